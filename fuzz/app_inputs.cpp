@@ -11,9 +11,9 @@
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/content/digests/ContentDigestsListFilter.h"
-#include "game/app/EventsWebView.h"
-#include "game/app/OfflineLeaderboard.h"
-#include "game/app/OpenUrlGifts.h"
+#include "app/application/EventsWebView.h"
+#include "app/application/OfflineLeaderboard.h"
+#include "app/application/OpenUrlGifts.h"
 
 namespace {
 

@@ -1,0 +1,589 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/AppServiceHost.h"
+#include "TavoAppFramework/app/TavoApp.h"
+#include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/Event.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "app/application/AppGameSeams.h"
+#include "app/application/DeviceIdentity.h"
+#include "app/application/GameStates.h"
+#include "app/application/OfflineLeaderboard.h"
+#include "app/application/WinJXAppProxy.h"
+#include "game/data/PlatformServices.h"
+#include "game/features/content/ResourceGroupTrackers.h"
+
+namespace Tavo {
+
+namespace Content {
+class KruspContentDownloaderLogic;
+}
+
+class AppleSignIn;
+class BoostManager;
+class CommonDataCache;
+class IInventoryItemHost;
+class InventorySyncManager;
+class PlayerDataBoosts;
+class IBoostArtResources;
+class SceneBoostPopups;
+struct Color;
+class EventsWebView;
+class Graphics;
+class IDataTask;
+class INetworkServiceManager;
+class IPurchaseDriver;
+class ISharedKeychainItem;
+class MetricsManager;
+class SessionMetrics;
+class UIBase;
+class UIController;
+class UILibSceneBuilder;
+class Image;
+class PlayerDataCache;
+class StoreAppHost;
+class StoreController;
+class VKQFeature;
+struct LiveOpsParts;
+struct AppAdParts;
+struct AdMetricsSources;
+class AdvertTargetingProviderList;
+class TourFeature;
+class SpinBoardFeature;
+class WeeklyLeaderboardHost;
+struct AppContent;
+class URLManager;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+class IBoardCheatServices;
+#endif
+
+// The game subsystems and platform services the application works with. All
+// are optional and not owned: a missing one skips the steps that need it.
+struct WinJXAppServices {
+    IAppPlatformServices* platform = nullptr;
+    IAppScreens* screens = nullptr;
+    IFrameworkScreenFactory* screenFactory = nullptr;
+    IConnectedData* data = nullptr;
+    IRevenueSdk* revenueSdk = nullptr;
+    IAppSound* sound = nullptr;
+    IAppResources* resources = nullptr;
+    IAppMetrics* metrics = nullptr;
+    std::function<bool()> isNetworkReachable;
+    std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    // Whether the live operations switch the finishers on (the in-house ads' targeting reports
+    // it; none: off).
+    std::function<bool()> isFinisherSwitchOn;
+    // Unread messages of the message center, all kinds together (none: 0).
+    std::function<int32_t()> unreadMessageCount;
+    std::function<bool(const std::string& gem)> isRareGemAvailable;
+    // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
+    std::function<bool(std::string& text)> readOfflineLeaderboard;
+    // Told the name of each start-up step as it runs (diagnostics).
+    std::function<void(const std::string& step)> onStartupStep;
+    // Hosts a gift link's inner address may point to (lower case).
+    std::vector<std::string> giftHosts;
+    // The key the registry values live under; a platform that kept its
+    // settings under another key before may keep using it.
+    std::string registryRoot;
+    // Sends the report of an uncaught exception (none: the report is lost).
+    ExceptionReportSender exceptionReportSender;
+    // Makes the leaderboard service on first use (none: there is no such service).
+    std::function<std::unique_ptr<IGameCenter>()> createGameCenter;
+    // Sign in with Apple: the platform's sheet and who hears its answers.
+    IAppleSignInDriver* appleSignIn = nullptr;
+    IAppleSignInListener* appleSignInListener = nullptr;
+    IMessageCenter* messageCenter = nullptr;
+    IRareGemFlow* rareGems = nullptr;
+    IAppDialogFactory* dialogs = nullptr;
+    // An image resource by id (null when missing or not an image).
+    std::function<Image*(const std::string& id)> findImage;
+    // The widget manager's vertical offset: the bars above and below the design area.
+    std::function<int32_t()> widgetOffsetY;
+
+    // The store. Its purchases go through the platform's purchase driver; its host reads the
+    // player data (none: the service locator's). Without a driver or player data there is no
+    // store. The product list is requested through `network` (none: the process-wide network
+    // service) at the addresses of `urls` (none: the application's own URL manager).
+    IPurchaseDriver* purchaseDriver = nullptr;
+    // Where the metrics batches go (checked by the metrics manager; empty: reports stay
+    // queued). With an HTTP driver and no `network`, the application makes the process-wide
+    // network service and the metrics manager itself at start-up.
+    std::string metricsServerUrl;
+    // The app's own link scheme (its bundle identifier) and the display name of the locale's
+    // country, for the metrics reports (empty / none: not known).
+    std::string appUrlScheme;
+    std::function<std::string()> countryName;
+    // The keychain item the metrics manager shares its server and sampling key through (none: not shared).
+    ISharedKeychainItem* metricsKeychain = nullptr;
+    PlayerDataCache* playerData = nullptr;
+    INetworkServiceManager* network = nullptr;
+    std::shared_ptr<URLManager> urls;
+    // The downloadable finishers and gem characters (the finisher configuration, then the
+    // character configuration) as the content trackers follow them; none: no finisher is
+    // downloaded. The rare gems come from the player data's catalogue.
+    std::function<std::vector<ContentItemDescriptor>()> downloadableFinishers;
+    // The common data whose downloaded groups the content system records (none: not recorded).
+    CommonDataCache* commonData = nullptr;
+    // Runs a request task of the store as its own task sequence (the connected-data
+    // manager's); none: the application updates the store's tasks itself every step.
+    std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
+};
+
+// The game's application object: the one instance of the application class
+// chain. It starts every subsystem in a fixed order, keeps the top-level game
+// state, handles the life cycle and input the framework hands it, and offers
+// the small services the rest of the game calls. Reached through GetInstance.
+class WinJXApp : public TavoApp, public QZ::Messaging::IHandler {
+public:
+    // Messages the application subscribes to.
+    static constexpr int32_t kMsgRareGemOfferClosed = 31;
+    static constexpr int32_t kMsgServerChosen = 133;
+    static constexpr int32_t kMsgConsentFlowDone = 172;
+    static constexpr int32_t kMsgConsentAgain = 173;
+    // Messages it sends.
+    static constexpr int32_t kMsgSceneChanged = 60;
+    static constexpr int32_t kMsgTouchBegan = 76;
+    static constexpr int32_t kMsgTouchEnded = 77;
+    static constexpr const char* kDefaultUserId = "_DEFAULTUSER_";
+    static constexpr const char* kRegistryRoot = "Vexlin\\VtrKrusp";
+
+    WinJXApp(AppPlatform platform, WinJXAppServices services);
+    ~WinJXApp() override;
+    static WinJXApp* GetInstance();
+
+    // ---- start-up ------------------------------------------------------------
+    void Init() override;
+    void OnLaunchFinished() override;
+    bool IsInitialised() const { return mSceneState.initialised; }
+    int32_t GetDesignWidth() const { return mScreenWidth; }
+    int32_t GetDesignHeight() const { return mScreenHeight; }
+    int32_t GetScreenSizeClass() const;
+    uint64_t GetMillisecondsSinceInit() const;
+    float GetUIScale() const { return static_cast<float>(mScreenWidth) / 640.0f; }
+    bool IsAppUpdated() const { return mAppUpdated; }
+    void SetContentReadyFlag(bool ready) { mContentReady = ready; }
+    bool IsContentReady() const { return mContentReady; }
+    WinJXAppProxy& GetProxy() { return mProxy; }
+    // The metrics manager start-up took (null before that step, or without a network service).
+    MetricsManager* GetMetricsManager() const { return mMetricsManager; }
+    // The UI library's scene builder start-up made (null before).
+    UILibSceneBuilder* GetSceneBuilder() const { return mSceneBuilder.get(); }
+    // The scene builder's maker of custom elements: "TaggableMultilineEditWidget", nothing else.
+    static UIBase* CreateCustomUIElement(const std::string& typeName, UIController* controller);
+    EventsWebView* GetEventsWebView() const { return mEventsWebView.get(); }
+    const WinJXAppServices& GetServices() const { return mServices; }
+    // The store made at start-up (null when the platform has no purchase driver or no player data).
+    StoreController* GetStoreController() const { return mStore.get(); }
+    StoreAppHost* GetStoreHost() const { return mStoreHost.get(); }
+    // The tournaments made at start-up (null without a network service).
+    TourFeature* GetTourFeature() const { return mTournaments.get(); }
+    // The spin board made at start-up (null without a network service).
+    SpinBoardFeature* GetSpinBoardFeature() const { return mSpinBoard.get(); }
+    WeeklyLeaderboardHost* GetWeeklyLeaderboard() const { return mWeekly.get(); }
+    // The downloadable items the player data knows (null before start-up made the content
+    // system). The content downloader hears of the items the player needs by priority when a
+    // catalogue arrives: with `publish` the rare gems (kind 0) or the finishers (kind 1).
+    RareGemResourceGroups* GetRareGemGroups() const;
+    ContentResourceGroups* GetFinisherGroups() const;
+    void RefreshRareGemGroups(bool publish);
+    void RefreshFinisherGroups(bool publish);
+    // The content system start-up made (null without a network service or user folders).
+    Content::KruspContentDownloaderLogic* GetContentDownloader() const;
+    // The network as the content system sees it: 0 none, 1 mobile network, 2 Wi-Fi. This platform
+    // knows no mobile network, so a reachable network counts as Wi-Fi (no mobile-network prompt).
+    int32_t GetContentNetworkStatus() const;
+    // The content download's state (7 failed, 2 to 4 downloading; 0 without a content system).
+    int32_t GetContentState() const;
+    // Asks the store for its product list; false when there is no store or it could not ask.
+    bool FetchProductList();
+    // Store request tasks the application runs itself and that have not ended yet.
+    size_t GetPendingStoreTaskCount() const { return mStoreTasks.size(); }
+    // The frame rate the app driver last measured (0 until the frame-rate meter measured one);
+    // the board samples it during a round for its end-of-round report.
+    double GetDiagnosticValue() const;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // What the board's cheats reach through the application (daily-challenge selection,
+    // sampling key, keep-awake, resource groups).
+    IBoardCheatServices* GetBoardCheatServices() const { return mBoardCheats.get(); }
+#endif
+
+    // Raised by the content agent when all its updates are done.
+    Event0 mContentReadyEvent;
+    // Fired after every game-state change.
+    Event1<const SceneState&> mStateChangeEvent;
+
+    // ---- game states ------------------------------------------------------------
+    // Closes the screen manager's popups, then (when the state changes) writes
+    // the crash keys, drops the old state's screen and enters the new state.
+    void SetGameState(int32_t state);
+    int32_t GetGameState() const { return mSceneState.gameState; }
+    const SceneState& GetSceneState() const { return mSceneState; }
+    IFrameworkScreen* GetCurrentFrameworkScreen() const { return mCurrentScreen; }
+
+    // ---- life cycle and input ------------------------------------------------
+    void Update() override;
+    void DrawEngineFrame() override;
+    void OnGotFocus() override;
+    void OnLostFocus() override;
+    void OnFocusResumed();
+    void OnAppWillResignFocusHook() override {}
+    void OnBackground() override;
+    void OnForeground() override;
+    void OnLowMemory() override;
+    void OnTerminate() override;
+    void OnRelaunch();
+    bool IsOrientationAllowed(int32_t orientation) override;
+    void OnTouchBegan(const TouchRecord& touch) override;
+    void OnTouchEnded(const TouchRecord& touch) override;
+    void OnTouchMoved(const TouchRecord& touch) override;
+    void OnTouchesCancelled() override;
+    void OnKeyChar(int32_t character) override;
+    // True for Return, "." and letters or digits.
+    bool HandleKeyChar(int32_t character);
+    bool OnBackButton();
+    void OnDialogOpened(bool modal, bool value) override;
+    void OnDialogClosed() override;
+    bool OnOpenURL(const TavoURL& url);
+    void QueueNotificationRequest(const StructuredData& request);
+    void ProcessNotificationRequest();
+    void ShowTaskErrorPopup();
+    void OnLoadingFinished();
+    bool IsFrameworkUIInFront() const;
+    void SetInputBlocked(bool blocked) { mFrameworkInputBlocked = blocked; }
+    bool IsInputBlocked() const { return mFrameworkInputBlocked; }
+    void CancelWidgetTouches();
+    void StopLoopingSounds();
+    void ResumeLoopingSounds();
+    bool HasFocus() const { return mHasFocus; }
+    void SetForegroundFlag(bool value) { mSceneState.foreground = value; }
+    int32_t GetOpenDialogCount() const { return mOpenDialogCount; }
+    int32_t GetLowMemoryCount() const;
+
+    // ---- privacy --------------------------------------------------------------
+    static std::string GetStatusNameForTracking(int32_t status);
+    std::string GetTrackingAuthorizationStatusName();
+    bool IsTrackingConsentApplicable() const;
+    bool IsATTDenied();
+    void SetATTDenied(bool denied);
+    // Erases every registry value of the application (consent, date of birth
+    // and all), then writes "QZGDPROptedOut" and "SeenTutorial" false.
+    void ResetRegistryAfterAccountDeletion();
+
+    // ---- update check and offline leaderboard ----------------------------------
+    void CheckIfAppUpdated();
+    void LoadOfflineLeaderboard();
+    const OfflineLeaderboard& GetOfflineLeaderboard() const { return mOfflineLeaderboard; }
+    // Writes the bots a player of this weekly high score sees, through `write`.
+    void FillOfflineLeaderboard(uint32_t highScoreLastWeek, const std::function<void(const OfflineBot&)>& write) const;
+
+    // ---- sound and resources ----------------------------------------------------
+    void IsUserPlayingMusic();
+    void ApplySoundSettings();
+    // Mutes or unmutes the music bus (the sound system's "Mute_Music_Bus" and "Unmute_Music_Bus").
+    void SetMusicBusMuted(bool muted);
+    // Whether the resources hold the file of the resolution name.
+    bool ResourceFileExists(const std::string& name) const;
+    void SetFlameLoopIntensity(float intensity);
+    void StopFlameLoop();
+    bool IsFlameLoopPlaying() const { return mFlameLoopPlaying; }
+    void ResumeInGameMusic();
+    // The group or file name used at this design size ("_3X" above 1500).
+    std::string GetResolutionName(const std::string& name) const;
+    void LoadResourceGroup(const std::string& name);
+    void UnloadResourceGroup(const std::string& name);
+    bool IsResourceGroupLoaded(const std::string& name) const;
+    void UnloadResolutionGroup(const std::string& name);
+    void LoadGameResourceGroups();
+    // Opens the resource bundle at these locations and loads the groups kept from start to end
+    // (the text fonts every screen draws with).
+    void StartResources(const std::vector<std::string>& locations);
+    void UnloadGameResourceGroups();
+    void UnloadMenuResourceGroups(bool dailyChallengeActive);
+    // Starts the reload after new content: a loading picture for 21 updates,
+    // the reload, then the main menu. Updates do nothing else meanwhile.
+    void BeginContentReload(std::function<void()> before, std::function<void()> after);
+    bool IsContentReloading() const { return mReloadStep != -1; }
+    void ReloadContent();
+
+    // ---- game flow ----------------------------------------------------------------
+    void ShowPreGameForMode(int32_t mode);
+    void ProceedToPreGame(int32_t mode);
+    void ShowBoostLoadout(const std::string& boostName);
+    const std::string& GetPendingBoostName() const { return mPendingBoostName; }
+    void StartGame();
+    // Shows the offer (state 12) when the gem may be offered; the controller's answer.
+    bool OfferRareGem(const std::string& gem, const RareGemOfferRecord& record, int32_t mode);
+    // Hands the board's rare gem to the game rules when they do not hold it yet;
+    // true when the rules hold it afterwards.
+    bool SyncRareGemToLogic();
+    void SetEventsPageFlag(bool ask);
+    bool IsEventsPageAvailable() const;
+    bool IsActiveRareGemPriority() const;
+    void SetHarvestLaunchFlagA(bool value) { mHarvestLaunchA = value; mHarvestLaunchB = !value; }
+    void SetHarvestLaunchFlagB(bool value) { mHarvestLaunchB = value; mHarvestLaunchA = !value; }
+    void ShowFullScreenLoader(std::function<void()> onDone);
+    void HideFullScreenLoader();
+    bool IsTouchLocked() const { return mTouchLock; }
+    void ReportUIBehavior(const std::string& type, const std::string& subtype1, const std::string& subtype2);
+    // The daily-challenge button: from the daily challenge back to the menu;
+    // otherwise into a ready challenge, or a popup when it could not be had.
+    void ToggleDailyChallenge(int32_t which);
+    void OnDailyChallengeMissingClosed(const std::string& buttonId);
+    // The challenge that was waiting becomes current and is activated, and the daily-challenge
+    // state is entered again even from inside it: a new page replaces the open one.
+    void EnterNewDailyChallenge();
+    // The daily-challenge page's resource groups (its global group and the experience group of
+    // this screen's size class): loaded, waiting for each, when the page is entered; unloaded,
+    // with the shared groups the page pulled in, when it closes. False when a group did not load.
+    bool LoadDailyChallengeAssets();
+    void UnloadDailyChallengeAssets();
+    void SetDailyChallengeSelection(const std::string& name);
+    const std::string& GetDailyChallengeSelection() const { return mDailyChallengeSelection; }
+    // The configuration value; a value of exactly "default" stands for the value under "default".
+    std::string GetDailyChallengeConfigValue(const std::string& key) const;
+    void SetDailyChallengeName(const std::string& name) { mDailyChallengeName = name; }
+    const std::string& GetDailyChallengeName() const { return mDailyChallengeName; }
+    void ShowMessageCenter(int32_t source);
+    void DismissMessageCenter();
+
+    // ---- platform objects, made on first use ----------------------------------------
+    void EnsureGameCenter();
+    void ReportGameCenterScore(const std::string& leaderboardId, const LeaderboardScore& score);
+    void ShowGameCenterLeaderboards();
+    IGameCenter* GetGameCenter() const { return mGameCenter.get(); }
+    AppleSignIn* EnsureAppleSignIn();
+    // The sign-in tasks call these without arguments; the sheet is the same for every caller.
+    void StartAppleSignIn();
+    void CheckAppleSignInState();
+    AppleSignIn* GetAppleSignIn() const { return mAppleSignIn.get(); }
+
+    // ---- screen --------------------------------------------------------------------------
+    // A plain framework dialog without images and with 60-pixel buttons.
+    IDialog* NewDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
+                       const std::wstring& footer, int32_t buttonMode) override;
+    // Fills the colour an eighth of the device size beyond every screen edge.
+    void DrawScreenBorder(Graphics* g, const Color& color);
+    // Masks everything around the rectangle and rounds its corners with the corner images.
+    void DrawCornerMask(Graphics* g, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Frame time the display loop has gathered and not yet cut into update steps.
+    int32_t GetFrameLoopMilliseconds() const;
+    IWidgetLayer* GetWidgetManager() const { return GetWidgetLayer(); }
+    bool IsTutorialPending() const { return !mSeenTutorial; }
+    bool IsTutorialSeen() const { return mSeenTutorial; }
+    void SetTutorialSeen(bool seen) { mSeenTutorial = seen; }
+
+    // ---- services ------------------------------------------------------------------
+    void PauseAudio();
+    void ResumeAudio();
+    void PauseVoice();
+    void ResumeVoice();
+    void StopSoundEffects();
+    void SetCrashReportingEnabled(bool enabled);
+    // Appends " PlayerId (<id>)" to the text and sends it as a breadcrumb.
+    void AddCrashLogWithPlayerId(std::string& text);
+    void SetSecondaryId(const std::string& id);
+    std::string GetSecondaryId() const { return mSecondaryId; }
+    static std::string GetPlatformId() { return "1"; }
+    // Whether the server lets the player's data be saved for users without a social login.
+    bool IsThrottleEnabled() const
+    {
+        return mServices.isThrottleEnabled && mServices.isThrottleEnabled("enableSaveNCUserData");
+    }
+    int32_t GetUnreadMessageCount() const { return mServices.unreadMessageCount ? mServices.unreadMessageCount() : 0; }
+    int64_t GetLastSeenVKQTimestamp() const { return mLastSeenQuestTimestamp; }
+    void SetLastSeenVKQTimestamp(int64_t timestamp);
+    void SetForcedUpdateInfo(bool forced, const std::string& storeUrl, const std::string& message);
+    bool IsForcedUpdate() const { return mForcedUpdate; }
+    bool CheckAgeRestriction(bool silent, bool socialLogin);
+    void ShowFacebookConnect(bool silent);
+    bool GetSpinReportFlag() const { return mSpinReportFlag; }
+    void SetSpinReportFlag(bool value) { mSpinReportFlag = value; }
+    void SetTapFlag(bool value) { mTapFlag = value; }
+    std::string GetCurrentUserId() const;
+
+    // ---- consent hand-over and messages --------------------------------------------
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void ApplyRevenueSdkAgeAndConsent();
+    void ContinueStartupAfterConsent();
+    void SetGameVariables(const std::map<std::string, std::string>& variables);
+    const StructuredData& GetGameVariables() const { return mGameVariables; }
+
+    // State the app proxy reads and writes.
+    bool mRareGemOverride = false;
+    bool mInGamePopupOpen = false;
+    bool mFullEffects = true;
+    bool mSeenScramble = false;
+    bool mSeenDetonator = false;
+    int32_t mZirorOvorTipCount = 0;
+    bool mGameFlagA = false;
+    std::string mGameText;
+
+private:
+    void StartupStep(const char* name);
+    void StartStore();
+    void StopStore();
+    // The boost manager over the player data, the currency manager, the scene's popups and the
+    // connected data's boost requests.
+    void StartBoosts();
+    void StopBoosts();
+    void RefreshBoostConfig();
+    void UpdateStoreTasks();
+    void StartTournaments();
+    void StopTournaments();
+    // Reads the last game's replay file and plays it when it could be read (the loadout's replay
+    // popup); a file that cannot be read is logged and nothing else happens.
+    void PlayLastGameReplay();
+    // The downloadable-content system (WinJXAppContent.cpp): built at start-up, its task
+    // reports pumped and installing allowed on the main menu in every update.
+    void StartContent();
+    void UpdateContent();
+    void StartSpinBoard();
+    void StopSpinBoard();
+    void StartQuests();
+    void StopQuests();
+    void StartLeaderboards();
+    void StopLeaderboards();
+    // Live operations (WinJXAppLiveOps.cpp): the action words' services, the feature promotions
+    // of the main menu and the live-ops popups.
+    void StartLiveOps();
+    void StartLiveOpsGrants();
+    void StopLiveOps();
+    // The in-house interstitial over the marketing component with the targeting providers of
+    // every subsystem, the rewarded-ad watch tracker and the pending ad reward the screens use;
+    // started with the live operations and stopped before the store and the spin board go.
+    void StartAds();
+    void StopAds();
+    // The ad controller's hooks the game owns: the funnel, the ad action and app-key events, the
+    // watch counts, the last video-ad time, the music, the loaders and the country.
+    void ConnectAdController(const AdMetricsSources& sources);
+    void DisconnectAdController();
+    // The session metrics over the metrics manager and the game's data.
+    void StartSessionMetrics(MetricsManager& metrics);
+    // The results screen's double-coins offer over the ad controller and the player data.
+    void InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData);
+    void StopDoubleCoinsOffer();
+    AdvertTargetingProviderList MakeAdTargetingProviders();
+    void OnContentReady() { mContentReady = true; }
+    void SetupEngine();
+    void EnterGameState(int32_t state);
+    // The state change itself, also into the state the app is in already.
+    void SwitchGameState(int32_t state);
+    void DropCurrentScreen();
+    void StepContentReload();
+    void ReportDownloadSpeed();
+    bool RareGemOfferAllowed(const std::string& gem) const;
+    // Enters the offer state and asks its controller; true when the offer shows.
+    bool AskRareGemOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode);
+    void ShowBoostLoadoutStep();
+    void ShowLoginFailedPopup(const char* title, const char* message);
+
+    WinJXAppServices mServices;
+    WinJXAppProxy mProxy;
+    AppServiceHost mServiceHost;
+    SceneState mSceneState;
+    int32_t mUpdateHoldCounter = 0;
+    std::string mPendingBoostName;
+    bool mAppUpdated = false;
+    bool mFrameworkInputBlocked = false;
+    bool mSeenTutorial = false;
+    bool mHasFocus = true;
+    bool mHarvestLaunchA = false, mHarvestLaunchB = false;
+    bool mEventsPageFlag = false;
+    bool mServerTimeQueued = false;
+    std::string mSecondaryId;
+    int64_t mLastSeenQuestTimestamp = 0;
+    OfflineLeaderboard mOfflineLeaderboard;
+    bool mContentReady = false;
+    bool mFlameLoopPlaying = false, mFlameLoopStopped = false;
+    bool mATTDenied = false;
+    IFrameworkScreen* mGameScreen = nullptr;
+    IFrameworkScreen* mRareGemOffer = nullptr;
+    IFrameworkScreen* mDailyChallengeScreen = nullptr;
+    std::string mDailyChallengeSelection;
+    std::string mDailyChallengeName;
+    IFrameworkScreen* mCurrentScreen = nullptr;
+    std::string mSceneChangeText;
+    uint64_t mLaunchTime = 0;
+    int64_t mLastDialogCloseTime = 0;
+    int32_t mOpenDialogCount = 0;
+    std::unique_ptr<EventsWebView> mEventsWebView;
+    // Content reload: step index (-1 idle), frames left of the loading picture.
+    int32_t mReloadStep = -1;
+    int32_t mReloadFrames = 0;
+    std::function<void()> mReloadBefore, mReloadAfter;
+    StructuredData mScratch;
+    StructuredData mGameVariables;
+    std::deque<StructuredData> mNotificationRequests;
+    bool mNotificationsEnabled = false;
+    bool mTouchLock = false;
+    bool mVoicePaused = false;
+    int32_t mVoicePauseCount = 0;
+    bool mSpinReportFlag = false;
+    bool mTapFlag = false;
+    bool mForcedUpdate = false;
+    std::string mForcedUpdateUrl, mForcedUpdateMessage;
+    bool mAgeGateStarted = false;
+    std::unique_ptr<IGameCenter> mGameCenter;
+    std::unique_ptr<AppleSignIn> mAppleSignIn;
+    // The corner images, looked up on first draw.
+    bool mCornersLookedUp = false;
+    Image* mCorners[4] = {};
+    // Without a revenue SDK there is no age gate to wait for: the consent
+    // flow counts as done once the loading screen finishes.
+    bool mConsentWithoutSdk = false;
+    // The store and the request tasks it runs without a connected-data manager. The tasks
+    // refer to the controller, so they go first.
+    std::shared_ptr<URLManager> mStoreUrls;
+    std::unique_ptr<StoreAppHost> mStoreHost;
+    std::unique_ptr<StoreController> mStore;
+    std::unique_ptr<VKQFeature> mQuests;
+    std::unique_ptr<LiveOpsParts> mLiveOps;
+    std::unique_ptr<AppAdParts> mAds;
+    std::unique_ptr<InventorySyncManager> mBoostInventory;
+    std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
+    std::unique_ptr<SceneBoostPopups> mBoostPopups;
+    std::unique_ptr<IInventoryItemHost> mInventoryItemHost;
+    std::unique_ptr<IBoostArtResources> mBoostArt;
+    // The play session in which the loadout was last shown.
+    std::optional<std::string> mLoadoutShownSession;
+    bool mStartGamePending = false;
+    std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
+    std::unique_ptr<TourFeature> mTournaments;
+    std::shared_ptr<AppContent> mContent;
+    std::unique_ptr<SpinBoardFeature> mSpinBoard;
+    // The weekly leaderboard's request and the records it fills; fetched on each main menu.
+    std::unique_ptr<WeeklyLeaderboardHost> mWeekly;
+    // The network service and metrics manager the application made at start-up (see
+    // WinJXAppServices::metricsServerUrl); both go when it does.
+    bool mOwnsNetworkService = false;
+    std::unique_ptr<IAppMetrics> mOwnMetrics;
+    // The start of each play session, reported over the application's metrics manager.
+    std::unique_ptr<SessionMetrics> mSessionMetrics;
+    MetricsManager* mMetricsManager = nullptr;
+    std::unique_ptr<UILibSceneBuilder> mSceneBuilder;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    std::unique_ptr<IBoardCheatServices> mBoardCheats;
+#endif
+};
+
+// The main menu's daily-challenge button, once the feature is unlocked: while the server prohibits
+// the daily challenge for this version of the game the update prompt says so; otherwise the
+// application's daily-challenge entry (into a ready challenge, or the popup that it could not be
+// had); a challenge whose content is not ready gets the dialog of the content download's state.
+void OpenDailyChallengeFromMenu(WinJXApp& app);
+// A challenge can be played: the experience group's file is on disk, a current challenge is
+// chosen, its rare gem (if any) is one the rare-gem tracker allows, and the game art of each of
+// its boosts is present.
+bool IsDailyChallengeReady(const WinJXApp& app);
+
+} // namespace Tavo

@@ -1,0 +1,249 @@
+#include <algorithm>
+#include <optional>
+
+#include "TavoAppFramework/app/UserFolders.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
+#include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostServices.h"
+#include "game/features/boosts/InventoryItems.h"
+#include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/tournaments/TourEpoch.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetAppServices.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace Tavo {
+
+namespace {
+
+// What an inventory card's item does in this application. There is no rare-gem tracker yet: a gem
+// counts as known when the application may play it, and equipping or counting streaks does nothing.
+class AppInventoryItemHost final : public IInventoryItemHost {
+public:
+    explicit AppInventoryItemHost(WinJXApp& app) : mApp(app) {}
+    bool IsInCatalogue(const std::string& gemId) const override
+    {
+        const auto& available = mApp.GetServices().isRareGemAvailable;
+        return available && available(gemId);
+    }
+    void EquipRareGem(const std::string&, int32_t, const InventoryEntryKey&) override {}
+    void ResetCounters() override {}
+    void RestoreCounters(const std::string&, bool) override {}
+    bool LoadResourceGroup(const std::string&) override { return false; }
+    void PostSound(const std::string& event) override
+    {
+        if (IAppSound* sound = mApp.GetServices().sound)
+            sound->PostEvent(event);
+    }
+    void SetHarvestLaunchFlagB(bool value) override { mApp.SetHarvestLaunchFlagB(value); }
+    int32_t GetGameState() const override { return mApp.GetGameState(); }
+    void SetGameState(int32_t state) override { mApp.SetGameState(state); }
+    void ShowRareGemOffer(const std::string& gemId, const InventoryEntryKey&, bool) override
+    {
+        mApp.OfferRareGem(gemId, RareGemOfferRecord(), 0);
+    }
+    void ShowBoostLoadout(const std::string& source) override { mApp.ShowBoostLoadout(source); }
+    bool IsViewVisible(const std::string& view) const override
+    {
+        CocosSceneManager* manager = CocosSceneManager::GetInstance();
+        return manager && manager->IsViewVisible(view);
+    }
+    void ClosePopup(const std::string& view) override
+    {
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ClosePopup(view);
+    }
+    void ShowNotice(const std::string& title, const std::string& message) override
+    {
+        auto info = CocosGenericPopUpInfo::Create();
+        info->SetTitle(title);
+        info->SetMessage(message);
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ShowPopup("GenericPopup", info);
+    }
+
+private:
+    WinJXApp& mApp;
+};
+
+// The boosts' own art packages in this application: a package is present when the resource pack
+// finds its group file, its group loads through the application, and its sheet goes to the
+// engine's sprite-frame cache (which reads it from the bundle).
+class AppBoostArtResources final : public IBoostArtResources {
+public:
+    explicit AppBoostArtResources(WinJXApp& app) : mApp(app) {}
+    std::string GetArtResolution() const override { return ScreenServiceCalls::ResolutionFolder(); }
+    bool IsGroupFilePresent(const std::string& group) const override
+    {
+        IAppResources* resources = mApp.GetServices().resources;
+        RSBResStreamsManager* streams = resources ? resources->GetResStreamsManager() : nullptr;
+        std::string path;
+        return streams && streams->GetGroupFilePath(group, path);
+    }
+    void LoadGroup(const std::string& group) override { mApp.LoadResourceGroup(group); }
+    void UnloadGroup(const std::string& group) override { mApp.UnloadResourceGroup(group); }
+    void AddSpriteSheet(const std::string& plist) override
+    {
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        if (!frames->addSpriteFramesWithFile(plist))
+            ScreenServiceCalls::Log("boost art: " + frames->getLastError());
+    }
+    void RemoveSpriteSheet(const std::string& plist) override
+    {
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
+    }
+
+private:
+    WinJXApp& mApp;
+};
+
+} // namespace
+
+void WinJXApp::StartBoosts()
+{
+    PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    if (!data)
+        return;
+    // The inventory of a boost reply goes through the one inventory sync manager of that data.
+    InventorySyncManager* inventory = InventorySyncManager::GetInstance();
+    if (!inventory || &inventory->GetPlayerData() != data) {
+        mBoostInventory = std::make_unique<InventorySyncManager>(*data);
+        inventory = mBoostInventory.get();
+    }
+    mBoostPlayer = std::make_unique<PlayerDataBoosts>(*data, inventory);
+    mBoostPopups = std::make_unique<SceneBoostPopups>();
+
+    BoostManager& boosts = BoostManager::GetInstance();
+    BoostManagerServices services;
+    services.player = mBoostPlayer.get();
+    services.currency = &CurrencyManager::GetInstance();
+    services.popups = mBoostPopups.get();
+    services.requests = mServices.data ? mServices.data->AttachBoosts(boosts) : nullptr;
+    services.isInRound = [this] {
+        const int32_t state = GetGameState();
+        return state == kStateGame || state == kStateReplayGame || state == kStateGameOver;
+    };
+    if (GetUserFolders())
+        services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
+    services.readShippedConfig = ReadShippedBoostConfig;
+    services.trackEvent = [](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
+        GetNetAppServices().TrackCustomEvent(type, values);
+    };
+    services.eventContext = [this] {
+        const std::string device = mOwnMetrics ? MetricsManager::GetInstance().GetDeviceId() : std::string();
+        return std::vector<std::string>{device, mServices.data ? mServices.data->GetUserId() : std::string(),
+                                        GetNetAppServices().GetSessionId()};
+    };
+    boosts.SetServices(std::move(services));
+    boosts.LoadCachedConfig();
+
+    // The boosts' own art, and the loadout and the inventory screens.
+    mBoostArt = std::make_unique<AppBoostArtResources>(*this);
+    BoostAssets::GetInstance().SetResources(mBoostArt.get());
+    RegisterBoostScreenReaders();
+    mInventoryItemHost = std::make_unique<AppInventoryItemHost>(*this);
+    BoostScreenServices& screens = GetBoostScreenServices();
+    screens = BoostScreenServices();
+    screens.inventory = [inventory] { return inventory; };
+    screens.itemHost = mInventoryItemHost.get();
+    screens.isRareGemAvailable = mServices.isRareGemAvailable;
+    screens.isNetworkAvailable = mServices.isNetworkReachable;
+    // The loadout's rare-gem panel and its contest buttons.
+    screens.activeRareGem = [this] { return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string(); };
+    screens.activeRareGemPrice = [this] {
+        return static_cast<int64_t>(mServices.rareGems ? mServices.rareGems->GetActiveRareGemPrice() : 0);
+    };
+    screens.unequipRareGem = [this] {
+        if (mServices.rareGems)
+            mServices.rareGems->UnequipRareGem();
+    };
+    screens.isTournamentMode = [this] { return mTournaments && mTournaments->GetController().IsInTournamentMode(); };
+    screens.canPlayCurrentTour = [this] { return mTournaments && mTournaments->GetController().CanPlayCurrentTour(); };
+    screens.isTourLoadoutValid = [this] { return !mTournaments || mTournaments->GetReferee().IsValid(); };
+    screens.currentTourId = [this] {
+        return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();
+    };
+    screens.currentTourState = [this] {
+        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+        return tour ? static_cast<int32_t>(tour->GetState()) : -1;
+    };
+    screens.trackTourAction = [this](const std::string& action, const std::string& screen) {
+        if (mTournaments)
+            TrackTourAction(action, screen, mTournaments->GetController().GetCurrentTourId());
+    };
+    screens.trackTourError = [this](int32_t code, const std::string& screen) {
+        if (mTournaments)
+            TrackTourError(code, screen, mTournaments->GetController().GetCurrentTourId());
+    };
+    screens.playLastGameReplay = [this] { PlayLastGameReplay(); };
+    // Back to the main menu from the loadout: no events page after it, the rare gem's held coins
+    // returned and the contest's entry cost refunded.
+    screens.undoPreRoundSpending = [this] {
+        SetEventsPageFlag(false);
+        if (mServices.rareGems)
+            mServices.rareGems->UnequipRareGem();
+        if (mTournaments)
+            mTournaments->GetEntryCost().RefundEntryCost(CurrencyManager::GetInstance());
+    };
+    // The inventory's items are described by the rare-gem catalogue.
+    screens.descriptors = [this] {
+        return mServices.rareGems ? mServices.rareGems->GetRareGemDescriptors() : std::vector<RareGemDescriptor>();
+    };
+    // The round starts on the next update, not inside the button's touch handling.
+    screens.playRound = [this] { mStartGamePending = true; };
+    screens.goHome = [this] { SetGameState(kStateMainMenu); };
+    // The loadout's telemetry: its first showing in each play session, with the player's rank and
+    // medals.
+    screens.takeFirstLoadoutShowing = [this] {
+        const std::string session = GetNetAppServices().GetSessionId();
+        if (mLoadoutShownSession && *mLoadoutShownSession == session)
+            return false;
+        mLoadoutShownSession = session;
+        return true;
+    };
+    screens.playerRank = [data] {
+        const PlayerRecord* player = UserTracker(*data).GetCurrentUser();
+        return player ? GetPlayerRankFromXP(static_cast<uint64_t>(std::max<int64_t>(player->mXP, 0))) : 0;
+    };
+    screens.playerMedals = [data] {
+        std::vector<std::pair<int32_t, uint32_t>> medals;
+        if (const PlayerRecord* player = UserTracker(*data).GetCurrentUser())
+            for (const PlayerRecord::MedalEntry& medal : player->mMedals)
+                medals.emplace_back(medal.mId, static_cast<uint32_t>(std::max(medal.mCount, 0)));
+        return medals;
+    };
+}
+
+void WinJXApp::RefreshBoostConfig()
+{
+    if (mBoostPlayer)
+        BoostManager::GetInstance().LoadCachedConfig();
+}
+
+void WinJXApp::StopBoosts()
+{
+    if (!mBoostPlayer)
+        return;
+    BoostManager::GetInstance().SetServices(BoostManagerServices());
+    GetBoostScreenServices() = BoostScreenServices();
+    BoostAssets::GetInstance().SetResources(nullptr);
+    mBoostArt.reset();
+    mInventoryItemHost.reset();
+    mBoostPopups.reset();
+    mBoostPlayer.reset();
+    mBoostInventory.reset();
+}
+
+} // namespace Tavo

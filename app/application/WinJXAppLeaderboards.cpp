@@ -1,0 +1,76 @@
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "app/application/WeeklyLeaderboardHost.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
+#include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetAppServices.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "game/screens/common/UIFormat.h"
+
+namespace Tavo {
+
+void WinJXApp::StartLeaderboards()
+{
+    // The screens' clock for their remaining-time texts (the weekly reset counter among them): the
+    // device's, in seconds since 1970, as the tournaments count.
+    UIFormat::SetClock([] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    });
+    // The leaderboard screens and what they ask of the application.
+    RegisterLeaderboardScreenReaders();
+    LeaderboardServices& screens = GetLeaderboardServices();
+    screens = LeaderboardServices();
+    auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    screens.playerData = playerData;
+    screens.networkAvailable = mServices.isNetworkReachable;
+    screens.setGameState = [this](int32_t state) { SetGameState(state); };
+    screens.now = [] {
+        return static_cast<int64_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+    screens.readFlag = [this](const std::string& key) {
+        bool value = false;
+        return RegistryReadBool(key, value) && value;
+    };
+    screens.writeFlag = [this](const std::string& key, bool value) { RegistryWriteBool(key, value); };
+    // Button use goes to the custom tracking events while the application has its metrics.
+    screens.trackEvent = [this](int32_t type, const std::vector<std::pair<int, std::string>>& slots) {
+        if (mMetricsManager)
+            GetNetAppServices().TrackCustomEvent(type, slots);
+    };
+    screens.deviceId = [this] { return mMetricsManager ? mMetricsManager->GetDeviceId() : std::string(); };
+    screens.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    screens.unreadMessages = [this] { return GetUnreadMessageCount(); };
+
+    INetworkServiceManager* network = mServices.network;
+    if (!network && NetworkServiceManager::HasInstance())
+        network = &NetworkServiceManager::GetInstance();
+    if (!network)
+        return;
+    WeeklyLeaderboardHost::Services weekly;
+    weekly.network = network;
+    weekly.urls = mServices.urls ? mServices.urls : mStoreUrls;
+    weekly.playerData = playerData;
+    if (weekly.urls)
+        mWeekly = std::make_unique<WeeklyLeaderboardHost>(std::move(weekly));
+}
+
+void WinJXApp::StopLeaderboards()
+{
+    mWeekly.reset();
+    GetLeaderboardServices() = LeaderboardServices();
+    UIFormat::SetClock(nullptr);
+}
+
+} // namespace Tavo

@@ -1,0 +1,375 @@
+#include <cctype>
+#include <ctime>
+#include <utility>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/IPlatformShell.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/widgets/UIDialog.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
+#include "game/ads/metrics/SessionMetrics.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "app/application/AppLiveOps.h"
+#include "app/application/CrashReport.h"
+#include "app/application/WeeklyLeaderboardHost.h"
+#include "app/application/WinJXApp.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/net/AsyncTaskManager.h"
+#include "game/net/NetworkServiceManager.h"
+
+namespace Tavo {
+
+namespace {
+
+// Memory warnings of the whole process.
+int32_t gLowMemoryWarnings = 0;
+
+} // namespace
+
+int32_t WinJXApp::GetLowMemoryCount() const
+{
+    return gLowMemoryWarnings;
+}
+
+void WinJXApp::Update()
+{
+    TavoApp::Update();
+    ConnectionLog::Flush();
+    // Custom events that came before the player-services id go out once it is there.
+    SendHeldCustomEvents();
+    if (mGameCenter)
+        mGameCenter->ResendPendingScores();
+
+    StepContentReload();
+    if (mReloadStep != -1)
+        return;
+
+    // File work of downloads reports back first, then deferred requests close.
+    if (AsyncTaskManager* async = AsyncTaskManager::GetInstance())
+        async->Update();
+    if (NetworkServiceManager::HasInstance())
+        NetworkServiceManager::GetInstance().ProcessPendingSlots();
+    UpdateStoreTasks();
+    UpdateContent();
+    if (mTournaments)
+        mTournaments->Update(GetHttpDriver());
+    if (mSpinBoard)
+        mSpinBoard->Update(GetHttpDriver());
+    if (mQuests)
+        mQuests->Update(GetHttpDriver());
+    UpdateLiveOps(GetHttpDriver());
+    // The loadout's Play, taken outside the engine's input handling.
+    if (std::exchange(mStartGamePending, false))
+        StartGame();
+    if (mWeekly)
+        mWeekly->Update(GetHttpDriver());
+    if (mServices.data)
+        mServices.data->Update();
+    if (mNotificationsEnabled)
+        ProcessNotificationRequest();
+    if (mUpdateHoldCounter > 0)
+        --mUpdateHoldCounter;
+    if (mCurrentScreen)
+        mCurrentScreen->Update();
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->DispatchPending();
+}
+
+void WinJXApp::DrawEngineFrame()
+{
+    if (mServices.screens)
+        mServices.screens->DrawFrame();
+    if (mCurrentScreen)
+        mCurrentScreen->Draw();
+}
+
+void WinJXApp::QueueNotificationRequest(const StructuredData& request)
+{
+    mNotificationRequests.emplace_back();
+    mNotificationRequests.back().AssignFrom(request);
+}
+
+void WinJXApp::ProcessNotificationRequest()
+{
+    if (mNotificationRequests.empty())
+        return;
+    StructuredData request;
+    request.AssignFrom(mNotificationRequests.front());
+    mNotificationRequests.pop_front();
+    const int64_t action = request.GetRoot() ? request.GetRoot()->GetInt64(".action", -1) : -1;
+    if (action == 1) {
+        ShowTaskErrorPopup();
+    } else if (action == 3) {
+        ShowLoginFailedPopup("LOGIN FAILED", "We were unable to log you in to Facebook.  Please try again.");
+    } else {
+        ConnectionLog::LogWarning(__LINE__, "ProcessNotificationRequest",
+                                  "Unknown notification request received by WinJXApp: " + std::to_string(action));
+    }
+}
+
+void WinJXApp::ShowTaskErrorPopup()
+{
+    if (!mServices.screens)
+        return;
+    GenericPopupInfo popup;
+    popup.message = "Something went wrong! Please try again later.";
+    popup.positiveText = "OK";
+    mServices.screens->ShowGenericPopup(popup);
+}
+
+void WinJXApp::OnLoadingFinished()
+{
+    mTiming.loadingFinishHandled = true;
+    mNotificationsEnabled = true;
+    // The session's start report (once per session id: sent already at start-up unless a
+    // resuming login sends it later).
+    if (mSessionMetrics && !(mServices.data && (mServices.data->IsSocialLoginResuming() || mServices.data->IsResumingLogin())))
+        mSessionMetrics->SendSessionStartReport();
+    // Without the revenue SDK's age gate the consent flow is done as soon as loading is.
+    if (mConsentWithoutSdk)
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(kMsgConsentFlowDone);
+}
+
+void WinJXApp::OnGotFocus()
+{
+    bool deleted = false;
+    if (!RegistryReadBool("AccountDeletedInLastSession", deleted) || !deleted)
+        IsUserPlayingMusic();
+    TavoApp::OnGotFocus();
+    if (mServices.data)
+        mServices.data->OnFocusGained();
+    // Back after more than ten minutes away: a new session, reported.
+    if (mSessionMetrics)
+        mSessionMetrics->OnForeground();
+    mHasFocus = true;
+    ResumeLoopingSounds();
+    SetCrashReportValue("AppStatus", "GOTFOCUS", true);
+}
+
+void WinJXApp::OnLostFocus()
+{
+    if ((mSceneState.gameState == kStateGame || mSceneState.gameState == kStateReplayGame) && mOpenDialogCount == 0 &&
+        mServices.screens)
+        mServices.screens->OpenInGamePauseMenu();
+    StopLoopingSounds();
+    CancelWidgetTouches();
+    if (mSessionMetrics)
+        mSessionMetrics->OnBackground();
+    TavoApp::OnLostFocus();
+    mHasFocus = false;
+    if (mServices.data)
+        mServices.data->OnFocusLost();
+    SetCrashReportValue("AppStatus", "LOSTFOCUS", true);
+}
+
+void WinJXApp::OnFocusResumed()
+{
+    ResumeInGameMusic();
+    ResumeLoopingSounds();
+}
+
+void WinJXApp::StopLoopingSounds()
+{
+    if (mFlameLoopPlaying && !mFlameLoopStopped) {
+        if (mServices.sound)
+            mServices.sound->PostEvent("stop_flameloop");
+        mFlameLoopStopped = true;
+    }
+}
+
+void WinJXApp::ResumeLoopingSounds()
+{
+    if (mFlameLoopPlaying) {
+        if (mServices.sound)
+            mServices.sound->PostEvent("play_flameloop");
+        mFlameLoopStopped = false;
+    }
+}
+
+void WinJXApp::CancelWidgetTouches()
+{
+    if (IWidgetLayer* widgets = GetWidgetLayer())
+        widgets->CancelTouchCapture();
+}
+
+void WinJXApp::ReportDownloadSpeed()
+{
+    if (!mServices.data)
+        return;
+    const int32_t average = mServices.data->GetAverageDownloadSpeed();
+    if (average != -1)
+        SetCrashReportValue("AverageDownloadSpeed", std::to_string(average), true);
+    mServices.data->ResetDownloadSpeed();
+}
+
+void WinJXApp::OnBackground()
+{
+    if (mServices.data)
+        mServices.data->SaveUserData(false);
+    WriteRegistrySettings();
+    mServerTimeQueued = false;
+    ReportDownloadSpeed();
+    SetCrashReportValue("AppStatus", "BACKGROUND", true);
+}
+
+void WinJXApp::OnForeground()
+{
+    mSceneState.foreground = true;
+    if (!mServerTimeQueued) {
+        if (mServices.data)
+            mServices.data->AddTaskSequence("GetCurrentServerTimeTask", "VXGetCurrentServerTimeTask", "");
+        mServerTimeQueued = true;
+    }
+    SetCrashReportValue("AppStatus", "FOREGROUND", true);
+}
+
+void WinJXApp::OnLowMemory()
+{
+    ++gLowMemoryWarnings;
+    ConnectionLog::LogWarning(__LINE__, "OnLowMemory", "***** LOW MEMORY WARNING #" + std::to_string(gLowMemoryWarnings));
+    SetCrashReportValue("Memory_Warning", std::to_string(gLowMemoryWarnings), true);
+}
+
+void WinJXApp::OnTerminate()
+{
+    if (mServices.sound)
+        mServices.sound->ForgetBanks();
+    if (mServices.data) {
+        mServices.data->OnTerminate();
+        mServices.data->SaveUserData(false);
+    }
+    ReportDownloadSpeed();
+    TavoApp::OnTerminate();
+}
+
+void WinJXApp::OnRelaunch()
+{
+    if (!mServices.data)
+        return;
+    mServices.data->StartSequence("INIT_SYNC_SEQ");
+    mServices.data->StartSequence("INIT_COPPA_SEQ");
+}
+
+bool WinJXApp::IsOrientationAllowed(int32_t orientation)
+{
+    return orientation == 1 || orientation == 2;
+}
+
+bool WinJXApp::IsFrameworkUIInFront() const
+{
+    if (mFrameworkInputBlocked)
+        return false;
+    if (!mCurrentScreen && mOpenDialogCount <= 0)
+        return false;
+    return !(mServices.screens && mServices.screens->HasPopup());
+}
+
+void WinJXApp::OnTouchBegan(const TouchRecord& touch)
+{
+    const bool frameworkInFront = IsFrameworkUIInFront();
+    if (mTouchLock)
+        return;
+    if (frameworkInFront) {
+        TavoApp::OnTouchBegan(touch);
+        if (mCurrentScreen)
+            mCurrentScreen->TouchBegan(touch);
+    }
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Send(kMsgTouchBegan, const_cast<TouchRecord*>(&touch));
+}
+
+void WinJXApp::OnTouchEnded(const TouchRecord& touch)
+{
+    const bool frameworkInFront = IsFrameworkUIInFront();
+    if (mTouchLock)
+        return;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Send(kMsgTouchEnded, const_cast<TouchRecord*>(&touch));
+    if (frameworkInFront) {
+        TavoApp::OnTouchEnded(touch);
+        if (mCurrentScreen)
+            mCurrentScreen->TouchEnded(touch);
+    }
+}
+
+void WinJXApp::OnTouchMoved(const TouchRecord& touch)
+{
+    if (touch.x == touch.previousX && touch.y == touch.previousY)
+        return;
+    if (IsFrameworkUIInFront()) {
+        TavoApp::OnTouchMoved(touch);
+        if (mCurrentScreen)
+            mCurrentScreen->TouchMoved(touch);
+    }
+}
+
+void WinJXApp::OnTouchesCancelled()
+{
+    if (IsFrameworkUIInFront())
+        TavoApp::OnTouchesCancelled();
+}
+
+void WinJXApp::OnKeyChar(int32_t character)
+{
+    HandleKeyChar(character);
+}
+
+bool WinJXApp::HandleKeyChar(int32_t character)
+{
+    const bool handled = character == 13 || character == '.' ||
+                         (character >= 0 && character < 128 && std::isalnum(character));
+    if (character == 13 && mShell)
+        mShell->DeactivateTextField();
+    TavoApp::OnKeyChar(character);
+    return handled;
+}
+
+bool WinJXApp::OnBackButton()
+{
+    if (mServices.screens && mServices.screens->HandleBackButton())
+        return true;
+    // An open modal dialog of the widget library answers for itself.
+    if (mOpenDialogCount > 0)
+        if (IUIDialogHost* host = GetUIDialogHost())
+            if (WidgetManager* widgets = host->GetWidgetManager())
+                if (auto* dialog = dynamic_cast<ModalDialog*>(widgets->mBaseModal))
+                    return dialog->OnBackButton();
+    if (mSceneState.gameState != kStateNone && mSceneState.gameState != kStateTutorialNeverUsed && mCurrentScreen)
+        return mCurrentScreen->OnBackButton();
+    return false;
+}
+
+void WinJXApp::OnDialogOpened(bool modal, bool value)
+{
+    if (mServices.sound)
+        mServices.sound->PostEvent("Play_generic_open");
+    const int32_t before = mOpenDialogCount++;
+    if (before == 0 && modal && mServices.screens)
+        mServices.screens->ShowView("DoveravoziScrim", value ? 1 : 0);
+}
+
+void WinJXApp::OnDialogClosed()
+{
+    if (mServices.sound)
+        mServices.sound->PostEvent("Play_generic_close");
+    --mOpenDialogCount;
+    mLastDialogCloseTime = static_cast<int64_t>(std::time(nullptr));
+    if (mOpenDialogCount == 0 && mServices.screens)
+        mServices.screens->HideView("DoveravoziScrim");
+    if (mOpenDialogCount < 0)
+        mOpenDialogCount = 0;
+}
+
+bool WinJXApp::OnOpenURL(const TavoURL& url)
+{
+    if (!mServices.data || !mServices.data->GetPendingLaunchUrl().empty())
+        return false;
+    mServices.data->SetPendingLaunchUrl(url.GetUrl());
+    return true;
+}
+
+} // namespace Tavo

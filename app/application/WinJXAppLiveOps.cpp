@@ -1,0 +1,247 @@
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/app/UserFolders.h"
+#include "app/application/AppGameSeams.h"
+#include "app/application/AppLiveOps.h"
+#include "app/application/WinJXApp.h"
+#include "game/features/liveops/actions/InterstitialActions.h"
+#include "game/features/liveops/messagecenter/MessageCenterManager.h"
+#include "game/features/liveops/promos/FeaturePromoPopupManager.h"
+#include "game/features/liveops/screens/LiveOpsPopups.h"
+#include "game/features/liveops/screens/MessageCenterFeature.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "game/net/requests/LiveOpsGrantTasks.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/menus/MainMenuServices.h"
+
+namespace Tavo {
+
+LiveOpsParts::LiveOpsParts() = default;
+LiveOpsParts::~LiveOpsParts() = default;
+
+namespace {
+// The parts of the running application; null before StartLiveOps and after StopLiveOps.
+LiveOpsParts*& RunningParts()
+{
+    static LiveOpsParts* parts = nullptr;
+    return parts;
+}
+
+// Server times are seconds since 1970.
+double LiveOpsNow()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool LiveOpsNetworkReachable()
+{
+    return !GetFeatureServices().isNetworkReachable || GetFeatureServices().isNetworkReachable();
+}
+
+void ShowLiveOpsPopup(const char* view, const std::shared_ptr<ServerMessage>& message)
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup(view, std::make_shared<ServerMessageViewData>(message));
+}
+
+// The action words reach the game through the screens' feature services, read when they run.
+InterstitialActionServices AppActionServices()
+{
+    InterstitialActionServices s;
+    s.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
+    s.gameState = [] { return FeatureCalls::GameState(); };
+    s.setGameState = [](int state) {
+        if (GetFeatureServices().setGameState)
+            GetFeatureServices().setGameState(state);
+    };
+    s.hasMainMenu = [] { return FeatureCalls::GameState() == 6; };
+    s.networkAvailable = &LiveOpsNetworkReachable;
+    s.openStore = [](const std::string& tab, const std::string& source, int) {
+        if (GetFeatureServices().openStore)
+            GetFeatureServices().openStore(tab, source);
+    };
+    s.dailyChallengeReady = [] {
+        return GetFeatureServices().isDailyChallengeEnabled && GetFeatureServices().isDailyChallengeEnabled();
+    };
+    s.openDailyChallenge = [] {
+        if (GetFeatureServices().enterDailyChallenge)
+            GetFeatureServices().enterDailyChallenge();
+    };
+    s.questAvailable = [] { return GetFeatureServices().isQuestsEnabled && GetFeatureServices().isQuestsEnabled(); };
+    s.openQuestBoard = [] {
+        if (GetMainMenuServices().tryOpenQuestBoard)
+            GetMainMenuServices().tryOpenQuestBoard();
+    };
+    s.startLogin = [] {
+        if (GetFeatureServices().startSocialLogin)
+            GetFeatureServices().startSocialLogin();
+    };
+    s.playerLoggedIn = [] { return GetFeatureServices().isSocialLoggedIn && GetFeatureServices().isSocialLoggedIn(); };
+    s.openSpinBoard = [](bool) {
+        if (GetFeatureServices().openSpinBoard)
+            GetFeatureServices().openSpinBoard(0);
+    };
+    s.spinBoardCatalogueLoaded = [] { return static_cast<bool>(GetFeatureServices().openSpinBoard); };
+    s.showPopup = [](const std::string& view, int) {
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ShowPopup(view);
+    };
+    s.messageCenterShowing = [] {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        return center && center->IsShowing();
+    };
+    s.dismissMessageCenter = [] {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->Dismiss();
+    };
+    return s;
+}
+
+// The application's entry to the message center (its Show and Dismiss).
+class AppMessageCenterEntry : public IMessageCenter {
+public:
+    explicit AppMessageCenterEntry(MessageCenterManager& manager) : mManager(manager) {}
+    void Show(IVtrKruspApplication&, IConnectedData*, int32_t tab) override { mManager.Show(tab); }
+    void Dismiss() override { mManager.Dismiss(); }
+
+private:
+    MessageCenterManager& mManager;
+};
+}  // namespace
+
+void ApplyLiveOpsClientConfig(const StructuredData& reply)
+{
+    if (LiveOpsParts* parts = RunningParts(); parts && parts->promos)
+        parts->promos->ParseConfig(reply.GetRoot());
+}
+
+void UpdateLiveOps(IHttpDriver* http)
+{
+    LiveOpsParts* parts = RunningParts();
+    if (!parts)
+        return;
+    for (auto& task : parts->incoming)
+        parts->tasks.push_back(std::move(task));
+    parts->incoming.clear();
+    std::vector<std::unique_ptr<IDataTask>> kept;
+    for (auto& task : parts->tasks) {
+        task->Update(http);
+        if (task->GetStatus() < TASK_DONE)
+            kept.push_back(std::move(task));
+    }
+    parts->tasks.swap(kept);
+}
+
+MessageCenterManager* GetRunningMessageCenter()
+{
+    LiveOpsParts* parts = RunningParts();
+    return parts && parts->messageCenter ? &parts->messageCenter->GetManager() : nullptr;
+}
+
+void WinJXApp::StartLiveOps()
+{
+    RegisterLiveOpsScreenReaders();
+    SetInterstitialActionServices(AppActionServices());
+    if (!GetUserFolders())
+        return;
+    mLiveOps = std::make_unique<LiveOpsParts>();
+    FeaturePromoManagerServices promos;
+    promos.serverNow = &LiveOpsNow;
+    promos.documentsFolder = GetUserFolders()->GetDocumentsFolder();
+    promos.controllers.showPopup = [](const std::shared_ptr<FeaturePromoMessage>& message) {
+        ShowLiveOpsPopup(LiveOpsViews::kFeaturePromo, message);
+    };
+    mLiveOps->promos = std::make_unique<FeaturePromoPopupManager>(std::move(promos));
+
+    MessageCenterFeatureHost center;
+    center.builder = GetSceneBuilder();
+    center.screenWidth = [this] { return GetScreenWidth(); };
+    center.screenHeight = [this] { return GetScreenHeight(); };
+    center.networkReachable = &LiveOpsNetworkReachable;
+    center.gameState = [] { return FeatureCalls::GameState(); };
+    center.showError = [](const std::string& title, const std::string& message) { ShowGenericNotice(title, message); };
+    center.playerLoggedIn = [] {
+        return GetFeatureServices().isSocialLoggedIn && GetFeatureServices().isSocialLoggedIn();
+    };
+    center.dismiss = [this] { DismissMessageCenter(); };
+    mLiveOps->messageCenter = std::make_unique<MessageCenterFeature>(std::move(center));
+    if (!mServices.messageCenter) {
+        mLiveOps->messageCenterEntry = std::make_unique<AppMessageCenterEntry>(mLiveOps->messageCenter->GetManager());
+        mServices.messageCenter = mLiveOps->messageCenterEntry.get();
+    }
+    RunningParts() = mLiveOps.get();
+    StartLiveOpsGrants();
+
+    MainMenuServices& menu = GetMainMenuServices();
+    menu.setFeaturePromoAllowed = [this](bool allowed) {
+        if (mLiveOps && mLiveOps->promos)
+            mLiveOps->promos->SetCanSurface(allowed);
+    };
+    menu.tryShowFeaturePromo = [this] { return mLiveOps && mLiveOps->promos && mLiveOps->promos->TryShowPromo(); };
+    menu.isMessageCenterAvailable = [] {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        return center && center->IsAvailable();
+    };
+    menu.messageCenterUnreadCount = [] {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
+    };
+    menu.openMessageCenter = [this] { ShowMessageCenter(-1); };
+    StartAds();
+}
+
+// "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only
+// through the wallet of a reply that confirms the grant, and a rare gem only on its confirmation.
+void WinJXApp::StartLiveOpsGrants()
+{
+    auto queue = [this](LiveOpsGrant grant, VXClaimLiveOpsGrantTask::Done done) {
+        INetworkServiceManager* network = mServices.network;
+        if (!network && NetworkServiceManager::HasInstance())
+            network = &NetworkServiceManager::GetInstance();
+        std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+        if (!mLiveOps || !network || !urls) {
+            done(false, nullptr);
+            return;
+        }
+        mLiveOps->incoming.push_back(
+            std::make_unique<VXClaimLiveOpsGrantTask>(network, std::move(urls), std::move(grant), std::move(done)));
+    };
+    InterstitialActionServices services = GetInterstitialActionServices();
+    services.requestServerGrant = [queue](int currency, int64_t amount, const std::string& reason) {
+        queue(LiveOpsGrant{currency, amount, "", reason}, [reason](bool granted, const StructuredData::Node* wallet) {
+            if (granted && wallet)
+                CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", reason, "", "",
+                                                                            true);
+        });
+    };
+    services.requestRareGemGrant = [queue](const std::string& gem, std::function<void(bool granted)> done) {
+        queue(LiveOpsGrant{-1, 0, gem, "RGGrant"},
+              [done = std::move(done)](bool granted, const StructuredData::Node*) { done(granted); });
+    };
+    SetInterstitialActionServices(std::move(services));
+}
+
+void WinJXApp::StopLiveOps()
+{
+    MainMenuServices& menu = GetMainMenuServices();
+    menu.setFeaturePromoAllowed = nullptr;
+    menu.tryShowFeaturePromo = nullptr;
+    menu.isMessageCenterAvailable = nullptr;
+    menu.messageCenterUnreadCount = nullptr;
+    menu.openMessageCenter = nullptr;
+    RunningParts() = nullptr;
+    if (mLiveOps && mServices.messageCenter == mLiveOps->messageCenterEntry.get())
+        mServices.messageCenter = nullptr;
+    mLiveOps.reset();
+    SetInterstitialActionServices({});
+    // After the live operations' requests, whose answers the in-house interstitial may await.
+    StopAds();
+}
+
+} // namespace Tavo

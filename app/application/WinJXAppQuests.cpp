@@ -1,0 +1,70 @@
+#include <chrono>
+
+#include "TavoAppFramework/app/UserFolders.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "app/application/CrashReport.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestEnvironment.h"
+#include "game/net/URLManager.h"
+#include "game/screens/common/FeatureServices.h"
+
+namespace Tavo {
+
+void WinJXApp::StartQuests()
+{
+    INetworkServiceManager* network = mServices.network;
+    if (!network && NetworkServiceManager::HasInstance())
+        network = &NetworkServiceManager::GetInstance();
+    if (!network || !GetUserFolders())
+        return;
+    VKQFeatureServices services;
+    services.network = network;
+    services.urls = mServices.urls ? mServices.urls : mStoreUrls;
+    if (!services.urls)
+        services.urls = std::make_shared<URLManager>(
+            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
+    // Quest times are the server's: seconds since 1970.
+    services.clock = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    services.isThrottleEnabled = mServices.isThrottleEnabled;
+    // Without the platform's answer, the switches the client configuration stored with the player data.
+    if (!services.isThrottleEnabled && mServices.playerData) {
+        PlayerDataCache* data = mServices.playerData;
+        services.isThrottleEnabled = [data](const std::string& name) {
+            const auto found = data->mThrottles.find(name);
+            return found != data->mThrottles.end() && found->second;
+        };
+    }
+    services.isNetworkReachable = mServices.isNetworkReachable;
+    services.trackerUserId = [this] {
+        return mServices.data ? mServices.data->GetUserId() : std::string(kDefaultUserId);
+    };
+    services.platformId = [] {
+        IRequestEnvironment* environment = GetRequestEnvironment();
+        return environment ? environment->GetCorvaneId() : std::string();
+    };
+    services.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, true); };
+    // The board opens once the quest board's tutorial flow has set the player's flag.
+    services.questUnlocked = [] { return FeatureCalls::ProfileFlag("vkqUnlocked"); };
+    services.lastSeen = [this] { return GetLastSeenVKQTimestamp(); };
+    services.storeLastSeen = [this](int64_t stamp) { SetLastSeenVKQTimestamp(stamp); };
+    services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
+    services.goToMainMenu = [this] { SetGameState(6); };
+    services.userReportPending = [this] { return mServices.data && mServices.data->HasPendingUserReport(); };
+    services.flushUserReport = [this] {
+        if (mServices.data)
+            mServices.data->StartSequence("FLUSH_USER_REPORTS");
+    };
+    mQuests = std::make_unique<VKQFeature>(std::move(services));
+}
+
+void WinJXApp::StopQuests()
+{
+    mQuests.reset();
+}
+
+} // namespace Tavo

@@ -1,0 +1,616 @@
+#include <filesystem>
+#include <system_error>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/IPlatformShell.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "app/application/CrashReport.h"
+#include "app/application/EventsWebView.h"
+#include "app/application/RevenueSdkValues.h"
+#include "app/application/WinJXApp.h"
+#include "game/features/tournaments/TourFeature.h"
+
+namespace Tavo {
+
+// ---- privacy ------------------------------------------------------------------------
+
+std::string WinJXApp::GetStatusNameForTracking(int32_t status)
+{
+    switch (status) {
+    case 1: return "ATTrackingManagerAuthorizationStatusRestricted";
+    case 2: return "ATTrackingManagerAuthorizationStatusDenied";
+    case 3: return "ATTrackingManagerAuthorizationStatusAuthorized";
+    default: return "ATTrackingManagerAuthorizationStatusNotDetermined";
+    }
+}
+
+std::string WinJXApp::GetTrackingAuthorizationStatusName()
+{
+    const ConsentInfo consent = mServices.revenueSdk ? mServices.revenueSdk->GetConsentInfo() : ConsentInfo();
+    if (consent.trackingConsentApplies && consent.trackingOptedIn)
+        return GetStatusNameForTracking(3);
+    // Without a tracking manager on the platform the status counts as authorized.
+    return GetStatusNameForTracking(mServices.platform ? mServices.platform->GetTrackingAuthorizationStatus() : 3);
+}
+
+bool WinJXApp::IsTrackingConsentApplicable() const
+{
+    return mServices.revenueSdk && mServices.revenueSdk->GetConsentInfo().trackingConsentApplies;
+}
+
+bool WinJXApp::IsATTDenied()
+{
+    bool denied = false;
+    if (RegistryReadBool("IsATTDenied", denied))
+        mATTDenied = denied;
+    return mATTDenied;
+}
+
+void WinJXApp::SetATTDenied(bool denied)
+{
+    RegistryWriteBool("IsATTDenied", denied);
+    mATTDenied = denied;
+}
+
+void WinJXApp::ResetRegistryAfterAccountDeletion()
+{
+    mSeenTutorial = false;
+    RegistryEraseAll();
+    RegistryWriteBool("QZGDPROptedOut", false);
+    RegistryWriteBool("SeenTutorial", false);
+}
+
+// ---- sound and resources ------------------------------------------------------------------
+
+void WinJXApp::IsUserPlayingMusic()
+{
+    if (mServices.sound && !mServices.sound->IsInitialised())
+        mServices.sound->InitWithBanks({"StreamingWave"});
+    SetMasterVolume(1.0);
+    ApplySoundSettings();
+}
+
+void WinJXApp::ApplySoundSettings()
+{
+    if (!mServices.sound || !mServices.sound->IsInitialised())
+        return;
+    const float music = mServices.sound->GetPlayerMusicVolume();
+    SetMusicBusMuted(music <= 0.0f);
+    SetMusicVolume(music);
+    SetSfxVolume(mServices.sound->GetPlayerSfxVolume());
+}
+
+void WinJXApp::SetFlameLoopIntensity(float intensity)
+{
+    IAppSound* sound = mServices.sound;
+    if (intensity > 0.00001f) {
+        if (sound)
+            sound->SetParameter("flameloop_parameter", intensity);
+        if (!mFlameLoopPlaying) {
+            if (sound)
+                sound->PostEvent("play_flameloop");
+            mFlameLoopPlaying = true;
+            mFlameLoopStopped = false;
+        }
+        return;
+    }
+    if (sound)
+        sound->SetParameter("flameloop_parameter", 0.0f);
+    if (mFlameLoopPlaying) {
+        if (sound)
+            sound->PostEvent("stop_flameloop");
+        mFlameLoopPlaying = false;
+        mFlameLoopStopped = false;
+    }
+}
+
+void WinJXApp::StopFlameLoop()
+{
+    if (!mFlameLoopPlaying)
+        return;
+    if (mServices.sound) {
+        mServices.sound->SetParameter("flameloop_parameter", 0.0f);
+        mServices.sound->PostEvent("stop_flameloop");
+    }
+    mFlameLoopPlaying = false;
+    mFlameLoopStopped = false;
+}
+
+void WinJXApp::ResumeInGameMusic()
+{
+    if (mServices.sound)
+        mServices.sound->ResumeMusic();
+}
+
+std::string WinJXApp::GetResolutionName(const std::string& name) const
+{
+    return mScreenWidth > 1500 ? name + "_3X" : name;
+}
+
+bool IAppResources::IsGroupFileOnDisk(const std::string& name) const
+{
+    RSBResStreamsManager* streams = GetResStreamsManager();
+    std::string path;
+    std::error_code error;
+    return streams && streams->GetGroupFilePath(name, path) && std::filesystem::is_regular_file(path, error);
+}
+
+void WinJXApp::LoadResourceGroup(const std::string& name)
+{
+    if (mServices.resources && !mServices.resources->IsGroupLoaded(name))
+        mServices.resources->LoadGroups({name});
+}
+
+void WinJXApp::UnloadResourceGroup(const std::string& name)
+{
+    if (mServices.resources && mServices.resources->IsGroupLoaded(name))
+        mServices.resources->UnloadGroups({name});
+}
+
+bool WinJXApp::IsResourceGroupLoaded(const std::string& name) const
+{
+    return mServices.resources && mServices.resources->IsGroupLoaded(GetResolutionName(name));
+}
+
+bool WinJXApp::ResourceFileExists(const std::string& name) const
+{
+    return mServices.resources && mServices.resources->FileExists(GetResolutionName(name));
+}
+
+void WinJXApp::SetMusicBusMuted(bool muted)
+{
+    if (mServices.sound)
+        mServices.sound->PostEvent(muted ? "Mute_Music_Bus" : "Unmute_Music_Bus");
+}
+
+void WinJXApp::UnloadResolutionGroup(const std::string& name)
+{
+    if (mServices.resources)
+        mServices.resources->UnloadGroups({GetResolutionName(name)});
+}
+
+void WinJXApp::StartResources(const std::vector<std::string>& locations)
+{
+    if (!mServices.resources)
+        return;
+    mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
+    // A bundle without this group (an older build's) loads nothing here.
+    mServices.resources->LoadGroups({"EXP_FONTS"});
+}
+
+void WinJXApp::LoadGameResourceGroups()
+{
+    if (mServices.resources)
+        mServices.resources->LoadGroups({"EXP_GAMECORE", "EXP_GAMECOREGEMS", "GameAssets"});
+}
+
+void WinJXApp::UnloadGameResourceGroups()
+{
+    if (!mServices.resources)
+        return;
+    mServices.resources->UnloadGroups({"EXP_GAMECORE", "EXP_GAMECOREGEMS", "GameAssets", "EXP_COMMON",
+                                       "EXP_GAMECOREGEMS_3X", "EXP_COMMON_2X", "EXP_COMMON_3X"});
+    UnloadResolutionGroup("EXP_RAREGEM_MISC");
+}
+
+void WinJXApp::UnloadMenuResourceGroups(bool dailyChallengeActive)
+{
+    if (!mServices.resources)
+        return;
+    if (dailyChallengeActive)
+        mServices.resources->UnloadGroups({"EXP_TUTORIAL", "EXP_RAREGEM_RIVERE", "EXP_RAREGEM_VOZEVOR",
+                                           "EXP_RAREGEM_PHOENIX", "EXP_GAMECORE", "EXP_RAREGEM_ZIROROVOR",
+                                           "GameAssets"});
+    else
+        mServices.resources->UnloadGroups({"EXP_TUTORIAL", "EXP_RAREGEM_RIVERE", "EXP_RAREGEM_VOZEVOR",
+                                           "EXP_RAREGEM_PHOENIX", "EXP_GAMECORE", "EXP_GAMECOREGEMS",
+                                           "EXP_RAREGEM_ZIROROVOR", "GameAssets"});
+}
+
+void WinJXApp::BeginContentReload(std::function<void()> before, std::function<void()> after)
+{
+    mReloadBefore = std::move(before);
+    mReloadAfter = std::move(after);
+    mReloadStep = 0;
+    mReloadFrames = 20;
+}
+
+void WinJXApp::StepContentReload()
+{
+    switch (mReloadStep) {
+    case 0:
+        // The loading picture stays up for 21 updates.
+        if (mShell)
+            mShell->ShowLoadingScreen("KZW_Icon_iOS7_100.png");
+        if (mReloadFrames < 1)
+            mReloadStep = 1;
+        else
+            --mReloadFrames;
+        break;
+    case 1:
+        if (mReloadBefore)
+            mReloadBefore();
+        ReloadContent();
+        if (mReloadAfter)
+            mReloadAfter();
+        mReloadStep = 2;
+        break;
+    case 2:
+        if (mShell)
+            mShell->HideLoadingScreen();
+        mReloadStep = -1;
+        break;
+    default:
+        break;
+    }
+}
+
+void WinJXApp::ReloadContent()
+{
+    SetGameState(kStateNone);
+    if (mServices.sound) {
+        mServices.sound->StopMusic();
+        mServices.sound->ForgetBanks();
+    }
+    while (mOpenDialogCount > 0)
+        OnDialogClosed();
+    DropCurrentScreen();
+    if (mServices.resources) {
+        mServices.resources->ReleaseAll();
+        std::vector<std::string> locations;
+        if (GetUserFolders())
+            locations.push_back(GetUserFolders()->GetAppSupportFolder() + "content/");
+        locations.push_back("");
+        StartResources(locations);
+    }
+    IsUserPlayingMusic();
+    if (mServices.screens)
+        mServices.screens->ResetViews();
+    SetGameState(kStateMainMenu);
+    if (mShell)
+        mShell->HideLoadingScreen();
+}
+
+// ---- game flow -------------------------------------------------------------------------------
+
+bool WinJXApp::RareGemOfferAllowed(const std::string& gem) const
+{
+    return !gem.empty() && mServices.data && mServices.data->IsFeatureUnlocked("RareGemOfferA") &&
+           mServices.data->IsFeatureUnlocked("RareGemOfferB") && mServices.isRareGemAvailable &&
+           mServices.isRareGemAvailable(gem);
+}
+
+void WinJXApp::ShowBoostLoadoutStep()
+{
+    if (mServices.data && mServices.data->HasPendingUserReport() && mServices.screens)
+        ShowFullScreenLoader([this] { SetGameState(kStateBoosts); });
+    else
+        SetGameState(kStateBoosts);
+}
+
+RareGemOfferRecord MakeRareGemOfferRecord(const std::string& gem, int32_t mode)
+{
+    switch (mode) {
+    case 1: return {gem, 1, 48};
+    case 2: return {gem, 2, 96};
+    case 3: return {gem, 3, 0};
+    default: return {};
+    }
+}
+
+bool WinJXApp::AskRareGemOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode)
+{
+    SetGameState(kStateRareGemOffer);
+    auto* controller = dynamic_cast<IRareGemOfferController*>(mRareGemOffer);
+    return controller && controller->ShowOffer(gem, record, mode);
+}
+
+void WinJXApp::ShowPreGameForMode(int32_t mode)
+{
+    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
+    if (RareGemOfferAllowed(gem) && AskRareGemOffer(gem, MakeRareGemOfferRecord(gem, mode), mode != 1 ? 1 : 0))
+        return;
+    mPendingBoostName.clear();
+    ShowBoostLoadoutStep();
+}
+
+void WinJXApp::ProceedToPreGame(int32_t mode)
+{
+    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
+    if (RareGemOfferAllowed(gem) && AskRareGemOffer(gem, RareGemOfferRecord(), mode))
+        return;
+    mPendingBoostName.clear();
+    ShowBoostLoadoutStep();
+}
+
+bool WinJXApp::OfferRareGem(const std::string& gem, const RareGemOfferRecord& record, int32_t mode)
+{
+    return RareGemOfferAllowed(gem) && AskRareGemOffer(gem, record, mode);
+}
+
+bool WinJXApp::SyncRareGemToLogic()
+{
+    IRareGemFlow* rules = mServices.rareGems;
+    if (!rules)
+        return false;
+    if (rules->IsRareGemSynced())
+        return true;
+    auto* board = dynamic_cast<IRareGemBoard*>(mGameScreen);
+    if (!board)
+        return false;
+    board->SetSyncedRareGem(rules->ConvertRareGem(board->GetBoardRareGem()));
+    rules->RefreshRareGem();
+    return true;
+}
+
+void WinJXApp::ShowBoostLoadout(const std::string& boostName)
+{
+    mPendingBoostName = boostName;
+    ShowBoostLoadoutStep();
+}
+
+void WinJXApp::StartGame()
+{
+    mEventsPageFlag = IsActiveRareGemPriority() && IsEventsPageAvailable();
+    if (mServices.rareGems)
+        mServices.rareGems->RecordGameStart(mPendingBoostName);
+    // A contest's round has begun: its entry can no longer be refunded.
+    if (mTournaments)
+        mTournaments->GetEntryCost().ConsumeEntry();
+    SetGameState(kStateGame);
+    if (mServices.data)
+        mServices.data->ClearUserReportFlag();
+}
+
+void WinJXApp::SetEventsPageFlag(bool ask)
+{
+    mEventsPageFlag = ask && mEventsWebView && mEventsWebView->IsEventsAvailable();
+}
+
+bool WinJXApp::IsEventsPageAvailable() const
+{
+    return mEventsPageFlag && mEventsWebView && mEventsWebView->IsEventsAvailable();
+}
+
+bool WinJXApp::IsActiveRareGemPriority() const
+{
+    IRareGemFlow* gems = mServices.rareGems;
+    if (!gems || gems->IsDailyChallengeRunning() || !IsEventsPageAvailable())
+        return false;
+    const std::string active = gems->GetActiveRareGem();
+    if (active.empty())
+        return false;
+    for (const std::string& gem : mEventsWebView->GetPriorityDudu())
+        if (gem == active)
+            return true;
+    return false;
+}
+
+void WinJXApp::ShowFullScreenLoader(std::function<void()> onDone)
+{
+    mTouchLock = true;
+    if (mServices.screens)
+        mServices.screens->ShowFullScreenLoader(std::move(onDone));
+}
+
+void WinJXApp::HideFullScreenLoader()
+{
+    mTouchLock = false;
+    if (mServices.screens)
+        mServices.screens->HideFullScreenLoader();
+}
+
+void WinJXApp::ReportUIBehavior(const std::string& type, const std::string& subtype1, const std::string& subtype2)
+{
+    if (mServices.metrics)
+        mServices.metrics->SubmitUIBehavior(GetCurrentUserId(), type, subtype1, subtype2,
+                                            type == "FacebookLoginSuccess");
+}
+
+// ---- services ---------------------------------------------------------------------------------
+
+std::string WinJXApp::GetCurrentUserId() const
+{
+    return mServices.data ? mServices.data->GetUserId() : std::string();
+}
+
+void WinJXApp::PauseAudio()
+{
+    if (!mSceneState.initialised)
+        return;
+    StopSoundEffects();
+    PauseVoice();
+    if (mServices.sound)
+        mServices.sound->PauseMusic();
+    SoundUpdate();
+}
+
+void WinJXApp::ResumeAudio()
+{
+    if (!mSceneState.initialised)
+        return;
+    ResumeVoice();
+    if (mServices.sound)
+        mServices.sound->ResumeMusic();
+    SoundUpdate();
+}
+
+void WinJXApp::PauseVoice()
+{
+    if (mVoicePaused || mVoicePauseCount > 0) {
+        ++mVoicePauseCount;
+        return;
+    }
+    if (mServices.sound)
+        mServices.sound->PostEvent("pause_vo");
+    mVoicePaused = true;
+    mVoicePauseCount = 1;
+}
+
+void WinJXApp::ResumeVoice()
+{
+    if (!mVoicePaused)
+        return;
+    if (--mVoicePauseCount <= 0) {
+        if (mServices.sound)
+            mServices.sound->PostEvent("resume_vo");
+        mVoicePaused = false;
+        mVoicePauseCount = 0;
+    }
+}
+
+void WinJXApp::StopSoundEffects()
+{
+    if (mServices.sound)
+        mServices.sound->PostEvent("stop_sfx");
+}
+
+void WinJXApp::SetCrashReportingEnabled(bool enabled)
+{
+    if (mServices.platform)
+        mServices.platform->SetCrashCollectionEnabled(enabled);
+}
+
+void WinJXApp::AddCrashLogWithPlayerId(std::string& text)
+{
+    text += " PlayerId (" + GetCurrentUserId() + ")";
+    AddCrashReportLog(text.c_str());
+}
+
+void WinJXApp::SetSecondaryId(const std::string& id)
+{
+    if (mServices.platform && mServices.platform->LoadSyntheticId() != id)
+        mServices.platform->StoreSyntheticId(id);
+    mSecondaryId = id;
+}
+
+void WinJXApp::SetLastSeenVKQTimestamp(int64_t timestamp)
+{
+    mLastSeenQuestTimestamp = timestamp;
+    RegistryWriteInt64("LastSeenVKQTimestamp", timestamp);
+}
+
+void WinJXApp::SetForcedUpdateInfo(bool forced, const std::string& storeUrl, const std::string& message)
+{
+    mForcedUpdate = forced;
+    mForcedUpdateUrl = storeUrl;
+    mForcedUpdateMessage = message;
+}
+
+void WinJXApp::ShowLoginFailedPopup(const char* title, const char* message)
+{
+    if (!mServices.screens)
+        return;
+    GenericPopupInfo popup;
+    popup.title = title;
+    popup.message = message;
+    popup.positiveText = "OK";
+    popup.positiveId = "OKAY";
+    mServices.screens->ShowGenericPopup(popup);
+}
+
+bool WinJXApp::CheckAgeRestriction(bool silent, bool socialLogin)
+{
+    const bool restricted = mServices.revenueSdk && mServices.revenueSdk->IsAgeRestricted();
+    if (!restricted || silent)
+        return restricted;
+    if (mServices.revenueSdk->IsDobHandedOver())
+        ShowLoginFailedPopup("LOCKED", "Your account does not meet the age requirements to use this feature. "
+                                       "Contact Support for more information.");
+    else if (socialLogin)
+        ShowLoginFailedPopup("LOGIN FAILED", "We were unable to log you in to Facebook.  Please try again.");
+    else
+        ShowLoginFailedPopup("SIGN IN FAILED", "We were unable to sign you in to Apple.  Please try again.");
+    return restricted;
+}
+
+void WinJXApp::ShowFacebookConnect(bool silent)
+{
+    if (!CheckAgeRestriction(silent, true) && mServices.screens)
+        mServices.screens->ShowView("FBConnect", -1);
+}
+
+// ---- consent hand-over and messages -------------------------------------------------------------
+
+bool WinJXApp::HandleMessage(int32_t messageId, void* payload)
+{
+    (void)payload;
+    switch (messageId) {
+    case kMsgRareGemOfferClosed:
+        if (mRareGemOffer) {
+            SafeDeleteWidget(mRareGemOffer);
+            mRareGemOffer = nullptr;
+        }
+        break;
+    case kMsgServerChosen:
+        if (!mAgeGateStarted) {
+            if (mServices.data)
+                mServices.data->StartSequence("INIT_SYNC_SEQ");
+            if (mServices.revenueSdk)
+                mServices.revenueSdk->ShowAgeGate({});
+            mAgeGateStarted = true;
+        }
+        break;
+    case kMsgConsentFlowDone: {
+        ApplyRevenueSdkAgeAndConsent();
+        if (mServices.revenueSdk)
+            if (std::function<void()> done = mServices.revenueSdk->TakePendingCompletion())
+                done();
+        if (mServices.data)
+            mServices.data->ApplyNotificationSetting();
+        if (mServices.data)
+            mServices.data->RefreshAdSettings();
+        ContinueStartupAfterConsent();
+        break;
+    }
+    case kMsgConsentAgain:
+        if (mServices.revenueSdk)
+            mServices.revenueSdk->ShowAgeGate({});
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void WinJXApp::ApplyRevenueSdkAgeAndConsent()
+{
+    IRevenueSdk* sdk = mServices.revenueSdk;
+    if (!sdk)
+        return;
+    int64_t dob = 0;
+    RegistryReadInt64("ZubSDK_UserDobInSeconds", dob);
+    sdk->SetDob(dob);
+    if (sdk->GetDob() == 0) {
+        const ConsentInfo consent = sdk->GetConsentInfo();
+        sdk->SetDob(EstimateDateOfBirth(static_cast<int64_t>(GetAppClock()), consent.underAge));
+        RegistryWriteInt64("ZubSDK_UserDobInSeconds", sdk->GetDob());
+    }
+    sdk->SetDobHandedOver();
+    sdk->SetConsent(0, sdk->GetPrivacyFlag(1));
+    sdk->SetConsent(1, sdk->GetPrivacyFlag(0));
+    sdk->SetConsent(2, sdk->GetConsentInfo().thirdPartyTargetedAds);
+    if (mServices.data)
+        mServices.data->StartUpdateLegalTrackers(3);
+}
+
+void WinJXApp::ContinueStartupAfterConsent()
+{
+    if (mServices.data)
+        mServices.data->StartSequence("DEFAULT_LAUNCH_SEQ");
+    SetGameState(mSeenTutorial ? kStateMainMenu : kStateTutorialIn);
+}
+
+void WinJXApp::SetGameVariables(const std::map<std::string, std::string>& variables)
+{
+    mGameVariables.Clear();
+    mGameVariables.BeginObject();
+    mGameVariables.BeginObject("game_variables");
+    for (const auto& [key, value] : variables)
+        mGameVariables.AddString(key.c_str(), value.c_str());
+    mGameVariables.EndObject();
+    mGameVariables.EndObject();
+}
+
+} // namespace Tavo

@@ -1,0 +1,271 @@
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "game/ads/controller/AdController.h"
+#include "game/ads/metrics/MetricsWrapper.h"
+#include "app/application/CrashReport.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/RareGemInventory.h"
+#include "game/data/UserTracker.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
+#include "game/features/spinboard/screens/SpinBoardScreenSupport.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/ProductCatalogue.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/PurchaseObserver.h"
+#include "game/features/store/StoreController.h"
+#include "game/net/DataTask.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/ToasterManager.h"
+
+namespace Tavo {
+
+void WinJXApp::StartSpinBoard()
+{
+    INetworkServiceManager* network = mServices.network;
+    if (!network && NetworkServiceManager::HasInstance())
+        network = &NetworkServiceManager::GetInstance();
+    if (!network)
+        return;
+
+    SpinBoardFeatureServices services;
+    services.network = network;
+    services.urls = mServices.urls ? mServices.urls : mStoreUrls;
+    if (!services.urls)
+        services.urls = std::make_shared<URLManager>(
+            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
+    SpinBoardServices& spin = services.spinBoard;
+    // Board and spin times are the server's: seconds since 1970.
+    spin.balance.clock = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    spin.balance.registryString = [this](const std::string& key) {
+        std::string value;
+        return RegistryReadString(key, value) ? value : std::string();
+    };
+    spin.balance.setRegistryString = [this](const std::string& key, const std::string& value) {
+        RegistryWriteString(key, value);
+    };
+    spin.balance.registryInt64 = [this](const std::string& key) {
+        int64_t value = 0;
+        return RegistryReadInt64(key, value) ? value : int64_t(0);
+    };
+    spin.balance.setRegistryInt64 = [this](const std::string& key, int64_t value) { RegistryWriteInt64(key, value); };
+    // The player's spend and the server's daily limit of rewarded ads for a spin.
+    const auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    spin.balance.lifetimeSpent = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    spin.balance.dailySpinAdLimit = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int32_t>(data->GetAdLimit(PlayerDataCache::AdPlacement::DailySpin, spender)) : 0;
+    };
+    spin.isNetworkReachable = mServices.isNetworkReachable;
+    // The parts of a claim reply other features own: its toasters, quest and boost progress.
+    services.sharedClaimReplyParts = [playerData](const StructuredData& reply) {
+        if (ToasterManager* toasters = ToasterManager::GetInstance()) toasters->AddToasters(&reply);
+        VKQFeature::ReadReplyProgress(reply);
+        PlayerDataCache* data = playerData();
+        if (data && reply.Find("$.user_boostsV2_progress")) {
+            data->ReadBoostsV2Progress(reply);
+            data->Save();
+        }
+    };
+    // The claim's rare gems join the inventory through the one sync manager.
+    spin.applyInventory = [](const StructuredData::Node& inventory) {
+        InventorySyncManager* sync = InventorySyncManager::GetInstance();
+        if (!sync || !inventory.IsObject()) return;
+        RareGemInventory server;
+        server.Load(&inventory);
+        sync->SetInventoryDataFromServerTotal(server);
+    };
+    // The claim and the tutorial start wait on the root for the requests before them.
+    if (mServices.data) {
+        services.addTaskSequence = [this](const std::string& sequence, std::unique_ptr<IDataTask>& task) {
+            return mServices.data && mServices.data->AddRequestTask(sequence, task);
+        };
+    }
+    spin.isThrottleEnabled = mServices.isThrottleEnabled;
+    // The tutorial's mark of the regular spin board's flow, kept in the player's profile.
+    spin.isRegularSpinBoardTutorialDone = [] { return FeatureCalls::ProfileFlag("regularBoardFTUECompleted"); };
+    // The tutorial's flows and counter, when the program runs it (empty answers otherwise).
+    spin.currentTutorialFlow = [] {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.currentTutorialFlow ? hooks.currentTutorialFlow() : std::string();
+    };
+    spin.tutorialUserKind = [] {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.tutorialUserKind ? hooks.tutorialUserKind() : -1;
+    };
+    spin.isTutorialFlowCompleted = [](const std::string& flow) {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.isTutorialFlowCompleted && hooks.isTutorialFlowCompleted(flow);
+    };
+    spin.tutorialSpinBoardStep = [] {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.tutorialSpinBoardStep ? hooks.tutorialSpinBoardStep() : 0;
+    };
+    // The music is lowered while the spin board is open (the menus' volume hook, when there is one).
+    spin.profileMusicVolume = [] { return static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75)); };
+    spin.setMusicVolume = [](float volume) {
+        if (GetFeatureServices().setMusicVolume) GetFeatureServices().setMusicVolume(volume);
+    };
+    spin.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+    spin.userId = [] { return FeatureCalls::UserId(); };
+    spin.reportUserId = [] { return FeatureCalls::UserId(); };
+    spin.deviceId = [] { return FeatureCalls::DeviceId(); };
+    spin.sessionId = [] { return FeatureCalls::SessionId(); };
+    spin.coinBalance = [] { return CurrencyManager::GetInstance().GetBalance(0); };
+    spin.trackCurrencyFlow = [](int32_t currency, int64_t amount) {
+        CurrencyManager::GetInstance().TrackCurrencyFlow(currency, amount, "SpinBoard", "SpinBoard", "", "");
+    };
+    spin.currencyReport = [this, urls = services.urls](const std::string& source, const std::string& subtype,
+                                                       int64_t amount, int64_t coins) {
+        MetricsManager* metrics = GetMetricsManager();
+        if (!metrics) return;
+        CurrencyMetricsEvent report;
+        report.environment = urls ? urls->GetEnvironmentLabel() : std::string();
+        report.userId = FeatureCalls::UserId();
+        report.source = source;
+        report.subtype = subtype;
+        report.amount = amount;
+        report.balance = coins;
+        MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
+    };
+    spin.trackEvent = [](int32_t event, const std::vector<SpinTrackValue>& values) {
+        std::vector<std::pair<int, std::string>> slots;
+        for (const SpinTrackValue& value : values) slots.emplace_back(value ? 15 : 0, value.value_or(std::string()));
+        FeatureCalls::Track(event, slots);
+    };
+
+    // The store's products and purchases.
+    spin.findProduct = [this](const std::string& sku) -> ProductInfo* {
+        return mStore ? mStore->GetProductCatalogue().FindProduct(sku) : nullptr;
+    };
+    spin.currentPurchase = [this]() -> PurchaseInfo* {
+        return mStore ? mStore->GetPurchaseObserver().GetCurrentPurchase() : nullptr;
+    };
+    spin.setCurrentPurchase = [this](PurchaseInfo* purchase) {
+        if (mStore) mStore->GetPurchaseObserver().SetCurrentPurchase(purchase);
+    };
+    spin.purchaseProduct = [this](const std::string& sku, int32_t kind) -> PurchaseInfo* {
+        return mStore ? mStore->PurchaseProduct(sku, kind, nullptr, "", false) : nullptr;
+    };
+    spin.showStandaloneProductInfo = [this](const ProductInfo& product) {
+        if (mStore) mStore->ShowStandaloneProductInfo(product);
+    };
+
+    // The screens: generic popups (the claim results report their buttons), views by name and
+    // the full-screen loader.
+    spin.showPopup = [this](const SpinBoardPopup& popup) {
+        if (!mServices.screens) return;
+        GenericPopupInfo info;
+        info.title = popup.title;
+        info.message = popup.message;
+        info.positiveText = popup.buttons.empty() ? std::string("OK") : popup.buttons[0].label;
+        info.positiveId = popup.buttons.empty() ? std::string() : popup.buttons[0].name;
+        if (popup.buttons.size() > 1) {
+            info.negativeText = popup.buttons[1].label;
+            info.negativeId = popup.buttons[1].name;
+        }
+        if (popup.reportsButtons) {
+            info.onButton = [this](const std::string& buttonId) {
+                if (mSpinBoard) mSpinBoard->GetController().GetPopupManager().OnPopupButton(buttonId);
+            };
+        }
+        mServices.screens->ShowGenericPopup(info);
+    };
+    // The premium board's purchase popup reads its product from the view data.
+    spin.showView = [this](const std::string& view, std::shared_ptr<ProductInfo> product) {
+        if (!mServices.screens) return;
+        std::shared_ptr<CocosViewData> data;
+        if (product) data = std::make_shared<PremiumBoardProductData>(std::move(product));
+        mServices.screens->ShowViewWithData(view, std::move(data));
+    };
+    spin.closeView = [this](const std::string& view) {
+        if (mServices.screens) mServices.screens->ClosePopupView(view);
+    };
+
+    // The spin board's own group ("SPINBOARD_GLOBAL"), when the resources have its group file
+    // (downloaded content may bring it; the default art needs none).
+    spin.resourceGroups = [this](const std::vector<std::string>& groups, bool load) {
+        IAppResources* resources = mServices.resources;
+        RSBResStreamsManager* streams = resources ? resources->GetResStreamsManager() : nullptr;
+        for (const std::string& group : groups) {
+            std::string path;
+            if (!streams || !streams->GetGroupFilePath(group, path)) continue;
+            if (load)
+                LoadResourceGroup(group);
+            else
+                UnloadResourceGroup(group);
+        }
+    };
+    spin.showLoader = [this](const std::string&) {
+        if (mServices.screens) mServices.screens->ShowFullScreenLoader(nullptr);
+    };
+    spin.hideLoader = [this] {
+        if (mServices.screens) mServices.screens->HideFullScreenLoader();
+    };
+    mSpinBoard = std::make_unique<SpinBoardFeature>(std::move(services));
+    RegisterSpinBoardScreenReaders();
+    // The spin packs: the cross-currency products of the store's spin-pack group.
+    SpinPackServices& packs = GetSpinPackServices();
+    packs = SpinPackServices();
+    packs.catalogueLoaded = [this] { return mStore && mStore->GetProductCatalogue().IsLoaded(); };
+    packs.spinPackProducts = [this] {
+        std::vector<ProductInfo*> products;
+        auto group = mStore ? mStore->GetProductCatalogue().FindGroup("spins", "IPHONE_SPINS2_0") : nullptr;
+        if (!group) return products;
+        for (ProductInfo* product : group->GetSortedProducts(1, true))
+            if (product && product->GetProductType() != product->GetCurrencyType()) products.push_back(product);
+        return products;
+    };
+
+    // The rewarded ad for a spin: offered once the ads have one loaded (the frequency switch on),
+    // the reward reported to the server, which counts it against its daily cap.
+    packs.rewardedAdAvailable = [] {
+        AdController& ads = AdController::GetInstance();
+        return ads.IsAdFrequencyEnabled() && ads.IsRewardedAdAvailable(kRewardDailySpin);
+    };
+    packs.showRewardedAd = [](std::function<void(bool success, int32_t amount)> finished) {
+        AdController::GetInstance().RequestRewardedAd(
+            kRewardDailySpin, "SPINS", [finished = std::move(finished)](bool granted, int amount) { finished(granted, amount); });
+    };
+    packs.reportAdReward = [this] {
+        if (mSpinBoard) mSpinBoard->ReportAdSpinReward();
+    };
+
+    // What the main menu asks of the spin board.
+    GetFeatureServices().hasFreeSpin = [this] { return mSpinBoard && mSpinBoard->GetController().HasFreeSpinAvailable(); };
+    GetFeatureServices().openSpinBoard = [this](int source) {
+        if (mSpinBoard) mSpinBoard->GetController().OpenSpinBoard(source != 0);
+    };
+}
+
+void WinJXApp::StopSpinBoard()
+{
+    GetSpinPackServices() = SpinPackServices();
+    GetFeatureServices().hasFreeSpin = nullptr;
+    GetFeatureServices().openSpinBoard = nullptr;
+    mSpinBoard.reset();
+}
+
+} // namespace Tavo

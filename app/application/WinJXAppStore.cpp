@@ -1,0 +1,144 @@
+#include <functional>
+#include <string>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/ads/controller/AdController.h"
+#include "app/application/AppAds.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/features/store/AdPurchasableProductInfo.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/LastMonetizationDateProvider.h"
+#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/StoreController.h"
+#include "game/features/store/screens/StoreScreens.h"
+#include "game/net/DataTask.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestEnvironment.h"
+#include "game/net/URLManager.h"
+
+namespace Tavo {
+
+void WinJXApp::StartStore()
+{
+    PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    if (!mServices.purchaseDriver || !data)
+        return;
+
+    mStoreUrls = mServices.urls;
+    if (!mStoreUrls)
+        mStoreUrls = std::make_shared<URLManager>(
+            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
+
+    StoreAppServices services;
+    services.network = mServices.network ? mServices.network : &NetworkServiceManager::GetInstance();
+    services.urls = mStoreUrls;
+    services.isReachable = mServices.isNetworkReachable;
+    // The identity platform's id: with it even the default user may fetch the catalogue.
+    services.playerServicesId = [] {
+        IRequestEnvironment* environment = GetRequestEnvironment();
+        return environment ? environment->GetCorvaneId() : std::string();
+    };
+    services.isThrottleEnabled = mServices.isThrottleEnabled;
+    // The spin board starts after the store: reached when a purchase needs it.
+    services.premiumSpinBoardId = [this] {
+        return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().GetBoardId(kSpinBoardPremium) : std::string();
+    };
+    services.loadPremiumSpinBoard = [this](const StructuredData::Node& board) {
+        if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().LoadBoards(&board);
+    };
+    services.spinCount = [this] { return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().Get().GetSpinTotal() : 0; };
+    services.setPaidSpins = [this](int32_t spins) {
+        if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().Get().SetPaidBalance(spins);
+    };
+    // The ad-funded products: a rewarded ad of the store's placement through the ad controller.
+    services.isAdFrequencyEnabled = [] { return AdController::GetInstance().IsAdFrequencyEnabled(); };
+    services.isRewardedAdAvailable = [](int32_t adType) { return AdController::GetInstance().IsRewardedAdAvailable(adType); };
+    services.showRewardedAd = [](int32_t placement, const std::string&, std::function<void(bool)> done) {
+        // Without a ready ad the controller says so and the purchase ends unrewarded at once.
+        AdController::GetInstance().RequestRewardedAd(placement, "Store", [done](bool granted, int) {
+            if (done)
+                done(granted);
+        });
+    };
+    services.trackAdWatchState = [this](int32_t adType, int32_t adsWatched, bool canWatch) {
+        if (!mAds)
+            return;
+        mAds->watchTracker.SetFreeStoreCount(adsWatched);
+        mAds->watchTracker.SetPending(adType, canWatch);
+    };
+    services.readQuestProgress = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    if (mServices.addTaskSequence) {
+        services.addTaskSequence = mServices.addTaskSequence;
+    } else {
+        services.addTaskSequence = [this](const std::string&, std::unique_ptr<IDataTask> task) {
+            if (task)
+                mStoreTasks.push_back(std::move(task));
+        };
+    }
+
+    // Every recorded purchase dates the player's last monetization for ad targeting.
+    data->SetPurchaseRecordedHook(
+        [](int64_t appClock) { LastMonetizationDateProvider::GetInstance().SetDate(appClock); });
+
+    CurrencyManager& currencies = CurrencyManager::GetInstance();
+    mStoreHost = std::make_unique<StoreAppHost>(*data, currencies, std::move(services));
+    mStore = std::make_unique<StoreController>(*mStoreHost, *mServices.purchaseDriver, nullptr, currencies);
+    StoreController::SetInstance(mStore.get());
+    AdPurchasableProductInfo::SetServices(mStoreHost.get());
+    // The store's screens, and the shown balances following every change of an account.
+    RegisterStoreScreenReaders();
+    InstallStoreEntryPoints(mStore.get());
+    CurrencyAccountServices accounts;
+    accounts.changed = [](int32_t type, int64_t shown, bool animate) { AnnounceCurrencyDisplay(type, shown, animate); };
+    currencies.SetServices(accounts);
+}
+
+void WinJXApp::StopStore()
+{
+    // Tasks still running hold the controller as their host.
+    mStoreTasks.clear();
+    if (mStoreHost) {
+        AdPurchasableProductInfo::SetServices(nullptr);
+        InstallStoreEntryPoints(nullptr);
+        CurrencyManager::GetInstance().SetServices(CurrencyAccountServices());
+    }
+    mStore.reset();
+    mStoreHost.reset();
+    mStoreUrls.reset();
+}
+
+bool WinJXApp::FetchProductList()
+{
+    return mStore && mStore->FetchProductList();
+}
+
+void WinJXApp::UpdateStoreTasks()
+{
+    if (mStoreTasks.empty())
+        return;
+    // A reply may add tasks while these run: they come after the running ones and run from the
+    // next step.
+    std::vector<std::unique_ptr<IDataTask>> running;
+    running.swap(mStoreTasks);
+    std::vector<std::unique_ptr<IDataTask>> kept;
+    for (auto& task : running) {
+        task->Update(GetHttpDriver());
+        if (!IsFinalTaskStatus(task->GetStatus()))
+            kept.push_back(std::move(task));
+    }
+    for (auto& task : mStoreTasks)
+        kept.push_back(std::move(task));
+    mStoreTasks.swap(kept);
+}
+
+double WinJXApp::GetDiagnosticValue() const
+{
+    AppDriver* driver = GetAppDriver();
+    return driver ? driver->GetMeasuredFPS() : 0.0;
+}
+
+} // namespace Tavo

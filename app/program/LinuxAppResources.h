@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application/AppGameSeams.h"
+
+namespace Tavo {
+
+class Buffer;
+class DiskFileDriver;
+class ImageResourceServices;
+class PictureStreamsDriver;
+class RSBResStreamsManager;
+class ResourceManager;
+
+// The application's resource groups on Linux: the resource manager over the
+// packed bundle of the build's default resources (or a bundle folder given on
+// the command line), with the UI data beside it. Textures are decoded into
+// memory pictures, which every render device can draw.
+class LinuxAppResources : public IAppResources {
+public:
+    // `bundleFolder` holds the bundle, its manifest and the UI data;
+    // `userFolder` is a writable folder of the app's own (the file driver's root).
+    LinuxAppResources(std::string bundleFolder, std::string userFolder);
+    ~LinuxAppResources() override;
+
+    // Opens the bundle and reads the manifest. The locations the application
+    // names (downloaded content first) are searched before the bundle folder;
+    // a missing bundle is reported and leaves every group unloadable, never a crash.
+    void Start(const std::vector<std::string>& locations, const std::string& bundle,
+               const std::string& manifest) override;
+    // The UI data beside the bundle; it needs no started resources.
+    bool LoadUIData(int designWidth, int designHeight) override;
+    void LoadGroups(const std::vector<std::string>& names) override;
+    void UnloadGroups(const std::vector<std::string>& names) override;
+    bool IsGroupLoaded(const std::string& name) const override;
+    void ReleaseAll() override;
+    // A file packed in the bundle, or loose in the bundle folder.
+    bool FileExists(const std::string& path) const override;
+    bool IsGroupKnown(const std::string& name) const override;
+    // The file of a "File" entry, read from the bundle (its group loaded on demand).
+    bool ReadConfigurationFile(const std::string& resourceId, std::string& text) override;
+
+    // The bytes of a plain file packed in the bundle (`path` as the manifest names it), its group
+    // loaded on demand; false when the bundle holds no such file. The engine's file loads (sprite
+    // sheets, layouts' data) find what the application's disk reader cannot.
+    bool ReadBundleFile(const std::string& path, Buffer& buffer);
+
+    bool IsStarted() const { return mStarted; }
+    const std::string& GetError() const { return mError; }
+    ResourceManager* GetManager() const { return mManager.get(); }
+    RSBResStreamsManager* GetResStreamsManager() const override { return mStreams.get(); }
+
+private:
+    std::string mBundleFolder;
+    std::string mUserFolder;
+    std::unique_ptr<DiskFileDriver> mFiles;
+    std::unique_ptr<PictureStreamsDriver> mDriver;
+    std::unique_ptr<RSBResStreamsManager> mStreams;
+    std::unique_ptr<ImageResourceServices> mImages;
+    std::unique_ptr<ResourceManager> mManager;
+    bool mStarted = false;
+    std::string mError;
+};
+
+} // namespace Tavo

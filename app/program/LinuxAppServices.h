@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "app/application/AppGameSeams.h"
+
+namespace Tavo {
+
+class IPlatformShell;
+
+// The address without the query parameters that carry secrets (the access
+// token and the like); the other parameters keep their order and form.
+std::string WithoutSecretQueryParams(const std::string& url);
+
+// The platform services of the application on Linux. Crash-report keys are
+// kept in memory and their events go to the support log (there is no crash
+// uploader on this platform), with the values of keys naming a player's id
+// hidden; the synthetic user id lives in the app's
+// private keychain folder; pages open in the system browser, without
+// their secret query parameters.
+class LinuxAppServices : public IAppPlatformServices {
+public:
+    // `keychainFolder` is the app's private keychain folder (made by the shell's
+    // folders); `shell` opens URLs.
+    LinuxAppServices(std::string keychainFolder, IPlatformShell* shell);
+
+    void SetCrashKey(const std::string& key, const std::string& value) override;
+    void LogCrashEvent(const std::string& key, const std::string& value) override;
+    void SendCrashLog(const std::string& text) override;
+    void SetCrashCollectionEnabled(bool enabled) override { mCollectionEnabled = enabled; }
+    std::string LoadSyntheticId() override;
+    void StoreSyntheticId(const std::string& id) override;
+    int32_t GetTrackingAuthorizationStatus() override { return 3; }
+    std::string GetAdvertisingIdentifier() override { return std::string(); }
+    // The per-install id stands for the vendor identifier (empty until set).
+    std::string GetIdentifierForVendor() override { return mVendorId; }
+    void SetIdentifierForVendor(const std::string& id) { mVendorId = id; }
+    std::string GetRendererName() override;
+    // The machine's hardware name (uname's machine, such as "x86_64").
+    std::string GetDeviceModel() override;
+    void SetIdleTimerEnabled(bool enabled) override;
+    bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) override;
+
+    const std::map<std::string, std::string>& GetCrashKeys() const { return mKeys; }
+
+private:
+    std::string mKeychainFolder;
+    IPlatformShell* mShell;
+    std::map<std::string, std::string> mKeys;
+    bool mCollectionEnabled = true;
+    std::string mVendorId;
+};
+
+} // namespace Tavo

@@ -1,0 +1,380 @@
+#include "app/program/ProgramAds.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/ads/controller/AdController.h"
+#include "game/ads/controller/AdvertisingListener.h"
+#include "game/ads/metrics/AdMetrics.h"
+#include "game/ads/sdk/ZubSDKWrapper.h"
+#include "app/application/ZubRevenueSdk.h"
+#include "game/features/store/screens/CSFreeCoinsPopup.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MenuSupport.h"
+#include "platform/linux/VokConsentPlatformLinux.h"
+#include "platform/linux/VokPlatformLinux.h"
+#include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/core/AppNotifications.h"
+#include "sdk/vokads/core/PlatformAdsStore.h"
+#include "sdk/vokads/mediation/StandInMediationClient.h"
+#include "sdk/vokanalytics/analytics/Interface.h"
+#include "sdk/vokads/nativeads/StandInNativeAdClient.h"
+#include "sdk/vokcentralservices/core/JsonText.h"
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
+#include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
+#include "sdk/vokcentralservices/services/ServiceBuilders.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr const char* kAppName = "Vantrelle Krusp";
+// The reward a free-coins ad is expected to pay, kept while the ad shows.
+constexpr int kFreeCoinsPendingAmount = 4000;
+// The screens that offer rewarded ads hear of an ad's result with this message.
+constexpr int kMsgAdResult = 15;
+
+std::string FolderBelow(const std::string& folder, const char* name)
+{
+    return (std::filesystem::path(folder) / name).string();
+}
+
+// The consent "page" of this program is its in-game questions: the page file only names them,
+// and the description gives the versions of the texts the questions put.
+void WriteConsentDocuments(const std::string& folder, std::string& pagePath, std::string& descriptionPath)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    pagePath = (std::filesystem::path(folder) / "consentform.html").string();
+    descriptionPath = (std::filesystem::path(folder) / "consentformMeta.json").string();
+    std::ofstream(pagePath, std::ios::binary | std::ios::trunc)
+        << "<!DOCTYPE html><html><body><p>The consent questions of this game are put in the game.</p></body></html>\n";
+    std::ofstream(descriptionPath, std::ios::binary | std::ios::trunc)
+        << R"({"noticeVersion":1,"ageGateVersion":1,"behavioralAdsConsentVersion":1,)"
+           R"("appTrackingTransparencySettingsVersion":1})" << "\n";
+}
+
+}  // namespace
+
+ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std::move(settings)), mScreens(screens)
+{
+    vokcentralservices::VokPlatformLinux::Settings platform;
+    platform.cacheFolder = FolderBelow(mSettings.cachesFolder, "vok");
+    platform.dataFolder = FolderBelow(mSettings.appSupportFolder, "vok");
+    platform.bundleId = mSettings.bundleId;
+    platform.appVersion = mSettings.appVersion;
+    mPlatform = std::make_shared<vokcentralservices::VokPlatformLinux>(std::move(platform));
+
+    vokcentralservices::VokConsentPlatformLinux::Settings consent;
+    consent.keychainFolder = mSettings.keychainFolder;
+    WriteConsentDocuments(FolderBelow(mSettings.cachesFolder, "consent"), consent.consentFormPath,
+                          consent.consentDescriptionPath);
+    consent.pageDriver = [this](const std::string& payload, TextCallback onEvent, TextCallback onResult) {
+        Ask(payload, std::move(onEvent), std::move(onResult));
+    };
+    mConsentPlatform = std::make_shared<vokcentralservices::VokConsentPlatformLinux>(std::move(consent));
+
+    if (!mSettings.serverRoot.empty()) {
+        mMediation = std::make_shared<vokads::StandInMediationClient>(mPlatform, mSettings.serverRoot);
+        vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(mPlatform));
+        vokads::AdsEnvironment environment;
+        environment.mediationClient = mMediation;
+        environment.nativeAdClient = std::make_shared<vokads::StandInNativeAdClient>(mPlatform, mSettings.serverRoot);
+        environment.platform = mPlatform;
+        vokads::setAdsEnvironment(std::move(environment));
+    }
+
+    ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    ZubSDKHost host;
+    host.runOnMain = [this](std::function<void()> task) { RunOnMain(std::move(task)); };
+    host.postMessage = [this](int message) {
+        // The wrapper ends the consent flow with this message, on the main thread.
+        if (message == kMsgAgeGateDone)
+            mConsentAnswered = true;
+        if (mSettings.postMessage)
+            mSettings.postMessage(message);
+    };
+    // The consent questions are this program's own page, so no consent manager of the SDKs hands
+    // the player's usage-sharing answer to the analytics SDK, which sends nothing (profile values
+    // included) until it has one. Only an answer the player gave is handed on.
+    host.usageSharingChanged = [this](bool enabled) {
+        if (!enabled && !mPlayerAnswered)
+            return;
+        // The game's own record of the choice changes only on an answer given in this run (one
+        // from an earlier run was kept then); the value the consent service reports otherwise
+        // is no answer of the player's.
+        if (mPlayerAnswered && mSettings.usageSharingAnswered)
+            mSettings.usageSharingAnswered(enabled);
+        if (auto analytics = ZubSDKComponents::Get().Analytics())
+            analytics->setCustomProperties({{"usageSharing", vokanalytics::ValueHandle(enabled)}});
+    };
+    host.sendSdkUserId = [this] {
+        if (mSettings.userId)
+            ZubSDKWrapper::GetInstance().setUserID(mSettings.userId());
+    };
+    host.preparePlatform = [this](zubsdk::InitArgs& args, SdkBuildSettings& build) {
+        args.platform = mPlatform;
+        args.analyticsFolder = FolderBelow(mSettings.appSupportFolder, "vok-analytics");
+        if (!mSettings.serverRoot.empty())
+            build.analyticsServer = mSettings.serverRoot;
+    };
+    host.makeAdvertisingListener = [this]() -> std::shared_ptr<vokads::IAdvertisingListener> {
+        AdvertisingListenerHost listener;
+        listener.runOnMain = [this](std::function<void()> task) { RunOnMain(std::move(task)); };
+        return std::make_shared<AdvertisingListener>(AdController::GetInstance(), listener);
+    };
+    wrapper.SetHost(std::move(host));
+
+    ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
+    std::string services = mSettings.serverRoot;
+    while (!services.empty() && services.back() == '/')
+        services.pop_back();
+    std::shared_ptr<vokcentralservices::IConsentPlatform> consentPlatform = mConsentPlatform;
+    makers.centralServices = [consentPlatform, services](const zubsdk::InitArgs& args, const std::string& config) {
+        vokcentralservices::CentralServicesBuilders builders;
+        vokcentralservices::addServiceBuilders(builders, consentPlatform, kAppName);
+        vokcentralservices::addCentralServicesBuilder(builders, nullptr, consentPlatform);
+        if (!services.empty()) {
+            builders.endpoints.tags = builders.endpoints.revID = builders.endpoints.evs = services;
+            builders.endpoints.account = builders.endpoints.vpis = services;
+        }
+        return vokcentralservices::createVokCentralServices(args.platform, {}, config, args.values, builders);
+    };
+    wrapper.SetMakers(std::move(makers));
+
+    mAdHost = std::make_unique<AdControllerHost>();
+    AdControllerHost& ads = *mAdHost;
+    const bool server = !mSettings.serverRoot.empty();
+    ads.networkReachable = [server] { return server; };
+    ads.throttle = [](const std::string&) { return true; };
+    ads.hardwareModel = [] { return std::string("Linux"); };
+    ads.sdkReady = [] {
+        return ZubSDKWrapper::GetInstance().IsInitialised() && ZubSDKWrapper::GetInstance().IsUserIdSet();
+    };
+    ads.ads = [] { return ZubSDKComponents::Get().Ads(); };
+    // The result lives while the message is sent: the screens read it then.
+    ads.sendAdResult = [](const AdWatchResult& result) {
+        MenuSupport::SendMessage(kMsgAdResult, const_cast<AdWatchResult*>(&result));
+    };
+    ads.showView = [this](const std::string& view) { mScreens.ShowViewWithData(view, nullptr); };
+    ads.showPopup = [this](const AdPopup& popup) {
+        GenericPopupInfo info;
+        info.title = popup.title;
+        info.message = popup.message;
+        info.positiveText = popup.positiveLabel;
+        info.positiveId = popup.positiveName;
+        info.negativeText = popup.negativeLabel;
+        info.negativeId = popup.negativeName;
+        info.onButton = popup.onButton;
+        mScreens.ShowGenericPopup(info);
+    };
+    AdController::GetInstance().SetHost(ads);
+    AdController::GetInstance().Reset();
+
+    mRevenueSdk = std::make_unique<ZubRevenueSdk>(wrapper);
+}
+
+ProgramAds::~ProgramAds()
+{
+    GetFeatureServices().isFreeCoinsOfferReady = nullptr;
+    GetFeatureServices().openFreeCoinsOffer = nullptr;
+    GetFreeCoinsPopupServices() = FreeCoinsPopupServices();
+    AdController::GetInstance().SetAdFlowCallback(nullptr);
+    AdController::GetInstance().Reset();
+    AdController::GetInstance().SetHost({});
+    ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    wrapper.Reset();
+    wrapper.SetHost({});
+    wrapper.SetMakers(ZubSDKComponents::DefaultMakers());
+    // The process's shared bus outlives the SDKs: its routing forgets what they announced (ids,
+    // ready modules), so SDKs made later start from nothing.
+    MinEvent reset{"#eb.logic", "reset", nullptr, nullptr};
+    vokeventbus_publish(vokeventbus_shared(), TOKEN_GLOBAL, kMinEventSize, &reset);
+    // What the SDKs left for the main thread goes with them.
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mQueue.clear();
+    if (mMediation) {
+        vokads::setAdsEnvironment({});
+        vokads::setAdsStore(nullptr);
+    }
+}
+
+void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
+{
+    if (offer.commonData) {
+        mPendingReward = std::make_unique<PendingAdRewards>(*offer.commonData, offer.saveCommonData);
+        mAdHost->dropPendingAdReward = [this](bool save) { mPendingReward->Drop(save); };
+        mAdHost->setAdFinishedToAwardPendingRewards = [this](bool finished) {
+            if (finished)
+                mPendingReward->OnAdFinished();
+            else
+                mPendingReward->OnAdRequested();
+        };
+        AdController::GetInstance().SetHost(*mAdHost);
+    }
+    FeatureServices& features = GetFeatureServices();
+    features.isFreeCoinsOfferReady = [] {
+        AdController& ads = AdController::GetInstance();
+        return ads.IsAdFrequencyEnabled() && ads.IsRewardedAdAvailable(kRewardFreeCoin);
+    };
+    features.openFreeCoinsOffer = [] { AdController::GetInstance().OpenOfferwallPopup(); };
+    FreeCoinsPopupServices& popup = GetFreeCoinsPopupServices();
+    popup.showRewardedAd = [this, userId = offer.userId](std::function<void(bool, int64_t)> done) {
+        // Another ad under way keeps its own pending reward.
+        if (AdController::GetInstance().IsAdUnderWay()) {
+            if (done)
+                done(false, 0);
+            return;
+        }
+        if (mPendingReward)
+            mPendingReward->Set(kRewardFreeCoin, kFreeCoinsPendingAmount, userId ? userId() : std::string());
+        AdController::GetInstance().RequestRewardedAd(
+            kRewardFreeCoin, "FreeCoins", [this, done = std::move(done)](bool granted, int amount) {
+                // The popup credits the reward when the player banks it: it is no longer pending.
+                if (granted && mPendingReward)
+                    mPendingReward->Drop(true);
+                if (done)
+                    done(granted, amount);
+            });
+    };
+    popup.reportAdWatched = std::move(offer.reportAdWatched);
+    popup.flushUserReports = std::move(offer.flushUserReports);
+}
+
+void ProgramAds::OnDidEnterBackground()
+{
+    vokads::postApplicationDidEnterBackground();
+}
+
+void ProgramAds::OnWillEnterForeground()
+{
+    vokads::postApplicationWillEnterForeground();
+}
+
+std::function<bool()> ProgramAds::SubmitKeptRecords()
+{
+    std::shared_ptr<vokanalytics::IVokAnalytics> analytics = ZubSDKComponents::Get().Analytics();
+    if (!analytics)
+        return [] { return true; };
+    return analytics->submitKeptRecords();
+}
+
+IRevenueSdk* ProgramAds::RevenueSdk()
+{
+    return mRevenueSdk.get();
+}
+
+void ProgramAds::RunOnMain(std::function<void()> task)
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mQueue.push_back(std::move(task));
+}
+
+void ProgramAds::Pump()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        tasks.swap(mQueue);
+    }
+    for (auto& task : tasks)
+        task();
+    if (mQuestionWaiting && (!mSettings.canShowPopups || mSettings.canShowPopups())) {
+        mQuestionWaiting = false;
+        PutNextQuestion();
+    }
+    ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    // Ads wait for the player's answer: given now, or kept from an earlier run.
+    const vokcentralservices::ContentStatus status = wrapper.GetConsentStatus().status;
+    const bool answered = mPlayerAnswered || status.noticeAccepted || status.adsAccepted;
+    if (mConsentAnswered && answered && !mPreloaded && mMediation && wrapper.IsInitialised() &&
+        wrapper.IsUserIdSet()) {
+        mPreloaded = true;
+        // The ads' app key follows the age the consent flow settled: a child's ads are the
+        // child-directed kind.
+        AdController::GetInstance().ReportAdAppKey(!wrapper.IsUnderAge());
+        AdController::GetInstance().PreloadRewardedAd(kRewardFreeCoin);
+        // The spin packs' offer of a spin for an ad.
+        AdController::GetInstance().PreloadRewardedAd(kRewardDailySpin);
+        // The store's ad-funded products.
+        AdController::GetInstance().PreloadRewardedAd(kRewardFreeStoreSku);
+    }
+}
+
+bool ProgramAds::IsConsentQuestionOpen() const
+{
+    return mQuestionOpen || mQuestionWaiting;
+}
+
+void ProgramAds::Ask(const std::string& payload, TextCallback onEvent, TextCallback onResult)
+{
+    RunOnMain([this, payload, onEvent = std::move(onEvent), onResult = std::move(onResult)] {
+        // A new run of the page ends one still open: its unanswered questions give nothing.
+        if (mOnResult) {
+            TextCallback previous = std::move(mOnResult);
+            mOnResult = nullptr;
+            previous("{}");
+        }
+        vokcentralservices::Json page;
+        std::string error;
+        if (!vokcentralservices::parseJson(payload, page, error) || !page.is_object())
+            page = vokcentralservices::Json::object();
+        const std::string app = vokcentralservices::jsonString(page, "app_name");
+        const std::string name = app.empty() ? kAppName : app;
+        mQuestions.clear();
+        if (vokcentralservices::jsonBool(page, "show_terms_update"))
+            mQuestions.push_back({"Terms and privacy",
+                                  "Do you accept the terms of service and the privacy notice of " + name + "?",
+                                  "NOTICE"});
+        // The questions do not ask the age: while the page would ask it, the age stays unknown,
+        // and personalised ads are not offered to a player who may be a child.
+        if (vokcentralservices::jsonBool(page, "show_ads_consent") && !vokcentralservices::jsonBool(page, "show_age_gate"))
+            mQuestions.push_back({"Personalised ads",
+                                  "May " + name + " and its ad partners use data about you to choose the ads you see?",
+                                  "ADS_CONSENT"});
+        mOnEvent = onEvent;
+        mOnResult = onResult;
+        mQuestionOpen = false;
+        if (!mSettings.askConsent)
+            mQuestions.clear();  // nobody to ask: the flow ends with nothing given
+        mQuestionWaiting = !mQuestions.empty();
+        if (!mQuestionWaiting)
+            PutNextQuestion();
+    });
+}
+
+void ProgramAds::PutNextQuestion()
+{
+    if (mQuestions.empty()) {
+        mQuestionOpen = false;
+        TextCallback done = std::move(mOnResult);
+        mOnResult = nullptr;
+        mOnEvent = nullptr;
+        if (done)
+            done("{}");
+        return;
+    }
+    const Question question = mQuestions.front();
+    mQuestions.erase(mQuestions.begin());
+    mQuestionOpen = true;
+    GenericPopupInfo popup;
+    popup.title = question.title;
+    popup.message = question.message;
+    popup.positiveText = "Accept";
+    popup.positiveId = "accept";
+    popup.negativeText = "Decline";
+    popup.negativeId = "decline";
+    const std::string prefix = question.eventPrefix;
+    popup.onButton = [this, prefix](const std::string& button) {
+        // Only the two answers count; a popup closed any other way gives nothing.
+        if (button == "accept" || button == "decline") {
+            mPlayerAnswered = true;
+            if (mOnEvent)
+                mOnEvent(prefix + (button == "accept" ? "_ACCEPTED" : "_DECLINED"));
+        }
+        PutNextQuestion();
+    };
+    mScreens.ShowGenericPopup(popup);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,133 @@
+#pragma once
+
+// The sister studio's SDKs in the program: the central services (with their consent service and
+// bus module), analytics and the ads SDK over the stand-in mediation client, started through the
+// SDK wrapper, and the ad controller over them. The player's consent comes from the consent
+// service, which puts its questions in-game: a popup for the terms and privacy notice and one for
+// personalised ads, each answered Accept or Decline; a question closed without an answer gives
+// nothing. Nothing counts as given before the answer, and no ad is requested before the player
+// has answered (now, or in an earlier run): then a rewarded ad is preloaded, personalised only
+// when the player accepted.
+// The age is not asked here, so the consent service keeps the player's age unknown (no targeted
+// ads). SDK callbacks come on their own threads and run on the main thread through Pump.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/application/AppGameSeams.h"
+
+namespace vokads {
+class StandInMediationClient;
+}
+namespace vokcentralservices {
+class VokPlatformLinux;
+class VokConsentPlatformLinux;
+}  // namespace vokcentralservices
+
+namespace Tavo {
+
+class CommonDataCache;
+class PendingAdRewards;
+class ZubRevenueSdk;
+struct AdControllerHost;
+
+class ProgramAds {
+public:
+    struct Settings {
+        std::string cachesFolder;      // the SDKs' caches go below it
+        std::string appSupportFolder;  // the SDKs' settings go below it
+        std::string keychainFolder;    // the key that seals personal values
+        // The local game server's root URL ("http://127.0.0.1:<port>/"): the SDKs' services and the
+        // stand-in mediation client's ads. Empty: no ads and no services to reach.
+        std::string serverRoot;
+        std::string bundleId;
+        std::string appVersion;
+        // False: nobody is there to ask (a scripted run); the consent flow ends at once with
+        // nothing given.
+        bool askConsent = true;
+        // Posts a numbered message to the application (the end of the consent flow).
+        std::function<void(int message)> postMessage;
+        // Whether popups can show yet; a question waits until they can.
+        std::function<bool()> canShowPopups;
+        // The id the SDKs know the player by, sent once the consent flow is over.
+        std::function<std::string()> userId;
+        // The player's own answer on usage sharing (never called without one): the game keeps it
+        // and switches its statistics and tracking with it.
+        std::function<void(bool enabled)> usageSharingAnswered;
+    };
+
+    ProgramAds(Settings settings, IAppScreens& screens);
+    ~ProgramAds();
+    ProgramAds(const ProgramAds&) = delete;
+    ProgramAds& operator=(const ProgramAds&) = delete;
+
+    // The application's revenue SDK seam (start, consent flow, consent values).
+    IRevenueSdk* RevenueSdk();
+    // Main thread, every update: runs the SDKs' callbacks, puts a waiting question, preloads the
+    // first rewarded ad once the player has answered.
+    void Pump();
+
+    // The free-coins offer: the top bar's button while a rewarded ad for free coins is ready, its
+    // popup, and the ad. The reward the ad will pay is kept as the pending ad reward until the ad
+    // ends; the popup credits it when the player banks it.
+    struct FreeCoinsOffer {
+        CommonDataCache* commonData = nullptr;
+        std::function<void()> saveCommonData;
+        std::function<std::string()> userId;
+        std::function<void()> reportAdWatched;   // the watched ad told to the game server
+        std::function<void()> flushUserReports;  // the banked coins sent to the game server
+    };
+    void InstallFreeCoinsOffer(FreeCoinsOffer offer);
+
+    // The program's background and foreground transitions, told to the ads SDK's parts.
+    void OnDidEnterBackground();
+    void OnWillEnterForeground();
+    // The program is quitting: the analytics records kept so far are sent now; the check answers
+    // true once that submission is done (sent, or kept for the next launch).
+    std::function<bool()> SubmitKeptRecords();
+
+    bool IsConsentQuestionOpen() const;
+    // The consent flow is over (answered, or ended with nothing given).
+    bool IsConsentFlowOver() const { return mConsentAnswered; }
+    std::shared_ptr<vokads::StandInMediationClient> MediationClient() const { return mMediation; }
+
+private:
+    struct Question {
+        std::string title;
+        std::string message;
+        std::string eventPrefix;  // "NOTICE" or "ADS_CONSENT"
+    };
+    using TextCallback = std::function<void(const std::string&)>;
+
+    void RunOnMain(std::function<void()> task);
+    // The consent page driver: the page's payload becomes the questions.
+    void Ask(const std::string& payload, TextCallback onEvent, TextCallback onResult);
+    void PutNextQuestion();
+
+    Settings mSettings;
+    IAppScreens& mScreens;
+    std::shared_ptr<vokcentralservices::VokPlatformLinux> mPlatform;
+    std::shared_ptr<vokcentralservices::VokConsentPlatformLinux> mConsentPlatform;
+    std::shared_ptr<vokads::StandInMediationClient> mMediation;
+    std::unique_ptr<ZubRevenueSdk> mRevenueSdk;
+    std::unique_ptr<AdControllerHost> mAdHost;
+    std::unique_ptr<PendingAdRewards> mPendingReward;
+
+    std::mutex mQueueMutex;
+    std::vector<std::function<void()>> mQueue;
+
+    // Main thread only.
+    std::vector<Question> mQuestions;
+    TextCallback mOnEvent;
+    TextCallback mOnResult;
+    bool mQuestionWaiting = false;
+    bool mQuestionOpen = false;
+    bool mConsentAnswered = false;  // the consent flow is over
+    bool mPlayerAnswered = false;   // the player answered a question in it
+    bool mPreloaded = false;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,106 @@
+#include "app/program/ProgramBoosts.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/core/actions/ActionGraphBuilder.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/core/actions/BoostV2InGame.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/core/actions/ParameterNodes.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostServices.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/ingame/boosts/CLInGameBoostConsole.h"
+
+namespace Tavo {
+
+namespace {
+
+// The player's boost state for this run: no levels bought (the program's boosts are free) and a
+// loadout that lasts as long as the program.
+class ProgramBoostPlayer : public IBoostPlayer {
+public:
+    int32_t GetOwnedLevel(const std::string&) const override { return 0; }
+    int32_t GetProgress(const std::string&) const override { return -1; }
+    void ApplyBoostReply(const StructuredData&) override {}
+    std::string GetLoadoutSlot(int32_t slot) const override { return mLoadout[static_cast<size_t>(slot)]; }
+    void SetLoadoutSlot(int32_t slot, const std::string& id) override { mLoadout[static_cast<size_t>(slot)] = id; }
+    void SetLoadoutGameMode(const std::string&) override {}
+
+private:
+    std::array<std::string, BoostManager::kSlotCount> mLoadout;
+};
+
+} // namespace
+
+ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts, const std::string& documentsFolder)
+    : mEngine(engine), mManager(boosts)
+{
+    static ProgramBoostPlayer player;
+    // The display's boost console binds its slots to the manager's in-round slots.
+    static BoostManagerRoundSource source(BoostManager::GetInstance());
+    if (&mManager == &BoostManager::GetInstance())
+        CLInGameBoostConsole::SetBoostSource(&source);
+    if (mManager.GetServices().player == nullptr) {
+        BoostManagerServices services;
+        services.player = &player;
+        services.documentsFolder = documentsFolder;
+        services.readShippedConfig = ReadShippedBoostConfig;
+        services.engine = &engine;
+        mManager.SetServices(std::move(services));
+    }
+    // Between rounds: a configuration cached meanwhile is read now.
+    mManager.LoadCachedConfig();
+    if (mManager.GetConfigs().empty()) {
+        mError = "no boost configuration";
+        return;
+    }
+    if (mManager.GetSkippedConfigCount() > 0)
+        mError = std::to_string(mManager.GetSkippedConfigCount()) + " boosts left out of the configuration";
+    // A contest's loadout is the player's as its rules allowed it: an empty one stays empty.
+    TourFeature* tournaments = TourFeature::GetInstance();
+    const bool contest = tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
+    if (!contest && !mManager.HasEquippedBoost(false)) {
+        // The first loadout: the configured boosts by their order, as many as there are slots.
+        std::vector<const boostV2::BoostConfig*> offered;
+        for (const auto& entry : mManager.GetConfigs())
+            offered.push_back(entry.second);
+        std::stable_sort(offered.begin(), offered.end(),
+                         [](const auto* a, const auto* b) { return a->order < b->order; });
+        for (size_t slot = 0; slot < offered.size() && slot < BoostManager::kSlotCount; ++slot)
+            mManager.EquipBoostAtSlot(offered[slot]->id, static_cast<int32_t>(slot));
+    }
+}
+
+ProgramBoosts::~ProgramBoosts()
+{
+    mManager.ReleaseInGameBoosts();
+}
+
+void ProgramBoosts::Equip(bool replay)
+{
+    mBoosts.clear();
+    // A replay plays the boosts and levels of the round it replays: the in-round slots that round
+    // left behind.
+    const std::vector<std::pair<std::string, int32_t>> recorded = mManager.GetEquippedBoosts();
+    for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(replay ? &recorded : nullptr))
+        mBoosts.push_back(boost);
+}
+
+void ProgramBoosts::EquipFixed(const std::vector<std::pair<std::string, int32_t>>& slots)
+{
+    mBoosts.clear();
+    for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(&slots))
+        mBoosts.push_back(boost);
+}
+
+std::vector<KruspCore::BoostV2*> ProgramBoosts::GetBoosts() const
+{
+    return mBoosts;
+}
+
+} // namespace Tavo

@@ -1,0 +1,997 @@
+#include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramConnectedData.h"
+#include "app/program/ProgramTracking.h"
+
+
+#include <algorithm>
+#include <any>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/files/FileDriver.h"
+#include "app/application/AppLiveOps.h"
+#include "game/features/liveops/messagecenter/MessageCenterManager.h"
+#include "game/net/requests/MessageCenterTasks.h"
+#include "game/ads/targeting/AdTargetingProviders.h"
+#include "app/application/DeviceIdentity.h"
+#include "game/features/liveops/inhouseads/AdTargetingProviders.h"
+#include "app/application/WinJXApp.h"
+#include "game/ads/sdk/ZubSDKWrapper.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/LocaleProvider.h"
+#include "game/data/PlayerAttributes.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
+#include "game/data/UserReport.h"
+#include "game/data/sync/ConnectedDataManager.h"
+#include "game/data/sync/PlayerDataCacheAdapter.h"
+#include "game/data/sync/SyncAdapters.h"
+#include "game/data/sync/SyncTaskFactory.h"
+#include "game/features/boosts/BoostServices.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/net/AdvertTargeting.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestParams.h"
+#include "game/net/ServerTimeTask.h"
+#include "game/net/TaskSequence.h"
+#include "game/net/URLManager.h"
+#include "game/features/meta/AchievementEntry.h"
+#include "game/features/meta/GameProfileSection.h"
+#include "game/features/meta/GameProfileSetting.h"
+#include "game/net/requests/AccountTasks.h"
+#include "game/net/requests/ClientConfigHost.h"
+#include "game/net/requests/GiftTasks.h"
+#include "game/net/requests/VXGetClientConfigTask.h"
+#include "game/net/requests/VXTrackAdRewardTask.h"
+#include "platform/linux/KeychainItem.h"
+#include "platform/linux/LinuxSystem.h"
+#include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramUserReport.h"
+
+namespace Tavo {
+
+namespace {
+
+// The keychain item of the identity platform's id the server confirmed.
+constexpr const char* kIdentityItem = "VtrKruspCorvaneID";
+// The player data's double-coins ad counter of spenders.
+constexpr size_t kDoubleCoinsSpenderCounter = 8;
+
+// Who the player is to the game server: the id the server confirmed at the
+// identity upgrade, else the application's synthetic id.
+class ProgramIdentity {
+public:
+    ProgramIdentity(std::string keychainFolder, std::function<std::string()> syntheticId)
+        : mFolder(std::move(keychainFolder)), mSyntheticId(std::move(syntheticId))
+    {
+    }
+    std::string Get() const
+    {
+        KeychainItem item(mFolder, kIdentityItem);
+        const std::string confirmed = item.IsValid() ? item.GetValue("value") : std::string();
+        return confirmed.empty() && mSyntheticId ? mSyntheticId() : confirmed;
+    }
+    std::string Synthetic() const { return mSyntheticId ? mSyntheticId() : std::string(); }
+    void Set(const std::string& id) const
+    {
+        KeychainItem item(mFolder, kIdentityItem);
+        if (item.IsValid())
+            item.SetValue("value", id);
+    }
+
+private:
+    std::string mFolder;
+    std::function<std::string()> mSyntheticId;
+};
+
+// The request environment under the manager's: identity, build and device.
+class ProgramEnvironment final : public IRequestEnvironment {
+public:
+    ProgramEnvironment(const ProgramIdentity& identity, std::string clientVersion, PlayerDataCache& player)
+        : mIdentity(identity), mClientVersion(std::move(clientVersion)), mPlayer(player)
+    {
+    }
+    bool PlayerIsLoggedIn() const override { return false; }
+    std::string GetUserId() const override { return mPlayer.GetCurrentUserId(); }
+    bool IsLimitedLogin() const override { return false; }
+    std::string GetAccessToken() const override { return {}; }
+    int64_t GetAccessTokenExpiry() const override { return 0; }
+    bool PlayerIsAppleSignIn() const override { return false; }
+    std::string GetAppleId() const override { return {}; }
+    std::string GetCorvaneId() const override { return mIdentity.Get(); }
+    std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
+    void SetSecondaryId(const std::string& id) override { mIdentity.Set(id); }
+    std::string GetClientVersionString() const override { return mClientVersion; }
+    int GetClientBuild() const override { return std::atoi(mClientVersion.c_str()); }
+    std::string GetHardwareModel() const override { return Tavo::GetHardwareModel(); }
+    std::string GetOsVersion() const override { return "Linux"; }
+    int GetLoginState() const override { return 0; }
+    void RequestAuthentication() override {}
+    void OnSessionExpired() override {}
+    void ShowForcedUpdate(const std::string&, const std::string&) override {}
+    void SetCrashReportValue(const std::string&, const std::string&) override {}
+
+private:
+    const ProgramIdentity& mIdentity;
+    std::string mClientVersion;
+    PlayerDataCache& mPlayer;
+};
+
+// The application as the manager sees it on this program.
+class ProgramSyncHost final : public ISyncAppHost {
+public:
+    ProgramSyncHost(const ProgramIdentity& identity, GameProfileSetting& profile, int32_t versionCode,
+                    std::function<void()> fetchProductList)
+        : mIdentity(identity), mProfile(profile), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList))
+    {
+    }
+    // A switch of the player (the identity the server confirmed, a login) carries the profile
+    // settings over to the player it loads.
+    std::any CaptureProfileSetting() const override { return std::any(mProfile); }
+    void RestoreProfileSetting(const std::any& setting) override
+    {
+        if (const auto* carried = std::any_cast<GameProfileSetting>(&setting)) {
+            mProfile = *carried;
+            mProfile.Deserialize(nullptr);  // announces the settings
+        }
+    }
+    void SetProfileFlag(const std::string& name, bool value) override { mProfile.SetFlag(name, value); }
+    bool GetProfileFlag(const std::string& name, bool fallback) const override
+    {
+        // Setting a flag to its own value changes nothing and tells whether the profile holds it.
+        const bool value = mProfile.GetFlag(name);
+        return mProfile.SetFlag(name, value) ? value : fallback;
+    }
+    void FetchProductList() override
+    {
+        if (mFetchProductList)
+            mFetchProductList();
+    }
+    std::string GetCorvaneId() const override { return mIdentity.Get(); }
+    std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
+    void SetSecondaryId(const std::string& id) override
+    {
+        if (!id.empty())
+            mIdentity.Set(id);
+    }
+    int32_t GetBundleVersionNumber() const override { return mVersionCode; }
+    int32_t GetAppVersionCode() const override { return mVersionCode; }
+    std::string GetDeviceId() const override { return GetRequestDeviceId(); }
+    bool IsFinisherSwitchOn() const override { return ProgramFinishers::Get().IsFinisherSwitchOn(); }
+    // The manager's reports go out as the application's metrics reports.
+    bool HasMetricsManager() const override { return Metrics() != nullptr; }
+    void SetMetricsEnabled(bool enabled) override
+    {
+        if (MetricsManager* metrics = Metrics())
+            metrics->SetEnabled(enabled);
+    }
+    void SubmitReport(const SyncReport& report) override
+    {
+        MetricsManager* metrics = Metrics();
+        if (!metrics)
+            return;
+        // Not kept (not sampled in, or metrics off): nothing to fill.
+        if ((report.mAlwaysSampled ? metrics->CreateUnsampledReport(report.mType, report.mVersion)
+                                   : metrics->CreateReport(report.mType, report.mVersion)) == nullptr)
+            return;
+        for (const auto& [key, value] : report.mFields)
+            metrics->AddReportString(key, value);
+        metrics->SubmitReport();
+    }
+    std::string GetSessionId() const override { return SessionData::GetInstance().GetSessionId(); }
+    void DescribeDailyChallenge(DailyChallengeMetricsRecord& record) const override
+    {
+        if (const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
+            challenge->DescribeResult(record);
+    }
+
+private:
+    static MetricsManager* Metrics()
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr ? app->GetMetricsManager() : nullptr;
+    }
+
+    const ProgramIdentity& mIdentity;
+    GameProfileSetting& mProfile;
+    int32_t mVersionCode;
+    std::function<void()> mFetchProductList;
+};
+
+// What the client configuration request needs of the program.
+class ProgramConfigHost final : public IClientConfigHost {
+public:
+    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, CommonDataCache& common,
+                      std::string documents, std::function<bool(const std::string&, std::string&)> readPackFile)
+        : mIdentity(identity), mPlayer(player), mCommon(common), mDocuments(std::move(documents)),
+          mReadPackFile(std::move(readPackFile))
+    {
+    }
+    bool ReadShippedMenus(std::string& text) const override
+    {
+        return mReadPackFile && mReadPackFile("default_menus.json", text);
+    }
+    // The server's switches ("$.throttles") are kept with the player data.
+    void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
+    // The server's daily limits of rewarded ads ("$.adFrequency"), kept with the player data; a
+    // negative limit allows none.
+    void SetAdFrequency(const AdFrequency& limits) override
+    {
+        using Placement = PlayerDataCache::AdPlacement;
+        const auto count = [](int32_t limit) { return static_cast<uint32_t>(std::max(limit, 0)); };
+        const auto set = [this, &count](Placement placement, const AdLimitPair& pair) {
+            mPlayer.SetAdLimits(placement, count(pair.spender), count(pair.nonSpender));
+        };
+        set(Placement::DailyChallenge, limits.dailyChallenge);
+        set(Placement::DailySpin, limits.dailySpin);
+        set(Placement::FreeCoins, limits.freeCoins);
+        set(Placement::FreeStore, limits.freeStore);
+        mPlayer.SetDoubleCoinsAdLimits(count(limits.doubleCoins.spender), limits.doubleCoins.rewardCapSpender,
+                                       count(limits.doubleCoins.nonSpender), limits.doubleCoins.rewardCapNonSpender);
+    }
+    // The server's in-house ad targeting: its targeted parameters and its overrides.
+    void SetTargetedAdParam(const std::string& name, const std::string& value) override
+    {
+        TargetedAdParamProvider::GetInstance().SetParam(name, value);
+    }
+    void SetOverrideAdParam(const std::string& name, const std::string& value) override
+    {
+        OverrideMosselParamProvider::GetInstance().SetParam(name, value);
+    }
+    // The server's cross-promoted games: whether each is installed goes with the ad targeting.
+    void AddCrossPromotionApp(const std::string& name, const std::string& scheme) override
+    {
+        NetworkEngagementAdvertData::GetInstance().AddApp(name, scheme);
+    }
+    // A day after the first double-coins ad of a period, the spender's allowance starts again.
+    double CurrentServerTime() const override { return static_cast<double>(std::time(nullptr)); }
+    double DoubleCoinsAdWatchedStartTime() const override { return mPlayer.mCounters.mDoubleCoinsAdWatchedStartTime; }
+    void ResetDoubleCoinsSpenderWatch() override
+    {
+        mPlayer.mCounters.mAdsWatched[kDoubleCoinsSpenderCounter] = 0;
+        mPlayer.mCounters.mDoubleCoinsAdWatchedStartTime = 0;
+    }
+    // The server's targeting values are kept with the player data; then the player is described
+    // to the SDKs again.
+    void SetVorlakiParameters(const VorlakiParameters& p) override
+    {
+        PlayerAttributeReporter::ApplyTargetingParameters(mPlayer, p.facebookConnected, p.lastSku,
+                                                          p.daySinceLastPurchase, p.arps, p.daySinceLastOpen);
+        if (mAttributes)
+            mAttributes->ReportPlayerAttributes();
+    }
+    void SetAttributeReporter(PlayerAttributeReporter* reporter) { mAttributes = reporter; }
+    std::string CachedCorvaneId() const override { return mIdentity.Get(); }
+    std::string DocumentsFolder() const override { return mDocuments; }
+    // The tutorial asks for the server's copy of its flags while a flow is left, and takes the
+    // reply's flows and flags; a player the server knows has its flags synchronised.
+    bool NeedsTutorial() const override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        return tutorial && tutorial->HasIncompleteFlows();
+    }
+    void ReadTutorialFlows(const ReplyNode* ftue, const ReplyNode* ftueV2) override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        if (!tutorial) return;
+        tutorial->ParseServerFtueData(ftue, ftueV2);
+        if (!mIdentity.Get().empty() || mPlayer.GetCurrentUserId() != PlayerDataCache::kDefaultUserId)
+            tutorial->EnableFlagSync();
+    }
+    void PostMessage(int messageId) override
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(messageId);
+    }
+    int64_t DeviceClock() const override { return static_cast<int64_t>(std::time(nullptr)); }
+    std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
+    void SavePlayerData() override { mPlayer.Save(); }
+    void ClearRareGemMenu() override { mPlayer.mRareGemMenus.Clear(); }
+    void AddRareGemMenuGroup(const ReplyNode& group) override { mPlayer.mRareGemMenus.AddMenuGroupFromServer(&group); }
+    // The content trackers check the catalogue's downloadable gems again; a reply's catalogue
+    // also tells the content downloader which gems the player needs.
+    void DropPendingRareGemGroups(bool publish) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->RefreshRareGemGroups(publish);
+    }
+    void SetInventoryFromServer(const ReplyNode* inventory) override { ApplyProgramServerInventory(mPlayer, inventory); }
+    // The player's spins ("$.dailySpin") belong to the spin board's balance.
+    void LoadSpinBalance(const ReplyNode* node) override
+    {
+        if (SpinBoardController* spinBoard = SpinBoardController::GetInstance())
+            spinBoard->GetSpinBalance().LoadBalance(node);
+    }
+    // Today's ad spins per board ("$.adCapData.dailySpin"); a missing record clears it.
+    void LoadSpinAdCap(const ReplyNode* node) override
+    {
+        if (SpinBoardController* spinBoard = SpinBoardController::GetInstance())
+            spinBoard->GetSpinBalance().LoadAdSpinCount(node);
+    }
+    // The server's feature switches of the last configuration (a switch it did not send is off).
+    // Answered: the daily challenge's, the message center's, and whether the data of a player who
+    // never logged in is kept by the server (then its wallet, inventory and spins come with the
+    // configuration). The features behind the others are not in this program's configuration path yet.
+    bool IsServerSwitchOn(const std::string& name) const override
+    {
+        if (name != "dailyChallenge" && name != "enableSaveNCUserData" && name != "enableMessageCenter") return false;
+        auto found = mPlayer.mThrottles.find(name);
+        return found != mPlayer.mThrottles.end() && found->second;
+    }
+    // The message center's switch and tabs go to the running live operations.
+    void SetMessageCenterEnabled(bool enabled) override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->SetEnabled(enabled);
+    }
+    void ReadMessageConfigs(const ReplyNode* configs) override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->ApplyConfig(configs);
+    }
+    // The feature promotions (".featurePromo") go to the running live operations.
+    void ReadFeaturePromotions(const StructuredData& reply) override { ApplyLiveOpsClientConfig(reply); }
+    void ApplyDailyChallengeConfig(const StructuredData* reply) override
+    {
+        if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
+            challenge->LoadConfigs(reply);
+    }
+    void SetDailyChallengeProhibitedReason(const std::string& reason) override
+    {
+        if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
+            challenge->SetProhibitedReason(reason);
+    }
+    // The score achievements (the shipped menus' list, then each reply's) are the medal table the
+    // round's bookkeeping awards medals from.
+    void ReplaceAchievements(const ReplyNode* achievements) override
+    {
+        mCommon.mMedalTable.clear();
+        for (const AchievementEntry& entry : AchievementEntry::ReadList(achievements))
+            mCommon.mMedalTable.push_back({entry.id, entry.name, entry.scoreMinimum, entry.scoreMaximum});
+        ConnectionLog::LogInfo(__LINE__, "Config",
+                               "the medal table holds " + std::to_string(mCommon.mMedalTable.size()) + " medals");
+    }
+
+private:
+    const ProgramIdentity& mIdentity;
+    PlayerDataCache& mPlayer;
+    CommonDataCache& mCommon;
+    std::string mDocuments;
+    std::function<bool(const std::string&, std::string&)> mReadPackFile;
+    PlayerAttributeReporter* mAttributes = nullptr;
+};
+
+// The SDK wrapper's user id and profile writes, as the player-attribute reporter describes the
+// player (the wrapper drops both until it has started).
+class ProgramSdkAttributes final : public IConsentSdkAttributes {
+public:
+    void SetUserId(const std::string& id) override { ZubSDKWrapper::GetInstance().setUserID(id); }
+    void SetPlayerAttribute(const std::string& name, const std::string& value, const std::string& type,
+                            const std::string&) override
+    {
+        ZubSDKWrapper::GetInstance().UpsertProfileValue(name, value, type);
+    }
+};
+
+// The operating system as the attributes name it: its name and release.
+std::string ProgramOsVersion()
+{
+    return GetOperatingSystemVersion();
+}
+
+// The message-list and clear requests of the message center, answered into the running live
+// operations.
+class ProgramMessageCenterHost final : public IMessageCenterHost {
+public:
+    ProgramMessageCenterHost(const ProgramIdentity& identity, PlayerDataCache& player)
+        : mIdentity(identity), mPlayer(player)
+    {
+    }
+    bool IsServerSwitchOn(const std::string& name) const override
+    {
+        auto found = mPlayer.mThrottles.find(name);
+        return found != mPlayer.mThrottles.end() && found->second;
+    }
+    std::string CachedCorvaneId() const override { return mIdentity.Get(); }
+    void SetSecondaryIdPresent(bool) override {}
+    void PostMessage(int messageId) override
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(messageId);
+    }
+    void ReadMessageLists(const StructuredData& reply) override
+    {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        if (center == nullptr || center->GetConfig() == nullptr)
+            return;
+        center->GetConfig()->ParseMessages(reply);
+        center->Refresh();
+    }
+    std::vector<std::string> MessageIdsOfTab(int32_t tab) override
+    {
+        std::vector<std::string> ids;
+        MessageCenterManager* center = GetRunningMessageCenter();
+        const MessageCenterConfig* config = center ? center->GetConfig() : nullptr;
+        for (int32_t row = 0; config && row < config->GetMessageCount(tab); ++row)
+            if (const IMessageCenterMsg* message = config->GetMessage(tab, row))
+                ids.push_back(message->GetMessageId());
+        return ids;
+    }
+    void OnClearMessagesSucceeded(const StructuredData& reply) override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->OnClearSucceeded(reply);
+    }
+    void OnClearMessagesFailed() override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->OnClearFailed();
+    }
+
+private:
+    const ProgramIdentity& mIdentity;
+    PlayerDataCache& mPlayer;
+};
+
+} // namespace
+
+std::string NewProgramInstallId()
+{
+    return NewProgramTransactionId();
+}
+
+std::vector<PlatformProductRecord> ProgramStoreCatalogue()
+{
+    const std::string prefix = ProductInfo::GetStoreIdPrefix();
+    return {{prefix + ".coins.small", L"Pile of coins", L"1000 coins", L"$0.99", 0.99f},
+            {prefix + ".coins.large", L"Chest of coins", L"6000 coins", L"$4.99", 4.99f},
+            // A finisher sold in the store for the round it is offered in (product 101).
+            {prefix + ".finishers.101", L"Gem Blaster", L"A finisher for this round", L"$0.99", 0.99f}};
+}
+
+namespace {
+
+AppFolderLayout ProgramLayout(const ProgramConnectedData::Settings& settings)
+{
+    AppFolderLayout layout = AppFolderLayout::UnderRoot(settings.documentsFolder);
+    layout.mDocumentsPath = settings.documentsFolder;
+    layout.mCachesPath = settings.cachesFolder;
+    layout.mApplicationSupportPath = settings.appSupportFolder;
+    return layout;
+}
+
+// What the server's count of watched rewarded ads changes: the free-coins count on the player.
+// The spin board settles its ad spins through its own requests.
+class ProgramAdRewardHost : public IAdRewardHost {
+public:
+    explicit ProgramAdRewardHost(PlayerDataCache& player) : mPlayer(player) {}
+    void LoadSpinAdCap(const StructuredData::Node&) override {}
+    void SetFreeCoinAdsWatched(int32_t count) override { mPlayer.SetFreeCoinAdsWatched(count); }
+    void TrackAdCapError(const std::string&) override {}
+    void TrackFreeSpinEarned() override {}
+    void ShowAdSpinResult(bool) override {}
+    void PostMessage(int messageId) override
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(messageId);
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+};
+
+} // namespace
+
+// What the user report asks of the program: whether the tutorial's flags differ from the
+// server's copy, in which case the player data's copies take the profile's flags and go with the
+// report.
+class ProgramUserReportHost final : public IUserReportHost {
+public:
+    explicit ProgramUserReportHost(PlayerDataCache& player) : mPlayer(player) {}
+    bool HasUnsentTutorialFlags() const override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        if (!tutorial || !tutorial->NeedsFlagSync()) return false;
+        mPlayer.mTutorialFlags = tutorial->Host().GetProfileString(FtueKey::kFlags);
+        mPlayer.mTutorialNewUser = tutorial->Host().GetProfileBool(FtueKey::kIsNewUser, true);
+        return true;
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+};
+
+// What the wallet request applies: the balances, the rare-gem inventory, the quest progress and
+// the boosts' progress the server keeps for the player.
+class ProgramWalletHost final : public IWalletHost {
+public:
+    explicit ProgramWalletHost(PlayerDataCache& player) : mPlayer(player) {}
+    bool IsThrottleEnabled(const std::string& name) const override
+    {
+        const auto found = mPlayer.mThrottles.find(name);
+        return found != mPlayer.mThrottles.end() && found->second;
+    }
+    void UpdateBalancesFromServer(const StructuredData& reply, const std::string& reason) override
+    {
+        CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.GetRoot(), reason, "WalletSync", "", "",
+                                                                    false);
+    }
+    void SetInventoryFromServer(const StructuredData::Node* inventory) override
+    {
+        ApplyProgramServerInventory(mPlayer, inventory);
+    }
+    void ReadProgress(const StructuredData& reply) override
+    {
+        VKQFeature::ReadReplyProgress(reply);
+        if (reply.Find("$.user_boostsV2_progress")) {
+            mPlayer.ReadBoostsV2Progress(reply);
+            if (!mPlayer.Save())
+                ConnectionLog::LogInfo(__LINE__, "Wallet", "the player data could not be saved");
+        }
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+};
+
+struct ProgramConnectedData::Parts {
+    explicit Parts(const Settings& settings)
+        : files(ProgramLayout(settings)),
+          player(&files),
+          common(&files, CommonDataCache::AppVersion{std::atoi(settings.clientVersion.c_str()), settings.clientVersion}),
+          profileSection(profile),
+          adapter(player),
+          identity(settings.keychainFolder, settings.syntheticId),
+          environment(identity, settings.clientVersion, player),
+          host(identity, profile, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
+          configHost(identity, player, common, settings.documentsFolder, settings.readPackFile),
+          messageCenterHost(identity, player),
+          adRewardHost(player),
+          reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
+                  [this] { return manager && manager->mSyncingOnLaunch; }),
+          attributes(player, sdkAttributes, AttributeSources(settings))
+    {
+        files.Init();
+        configHost.SetAttributeReporter(&attributes);
+        player.GetUserReport().SetHost(&reportHost);
+        player.AddSection(&profileSection);
+    }
+
+    PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
+    {
+        PlayerAttributeReporter::Sources sources;
+        sources.playerIdentityId = [this] { return identity.Get(); };
+        sources.secondaryId = [this] { return identity.Synthetic(); };
+        sources.attributeSources = [this, version = settings.clientVersion] {
+            PlayerAttributeSources values;
+            values.mDaysSinceInstall = common.GetDaysSinceInstall(static_cast<int64_t>(std::time(nullptr)));
+            const LocaleProvider& locale = LocaleProvider::GetInstance();
+            std::string country = locale.GetCarrierCountry();
+            std::transform(country.begin(), country.end(), country.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            values.mCountryCode = country.empty() || country == "UNKNOWN" ? locale.GetCountry() : country;
+            values.mAppVersion = version;
+            values.mOsVersion = ProgramOsVersion();
+            for (int32_t type = 0; type < 4; ++type)
+                values.mBalances[static_cast<size_t>(type)] = CurrencyManager::GetInstance().GetBalance(type);
+            return values;
+        };
+        return sources;
+    }
+    ~Parts() { player.GetUserReport().SetHost(nullptr); }
+
+    DiskFileDriver files;
+    PlayerDataCache player;
+    ProgramUserReportHost reportHost{player};
+    CommonDataCache common;
+    // The player's profile settings, saved and loaded with the player data.
+    GameProfileSetting profile;
+    GameProfileSection profileSection;
+    PlayerDataCacheAdapter adapter;
+    ProgramIdentity identity;
+    ProgramEnvironment environment;
+    ProgramSyncHost host;
+    ProgramConfigHost configHost;
+    ProgramMessageCenterHost messageCenterHost;
+    ProgramAdRewardHost adRewardHost;
+    ProgramWalletHost walletHost{player};
+    std::unique_ptr<ConnectedDataManager> manager;
+    ProgramUserReports reports;
+    std::unique_ptr<SyncTaskFactory> factory;
+    std::unique_ptr<ManagerRequestEnvironment> managerEnvironment;
+    // The custom events of the network and data layers go to the game's tracking.
+    ProgramTrackingServices trackingServices;
+    std::unique_ptr<ManagerNetAppServices> managerServices;
+    std::unique_ptr<BoostNetHost> boostHost;
+    std::unique_ptr<ConnectedBoostRequests> boostRequests;
+    ProgramSdkAttributes sdkAttributes;
+    PlayerAttributeReporter attributes;
+};
+
+ProgramConnectedData::ProgramConnectedData(Settings settings)
+    : mSettings(std::move(settings)), mLoopbackPort(GetLoopbackServerPortSetting())
+{
+    mUrls = std::make_shared<URLManager>(mSettings.registryWrite);
+    if (mLoopbackPort != 0)
+        mUrls->SetLoopbackEnvironment(mLoopbackPort);
+    mParts = std::make_unique<Parts>(mSettings);
+}
+
+ProgramConnectedData::~ProgramConnectedData()
+{
+    Shutdown();
+}
+
+std::string ProgramConnectedData::GetSdkUserId() const
+{
+    return MakeSdkUserId(mParts->player, mParts->identity.Get(), mParts->identity.Synthetic());
+}
+
+PlayerDataCache* ProgramConnectedData::GetPlayerData() const
+{
+    return mParts ? &mParts->player : nullptr;
+}
+
+CommonDataCache* ProgramConnectedData::GetCommonData() const
+{
+    return mParts ? &mParts->common : nullptr;
+}
+
+GameProfileSetting* ProgramConnectedData::GetProfile() const
+{
+    return mParts ? &mParts->profile : nullptr;
+}
+
+IDailyChallenge* ProgramConnectedData::GetDailyChallenge(int32_t which)
+{
+    (void)which;
+    return ProgramDailyChallenge::GetInstance();
+}
+
+std::string ProgramConnectedData::GetMetricsServerUrl() const
+{
+    return mLoopbackPort != 0 ? mUrls->GetHostRootUrl() + "metrics/batch" : std::string();
+}
+
+void ProgramConnectedData::Init()
+{
+    if (!mParts || mParts->manager)
+        return;
+    // The application made the process-wide network service in the step before.
+    INetworkServiceManager* network = &NetworkServiceManager::GetInstance();
+    SyncTaskFactory::Hosts hosts;
+    hosts.clientConfig = &mParts->configHost;
+    hosts.messageCenter = &mParts->messageCenterHost;
+    hosts.adRewards = &mParts->adRewardHost;
+    ProgramFinishers::Get().SetDocumentsFolder(mSettings.documentsFolder);
+    hosts.finishers = &ProgramFinishers::Get();
+    mParts->factory = std::make_unique<SyncTaskFactory>(network, mUrls, hosts);
+    for (SyncTask kind : {SyncTask::SendUserReport, SyncTask::SendDefaultUserReport}) {
+        mParts->factory->SetCreator(kind, [this, network](const SyncTaskArgs&) {
+            return mParts->reports.MakeTask(network, mUrls);
+        });
+    }
+    mParts->factory->SetCreator(SyncTask::RareGemShare, [this, network](const SyncTaskArgs& args) {
+        return std::make_unique<VXRareGemShareTask>(network, mUrls, mShareGem, args.mTexts);
+    });
+    ConnectedDataManager::Services services;
+    services.host = &mParts->host;
+    services.playerData = &mParts->adapter;
+    services.commonData = &mParts->common;
+    services.tasks = mParts->factory.get();
+    services.urls = mUrls;
+    services.dispatcher = QZ::Messaging::GetDispatcher();
+    services.http = mSettings.http;
+    // Its network service is the process-wide one made above.
+    mParts->manager = ConnectedDataManager::Create(services);
+    mParts->managerEnvironment = std::make_unique<ManagerRequestEnvironment>(*mParts->manager, &mParts->environment);
+    mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, &mParts->trackingServices);
+    SetRequestEnvironment(mParts->managerEnvironment.get());
+    SetNetAppServices(mParts->managerServices.get());
+    mParts->manager->Init();
+}
+
+void ProgramConnectedData::Update()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->Update();
+    if (mSettings.pump)
+        mSettings.pump();
+}
+
+void ProgramConnectedData::ResumeSequences()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ResumeSession();
+}
+
+void ProgramConnectedData::StartSequence(const std::string& name)
+{
+    if (!mParts || !mParts->manager)
+        return;
+    if (name == "INIT_SYNC_SEQ") {
+        mParts->manager->SetSyncEnabled(true);
+        mParts->manager->StartInitSyncSequence();
+    } else if (name == "INIT_COPPA_SEQ") {
+        mParts->manager->StartInitCoppaSequence();
+    } else if (name == "FLUSH_USER_REPORTS") {
+        mParts->manager->FlushPendingUserReports(true, nullptr);
+    } else if (name == "FETCH_CONFIG") {
+        // A new client configuration on its own (its reply leads to a new content check).
+        mParts->manager->StartIndependentFetchConfig(false, true, nullptr, false, true);
+    } else if (name == "SEND_ROUND_REPORT") {
+        // After a round the report goes in the background: the results screen stays usable.
+        mParts->manager->FlushPendingUserReports(false, nullptr);
+    }
+}
+
+void ProgramConnectedData::TrackFreeCoinsAdReward()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->TrackFreeCoinsAdReward();
+}
+
+void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
+                                           const std::string& argument)
+{
+    (void)argument;
+    if (!mParts || !mParts->manager)
+        return;
+    if (taskName == "VXGetCurrentServerTimeTask")
+        mParts->manager->AddTaskSequence(
+            sequenceName, std::make_unique<VXGetCurrentServerTimeTask>(&NetworkServiceManager::GetInstance(), mUrls));
+}
+
+bool ProgramConnectedData::AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task)
+{
+    if (!mParts || !mParts->manager || !task)
+        return false;
+    mParts->manager->AddTaskSequence(sequenceName, std::move(task));
+    return true;
+}
+
+void ProgramConnectedData::ApplyStatsSetting()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ApplyStatsSetting();
+}
+
+void ProgramConnectedData::ApplyUsageSharing(bool enabled)
+{
+    if (!mParts)
+        return;
+    if (GameProfileSetting* profile = GetProfile())
+        profile->SetFlag("sendstats", enabled);
+    SaveUserData(false);
+    ApplyStatsSetting();
+    SetTrackingEnabled(enabled);
+}
+
+void ProgramConnectedData::QueueWalletSync(bool updateQuestProgress)
+{
+    if (!mParts || !mParts->manager)
+        return;
+    auto wallet = std::make_unique<VXGetUserWallet>(&NetworkServiceManager::GetInstance(), mUrls, mParts->walletHost);
+    wallet->SetUpdateQuestProgress(updateQuestProgress);
+    wallet->SetBlocking(false);
+    wallet->SetModal(false);
+    // The sequence holds the game until the wallet is back, with the busy dialog.
+    auto sequence = std::make_unique<ConnectedDataTaskSequence>("WALLET_SYNC");
+    sequence->SetBlocking(true);
+    sequence->SetModal(true);
+    sequence->AddTask(wallet.release());
+    mParts->manager->AddTaskSequence(std::unique_ptr<IDataTask>(std::move(sequence)));
+}
+
+void ProgramConnectedData::ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ReportDailyChallengeMetrics(withRareGem, rareGemBanked);
+}
+
+void ProgramConnectedData::ReportTutorialEvent(int32_t type, int32_t parameter)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ReportTutorialEvent(type, parameter);
+}
+
+void ProgramConnectedData::ApplyStoredMenuConfig()
+{
+    if (!mParts)
+        return;
+    // The request task only reads its caches here; it is never sent.
+    VXGetClientConfigTask task(&NetworkServiceManager::GetInstance(), mUrls, mParts->configHost);
+    task.ApplyCachedMenus();
+}
+
+void ProgramConnectedData::StartSession(const std::string& userId)
+{
+    SessionData::GetInstance().StartSession(userId);
+}
+
+void ProgramConnectedData::StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds)
+{
+    if (!mParts || !mParts->manager)
+        return;
+    mShareGem = gem;
+    mParts->manager->StartRareGemShare(friendIds);
+}
+
+void ProgramConnectedData::SaveUserData(bool switchToDefaultUser)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->SaveUserData(switchToDefaultUser);
+}
+
+void ProgramConnectedData::LoadUserData(const std::string& id, bool appleUser)
+{
+    if (!mParts)
+        return;
+    mParts->player.Load(id);
+    if (appleUser)
+        mParts->player.mAppleUserId = id;
+}
+
+void ProgramConnectedData::DeleteLocalUserData()
+{
+    if (mParts)
+        mParts->player.DeleteAllUserFiles();
+}
+
+void ProgramConnectedData::SetupForUser(const std::string& id, bool flag)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->SetupForUser(id, flag);
+}
+
+void ProgramConnectedData::OnFocusGained()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->OnAppGotFocus();
+}
+
+void ProgramConnectedData::OnFocusLost()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->OnAppLostFocus();
+}
+
+void ProgramConnectedData::RecordClientVersionCode()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->StoreClientVersionCode();
+}
+
+int32_t ProgramConnectedData::GetClientVersionCode() const
+{
+    return mParts && mParts->manager ? mParts->manager->GetClientVersionCode() : 0;
+}
+
+std::string ProgramConnectedData::GetServerUrl() const
+{
+    return mUrls->GetServerUrl();
+}
+
+std::string ProgramConnectedData::GetWebPagesUrl() const
+{
+    return mUrls->GetHostRootUrl();
+}
+
+std::string ProgramConnectedData::TakeLastSocialId()
+{
+    if (!mParts)
+        return {};
+    std::string id;
+    id.swap(mParts->common.mLastLoggedInSocialId);
+    return id;
+}
+
+std::string ProgramConnectedData::TakeLastAppleId()
+{
+    if (!mParts)
+        return {};
+    std::string id;
+    id.swap(mParts->common.mLastSignedInAppleId);
+    return id;
+}
+
+bool ProgramConnectedData::IsResumingLogin() const
+{
+    return mParts && mParts->manager && mParts->manager->IsResumePending();
+}
+
+bool ProgramConnectedData::IsLoginPending() const
+{
+    return mParts && mParts->manager && mParts->manager->IsLoginPending();
+}
+
+bool ProgramConnectedData::IsPlayerLoggedIn() const
+{
+    return mParts && mParts->manager && mParts->manager->GetLoginState() == ELoginState::LOGGED_IN;
+}
+
+bool ProgramConnectedData::IsAppleSignedIn() const
+{
+    return mParts && mParts->manager && mParts->manager->GetAppleSignInState() == EAppleSignInState::SIGNED_IN;
+}
+
+std::string ProgramConnectedData::GetUserId() const
+{
+    return mParts ? mParts->player.GetCurrentUserId() : std::string();
+}
+
+std::string ProgramConnectedData::GetDeviceId() const
+{
+    return GetRequestDeviceId();
+}
+
+bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
+{
+    // The program has no first-time flow that unlocks features; the rare-gem offers are open.
+    return step == "RareGemOfferA" || step == "RareGemOfferB";
+}
+
+bool ProgramConnectedData::HasPendingUserReport() const
+{
+    return mParts && mParts->manager && mParts->manager->IsUserReportPending();
+}
+
+void ProgramConnectedData::StartUpdateLegalTrackers(int32_t reason)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->StartUpdateLegalTrackersSequence(reason, nullptr);
+}
+
+IBoostRequests* ProgramConnectedData::AttachBoosts(BoostManager& boosts)
+{
+    if (!mParts || !mParts->manager || !mParts->factory)
+        return nullptr;
+    INetworkServiceManager* network = &NetworkServiceManager::GetInstance();
+    BoostNetHost::Identity identity;
+    identity.corvaneId = [this] { return mParts->identity.Get(); };
+    identity.vendorId = [] { return GetRequestDeviceId(); };
+    identity.gamesPlayed = [this] { return mParts->player.mCounters.mGamesPlayed; };
+    identity.sharedReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    mParts->boostHost = std::make_unique<BoostNetHost>(boosts, std::move(identity));
+    RegisterBoostTasks(*mParts->factory, network, mUrls, *mParts->boostHost, boosts);
+    IHttpDriver* http = mSettings.http;
+    mParts->boostRequests = std::make_unique<ConnectedBoostRequests>(
+        *mParts->manager, network, mUrls, *mParts->boostHost, [http] { return http && http->IsNetworkAvailable(); });
+    return mParts->boostRequests.get();
+}
+
+void ProgramConnectedData::OnTerminate()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->SaveUserData(false);
+}
+
+void ProgramConnectedData::Shutdown()
+{
+    if (!mParts || !mParts->manager)
+        return;
+    SetNetAppServices(nullptr);
+    SetRequestEnvironment(nullptr);
+    mParts->managerServices.reset();
+    mParts->managerEnvironment.reset();
+    mParts->manager.reset();
+    ConnectedDataTaskSequence::DeleteFinishedTasks();
+    mParts->boostRequests.reset();
+    mParts->factory.reset();
+    mParts->boostHost.reset();
+}
+
+} // namespace Tavo

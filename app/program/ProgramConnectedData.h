@@ -1,0 +1,145 @@
+#pragma once
+
+// The program's connected data: the URL manager (the local game server's
+// loopback environment when TAVO_LOOPBACK_SERVER_PORT is set, else live), the
+// player data and common data on disk, and the connected-data manager with its
+// request tasks, made when the application's start-up reaches them and ended
+// before the application's network service goes. The application drives it
+// through its connected-data seam.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application/AppGameSeams.h"
+#include "game/data/sync/ContentState.h"
+#include "game/features/store/StoreSeams.h"
+
+namespace Tavo {
+
+class IHttpDriver;
+class CommonDataCache;
+class GameProfileSetting;
+class PlayerDataCache;
+class URLManager;
+
+// A new id for this install: 32 random hexadecimal digits.
+std::string NewProgramInstallId();
+// What the stand-in store sells: the coin packs of the local game server's default catalogue.
+std::vector<PlatformProductRecord> ProgramStoreCatalogue();
+
+class ProgramConnectedData final : public IConnectedData {
+public:
+    struct Settings {
+        // The app folders the player data lives in.
+        std::string documentsFolder;
+        std::string cachesFolder;
+        std::string appSupportFolder;
+        std::string keychainFolder;
+        // The build number sent with every request.
+        std::string clientVersion = "1";
+        IHttpDriver* http = nullptr;
+        // Writes a registry value (the URL manager keeps its environment there).
+        std::function<void(const std::string& key, const std::string& value)> registryWrite;
+        // The application's synthetic id (made once, kept in the keychain).
+        std::function<std::string()> syntheticId;
+        // Runs once per update step after the manager (the stand-in store's answers).
+        std::function<void()> pump;
+        // Asks the store for its product list (after each client configuration).
+        std::function<void()> fetchProductList;
+        // The text of a file the resource packs ship ("default_menus.json"); false when absent.
+        std::function<bool(const std::string& path, std::string& text)> readPackFile;
+    };
+
+    explicit ProgramConnectedData(Settings settings);
+    ~ProgramConnectedData() override;
+
+    std::shared_ptr<URLManager> GetUrls() const { return mUrls; }
+    // Made at construction; the store reads it.
+    PlayerDataCache* GetPlayerData() const;
+    CommonDataCache* GetCommonData() const;
+    // The player's profile settings, a section of the player data (saved with it, restored by its load).
+    GameProfileSetting* GetProfile() const;
+    // The program's daily challenge, for the application's daily-challenge entry point.
+    IDailyChallenge* GetDailyChallenge(int32_t which) override;
+    // "<host root>metrics/batch" on the loopback environment; empty on live.
+    std::string GetMetricsServerUrl() const;
+    bool IsLoopback() const { return mLoopbackPort != 0; }
+
+    // ---- the application's seam ----------------------------------------------------
+    void Init() override;
+    void Update() override;
+    void ResumeSequences() override;
+    void StartSequence(const std::string& name) override;
+    // A watched free-coins ad told to the game server (which counts it).
+    void TrackFreeCoinsAdReward();
+    void AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
+                         const std::string& argument) override;
+    bool AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task) override;
+    void SaveUserData(bool switchToDefaultUser) override;
+    void LoadUserData(const std::string& id, bool appleUser) override;
+    void DeleteLocalUserData() override;
+    void SetupForUser(const std::string& id, bool flag) override;
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+    void RecordClientVersionCode() override;
+    int32_t GetClientVersionCode() const override;
+    std::string GetClientVersionString() const override { return mSettings.clientVersion; }
+    std::string GetServerUrl() const override;
+    std::string GetWebPagesUrl() const override;
+    std::string TakeLastSocialId() override;
+    std::string TakeLastAppleId() override;
+    bool IsResumingLogin() const override;
+    bool IsLoginPending() const override;
+    bool IsPlayerLoggedIn() const override;
+    bool IsAppleSignedIn() const override;
+    std::string GetUserId() const override;
+    std::string GetAppleId() const override { return {}; }
+    bool IsLimitedLogin() const override { return false; }
+    std::string GetAccessToken() const override { return {}; }
+    std::string GetDeviceId() const override;
+    std::string GetPendingLaunchUrl() const override { return mPendingLaunchUrl; }
+    void SetPendingLaunchUrl(const std::string& url) override { mPendingLaunchUrl = url; }
+    bool IsFeatureUnlocked(const std::string& step) const override;
+    bool HasPendingUserReport() const override;
+    void ClearUserReportFlag() override {}
+    bool IsSocialLoginResuming() const override { return false; }
+    int32_t GetAverageDownloadSpeed() const override { return DownloadSpeedMeter::GetInstance().GetAverage(); }
+    void ResetDownloadSpeed() override { DownloadSpeedMeter::GetInstance().ResetAverage(); }
+    void ApplyNotificationSetting() override {}
+    void RefreshAdSettings() override {}
+    void StartUpdateLegalTrackers(int32_t reason) override;
+    void QueueWalletSync(bool updateQuestProgress) override;
+    IBoostRequests* AttachBoosts(BoostManager& boosts) override;
+    void OnTerminate() override;
+    void Shutdown() override;
+    void ApplyStatsSetting() override;
+    void ApplyStoredMenuConfig() override;
+    void StartSession(const std::string& userId) override;
+    // The id the SDKs know the player by: "S_" and the player-identity id for a player without a
+    // login, else the login's id with its prefix.
+    std::string GetSdkUserId() const;
+    // The player's answer on usage sharing: kept in the profile ("sendstats") and saved, the
+    // metrics follow it and so does the player-services tracking.
+    void ApplyUsageSharing(bool enabled);
+    // A daily-challenge result, sent as the manager's daily-challenge metrics report.
+    void ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked);
+    // A tutorial event, sent as the manager's tutorial metrics report (parameter -1: none).
+    void ReportTutorialEvent(int32_t type, int32_t parameter);
+    // Queues the share of a rare gem with these friends (the game server's share request).
+    void StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds);
+
+private:
+    struct Parts;
+
+    Settings mSettings;
+    int mLoopbackPort = 0;
+    std::shared_ptr<URLManager> mUrls;
+    std::unique_ptr<Parts> mParts;
+    std::string mPendingLaunchUrl;
+    // The gem of the share request queued last.
+    std::string mShareGem;
+};
+
+} // namespace Tavo

@@ -1,0 +1,76 @@
+#include "app/program/ProgramDailyChallengeScreen.h"
+
+#include <utility>
+
+#include "app/application/IVtrKruspApplication.h"
+#include "game/screens/common/FeatureServices.h"
+#include "app/program/ProgramDailyChallenge.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr int kDailyChallengeRewardType = 1;
+
+} // namespace
+
+ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge,
+                                                         IAppScreens& screens, int32_t width, int32_t height,
+                                                         std::function<void()> drawPopups)
+    : ProgramWidgetScreen(width, height, Color(24, 30, 54)), mScreens(screens), mDrawPopups(std::move(drawPopups))
+{
+    mHost.builder = app.GetSceneBuilder();
+    mHost.screenWidth = width;
+    mHost.screenHeight = height;
+    mHost.showPopup = [this, &screens](const DailyChallengePopup& popup) {
+        GenericPopupInfo info;
+        info.title = popup.title;
+        info.message = popup.message;
+        info.positiveText = popup.positiveText;
+        info.positiveId = popup.positiveId;
+        info.negativeText = popup.negativeText;
+        info.negativeId = popup.negativeId;
+        info.onButton = [this](const std::string& id) {
+            if (mPage)
+                mPage->OnPopupButton(id);
+        };
+        screens.ShowGenericPopup(info);
+    };
+    // The daily challenge's rewarded ads go to the application's watch tracker as their type.
+    mHost.setAdOfferPending = [](bool offered) {
+        if (const auto& pending = GetFeatureServices().setAdOfferPending)
+            pending(kDailyChallengeRewardType, offered);
+    };
+    mHost.adWatched = [](void* result) {
+        if (const auto& watched = GetFeatureServices().adWatched)
+            watched(kDailyChallengeRewardType, result);
+    };
+    mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
+    mWidgets.AddWidget(mPage.get());
+    mPage->Open();
+}
+
+ProgramDailyChallengeScreen::~ProgramDailyChallengeScreen()
+{
+    mWidgets.RemoveWidget(mPage.get());
+    mPage.reset();
+}
+
+void ProgramDailyChallengeScreen::Draw()
+{
+    ProgramWidgetScreen::Draw();
+    if (mDrawPopups && mScreens.HasPopup())
+        mDrawPopups();
+}
+
+bool ProgramDailyChallengeScreen::OnBackButton()
+{
+    return mPage->OnBackButton();
+}
+
+void ProgramDailyChallengeScreen::WriteTexts(std::ostream& out) const
+{
+    out << mPage->DescribeTexts();
+}
+
+} // namespace Tavo

@@ -1,0 +1,138 @@
+#include "app/program/ProgramDialogHost.h"
+
+#include <algorithm>
+#include <string>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+#include "TavoAppFramework/widgets/TableWidget.h"
+#include "TavoAppFramework/widgets/UIText.h"
+
+namespace Tavo {
+
+namespace {
+
+void WriteDialogTexts(const Widget& widget, std::ostream& out)
+{
+    if (!widget.mVisible)
+        return;
+    if (const auto* text = dynamic_cast<const UIText*>(&widget); text && !text->IsNullObject()) {
+        std::string line = text->label.text;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        out << text->name << ' ' << line << '\n';
+    }
+    // The message list draws its rows from one template: each row's text, as "MessageRow <text>".
+    if (const auto* table = dynamic_cast<const MessageCenterTableWidget*>(&widget); table && table->services) {
+        for (int row = 0; row < table->rowCount; ++row) {
+            std::string line = table->services->GetMessageText(table->currentTab, row);
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            if (!line.empty())
+                out << "MessageRow " << line << '\n';
+        }
+    }
+    for (const Widget* child : widget.GetChildren())
+        if (child)
+            WriteDialogTexts(*child, out);
+}
+
+} // namespace
+
+ProgramDialogHost::ProgramDialogHost(int32_t width, int32_t height)
+    : mWidth(std::max(width, 1)), mHeight(std::max(height, 1))
+{
+    mWidgets.SetScreenRects({0, 0, mWidth, mHeight}, {0, 0, mWidth, mHeight});
+}
+
+ProgramDialogHost::~ProgramDialogHost()
+{
+    if (GetUIDialogHost() == this)
+        SetUIDialogHost(nullptr);
+    DeletePending();
+}
+
+UILibSceneBuilder* ProgramDialogHost::GetSceneBuilder()
+{
+    return mBuilder ? mBuilder() : nullptr;
+}
+
+void ProgramDialogHost::OnModalDialogOpened(bool, bool)
+{
+    ++mOpen;
+}
+
+void ProgramDialogHost::OnModalDialogClosed()
+{
+    mOpen = std::max(mOpen - 1, 0);
+}
+
+void ProgramDialogHost::SafeDelete(ISafeDeletable* object)
+{
+    if (object && std::find(mPendingDeletes.begin(), mPendingDeletes.end(), object) == mPendingDeletes.end())
+        mPendingDeletes.push_back(object);
+}
+
+void ProgramDialogHost::PostSoundEvent(const std::string& name)
+{
+    if (mPostSound)
+        mPostSound(name);
+}
+
+void ProgramDialogHost::LogWarning(const std::string& category, const std::string& message)
+{
+    ConnectionLog::LogInfo(__LINE__, "Dialogs", category + ": " + message);
+}
+
+void ProgramDialogHost::DeletePending()
+{
+    // A deletion may close another dialog and queue it: take the list first.
+    while (!mPendingDeletes.empty()) {
+        std::vector<ISafeDeletable*> pending;
+        pending.swap(mPendingDeletes);
+        for (ISafeDeletable* object : pending)
+            delete object;
+    }
+}
+
+void ProgramDialogHost::Update()
+{
+    mWidgets.UpdateFrame();
+    DeletePending();
+}
+
+void ProgramDialogHost::Draw()
+{
+    if (!IsShowing())
+        return;
+    auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());
+    if (!driver || !driver->GetRenderDevice3DES())
+        return;
+    Graphics g(driver->GetScreenImage());
+    // The scrim over the screen the dialog stands on.
+    g.SetColor(Color(0, 0, 0, 160));
+    g.FillRect(0, 0, mWidth, mHeight);
+    mWidgets.DrawScreen(&g);
+}
+
+void ProgramDialogHost::TouchBegan(const TouchRecord& touch)
+{
+    TouchRecord copy = touch;
+    mWidgets.TouchBegan(&copy);
+}
+
+void ProgramDialogHost::TouchEnded(const TouchRecord& touch)
+{
+    TouchRecord copy = touch;
+    mWidgets.TouchEnded(&copy);
+}
+
+void ProgramDialogHost::WriteTexts(std::ostream& out) const
+{
+    for (const Widget* child : mWidgets.GetChildren())
+        if (child)
+            WriteDialogTexts(*child, out);
+}
+
+} // namespace Tavo

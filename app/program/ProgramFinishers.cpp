@@ -1,0 +1,260 @@
+#include "app/program/ProgramFinishers.h"
+
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/Color.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Director.h"
+#include "app/application/WinJXApp.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/features/content/FinisherContentRecords.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/StoreController.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherDefaultArt.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherUIInterface.h"
+
+namespace Tavo {
+
+namespace {
+
+FinisherTracker& ProgramFinisherTracker() {
+    static FinisherTracker tracker(KruspCore::KruspLogic::GetInstance(), QZ::Messaging::GetDispatcher());
+    return tracker;
+}
+
+// A finisher priced in the store goes the store's purchase road; the store reports the purchase's
+// states, which are the finisher purchase's.
+class ProgramFinisherStore final : public IFinisherStore {
+public:
+    void PurchaseProduct(const std::string& productId, int32_t kind,
+                         std::function<void(const FinisherPurchaseState*)> onState) override {
+        StoreController* store = StoreController::GetInstance();
+        if (store == nullptr) {
+            const FinisherPurchaseState failed{PurchaseInfo::kFailed};
+            if (onState) onState(&failed);
+            return;
+        }
+        store->PurchaseProduct(
+            productId, kind,
+            [onState](PurchaseInfo* info) {
+                if (!onState || info == nullptr) return;
+                const FinisherPurchaseState state{info->GetState()};
+                onState(&state);
+            },
+            std::string(), false);
+    }
+};
+
+}  // namespace
+
+ProgramFinishers& ProgramFinishers::Get() {
+    static ProgramFinishers finishers;
+    return finishers;
+}
+
+ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherStore>()) {
+    FinisherTracker& tracker = ProgramFinisherTracker();
+    // A finisher is offered only with its animation content (the program's own shapes draw it).
+    tracker.SetContentCheck(
+        [this](const std::string& asset) { return mContentRecords && mContentRecords->Find(asset) != nullptr; });
+    tracker.SetPreprestigeArtCheck([this](const std::string& asset) {
+        const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+        return record != nullptr && record->HasPreprestigeAnimation();
+    });
+    // The server's "finisher" switch decides whether the configuration is fetched at all.
+    tracker.SetThrottle([] { return true; });
+    // Decisions read the round through the process-wide engine.
+    Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
+    SetDecisionSources(Finisher::DecisionSources());
+    tracker.SetDecisionEvaluator([](const std::string& decision) { return Finisher::DecisionManager::Evaluate(decision); });
+    tracker.SetPopupPresenter(FinisherOfferPresenter(
+        [this](FinisherUIInterface& ui) { return MakeOffer(ui); },
+        [this](std::unique_ptr<FinisherPopupWidget> popup) { mPopup = std::move(popup); }));
+}
+
+// At exit the round's screen has closed any offer; one still here decides nothing more.
+ProgramFinishers::~ProgramFinishers() {
+    if (mPopup) mPopup->SetDecisionCallback(nullptr);
+}
+
+void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
+    mSources = std::move(sources);
+    Finisher::DecisionSources decided = mSources;
+    decided.boostUsed = [this] { return mBoostsUsed; };
+    Finisher::DecisionHelper::GetInstance().SetSources(std::move(decided));
+}
+
+FinisherTracker& ProgramFinishers::GetTracker() { return ProgramFinisherTracker(); }
+
+void ProgramFinishers::SetContentRecords(FinisherContentRecords* records) {
+    mContentRecords = records;
+    GetCharacters().SetContentUnloader([this] {
+        if (mContentRecords) mContentRecords->UnloadAllArt();
+    });
+    RefreshContentRecords();
+}
+
+void ProgramFinishers::RefreshContentRecords() {
+    if (!mContentRecords) return;
+    std::vector<std::string> assets;
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : GetTracker().GetConfig(channel).GetDescriptors()) assets.push_back(descriptor->assetId);
+    const size_t kept = mContentRecords->Refresh(assets);
+    ConnectionLog::LogInfo(__LINE__, "Round", "finisher content ready: " + std::to_string(kept));
+}
+
+CharacterManager& ProgramFinishers::GetCharacters() {
+    static CharacterManager characters(&ProgramFinisherTracker());
+    return characters;
+}
+
+void ProgramFinishers::LoadFinisherConfig(const StructuredData& document, int kind) {
+    FinisherTracker& tracker = GetTracker();
+    if (tracker.GetRun() != nullptr && tracker.GetRun()->IsRunning()) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher configuration kept: a finisher is running");
+        return;
+    }
+    const int32_t channel = kind == kGemCharacters ? FinisherConfig::kCharacterChannel : FinisherConfig::kFinisherChannel;
+    tracker.GetConfig(channel).Parse(document, channel);
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "finisher configuration " + std::to_string(channel) + ": " +
+                               std::to_string(tracker.GetConfig(channel).GetDescriptors().size()) + " finishers");
+    RefreshContentRecords();
+}
+
+void ProgramFinishers::DeletePendingContentGroups() {
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RefreshFinisherGroups(true);
+}
+
+std::vector<ContentItemDescriptor> ProgramFinishers::GetDownloadableItems() {
+    std::vector<ContentItemDescriptor> items;
+    FinisherTracker& tracker = GetTracker();
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : tracker.GetConfig(channel).GetDescriptors()) {
+            ContentItemDescriptor item;
+            item.mName = descriptor->assetId.empty() ? descriptor->id : descriptor->assetId;
+            item.mPriority = descriptor->weight;
+            if (!item.mName.empty())
+                items.push_back(std::move(item));
+        }
+    return items;
+}
+
+void ProgramFinishers::OnBoardCreated(GameBoard& board) {
+    ClosePopup();
+    // The resources may have opened after the last configuration arrived.
+    RefreshContentRecords();
+    mBoostsUsed = false;
+    FinisherAnimStage stage;
+    stage.boardX = static_cast<float>(board.mX);
+    stage.boardY = static_cast<float>(board.mY);
+    stage.boardWidth = static_cast<float>(board.mWidth);
+    stage.cellWidth = board.GetCellWidth();
+    stage.cellHeight = board.GetCellHeight();
+    GetTracker().SetArtSource(
+        [](const FinisherDescriptor& descriptor) { return MakeFinisherDefaultArt(descriptor.GetStateCount()); }, stage);
+}
+
+void ProgramFinishers::OnRoundClosed() { ClosePopup(); }
+
+std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInterface& ui) {
+    ClosePopup();
+    const FinisherDescriptor* descriptor = ui.GetDescriptor();
+    if (descriptor == nullptr) return nullptr;
+    FinisherOfferServices services;
+    services.balance = [](int32_t type) { return CurrencyManager::GetInstance().GetBalance(type); };
+    services.spend = [](int32_t type, int32_t amount, const std::string& reason, const std::string& detail) {
+        CurrencyManager::GetInstance().Spend(type, amount, reason, detail, std::string(), std::string(), true);
+    };
+    services.openStore = [](const std::string& tab, const std::string& source) {
+        if (StoreController* store = StoreController::GetInstance()) store->OpenStore(tab, source, false);
+    };
+    services.showOutOfCurrency = [](const std::string& key, const std::string&) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: not enough " + key);
+    };
+    services.productPrice = [](int32_t productId) {
+        StoreController* store = StoreController::GetInstance();
+        const ProductInfo* product =
+            store ? store->GetProductCatalogue().FindProduct(std::to_string(productId)) : nullptr;
+        return product ? product->GetPrice() : -1.0;
+    };
+    services.currentScore = [] { return Finisher::DecisionHelper::GetInstance().GetCurrentScore(); };
+    services.setFinisherSelected = [id = descriptor->id](bool taken, const std::string&) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offered: " + id + (taken ? ", taken" : ", passed on"));
+    };
+    services.updateIntervalMs = [] { return 10.0f; };
+    auto popup = std::make_unique<FinisherPopupWidget>(descriptor, MakeFinisherDefaultPopupContent(descriptor->label),
+                                                       std::move(services), true, false, mStore.get());
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    if (scene != nullptr && popup->LoadLayout()) {
+        // The panel lies in the middle of the window, above everything of the round.
+        cocos2d::Node* root = popup->GetNodes().root;
+        const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+        const cocos2d::Size panel = root->getContentSize();
+        root->setPosition(cocos2d::Vec2((window.width - panel.width) / 2, (window.height - panel.height) / 2));
+        root->setRenderPass(kPopupRenderPass);
+        scene->addChild(root, 1000);
+        mPopupTop = static_cast<int>((window.height - panel.height) / 2);
+    } else {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: no panel layout");
+        mPopupTop = 0;
+    }
+    popup->Resize(0, 0, static_cast<int>(cocos2d::Director::getInstance()->getWinSize().width),
+                  static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height));
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "finisher offer shown: " + descriptor->id + " for " + popup->GetPriceText());
+    return popup;
+}
+
+void ProgramFinishers::ClosePopup() {
+    if (!mPopup) return;
+    // The layout goes before the popup releases it; a popup still deciding is declined.
+    if (!mPopup->IsFinished()) mPopup->Close(false);
+    if (cocos2d::Node* root = mPopup->GetNodes().root) root->removeFromParent();
+    mPopup.reset();
+}
+
+void ProgramFinishers::Update() {
+    // The program draws no character meter over the board: a full meter counts as shown at once,
+    // which lets the rare gem's rules start the character's act while the clock runs.
+    CharacterManager& characters = GetCharacters();
+    if (characters.HasCharacterChanged() && !characters.IsMeterShown() && !characters.HasNoPlaysLeft() &&
+        characters.GetMeterPercent() >= 100)
+        characters.SetMeterShown(true);
+    const bool characterActs = GetTracker().IsCharacterRunActive();
+    if (characterActs && !mCharacterActed) {
+        const bool clockRuns = KruspCore::KruspLogic::GetInstance().GetTimerLogic()->GetRemaining() > 0;
+        ConnectionLog::LogInfo(__LINE__, "Round",
+                               "gem character acts: " + GetTracker().GetGemCharacter() +
+                                   (clockRuns ? " (while the clock runs)" : std::string()));
+    }
+    mCharacterActed = characterActs;
+    if (!mPopup) return;
+    mPopup->Update();
+    if (mPopup->IsFinished()) ClosePopup();
+}
+
+void ProgramFinishers::DrawPopup(Graphics* g) {
+    if (!mPopup || g == nullptr) return;
+    // The strip above the panel is dimmed as the popup dims the rest.
+    g->PushState();
+    g->SetColor(Color(0, 0, 0, static_cast<int>(FinisherPopupWidget::kDimFactor * 255)));
+    g->FillRect(0, 0, mPopup->mWidth, mPopupTop);
+    g->Translate(0, mPopupTop);
+    mPopup->Draw(g);
+    g->PopState();
+}
+
+}  // namespace Tavo

@@ -1,0 +1,255 @@
+#include "app/program/ProgramMenus.h"
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "app/application/GameStates.h"
+#include "app/application/WinJXApp.h"
+#include "game/features/meta/GameProfileSetting.h"
+#include "game/features/meta/RateMyAppManager.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/ingame/board/SoundHandler.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
+#endif
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
+#include "game/features/tournaments/TourEpoch.h"
+#include "game/features/tournaments/TourLeaderboard.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramRareGems.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/ToasterManager.h"
+#include "game/screens/gameend/GameEndServices.h"
+#include "game/screens/menus/MainMenuServices.h"
+#include "game/screens/menus/MenuFrame.h"
+#include "app/program/ShellScreens.h"
+
+namespace Tavo {
+
+ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens) : mApp(app), mScreens(screens)
+{
+    Install();
+}
+
+ProgramMenus::~ProgramMenus()
+{
+    GetFeatureServices() = FeatureServices();
+    GetMainMenuServices() = MainMenuServices();
+    GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
+    GetGameEndServices() = GameEndServices();
+    ToasterManager::ResetInstance();
+}
+
+void ProgramMenus::AddRoundCoins(int64_t coins)
+{
+    if (coins > 0) mBalance[0] += coins;
+}
+
+int64_t ProgramMenus::Balance(int currency) const
+{
+    if (currency < 0 || currency >= 4) return 0;
+    // The accounts follow the game server's totals (purchases, syncs); the coins of this run's
+    // rounds come on top.
+    return CurrencyManager::GetInstance().GetBalance(currency) + mBalance[currency] + mPending[currency];
+}
+
+void ProgramMenus::Install()
+{
+    FeatureServices& f = GetFeatureServices();
+    f = FeatureServices();
+    f.gameState = [this] { return mApp.GetGameState(); };
+    f.gameStateName = [this] { return GetGameStateName(mApp.GetGameState()); };
+    f.setGameState = [this](int state) { mApp.SetGameState(state); };
+    f.proceedToPreGame = [this](int mode) { mApp.ProceedToPreGame(mode); };
+    f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
+    f.displayVersion = [] { return std::string("1.0"); };
+    f.buildNumber = [] { return 1; };
+    // The screens' telemetry goes to the game's custom tracking.
+    f.trackCustomEvent = [](int type, const std::vector<std::pair<int, std::string>>& slots) {
+        TrackCustomSlots(type, slots);
+    };
+    // The profile's own keys are saved with the player data when they change; other keys are kept
+    // beside it for the run.
+    f.profileFlag = [this](const std::string& key) {
+        if (mScreens.GetProfile().GetFlag(key)) return true;
+        auto it = mFlags.find(key);
+        return it != mFlags.end() && it->second;
+    };
+    f.setProfileFlag = [this](const std::string& key, bool value) {
+        GameProfileSetting& profile = mScreens.GetProfile();
+        const bool before = profile.GetFlag(key);
+        if (!profile.SetFlag(key, value))
+            mFlags[key] = value;
+        else if (before != value)
+            mScreens.SaveProfile();
+    };
+    f.profileNumber = [this](const std::string& key, double fallback) {
+        auto it = mNumbers.find(key);
+        return mScreens.GetProfile().GetNumber(key, it != mNumbers.end() ? it->second : fallback);
+    };
+    // The profile announces a new opacity (message 16); the background follows it.
+    f.setProfileNumber = [this](const std::string& key, double value) {
+        GameProfileSetting& profile = mScreens.GetProfile();
+        const double before = profile.GetNumber(key, 0.0);
+        if (!profile.SetNumber(key, value))
+            mNumbers[key] = value;
+        else if (before != profile.GetNumber(key, 0.0))
+            mScreens.SaveProfile();
+    };
+    f.playerValue = [this](const std::string& key) {
+        auto it = mPlayer.find(key);
+        return it != mPlayer.end() ? it->second : int64_t{0};
+    };
+    f.setPlayerValue = [this](const std::string& key, int64_t value) { mPlayer[key] = value; };
+    f.registryFlag = [this](const std::string& key) {
+        bool value = false;
+        return mApp.RegistryReadBool(key, value) && value;
+    };
+    f.setRegistryFlag = [this](const std::string& key, bool value) { mApp.RegistryWriteBool(key, value); };
+    // The menus switch the process's music (1: the menu music) and ask whether it is paused.
+    f.setMusic = [](int music) { SoundHandler::GetInstance().SetMusic(music); };
+    f.isMusicPaused = [] { return SoundHandler::GetInstance().IsMusicPaused(); };
+    f.currencyBalance = [this](int currency) { return Balance(currency); };
+    f.addPendingAmount = [this](int currency, int64_t amount, bool announce) {
+        if (currency < 0 || currency >= 4) return;
+        mPending[currency] += amount;
+        CLCurrencyPanel::BalanceChange change{currency, Balance(currency), announce};
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(36, &change);
+    };
+
+    // The tournaments the application made (looked up at each call: they come and go with it).
+    f.isInTournamentMode = [] {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
+    };
+
+    // The daily challenge: unlocked from the start (there is no tutorial), lit while the server
+    // switches it on.
+    mFlags["dailychallengeunlocked"] = true;
+    f.isDailyChallengeEnabled = [] {
+        ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+        return challenge != nullptr && challenge->IsThrottleOn("dailyChallenge");
+    };
+    f.isDailyChallengeActive = [] {
+        ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+        return challenge != nullptr && challenge->IsRunning();
+    };
+    f.enterDailyChallenge = [this] { OpenDailyChallengeFromMenu(mApp); };
+    // The spin board: unlocked from the start as well (its tutorial is not in the program), reached
+    // through the controller the application made.
+    mFlags["dailyspinunlocked"] = true;
+    f.hasFreeSpin = [] {
+        SpinBoardController* spinBoard = SpinBoardController::GetInstance();
+        return spinBoard != nullptr && spinBoard->HasFreeSpinAvailable();
+    };
+    f.openSpinBoard = [](int source) {
+        if (SpinBoardController* spinBoard = SpinBoardController::GetInstance()) spinBoard->OpenSpinBoard(source != 0);
+    };
+    f.isSocialLoggedIn = [this] {
+        ProgramRareGems* gems = mScreens.GetRareGems();
+        return gems != nullptr && gems->IsSocialLoggedIn();
+    };
+
+    GetMainMenuServices() = MainMenuServices();
+    GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
+    GetMainMenuServices().clearCurrentTournament = [] {
+        if (TourFeature* tournaments = TourFeature::GetInstance())
+            tournaments->GetController().ClearCurrentTour();
+    };
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The main menu's tie-breaker cheats: made-up tied players in every tournament list, and the
+    // tie-breaker popup shown again.
+    MainMenuCheatServices& cheats = GetMainMenuServices().cheats;
+    cheats.tieBreakerTestUsers = [] { return TourLeaderboard::TieBreakerTestUsers(); };
+    cheats.setTieBreakerTestUsers = [](bool on) { TourLeaderboard::SetTieBreakerTestUsers(on); };
+    cheats.runAction = [](const std::string& button) {
+        if (button == "Reset TieBreaker Flag") CLTourLeaderboard::SetTieBreakerPopupSeen(false);
+    };
+#endif
+    // Tournaments are open from the start (there is no tutorial to unlock them); the main menu's
+    // game-mode chooser turns between the weekly leaderboard and the tournament lobby.
+    mFlags["tournamentsunlocked"] = true;
+    GetMainMenuServices().attachModeChooser = [](cocos2d::Node* node, std::function<void()> toLeaderboard,
+                                                 std::function<void()> toTournaments) {
+        if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
+            chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
+    };
+    // The item box (the rare-gem inventory) is open from the start as well: the main menu's
+    // button shows what the player owns.
+    mFlags["harvestAndInventoryUnlocked"] = true;
+    // Once a day the quest board opens by itself from the main menu while a task is unfinished.
+    GetMainMenuServices().tryOpenQuestBoard = [] {
+        VKQFeature* quests = VKQFeature::GetInstance();
+        return quests != nullptr && quests->GetController().TryOpenFromMainMenu();
+    };
+    GameEndServices& g = GetGameEndServices();
+    g = GameEndServices();
+    g.showRatePrompt = [] { RateMyAppManager::GetInstance().ShowIfPending(); };
+    g.lastRound = [this] {
+        const RoundResults& last = mScreens.GetLastRound();
+        RoundResultRecord record;
+        record.score = last.score;
+        record.coinsEarned = last.coins;
+        record.highScore = last.best;
+        record.missedMatches = 0;
+        if (ProgramRareGems* gems = mScreens.GetRareGems())
+            record.rareGem = gems->GetLastRoundGem();
+        return record;
+    };
+    // After a round with a rare gem a logged-in player may share it.
+    g.isRareGemShareFlagSet = [this] {
+        ProgramRareGems* gems = mScreens.GetRareGems();
+        return gems != nullptr && gems->IsShareFlagSet();
+    };
+    InstallGameEndTournamentHooks(g);
+    ToasterManager::InstallScreenHooks();
+}
+
+void ProgramMenus::InstallGameEndTournamentHooks(GameEndServices& g)
+{
+    // The tournaments and the player data the application made, looked up at each call.
+    auto controller = []() -> TourController* {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments ? &tournaments->GetController() : nullptr;
+    };
+    auto board = []() -> TourLeaderboard* {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments ? tournaments->GetLeaderboards().GetCurrentTourLeaderboard() : nullptr;
+    };
+    g.tourId = [controller] { return controller() ? controller()->GetCurrentTourId() : std::string(); };
+    g.tourTimeLeft = [controller] {
+        const auto tour = controller() ? controller()->GetCurrentTourInfo() : nullptr;
+        return tour ? tour->GetTimeLeftText() : std::string();
+    };
+    g.tourState = [controller] {
+        const auto tour = controller() ? controller()->GetCurrentTourInfo() : nullptr;
+        return tour ? tour->GetState() : -1;
+    };
+    g.canPlayCurrentTour = [controller] { return controller() && controller()->CanPlayCurrentTour(); };
+    g.openTourLeaderboard = [] { ShowTourInfo(2); };
+    g.tourLeaderboardFetchState = [board] { return board() ? board()->GetLoadState() : 2; };
+    g.tourScorePostState = [board] { return board() ? board()->GetScorePostState() : 2; };
+    g.refreshTourLeaderboard = [board] {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        if (tournaments && board()) tournaments->GetLeaderboards().Refresh(*board());
+    };
+    g.isUserReportPending = [this] { return mApp.GetServices().data && mApp.GetServices().data->HasPendingUserReport(); };
+    g.hasPendingUserData = [this] {
+        PlayerDataCache* data = mApp.GetServices().playerData;
+        return data != nullptr && data->GetUserReport().HasPendingData();
+    };
+    g.flushPendingUserReports = [this] {
+        if (mApp.GetServices().data) mApp.GetServices().data->StartSequence("SEND_ROUND_REPORT");
+    };
+    g.trackTourError = [controller](int error) {
+        TrackTourError(error, "GAME_END", controller() ? controller()->GetCurrentTourId() : std::string());
+    };
+}
+
+} // namespace Tavo

@@ -1,0 +1,363 @@
+#include "app/program/ProgramRareGems.h"
+
+#include <ctime>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "app/application/GameStates.h"
+#include "app/application/WinJXApp.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/core/raregems/catalogue/RareGemMenuGroup.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
+#include "game/features/content/ResourceGroupTrackers.h"
+#include "game/features/content/RareGemConfigRecords.h"
+#include "game/features/raregems/RareGemMetrics.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetAppServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
+
+namespace Tavo {
+
+namespace {
+
+// The offer state's screen: nothing of its own to draw, it opens the offer popup and holds the
+// controller while the popup shows.
+class RareGemOfferScreen : public IFrameworkScreen, public IRareGemOfferController {
+public:
+    RareGemOfferScreen(ProgramRareGems& gems, bool launchFlagA, bool launchFlagB)
+        : mController(std::make_shared<HarvestViewController>(gems.Tracker(), gems, &gems.GetRareGemInfo(),
+                                                              launchFlagA, launchFlagB))
+    {
+    }
+
+    bool ShowOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode) override
+    {
+        // The pre-round offer is paid at the streak price, from no inventory entry; what the
+        // application's offer record is worth in other modes has no inventory entry here either.
+        (void)record;
+        (void)mode;
+        return mController->Show(gem, InventoryEntryKey(), false);
+    }
+
+private:
+    std::shared_ptr<HarvestViewController> mController;
+};
+
+}  // namespace
+
+double ProgramWallClock::GetCurrentTimeSeconds() const
+{
+    return static_cast<double>(std::time(nullptr));
+}
+
+const RareGemConfig* ProgramRareGems::ConfigSource::GetRareGemConfig(const std::string& id) const
+{
+    // The shipped gems' records first; then a downloaded gem whose groups the application's
+    // content tracker found complete on the device.
+    if (const RareGemConfig* shipped = mGems.mRecords ? mGems.mRecords->GetRareGemConfig(id) : nullptr)
+        return shipped;
+    const RareGemResourceGroups* groups = mGems.mApp ? mGems.mApp->GetRareGemGroups() : nullptr;
+    return groups ? groups->GetGemGroupState(id) : nullptr;
+}
+
+ProgramRareGems::ProgramRareGems(PlayerDataCache* player)
+    : mPlayer(player), mInfo(player ? &player->mRareGemMenus : nullptr, &mConfigSource, &mClock)
+{
+}
+
+void ProgramRareGems::RefreshConfigRecords()
+{
+    const RareGemMenuGroup* group = GetActiveMenuGroup();
+    if (!mRecords || !group)
+        return;
+    const size_t before = mRecords->GetCount();
+    const size_t kept = mRecords->Refresh(group->mDescriptors);
+    if (kept != before)
+        ConnectionLog::LogInfo(__LINE__, "RareGems", "configured rare gems ready: " + std::to_string(kept));
+}
+
+void ProgramRareGems::PrepareRound(const std::string& gem)
+{
+    RefreshConfigRecords();
+    if (gem.empty()) {
+        if (mDropCharacter)
+            mDropCharacter();
+        return;
+    }
+    Tracker().LoadRareGemAssets(gem, 1);
+    if (GetRareGemConfig(gem) != nullptr) {
+        const std::string character = GetLinkedCharacter(gem);
+        ConnectionLog::LogInfo(__LINE__, "RareGems",
+                               "configured rare gem " + gem + " plays" +
+                                   (character.empty() ? std::string() : ", with its character " + character));
+    }
+}
+
+OwnedCharacterRecord* ProgramRareGems::FindOwnedRareGem(const std::string& gem)
+{
+    const RareGemConfig* config = gem.empty() ? nullptr : GetRareGemConfig(gem);
+    if (config == nullptr || config->characterId.empty())
+        return nullptr;
+    std::unique_ptr<OwnedGem>& owned = mOwned[gem];
+    if (!owned)
+        owned = std::make_unique<OwnedGem>();
+    owned->record.plays = config->characterRepeat;
+    // Without a readable condition the meter never fills: the character acts only when the clock
+    // runs out.
+    owned->meter = config->HasCharacterCondition()
+                       ? CharacterDecisionLogic::Parse(config->characterCondition->GetRoot())
+                       : nullptr;
+    owned->record.meter = owned->meter.get();
+    return &owned->record;
+}
+
+const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id)
+{
+    return mConfigSource.GetRareGemConfig(id);
+}
+
+void ProgramRareGems::LoadDynamicArt(const std::string& gem, int32_t variant)
+{
+    if (mRecords)
+        mRecords->LoadArt(gem, variant);
+}
+
+void ProgramRareGems::UnloadDynamicArt()
+{
+    if (mRecords)
+        mRecords->UnloadArt();
+}
+
+IFrameworkScreen* ProgramRareGems::CreateOfferScreen(bool launchFlagA, bool launchFlagB)
+{
+    mLaunchFlagA = launchFlagA;
+    mLaunchFlagB = launchFlagB;
+    return new RareGemOfferScreen(*this, launchFlagA, launchFlagB);
+}
+
+void ProgramRareGems::LoadStoredFields()
+{
+    if (!mPlayer)
+        return;
+    mState.harvestedGem = mPlayer->mCounters.mHarvestedGem;
+    mState.offerTiming.mNextRGOffer = mPlayer->mNextRareGemOffer;
+    mState.offerTiming.mNumGamesSinceOffer = mPlayer->mGamesSinceRareGemOffer;
+}
+
+void ProgramRareGems::StoreStoredFields()
+{
+    if (!mPlayer)
+        return;
+    mPlayer->mCounters.mHarvestedGem = mState.harvestedGem;
+    mPlayer->mNextRareGemOffer = mState.offerTiming.mNextRGOffer;
+    mPlayer->mGamesSinceRareGemOffer = mState.offerTiming.mNumGamesSinceOffer;
+}
+
+std::string ProgramRareGems::GetGemToOffer()
+{
+    RefreshConfigRecords();
+    LoadStoredFields();
+    const std::string gem = Tracker().ChooseRareGemOffer();
+    StoreStoredFields();
+    return gem;
+}
+
+void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
+{
+    mLastRoundGem = gem;
+    mShareFlag = !gem.empty();
+    LoadStoredFields();
+    if (counted)
+        ++mState.offerTiming.mNumGamesSinceOffer;
+    Tracker().UpdateStreakAfterRound(gem, counted);
+    StoreStoredFields();
+}
+
+bool ProgramRareGems::IsTutorialRunning()
+{
+    return mApp != nullptr && mApp->GetGameState() == kStateTutorialIn;
+}
+
+bool ProgramRareGems::IsDailyChallengeActive()
+{
+    return mDailyChallengeRunning && mDailyChallengeRunning();
+}
+
+std::string ProgramRareGems::GetDailyChallengeGem()
+{
+    return mDailyChallengeGem ? mDailyChallengeGem() : std::string();
+}
+
+std::vector<RareGemDescriptor> ProgramRareGems::GetRareGemDescriptors()
+{
+    const std::vector<RareGemDescriptor>* descriptors = Tracker().GetRareGemDescriptors();
+    return descriptors ? *descriptors : std::vector<RareGemDescriptor>();
+}
+
+const RareGemDescriptor* ProgramRareGems::GetCatalogueEntry(const std::string& id)
+{
+    const std::vector<RareGemDescriptor>* descriptors = Tracker().GetRareGemDescriptors();
+    return descriptors ? FindRareGemDescriptor(*descriptors, id) : nullptr;
+}
+
+bool ProgramRareGems::IsSocialLoggedIn() const
+{
+    return mPlayer != nullptr && UserTracker(*mPlayer).PlayerIsLoggedIn();
+}
+
+void ProgramRareGems::RecordGameStart(const std::string& boostName)
+{
+    // An offer accepted since the offer rules ran reset the timing: that is what is kept.
+    Tracker().ConsumeRareGemAtRoundStart(boostName.empty() ? "HarvestScreen" : boostName);
+    StoreStoredFields();
+}
+
+const RareGemMenuGroup* ProgramRareGems::GetActiveMenuGroup()
+{
+    return mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(static_cast<int64_t>(std::time(nullptr))) : nullptr;
+}
+
+void ProgramRareGems::AddPendingCoins(int64_t amount)
+{
+    CurrencyManager::GetInstance().AddPendingAmount(0, amount, true);
+}
+
+bool ProgramRareGems::SpendCoins(int64_t amount, const std::string& gem, const std::string& detail2,
+                                 const std::string& detail3)
+{
+    return CurrencyManager::GetInstance().Spend(0, amount, "RareGemPurchased", gem, detail2, detail3, true);
+}
+
+int64_t ProgramRareGems::GetCoinBalance()
+{
+    return CurrencyManager::GetInstance().GetBalance(0);
+}
+
+void ProgramRareGems::SendRareGemMessage(int32_t messageId, const void* descriptor)
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Send(messageId, const_cast<void*>(descriptor));
+}
+
+void ProgramRareGems::SetPendingGrant(const InventoryEntryKey& grant)
+{
+    if (InventorySyncManager* sync = InventorySyncManager::GetInstance())
+        sync->SetPendingGrant(grant);
+}
+
+InventoryEntryKey ProgramRareGems::GetPendingGrant()
+{
+    InventorySyncManager* sync = InventorySyncManager::GetInstance();
+    return sync ? sync->GetPendingGrant() : InventoryEntryKey();
+}
+
+void ProgramRareGems::ConsumePendingGrant(const std::string& itemType, const std::string& gem)
+{
+    InventorySyncManager* sync = InventorySyncManager::GetInstance();
+    if (!sync)
+        return;
+    std::unique_ptr<InventoryMetricsReporter> reporter = InventoryMetricsReporter::Create(
+        *this, "Consumption", "RareGem", itemType, gem, InventoryMetricsReporter::kPaidSlot);
+    if (reporter)
+        sync->ConsumePendingGrant(*reporter);
+}
+
+RareGemReportContext ProgramRareGems::GetReportContext()
+{
+    RareGemReportContext context;
+    context.userId = GetUserId();
+    if (mPlayer) {
+        context.numPurchases = mPlayer->mCounters.mNumPurchases;
+        context.gamesPlayed = mPlayer->mCounters.mGamesPlayed;
+    }
+    context.deviceId = MetricsManager::GetInstance().GetDeviceId();
+    return context;
+}
+
+void ProgramRareGems::SendRareGemReport(const RareGemMetricsRecord& record)
+{
+    MetricsManager& metrics = MetricsManager::GetInstance();
+    if (!metrics.CreateReport(RareGemMetricsRecord::kReportName, RareGemMetricsRecord::kReportVersion))
+        return;
+    metrics.AddReportString("Environment", record.mEnvironment);
+    metrics.SetSnsUserId(record.mUserId);
+    metrics.AddReportString("SessionID", record.mSessionId);
+    metrics.AddDeviceId("DeviceID");
+    metrics.AddReportString("RareGemOffered", record.mGemId);
+    metrics.AddReportInt64("Streak", record.mStreak);
+    metrics.AddReportInt64("Harvested", record.mHarvested ? 1 : 0);
+    metrics.AddReportInt64("TransactionCount", record.mTransactionCount);
+    metrics.AddReportInt64("GemPurchasePrice", record.mPrice);
+    metrics.AddReportInt64("TotalXP", record.mTotalXP);
+    metrics.AddReportString("GemSource", record.mSource);
+    metrics.SubmitReport();
+}
+
+void ProgramRareGems::TrackCustomEvent(int32_t eventType, const std::vector<std::pair<int32_t, std::string>>& values)
+{
+    std::vector<std::pair<int, std::string>> slots(values.begin(), values.end());
+    GetNetAppServices().TrackCustomEvent(eventType, slots);
+}
+
+void ProgramRareGems::ShowHarvestView(std::shared_ptr<IHarvestOfferController> controller)
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup(HarvestViewController::kViewName, std::make_shared<HarvestViewData>(std::move(controller)));
+}
+
+void ProgramRareGems::ShowBoostLoadout(const std::string& entryName)
+{
+    if (mApp)
+        mApp->ShowBoostLoadout(entryName);
+}
+
+void ProgramRareGems::ReturnToMainMenu()
+{
+    if (mApp)
+        mApp->SetGameState(kStateMainMenu);
+}
+
+bool ProgramRareGems::ResourceExists(const std::string& path)
+{
+    return !path.empty();
+}
+
+InventoryEntryKey ProgramRareGems::GetInventoryGrant(const std::string& gemId)
+{
+    (void)gemId;
+    return InventoryEntryKey();
+}
+
+std::string ProgramRareGems::GetUserId() const
+{
+    return mPlayer ? mPlayer->GetCurrentUserId() : std::string();
+}
+
+std::optional<RareGemSlotLimits> ProgramRareGems::FindSlotLimits(const std::string& gemName) const
+{
+    const RareGemMenuGroup* group =
+        mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(static_cast<int64_t>(std::time(nullptr))) : nullptr;
+    const RareGemDescriptor* descriptor = group ? FindRareGemDescriptor(group->mDescriptors, gemName) : nullptr;
+    if (!descriptor)
+        return std::nullopt;
+    return RareGemSlotLimits{descriptor->mGrantMax, descriptor->mShareMax};
+}
+
+void ProgramRareGems::SendInventoryEvent(const InventoryMetricsRecord& record)
+{
+    MetricsManager& metrics = MetricsManager::GetInstance();
+    if (!metrics.CreateReport("Inventory", "1.0"))
+        return;
+    metrics.SetSnsUserId(record.userId);
+    metrics.AddReportString("Source", record.source);
+    metrics.AddReportString("SourceType", record.sourceType);
+    metrics.AddReportString("ItemType", record.itemType);
+    metrics.AddReportString("ItemSubtype", record.itemSubtype);
+    metrics.AddReportInt64("Quantity", record.quantity);
+    metrics.SubmitReport();
+}
+
+}  // namespace Tavo

@@ -1,0 +1,207 @@
+#pragma once
+
+// The player's rare gems in this program: the tracker's state and what it asks of the program
+// (the catalogue of the client configuration, the coins, the inventory, the reports), the
+// application's pre-round flow over it, and the offer state's screen with its offer controller.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/application/AppGameSeams.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/core/raregems/catalogue/IRareGemConfigSource.h"
+#include "game/core/raregems/catalogue/RareGemInfo.h"
+#include "game/core/raregems/offers/RareGemOfferRandom.h"
+#include "game/features/raregems/HarvestViewController.h"
+#include "game/features/raregems/IRareGemTrackerHost.h"
+#include "game/features/raregems/RareGemTracker.h"
+#include "game/features/store/InventoryMetricsReporter.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherDecision.h"
+
+namespace Tavo {
+
+class PlayerDataCache;
+class RareGemConfigRecords;
+class WinJXApp;
+
+
+// The wall clock as the catalogue's time windows read it.
+class ProgramWallClock : public IAppClock {
+public:
+    double GetCurrentTimeSeconds() const override;
+};
+
+class ProgramRareGems : public IRareGemTrackerHost,
+                        public IRareGemFlow,
+                        public IHarvestViewHost,
+                        public IInventoryMetricsServices {
+public:
+    // The player data is not owned and must outlive this object.
+    explicit ProgramRareGems(PlayerDataCache* player);
+
+    void SetApp(WinJXApp* app) { mApp = app; }
+    // The configured gems' records (not owned; null: no configured gem is ever offered or played).
+    void SetConfigRecords(RareGemConfigRecords* records) { mRecords = records; }
+    // Reads the records again for the active catalogue group; before offers and rounds.
+    void RefreshConfigRecords();
+    const IRareGemConfigSource* GetConfigSource() const { return &mConfigSource; }
+    // The gem character a gem's configuration links ("" for none).
+    std::string GetLinkedCharacter(const std::string& gem) { return Tracker().GetLinkedFinisherName(gem); }
+    // The player's record of the gem a round plays, as its gem character reads it: the plays its
+    // configuration grants a round (".character" ".repeat") and the meter of its ".condition".
+    // The program pays for the gem as its round starts, so the round's gem is the owned one. Null
+    // for no gem or a gem without a configured character. A record stays where it is while the
+    // program runs (the character manager holds it through the round).
+    OwnedCharacterRecord* FindOwnedRareGem(const std::string& gem);
+    // Before a round with the gem: the records read again and the gem's round art loaded, which
+    // also tells the gem character which gem plays.
+    void PrepareRound(const std::string& gem);
+    // Whether the finishers know a gem character (a gem whose character is unknown is not
+    // offered), and what the gem character hears when the active gem's art loads or goes.
+    void SetCharacterHooks(std::function<bool(const std::string&)> isKnown, std::function<void()> refresh,
+                           std::function<void()> drop)
+    {
+        mIsCharacterKnown = std::move(isKnown);
+        mRefreshCharacter = std::move(refresh);
+        mDropCharacter = std::move(drop);
+    }
+    // Whether a daily challenge is played now, and the rare gem it plays with.
+    void SetDailyChallenge(std::function<bool()> running, std::function<std::string()> gem)
+    {
+        mDailyChallengeRunning = std::move(running);
+        mDailyChallengeGem = std::move(gem);
+    }
+    RareGemTracker Tracker() { return RareGemTracker(mState, *this); }
+    // Rare-gem facts for the offer controller: the catalogue's active group.
+    const IRareGemInfo& GetRareGemInfo() const { return mInfo; }
+    // The screen of the offer state; the application owns it.
+    IFrameworkScreen* CreateOfferScreen(bool launchFlagA, bool launchFlagB);
+    // After a round with the gem it played: the streak moves on, and a round with a gem may be
+    // shared.
+    void OnRoundEnded(const std::string& gem, bool counted);
+    const std::string& GetLastRoundGem() const { return mLastRoundGem; }
+    // The share flag: set after a round with a rare gem, cleared once its share is queued.
+    bool IsShareFlagSet() const { return mShareFlag; }
+    void ClearShareFlag() { mShareFlag = false; }
+    // Logged in with the social network: the player data's current user is a social one.
+    bool IsSocialLoggedIn() const;
+
+    // IRareGemFlow
+    std::string GetGemToOffer() override;
+    std::string GetActiveRareGem() override { return Tracker().GetActiveRareGem(); }
+    int32_t GetActiveRareGemPrice() override { return Tracker().GetRareGemPrice(); }
+    void UnequipRareGem() override { Tracker().UnequipRareGem(); }
+    std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
+    // The catalogue's entry of a gem (its prize table), or null; valid until the catalogue changes.
+    const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
+    bool IsDailyChallengeRunning() override { return false; }
+    void RecordGameStart(const std::string& boostName) override;
+    bool IsRareGemSynced() override { return true; }
+    int32_t ConvertRareGem(const std::string&) override { return 0; }
+    void RefreshRareGem() override {}
+
+    // IRareGemTrackerHost
+    const RareGemMenuGroup* GetActiveMenuGroup() override;
+    const RareGemConfig* GetRareGemConfig(const std::string& id) override;
+    // The tutorial round plays no rare gem; a daily challenge plays its own.
+    bool IsTutorialRunning() override;
+    bool IsDailyChallengeActive() override;
+    std::string GetDailyChallengeGem() override;
+    bool IsRareGemOfferUnlocked() override { return true; }
+    bool GetHarvestLaunchFlagB() override { return mLaunchFlagB; }
+    void ClearHarvestLaunchFlags() override { mLaunchFlagA = mLaunchFlagB = false; }
+    bool IsFinisherAvailable(const std::string& character) override
+    {
+        return mIsCharacterKnown && mIsCharacterKnown(character);
+    }
+    bool ResourceFileExists(const std::string&) override { return true; }
+    void LoadDynamicArt(const std::string& gem, int32_t variant) override;
+    void UnloadDynamicArt() override;
+    void LoadResourceGroup(const std::string&, bool) override {}
+    void UnloadResourceGroup(const std::string&) override {}
+    void RefreshCharacter(const std::string&) override
+    {
+        if (mRefreshCharacter)
+            mRefreshCharacter();
+    }
+    void DropCharacter(const std::string&) override
+    {
+        if (mDropCharacter)
+            mDropCharacter();
+    }
+    void AddPendingCoins(int64_t amount) override;
+    bool SpendCoins(int64_t amount, const std::string& gem, const std::string& detail2,
+                    const std::string& detail3) override;
+    int64_t GetCoinBalance() override;
+    void SendRareGemMessage(int32_t messageId, const void* descriptor) override;
+    void SetPendingGrant(const InventoryEntryKey& grant) override;
+    InventoryEntryKey GetPendingGrant() override;
+    void ConsumePendingGrant(const std::string& itemType, const std::string& gem) override;
+    RareGemReportContext GetReportContext() override;
+    void SendRareGemReport(const RareGemMetricsRecord& record) override;
+    void TrackCustomEvent(int32_t eventType, const std::vector<std::pair<int32_t, std::string>>& values) override;
+    std::string GetAssetsBaseUrl() override { return std::string(); }
+    int32_t GetClientVersionCode() override { return 0; }
+    IRareGemOfferRandom& GetOfferRandom() override { return mOfferRandom; }
+
+    // IHarvestViewHost
+    void ShowHarvestView(std::shared_ptr<IHarvestOfferController> controller) override;
+    void ShowBoostLoadout(const std::string& entryName) override;
+    void ReturnToMainMenu() override;
+    bool ResourceExists(const std::string& path) override;
+    InventoryEntryKey GetInventoryGrant(const std::string& gemId) override;
+
+    // IInventoryMetricsServices
+    std::string GetEnvironmentLabel() const override { return std::string(); }
+    std::string GetUserId() const override;
+    std::string GetSessionId() const override { return std::string(); }
+    std::optional<RareGemSlotLimits> FindSlotLimits(const std::string& gemName) const override;
+    void SendInventoryEvent(const InventoryMetricsRecord& record) override;
+
+private:
+    // The harvested gem and the offer timing live in the player data file: they are read before
+    // the offer rules run and written back after.
+    void LoadStoredFields();
+    void StoreStoredFields();
+
+    // The records as the catalogue's rare-gem facts read them.
+    class ConfigSource : public IRareGemConfigSource {
+    public:
+        explicit ConfigSource(const ProgramRareGems& gems) : mGems(gems) {}
+        const RareGemConfig* GetRareGemConfig(const std::string& id) const override;
+
+    private:
+        const ProgramRareGems& mGems;
+    };
+
+    PlayerDataCache* mPlayer;
+    WinJXApp* mApp = nullptr;
+    RareGemConfigRecords* mRecords = nullptr;
+    ConfigSource mConfigSource{*this};
+    struct OwnedGem {
+        OwnedCharacterRecord record;
+        std::unique_ptr<CharacterDecisionLogic> meter;
+    };
+    std::map<std::string, std::unique_ptr<OwnedGem>> mOwned;
+    std::function<bool(const std::string&)> mIsCharacterKnown;
+    std::function<void()> mRefreshCharacter;
+    std::function<void()> mDropCharacter;
+    RareGemTrackerState mState;
+    ProgramWallClock mClock;
+    RareGemInfo mInfo;
+    std::mt19937 mEngine{std::random_device{}()};
+    RareGemOfferRandom mOfferRandom{mEngine};
+    bool mLaunchFlagA = false;
+    bool mLaunchFlagB = false;
+    std::string mLastRoundGem;
+    bool mShareFlag = false;
+    std::function<bool()> mDailyChallengeRunning;
+    std::function<std::string()> mDailyChallengeGem;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,113 @@
+#include "app/program/ProgramRoundReports.h"
+
+#include <utility>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/GameBoardStats.h"
+#include "game/data/GameStatsCompiler.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/net/MetricsManager.h"
+#include "app/program/ProgramDailyChallenge.h"
+
+namespace Tavo {
+
+ProgramRoundReports::ProgramRoundReports(PlayerDataCache& player, CommonDataCache* common, Hooks hooks)
+    : mPlayer(player), mCommon(common), mHooks(std::move(hooks))
+{
+}
+
+void ProgramRoundReports::OnRoundStarted()
+{
+    mPlayer.mRareGemShardPayout = 0;
+    RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnTournamentRoundStarted();
+}
+
+void ProgramRoundReports::StoreRareGemShardPayout(int64_t shards)
+{
+    mPlayer.mRareGemShardPayout = shards;
+}
+
+int64_t ProgramRoundReports::GetRareGemShardPayout() const
+{
+    return mPlayer.mRareGemShardPayout;
+}
+
+void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
+                                      std::vector<GameSessionBoost> boosts)
+{
+    mBoosts = std::move(boosts);
+    GameBoardStatsContext context;
+    context.completed = completed;
+    context.dailyChallenge = IsDailyChallengeActive();
+    context.rareGem = rareGem;
+    context.tournamentId = IsInTournamentMode() ? GetCurrentTournamentId() : std::string();
+    GameBoardStats source(board, context);
+    GameStatsCompiler(source, &mPlayer).CompileGameStats(mStats);
+    RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnRoundEnded(mStats, completed);
+    ++mRounds;
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           std::string("round booked: ") + (completed ? "completed" : "quit") + ", score " +
+                               std::to_string(mStats.mScore) + ", moves " + std::to_string(mStats.mMoves) +
+                               ", flame bursts " + std::to_string(mStats.mFlameGemBursts));
+    // A report already on its way is not doubled: this round goes with the next one.
+    if (mHooks.flushReport && !(mHooks.reportPending && mHooks.reportPending()))
+        mHooks.flushReport();
+}
+
+bool ProgramRoundReports::IsDailyChallengeActive() const
+{
+    const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    return challenge != nullptr && challenge->IsRunning();
+}
+
+bool ProgramRoundReports::IsInTournamentMode() const
+{
+    TourFeature* tournaments = TourFeature::GetInstance();
+    return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
+}
+
+std::string ProgramRoundReports::GetCurrentTournamentId() const
+{
+    TourFeature* tournaments = TourFeature::GetInstance();
+    return tournaments != nullptr ? tournaments->GetController().GetCurrentTourId() : std::string();
+}
+
+void ProgramRoundReports::SubmitMetricsReport(const std::string& type, const std::string& version,
+                                              const std::string& socialUserId, const StructuredData& members)
+{
+    WinJXApp* app = WinJXApp::GetInstance();
+    MetricsManager* metrics = app != nullptr ? app->GetMetricsManager() : nullptr;
+    const StructuredData::Node* root = members.GetRoot();
+    // Not sampled in (or no metrics): nothing is kept.
+    if (metrics == nullptr || root == nullptr || metrics->CreateReport(type, version) == nullptr)
+        return;
+    metrics->SetSnsUserId(socialUserId);
+    for (const auto* member = root->ChildrenBegin(); member != root->ChildrenEnd(); member = member->Next()) {
+        if (member->GetName() == nullptr)
+            continue;
+        if (member->IsString())
+            metrics->AddReportString(member->GetName(), member->GetStringValue());
+        else if (member->IsInt64())
+            metrics->AddReportInt64(member->GetName(), member->GetInt64Value());
+        else if (member->IsBool())
+            metrics->AddReportBool(member->GetName(), member->GetBoolValue());
+    }
+    metrics->SubmitReport();
+}
+
+void ProgramRoundReports::SavePlayerData()
+{
+    if (!mPlayer.Save())
+        ConnectionLog::LogInfo(__LINE__, "Round", "the player data could not be saved");
+}
+
+void ProgramRoundReports::SaveCommonData()
+{
+    if (mHooks.saveCommonData)
+        mHooks.saveCommonData();
+}
+
+} // namespace Tavo

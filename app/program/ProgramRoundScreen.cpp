@@ -1,0 +1,420 @@
+#include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramRoundScreen.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLView.h"
+#include "app/application/CrashReport.h"
+#include "app/application/GameStates.h"
+#include "app/application/IVtrKruspApplication.h"
+#include "app/program/ProgramSound.h"
+#include "app/application/WinJXApp.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/ConfigKeys.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/content/ResourceGroupTrackers.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/hud/CSInGameUI.h"
+#include "game/ingame/hud/HudSupport.h"
+#include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
+#include "game/ingame/view/GameScreen.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "app/program/ProgramBoosts.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramRareGems.h"
+#include "app/program/ShellScreens.h"
+#include "tools/assets/DefaultAssets.h"
+
+namespace Tavo {
+
+namespace {
+
+enum EngineTouchPhase { kEngineTouchBegan, kEngineTouchMoved, kEngineTouchEnded };
+
+} // namespace
+
+// The game screen as the in-game display sees it. The display may let go of its host only after
+// its closing animation, later than the round's screen is gone: from then on the host answers
+// that there is no board.
+class ProgramHudHost : public IInGameHudHost {
+public:
+    explicit ProgramHudHost(GameScreen* screen) : mScreen(screen) {}
+    void Forget() { mScreen = nullptr; }
+    GameBoard* GetBoard() const override { return mScreen ? mScreen->GetBoard() : nullptr; }
+    bool IsReplay() const override { return mScreen && mScreen->IsReplay(); }
+    void CreateBoard(const TRect<int>& rect) override
+    {
+        if (mScreen)
+            mScreen->CreateBoard(rect);
+    }
+    void PlaceBoardPoints(const HudBoardPoints& points) override
+    {
+        if (mScreen)
+            mScreen->PlaceBoardPoints(points);
+    }
+
+private:
+    GameScreen* mScreen;
+};
+
+// ---- the board's services --------------------------------------------------------------------
+
+void ProgramBoardServices::SwitchToState(int32_t state)
+{
+    // The board hands over to the results once the round's score is credited.
+    if (state == kStateGameOver)
+        RecordResults();
+    mApp.SetGameState(state);
+}
+
+void ProgramBoardServices::DrawEngineLayer(int pass)
+{
+    mScreens.DrawEngineLayer(pass);
+}
+
+bool ProgramBoardServices::IsAppPaused() const
+{
+    return HudCalls::IsGamePaused();
+}
+
+int32_t ProgramBoardServices::GetOpenPopupCount() const
+{
+    return mApp.GetOpenDialogCount();
+}
+
+int64_t ProgramBoardServices::GetLocalBestScore() const
+{
+    return mScreens.GetLastRound().best;
+}
+
+void ProgramBoardServices::SetLocalBestScore(int64_t score)
+{
+    RoundResults results = mScreens.GetLastRound();
+    results.best = std::max(results.best, score);
+    mScreens.SetLastRound(results);
+}
+
+void ProgramBoardServices::RecordResults()
+{
+    RoundResults results = mScreens.GetLastRound();
+    results.score = mFinalScore;
+    results.matches = mMatches ? mMatches() : 0;
+    results.coins = mCoins;
+    mScreens.RecordRound(results);
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "round over: score " + std::to_string(results.score) + ", matches " +
+                               std::to_string(results.matches));
+}
+
+void ProgramBoardServices::SubmitRound(bool completed)
+{
+    GameBoard* board = mBoard ? mBoard() : nullptr;
+    if (board == nullptr)
+        return;
+    // The slots as the round played them (the replay names the same boosts).
+    mScreens.ReportRound(*board, completed,
+                         mReplayBoosts ? mReplayBoosts() : std::vector<std::pair<std::string, int32_t>>());
+}
+
+void ProgramBoardServices::SaveReplay()
+{
+    TourFeature* tournaments = TourFeature::GetInstance();
+    if (tournaments == nullptr || mReplayEngine == nullptr)
+        return;
+    // No rare gem, character or rozazi plays in this program's rounds: only the boosts are named.
+    ReplayHeader assets;
+    if (mReplayBoosts)
+        for (const auto& [name, level] : mReplayBoosts())
+            assets.boosts.push_back({name, level, ""});
+    if (!tournaments->SaveRoundReplay(*mReplayEngine, &assets))
+        ConnectionLog::LogInfo(__LINE__, "Round", "the round's replay file could not be written");
+}
+
+void ProgramBoardServices::StorePayouts(int64_t coins, int64_t shards)
+{
+    mCoins = coins;
+    mScreens.StoreRareGemShardPayout(shards);
+}
+
+double ProgramBoardServices::GetDiagnosticValue() const
+{
+    return mApp.GetDiagnosticValue();
+}
+
+void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std::string& value)
+{
+    Tavo::SetCrashReportValue(key, value, false);
+}
+
+// ---- the round's screen ----------------------------------------------------------------------
+
+std::string ProgramBoardServices::GetActiveRareGem() const { return mScreens.GetRareGem(); }
+
+int32_t ProgramBoardServices::ReadRegistryInt(const std::string& name, int32_t fallback) const
+{
+    int32_t value = fallback;
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->RegistryReadInt(name, value) ? value : fallback;
+}
+
+void ProgramBoardServices::WriteRegistryInt(const std::string& name, int32_t value)
+{
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RegistryWriteInt(name, value);
+}
+
+bool ProgramBoardServices::HasSeenTip(const std::string& key) const
+{
+    bool seen = false;
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->RegistryReadBool(key, seen) && seen;
+}
+
+void ProgramBoardServices::MarkTipSeen(const std::string& key)
+{
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RegistryWriteBool(key, true);
+}
+
+ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
+                                       int32_t width, int32_t height)
+    : mServices(app, screens)
+{
+    mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
+    // The boost scripts' actions work on the process-wide engine: the round plays on it.
+    KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+    mEngine = &KruspCore::KruspLogic::GetInstance();
+    IUserFolders* folders = WinJXApp::GetInstance() ? WinJXApp::GetInstance()->GetUserFolders() : nullptr;
+    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, BoostManager::GetInstance(),
+                                              folders ? folders->GetDocumentsFolder() : std::string());
+    if (!mBoosts->GetError().empty())
+        ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
+    ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    if (!replay && challenge && challenge->IsRunning()) {
+        std::vector<std::pair<std::string, int32_t>> slots;
+        for (int slot = 0; slot < 3; ++slot)
+            if (auto boost = challenge->GetChallengeBoost(slot); !boost.first.empty())
+                slots.push_back(boost);
+        mBoosts->EquipFixed(slots);
+    } else {
+        mBoosts->Equip(replay);
+    }
+    std::string names;
+    for (KruspCore::BoostV2* boost : mBoosts->GetBoosts())
+        names += (names.empty() ? "" : ", ") + boost->GetName();
+    ConnectionLog::LogInfo(__LINE__, "Round", "round boosts: " + (names.empty() ? std::string("none") : names));
+    GameScreenSetup setup;
+    setup.engine = mEngine;
+    setup.services.states = &mServices;
+    setup.services.player = &mServices;
+    setup.services.tracking = &mServices;
+    setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
+    // A configured rare gem plays from its record and tells its gem character.
+    if (ProgramRareGems* gems = screens.GetRareGems()) {
+        gems->PrepareRound(replay ? std::string() : screens.GetRareGem());
+        setup.services.rareGemConfigs = gems->GetConfigSource();
+    }
+    setup.services.characters = &ProgramFinishers::Get().GetCharacters();
+    // The downloaded gems the content tracker found complete get their rules objects.
+    setup.services.registerRareGemLogics = [](KruspCore::RareDuduLogic& logics) {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            if (const RareGemResourceGroups* groups = application->GetRareGemGroups())
+                groups->RegisterRareGemLogics(logics);
+    };
+    if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
+        setup.services.sound = &sound->Board();
+#ifdef TAVO_DEBUG_TOOLS
+    // The board's cheat panel reaches what only the application holds.
+    if (WinJXApp* application = WinJXApp::GetInstance())
+        setup.services.cheats = application->GetBoardCheatServices();
+#endif
+    setup.round.seed = seed;
+    // A round that earns a finisher plays it at its end.
+    setup.finishers = &ProgramFinishers::Get().GetTracker();
+    setup.character = &ProgramFinishers::Get().GetCharacters();
+    ProgramRareGems* rareGems = screens.GetRareGems();
+    setup.boardCreated = [rareGems](GameBoard& board) {
+        ProgramFinishers::Get().OnBoardCreated(board);
+        // A configured gem's end-of-round show is the animation its record names.
+        board.SetPrestigeAnimations(ResourcePrestigeAnimations());
+        // The built-in gems' prizes come from the catalogue's prize tables when it has them.
+        if (rareGems)
+            board.SetRareGemDescriptors(
+                [rareGems](const std::string& id) { return rareGems->GetCatalogueEntry(id); });
+    };
+    // The first rounds of a new player play on the tutorial board.
+    if (!replay)
+        setup.makeBoard = screens.GetTutorialBoardFactory();
+    setup.screenWidth = width;
+    setup.screenHeight = height;
+    setup.openDisplay = [this](GameScreen& screen) {
+        // The boost slots take their icons from the sheet of the default resources; without it
+        // they stay empty and the round plays on.
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        if (!frames->addSpriteFramesWithFile(DefaultAssets::kBoostIconSheet))
+            ConnectionLog::LogInfo(__LINE__, "Round", "no boost icons: " + frames->getLastError());
+        mHudHost = std::make_shared<ProgramHudHost>(&screen);
+        CocosSceneManager::GetInstance()->GoToScene("GameUI", false, std::make_shared<InGameHudViewData>(mHudHost));
+    };
+    mScreen = std::make_unique<GameScreen>(setup, replay);
+    // The rules the round plays under: a contest's rule set or the game's own.
+    if (const KruspCore::Config* config = mEngine->GetConfig()) {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        const std::string tour = tournaments ? tournaments->GetController().GetCurrentTourId() : std::string();
+        const bool contest = config == mEngine->GetTournamentConfig() && !tour.empty();
+        ConnectionLog::LogInfo(__LINE__, "Round",
+                               "round rules: " + (contest ? "the contest " + tour + "'s" : std::string("the game's")) +
+                                   ", " + std::to_string(config->gameDuration / KruspCore::ConfigKeys::kTicksPerSecond) +
+                                   " s");
+    }
+    KruspCore::KruspLogic* engine = mEngine;
+    mServices.SetMatchCounter([engine] { return engine->GetMatchCount(); });
+    ProgramBoosts* boosts = mBoosts.get();
+    mServices.SetReplaySource(engine, [boosts] {
+        std::vector<std::pair<std::string, int32_t>> named;
+        for (KruspCore::BoostV2* boost : boosts->GetBoosts())
+            if (boost != nullptr)
+                named.emplace_back(boost->GetName(), boost->GetLevel());
+        return named;
+    });
+    GameScreen* screen = mScreen.get();
+    mServices.SetBoardSource([screen] { return screen->GetBoard(); });
+    mWidgets.AddWidget(mScreen.get());
+}
+
+ProgramRoundScreen::~ProgramRoundScreen()
+{
+    // The display leaves with its round (and takes the game view with it), so the next round
+    // opens it afresh.
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    const std::vector<std::string>& scenes = manager->GetSceneStack();
+    if (!scenes.empty() && scenes.back() == "GameUI")
+        manager->PopScene();
+    else if (manager->IsViewVisible("GameUI"))
+        manager->HideView("GameUI");
+    if (mHudHost)
+        mHudHost->Forget();
+    ProgramFinishers::Get().OnRoundClosed();
+    mWidgets.RemoveWidget(mScreen.get());
+    mScreen.reset();
+    mBoosts.reset();
+}
+
+void ProgramRoundScreen::Update()
+{
+    mWidgets.UpdateFrame();
+    ProgramFinishers::Get().SetBoostsUsed(mBoosts && !mBoosts->GetBoosts().empty());
+    ProgramFinishers::Get().Update();
+    if (!mBoardLogged)
+        LogBoardAtRest();
+}
+
+void ProgramRoundScreen::LogBoardAtRest()
+{
+    GameBoard* board = mScreen->GetBoard();
+    KruspCore::KruspLogic& engine = mScreen->GetEngine();
+    if (!board || !engine.IsRunning() || !engine.IsBoardReady() || !engine.GetBoard()->AreAllDuduIdle())
+        return;
+    // Where the board lies and the colour of every cell, row by row, once its first gems have
+    // come to rest: what a support log needs to tell a drawing fault from a rules fault.
+    std::string colours;
+    for (int32_t i = 0; i < 64; ++i) {
+        const KruspCore::Gem* gem = engine.GetGemAtIndex(i);
+        colours += static_cast<char>('0' + (gem ? std::clamp(gem->GetColor(), 0, 9) : 0));
+    }
+    mBoardLogged = true;
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "board " + std::to_string(board->mX) + " " + std::to_string(board->mY) + " " +
+                               std::to_string(board->mWidth) + " " + std::to_string(board->mHeight) + " colours " +
+                               colours);
+}
+
+void ProgramRoundScreen::Draw()
+{
+    auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());
+    if (!driver || !driver->GetRenderDevice3DES())
+        return;
+    Graphics g(driver->GetScreenImage());
+    // The board, then the tutorial's overlay, the board's tip arrow and the hand over it.
+    mTutorialLayers.Draw(
+        &g, mScreen->GetTipArrow(), [this, &g] { mWidgets.DrawScreen(&g); },
+        [this](int pass) { mServices.DrawEngineLayer(pass); });
+    // A finisher's offer lies over the board: its shapes, then its panel from the engine.
+    ProgramFinishers& finishers = ProgramFinishers::Get();
+    if (finishers.IsPopupShown()) {
+        finishers.DrawPopup(&g);
+        mServices.DrawEngineLayer(ProgramFinishers::kPopupRenderPass);
+    }
+}
+
+void ProgramRoundScreen::EngineTouch(int phase, const TouchRecord& touch)
+{
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::GLView* view = director->getOpenGLView();
+    if (!view)
+        return;
+    const intptr_t id = static_cast<intptr_t>(touch.id);
+    const float x = static_cast<float>(touch.x), y = static_cast<float>(touch.y);
+    if (phase == kEngineTouchBegan)
+        view->handleTouchesBegin(1, &id, &x, &y);
+    else if (phase == kEngineTouchMoved)
+        view->handleTouchesMove(1, &id, &x, &y);
+    else
+        view->handleTouchesEnd(1, &id, &x, &y);
+}
+
+void ProgramRoundScreen::TouchBegan(const TouchRecord& touch)
+{
+    // While paused the pause screen over the round takes the touches, through the shell.
+    if (HudCalls::IsGamePaused())
+        return;
+    mTouchDown = true;
+    EngineTouch(kEngineTouchBegan, touch);
+    // A finisher's offer takes the touches: the board under it is not played.
+    if (ProgramFinishers::Get().IsPopupShown())
+        return;
+    TouchRecord board = touch;
+    mWidgets.TouchBegan(&board);
+}
+
+void ProgramRoundScreen::TouchMoved(const TouchRecord& touch)
+{
+    if (!mTouchDown)
+        return;
+    EngineTouch(kEngineTouchMoved, touch);
+    TouchRecord board = touch;
+    mWidgets.TouchMoved(&board);
+}
+
+void ProgramRoundScreen::TouchEnded(const TouchRecord& touch)
+{
+    if (!mTouchDown)
+        return;
+    mTouchDown = false;
+    EngineTouch(kEngineTouchEnded, touch);
+    TouchRecord board = touch;
+    mWidgets.TouchEnded(&board);
+}
+
+} // namespace Tavo

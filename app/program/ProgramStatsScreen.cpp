@@ -1,0 +1,68 @@
+#include "app/program/ProgramStatsScreen.h"
+
+#include <string>
+
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "TavoAppFramework/widgets/UIText.h"
+#include "app/application/CrashReport.h"
+#include "app/application/IVtrKruspApplication.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "app/application/WinJXApp.h"
+#endif
+
+namespace Tavo {
+
+namespace {
+
+// The texts of the scene, in the order a player reads them.
+const char* const kStatsTexts[] = {
+    ".l_stats_name", ".rank.rank_title", ".rank.rank_title.rank_num", ".rank.meter.meter_num",
+    ".5week_solo.stats_you.name1", ".5week_solo.stats_you.alhs", ".5week_solo.stats_you.alhs.score1",
+    ".5week_vs.stats_you.name1", ".5week_vs.stats_them.name1b", ".5week_vs.stats_them.name1b.score1b",
+};
+
+} // namespace
+
+ProgramStatsScreen::ProgramStatsScreen(IVtrKruspApplication& app, int32_t width, int32_t height)
+    : ProgramWidgetScreen(width, height, Color(16, 20, 36))
+{
+    mHost.builder = app.GetSceneBuilder();
+    mHost.screenWidth = width;
+    mHost.screenHeight = height;
+    mHost.setCrashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mHost.saveUserData = [] {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            if (IConnectedData* data = application->GetServices().data) data->SaveUserData(false);
+    };
+#endif
+    mStats = std::make_unique<StatsWidget>(mHost);
+    mWidgets.AddWidget(mStats.get());
+}
+
+ProgramStatsScreen::~ProgramStatsScreen()
+{
+    mWidgets.RemoveWidget(mStats.get());
+    mStats.reset();
+}
+
+bool ProgramStatsScreen::OnBackButton()
+{
+    return mStats->OnBackButton();
+}
+
+void ProgramStatsScreen::WriteTexts(std::ostream& out) const
+{
+    if (!mHost.builder)
+        return;
+    for (const char* path : kStatsTexts) {
+        // A text of the graph that is not shown (alone or against another player) is left out.
+        const std::string text = path;
+        const UIBase* group = mHost.builder->GetObject(text.substr(0, text.find('.', 1)), mStats.get());
+        const UIText* element = mHost.builder->GetText(text, mStats.get());
+        if (group && group->mVisible && element && !element->IsNullObject() && element->mVisible)
+            out << text << ' ' << element->label.text << '\n';
+    }
+}
+
+} // namespace Tavo

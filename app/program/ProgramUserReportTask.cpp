@@ -1,0 +1,103 @@
+#include <iterator>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/meta/RateMyAppManager.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/net/RequestSpec.h"
+#include "game/net/requests/VXSendUserReportTask.h"
+#include "app/program/ProgramUserReport.h"
+
+namespace Tavo {
+
+// The player's user report as the report request sends it and applies its answer.
+class ProgramUserReports::Host final : public IUserReportSendHost {
+public:
+    Host(PlayerDataCache& player, std::function<std::string()> platformId, std::function<std::string()> syntheticId,
+         std::function<bool()> syncingOnLaunch)
+        : mPlayer(player),
+          mPlatformId(std::move(platformId)),
+          mSyntheticId(std::move(syntheticId)),
+          mSyncingOnLaunch(std::move(syncingOnLaunch))
+    {
+    }
+
+    bool ReportNeedsFlush() const override { return true; }
+    void WriteReportParams(RequestSpec& spec, bool notConnected) const override
+    {
+        ForEachProgramReportField(mPlayer, notConnected, ProgramReportIdentity(mPlayer, mPlatformId(), mSyntheticId()),
+                                  [&spec](const std::string& name, const std::string& value) { spec.Add(name, value); });
+    }
+    StructuredData ReportPostData() const override { return ProgramReportPostData(mPlayer); }
+    std::string ReportTransactionId() const override { return ProgramReportTransactionId(mPlayer); }
+    void OnReportSent() override { AcceptProgramReport(mPlayer); }
+    void SavePlayerData() override { mPlayer.Save(); }
+    std::string CachedIdentityId() const override { return mPlatformId(); }
+    bool IsThrottleEnabled(const std::string&) const override { return true; }
+    bool SyncingOnLaunch() const override { return mSyncingOnLaunch(); }
+    FinisherOfferInfo CurrentFinisherOffer() const override { return {}; }
+    std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
+    void HideFullScreenLoader() override {}
+    void PostMessage(int messageId, int value) override
+    {
+        (void)value;
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(messageId);
+    }
+    void SetSpinReportFlag(bool) override {}
+    // The server's balances become the stored ones, and the accounts' totals that the screens show.
+    void UpdateBalancesFromServer(const StructuredData& reply) override
+    {
+        const char* names[] = {"coins", "currency1", "currency2", "currency3"};
+        for (size_t type = 0; type < std::size(names) && type < mPlayer.mStoredBalances.size(); ++type) {
+            const std::string path = std::string("$.") + names[type];
+            mPlayer.mStoredBalances[type] = reply.GetInt64(path.c_str(), mPlayer.mStoredBalances[type]);
+        }
+        CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.GetRoot(), "Server sync", "UserReport", "", "",
+                                                                    false);
+    }
+    void ReadBoosts(const StructuredData&) override {}
+    void SetXp(int64_t) override {}
+    void SetHighScore(int64_t score) override { SetProgramReportHighScore(mPlayer, score); }
+    void SetShowRateMyApp(bool show) override { RateMyAppManager::GetInstance().SetPending(show); }
+    void SetInventoryFromServer(const StructuredData::Node* inventory) override
+    {
+        ApplyProgramServerInventory(mPlayer, inventory);
+    }
+    bool HasDailyChallenge() const override { return false; }
+    void RaiseMaxStarCats(int64_t) override {}
+    void SetEventPageUrl(const std::string&) override {}
+    TourEntryCost TourCost(const std::string&) const override { return {}; }
+    void TrackCurrencyFlow(const std::string&, int64_t, const std::string&, const std::string&) override {}
+    void SetTourScorePost(const std::string&, int, const std::string&, const StructuredData::Node*) override {}
+    // The quest progress the reported rounds made (the quest board reads it while it is closed).
+    void ReadSharedReplyParts(const StructuredData& reply) override
+    {
+        VKQFeature::ReadReplyProgress(reply);
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+    std::function<std::string()> mPlatformId;
+    std::function<std::string()> mSyntheticId;
+    std::function<bool()> mSyncingOnLaunch;
+};
+
+ProgramUserReports::ProgramUserReports(PlayerDataCache& player, std::function<std::string()> platformId,
+                                       std::function<std::string()> syntheticId, std::function<bool()> syncingOnLaunch)
+    : mHost(std::make_unique<Host>(player, std::move(platformId), std::move(syntheticId), std::move(syncingOnLaunch)))
+{
+}
+
+ProgramUserReports::~ProgramUserReports() = default;
+
+std::unique_ptr<IDataTask> ProgramUserReports::MakeTask(INetworkServiceManager* network,
+                                                        std::shared_ptr<URLManager> urls)
+{
+    auto task = std::make_unique<VXSendUserReportTask>(network, std::move(urls), *mHost);
+    task->SetCapturedUserId(mHost->CurrentUserId());
+    return task;
+}
+
+} // namespace Tavo

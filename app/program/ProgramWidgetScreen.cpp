@@ -1,0 +1,57 @@
+#include "app/program/ProgramWidgetScreen.h"
+
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+
+namespace Tavo {
+
+ProgramWidgetScreen::ProgramWidgetScreen(int32_t width, int32_t height, Color background)
+    : mWidth(width), mHeight(height), mBackground(background)
+{
+    // Without its screen and clip rectangles the manager draws nothing.
+    mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
+}
+
+void ProgramWidgetScreen::Update()
+{
+    mWidgets.UpdateFrame();
+}
+
+void ProgramWidgetScreen::Draw()
+{
+    auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());
+    if (!driver || !driver->GetRenderDevice3DES() || !IsShown())
+        return;
+    Graphics g(driver->GetScreenImage());
+    g.SetColor(mBackground);
+    g.FillRect(0, 0, mWidth, mHeight);
+    mWidgets.DrawScreen(&g);
+}
+
+void ProgramWidgetScreen::TouchBegan(const TouchRecord& touch)
+{
+    if (!TakesTouches())
+        return;
+    TouchRecord copy = touch;
+    mWidgets.TouchBegan(&copy);
+}
+
+void ProgramWidgetScreen::TouchMoved(const TouchRecord& touch)
+{
+    if (!TakesTouches())
+        return;
+    TouchRecord copy = touch;
+    mWidgets.TouchMoved(&copy);
+}
+
+void ProgramWidgetScreen::TouchEnded(const TouchRecord& touch)
+{
+    if (!TakesTouches())
+        return;
+    TouchRecord copy = touch;
+    mWidgets.TouchEnded(&copy);
+}
+
+} // namespace Tavo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "TavoAppFramework/graphics/Color.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
+#include "app/application/AppGameSeams.h"
+
+namespace Tavo {
+
+// A framework screen of the program that shows one page of framework widgets: a widget manager of
+// its own whose screen and clip are the view's pixels, drawn over the engine's scene on a plain
+// background that covers what the engine still draws behind it, and given the view's touches.
+class ProgramWidgetScreen : public IFrameworkScreen {
+public:
+    ProgramWidgetScreen(const ProgramWidgetScreen&) = delete;
+    ProgramWidgetScreen& operator=(const ProgramWidgetScreen&) = delete;
+
+    void Update() override;
+    void Draw() override;
+    void TouchBegan(const TouchRecord& touch) override;
+    void TouchMoved(const TouchRecord& touch) override;
+    void TouchEnded(const TouchRecord& touch) override;
+
+protected:
+    ProgramWidgetScreen(int32_t width, int32_t height, Color background);
+    // False while the page steps aside (neither drawn nor touched).
+    virtual bool IsShown() const { return true; }
+    // False while something over the page takes the touches.
+    virtual bool TakesTouches() const { return IsShown(); }
+
+    WidgetManager mWidgets;
+
+private:
+    int32_t mWidth;
+    int32_t mHeight;
+    Color mBackground;
+};
+
+} // namespace Tavo

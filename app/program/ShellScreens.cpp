@@ -1,0 +1,643 @@
+#include "app/program/ShellScreens.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Director.h"
+#include "engine/platform/EngineFileHooks.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/RenderDeviceBackend.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/ui/Text.h"
+#include "app/application/CrashReport.h"
+#include "app/application/GameStates.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/RareGemInventory.h"
+#include "game/data/UserTracker.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/raregems/share/CSRareGemSharePopup.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/ingame/hud/CSInGameUI.h"
+#include "game/ingame/hud/HudSupport.h"
+#include "game/ingame/board/SoundHandler.h"
+#include "game/net/IdentityUpgradeTask.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetAppServices.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+#include "platform/linux/GameView.h"
+#include "app/program/ProgramDialogHost.h"
+#include "app/program/ProgramMenus.h"
+#include "app/program/ProgramRareGems.h"
+#include "app/program/ProgramRoundReports.h"
+#include "app/program/ProgramStatsScreen.h"
+#include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramDailyChallengeScreen.h"
+#include "app/program/ProgramFinishers.h"
+#include "tools/assets/DefaultAssets.h"
+
+namespace Tavo {
+
+namespace {
+
+// The engine's nominal frame interval (its actions' and timelines' frame rate).
+constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
+
+} // namespace
+
+ShellScreens::ShellScreens(GameView* view, std::string layoutsFolder)
+    : mView(view), mLayoutsFolder(std::move(layoutsFolder))
+{
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    mDialogs = std::make_unique<ProgramDialogHost>(width, height);
+    SetUIDialogHost(mDialogs.get());
+}
+
+ShellScreens::~ShellScreens()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->UnsubscribeAll(this);
+    mMenus.reset();
+    mDialogs.reset();
+    if (!mEngineStarted)
+        return;
+    CocosSceneManager::DestroyInstance();
+    cocos2d::Director::getInstance()->getRenderer()->setBackend(nullptr);
+    cocos2d::Director::destroyInstance();
+    mBackend.reset();
+    GetScreenServices() = ScreenServices();
+}
+
+void ShellScreens::SetApp(WinJXApp* app)
+{
+    mApp = app;
+    mMenus = app ? std::make_unique<ProgramMenus>(*app, *this) : nullptr;
+    if (!app) {
+        mDialogs->SetApp(nullptr, nullptr);
+        return;
+    }
+    mDialogs->SetApp([app] { return app->GetSceneBuilder(); },
+                     [app](const std::string& name) {
+                         if (IAppSound* sound = app->GetServices().sound)
+                             sound->PostEvent(name);
+                     });
+}
+
+void ShellScreens::RecordRound(const RoundResults& results)
+{
+    mLastRound = results;
+    if (mMenus)
+        mMenus->AddRoundCoins(results.coins);
+    if (mRareGems)
+        mRareGems->OnRoundEnded(GetRareGem(), true);
+}
+
+void ShellScreens::ReportRound(GameBoard& board, bool completed,
+                               const std::vector<std::pair<std::string, int32_t>>& boosts)
+{
+    if (!mRoundReports)
+        return;
+    std::vector<GameSessionBoost> slots;
+    for (const auto& [name, level] : boosts)
+        slots.push_back({name, level});
+    mRoundReports->RecordRound(board, completed, GetRareGem(), std::move(slots));
+}
+
+void ShellScreens::StoreRareGemShardPayout(int64_t shards)
+{
+    if (mRoundReports)
+        mRoundReports->StoreRareGemShardPayout(shards);
+}
+
+std::string ShellScreens::GetRareGem() const
+{
+    if (!mRareGem.empty() || !mRareGems)
+        return mRareGem;
+    return mRareGems->GetActiveRareGem();
+}
+
+IFrameworkScreen* ShellScreens::CreateRareGemOffer(IVtrKruspApplication&, bool launchFlagA, bool launchFlagB)
+{
+    return mRareGems ? mRareGems->CreateOfferScreen(launchFlagA, launchFlagB) : nullptr;
+}
+
+void ShellScreens::InitAndRunFirstScene()
+{
+    if (mEngineStarted)
+        return;
+    mEngineStarted = true;
+    // Layout, picture and font loads of the engine go through the application's own reader
+    // (its in-memory files, then the file driver), then the files packed in the bundle; the
+    // generated layouts are found on disk first.
+    InstallEngineFileHooks([bundle = mBundleFileReader](const std::string& path, Buffer& buffer) {
+        return ReadEngineFileThroughApplication(path, buffer) || (bundle && bundle(path, buffer));
+    });
+    cocos2d::FileUtils::getInstance()->addSearchPath(mLayoutsFolder);
+    ScreenServices& services = GetScreenServices();
+    services.setCrashReportValue = [](const std::string& key, const std::string& value) {
+        SetCrashReportValue(key, value, false);
+    };
+    services.log = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "Screens", line); };
+    // The start-up loading screen starts the menu music.
+    services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
+
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::GLView* view = cocos2d::GLView::createWithRect(
+        "game", cocos2d::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    view->setDesignResolutionSize(static_cast<float>(kDesignWidth),
+                                  static_cast<float>(height) * kDesignWidth / static_cast<float>(width),
+                                  cocos2d::ResolutionPolicy::FIXED_WIDTH);
+    director->setOpenGLView(view);
+    director->setAnimationInterval(kEngineFrameSeconds);
+    // Behind the screens: the program's own deep teal rather than black.
+    director->setClearColor(cocos2d::Color4F(23 / 255.0f, 82 / 255.0f, 107 / 255.0f, 1.0f));
+
+    CSInGameUI::RegisterReaders();
+    RegisterRareGemScreenReaders();
+    // The menus' pictures (star medals, backdrops) from the bundle; without them the screens
+    // keep their plain layout looks.
+    cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+    if (!frames->addSpriteFramesWithFile(DefaultAssets::kMenuArtSheet))
+        ConnectionLog::LogInfo(__LINE__, "Screens", "no menu pictures: " + frames->getLastError());
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    manager->Initialize();
+    manager->AttachToDirector();
+    if (!manager->HasView("GameUI") || !manager->HasView("MainMenu"))
+        ConnectionLog::LogInfo(__LINE__, "Screens", "the view registry under " + mLayoutsFolder + " lacks screens");
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        dispatcher->Subscribe(this, WinJXApp::kMsgTouchBegan);
+        dispatcher->Subscribe(this, WinJXApp::kMsgTouchEnded);
+    }
+}
+
+std::string ShellScreens::GetFrontViewName() const
+{
+    if (!mEngineStarted)
+        return std::string();
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (manager->IsTransitionBusy() || manager->GetPhase() != 0)
+        return std::string();
+    if (mDialogs->IsShowing())
+        return "Dialog";
+    if (InStats())
+        return "Stats";
+    if (InRound() && ProgramFinishers::Get().IsPopupShown())
+        return "FinisherPopup";
+    if (InDailyChallenge() && !HasPopup())
+        return "DailyChallenge";
+    const std::string front = manager->GetFrontViewName();
+    return front.empty() ? manager->GetTopViewName() : front;
+}
+
+namespace {
+
+void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out)
+{
+    if (!node || !node->isVisible())
+        return;
+    if (const auto* text = dynamic_cast<const cocos2d::ui::Text*>(node)) {
+        std::string line = text->getString();
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        out << node->getName() << ' ' << line << '\n';
+    }
+    for (const cocos2d::Node* child : node->getChildren())
+        WriteVisibleTexts(child, out);
+}
+
+} // namespace
+
+bool ShellScreens::WriteScreenTexts(const std::string& file) const
+{
+    std::ofstream out(file, std::ios::trunc);
+    if (!out)
+        return false;
+    if (mDialogs->IsShowing())
+        mDialogs->WriteTexts(out);
+    else if (InStats())
+        mStatsScreen->WriteTexts(out);
+    else if (InDailyChallenge())
+        mDailyChallengeScreen->WriteTexts(out);
+    else if (mEngineStarted)
+        WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool ShellScreens::InRound() const
+{
+    return mApp && (mApp->GetGameState() == kStateGame || mApp->GetGameState() == kStateReplayGame);
+}
+
+bool ShellScreens::InStats() const
+{
+    return mStatsScreen && mApp && mApp->GetGameState() == kStateStats;
+}
+
+bool ShellScreens::InDailyChallenge() const
+{
+    return mDailyChallengeScreen && mApp && mApp->GetGameState() == kStateDailyChallenge;
+}
+
+IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication& app)
+{
+    ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    mDailyChallengeScreen = nullptr;
+    if (!challenge)
+        return nullptr;
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    mDailyChallengeScreen =
+        new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(); });
+    return mDailyChallengeScreen;
+}
+
+IFrameworkScreen* ShellScreens::CreateStatsScreen(IVtrKruspApplication& app)
+{
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    mStatsScreen = new ProgramStatsScreen(app, width, height);
+    return mStatsScreen;
+}
+
+void ShellScreens::RequestScene(const std::string& name)
+{
+    if (!mEngineStarted || !CocosSceneManager::GetInstance()->HasView(name))
+        return;
+    mRequestedScene = name;
+    RunRequests();
+}
+
+void ShellScreens::RunRequests()
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (mRequestedScene.empty() || manager->IsTransitionBusy() || manager->GetPhase() != 0)
+        return;
+    const std::string name = mRequestedScene;
+    mRequestedScene.clear();
+    manager->GoToScene(name, false);
+}
+
+void ShellScreens::CloseAllPopups()
+{
+    if (mEngineStarted)
+        CocosSceneManager::GetInstance()->CloseAllPopups();
+}
+
+void ShellScreens::ShowView(const std::string& name, int32_t userData)
+{
+    (void)userData;
+    // The resources load before the first frame: loading finishes at once, and the scene
+    // manager's loader covers the way into the main menu.
+    if (name == "Loading")
+        mFinishLoading = true;
+    else if (name == "TutorialView" &&
+             (std::getenv("TAVO_SKIP_TUTORIAL") || !mEngineStarted || !CocosSceneManager::GetInstance()->HasView(name)))
+        mSkipTutorial = true;  // the shell tests' setting, or a build without the tutorial's views
+    else if (name == "TutorialView")
+        RequestScene(name);
+    else if (name == "BoostLoadOutView" && !(mEngineStarted && CocosSceneManager::GetInstance()->HasView(name)))
+        mStartRound = true;
+    else if (name == "BoostLoadOutView")
+        mShowLoadout = true;
+    else if (mEngineStarted && CocosSceneManager::GetInstance()->HasView(name))
+        CocosSceneManager::GetInstance()->ShowView(name);
+}
+
+void ShellScreens::ShowViewWithData(const std::string& name, std::shared_ptr<CocosViewData> data)
+{
+    if (!mEngineStarted) return;
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    const CocosView* view = manager->GetView(name);
+    if (!view) return;
+    if (view->isPopup) manager->ShowPopup(name, std::move(data));
+    else manager->ShowView(name, std::move(data));
+}
+
+void ShellScreens::ClosePopupView(const std::string& name)
+{
+    if (mEngineStarted && CocosSceneManager::GetInstance()->IsPopupQueued(name))
+        CocosSceneManager::GetInstance()->ClosePopup(name);
+    else
+        HideView(name);
+}
+
+void ShellScreens::HideView(const std::string& name)
+{
+    if (mEngineStarted && CocosSceneManager::GetInstance()->IsViewVisible(name))
+        CocosSceneManager::GetInstance()->HideView(name);
+}
+
+bool ShellScreens::HasPopup() const
+{
+    return mEngineStarted && CocosSceneManager::GetInstance()->HasPopup();
+}
+
+bool ShellScreens::HandleBackButton()
+{
+    return mEngineStarted && CocosSceneManager::GetInstance()->OnBackButton();
+}
+
+void ShellScreens::UpdateToasters()
+{
+    if (mEngineStarted)
+        CocosSceneManager::GetInstance()->RefreshToasters();
+}
+
+void ShellScreens::ShowGenericPopup(const GenericPopupInfo& popup)
+{
+    ConnectionLog::LogInfo(__LINE__, "Popup", popup.title + ": " + popup.message);
+    if (!mEngineStarted) {
+        if (popup.onButton)
+            popup.onButton(popup.negativeText.empty() ? std::string() : popup.negativeId);
+        return;
+    }
+    auto info = CocosGenericPopUpInfo::Create();
+    info->SetTitle(popup.title);
+    info->SetMessage(popup.message);
+    info->SetButtonInfo(CocosGenericPopUpButtonInfo::Create());
+    info->buttonInfo->SetPositiveButton(popup.positiveText.empty() ? "OK" : popup.positiveText, popup.positiveId);
+    info->buttonInfo->SetNegativeButton(popup.negativeText, popup.negativeId);
+    if (popup.onButton)
+        info->clickCallback = [done = popup.onButton](std::string id) { done(id); };
+    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+}
+
+void ShellScreens::OpenInGamePauseMenu()
+{
+    if (mEngineStarted && InRound())
+        CocosSceneManager::GetInstance()->ShowPopup("PauseMenu");
+}
+
+void ShellScreens::ShowFullScreenLoader(std::function<void()> onDone)
+{
+    if (onDone)
+        onDone();
+}
+
+IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int32_t mode)
+{
+    ++mRounds;
+    const uint32_t seed = mHaveSeed ? static_cast<uint32_t>(mFirstSeed) + (mRounds - 1) : mRounds * 7919u;
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    if (mode != 1 && mRoundReports)
+        mRoundReports->OnRoundStarted();
+    return new ProgramRoundScreen(app, *this, static_cast<int32_t>(seed & 0x7FFFFFFFu), mode == 1, width, height);
+}
+
+bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
+{
+    // An open dialog takes every touch.
+    if (payload && mDialogs->IsShowing()) {
+        const auto* touch = static_cast<const TouchRecord*>(payload);
+        if (messageId == WinJXApp::kMsgTouchBegan)
+            mDialogs->TouchBegan(*touch);
+        else if (messageId == WinJXApp::kMsgTouchEnded)
+            mDialogs->TouchEnded(*touch);
+        return true;
+    }
+    // In a round without a popup the round's screen hands the touches to the engine itself.
+    if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats() ||
+        (InDailyChallenge() && !HasPopup()))
+        return true;
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    if (!view)
+        return true;
+    const auto* touch = static_cast<const TouchRecord*>(payload);
+    const intptr_t id = static_cast<intptr_t>(touch->id);
+    const float x = static_cast<float>(touch->x), y = static_cast<float>(touch->y);
+    if (messageId == WinJXApp::kMsgTouchBegan)
+        view->handleTouchesBegin(1, &id, &x, &y);
+    else if (messageId == WinJXApp::kMsgTouchEnded)
+        view->handleTouchesEnd(1, &id, &x, &y);
+    return true;
+}
+
+void ShellScreens::StartTutorialFeature()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (!mApp || !dispatcher)
+        return;
+    FtueAppCalls calls;
+    // The flow files: the application's files (downloaded content first), then the bundle's.
+    calls.readResource = [bundle = mBundleFileReader](const std::string& name, std::string& text) {
+        Buffer buffer;
+        if (!ReadEngineFileThroughApplication(name, buffer) && !(bundle && bundle(name, buffer)))
+            return false;
+        const std::vector<std::uint8_t>& bytes = buffer.GetData();
+        text.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), buffer.GetDataLen())));
+        return true;
+    };
+    calls.registryRead = [this](const std::string& key, bool fallback) {
+        bool value = fallback;
+        return mApp->RegistryReadBool(key, value) ? value : fallback;
+    };
+    calls.registryWrite = [this](const std::string& key, bool value) { mApp->RegistryWriteBool(key, value); };
+    calls.gameState = [this] { return mApp->GetGameState(); };
+    // The tutorial's buttons ask from inside the engine's touch handling: the state changes on
+    // the next frame.
+    calls.setGameState = [this](int32_t state) { mPendingState = state; };
+    calls.seenTutorial = [this] { return mApp->IsTutorialSeen(); };
+    calls.setSeenTutorial = [this](bool seen) { mApp->SetTutorialSeen(seen); };
+    calls.networkReachable = [] { return true; };
+    // The tutorial's rewards (the boost-upgrade shards) go into the currency accounts.
+    calls.earn = [](int32_t currency, int64_t amount, const std::string& reason) {
+        CurrencyManager::GetInstance().Earn(currency, amount, reason, "", "", "", true);
+    };
+    calls.displayedCurrency = [](int32_t currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
+    calls.platformUpgradeState = [] { return VXUpgradeCorvane::GetUpgradeState(); };
+    calls.board = [] {
+        CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
+        auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr;
+        return hud && hud->GetHost() ? hud->GetHost()->GetBoard() : nullptr;
+    };
+    calls.sound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
+    calls.savePlayerData = [this] { SaveProfile(); };
+    // The features the later flows lead to: throttles, the spin board's tutorial board on the
+    // server, the stored product version that the what's-new flow marks as seen.
+    calls.isThrottleEnabled = [this](const std::string& throttle) {
+        const auto& check = mApp->GetServices().isThrottleEnabled;
+        return check && check(throttle);
+    };
+    calls.clock = [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); };
+    calls.startSpinBoardTutorial = [this](const std::string& boardId) {
+        if (SpinBoardFeature* spin = mApp->GetSpinBoardFeature()) spin->StartTutorialBoard(boardId);
+    };
+    calls.markVersionSeen = [this] {
+        if (CommonDataCache* common = mApp->GetServices().commonData) common->UpdateProductVersion();
+    };
+    // The tutorial's rare gem: its uses granted, and equipped at no price.
+    // The uses also go into the player's inventory, which counts and spends them.
+    calls.grantRareGem = [this](const std::string& gem, int32_t uses) {
+        if (!mRareGems || !mRareGems->Tracker().GrantRareGem(gem, uses))
+            return;
+        if (InventorySyncManager* sync = InventorySyncManager::GetInstance())
+            sync->AddPlayerGrants(gem, uses);
+    };
+    calls.equipRareGem = [this](const std::string& gem) {
+        if (mRareGems) mRareGems->Tracker().EquipRareGem(gem, 0, InventoryEntryKey());
+    };
+    calls.nextRoundRareGem = [this] { return mRareGems ? mRareGems->Tracker().GetActiveRareGem() : std::string(); };
+    calls.lastRoundRareGemPayout = [this] { return mRoundReports ? mRoundReports->GetRareGemShardPayout() : int64_t{0}; };
+    calls.isAppPaused = [] { return HudCalls::IsGamePaused(); };
+    calls.trackCustomEvent = [](int32_t eventId, const std::vector<std::pair<int32_t, std::string>>& slots) {
+        GetNetAppServices().TrackCustomEvent(eventId, std::vector<std::pair<int, std::string>>(slots.begin(), slots.end()));
+    };
+    calls.reportTutorialEvent = [this](int32_t type, int32_t parameter) {
+        if (mTutorialReporter) mTutorialReporter(type, parameter);
+    };
+    // The step event's player: the signed-in record of the application's player data.
+    calls.lifetimeSpent = [this] {
+        PlayerDataCache* data = mApp->GetServices().playerData;
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    calls.deviceId = [] { return MetricsManager::GetInstance().GetDeviceId(); };
+    calls.userId = [this] {
+        PlayerDataCache* data = mApp->GetServices().playerData;
+        return data ? data->GetCurrentUserId() : std::string();
+    };
+    if (CommonDataCache* common = mApp->GetServices().commonData)
+        GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };
+    mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);
+    SetTutorialWelcomeActions(mFtue->WelcomeActions());
+    mFtue->Manager().OnViewsLoaded();
+}
+
+std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
+ShellScreens::GetTutorialBoardFactory()
+{
+    if (!mFtue)
+        return nullptr;
+    return mFtue->BoardFactory(&mFtue->BoardHost());
+}
+
+bool ShellScreens::DrawEngineScene()
+{
+    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    if (!device || !mEngineStarted)
+        return false;
+    int32_t width = 0, height = 0;
+    mView->GetPixelSize(width, height);
+    if (!mBackend)
+        mBackend = std::make_unique<cocos2d::RenderDeviceBackend>(device, width, height);
+    mBackend->setTargetSize(width, height);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->getRenderer()->setBackend(mBackend.get());
+    director->drawScene();
+    return true;
+}
+
+void ShellScreens::DrawEngineLayer(int pass)
+{
+    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    if (!device || !mEngineStarted || !mBackend)
+        return;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->getRenderer()->setBackend(mBackend.get());
+    director->drawScenePass(pass, false);
+}
+
+void ShellScreens::DrawPopupViews()
+{
+    if (!mEngineStarted)
+        return;
+    // A pass of its own, apart from the finisher's: the views' roots join it only for this draw,
+    // so the regular pass keeps drawing them everywhere else.
+    constexpr int kPopupViewPass = 3;
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    std::vector<cocos2d::Node*> roots;
+    for (const std::string& name : manager->GetPopupQueueNames()) {
+        CocosView* view = manager->GetView(name);
+        if (view && view->root && view->root->getRenderPass() == cocos2d::Node::RENDER_PASS_INHERIT) {
+            view->root->setRenderPass(kPopupViewPass);
+            roots.push_back(view->root);
+        }
+    }
+    if (roots.empty())
+        return;
+    DrawEngineLayer(kPopupViewPass);
+    for (cocos2d::Node* root : roots)
+        root->setRenderPass(cocos2d::Node::RENDER_PASS_INHERIT);
+}
+
+void ShellScreens::DrawFrame()
+{
+    // The tutorial reads its flow files from the bundle, which is open once frames are drawn.
+    // TAVO_SKIP_TUTORIAL (the shell tests' setting) starts the program without it.
+    if (mApp && mEngineStarted && !mFtue && !std::getenv("TAVO_SKIP_TUTORIAL"))
+        StartTutorialFeature();
+    if (mApp) {
+        if (mFinishLoading) {
+            mFinishLoading = false;
+            mApp->OnLoadingFinished();
+        }
+        // No tutorial round yet: the tutorial counts as seen, and the main menu follows.
+        if (mSkipTutorial) {
+            mSkipTutorial = false;
+            mApp->SetTutorialSeen(true);
+            mApp->SetGameState(kStateMainMenu);
+        }
+        if (mPendingState >= 0) {
+            const int32_t state = mPendingState;
+            mPendingState = -1;
+            if (state == kStateGame)
+                mApp->StartGame();
+            else
+                mApp->SetGameState(state);
+        }
+        // The loadout is a scene of its own; Play on it starts the round.
+        if (mShowLoadout && mEngineStarted) {
+            mShowLoadout = false;
+            CocosSceneManager::GetInstance()->GoToScene("BoostLoadOutView", false);
+        }
+        // Without a loadout view the round starts at once.
+        if (mStartRound) {
+            mStartRound = false;
+            mApp->StartGame();
+        }
+    }
+    if (!mEngineStarted)
+        return;
+    RunRequests();
+    // The round's display has no background of the menus behind it.
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (InRound() && manager->GetTopViewName() == "GameUI" && manager->IsViewVisible("BG"))
+        manager->HideView("BG");
+    // The engine follows the time that passed, whatever the frame rate.
+    const float step = mEngineClock.NextStep();
+    cocos2d::Director::getInstance()->tick(mFixedEngineStep > 0.0f ? mFixedEngineStep : step);
+    DrawEngineScene();
+    mDialogs->Update();
+    mDialogs->Draw();
+}
+
+} // namespace Tavo

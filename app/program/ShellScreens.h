@@ -1,0 +1,204 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "app/application/AppGameSeams.h"
+#include "game/features/ftue/screens/FtueFeature.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/meta/GameProfileSetting.h"
+#include "platform/linux/EngineFrameClock.h"
+#include "app/program/ProgramRoundScreen.h"
+
+namespace cocos2d {
+class RenderDeviceBackend;
+}
+
+namespace Tavo {
+
+class Buffer;
+class GameView;
+class WinJXApp;
+class ProgramMenus;
+class ProgramDialogHost;
+class ProgramRareGems;
+class ProgramStatsScreen;
+class ProgramDailyChallengeScreen;
+class ProgramRoundReports;
+class GameBoard;
+
+// The program's screens on the engine layer: the engine view over the game view, the scene
+// manager with the generated view registry and layouts, and the engine's drawing through the
+// game view's render device. The application's states open the screen library's views: the
+// loading screen and the main menu, the round (the drawn game screen under the in-game display),
+// the pause screen, the results and back. Scene requests made while a scene change is still
+// running wait for it to end. The steps of features not built yet (the boost loadout, the
+// tutorial round) are passed over: Play leads straight into a round.
+class ShellScreens : public IAppScreens, public IFrameworkScreenFactory, public QZ::Messaging::IHandler {
+public:
+    // The layouts are made for this width; the height follows the view.
+    static constexpr int32_t kDesignWidth = 640;
+
+    // `layoutsFolder` holds the generated layouts and the view registry.
+    ShellScreens(GameView* view, std::string layoutsFolder);
+    // Steps the engine by `seconds` every drawn frame instead of the time that passed
+    // (scripted runs, whose steps count frames).
+    void UseFixedEngineStep(float seconds) { mFixedEngineStep = seconds; }
+    ~ShellScreens() override;
+    ShellScreens(const ShellScreens&) = delete;
+    ShellScreens& operator=(const ShellScreens&) = delete;
+    void SetApp(WinJXApp* app);
+    // Reads what the engine loads and the application's files do not hold: the files packed in
+    // the resource bundle (sprite sheets, their pictures' data). Set before the first scene.
+    void SetBundleFileReader(std::function<bool(const std::string& path, Buffer& buffer)> reader)
+    {
+        mBundleFileReader = std::move(reader);
+    }
+    // The first round plays this seed (later rounds the seeds after it);
+    // without it every run plays the same fixed series of seeds.
+    void SetFirstSeed(int32_t seed)
+    {
+        mFirstSeed = seed;
+        mHaveSeed = true;
+    }
+    // Every round is played with this rare gem equipped (empty: none).
+    void SetRareGem(std::string id) { mRareGem = std::move(id); }
+    // The player's rare gems: the offer state's screen, and the gem of a round when none is forced.
+    void SetRareGems(ProgramRareGems* gems) { mRareGems = gems; }
+    ProgramRareGems* GetRareGems() const { return mRareGems; }
+    // The gem the round plays: the forced one, else the player's active gem.
+    std::string GetRareGem() const;
+    // The round's results record; the best score lasts the run.
+    void SetLastRound(const RoundResults& results) { mLastRound = results; }
+    // A round ended with these results: its coins go into the wallet.
+    void RecordRound(const RoundResults& results);
+    const RoundResults& GetLastRound() const { return mLastRound; }
+    // Where finished rounds are booked into the player's data and the user report (not owned;
+    // without it rounds are only shown).
+    void SetRoundReports(ProgramRoundReports* reports) { mRoundReports = reports; }
+    // Where the tutorial's metrics events go (type, parameter); set before the engine starts.
+    void SetTutorialReporter(std::function<void(int32_t type, int32_t parameter)> reporter)
+    {
+        mTutorialReporter = std::move(reporter);
+    }
+    // The player's profile settings, kept with the player data, and how to save them; set before
+    // the application. Without them the screens keep a profile of their own for the run.
+    void SetProfile(GameProfileSetting* profile, std::function<void()> save)
+    {
+        mProfile = profile;
+        mSaveProfile = std::move(save);
+    }
+    GameProfileSetting& GetProfile() { return mProfile ? *mProfile : mRunProfile; }
+    void SaveProfile()
+    {
+        if (mSaveProfile)
+            mSaveProfile();
+    }
+    // The shards the round's rare gem paid out (kept only with round reports).
+    void StoreRareGemShardPayout(int64_t shards);
+    // The round on `board` ended (completed, or quit): it is booked with these boosts.
+    void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
+    // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
+    // top scene ("" while none).
+    std::string GetFrontViewName() const;
+    // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
+    // (scripted runs read the screen's numbers from it); false when the file cannot be written.
+    bool WriteScreenTexts(const std::string& file) const;
+    // The round screen's board maker: the tutorial board while the tutorial is not seen (null
+    // before the engine's screens exist).
+    std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
+    GetTutorialBoardFactory();
+
+    void InitAndRunFirstScene() override;
+    void CloseAllPopups() override;
+    void ShowView(const std::string& name, int32_t userData) override;
+    void ShowViewWithData(const std::string& name, std::shared_ptr<CocosViewData> data) override;
+    void ClosePopupView(const std::string& name) override;
+    void HideView(const std::string& name) override;
+    void ChangeScene(const std::string& name) override { RequestScene(name); }
+    void PushScene(const std::string& name) override { RequestScene(name); }
+    bool HasPopup() const override;
+    // Whether the engine runs its scenes, so that a popup can show.
+    bool IsEngineStarted() const { return mEngineStarted; }
+    bool HandleBackButton() override;
+    void UpdateToasters() override;
+    void ResetViews() override { mRequestedScene.clear(); }
+    void ShowGenericPopup(const GenericPopupInfo& popup) override;
+    void QueueGenericPopup(const GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
+    void OpenInGamePauseMenu() override;
+    void ShowFullScreenLoader(std::function<void()> onDone) override;
+    void HideFullScreenLoader() override {}
+    void DrawFrame() override;
+    // The engine's nodes of one render pass over what the round's screen drew (the finisher
+    // offer's panel).
+    void DrawEngineLayer(int pass);
+    // The popups' views over what a page of the program's own drew (the daily challenge's page):
+    // a second pass of the engine that draws only them.
+    void DrawPopupViews();
+
+    IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
+    IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;
+    IFrameworkScreen* CreateDailyChallengeScreen(IVtrKruspApplication& app) override;
+    IFrameworkScreen* CreateRareGemOffer(IVtrKruspApplication&, bool launchFlagA, bool launchFlagB) override;
+
+    // The application's touch messages reach the engine's screens outside rounds and while a
+    // popup covers the round (in a round the round's screen hands touches on itself).
+    bool HandleMessage(int32_t messageId, void* payload) override;
+
+private:
+    void RequestScene(const std::string& name);
+    void RunRequests();
+    bool InRound() const;
+    // The statistics state, whose screen is drawn over the engine's and takes the touches.
+    bool InStats() const;
+    // The daily-challenge state, whose page is drawn over the engine's and takes the touches.
+    bool InDailyChallenge() const;
+    // Draws the engine's scene through the render device; false without one.
+    bool DrawEngineScene();
+
+    GameView* mView;
+    std::string mLayoutsFolder;
+    WinJXApp* mApp = nullptr;
+    std::unique_ptr<ProgramMenus> mMenus;
+    // The UI library's dialogs (the message-center page), over the engine's scene.
+    std::unique_ptr<ProgramDialogHost> mDialogs;
+    std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
+    std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
+    bool mEngineStarted = false;
+    std::string mRequestedScene;
+    // Steps the shell takes for the application on the next frame (never inside its calls).
+    bool mFinishLoading = false;
+    bool mSkipTutorial = false;
+    // A game state asked for by the tutorial's buttons, entered on the next frame.
+    int32_t mPendingState = -1;
+    // The tutorial, and the player's profile record it keeps its progress in.
+    GameProfileSetting* mProfile = nullptr;
+    std::function<void()> mSaveProfile;
+    GameProfileSetting mRunProfile;
+    std::unique_ptr<FtueFeature> mFtue;
+    void StartTutorialFeature();
+    bool mStartRound = false;
+    bool mShowLoadout = false;
+    // The engine's step per drawn frame: the time that passed, or a fixed step when set.
+    EngineFrameClock mEngineClock;
+    float mFixedEngineStep = 0.0f;
+    RoundResults mLastRound;
+    // The statistics state's screen while that state lasts (the application owns it).
+    ProgramStatsScreen* mStatsScreen = nullptr;
+    // The daily-challenge state's screen while that state lasts (the application owns it).
+    ProgramDailyChallengeScreen* mDailyChallengeScreen = nullptr;
+    uint32_t mRounds = 0;
+    int32_t mFirstSeed = 0;
+    bool mHaveSeed = false;
+    std::string mRareGem;
+    ProgramRareGems* mRareGems = nullptr;
+    ProgramRoundReports* mRoundReports = nullptr;
+    std::function<void(int32_t type, int32_t parameter)> mTutorialReporter;
+};
+
+} // namespace Tavo

@@ -1,0 +1,687 @@
+// The game program on Linux: an SDL2 window with an EGL surface where there
+// is a display, a headless EGL context where there is none.
+//
+//   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
+//             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/Delegate.h"
+#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/SysFont.h"
+#include "platform/linux/AppIdentifierPrefix.h"
+#include "platform/linux/AttributionDriver.h"
+#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/ExceptionReportPost.h"
+#include "platform/linux/StandInStore.h"
+#include "platform/linux/GameView.h"
+#include "platform/linux/LinuxAppDelegate.h"
+#include "platform/linux/LinuxDiagDriver.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/LinuxSystem.h"
+#include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/NotificationManagerImpl.h"
+#include "platform/linux/SharedKeychainItem.h"
+#include "platform/linux/PrivateValueStore.h"
+#include "platform/linux/SdlRunLoop.h"
+#include "app/application/WinJXApp.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/PlayerDataCache.h"
+#include "app/application/DesignResolution.h"
+#include "game/features/content/FinisherContentRecords.h"
+#include "game/features/content/RareGemConfigRecords.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/URLManager.h"
+#include "app/program/LinuxAppResources.h"
+#include "app/program/LinuxAppServices.h"
+#include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramRareGemShare.h"
+#include "app/program/ProgramAds.h"
+#include "app/program/ProgramRareGemContent.h"
+#include "app/program/ProgramRareGems.h"
+#include "app/program/ProgramConnectedData.h"
+#include "app/program/ProgramQuitFlush.h"
+#include "app/program/ProgramRoundReports.h"
+#include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramSound.h"
+#include "app/program/ProgramTracking.h"
+#include "app/program/ProgramWebPictures.h"
+#include "platform/linux/sound/EventSoundBank.h"
+#include "platform/linux/sound/SoundDrivers.h"
+#include "app/program/ShellScreens.h"
+#include "sdk/torvin/shell/TorvinShellHost.h"
+#include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
+
+namespace {
+
+// The layouts' own design size: the in-game display and the board take their pixels as they are.
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 960;
+
+#ifdef TAVO_DEFAULT_BUNDLE_DIR
+constexpr const char* kDefaultBundleDir = TAVO_DEFAULT_BUNDLE_DIR;
+#else
+constexpr const char* kDefaultBundleDir = "resources/bundle";
+#endif
+#ifdef TAVO_SCREEN_LAYOUTS_DIR
+constexpr const char* kLayoutsDir = TAVO_SCREEN_LAYOUTS_DIR;
+#else
+constexpr const char* kLayoutsDir = "resources/layouts";
+#endif
+
+struct ProgramOptions {
+    Tavo::RunOptions run;
+    bool headless = false;
+    std::string dataDir;
+    std::string bundleDir = kDefaultBundleDir;
+    bool haveSeed = false;
+    int32_t seed = 0;
+    std::string rareGem;
+    bool askConsent = false;  // put the consent questions in a run that counts frames or plays a script
+    // Record the sound (even with a display) and write the events posted, one a line, at the end.
+    std::string soundLog;
+};
+
+// A whole decimal number from `text` within [low, high].
+bool ParseProgramNumber(const char* text, long low, long high, long& number)
+{
+    char* end = nullptr;
+    if (!text || *text == '\0')
+        return false;
+    number = std::strtol(text, &end, 10);
+    return *end == '\0' && number >= low && number <= high;
+}
+
+// The text of an input script file (at most 1 MiB).
+bool ReadInputScript(const char* path, std::string& text, std::string& error)
+{
+    constexpr std::uintmax_t kMaxScriptBytes = 1u << 20;
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(path, code);
+    if (code || size > kMaxScriptBytes) {
+        error = code ? "cannot read " + std::string(path) : "the script is larger than 1 MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "cannot read " + std::string(path);
+        return false;
+    }
+    return true;
+}
+
+bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--frames") {
+            long frames = 0;
+            if (!ParseProgramNumber(value(), 1, 1000000, frames)) {
+                std::fprintf(stderr, "--frames needs a number from 1 to 1000000\n");
+                return false;
+            }
+            options.run.frames = static_cast<int>(frames);
+        } else if (arg == "--seed") {
+            long seed = 0;
+            if (!ParseProgramNumber(value(), 0, 2147483647L, seed)) {
+                std::fprintf(stderr, "--seed needs a number from 0 to 2147483647\n");
+                return false;
+            }
+            options.haveSeed = true;
+            options.seed = static_cast<int32_t>(seed);
+        } else if (arg == "--rare-gem") {
+            // A gem id: letters and digits only, as the built-in and catalogue ids are.
+            const char* text = value();
+            const std::string id = text ? text : "";
+            const bool plain = !id.empty() && id.size() <= 64 &&
+                               std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+            if (!plain) {
+                std::fprintf(stderr, "--rare-gem needs a rare-gem id (letters and digits)\n");
+                return false;
+            }
+            options.rareGem = id;
+        } else if (arg == "--bundle") {
+            const char* text = value();
+            if (!text) {
+                std::fprintf(stderr, "--bundle needs a folder\n");
+                return false;
+            }
+            options.bundleDir = text;
+        } else if (arg == "--screenshot") {
+            const char* text = value();
+            if (!text) {
+                std::fprintf(stderr, "--screenshot needs a file name\n");
+                return false;
+            }
+            options.run.screenshot = text;
+        } else if (arg == "--input") {
+            const char* text = value();
+            std::string script, error;
+            if (!text || !ReadInputScript(text, script, error) || !options.run.script.Parse(script, &error)) {
+                std::fprintf(stderr, "--input needs an input script: %s\n", text ? error.c_str() : "no file named");
+                return false;
+            }
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--ask-consent") {
+            options.askConsent = true;
+        } else if (arg == "--sound-log") {
+            const char* text = value();
+            if (!text || *text == '\0') {
+                std::fprintf(stderr, "--sound-log needs a file name\n");
+                return false;
+            }
+            options.soundLog = text;
+        } else if (arg == "--data-dir") {
+            const char* text = value();
+            if (!text) {
+                std::fprintf(stderr, "--data-dir needs a folder\n");
+                return false;
+            }
+            // Kept absolute: some of the program's files are read through drivers rooted elsewhere
+            // (a relative folder made the boost configuration unreadable at start-up).
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(text, error);
+            options.dataDir = error ? std::string(text) : absolute.lexically_normal().string();
+        } else if (arg == "--help") {
+            std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
+                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]\n");
+            std::exit(0);
+        }
+        // Anything else is left to the framework's own command line.
+    }
+    if (!options.run.screenshot.empty() && options.run.frames < 1) {
+        std::fprintf(stderr, "--screenshot needs --frames\n");
+        return false;
+    }
+    return true;
+}
+
+// The per-install id of the diagnostics: made once, kept with the settings.
+std::string InstallId(Tavo::LinuxUserFolders& folders)
+{
+    Tavo::PrivateValueStore store(folders.GetPreferencesFolder());
+    if (!store.Open("install"))
+        return std::string();
+    std::string id = Tavo::GetUserDefaultString(store, "InstallId");
+    if (id.empty()) {
+        char buffer[37];
+        std::FILE* random = std::fopen("/dev/urandom", "rb");
+        unsigned char bytes[16] = {};
+        if (random) {
+            if (std::fread(bytes, 1, sizeof bytes, random) != sizeof bytes)
+                std::memset(bytes, 0, sizeof bytes);
+            std::fclose(random);
+        }
+        std::snprintf(buffer, sizeof buffer, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                      bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                      bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+        id = buffer;
+        Tavo::SetUserDefaultString(store, "InstallId", id);
+    }
+    return id;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ProgramOptions options;
+    if (!ParseProgramOptions(argc, argv, options))
+        return 2;
+
+    const bool haveDisplay = Tavo::StartLinuxVideo(options.headless);
+
+    std::string error;
+    std::unique_ptr<Tavo::GameView> view;
+    if (haveDisplay)
+        view = Tavo::GameView::CreateWindowed("Vantrelle Krusp", kViewWidth, kViewHeight, &error);
+    if (!view) {
+        if (haveDisplay)
+            std::fprintf(stderr, "tavo_game: no window (%s); running headless\n", error.c_str());
+        view = Tavo::GameView::CreateHeadless(kViewWidth, kViewHeight, &error);
+    }
+    if (!view) {
+        std::fprintf(stderr, "tavo_game: no GL context: %s\n", error.c_str());
+        Tavo::StopLinuxVideo();
+        return 1;
+    }
+
+    Tavo::LinuxShell shell(argc, argv);
+    shell.SetView(view.get());
+    shell.SetBundleVersion("1", "1.0");
+    shell.SetOrientations(Tavo::kOrientationPortrait, {Tavo::kOrientationPortrait, Tavo::kOrientationPortraitUpsideDown});
+
+    auto folders = std::make_unique<Tavo::LinuxUserFolders>("vantrelle-krusp", options.dataDir);
+    const std::string preferences = folders->GetPreferencesFolder();
+    const std::string documents = folders->GetDocumentsFolder();
+    const std::string keychain = folders->GetKeychainFolder();
+    const std::string caches = folders->GetCachesFolder();
+    const std::string installId = folders->Init() ? InstallId(*folders) : std::string();
+
+    Tavo::AppPlatform platform;
+    platform.shell = &shell;
+    platform.folders = std::move(folders);
+    platform.files = std::make_unique<Tavo::DiskFileStore>(documents);
+    platform.registry = std::make_unique<Tavo::PrivateValueStore>(preferences);
+    platform.http = Tavo::CreateCurlHttpDriver();
+    Tavo::IHttpDriver* http = platform.http.get();
+    const std::string appSupport = platform.folders->GetAppSupportFolder();
+    // Sound: the SDL audio device where there is a display; headless runs (or no device) record
+    // the events they are asked to play instead.
+    std::unique_ptr<Tavo::EventAudioDriver> soundDriver;
+    if (haveDisplay && options.soundLog.empty()) {
+        auto device = std::make_unique<Tavo::SdlAudioDriver>();
+        if (device->Init())
+            soundDriver = std::move(device);
+        else
+            std::fprintf(stderr, "tavo_game: no audio device (%s); sound is recorded only\n",
+                         Tavo::GetLastSdlError().c_str());
+    }
+    if (!soundDriver)
+        soundDriver = std::make_unique<Tavo::RecordingAudioDriver>();
+    Tavo::EventAudioDriver* audio = soundDriver.get();
+    auto* recording = dynamic_cast<Tavo::RecordingAudioDriver*>(audio);
+    platform.sound = std::move(soundDriver);
+    auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
+    Tavo::LinuxDiagDriver* diagDriver = diag.get();
+    platform.diag = std::move(diag);
+
+    int status = 0;
+    {
+        // The game's application object on this shell, with the screen library's menus around
+        // the drawn game screen.
+        Tavo::LinuxAppServices services(keychain, &shell);
+        services.SetIdentifierForVendor(installId);
+        // Notifications are kept in a file (nothing pops up); the player's choice is a user default.
+        Tavo::NotificationManagerImpl notifications((std::filesystem::path(caches) / "notifications.json").string(),
+                                                    [&preferences] {
+                                                        Tavo::PrivateValueStore defaults(preferences);
+                                                        return defaults.Open("install")
+                                                                   ? Tavo::GetUserDefaultString(defaults, "enabled_notification")
+                                                                   : std::string();
+                                                    });
+        Tavo::NotificationManager::SetInstance(&notifications);
+        struct NotificationScope {
+            ~NotificationScope() { Tavo::NotificationManager::SetInstance(nullptr); }
+        } notificationScope;
+        // Attribution: only with the build's key and endpoint, an advertising id (there is none
+        // on this platform) and the player's permission.
+        Tavo::AttributionSettings attribution = Tavo::AttributionSettingsFromBuild();
+        attribution.trackingAllowed = [&services] { return services.GetTrackingAuthorizationStatus() == 3; };
+        attribution.advertisingId = [&services] { return services.GetAdvertisingIdentifier(); };
+        attribution.send = [](const std::string& url) { Tavo::GetAndForget(url, 60); };
+        Tavo::NanigansDriver::SharedDriver().Configure(std::move(attribution));
+        Tavo::MetricsManager::SetTrackerFactory(Tavo::CreateNanigansTracker);
+        struct TrackerScope {
+            ~TrackerScope() { Tavo::MetricsManager::SetTrackerFactory(nullptr); }
+        } trackerScope;
+        Tavo::SharedKeychainItem metricsKeychain(keychain, Tavo::GetAppIdentifierPrefix());
+        // The resources outlive the screens, whose engine reads files packed in the bundle.
+        Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string());
+        // The manifest's sound banks load into the sound layer, read from the bundle. The host is
+        // withdrawn after the application (and its sound driver) and before the resources go.
+        Tavo::EventSoundBank::StaticRtClass();
+        Tavo::SetSoundBankHost(&audio->GetEngine(), [&resources](const std::string& path, std::vector<uint8_t>& bytes) {
+            Tavo::Buffer buffer;
+            if (!resources.ReadBundleFile(path, buffer))
+                return false;
+            const uint8_t* data = static_cast<const uint8_t*>(buffer.GetDataPtr());
+            bytes.assign(data, data + buffer.GetDataLen());
+            return true;
+        });
+        struct SoundBankHostScope {
+            ~SoundBankHostScope() { Tavo::SetSoundBankHost(nullptr, {}); }
+        } soundBankHostScope;
+        Tavo::ProgramSound sound(
+            *audio,
+            [&resources](const std::string& group) {
+                resources.LoadGroups({group});
+                return resources.IsGroupLoaded(group);
+            },
+            [&resources](const std::string& group) { resources.UnloadGroups({group}); });
+        // The menus' and the board's music plays through this sound, paused while the window has
+        // no focus; it outlives the application, whose driver calls it.
+        Tavo::ProgramMusic music(sound);
+        Tavo::ShellScreens screens(view.get(), kLayoutsDir);
+        Tavo::ProgramWebPictures webPictures(http, caches, documents);
+        if (options.haveSeed)
+            screens.SetFirstSeed(options.seed);
+        if (!options.rareGem.empty())
+            screens.SetRareGem(options.rareGem);
+        // A scripted run counts in frames: its engine steps the run loop's script frame, as the
+        // application's updates do, so a script gives the same screens however fast the machine draws.
+        if (!options.run.script.Empty())
+            screens.UseFixedEngineStep(static_cast<float>(Tavo::SdlRunLoop::kScriptFrameSeconds));
+        screens.SetBundleFileReader([&resources](const std::string& path, Tavo::Buffer& buffer) {
+            return resources.ReadBundleFile(path, buffer);
+        });
+        // The synthetic id names this install to the game server; made on the first launch.
+        if (services.LoadSyntheticId().empty())
+            services.StoreSyntheticId(Tavo::NewProgramInstallId());
+        // The platform store: nothing is charged; purchases are validated by the game server.
+        Tavo::StandInStore store(Tavo::ProgramStoreCatalogue());
+        // The sister studio's SDKs and ads, with the consent questions put to the player. A run
+        // that counts frames or plays a script has nobody to ask: unless told to ask, it goes
+        // without the SDKs, so nothing is given and no ad is requested, as without a server.
+        const int loopbackPort = Tavo::GetLoopbackServerPortSetting();
+        const bool withSdks = loopbackPort != 0 &&
+                              (options.askConsent || (options.run.frames < 0 && options.run.script.Empty()));
+        Tavo::ProgramAds::Settings adsSettings;
+        adsSettings.cachesFolder = caches;
+        adsSettings.appSupportFolder = appSupport;
+        adsSettings.keychainFolder = keychain;
+        adsSettings.serverRoot = "http://127.0.0.1:" + std::to_string(loopbackPort) + "/";
+        adsSettings.bundleId = "com.vexlin.vantrellekrusp";
+        adsSettings.appVersion = shell.GetBundleVersion();
+        adsSettings.postMessage = [](int message) {
+            if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+                dispatcher->Post(message);
+        };
+        adsSettings.canShowPopups = [&screens] { return screens.IsEngineStarted(); };
+        // The SDKs know the player by the id the player-attribute reporter sends with every
+        // configuration; the connected data is made below, before the SDKs start.
+        Tavo::ProgramConnectedData* sdkPlayer = nullptr;
+        adsSettings.userId = [&sdkPlayer, &services] {
+            return sdkPlayer ? sdkPlayer->GetSdkUserId() : services.LoadSyntheticId();
+        };
+        adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
+            if (sdkPlayer)
+                sdkPlayer->ApplyUsageSharing(enabled);
+        };
+        std::unique_ptr<Tavo::ProgramAds> ads;
+        if (withSdks)
+            ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
+        // The player-services SDK, made once the app driver exists and run in every update step.
+        std::unique_ptr<QZ::Torvin::TorvinShellHost> torvin;
+        Tavo::ProgramConnectedData::Settings dataSettings;
+        dataSettings.documentsFolder = documents;
+        dataSettings.cachesFolder = caches;
+        dataSettings.appSupportFolder = appSupport;
+        dataSettings.keychainFolder = keychain;
+        dataSettings.http = http;
+        dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
+        dataSettings.pump = [&store, &torvin, &ads] {
+            store.Update();
+            if (torvin)
+                torvin->frame();
+            if (ads)
+                ads->Pump();
+        };
+        dataSettings.readPackFile = [&resources](const std::string& path, std::string& text) {
+            Tavo::Buffer buffer;
+            if (!resources.ReadBundleFile(path, buffer))
+                return false;
+            text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen());
+            return true;
+        };
+        Tavo::WinJXApp* application = nullptr;
+        dataSettings.fetchProductList = [&application] {
+            if (application)
+                application->FetchProductList();
+        };
+        Tavo::ProgramConnectedData connected(std::move(dataSettings));
+        sdkPlayer = &connected;
+        // The profile settings the screens and the tutorial change travel with the player data.
+        screens.SetProfile(connected.GetProfile(), [&connected] {
+            if (!connected.GetPlayerData()->Save())
+                Tavo::ConnectionLog::LogInfo(__LINE__, "Profile", "the player data could not be saved");
+        });
+        // The configured rare gems' records, read from their groups in the resources.
+        const std::unique_ptr<Tavo::RareGemConfigRecords> rareGemRecords = Tavo::MakeProgramRareGemConfigRecords(
+            resources, Tavo::GetScreenSizeClass(Tavo::GetDesignResolution(kViewWidth).width));
+        // The finishers' animation content, read from its groups in the resources.
+        const std::unique_ptr<Tavo::FinisherContentRecords> finisherContent = Tavo::MakeProgramFinisherContentRecords(
+            resources, Tavo::GetScreenSizeClass(Tavo::GetDesignResolution(kViewWidth).width));
+        Tavo::ProgramFinishers::Get().SetContentRecords(finisherContent.get());
+        struct FinisherContentScope {
+            ~FinisherContentScope() { Tavo::ProgramFinishers::Get().SetContentRecords(nullptr); }
+        } finisherContentScope;
+        // The player's rare gems: offers before a round, the payment at its start.
+        Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
+        rareGems.SetConfigRecords(rareGemRecords.get());
+        // A configured gem brings its gem character: the finishers must know it, and the character
+        // manager follows the active gem.
+        Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
+        characters.SetRareGemSource([&rareGems, &screens] {
+            const std::string gem = screens.GetRareGem();
+            return Tavo::CharacterManager::ActiveRareGem{rareGems.GetLinkedCharacter(gem), rareGems.FindOwnedRareGem(gem)};
+        });
+        rareGems.SetCharacterHooks(
+            [](const std::string& character) {
+                return Tavo::ProgramFinishers::Get()
+                           .GetTracker()
+                           .GetConfig(Tavo::FinisherConfig::kCharacterChannel)
+                           .FindDescriptor(character) != nullptr;
+            },
+            [&characters] { characters.RefreshFromActiveRareGem(); },
+            [&characters] { characters.SetActiveRareGem(std::string(), nullptr); });
+        // The share popup after a round with a rare gem; its share goes to the game server.
+        Tavo::ProgramRareGemShare rareGemShare(
+            connected.GetPlayerData(), &rareGems,
+            [&connected](const std::string& gem, const std::vector<std::string>& friendIds) {
+                connected.StartRareGemShare(gem, friendIds);
+            });
+        CSRareGemSharePopup::SetHost(&rareGemShare);
+        Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
+        screens.SetTutorialReporter(
+            [&connected](int32_t type, int32_t parameter) { connected.ReportTutorialEvent(type, parameter); });
+        dailyChallenge.SetResultReporter([&connected](bool withRareGem, bool rareGemBanked) {
+            connected.ReportDailyChallengeResult(withRareGem, rareGemBanked);
+        });
+        // Every finished round goes into the player's records and the user report, which is sent.
+        Tavo::ProgramRoundReports::Hooks roundHooks;
+        roundHooks.flushReport = [&connected] { connected.StartSequence("SEND_ROUND_REPORT"); };
+        roundHooks.reportPending = [&connected] { return connected.HasPendingUserReport(); };
+        roundHooks.saveCommonData = [&connected] {
+            if (!connected.GetCommonData()->Save(connected.GetClientVersionCode()))
+                Tavo::ConnectionLog::LogInfo(__LINE__, "Round", "the common data could not be saved");
+        };
+        Tavo::ProgramRoundReports roundReports(*connected.GetPlayerData(), connected.GetCommonData(),
+                                               std::move(roundHooks));
+        screens.SetRoundReports(&roundReports);
+        Tavo::WinJXAppServices game;
+        game.rareGems = &rareGems;
+        game.isRareGemAvailable = [&rareGems](const std::string& gem) {
+            return rareGems.Tracker().IsRareGemAvailable(gem, false);
+        };
+        game.data = &connected;
+        game.playerData = connected.GetPlayerData();
+        game.commonData = connected.GetCommonData();
+        game.downloadableFinishers = [] { return Tavo::ProgramFinishers::Get().GetDownloadableItems(); };
+        // The server's switches, as the last client configuration stored them with the player data.
+        game.isThrottleEnabled = [data = connected.GetPlayerData()](const std::string& name) {
+            const auto found = data->mThrottles.find(name);
+            return found != data->mThrottles.end() && found->second;
+        };
+        game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
+        game.urls = connected.GetUrls();
+        game.purchaseDriver = &store;
+        // The store and the metrics ask whether the network is there: the local game server on
+        // loopback always is; otherwise the machine's interfaces say.
+        game.isNetworkReachable = [http] {
+            if (Tavo::GetLoopbackServerPortSetting() != 0)
+                return true;
+            const Tavo::IHttpDriver::NetworkStatus status = http->GetNetworkStatus();
+            return status == Tavo::IHttpDriver::ReachableViaWWAN || status == Tavo::IHttpDriver::ReachableViaWiFi;
+        };
+        game.metricsServerUrl = connected.GetMetricsServerUrl();
+        game.metricsKeychain = &metricsKeychain;
+        game.appUrlScheme = "com.vexlin.vantrellekrusp";
+        game.countryName = [&shell] { return shell.GetLocaleCountryName(); };
+        game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
+            return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
+        };
+        game.sound = &sound;
+        game.revenueSdk = ads ? ads->RevenueSdk() : nullptr;
+        game.platform = &services;
+        game.screens = &screens;
+        game.screenFactory = &screens;
+        game.resources = &resources;
+        game.onStartupStep = [](const std::string& step) {
+            Tavo::ConnectionLog::LogInfo(__LINE__, "Init", step);
+        };
+        // Settings stay where earlier builds of this program kept them.
+        game.registryRoot = "Vexlin\\VantrelleKrusp";
+        Tavo::WinJXApp app(std::move(platform), std::move(game));
+        application = &app;
+        dailyChallenge.SetApp(&app);
+        screens.SetApp(&app);
+        if (ads) {
+            Tavo::ProgramAds::FreeCoinsOffer offer;
+            offer.commonData = connected.GetCommonData();
+            offer.saveCommonData = [&connected] {
+                if (!connected.GetCommonData()->Save(connected.GetClientVersionCode()))
+                    Tavo::ConnectionLog::LogInfo(__LINE__, "Ads", "the common data could not be saved");
+            };
+            offer.userId = [&connected] { return connected.GetUserId(); };
+            offer.reportAdWatched = [&connected] { connected.TrackFreeCoinsAdReward(); };
+            offer.flushUserReports = [&connected] { connected.StartSequence("FLUSH_USER_REPORTS"); };
+            ads->InstallFreeCoinsOffer(std::move(offer));
+        }
+        rareGems.SetApp(&app);
+        rareGems.SetDailyChallenge([&dailyChallenge] { return dailyChallenge.IsRunning(); },
+                                   [&dailyChallenge] { return dailyChallenge.GetChallengeRareGem(); });
+        dailyChallenge.SetInventory(nullptr, &rareGems);
+        screens.SetRareGems(&rareGems);
+        // The finisher decisions read the player's figures: the best score, the games played and
+        // the wallet.
+        Tavo::Finisher::DecisionSources decisionSources;
+        decisionSources.highScore = [&screens, player = connected.GetPlayerData()] {
+            return std::max(screens.GetLastRound().best, player ? player->mCounters.mOfflineHighScore : 0);
+        };
+        decisionSources.gamesPlayed = [player = connected.GetPlayerData()] {
+            return player ? player->mCounters.mGamesPlayed : 0;
+        };
+        decisionSources.balance = [](int32_t type) { return Tavo::CurrencyManager::GetInstance().GetBalance(type); };
+        Tavo::ProgramFinishers::Get().SetDecisionSources(std::move(decisionSources));
+        Tavo::AppDriver* driver = app.GetAppDriver();
+        if (!driver) {
+            std::fprintf(stderr, "tavo_game: the app folders could not be made\n");
+            Tavo::StopLinuxVideo();
+            return 1;
+        }
+        diagDriver->SetAppDriver(driver);
+        driver->mBecomeActiveListeners.Add(Tavo::Delegate0(&music, &Tavo::ProgramMusic::OnBecameActive));
+        driver->mResignActiveListeners.Add(Tavo::Delegate0(&music, &Tavo::ProgramMusic::OnResignedActive));
+        if (ads) {
+            // The application (and its driver) goes before the ads: nothing to remove.
+            driver->mBackgroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnDidEnterBackground));
+            driver->mForegroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnWillEnterForeground));
+        }
+        // No push service to wait for: the notification services are up.
+        notifications.ServicesStarted();
+        QZ::Torvin::TorvinCoreSettings torvinSettings;
+        torvinSettings.configurationName = "live";
+        torvinSettings.application.bundleId = "com.vexlin.vantrellekrusp";
+        torvinSettings.application.name = "Vantrelle Krusp";
+        torvinSettings.application.version = shell.GetBundleVersion();
+        torvinSettings.application.documentsFolder = documents;
+        torvinSettings.application.cachesFolder = caches;
+        torvinSettings.application.displayWidth = kViewWidth;
+        torvinSettings.application.displayHeight = kViewHeight;
+        torvinSettings.keychainFolder = keychain;
+        // Local notifications are recorded, as the shell's own are.
+        torvinSettings.notificationCenter = std::make_shared<QZ::Torvin::TorvinShellNotificationCenter>(
+            (std::filesystem::path(documents) / "torvin-local-notifications.json").string());
+        // Against the local game server its director serves the player services; otherwise the
+        // build's director settings hold.
+        if (const int port = Tavo::GetLoopbackServerPortSetting())
+            torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
+        torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
+        torvin->launch();
+        // The game's custom tracking goes to the SDK's tracking from here on.
+        Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
+        Tavo::LinuxAppDelegate delegate(app, *driver, shell);
+        options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
+        options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
+        // At quit, whatever the program queued to send gets one bounded chance to go out first.
+        Tavo::ProgramQuitFlush quitFlush;
+        quitFlush.Add("tracking", true, [&torvin]() -> std::function<bool()> {
+            torvin->postTrackingNow();
+            return [&torvin] { return torvin->isTrackingSettled(); };
+        });
+        quitFlush.Add("metrics", false, []() -> std::function<bool()> {
+            if (Tavo::MetricsManager::HasInstance())
+                Tavo::MetricsManager::GetInstance().SendQueuedReports();
+            return [] {
+                return !Tavo::MetricsManager::HasInstance() ||
+                       Tavo::MetricsManager::GetInstance().GetBatchInFlightCount() == 0;
+            };
+        });
+        quitFlush.Add("analytics", true, [&ads]() -> std::function<bool()> {
+            if (!ads)
+                return [] { return true; };
+            return ads->SubmitKeptRecords();
+        });
+        quitFlush.Add("user report", false, [&connected]() -> std::function<bool()> {
+            return [&connected] { return !connected.HasPendingUserReport(); };
+        });
+        options.run.quitFlush.begin = [&quitFlush] { quitFlush.BeginAll(); };
+        options.run.quitFlush.settled = [&quitFlush, &torvin](bool inBackground) {
+            // Without frames the player-services SDK's replies still need its main run loop.
+            if (inBackground)
+                torvin->frame();
+            return quitFlush.IsSettled(inBackground);
+        };
+        options.run.quitFlush.end = [&quitFlush] {
+            for (const std::string& channel : quitFlush.Unsettled(false))
+                std::fprintf(stderr, "tavo_game: the %s was still being sent at quit; it is kept for the next launch\n",
+                             channel.c_str());
+        };
+        Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
+        bool ran = false;
+        shell.SetRunLoop([&](Tavo::AppDriver&) {
+            ran = loop.Run();
+            return ran;
+        });
+        app.Run();
+        if (recording && !options.soundLog.empty()) {
+            std::ofstream soundLog(options.soundLog);
+            for (const std::string& event : recording->GetLog())
+                soundLog << event << '\n';
+            if (!soundLog.good()) {
+                std::fprintf(stderr, "tavo_game: cannot write the sound log %s\n", options.soundLog.c_str());
+                status = 1;
+            }
+        }
+        CSRareGemSharePopup::SetHost(nullptr);
+        Tavo::SetTrackingBridge(nullptr);
+        torvin->terminate();
+        if (!view->GetRenderDeviceError().empty())
+            std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
+                         view->GetRenderDeviceError().c_str());
+        if (!loop.GetScriptError().empty()) {
+            std::fprintf(stderr, "tavo_game: %s\n", loop.GetScriptError().c_str());
+            status = 1;
+        } else if (!ran) {
+            std::fprintf(stderr, "tavo_game: %s\n",
+                         view->GetScreenshotError().empty() ? "the run failed" : view->GetScreenshotError().c_str());
+            status = 1;
+        } else {
+            std::printf("tavo_game: %d frames (%s)\n", loop.GetFramesRun(), view->IsHeadless() ? "headless" : "window");
+        }
+    }
+    // The shared system font keeps pictures of the graphics driver: it goes before the view.
+    Tavo::SysFont::ReleaseSharedFont();
+    view.reset();
+    Tavo::StopLinuxVideo();
+    return status;
+}

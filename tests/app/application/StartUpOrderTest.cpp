@@ -1,0 +1,128 @@
+// The application's start-up order: every step in its place, the network
+// service and the metrics manager made by the application when it has an HTTP
+// driver, and the start's session report reaching the metrics server (the
+// local game server here).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "TavoAppFramework/widgets/MultilineEditWidget.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "platform/linux/CurlHttpDriver.h"
+#include "tests/app/application/AppGameFakes.h"
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartUpOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot);
+        std::string error;
+        ASSERT_TRUE(mLocal.Start(error)) << error;
+    }
+    void TearDown() override
+    {
+        mLocal.Stop();
+        fs::remove_all(mRoot);
+    }
+
+    std::unique_ptr<AppTest::AppRig> Start(bool withHttp)
+    {
+        auto rig = std::make_unique<AppTest::AppRig>(
+            (mRoot / "app").string(), true, nullptr, [&](Tavo::AppPlatform& base, Tavo::WinJXAppServices& services) {
+                if (withHttp)
+                    base.http = Tavo::CreateCurlHttpDriver();
+                services.metricsServerUrl = mServer.GetRootUrl() + "metrics/batch";
+                services.appUrlScheme = "com.vexlin.Test";
+            });
+        EXPECT_TRUE(rig->app->Run());
+        rig->app->Init();
+        rig->app->OnLaunchFinished();
+        return rig;
+    }
+
+    fs::path mRoot = fs::temp_directory_path() / ("startuporder_" + std::to_string(::getpid()));
+    TavoServer::LocalGameServer mLocal{(mRoot / "server").string()};
+    TavoServer::GameServer& mServer = mLocal.Server();
+};
+
+TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMetricsServer)
+{
+    auto rig = Start(true);
+    const char* const steps[] = {
+        "step ServiceLocator", "step UIData", "resources.LoadUIData 320x480", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
+        "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
+        "step MetricsServer", "step Store", "step Tournaments", "step MessageCenter", "step SupportLog", "step StatsSetting", "data.ApplyStatsSetting",
+        "step OpenUrlHook", "step AppUpdateCheck", "data.RecordClientVersionCode", "step Resources",
+        "resources.Start 1 main.rsb", "step Boosts", "step Music", "step LastLoggedInIds", "step PlayerSetup",
+        "data.SetupForUser _DEFAULTUSER_", "step StoredMenus", "data.ApplyStoredMenuConfig", "step RegistryFlags",
+        "step Engine", "screens.InitAndRunFirstScene", "step RendererCheck", "step Session", "data.StartSession _DEFAULTUSER_",
+        "step FirstSync", "data.StartSequence INIT_SYNC_SEQ", "step SessionReport", "step AgeGate",
+        "data.ResumeSequences"};
+    long last = -1;
+    for (const char* step : steps) {
+        const long at = AppTest::JournalIndex(rig->journal, step);
+        ASSERT_GT(at, last) << step;
+        last = at;
+    }
+    ASSERT_TRUE(Tavo::MetricsManager::HasInstance());
+    Tavo::MetricsManager& metrics = Tavo::MetricsManager::GetInstance();
+    EXPECT_EQ(metrics.GetMetricsServerUrl(), mServer.GetRootUrl() + "metrics/batch");
+    EXPECT_FALSE(metrics.GetDeviceId().empty());
+    // Links of the app's own scheme (any case) carry the launch source; others do not.
+    EXPECT_TRUE(metrics.HandleOpenUrl("com.vexlin.test://open?st=ad"));
+    EXPECT_FALSE(metrics.HandleOpenUrl("other.app://open?st=ad"));
+    // The game reaches the manager and the scene builder through the application's proxy; the
+    // manager keeps its state in the Documents folder from the start.
+    EXPECT_EQ(rig->app->GetProxy().GetMetricsManager(), &metrics);
+    ASSERT_NE(rig->app->GetProxy().GetSceneBuilder(), nullptr);
+    EXPECT_EQ(rig->app->GetProxy().GetSceneBuilder()->nativeResolution, rig->app->GetScreenSizeClass());
+    EXPECT_TRUE(fs::exists(mRoot / "app" / "MetricsCache"));
+    EXPECT_EQ(Tavo::WinJXApp::CreateCustomUIElement("TaggableMultilineEditWidgetX", nullptr), nullptr);
+    std::unique_ptr<Tavo::UIBase> edit(Tavo::WinJXApp::CreateCustomUIElement("TaggableMultilineEditWidget", nullptr));
+    EXPECT_NE(dynamic_cast<Tavo::TaggableMultilineEditWidget*>(edit.get()), nullptr);
+
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mServer.CountRequests("/metrics/batch") == 0 && std::chrono::steady_clock::now() < limit) {
+        rig->app->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto batches = mServer.GetRequests("/metrics/batch");
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_NE(batches.front().body.find("SessionStart"), std::string::npos);
+    // The session's start report is the session metrics' one, the player's country among its members.
+    for (const char* member : {"\"Country\"", "\"SessionID\"", "\"CoinBalance\"", "\"Segment\""})
+        EXPECT_NE(batches.front().body.find(member), std::string::npos) << member << " in " << batches.front().body;
+    // The end of loading sends no second report for the same session.
+    const size_t queued = Tavo::MetricsManager::GetInstance().GetQueuedReports().size();
+    rig->app->OnLoadingFinished();
+    EXPECT_EQ(Tavo::MetricsManager::GetInstance().GetQueuedReports().size(), queued);
+
+    rig.reset();
+    EXPECT_FALSE(Tavo::MetricsManager::HasInstance());
+    EXPECT_FALSE(Tavo::NetworkServiceManager::HasInstance());
+}
+
+TEST_F(StartUpOrderTest, WithoutAnHttpDriverThereIsNoNetworkServiceAndNoMetricsManager)
+{
+    auto rig = Start(false);
+    EXPECT_TRUE(AppTest::JournalHas(rig->journal, "step Metrics"));
+    EXPECT_FALSE(Tavo::MetricsManager::HasInstance());
+    EXPECT_FALSE(Tavo::NetworkServiceManager::HasInstance());
+    EXPECT_TRUE(rig->app->IsInitialised());
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The program's boosts: the shipped configuration's boosts put into the first loadout by their
+// order, assembled by the boost manager, handed to the rules engine and fired by a click while
+// they have uses left; a replay plays the boosts of the round it replays.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/core/actions/IBoostV2Handler.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
+#include "game/features/boosts/BoostManager.h"
+#include "app/program/ProgramBoosts.h"
+#include "tools/assets/DefaultAssets.h"
+
+namespace {
+
+class RefusalLog : public KruspCore::IBoostV2Handler {
+public:
+    void OnBoostActivationRefused(const std::string& id) override { refused.push_back(id); }
+    std::vector<std::string> refused;
+};
+
+class LoadoutOnly : public Tavo::IBoostPlayer {
+public:
+    int32_t GetOwnedLevel(const std::string&) const override { return 0; }
+    int32_t GetProgress(const std::string&) const override { return -1; }
+    void ApplyBoostReply(const Tavo::StructuredData&) override {}
+    std::string GetLoadoutSlot(int32_t slot) const override { return loadout[static_cast<size_t>(slot)]; }
+    void SetLoadoutSlot(int32_t slot, const std::string& id) override { loadout[static_cast<size_t>(slot)] = id; }
+    void SetLoadoutGameMode(const std::string&) override {}
+    std::array<std::string, 3> loadout;
+};
+
+class ProgramBoostsTest : public ::testing::Test {
+protected:
+    ProgramBoostsTest()
+    {
+        KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
+        engine = std::make_unique<KruspCore::KruspLogic>(nullptr);
+        engine->NewGame(4242, false, false, 0);
+        engine->Resume();
+        engine->StartGame();
+        Tavo::BoostManagerServices services;
+        services.player = &player;
+        services.engine = engine.get();
+        services.readShippedConfig = [](Tavo::Buffer& out) {
+            const std::string& text = Tavo::DefaultAssets::DefaultBoostConfig();
+            out.SetDataBytes(text.data(), text.size());
+            return true;
+        };
+        manager.SetServices(services);
+    }
+
+    LoadoutOnly player;
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    Tavo::BoostManager manager;
+};
+
+TEST_F(ProgramBoostsTest, EachShippedBoostFiresFromTheLoadoutAsOftenAsItHasUses)
+{
+    {
+        Tavo::ProgramBoosts boosts(*engine, manager, "");
+        EXPECT_EQ(boosts.GetError(), "");
+        EXPECT_EQ(player.loadout, (std::array<std::string, 3>{"Scramble", "Detonator", ""}));
+        boosts.Equip(false);
+        ASSERT_EQ(boosts.GetBoosts().size(), 2u);
+        ASSERT_EQ(engine->GetBoostLogic()->GetBoosts().size(), 2u);
+
+        struct Case {
+            const char* id;
+            uint32_t uses;
+        };
+        for (const Case& c : {Case{"Scramble", 3}, Case{"Detonator", 1}}) {
+            SCOPED_TRACE(c.id);
+            KruspCore::BoostV2* boost = engine->GetBoostLogic()->FindBoost(c.id);
+            ASSERT_NE(boost, nullptr);
+            EXPECT_TRUE(boost->HasTrigger(KruspCore::kTriggerClick));
+            boost->OnClicked(c.id);  // its slot has not made it available yet
+            EXPECT_EQ(boost->GetActivationCount(), 0u);
+            boost->SetAvailable(true);
+            RefusalLog log;
+            boost->AddFeedbackListener(&log);
+            boost->OnClicked("another boost");  // a click meant for another slot
+            EXPECT_EQ(boost->GetClickCount(), 1u);
+            for (uint32_t i = 0; i < c.uses + 2; ++i) boost->OnClicked(c.id);
+            EXPECT_EQ(boost->GetClickCount(), c.uses + 3);
+            EXPECT_EQ(boost->GetActivationCount(), c.uses);
+            EXPECT_EQ(log.refused, std::vector<std::string>(2, c.id));
+            boost->RemoveFeedbackListener(&log);
+        }
+    }
+    // Released with their owner, the boosts are no longer the engine's.
+    EXPECT_TRUE(engine->GetBoostLogic()->GetBoosts().empty());
+}
+
+TEST_F(ProgramBoostsTest, AReplayPlaysTheBoostsOfTheRoundItReplays)
+{
+    {
+        Tavo::ProgramBoosts live(*engine, manager, "");
+        live.Equip(false);
+    }
+    // The player changed the loadout since.
+    manager.EquipBoostAtSlot("", 0);
+    Tavo::ProgramBoosts replay(*engine, manager, "");
+    replay.Equip(true);
+    ASSERT_EQ(replay.GetBoosts().size(), 2u);
+    EXPECT_NE(engine->GetBoostLogic()->FindBoost("Scramble"), nullptr);
+    // A fresh boost: the uses of the round before do not carry over.
+    EXPECT_EQ(engine->GetBoostLogic()->FindBoost("Scramble")->GetActivationCount(), 0u);
+}
+
+TEST_F(ProgramBoostsTest, WithoutAConfigurationTheRoundHasNoBoostsAndSaysWhy)
+{
+    Tavo::BoostManagerServices services = manager.GetServices();
+    services.readShippedConfig = [](Tavo::Buffer&) { return false; };
+    manager.SetServices(services);
+    Tavo::ProgramBoosts boosts(*engine, manager, "");
+    EXPECT_EQ(boosts.GetError(), "no boost configuration");
+    boosts.Equip(false);
+    EXPECT_TRUE(boosts.GetBoosts().empty());
+}
+
+} // namespace
+
+TEST(ProgramBoostsShipped, EveryShippedBoostReadsWholeAndHasItsIcons)
+{
+    Tavo::StructuredData document;
+    std::string text = Tavo::DefaultAssets::DefaultBoostConfig();
+    ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr));
+    Tavo::boostV2::ConfigMap configs;
+    EXPECT_EQ(Tavo::boostV2::ParseConfigs(configs, document), 0);
+    ASSERT_EQ(configs.size(), 2u);
+    const std::vector<std::string>& icons = Tavo::DefaultAssets::BoostIconNames();
+    for (const auto& [id, config] : configs) {
+        EXPECT_NE(std::find(icons.begin(), icons.end(), id), icons.end()) << id;
+        EXPECT_TRUE(config->actions && !config->actions->empty()) << id;
+    }
+}

@@ -1,0 +1,75 @@
+// The share popup's host in the program: the player data says whether the player is logged in
+// and who the friends are; a share names the last round's gem and the chosen friends, clears the
+// share flag, and logs how many friends it went to, never who.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/data/PlayerDataCache.h"
+#include "app/program/ProgramRareGemShare.h"
+#include "app/program/ProgramRareGems.h"
+
+namespace {
+
+TEST(ProgramRareGemShareTest, ThePlayerDataGivesTheFriendsAndAShareGoesOutOnceWithTheLastRoundsGem)
+{
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::ProgramRareGems gems(&player);
+    std::vector<std::pair<std::string, std::vector<std::string>>> sent;
+    Tavo::ProgramRareGemShare host(&player, &gems, [&sent](const std::string& gem, const std::vector<std::string>& ids) {
+        sent.emplace_back(gem, ids);
+    });
+
+    // The default user is not logged in with the social network.
+    EXPECT_FALSE(host.IsPlayerLoggedIn());
+    // A social user with its own record, and a friend's.
+    player.Load("sn-1001");
+    player.mRecords.assign(1, Tavo::PlayerRecord("sn-1001"));
+    player.mRecords.emplace_back("sn-2002");
+    player.mRecords.back().mName = "Ada";
+    EXPECT_TRUE(host.IsPlayerLoggedIn());
+    EXPECT_EQ(host.GetOwnUserId(), "sn-1001");
+    const std::vector<Tavo::RareGemShareCandidate> users = host.GetUsers();
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[1].id, "sn-2002");
+    EXPECT_EQ(users[1].name, "Ada");
+
+    // Nothing to share before a round with a gem.
+    host.StartRareGemShare({"sn-2002"});
+    EXPECT_TRUE(sent.empty());
+
+    gems.OnRoundEnded("zuvevadod", true);
+    EXPECT_TRUE(gems.IsShareFlagSet());
+    EXPECT_EQ(host.GetLastRoundGem(), "zuvevadod");
+    host.StartRareGemShare({});
+    EXPECT_TRUE(sent.empty()) << "no friend chosen";
+    host.StartRareGemShare({"sn-2002"});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, "zuvevadod");
+    EXPECT_EQ(sent[0].second, std::vector<std::string>{"sn-2002"});
+    EXPECT_FALSE(gems.IsShareFlagSet());
+
+    // A round without a gem has nothing to share.
+    gems.OnRoundEnded("", true);
+    EXPECT_FALSE(gems.IsShareFlagSet());
+}
+
+// A daily challenge plays its own rare gem, whatever the player equipped.
+TEST(ProgramRareGemsTest, ADailyChallengePlaysItsOwnGem)
+{
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::ProgramRareGems gems(&player);
+    EXPECT_FALSE(gems.IsTutorialRunning()) << "without the application";
+    EXPECT_FALSE(gems.IsDailyChallengeActive());
+    bool running = false;
+    gems.SetDailyChallenge([&running] { return running; }, [] { return std::string("vozevor"); });
+    EXPECT_EQ(gems.GetActiveRareGem(), "");
+    running = true;
+    EXPECT_TRUE(gems.IsDailyChallengeActive());
+    EXPECT_EQ(gems.GetActiveRareGem(), "vozevor");
+}
+
+}  // namespace

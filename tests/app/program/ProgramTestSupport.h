@@ -1,0 +1,119 @@
+#pragma once
+
+// The game program the shell tests start, and a reader of the screenshots it writes.
+
+#include <png.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace TavoProgramTest {
+
+#ifdef TAVO_GAME_PROGRAM
+inline const char* const kGameProgram = TAVO_GAME_PROGRAM;
+#else
+inline const char* const kGameProgram = "../app/program/tavo_game";
+#endif
+
+// The programs these tests start begin at the main menu: a new player's tutorial is skipped
+// (the tutorial's own test clears this for its runs).
+inline const bool kTutorialSkipped = [] { return ::setenv("TAVO_SKIP_TUTORIAL", "1", 1) == 0; }();
+
+// The leak checker's tracer now and then crashes while it stops the program's threads at exit
+// ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal error"), most often on a
+// loaded machine. The program had run to its end ("tavo_game: <n> frames"); only the leak check
+// could not run. Such a run counts as finished, with a note on the test's error output; any
+// sanitizer report, a leak found or an earlier end stays a failure.
+inline bool OnlyTheLeakCheckerFailed(int status, const std::string& output)
+{
+    const auto has = [&](const char* text) { return output.find(text) != std::string::npos; };
+    const bool tracerFailed = status != 0 && has("Tracer caught signal") &&
+                              has("LeakSanitizer has encountered a fatal error") && has("tavo_game: ") &&
+                              !has("ERROR: AddressSanitizer") && !has("ERROR: LeakSanitizer: detected") &&
+                              !has("runtime error:");
+    if (tracerFailed) std::fprintf(stderr, "note: the program ran to its end; the leak checker's tracer failed at exit\n");
+    return tracerFailed;
+}
+
+// An RGBA picture read from a PNG file.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // The pixel at (x, y) as 0xRRGGBB.
+    uint32_t At(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2];
+    }
+};
+
+// Two 0xRRGGBB colours that differ by at most `tolerance` in each channel.
+inline bool NearColour(uint32_t a, uint32_t b, int tolerance = 8)
+{
+    for (int shift : {16, 8, 0}) {
+        const int difference = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        if (difference > tolerance || difference < -tolerance) return false;
+    }
+    return true;
+}
+
+inline bool ReadScreenshot(const std::string& path, Screenshot& out)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+// The texts a "texts" step of an input script wrote: node name -> every text shown under that
+// name, in order.
+using ScreenTexts = std::multimap<std::string, std::string>;
+
+inline ScreenTexts ReadScreenTexts(const std::string& file)
+{
+    ScreenTexts texts;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        texts.emplace(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));
+    }
+    return texts;
+}
+
+// The first text shown under the name; "<none>" when there is none.
+inline std::string FirstText(const ScreenTexts& texts, const std::string& name)
+{
+    const auto it = texts.find(name);
+    return it == texts.end() ? "<none>" : it->second;
+}
+
+inline bool ShowsText(const ScreenTexts& texts, const std::string& name, const std::string& text)
+{
+    const auto [from, to] = texts.equal_range(name);
+    for (auto it = from; it != to; ++it)
+        if (it->second == text) return true;
+    return false;
+}
+
+// The number a text shows, its digits read together ("1,000 coins" is 1000); -1 without digits.
+inline int64_t AmountIn(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    return digits.empty() ? -1 : std::stoll(digits);
+}
+
+}  // namespace TavoProgramTest

@@ -1,0 +1,73 @@
+// The program's sound path on a seeded round: the board posts through the
+// program's board sound into the recording driver, whose log is the stored
+// sound log of the board's own round test, event for event. The driver plays
+// the default bank's sounds into its mixer as a device would pull them, so
+// the end-of-round wait ends by the bank's own sounds ending.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/ingame/board/GameBoard.h"
+#include "app/program/ProgramSound.h"
+#include "platform/linux/sound/SoundDrivers.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+#include "tools/assets/SoundArt.h"
+
+namespace {
+
+// The board's stored sound log, beside the board's round test.
+std::string StoredSoundLogPath()
+{
+    const std::string data = TAVO_TEST_DATA_DIR;  // .../tests/app/program/data
+    return data.substr(0, data.rfind("app/program/data")) + "game/ingame/seeded_round_sounds.txt";
+}
+
+TEST(RecordingSoundRoundTest, TheRecordingDriverHearsTheSeededRoundsEventsInOrder)
+{
+    Tavo::RecordingAudioDriver driver;
+    std::string error;
+    ASSERT_TRUE(driver.GetEngine().LoadBank(Tavo::DefaultAssets::kSoundBankPath,
+                                            Tavo::DefaultAssets::MakeDefaultSoundBank(), error))
+        << error;
+    Tavo::ProgramSound sound(driver, nullptr, nullptr);
+
+    auto engine = IngameTest::MakeBoardEngine(3000);
+    IngameTest::RecordingServices services;
+    Tavo::BoardServices boardServices = services.Services();
+    boardServices.sound = &sound.Board();
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 4242;
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, boardServices, setup);
+    std::vector<float> mix(441 * 2);
+    bool quiet = true;
+    int tick = 0;
+    for (; tick < 20000 && !board.HasHandedOver(); ++tick) {
+        if (tick % 7 == 0)
+            IngameTest::TouchFirstMove(board);
+        board.UpdateStep();
+        // 10 ms of the device's pull, then the main thread's sound update.
+        driver.GetEngine().Mix(mix.data(), 441);
+        for (float sample : mix)
+            quiet = quiet && sample == 0.0f;
+        driver.Update();
+    }
+    ASSERT_TRUE(board.HasHandedOver()) << "the round ends once the end music's event has ended";
+    EXPECT_FALSE(quiet) << "the bank's sounds were mixed";
+
+    std::ifstream in(StoredSoundLogPath());
+    ASSERT_TRUE(in.good()) << StoredSoundLogPath();
+    std::vector<std::string> stored;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            stored.push_back(line);
+    const std::vector<std::string>& heard = driver.GetLog();
+    ASSERT_GT(stored.size(), 20u);
+    EXPECT_EQ(heard.size(), stored.size());
+    for (size_t i = 0; i < std::min(heard.size(), stored.size()); ++i)
+        ASSERT_EQ(heard[i], stored[i]) << "first difference at line " << i + 1;
+}
+
+} // namespace
