@@ -27,10 +27,7 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // Every ad of the stand-in fills and pays 250 when watched to its end.
-        std::ofstream(mDir / "server" / "data" / "ads.json")
-            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
-               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+        WriteAdsThatPay();
         WriteCoinsOnlySpinBoard();
         // The store's free coins were claimed today: the store offers them for an ad.
         Json::Value products;

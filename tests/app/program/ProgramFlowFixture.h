@@ -101,6 +101,15 @@ protected:
 
     void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
 
+    // The stand-in mediation client's every ad fills and pays 250 coins when watched to its end.
+    void WriteAdsThatPay()
+    {
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "ads.json")
+            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
+               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+    }
+
     // One regular spin board whose every cell pays 250 coins, whichever the cursor stops on.
     void WriteCoinsOnlySpinBoard()
     {

@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        std::ofstream(mDir / "server" / "data" / "ads.json")
-            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
-               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+        WriteAdsThatPay();
     }
     std::string Tracked() const
     {
