@@ -555,8 +555,8 @@ void CLSinglePlayerLeaderboard::TrackEvent(const std::string& action, const std:
 
 void CLSinglePlayerLeaderboard::OnViewUnloaded()
 {
-    if (const auto& unload = GetScreenServices().unloadResourceGroup)
-        unload(UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder()));
+    GetScreenServices().unloadResourceGroup(
+        UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder()));
     if (m_timeline) m_timeline->stop();
     ReleaseLeaderboardTimeline(m_timeline);
 }
