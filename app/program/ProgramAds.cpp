@@ -290,9 +290,9 @@ void ProgramAds::Pump()
     if (mConsentAnswered && answered && !mPreloaded && mMediation && wrapper.IsInitialised() &&
         wrapper.IsUserIdSet()) {
         mPreloaded = true;
-        // The ads' app key follows the age the consent flow settled: a child's ads are the
-        // child-directed kind.
-        AdController::GetInstance().ReportAdAppKey(!wrapper.IsUnderAge());
+        // The ads' app key follows the age the consent flow settled: the ads of a child, and of a
+        // player whose age is not known, are the child-directed kind.
+        AdController::GetInstance().ReportAdAppKey(!wrapper.IsChildDirected());
         AdController::GetInstance().PreloadRewardedAd(kRewardFreeCoin);
         // The spin packs' offer of a spin for an ad.
         AdController::GetInstance().PreloadRewardedAd(kRewardDailySpin);
