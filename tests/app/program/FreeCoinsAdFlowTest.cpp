@@ -48,7 +48,8 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept both questions
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
                                "wait MainMenu\nframes 240\ntexts " + At("menu.txt") +
                                "\ntap 50 135\n"  // the top bar's FREE
                                "wait OfferWallPopup\nframes 30\ntap 200 630\n"  // WATCH
@@ -95,8 +96,7 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // The ads' events went out through the game's tracking once the player accepted: the ad
     // funnel, the ad actions of the free-coins ad and the ad app key, which the ads report before
     // the player-services id has come.
-    std::ifstream trackingFile(mDir / "server" / "tracking.log");
-    const std::string tracked((std::istreambuf_iterator<char>(trackingFile)), {});
+    const std::string tracked = ServerLog("tracking.log");
     EXPECT_NE(tracked.find("\"4200\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("\"4201\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Button Clicked"), std::string::npos) << tracked.substr(0, 2000);
