@@ -49,11 +49,13 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     // the answer.
     EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "analytics.log"));
     EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "tracking.log"));
-    // Accepted with the popup's left button (pressed twice, in case the question came late):
-    // the main menu follows, and an ad is requested. DAILY (400, 830) then opens the day's
-    // challenge; the run goes on long enough for the tracking's next post (each second of real
-    // time) on a heavily loaded machine too, where a post can be slow to leave.
-    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait MainMenu\nframes 300\n"
+    // Accepted with the popup's left button (pressed twice, in case the question came late),
+    // the age not given (the picker's Not now): the main menu follows, and an ad is requested.
+    // DAILY (400, 830) then opens the day's challenge; the run goes on long enough for the
+    // tracking's next post (each second of real time) on a heavily loaded machine too, where a
+    // post can be slow to leave.
+    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+                         "wait BirthMonthPopup\nframes 10\ntap 430 640\nwait MainMenu\nframes 300\n"
                          "tap 400 830\nwait DailyChallenge\nframes 600\n",
                          "--ask-consent"),
               "");

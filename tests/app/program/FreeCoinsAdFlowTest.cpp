@@ -45,7 +45,8 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept both questions
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
                                "wait MainMenu\nframes 240\ntexts " + At("menu.txt") +
                                "\ntap 50 135\n"  // the top bar's FREE
                                "wait OfferWallPopup\nframes 30\ntap 200 630\n"  // WATCH

@@ -39,6 +39,18 @@ inline void WriteConfigWithoutPromotions(const std::filesystem::path& serverDir)
     std::ofstream(serverDir / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
 }
 
+// The local server's consent configuration with GDPR applying, so that the consent questions ask
+// about personalised ads too: written into `serverDir`.
+inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
+{
+    Json::Value tags;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("tags.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &tags, nullptr));
+    tags["SDK_CONFIG_CONSENT"]["set"]["gdprApplies"] = true;
+    std::filesystem::create_directories(serverDir / "data");
+    std::ofstream(serverDir / "data" / "tags.json") << Json::writeString(Json::StreamWriterBuilder(), tags);
+}
+
 // A player who has been through the quest board's introduction (the tutorial, which these runs
 // skip, sets the profile's "vkqUnlocked" then): the default player's data file in the program's
 // data folder `dataDir`, which the program loads first and whose profile goes with the player to
@@ -82,6 +94,8 @@ protected:
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
+    // A log the local server appends to ("tracking.log", "analytics.log"), as it is now.
+    std::string ServerLog(const std::string& name) const { return FileText(mDir / "server" / name); }
 
     // Runs the program on the script; empty when it ran to the script's end, otherwise its exit
     // status and the end of its output.
