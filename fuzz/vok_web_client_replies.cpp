@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::abort();
     vokcentralservices::TagRecord record;
     const Tags2::ReadReply tag = Tags2::readResourcesReply(data, record);
-    if (tag.hasResources != record.valid || (tag.hasResources && tag.tagFile.contains("attributeUpdateStatuses")))
+    if (tag.hasResources != record.valid || (tag.hasResources && tag.rest.contains("attributeUpdateStatuses")))
         std::abort();
 
     Json reply;

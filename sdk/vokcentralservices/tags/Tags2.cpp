@@ -207,11 +207,10 @@ void Tags2::doGetTag(const std::string& name, const std::shared_ptr<ReplyState>&
                 }
                 for (const std::string& line : reply.refusedUpdates)
                     self->mLogger.info(line);
-                if (reply.hasResources) {
-                    const std::string text = dumpJson(reply.tagFile);
-                    self->mPlatform->writeFile("tags/" + name, text.size(),
-                                               reinterpret_cast<const std::uint8_t*>(text.data()));
-                }
+                // The name is the caller's and the reply's: only the cache's own writer, which
+                // refuses a name that would leave the tag folder, makes a file of it.
+                if (reply.hasResources)
+                    writeTagFile(*self->mPlatform, name, reply.rest, reply.resources);
             }
             self->fetchPayloads(name, state);
         });
@@ -246,8 +245,8 @@ Tags2::ReadReply Tags2::readResourcesReply(const Json& data, TagRecord& record)
                                              jsonString(status, "message"));
         }
     }
-    out.tagFile = rest;
-    out.tagFile["resources"] = completeResources(resources, record, true);
+    out.rest = std::move(rest);
+    out.resources = completeResources(resources, record, true);
     return out;
 }
 
