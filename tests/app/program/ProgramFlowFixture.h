@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramTestSupport.h"
 #include "TavoAppFramework/files/FileDriver.h"
@@ -21,6 +22,7 @@
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "tests/game/net/QueryAllowList.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -78,6 +80,8 @@ protected:
     }
     void TearDown() override
     {
+        // Every game request the program made in the run kept its ids out of the address.
+        EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(mLocal.Server().GetRequests()), std::vector<std::string>{});
         mLocal.Stop();
         std::filesystem::remove_all(mDir);
     }
