@@ -73,7 +73,7 @@ void SessionMetrics::SendSessionStartReport()
         mContext.setCrashReportKey("DeviceId", mMetrics.GetDeviceId());
     mLastSessionId = sessionId;
     if (mContext.supportLog)
-        mContext.supportLog("SendSessionStartReport", "SessionStart: " + sessionId);
+        mContext.supportLog("SendSessionStartReport", "SessionStart"); // the support log is mailed: no id
 
     const std::string environment = ReadContext(mContext.environmentLabel);
     const std::string userId = ReadContext(mContext.userId);

@@ -19,7 +19,7 @@ void RevIDService::queryRevID(const std::string& userId, bool alias, const std::
         callback("bad args", "", "");
         return;
     }
-    mLogger.info("queryRevID: u=" + userId + ", alias=" + (alias ? "true" : "false") + ", r=" + revId);
+    mLogger.info(std::string("queryRevID: alias=") + (alias ? "true" : "false"));
     const std::string url = mBaseURL + "/games/" + urlEncode(mApplicationId) + "/players/" + urlEncode(userId);
     const Json body{{"revId", revId}, {"type", alias ? "update" : "insert"}, {"platform", mPlatform}};
     mNetwork->makeRequestWithURL(

@@ -42,8 +42,11 @@ Tags2::Tags2(std::shared_ptr<IPlatform> platform, const Logger& logger, std::sha
 
 std::string Tags2::idText()
 {
-    return "ids=(u=" + mPlatform->getStoreValue(static_cast<int>(StringStoreKey::UserID)) +
-           ", a=" + mPlatform->getStoreValue(static_cast<int>(StringStoreKey::AnalyticsID)) + ")";
+    // Which ids are known, never their values: the log keeps no id.
+    const auto known = [this](StringStoreKey key) {
+        return mPlatform->getStoreValue(static_cast<int>(key)).empty() ? "none" : "set";
+    };
+    return std::string("ids=(u=") + known(StringStoreKey::UserID) + ", a=" + known(StringStoreKey::AnalyticsID) + ")";
 }
 
 void Tags2::setHandlers(const std::shared_ptr<WorkerThread>& worker,
@@ -75,9 +78,9 @@ void Tags2::getTagLocal(TagRecord& out, const std::string& name, const std::stri
     io_getTagLocally(&out, *mPlatform, name, defaults, "");
 }
 
-void Tags2::setAnalyticsID(const std::string& id)
+void Tags2::setAnalyticsID(const std::string&)
 {
-    mLogger.info("setAnalyticsID: " + id + ", " + idText());
+    mLogger.info("setAnalyticsID: " + idText());
     flushPendingGetTagCalls();
 }
 

@@ -122,6 +122,9 @@ protected:
         c.userId = [] { return std::string("u1"); };
         c.usageSharing = [this] { return usageSharing; };
         c.setTrackingEnabled = [this](bool on) { trackingSwitches.push_back(on); };
+        c.supportLog = [this](const std::string& category, const std::string& line) {
+            supportLines.push_back(category + " " + line);
+        };
         c.trackCustomEvent = [this](int id, const std::vector<std::pair<int, std::string>>& slots) {
             events.push_back(id);
             EXPECT_EQ(slots.size(), 10u);
@@ -136,6 +139,7 @@ protected:
     bool usageSharing = true;
     std::vector<bool> trackingSwitches;
     std::vector<int> events;
+    std::vector<std::string> supportLines;
 };
 
 TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesAway)
@@ -153,6 +157,8 @@ TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesA
     EXPECT_EQ(d.GetInt64("$.NumAppUserFriends", 0), -1);
     EXPECT_STREQ(d.GetString("$.Segment", ""), "NonMonetizer");
     EXPECT_STREQ(d.GetString("$.LastPlayed", ""), "2023-11-14 22:13:20");
+    // The support log is mailed: it names the session start, not the session.
+    EXPECT_EQ(supportLines, std::vector<std::string>{"SendSessionStartReport SessionStart"});
 
     session.OnBackground();
     now += 600;
