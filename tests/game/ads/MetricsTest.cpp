@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace Tavo {
@@ -125,6 +126,7 @@ protected:
         c.supportLog = [this](const std::string& category, const std::string& line) {
             supportLines.push_back(category + " " + line);
         };
+        c.setCrashReportKey = [this](const std::string& key, const std::string& value) { crashKeys[key] = value; };
         c.trackCustomEvent = [this](int id, const std::vector<std::pair<int, std::string>>& slots) {
             events.push_back(id);
             EXPECT_EQ(slots.size(), 10u);
@@ -140,6 +142,7 @@ protected:
     std::vector<bool> trackingSwitches;
     std::vector<int> events;
     std::vector<std::string> supportLines;
+    std::map<std::string, std::string> crashKeys;
 };
 
 TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesAway)
@@ -159,6 +162,7 @@ TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesA
     EXPECT_STREQ(d.GetString("$.LastPlayed", ""), "2023-11-14 22:13:20");
     // The support log is mailed: it names the session start, not the session.
     EXPECT_EQ(supportLines, std::vector<std::string>{"SendSessionStartReport SessionStart"});
+    EXPECT_EQ(crashKeys, (std::map<std::string, std::string>{{"DeviceId", metrics->GetDeviceId()}, {"SessionId", "s0"}}));
 
     session.OnBackground();
     now += 600;
@@ -169,6 +173,7 @@ TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesA
     session.OnForeground();
     ASSERT_EQ(metrics->GetQueuedReports().size(), 2u);
     EXPECT_STREQ(lastReport(*metrics).GetString("$.SessionID", ""), "s1");
+    EXPECT_EQ(crashKeys["SessionId"], "s1");
     EXPECT_EQ(events.size(), 6u);
 }
 
