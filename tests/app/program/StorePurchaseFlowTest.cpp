@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -83,6 +85,14 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu2.png"), picture));
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(152, 40), 0xF0C83C)) << std::hex << picture.At(152, 40);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(285, 30), 0x28A046)) << std::hex << picture.At(285, 30);
+
+    // Nothing the program wrote and no address it asked for shows the player's ids, tokens or
+    // the receipt of the purchase.
+    const std::set<std::string> secrets = PlayerSecrets();
+    EXPECT_TRUE(secrets.count(player)) << player;
+    const std::string receipt = mLocal.Server().GetRequests("iosUniversal/validateReciptV2.php").front().Param("receipt");
+    EXPECT_TRUE(secrets.count(receipt)) << receipt;
+    EXPECT_EQ(SecretsShown(secrets), std::vector<std::string>{});
 }
 
 } // namespace
