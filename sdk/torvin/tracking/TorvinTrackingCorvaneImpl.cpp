@@ -594,10 +594,10 @@ void TorvinTrackingCorvaneImpl::onPostComplete(const std::vector<TorvinTrackingS
     }
     TorvinWrite(kTorvinLogDebug, this, "Telemetry request finished, setting 'requestInProgress' flag to false");
     m_isRequestInProgress = false;
+    const bool delivered = hasResponse && !error && status >= 200 && status < 300;
     if (m_quitPosting) {
         // Quitting: what was logged while this post was on its way goes at once; after a failure
         // nothing more is tried, and the sessions wait for the next launch.
-        const bool delivered = hasResponse && !error && status >= 200 && status < 300;
         if (!delivered)
             m_quitPostFailed = true;
         else if (hasDataToPost()) {
@@ -609,8 +609,7 @@ void TorvinTrackingCorvaneImpl::onPostComplete(const std::vector<TorvinTrackingS
     // Events logged while the post was on its way set no timer of their own, and sessions a failed
     // post left queued have none either: without one they would wait for the next event, which
     // may never come before the session ends. A failed post waits out its retry delay first.
-    if (hasDataToPost() && !m_postTimer && m_enable && !m_isFeatureDisabledFromServer && m_postEnable) {
-        const bool delivered = hasResponse && !error && status >= 200 && status < 300;
+    if (hasDataToPost() && !m_postTimer && isPostingSwitchedOn()) {
         const bool kept = !delivered && status != 400 && status != 415;
         resetPostTimer(kept ? std::max(m_postInterval, m_postRetryDelay) : m_postInterval);
     }

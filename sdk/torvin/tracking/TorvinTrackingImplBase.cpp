@@ -340,7 +340,7 @@ bool TorvinTrackingImplBase::isPostSettled() const
 {
     if (m_isRequestInProgress)
         return false;
-    return !hasDataToPost() || m_quitPostFailed || !m_enable || m_isFeatureDisabledFromServer || !m_postEnable;
+    return !hasDataToPost() || m_quitPostFailed || !isPostingSwitchedOn();
 }
 
 double TorvinTrackingImplBase::getRetryTime()
@@ -350,9 +350,14 @@ double TorvinTrackingImplBase::getRetryTime()
     return current;
 }
 
+bool TorvinTrackingImplBase::isPostingSwitchedOn() const
+{
+    return m_enable && !m_isFeatureDisabledFromServer && m_postEnable;
+}
+
 bool TorvinTrackingImplBase::isAbleToPostEvent()
 {
-    if (!m_enable || m_isFeatureDisabledFromServer || !m_postEnable)
+    if (!isPostingSwitchedOn())
         return false;
     TorvinBaseCore* core = TorvinBase::getInstance();
     const int status = core && core->network() ? core->network()->getNetworkStatus() : kTorvinNetworkUnknown;

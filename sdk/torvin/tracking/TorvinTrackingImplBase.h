@@ -66,6 +66,8 @@ public:
     void postQueuedNow();
     bool isPostSettled() const;
     double getRetryTime();
+    // Tracking on, not switched off by the server, posting allowed (network and ids aside).
+    bool isPostingSwitchedOn() const;
     bool isAbleToPostEvent();
     void resetPostTimer(double seconds);
     void killPostTimer();

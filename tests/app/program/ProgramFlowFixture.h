@@ -187,16 +187,12 @@ protected:
     // shows.
     std::vector<std::string> SecretsShown(const std::set<std::string>& secrets)
     {
-        const auto read = [](const std::filesystem::path& path) {
-            std::ifstream in(path);
-            return std::string((std::istreambuf_iterator<char>(in)), {});
-        };
-        std::vector<std::pair<std::string, std::string>> logs = {{"output", read(At("out.txt"))}};
+        std::vector<std::pair<std::string, std::string>> logs = {{"output", FileText(At("out.txt"))}};
         std::error_code error;
         for (const auto& file : std::filesystem::recursive_directory_iterator(At("data"), error)) {
             for (const char* name : Tavo::ConnectionLog::kFileNames)
                 if (file.path().filename() == name)
-                    logs.emplace_back(name, read(file.path()));
+                    logs.emplace_back(name, FileText(file.path()));
         }
         EXPECT_GT(logs.size(), 1u) << "the run wrote no support log";
         std::vector<std::string> shown;
