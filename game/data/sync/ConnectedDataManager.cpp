@@ -275,6 +275,8 @@ std::unique_ptr<IDataTask> ConnectedDataManager::MakeTask(SyncTask kind, bool bl
 {
     std::unique_ptr<IDataTask> task = mTasks ? mTasks->Create(kind, args) : nullptr;
     if (!task) {
+        // A task kind the program's factory cannot make is a seam it left unset.
+        ReportUnwired(std::string("SyncTaskFactory::") + SyncTaskDebugName(kind));
         ConnectionLog::LogWarning(0, "MakeTask",
                                   FormatString("%s is not available", SyncTaskDebugName(kind)));
         return nullptr;

@@ -4,8 +4,10 @@
 // a narrow interface: the social client session, the player's data as the
 // manager switches and resets it, the application object, and the factory of
 // the server request tasks its sequences hold. The application wires the real
-// owners in; tests wire doubles. Operations of the application host do nothing
-// by default so that a partial host is valid.
+// owners in; tests wire doubles. A partial application host is valid: each
+// operation it does not provide is a seam, whose default reports
+// "unwired: ISyncAppHost::<operation>" once and answers failure (false, zero,
+// empty, null, or the fallback given).
 
 #include <any>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlatformServices.h"
 #include "game/data/PlayerDataCache.h"
@@ -148,125 +151,203 @@ public:
     virtual ~ISyncAppHost() = default;
 
     // ---- clocks ---------------------------------------------------------------------
+    // The clocks, the network check (reachable: a request finds out otherwise) and the
+    // upgrade state have real defaults; they are not seams.
     virtual int64_t UnixNow() const { return static_cast<int64_t>(std::time(nullptr)); }
     // A monotonic clock in microseconds, for waits that must not block the loop.
     virtual uint64_t MonotonicMicros() const { return MonotonicMicroseconds(); }
-    virtual void SetAppClock(int64_t /*unixNow*/) {}
+    virtual void SetAppClock(int64_t /*unixNow*/) { ReportUnwired("ISyncAppHost::SetAppClock"); }
 
     // ---- start-up ---------------------------------------------------------------------
     // The notification manager's one-off setup-complete event (the player-identity
     // platform is set up or restored): the handler runs when it fires. An empty
     // handler removes an earlier one.
-    virtual void SetNotificationSetupHandler(std::function<void()> /*handler*/) {}
+    virtual void SetNotificationSetupHandler(std::function<void()> /*handler*/)
+    {
+        ReportUnwired("ISyncAppHost::SetNotificationSetupHandler");
+    }
     // Makes sure the tournament controller exists and follows the network status.
-    virtual void PrepareTournamentController() {}
+    virtual void PrepareTournamentController() { ReportUnwired("ISyncAppHost::PrepareTournamentController"); }
     // Adds the push-registration metrics listener to the notification manager (which
     // then owns it); false when the application has no notification manager.
-    virtual bool AddPushRegistrationListener() { return false; }
+    virtual bool AddPushRegistrationListener()
+    {
+        ReportUnwired("ISyncAppHost::AddPushRegistrationListener");
+        return false;
+    }
 
     // ---- game state and screens -------------------------------------------------------
-    virtual int32_t GetGameState() const { return 0; }
-    virtual void SetGameState(int32_t /*state*/) {}
+    virtual int32_t GetGameState() const { ReportUnwired("ISyncAppHost::GetGameState"); return 0; }
+    virtual void SetGameState(int32_t /*state*/) { ReportUnwired("ISyncAppHost::SetGameState"); }
     // allTypes: every currency's pending display amount, else only coins.
-    virtual void ClearPendingCurrencyDisplay(bool /*allTypes*/) {}
+    virtual void ClearPendingCurrencyDisplay(bool /*allTypes*/)
+    {
+        ReportUnwired("ISyncAppHost::ClearPendingCurrencyDisplay");
+    }
     // True when the feature is blocked for the player's age; the host shows its popup.
-    virtual bool IsAgeRestricted(bool /*loginVariant*/) { return false; }
+    virtual bool IsAgeRestricted(bool /*loginVariant*/)
+    {
+        ReportUnwired("ISyncAppHost::IsAgeRestricted");
+        return false;
+    }
     virtual bool IsNetworkAvailable() const { return true; }
-    virtual void ShowNoNetworkPopup(const std::string& /*message*/) {}
-    virtual void ShowPopup(const SyncPopup& /*popup*/) {}
-    virtual void ShowPopupView(const std::string& /*view*/) {}
-    virtual void ShowAuthenticationDialog() {}
-    virtual void ShowLoginErrorDialog(int /*kind*/) {}
-    virtual void ShowSessionExpiredDialog() {}
-    virtual void ShowFullScreenLoader() {}
-    virtual void HideFullScreenLoader() {}
-    virtual void ClearTapFlag() {}
-    virtual void LoadGameResourceGroups() {}
-    virtual int32_t GetRefreshCooldown() const { return 0; }
-    virtual void SetRefreshCooldown(int32_t /*steps*/) {}
+    virtual void ShowNoNetworkPopup(const std::string& /*message*/)
+    {
+        ReportUnwired("ISyncAppHost::ShowNoNetworkPopup");
+    }
+    virtual void ShowPopup(const SyncPopup& /*popup*/) { ReportUnwired("ISyncAppHost::ShowPopup"); }
+    virtual void ShowPopupView(const std::string& /*view*/) { ReportUnwired("ISyncAppHost::ShowPopupView"); }
+    virtual void ShowAuthenticationDialog() { ReportUnwired("ISyncAppHost::ShowAuthenticationDialog"); }
+    virtual void ShowLoginErrorDialog(int /*kind*/) { ReportUnwired("ISyncAppHost::ShowLoginErrorDialog"); }
+    virtual void ShowSessionExpiredDialog() { ReportUnwired("ISyncAppHost::ShowSessionExpiredDialog"); }
+    virtual void ShowFullScreenLoader() { ReportUnwired("ISyncAppHost::ShowFullScreenLoader"); }
+    virtual void HideFullScreenLoader() { ReportUnwired("ISyncAppHost::HideFullScreenLoader"); }
+    virtual void ClearTapFlag() { ReportUnwired("ISyncAppHost::ClearTapFlag"); }
+    virtual void LoadGameResourceGroups() { ReportUnwired("ISyncAppHost::LoadGameResourceGroups"); }
+    virtual int32_t GetRefreshCooldown() const { ReportUnwired("ISyncAppHost::GetRefreshCooldown"); return 0; }
+    virtual void SetRefreshCooldown(int32_t /*steps*/) { ReportUnwired("ISyncAppHost::SetRefreshCooldown"); }
     // The forced-update popup with a message and an address that passed the check
     // (empty when none did); the host also stores both.
-    virtual void ShowForcedUpdate(const std::string& /*message*/, const std::string& /*checkedUrl*/) {}
+    virtual void ShowForcedUpdate(const std::string& /*message*/, const std::string& /*checkedUrl*/)
+    {
+        ReportUnwired("ISyncAppHost::ShowForcedUpdate");
+    }
 
     // ---- identity, build and consent ----------------------------------------------------
-    virtual std::string GetCorvaneId() const { return {}; }
-    virtual std::string GetSecondaryId() const { return {}; }
-    virtual void SetSecondaryId(const std::string& /*id*/) {}
-    virtual bool IsConsentWrapperReady() const { return false; }
-    virtual std::string GetTrackingStatusName() const { return {}; }
+    virtual std::string GetCorvaneId() const { ReportUnwired("ISyncAppHost::GetCorvaneId"); return {}; }
+    virtual std::string GetSecondaryId() const { ReportUnwired("ISyncAppHost::GetSecondaryId"); return {}; }
+    virtual void SetSecondaryId(const std::string& /*id*/) { ReportUnwired("ISyncAppHost::SetSecondaryId"); }
+    virtual bool IsConsentWrapperReady() const { ReportUnwired("ISyncAppHost::IsConsentWrapperReady"); return false; }
+    virtual std::string GetTrackingStatusName() const
+    {
+        ReportUnwired("ISyncAppHost::GetTrackingStatusName");
+        return {};
+    }
     // The bundle's version number.
-    virtual int32_t GetBundleVersionNumber() const { return 0; }
+    virtual int32_t GetBundleVersionNumber() const { ReportUnwired("ISyncAppHost::GetBundleVersionNumber"); return 0; }
     // The application driver's version code, sent with every request.
-    virtual int32_t GetAppVersionCode() const { return 0; }
+    virtual int32_t GetAppVersionCode() const { ReportUnwired("ISyncAppHost::GetAppVersionCode"); return 0; }
     // The identity upgrade's process-wide state (0 none, 1 succeeded, 2 failed).
     virtual int GetUpgradeState() const { return VXUpgradeCorvane::GetUpgradeState(); }
 
     // ---- registry values and keychain items ---------------------------------------------
-    virtual std::string RegistryString(const std::string& /*key*/) const { return {}; }
-    virtual void SetRegistryString(const std::string& /*key*/, const std::string& /*value*/) {}
-    virtual void SetRegistryInt(const std::string& /*key*/, int32_t /*value*/) {}
-    virtual bool RegistryBool(const std::string& /*key*/, bool fallback) const { return fallback; }
+    virtual std::string RegistryString(const std::string& /*key*/) const
+    {
+        ReportUnwired("ISyncAppHost::RegistryString");
+        return {};
+    }
+    virtual void SetRegistryString(const std::string& /*key*/, const std::string& /*value*/)
+    {
+        ReportUnwired("ISyncAppHost::SetRegistryString");
+    }
+    virtual void SetRegistryInt(const std::string& /*key*/, int32_t /*value*/)
+    {
+        ReportUnwired("ISyncAppHost::SetRegistryInt");
+    }
+    virtual bool RegistryBool(const std::string& /*key*/, bool fallback) const
+    {
+        ReportUnwired("ISyncAppHost::RegistryBool");
+        return fallback;
+    }
     // Secrets live with the keychain items, never in the registry.
-    virtual std::string KeychainValue(const std::string& /*key*/) const { return {}; }
-    virtual void SetKeychainValue(const std::string& /*key*/, const std::string& /*value*/) {}
+    virtual std::string KeychainValue(const std::string& /*key*/) const
+    {
+        ReportUnwired("ISyncAppHost::KeychainValue");
+        return {};
+    }
+    virtual void SetKeychainValue(const std::string& /*key*/, const std::string& /*value*/)
+    {
+        ReportUnwired("ISyncAppHost::SetKeychainValue");
+    }
 
     // ---- crash reports and metrics -------------------------------------------------------
-    virtual void SetCrashReportValue(const std::string& /*key*/, const std::string& /*value*/) {}
-    virtual void LeaveBreadcrumb(const std::string& /*text*/) {}
-    virtual void SubmitReport(const SyncReport& /*report*/) {}
-    virtual std::string GetDeviceId() const { return {}; }
-    virtual double GetSamplingNumber() const { return 0.0; }
-    virtual bool HasMetricsManager() const { return false; }
-    virtual void SetMetricsEnabled(bool /*enabled*/) {}
+    virtual void SetCrashReportValue(const std::string& /*key*/, const std::string& /*value*/)
+    {
+        ReportUnwired("ISyncAppHost::SetCrashReportValue");
+    }
+    virtual void LeaveBreadcrumb(const std::string& /*text*/) { ReportUnwired("ISyncAppHost::LeaveBreadcrumb"); }
+    virtual void SubmitReport(const SyncReport& /*report*/) { ReportUnwired("ISyncAppHost::SubmitReport"); }
+    virtual std::string GetDeviceId() const { ReportUnwired("ISyncAppHost::GetDeviceId"); return {}; }
+    virtual double GetSamplingNumber() const { ReportUnwired("ISyncAppHost::GetSamplingNumber"); return 0.0; }
+    virtual bool HasMetricsManager() const { ReportUnwired("ISyncAppHost::HasMetricsManager"); return false; }
+    virtual void SetMetricsEnabled(bool /*enabled*/) { ReportUnwired("ISyncAppHost::SetMetricsEnabled"); }
 
     // ---- currencies ------------------------------------------------------------------------
-    virtual int64_t GetUnreportedDelta(int /*type*/) const { return 0; }
-    virtual void SetUnreportedDelta(int /*type*/, int64_t /*amount*/) {}
-    virtual void EarnCurrency(int /*type*/, int64_t /*amount*/, const std::string& /*reason*/) {}
+    virtual int64_t GetUnreportedDelta(int /*type*/) const
+    {
+        ReportUnwired("ISyncAppHost::GetUnreportedDelta");
+        return 0;
+    }
+    virtual void SetUnreportedDelta(int /*type*/, int64_t /*amount*/)
+    {
+        ReportUnwired("ISyncAppHost::SetUnreportedDelta");
+    }
+    virtual void EarnCurrency(int /*type*/, int64_t /*amount*/, const std::string& /*reason*/)
+    {
+        ReportUnwired("ISyncAppHost::EarnCurrency");
+    }
 
     // ---- the player's profile and the features around it ----------------------------------
-    virtual void SetProfileFlag(const std::string& /*name*/, bool /*value*/) {}
-    virtual bool GetProfileFlag(const std::string& /*name*/, bool fallback) const { return fallback; }
-    virtual std::any CaptureProfileSetting() const { return {}; }
-    virtual void RestoreProfileSetting(const std::any& /*setting*/) {}
-    virtual void ApplyProfileVolumes() {}
-    virtual void UnlockAllFeatures() {}
-    virtual void CompleteAllTutorialFlows() {}
-    virtual void ReplaceWithOfflineOpponents() {}
-    virtual void RunWeeklyStep() {}
-    virtual void NotifyTutorialPlayerChanged() {}
-    virtual void ResetMessageCenterUnread() {}
-    virtual void ResetUserReportHighScore() {}
-    virtual void ClearQueuedContentRequests() {}
-    virtual void SendSessionStartReport() {}
+    virtual void SetProfileFlag(const std::string& /*name*/, bool /*value*/)
+    {
+        ReportUnwired("ISyncAppHost::SetProfileFlag");
+    }
+    virtual bool GetProfileFlag(const std::string& /*name*/, bool fallback) const
+    {
+        ReportUnwired("ISyncAppHost::GetProfileFlag");
+        return fallback;
+    }
+    virtual std::any CaptureProfileSetting() const { ReportUnwired("ISyncAppHost::CaptureProfileSetting"); return {}; }
+    virtual void RestoreProfileSetting(const std::any& /*setting*/)
+    {
+        ReportUnwired("ISyncAppHost::RestoreProfileSetting");
+    }
+    virtual void ApplyProfileVolumes() { ReportUnwired("ISyncAppHost::ApplyProfileVolumes"); }
+    virtual void UnlockAllFeatures() { ReportUnwired("ISyncAppHost::UnlockAllFeatures"); }
+    virtual void CompleteAllTutorialFlows() { ReportUnwired("ISyncAppHost::CompleteAllTutorialFlows"); }
+    virtual void ReplaceWithOfflineOpponents() { ReportUnwired("ISyncAppHost::ReplaceWithOfflineOpponents"); }
+    virtual void RunWeeklyStep() { ReportUnwired("ISyncAppHost::RunWeeklyStep"); }
+    virtual void NotifyTutorialPlayerChanged() { ReportUnwired("ISyncAppHost::NotifyTutorialPlayerChanged"); }
+    virtual void ResetMessageCenterUnread() { ReportUnwired("ISyncAppHost::ResetMessageCenterUnread"); }
+    virtual void ResetUserReportHighScore() { ReportUnwired("ISyncAppHost::ResetUserReportHighScore"); }
+    virtual void ClearQueuedContentRequests() { ReportUnwired("ISyncAppHost::ClearQueuedContentRequests"); }
+    virtual void SendSessionStartReport() { ReportUnwired("ISyncAppHost::SendSessionStartReport"); }
 
     // ---- follow-ups of a client configuration ----------------------------------------------
-    virtual bool AreTournamentsEnabled() const { return false; }
-    virtual void RefreshTournaments() {}
-    virtual void FetchProductList() {}
-    virtual void FetchQuestData() {}
-    virtual void FetchSpinBoards() {}
-    virtual bool IsFinisherSwitchOn() const { return false; }
-    virtual void SettleSpinBoards() {}
-    virtual void GrantAdReward(const PendingAdReward& /*reward*/) {}
+    virtual bool AreTournamentsEnabled() const { ReportUnwired("ISyncAppHost::AreTournamentsEnabled"); return false; }
+    virtual void RefreshTournaments() { ReportUnwired("ISyncAppHost::RefreshTournaments"); }
+    virtual void FetchProductList() { ReportUnwired("ISyncAppHost::FetchProductList"); }
+    virtual void FetchQuestData() { ReportUnwired("ISyncAppHost::FetchQuestData"); }
+    virtual void FetchSpinBoards() { ReportUnwired("ISyncAppHost::FetchSpinBoards"); }
+    virtual bool IsFinisherSwitchOn() const { ReportUnwired("ISyncAppHost::IsFinisherSwitchOn"); return false; }
+    virtual void SettleSpinBoards() { ReportUnwired("ISyncAppHost::SettleSpinBoards"); }
+    virtual void GrantAdReward(const PendingAdReward& /*reward*/) { ReportUnwired("ISyncAppHost::GrantAdReward"); }
 
     // ---- daily challenge and rare gems ----------------------------------------------------
-    virtual DailyChallenge* GetDailyChallenge() { return nullptr; }
-    virtual bool IsDailyChallengeActive() const { return false; }
+    virtual DailyChallenge* GetDailyChallenge() { ReportUnwired("ISyncAppHost::GetDailyChallenge"); return nullptr; }
+    virtual bool IsDailyChallengeActive() const { ReportUnwired("ISyncAppHost::IsDailyChallengeActive"); return false; }
     // Fills the payouts, stars and attempts of the current challenge.
-    virtual void DescribeDailyChallenge(DailyChallengeMetricsRecord& /*record*/) const {}
-    virtual std::string GetSessionId() const { return {}; }
+    virtual void DescribeDailyChallenge(DailyChallengeMetricsRecord& /*record*/) const
+    {
+        ReportUnwired("ISyncAppHost::DescribeDailyChallenge");
+    }
+    virtual std::string GetSessionId() const { ReportUnwired("ISyncAppHost::GetSessionId"); return {}; }
     // The first level of the active rare-gem menu group's configuration, when there is one.
     virtual bool GetActiveScheduleLevel(std::string& /*name*/, int32_t& /*coinsPerRedGem*/,
                                         int32_t& /*fixedShards*/) const
     {
+        ReportUnwired("ISyncAppHost::GetActiveScheduleLevel");
         return false;
     }
 
     // ---- the social client ----------------------------------------------------------------
     // A new social driver, not yet initialised (null: the platform has none; the
     // manager then uses one that is never logged in).
-    virtual std::unique_ptr<IFacebookDriver> CreateFacebookDriver() { return nullptr; }
+    virtual std::unique_ptr<IFacebookDriver> CreateFacebookDriver()
+    {
+        ReportUnwired("ISyncAppHost::CreateFacebookDriver");
+        return nullptr;
+    }
 };
 
 // Which server task a sequence child is. The factory builds the task of a kind.
@@ -318,7 +399,8 @@ struct SyncTaskArgs {
 };
 
 // Builds the request tasks. Null means the task is not available in this build;
-// the manager then leaves it out of the sequence and logs it.
+// the manager then leaves it out of the sequence and reports it as
+// "unwired: SyncTaskFactory::<task's debug name>".
 class ISyncTaskFactory {
 public:
     virtual ~ISyncTaskFactory() = default;

@@ -15,8 +15,7 @@ LeaderboardServices& GetLeaderboardServices()
 
 PlayerDataCache* LeaderboardPlayerData()
 {
-    const auto& data = GetLeaderboardServices().playerData;
-    return data ? data() : nullptr;
+    return GetLeaderboardServices().playerData();
 }
 
 bool LeaderboardNetworkAvailable()
@@ -51,18 +50,17 @@ const std::string& GetStatsTargetUserId()
 
 void SetLeaderboardGameState(int32_t state)
 {
-    if (const auto& set = GetLeaderboardServices().setGameState) set(state);
+    GetLeaderboardServices().setGameState(state);
 }
 
 bool LeaderboardFlag(const std::string& key)
 {
-    const auto& read = GetLeaderboardServices().readFlag;
-    return read && read(key);
+    return GetLeaderboardServices().readFlag(key);
 }
 
 void SetLeaderboardFlag(const std::string& key, bool value)
 {
-    if (const auto& write = GetLeaderboardServices().writeFlag) write(key, value);
+    GetLeaderboardServices().writeFlag(key, value);
 }
 
 void SendLeaderboardMessage(int32_t id, void* payload)

@@ -2,15 +2,19 @@
 
 // What the leaderboard, rival, nickname, rank and statistics screens ask of the game: the player
 // data, the network, the server requests they start (through the connected-data manager in the
-// program) and the state switches. A member left empty answers "none": no player data, the
-// network there, nothing sent.
+// program) and the state switches. Each seam the application leaves unset reports itself once in
+// the log and answers "none": no player data, nothing sent (a request answers that it was not),
+// no boost at its highest. The network check, the login question, the clock and the weekly period
+// are plain hooks with the defaults named beside them.
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/tournaments/TourEpoch.h"
 
 namespace Tavo {
@@ -47,48 +51,52 @@ inline constexpr int32_t kStatistics = 11;
 }  // namespace LeaderboardGameStates
 
 struct LeaderboardServices {
-    std::function<PlayerDataCache*()> playerData;
-    std::function<bool()> networkAvailable;
-    std::function<int32_t()> maxRivals;
+    Tavo::Seam<PlayerDataCache*()> playerData{"LeaderboardServices::playerData"};
+    std::function<bool()> networkAvailable;  // unset: the network is there
+    Tavo::Seam<int32_t()> maxRivals{"LeaderboardServices::maxRivals"};
     // Sends the rival flag of a player (the reply posts 51, then 52 or 53).
-    std::function<void(PlayerRecord& player, bool flag)> registerRivalStatus;
+    Tavo::Seam<void(PlayerRecord& player, bool flag)> registerRivalStatus{"LeaderboardServices::registerRivalStatus"};
     // Sends a nickname as typed (the reply posts 135 with the result code).
-    std::function<void(const std::string& name)> registerUserName;
-    std::function<int32_t()> maxPokes;
+    Tavo::Seam<void(const std::string& name)> registerUserName{"LeaderboardServices::registerUserName"};
+    Tavo::Seam<int32_t()> maxPokes{"LeaderboardServices::maxPokes"};
     // Sends a poke (the reply posts 48, then 49 or 50).
-    std::function<void(PlayerRecord& player)> sendPoke;
+    Tavo::Seam<void(PlayerRecord& player)> sendPoke{"LeaderboardServices::sendPoke"};
     // Starts the fetch of a player's statistics ("FetchStats") or replay ("FetchReplay"); the
-    // callback gets true on success. None: the fetch fails at once.
-    std::function<void(const std::string& task, const std::string& playerId, std::function<void(bool)> done)> fetch;
+    // callback gets true on success. Unset: the fetch fails at once.
+    Tavo::Seam<void(const std::string& task, const std::string& playerId, std::function<void(bool)> done)>
+        fetch{"LeaderboardServices::fetch"};
     // Plays a player's weekly replay; false when it cannot be played here.
-    std::function<bool(PlayerRecord& player)> playReplay;
-    // A boost's highest level (none: no boost is at its highest).
-    std::function<int32_t(const std::string& boost)> maxBoostLevel;
-    std::function<bool()> ageRestricted;
-    std::function<void()> startSocialLogin;
-    std::function<void(int32_t state)> setGameState;
-    // Whether the player is logged in with the social network.
+    Tavo::Seam<bool(PlayerRecord& player)> playReplay{"LeaderboardServices::playReplay"};
+    // A boost's highest level (unset: no boost is at its highest).
+    Tavo::Seam<int32_t(const std::string& boost)> maxBoostLevel{"LeaderboardServices::maxBoostLevel",
+                                                                std::numeric_limits<int32_t>::max()};
+    // Unset: restricted, so no social login is offered.
+    Tavo::Seam<bool()> ageRestricted{"LeaderboardServices::ageRestricted", true};
+    Tavo::Seam<void()> startSocialLogin{"LeaderboardServices::startSocialLogin"};
+    Tavo::Seam<void(int32_t state)> setGameState{"LeaderboardServices::setGameState"};
+    // Whether the player is logged in with the social network; unset: the player data's login.
     std::function<bool()> socialLoggedIn;
     // The seconds of the device clock (the weekly reset counter); none: the system clock.
     std::function<int64_t()> now;
     // The weekly period of the common data (the reset counter); none: the default epoch.
     std::function<TourPeriod()> weeklyPeriod;
-    // The application registry's booleans ("TieBreakerPopupSeen"); none: absent, nothing kept.
-    std::function<bool(const std::string& key)> readFlag;
-    std::function<void(const std::string& key, bool value)> writeFlag;
+    // The application registry's booleans ("TieBreakerPopupSeen"); unset: absent, nothing kept.
+    Tavo::Seam<bool(const std::string& key)> readFlag{"LeaderboardServices::readFlag"};
+    Tavo::Seam<void(const std::string& key, bool value)> writeFlag{"LeaderboardServices::writeFlag"};
     // Custom tracking events: the event type and its ten (value type, text) slots. Set only where
-    // the application has a metrics manager; none: nothing is tracked. The metrics' device id and
+    // the application has a metrics manager; unset: nothing is tracked. The metrics' device id and
     // the play session's id go into the events.
-    std::function<void(int32_t type, const std::vector<std::pair<int, std::string>>& slots)> trackEvent;
-    std::function<std::string()> deviceId;
-    std::function<std::string()> sessionId;
+    Tavo::Seam<void(int32_t type, const std::vector<std::pair<int, std::string>>& slots)>
+        trackEvent{"LeaderboardServices::trackEvent"};
+    Tavo::Seam<std::string()> deviceId{"LeaderboardServices::deviceId"};
+    Tavo::Seam<std::string()> sessionId{"LeaderboardServices::sessionId"};
     // The weekly panel's invite button: the unread message-center count for its event (3734),
     // whether the social login runs in limited mode (no invites without tracking), the invite
     // itself, and the consent dialog the limited-mode popup offers.
-    std::function<int32_t()> unreadMessages;
-    std::function<bool()> limitedSocialLogin;
-    std::function<void()> inviteFriends;
-    std::function<void()> showAdConsent;
+    Tavo::Seam<int32_t()> unreadMessages{"LeaderboardServices::unreadMessages"};
+    Tavo::Seam<bool()> limitedSocialLogin{"LeaderboardServices::limitedSocialLogin"};
+    Tavo::Seam<void()> inviteFriends{"LeaderboardServices::inviteFriends"};
+    Tavo::Seam<void()> showAdConsent{"LeaderboardServices::showAdConsent"};
 };
 LeaderboardServices& GetLeaderboardServices();
 

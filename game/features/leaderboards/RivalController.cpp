@@ -92,10 +92,10 @@ void RivalController::ShowLimitPopup(int32_t rivalCount)
 void RivalController::OnPopupButton(const std::string& buttonName)
 {
     if (buttonName == "CONFIRM" || buttonName == "UNCONFIRM") {
-        const auto& send = Tavo::GetLeaderboardServices().registerRivalStatus;
-        if (Tavo::LeaderboardNetworkAvailable() && m_current && send)
-            send(*m_current, buttonName == "CONFIRM");
-        else
+        // Nothing sent (offline, or no request to send it with) fails as a refused request does.
+        const bool sent = Tavo::LeaderboardNetworkAvailable() && m_current &&
+                          Tavo::GetLeaderboardServices().registerRivalStatus(*m_current, buttonName == "CONFIRM");
+        if (!sent)
             OnRivalStatusFailed();
     } else if (buttonName == "CANCEL" || buttonName == "OKAY") {
         m_current = nullptr;

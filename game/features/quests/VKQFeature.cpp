@@ -62,7 +62,7 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
             dispatcher->Post(id);
     };
-    s.questsEnabled = [this] { return m_services.isThrottleEnabled && m_services.isThrottleEnabled(kThrottle); };
+    s.questsEnabled = [this] { return m_services.isThrottleEnabled(kThrottle); };
     s.networkAvailable = [this] { return !m_services.isNetworkReachable || m_services.isNetworkReachable(); };
     s.clientConfigReceived = [this] { return m_configReceived; };
     // The board's art is made by the program itself: it is always on the device.
@@ -187,7 +187,7 @@ bool VKQFeature::HandleMessage(int32_t messageId, void* payload)
             word = *static_cast<const int32_t*>(payload);
         } else {
             // Posted without its status: the report is through once nothing is pending any more.
-            if (m_services.userReportPending && m_services.userReportPending())
+            if (m_services.userReportPending())
                 return true;
             word = 2;
         }

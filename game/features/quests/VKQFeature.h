@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/data/DataFileStore.h"
 #include "game/features/quests/board/VKQController.h"
 
@@ -22,28 +23,31 @@ class IHttpDriver;
 class INetworkServiceManager;
 class URLManager;
 
+// The hooks the application sets. Each seam it leaves unset reports itself once in the log and
+// answers "none" (an action: that it did not run); the clock, the network check (unset: reachable)
+// and the unlock flag (unset: unlocked) are plain hooks with those defaults.
 struct VKQFeatureServices {
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
     std::function<double()> clock;
-    std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    Tavo::Seam<bool(const std::string& throttle)> isThrottleEnabled{"VKQFeatureServices::isThrottleEnabled"};
     std::function<bool()> isNetworkReachable;
-    std::function<std::string()> trackerUserId;
-    std::function<std::string()> platformId;
-    std::function<void(const std::string& key, const std::string& value)> crashValue;
+    Tavo::Seam<std::string()> trackerUserId{"VKQFeatureServices::trackerUserId", VKQController::kDefaultUserId};
+    Tavo::Seam<std::string()> platformId{"VKQFeatureServices::platformId"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"VKQFeatureServices::crashValue"};
     std::function<bool()> questUnlocked;
-    std::function<int64_t()> lastSeen;
-    std::function<void(int64_t)> storeLastSeen;
+    Tavo::Seam<int64_t()> lastSeen{"VKQFeatureServices::lastSeen"};
+    Tavo::Seam<void(int64_t)> storeLastSeen{"VKQFeatureServices::storeLastSeen"};
     // The progress file's folder (ends with '/') and the driver that reads and writes it (none:
     // a disk driver of that folder).
     IFileDriver* files = nullptr;
     std::string documentsFolder;
     DataFileReport report;
-    std::function<void()> goToMainMenu;
-    std::function<void(const std::string& command)> runCommand;
+    Tavo::Seam<void()> goToMainMenu{"VKQFeatureServices::goToMainMenu"};
+    Tavo::Seam<void(const std::string& command)> runCommand{"VKQFeatureServices::runCommand"};
     // Play data not yet on the server, and the blocking send that answers with message 116.
-    std::function<bool()> userReportPending;
-    std::function<void()> flushUserReport;
+    Tavo::Seam<bool()> userReportPending{"VKQFeatureServices::userReportPending"};
+    Tavo::Seam<void()> flushUserReport{"VKQFeatureServices::flushUserReport"};
 };
 
 class VKQFeature : public QZ::Messaging::IHandler {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
@@ -207,6 +208,53 @@ void StoreAppHost::ClosePopup(const std::string& viewName)
 {
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
         manager->ClosePopup(viewName);
+}
+
+void StoreAppHost::SetInventoryFromServer(const Node*)
+{
+    ReportUnwired("StoreAppHost::SetInventoryFromServer");
+}
+
+void StoreAppHost::TrackCustomEvent(int32_t, const std::vector<std::string>&)
+{
+    ReportUnwired("StoreAppHost::TrackCustomEvent");
+}
+
+void StoreAppHost::SubmitPurchaseReport(const std::vector<std::pair<std::string, std::string>>&)
+{
+    ReportUnwired("StoreAppHost::SubmitPurchaseReport");
+}
+
+void StoreAppHost::ReportRevenue(const std::string&, float)
+{
+    ReportUnwired("StoreAppHost::ReportRevenue");
+}
+
+void StoreAppHost::TrackSpinsFlow(const std::string&, const std::string&, const std::string&, int64_t)
+{
+    ReportUnwired("StoreAppHost::TrackSpinsFlow");
+}
+
+std::string StoreAppHost::GetDeviceId() const
+{
+    ReportUnwired("StoreAppHost::GetDeviceId");
+    return std::string();
+}
+
+void StoreAppHost::ShowNetworkLoader(const std::string&)
+{
+    ReportUnwired("StoreAppHost::ShowNetworkLoader");
+}
+
+void StoreAppHost::HideNetworkLoader()
+{
+    ReportUnwired("StoreAppHost::HideNetworkLoader");
+}
+
+bool StoreAppHost::IsHappyHourForced() const
+{
+    ReportUnwired("StoreAppHost::IsHappyHourForced");
+    return false;
 }
 
 bool StoreAppHost::IsCurrentPlayerSpender() const

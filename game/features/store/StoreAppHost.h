@@ -5,7 +5,9 @@
 // data cache, balances from the currency manager, the dialogs go to the scene
 // manager; what only the running application can do (network, task queue,
 // rewarded ads) is plugged in through StoreAppServices. It also serves the
-// ad-funded products.
+// ad-funded products. The telemetry and the network loader are not built in
+// this program yet: those operations report themselves as unwired seams
+// ("unwired: StoreAppHost::TrackCustomEvent") and do nothing.
 
 #include <cstdint>
 #include <functional>
@@ -84,6 +86,17 @@ public:
     void SelectStoreTab(const std::string& viewName, const std::string& tab) override;
     void ShowProductInfo(std::unique_ptr<ProductInfo> product) override;
     void ClosePopup(const std::string& viewName) override;
+    // The seams this host leaves unset.
+    void SetInventoryFromServer(const Node* inventory) override;
+    void TrackCustomEvent(int32_t eventType, const std::vector<std::string>& values) override;
+    void SubmitPurchaseReport(const std::vector<std::pair<std::string, std::string>>& members) override;
+    void ReportRevenue(const std::string& storeProductId, float usdPrice) override;
+    void TrackSpinsFlow(const std::string& label, const std::string& sku, const std::string& detail,
+                        int64_t amount) override;
+    std::string GetDeviceId() const override;
+    void ShowNetworkLoader(const std::string& text) override;
+    void HideNetworkLoader() override;
+    bool IsHappyHourForced() const override;
 
     // ---- IAdProductServices ----
     bool IsCurrentPlayerSpender() const override;

@@ -575,7 +575,7 @@ void CLInGameBoostView::AddButtonListeners()
                          (m_state >= S::kPassiveInactive && m_state <= S::kPassiveUnavailable);
     if (!waiting || !m_boost || m_boost->GetInGameFeedback().empty()) return;
     const Tavo::InGameHudServices& services = Tavo::GetInGameHudServices();
-    if (services.showTooltip) services.showTooltip(m_button, m_boost->GetInGameFeedback());
+    services.showTooltip(m_button, m_boost->GetInGameFeedback());
 }
 
 void CLInGameBoostView::OnBoostActivated(const std::string& boostId)

@@ -64,7 +64,7 @@ FinisherPopupWidget::FinisherPopupWidget(const FinisherDescriptor* descriptor, F
         }
     }
     if (store) mPurchases = std::make_unique<FinisherPurchaseManager>(this, store);
-    if (mServices.setBoardDarkness) mServices.setBoardDarkness(mDarkness);
+    mServices.setBoardDarkness(mDarkness);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         if (!dispatcher->IsSubscribed(this, kMsgClosing)) dispatcher->Subscribe(this, kMsgClosing, 0);
         if (!dispatcher->IsSubscribed(this, kMsgButtonPressed)) dispatcher->Subscribe(this, kMsgButtonPressed, 0);
@@ -195,7 +195,7 @@ void FinisherPopupWidget::RemoveHandler(IFinisherPopupHandler* handler)
 
 void FinisherPopupWidget::Sound(const std::string& event) const
 {
-    if (mServices.postSound) mServices.postSound(event);
+    mServices.postSound(event);
 }
 
 int32_t FinisherPopupWidget::Price() const
@@ -292,8 +292,8 @@ void FinisherPopupWidget::RunPhase()
         break;
     }
     case 1:
-        if (mServices.isReplay && mServices.isReplay()) {
-            Close(mServices.replayDecision ? mServices.replayDecision() : false);
+        if (mServices.isReplay()) {
+            Close(mServices.replayDecision());
         } else if (mContent.timer &&
                    mContent.timer->GetCurrentFrame() >= static_cast<float>(mContent.timer->GetFrameCount() - 1)) {
             // The countdown ran out.
@@ -385,8 +385,8 @@ void FinisherPopupWidget::DeclineNow()
 
 void FinisherPopupWidget::RecordDecline()
 {
-    if (mServices.selectedId && !mServices.selectedId().empty()) return;
-    if (mServices.setFinisherSelected) mServices.setFinisherSelected(false, mDescriptor ? mDescriptor->assetId : "");
+    if (!mServices.selectedId().empty()) return;
+    mServices.setFinisherSelected(false, mDescriptor ? mDescriptor->assetId : "");
     FinisherSessionRecord& record = FinisherSessionRecord::Get();
     record.kind = 3;
     record.currencyKey.clear();
@@ -395,11 +395,11 @@ void FinisherPopupWidget::RecordDecline()
 void FinisherPopupWidget::Activate()
 {
     Sound("Play_Rozazi_activate");
-    if (mServices.setFinisherSelected) mServices.setFinisherSelected(true, mDescriptor ? mDescriptor->assetId : "");
+    mServices.setFinisherSelected(true, mDescriptor ? mDescriptor->assetId : "");
     const std::vector<IFinisherPopupHandler*> handlers = mHandlers;
     for (IFinisherPopupHandler* handler : handlers) handler->OnPopupAccepted();
     if (mDecision) mDecision(true);
-    if (mServices.setLogicBlocked) mServices.setLogicBlocked(true);
+    mServices.setLogicBlocked(true);
 }
 
 void FinisherPopupWidget::Close(bool accepted)
@@ -422,7 +422,7 @@ bool FinisherPopupWidget::OnButton(const std::string& messageName)
 {
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(kMsgButtonPressed);
     if (messageName == "btn_addcoins" || messageName == "nofunds.btn_addcoins") {
-        if (mServices.openStore) mServices.openStore("coins", "Finishers");
+        mServices.openStore("coins", "Finishers");
         return true;
     }
     if (messageName == "FINISHER_POPUP_CLOSE" || messageName == "nofunds.btn_cancel" || messageName == "close") {
@@ -442,12 +442,14 @@ bool FinisherPopupWidget::OnButton(const std::string& messageName)
     const int32_t price = Price();
     // An inventory finisher whose cost is a store product is free and has no currency to spend.
     if (type >= 0) {
-        const int64_t balance = mServices.balance ? mServices.balance(type) : 0;
+        const int64_t balance = mServices.balance(type);
         if (balance < price) {
-            if (mServices.showOutOfCurrency) mServices.showOutOfCurrency(cost.type, "FINISHER_POPUP");
+            mServices.showOutOfCurrency(cost.type, "FINISHER_POPUP");
             return false;
         }
-        if (mServices.spend) mServices.spend(type, price, "FinisherPurchased", std::string("With") + CurrencyName(type));
+        // Nothing to spend it with: a finisher with a price is not taken for nothing, the offer stays.
+        const bool spent = mServices.spend(type, price, "FinisherPurchased", std::string("With") + CurrencyName(type));
+        if (!spent && price != 0) return false;
     }
     FinisherSessionRecord& record = FinisherSessionRecord::Get();
     record.assetId = mDescriptor->assetId;
@@ -455,14 +457,14 @@ bool FinisherPopupWidget::OnButton(const std::string& messageName)
     record.currencyKey = cost.type;
     record.price = price;
     record.taken = true;
-    record.score = mServices.currentScore ? mServices.currentScore() : 0;
+    record.score = mServices.currentScore();
     Close(true);
     return true;
 }
 
 bool FinisherPopupWidget::OnBackKey()
 {
-    if (!(mServices.isReplay && mServices.isReplay())) Close(false);
+    if (!mServices.isReplay()) Close(false);
     return true;
 }
 
@@ -481,7 +483,7 @@ bool FinisherPopupWidget::HandleMessage(int32_t messageId, void* payload)
 void FinisherPopupWidget::Dismiss()
 {
     mDarkness = 128;
-    if (mServices.setBoardDarkness) mServices.setBoardDarkness(mDarkness);
+    mServices.setBoardDarkness(mDarkness);
     if (mContent.awesome) mContent.awesome->Hide();
     mFinished = true;
     SetVisible(false);
@@ -502,7 +504,7 @@ void FinisherPopupWidget::OnFinisherPurchaseRewarded(const std::string& productI
     record.kind = 2;
     record.currencyKey = mDescriptor->cost.type;
     record.taken = true;
-    record.score = mServices.currentScore ? mServices.currentScore() : 0;
+    record.score = mServices.currentScore();
     Close(true);
 }
 

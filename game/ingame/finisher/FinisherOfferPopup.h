@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/ingame/finisher/FinisherAnimClip.h"
 #include "game/ingame/finisher/FinisherEvent.h"
@@ -60,27 +61,30 @@ struct FinisherPopupContent {
     std::shared_ptr<IFinisherPopupClip> awesome;
 };
 
-// What the popup calls outside itself (each may be empty: no balance, no spending, no sound).
+// What the popup calls outside itself. Each seam left unset reports itself once in the log and
+// answers none: no balance, no spending (so no finisher is taken for free), no sound, no replay.
 struct FinisherOfferServices {
-    std::function<int64_t(int32_t currencyType)> balance;
-    std::function<void(int32_t currencyType, int32_t amount, const std::string& reason, const std::string& detail)>
-        spend;
-    std::function<void(const std::string& tab, const std::string& source)> openStore;
-    std::function<void(const std::string& currencyKey, const std::string& source)> showOutOfCurrency;
-    std::function<void(const std::string& event)> postSound;
-    std::function<int64_t()> currentScore;
+    Tavo::Seam<int64_t(int32_t currencyType)> balance{"FinisherOfferServices::balance"};
+    Tavo::Seam<void(int32_t currencyType, int32_t amount, const std::string& reason, const std::string& detail)>
+        spend{"FinisherOfferServices::spend"};
+    Tavo::Seam<void(const std::string& tab, const std::string& source)> openStore{"FinisherOfferServices::openStore"};
+    Tavo::Seam<void(const std::string& currencyKey, const std::string& source)>
+        showOutOfCurrency{"FinisherOfferServices::showOutOfCurrency"};
+    Tavo::Seam<void(const std::string& event)> postSound{"FinisherOfferServices::postSound"};
+    Tavo::Seam<int64_t()> currentScore{"FinisherOfferServices::currentScore"};
     // A recorded round being replayed, and the decision recorded in it.
-    std::function<bool()> isReplay;
-    std::function<bool()> replayDecision;
-    std::function<void(bool blocked)> setLogicBlocked;
-    std::function<double(int32_t productId)> productPrice;
+    Tavo::Seam<bool()> isReplay{"FinisherOfferServices::isReplay"};
+    Tavo::Seam<bool()> replayDecision{"FinisherOfferServices::replayDecision"};
+    Tavo::Seam<void(bool blocked)> setLogicBlocked{"FinisherOfferServices::setLogicBlocked"};
+    Tavo::Seam<double(int32_t productId)> productPrice{"FinisherOfferServices::productPrice"};
     // The tracker's choice for this offer's channel.
-    std::function<void(bool taken, const std::string& assetId)> setFinisherSelected;
-    std::function<std::string()> selectedId;
+    Tavo::Seam<void(bool taken, const std::string& assetId)>
+        setFinisherSelected{"FinisherOfferServices::setFinisherSelected"};
+    Tavo::Seam<std::string()> selectedId{"FinisherOfferServices::selectedId"};
     // The application's fixed step in milliseconds [10].
     std::function<float()> updateIntervalMs;
     // The board's darkness behind the offer (255 while it shows, 128 once it is dismissed).
-    std::function<void(int32_t alpha)> setBoardDarkness;
+    Tavo::Seam<void(int32_t alpha)> setBoardDarkness{"FinisherOfferServices::setBoardDarkness"};
 };
 
 // The wallet's currency type of a cost type key ("coins" 0, "currency1" 1, "currency2" 2,

@@ -512,8 +512,10 @@ void CSInGameUI::OnCloseReplayPopupButton(const std::string& name)
     if (name == "CLOSE_REPLAY") {
         if (board) board->TrackWeeklyLeaderboardAction("WR - Close_CloseReplay", false);
         ScreenServiceCalls::SetCrashReportValue("Replay Closed", "");
-        const Tavo::InGameHudServices& services = Tavo::GetInGameHudServices();
-        if (services.leaveReplay) services.leaveReplay();
+        // A replay nothing can leave goes on, as if resumed.
+        if (Tavo::GetInGameHudServices().leaveReplay()) return;
+        PlayReplayAnimation("animation_Play");
+        Tavo::HudCalls::SetGamePaused(false);
     } else if (name == "RESUME_REPLAY") {
         if (board) board->TrackWeeklyLeaderboardAction("WR - Resume_CloseReplay", false);
         PlayReplayAnimation("animation_Play");

@@ -35,7 +35,7 @@ int32_t ScrimCount()
 bool IsFeatureEnabled(const std::string& name)
 {
     const InGameHudServices& s = GetInGameHudServices();
-    return s.isFeatureEnabled ? s.isFeatureEnabled(name) : false;
+    return s.isFeatureEnabled(name);
 }
 
 int32_t ScreenWidth()

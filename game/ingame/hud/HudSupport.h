@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "game/ingame/hud/HudFormulas.h"
 #include "game/screens/common/TimelineSupport.h"
@@ -71,7 +72,8 @@ CocosViewDataPtr MakeInGameHudViewData(Screen& screen)
     return std::make_shared<InGameHudViewData>(std::make_shared<ScreenHudHost<Screen>>(screen));
 }
 
-// Application hooks of the in-game display (each may be empty; defaults in brackets).
+// Application hooks of the in-game display: plain hooks with their defaults in brackets, and the
+// seams (a switch, a tooltip, leaving a replay) that report themselves when left unset.
 struct InGameHudServices {
     // The application's game-paused flag [kept in the services themselves].
     std::function<void(bool paused)> setGamePaused;
@@ -80,12 +82,12 @@ struct InGameHudServices {
     std::function<int32_t()> scrimCount;
     // The device has a notch or rounded corners [false].
     std::function<bool()> hasSafeAreaInsets;
-    // A server feature switch ("enableBoostCFeedback") [off].
-    std::function<bool(const std::string& name)> isFeatureEnabled;
-    // Shows a tooltip text at a node (boost slots) [nothing].
-    std::function<void(cocos2d::Node* anchor, const std::string& text)> showTooltip;
-    // Leaves a replay for good (the close-replay popup) [nothing].
-    std::function<void()> leaveReplay;
+    // A server feature switch ("enableBoostCFeedback"); a seam, unset: off.
+    Tavo::Seam<bool(const std::string& name)> isFeatureEnabled{"InGameHudServices::isFeatureEnabled"};
+    // Shows a tooltip text at a node (boost slots); a seam.
+    Tavo::Seam<void(cocos2d::Node* anchor, const std::string& text)> showTooltip{"InGameHudServices::showTooltip"};
+    // Leaves a replay for good (the close-replay popup); a seam: unset, the replay goes on.
+    Tavo::Seam<void()> leaveReplay{"InGameHudServices::leaveReplay"};
     // Framework screen width in pixels [640], and the widget manager's screen offset [0, 0].
     std::function<int32_t()> screenWidth;
     std::function<std::pair<int32_t, int32_t>()> screenOffset;

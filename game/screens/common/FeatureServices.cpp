@@ -17,72 +17,72 @@ const FeatureServices& Hooks()
 
 int GameState()
 {
-    return Hooks().gameState ? Hooks().gameState() : 0;
+    return Hooks().gameState();
 }
 
 std::string GameStateName()
 {
-    return Hooks().gameStateName ? Hooks().gameStateName() : std::string();
+    return Hooks().gameStateName();
 }
 
 bool ProfileFlag(const std::string& key)
 {
-    return Hooks().profileFlag && Hooks().profileFlag(key);
+    return Hooks().profileFlag(key);
 }
 
 double ProfileNumber(const std::string& key, double fallback)
 {
-    return Hooks().profileNumber ? Hooks().profileNumber(key, fallback) : fallback;
+    return Hooks().profileNumber.CallOr(fallback, key, fallback);
 }
 
 bool RegistryFlag(const std::string& key)
 {
-    return Hooks().registryFlag && Hooks().registryFlag(key);
+    return Hooks().registryFlag(key);
 }
 
 bool TutorialFlowRunning()
 {
-    return Hooks().isTutorialFlowRunning && Hooks().isTutorialFlowRunning();
+    return Hooks().isTutorialFlowRunning();
 }
 
 bool InTournamentMode()
 {
-    return Hooks().isInTournamentMode && Hooks().isInTournamentMode();
+    return Hooks().isInTournamentMode();
 }
 
 bool SocialLoggedIn()
 {
-    return Hooks().isSocialLoggedIn && Hooks().isSocialLoggedIn();
+    return Hooks().isSocialLoggedIn();
 }
 
 int64_t PlayerValue(const std::string& key)
 {
-    return Hooks().playerValue ? Hooks().playerValue(key) : 0;
+    return Hooks().playerValue(key);
 }
 
 void SetMusic(int music)
 {
-    if (Hooks().setMusic) Hooks().setMusic(music);
+    Hooks().setMusic(music);
 }
 
 void Track(int eventType, const std::vector<std::pair<int, std::string>>& slots)
 {
-    if (Hooks().trackCustomEvent) Hooks().trackCustomEvent(eventType, slots);
+    Hooks().trackCustomEvent(eventType, slots);
 }
 
 std::string DeviceId()
 {
-    return Hooks().deviceId ? Hooks().deviceId() : std::string();
+    return Hooks().deviceId();
 }
 
 std::string UserId()
 {
-    return Hooks().userId ? Hooks().userId() : std::string();
+    return Hooks().userId();
 }
 
 std::string SessionId()
 {
-    return Hooks().sessionId ? Hooks().sessionId() : std::string();
+    return Hooks().sessionId();
 }
 
 } // namespace FeatureCalls

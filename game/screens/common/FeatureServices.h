@@ -6,118 +6,129 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
+
 // What the toasters, the menu screens and the results screen ask of the game subsystems around
 // them: the player's profile, the application's game state and flow, the sound and music, the
 // telemetry and the features that live in other libraries (quests, tournaments, the spin board,
 // the store, the ads). The application fills these at start-up; tests fill them with recorders.
 //
-// An empty hook does nothing, or answers "none" (false, zero, an empty text): a feature that is
-// not built yet is absent, and the screens hide its entries.
+// Every hook is a seam: one the application leaves unset reports itself once in the log and
+// answers "none" (false, zero, an empty text; an action answers that it did not run). A feature
+// that answers none is absent: the screens hide its entries, and a screen whose action did not
+// run stays as it was instead of closing as if it had.
 struct FeatureServices {
     // --- the application -----------------------------------------------------------------
-    std::function<int()> gameState;                       // the current game state (0 when none)
-    std::function<std::string()> gameStateName;           // its name ("MAINMENU")
-    std::function<void(int state)> setGameState;
-    std::function<void(int mode)> proceedToPreGame;       // Play: the round (through its pre-game)
-    std::function<int()> busyCount;                       // the application's busy counter
-    std::function<bool()> wasAppUpdated;                  // first run after an update
-    std::function<void(bool paused)> setGamePaused;
-    std::function<void()> quitRound;                      // the round ends early (pause: quit)
-    std::function<void()> restartRound;                   // the round starts again (pause: restart)
-    std::function<bool()> isNetworkReachable;
-    std::function<void(const std::string& url)> openLink;  // a checked web address of the game
-    std::function<std::string()> displayVersion;          // "3.4.1"
-    std::function<int()> buildNumber;                     // 512
+    Tavo::Seam<int()> gameState{"FeatureServices::gameState"};  // the current game state (0 when none)
+    Tavo::Seam<std::string()> gameStateName{"FeatureServices::gameStateName"};  // its name ("MAINMENU")
+    Tavo::Seam<void(int state)> setGameState{"FeatureServices::setGameState"};
+    // Play: the round (through its pre-game)
+    Tavo::Seam<void(int mode)> proceedToPreGame{"FeatureServices::proceedToPreGame"};
+    Tavo::Seam<int()> busyCount{"FeatureServices::busyCount"};  // the application's busy counter
+    Tavo::Seam<bool()> wasAppUpdated{"FeatureServices::wasAppUpdated"};  // first run after an update
+    Tavo::Seam<void(bool paused)> setGamePaused{"FeatureServices::setGamePaused"};
+    Tavo::Seam<void()> quitRound{"FeatureServices::quitRound"};  // the round ends early (pause: quit)
+    // The round starts again (pause: restart). Not a seam: unset, the pause menu restarts the
+    // round through its pre-game instead.
+    std::function<void()> restartRound;
+    Tavo::Seam<bool()> isNetworkReachable{"FeatureServices::isNetworkReachable"};
+    // A checked web address of the game
+    Tavo::Seam<void(const std::string& url)> openLink{"FeatureServices::openLink"};
+    Tavo::Seam<std::string()> displayVersion{"FeatureServices::displayVersion"};  // "3.4.1"
+    Tavo::Seam<int()> buildNumber{"FeatureServices::buildNumber"};  // 512
 
     // --- the player's profile (the player data cache) ------------------------------------
     // A profile flag or number by its key ("enableToasters", "vkqUnlocked", "opacity",
-    // "musicvolume", ...); empty: false / the default given.
-    std::function<bool(const std::string& key)> profileFlag;
-    std::function<void(const std::string& key, bool value)> setProfileFlag;
-    std::function<double(const std::string& key, double fallback)> profileNumber;
-    std::function<void(const std::string& key, double value)> setProfileNumber;
-    std::function<void()> saveProfile;
-    std::function<int64_t(const std::string& key)> playerValue;  // ".mGamesPlayed", ...
-    std::function<void(const std::string& key, int64_t value)> setPlayerValue;
-    std::function<bool()> isSocialLoggedIn;
-    std::function<void()> startSocialLogin;
+    // "musicvolume", ...); unset: false / the default given.
+    Tavo::Seam<bool(const std::string& key)> profileFlag{"FeatureServices::profileFlag"};
+    Tavo::Seam<void(const std::string& key, bool value)> setProfileFlag{"FeatureServices::setProfileFlag"};
+    Tavo::Seam<double(const std::string& key, double fallback)> profileNumber{"FeatureServices::profileNumber"};
+    Tavo::Seam<void(const std::string& key, double value)> setProfileNumber{"FeatureServices::setProfileNumber"};
+    Tavo::Seam<void()> saveProfile{"FeatureServices::saveProfile"};
+    Tavo::Seam<int64_t(const std::string& key)> playerValue{"FeatureServices::playerValue"};  // ".mGamesPlayed", ...
+    Tavo::Seam<void(const std::string& key, int64_t value)> setPlayerValue{"FeatureServices::setPlayerValue"};
+    Tavo::Seam<bool()> isSocialLoggedIn{"FeatureServices::isSocialLoggedIn"};
+    Tavo::Seam<void()> startSocialLogin{"FeatureServices::startSocialLogin"};
     // Registry values of the application ("IsATTDenied", "SeenTutorial", ...).
-    std::function<bool(const std::string& key)> registryFlag;
-    std::function<void(const std::string& key, bool value)> setRegistryFlag;
+    Tavo::Seam<bool(const std::string& key)> registryFlag{"FeatureServices::registryFlag"};
+    Tavo::Seam<void(const std::string& key, bool value)> setRegistryFlag{"FeatureServices::setRegistryFlag"};
 
     // --- sound -------------------------------------------------------------------------
-    std::function<void(int music)> setMusic;  // 1: the menu music
-    std::function<bool()> isMusicPaused;
-    std::function<void(bool on)> setMusicBus;
-    std::function<void(float volume)> setMusicVolume;
-    std::function<void(float volume)> setSfxVolume;
+    Tavo::Seam<void(int music)> setMusic{"FeatureServices::setMusic"};  // 1: the menu music
+    Tavo::Seam<bool()> isMusicPaused{"FeatureServices::isMusicPaused"};
+    Tavo::Seam<void(bool on)> setMusicBus{"FeatureServices::setMusicBus"};
+    Tavo::Seam<void(float volume)> setMusicVolume{"FeatureServices::setMusicVolume"};
+    Tavo::Seam<void(float volume)> setSfxVolume{"FeatureServices::setSfxVolume"};
 
     // --- telemetry (the ids only when the player allowed usage sharing) --------------------
-    std::function<void(int eventType, const std::vector<std::pair<int, std::string>>& slots)> trackCustomEvent;
-    std::function<std::string()> deviceId;
-    std::function<std::string()> userId;
-    std::function<std::string()> sessionId;
+    Tavo::Seam<void(int eventType, const std::vector<std::pair<int, std::string>>& slots)>
+        trackCustomEvent{"FeatureServices::trackCustomEvent"};
+    Tavo::Seam<std::string()> deviceId{"FeatureServices::deviceId"};
+    Tavo::Seam<std::string()> userId{"FeatureServices::userId"};
+    Tavo::Seam<std::string()> sessionId{"FeatureServices::sessionId"};
 
     // --- features built in other libraries; absent ones answer "none" -----------------------
-    std::function<bool()> isQuestsEnabled;        // quests switched on by the server
-    std::function<bool()> isTutorialFlowRunning;
+    Tavo::Seam<bool()> isQuestsEnabled{"FeatureServices::isQuestsEnabled"};  // quests switched on by the server
+    Tavo::Seam<bool()> isTutorialFlowRunning{"FeatureServices::isTutorialFlowRunning"};
     // The tutorial as the spin board asks it: the running flow's name, the player kind (0 new,
     // 1 returning), whether a flow is completed, and the spin-board step counter.
-    std::function<std::string()> currentTutorialFlow;
-    std::function<int()> tutorialUserKind;
-    std::function<bool(const std::string& flow)> isTutorialFlowCompleted;
-    std::function<int32_t()> tutorialSpinBoardStep;
-    std::function<bool()> isInTournamentMode;     // tournaments
-    std::function<bool()> hasFreeSpin;            // the spin board
-    std::function<void(int source)> openSpinBoard;
-    std::function<bool()> isDailyChallengeActive;  // a daily-challenge round is played
-    std::function<bool()> isDailyChallengeEnabled;
-    std::function<void()> enterDailyChallenge;
-    std::function<void(const std::string& tab, const std::string& source)> openStore;
+    Tavo::Seam<std::string()> currentTutorialFlow{"FeatureServices::currentTutorialFlow"};
+    Tavo::Seam<int()> tutorialUserKind{"FeatureServices::tutorialUserKind"};
+    Tavo::Seam<bool(const std::string& flow)> isTutorialFlowCompleted{"FeatureServices::isTutorialFlowCompleted"};
+    Tavo::Seam<int32_t()> tutorialSpinBoardStep{"FeatureServices::tutorialSpinBoardStep"};
+    Tavo::Seam<bool()> isInTournamentMode{"FeatureServices::isInTournamentMode"};  // tournaments
+    Tavo::Seam<bool()> hasFreeSpin{"FeatureServices::hasFreeSpin"};  // the spin board
+    Tavo::Seam<void(int source)> openSpinBoard{"FeatureServices::openSpinBoard"};
+    // A daily-challenge round is played
+    Tavo::Seam<bool()> isDailyChallengeActive{"FeatureServices::isDailyChallengeActive"};
+    Tavo::Seam<bool()> isDailyChallengeEnabled{"FeatureServices::isDailyChallengeEnabled"};
+    Tavo::Seam<void()> enterDailyChallenge{"FeatureServices::enterDailyChallenge"};
+    Tavo::Seam<void(const std::string& tab, const std::string& source)> openStore{"FeatureServices::openStore"};
     // The free-coins offer (the top bar's button): whether a rewarded ad for free coins can be
     // offered now, and opening the offer (the ad prepared, the popup "OfferWallPopup" shown).
-    std::function<bool()> isFreeCoinsOfferReady;
-    std::function<void()> openFreeCoinsOffer;
+    Tavo::Seam<bool()> isFreeCoinsOfferReady{"FeatureServices::isFreeCoinsOfferReady"};
+    Tavo::Seam<void()> openFreeCoinsOffer{"FeatureServices::openFreeCoinsOffer"};
     // A rewarded ad's result (message 15's payload) reached a screen that offers ads of this
     // reward type (0 free coins, 4 double coins): the watch metric when it is theirs.
-    std::function<void(int rewardType, void* adResult)> adWatched;
+    Tavo::Seam<void(int rewardType, void* adResult)> adWatched{"FeatureServices::adWatched"};
     // Whether a screen's rewarded-ad offer of this reward type is available now (checked again
     // and again while it shows): a type whose day's allowance has run out is reported once.
-    std::function<void(int rewardType, bool offered)> setAdOfferPending;
+    Tavo::Seam<void(int rewardType, bool offered)> setAdOfferPending{"FeatureServices::setAdOfferPending"};
     // Consent (kinds: 0 usage sharing, 1 the game's own targeted ads, 2 other companies' ads).
-    std::function<bool(int kind)> isConsentEnabled;
-    std::function<void(int kind, bool enabled)> setConsentEnabled;
-    std::function<bool(int kind)> isConsentInteractable;
-    std::function<void()> markOptedOutFromTargeting;
-    std::function<void()> clearOptedOutFromTargeting;
-    std::function<void(std::function<void()> done)> showAdConsent;
+    Tavo::Seam<bool(int kind)> isConsentEnabled{"FeatureServices::isConsentEnabled"};
+    Tavo::Seam<void(int kind, bool enabled)> setConsentEnabled{"FeatureServices::setConsentEnabled"};
+    Tavo::Seam<bool(int kind)> isConsentInteractable{"FeatureServices::isConsentInteractable"};
+    Tavo::Seam<void()> markOptedOutFromTargeting{"FeatureServices::markOptedOutFromTargeting"};
+    Tavo::Seam<void()> clearOptedOutFromTargeting{"FeatureServices::clearOptedOutFromTargeting"};
+    Tavo::Seam<void(std::function<void()> done)> showAdConsent{"FeatureServices::showAdConsent"};
     // The account, the device and its country.
-    std::function<bool()> isDefaultUser;                  // logged in neither socially nor with Apple
-    std::function<std::string()> identityId;              // the identity-platform id
-    std::function<std::string(const std::string& key)> registryText;
-    std::function<void(const std::string& text)> copyToClipboard;
-    std::function<std::string()> deviceCountry;           // "DE"
-    std::function<void()> startDeleteAccount;
-    std::function<void()> startTutorial;                  // the tutorial round again
-    std::function<bool()> areNotificationsOn;
-    std::function<void(bool on)> setNotificationsOn;
+    // Logged in neither socially nor with Apple (unset: true, the player has no account).
+    Tavo::Seam<bool()> isDefaultUser{"FeatureServices::isDefaultUser", true};
+    Tavo::Seam<std::string()> identityId{"FeatureServices::identityId"};  // the identity-platform id
+    Tavo::Seam<std::string(const std::string& key)> registryText{"FeatureServices::registryText"};
+    Tavo::Seam<void(const std::string& text)> copyToClipboard{"FeatureServices::copyToClipboard"};
+    Tavo::Seam<std::string()> deviceCountry{"FeatureServices::deviceCountry"};  // "DE"
+    Tavo::Seam<void()> startDeleteAccount{"FeatureServices::startDeleteAccount"};
+    Tavo::Seam<void()> startTutorial{"FeatureServices::startTutorial"};  // the tutorial round again
+    Tavo::Seam<bool()> areNotificationsOn{"FeatureServices::areNotificationsOn"};
+    Tavo::Seam<void(bool on)> setNotificationsOn{"FeatureServices::setNotificationsOn"};
     // Currencies: 0 coins, 1 gold bars, 2 diamonds, 3 shards.
-    std::function<int64_t(int currency)> currencyBalance;
+    Tavo::Seam<int64_t(int currency)> currencyBalance{"FeatureServices::currencyBalance"};
     // Adds to the amount still pending on top of a balance; the accounts then announce the balance
     // with its pending amount (message 36), counted up when `announce` is set.
-    std::function<void(int currency, int64_t amount, bool announce)> addPendingAmount;
+    Tavo::Seam<void(int currency, int64_t amount, bool announce)> addPendingAmount{"FeatureServices::addPendingAmount"};
     // The offerwall of the ad networks: switched on by the server ("$.isOfferwallEnabled").
-    std::function<bool()> isOfferwallEnabled;
-    std::function<void()> showOfferwall;
-    std::function<void(const std::string& category, const std::string& action, const std::string& label, int value)>
-        sendAdMetric;
-    std::function<bool()> canExecuteAction;       // the interstitial-action registry
-    std::function<void(const std::string& command)> executeAction;
+    Tavo::Seam<bool()> isOfferwallEnabled{"FeatureServices::isOfferwallEnabled"};
+    Tavo::Seam<void()> showOfferwall{"FeatureServices::showOfferwall"};
+    Tavo::Seam<void(const std::string& category, const std::string& action, const std::string& label, int value)>
+        sendAdMetric{"FeatureServices::sendAdMetric"};
+    Tavo::Seam<bool()> canExecuteAction{"FeatureServices::canExecuteAction"};  // the interstitial-action registry
+    Tavo::Seam<void(const std::string& command)> executeAction{"FeatureServices::executeAction"};
 };
 
 FeatureServices& GetFeatureServices();
 
-// The hooks with their "none" answers.
+// The hooks with their "none" answers (a number's: the default given).
 namespace FeatureCalls {
 int GameState();
 std::string GameStateName();

@@ -128,7 +128,7 @@ void CSLoading::AttachToScene()
     m_complete = false;
     if (m_bar) m_bar->setPercent(0.0f);
     if (m_text) m_text->setString("0%");
-    if (GetScreenServices().startMenuMusic) GetScreenServices().startMenuMusic();
+    GetScreenServices().startMenuMusic();
     scheduleUpdate();
     SendScreenMessage(ScreenMessage::kLoaderAppeared);
     m_total = CocosSceneManager::GetInstance()->GetPendingJobCount();
@@ -154,7 +154,7 @@ void CSLoading::update(float)
         if (m_bar) m_bar->setPercent(100.0f);
         if (m_text) m_text->setString("100%");
         m_finished = true;
-        if (GetScreenServices().onStartupLoadingFinished) GetScreenServices().onStartupLoadingFinished();
+        GetScreenServices().onStartupLoadingFinished();
     }
 }
 

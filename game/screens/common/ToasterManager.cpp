@@ -255,7 +255,7 @@ ToasterPtr ToasterManager::PopNextToaster()
         heap.pop_back();
         if (head->GetGroup().group != kToasterGroupQuests) return head;
         const FeatureServices& services = GetFeatureServices();
-        if (FeatureCalls::ProfileFlag("vkqUnlocked") && services.isQuestsEnabled && services.isQuestsEnabled())
+        if (FeatureCalls::ProfileFlag("vkqUnlocked") && services.isQuestsEnabled())
             return head;
     }
     return nullptr;
@@ -320,7 +320,7 @@ void ToasterManager::TrackToasterResult(const ToasterPtr& toaster, bool tapped) 
 bool ToasterManager::HandleMessage(int32_t messageId, void*)
 {
     if (messageId == kMsgConfigApplied || messageId == kMsgSwitchChanged) {
-        m_enabled = GetFeatureServices().profileFlag ? FeatureCalls::ProfileFlag("enableToasters") : true;
+        m_enabled = FeatureCalls::ProfileFlag("enableToasters");
         CocosSceneManager::GetInstance()->RefreshToasters();
     }
     return true;

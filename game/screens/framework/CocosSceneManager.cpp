@@ -92,7 +92,7 @@ void CocosSceneManager::InitializeWithRegistryText(const std::string& registryTe
     if (!m_rendererListener)
         m_rendererListener = cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             "event_renderer_recreated", [this](cocos2d::EventCustom*) { RefreshDepthTest(); });
-    if (GetScreenServices().reevaluateTutorial) GetScreenServices().reevaluateTutorial();
+    GetScreenServices().reevaluateTutorial();
 }
 
 void CocosSceneManager::AttachToDirector()
@@ -632,7 +632,7 @@ bool CocosSceneManager::HandleMessage(int32_t messageId, void* payload)
 
 bool CocosSceneManager::OnBackButton()
 {
-    if (GetScreenServices().isBackKeyBlocked && GetScreenServices().isBackKeyBlocked()) return true;
+    if (GetScreenServices().isBackKeyBlocked()) return true;
     if (!m_popupQueue.empty()) {
         CocosView* view = GetView(m_popupQueue.front().first);
         if (ICocosViewLifeCycle* node = view ? view->GetRootLifeCycle() : nullptr) {
@@ -677,7 +677,7 @@ void CocosSceneManager::RefreshDepthTest()
 
 void CocosSceneManager::UnloadAllViews(bool keepTutorial)
 {
-    if (GetScreenServices().stopTutorialFlow) GetScreenServices().stopTutorialFlow();
+    GetScreenServices().stopTutorialFlow();
     for (auto& entry : m_views) {
         if (entry.first == "SoftwareBackKey" || (keepTutorial && entry.first == "ftue")) continue;
         if (entry.second->IsLoaded()) entry.second->Release();

@@ -470,7 +470,7 @@ void CocosView::Unload()
     oldRoot->removeFromParent();
     oldRoot->release();
     userData.reset();
-    if (!rsgName.empty() && GetScreenServices().unloadResourceGroup) GetScreenServices().unloadResourceGroup(rsgName);
+    if (!rsgName.empty()) GetScreenServices().unloadResourceGroup(rsgName);
     PostScreenMessage(ScreenMessage::kViewUnloaded);
 }
 

@@ -14,12 +14,12 @@ namespace ScreenServiceCalls {
 
 void PostSound(const std::string& event)
 {
-    if (GetScreenServices().postSound) GetScreenServices().postSound(event);
+    GetScreenServices().postSound(event);
 }
 
 void SetCrashReportValue(const std::string& key, const std::string& value)
 {
-    if (GetScreenServices().setCrashReportValue) GetScreenServices().setCrashReportValue(key, value);
+    GetScreenServices().setCrashReportValue(key, value);
 }
 
 bool ReadFile(const std::string& path, std::string& out)

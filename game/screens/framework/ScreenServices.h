@@ -3,35 +3,40 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 // What the screen framework needs of subsystems that are wired in by the application object:
 // sound, crash-report keys, toasters, the tutorial and store guards of the back key, resource
-// groups and the start-up loader's partners. Every hook may be left empty; an empty hook does
-// nothing (or answers the default named beside it). The application fills these at start-up;
-// tests fill them with recorders.
+// groups and the start-up loader's partners. The application fills these at start-up; tests fill
+// them with recorders. A seam left unset reports itself once in the log and answers "none"
+// (false; an action, that it did not run); the plain hooks have the default named beside them.
 struct ScreenServices {
     // Posts a sound event ("Play_generic_open", "Play_generic_tap", ...).
-    std::function<void(const std::string& event)> postSound;
+    Tavo::Seam<void(const std::string& event)> postSound{"ScreenServices::postSound"};
     // Sets a crash-report custom key ("CocosSceneName", "CocosPopupName").
-    std::function<void(const std::string& key, const std::string& value)> setCrashReportValue;
-    // Reads a whole file ("CocosViews.json"); empty: the engine's file layer.
+    Tavo::Seam<void(const std::string& key, const std::string& value)>
+        setCrashReportValue{"ScreenServices::setCrashReportValue"};
+    // Reads a whole file ("CocosViews.json"); unset: the engine's file layer.
     std::function<bool(const std::string& path, std::string& out)> readFile;
-    // Toasters: whether they may show at all (default true) and the active switch.
+    // Toasters: whether they may show at all (default true) and the active switch. The toaster
+    // manager installs both itself; without one there are no toasters to switch.
     std::function<bool()> canShowToasters;
     std::function<void(bool active)> setToastersActive;
     // True while the back key must be swallowed (a tutorial flow runs, a purchase is under way).
-    std::function<bool()> isBackKeyBlocked;
+    Tavo::Seam<bool()> isBackKeyBlocked{"ScreenServices::isBackKeyBlocked"};
     // Asked once at start-up so the tutorial re-evaluates its flows.
-    std::function<void()> reevaluateTutorial;
+    Tavo::Seam<void()> reevaluateTutorial{"ScreenServices::reevaluateTutorial"};
     // Stops a running tutorial flow before every view is reloaded.
-    std::function<void()> stopTutorialFlow;
+    Tavo::Seam<void()> stopTutorialFlow{"ScreenServices::stopTutorialFlow"};
     // Unloads one resource group by name.
-    std::function<void(const std::string& group)> unloadResourceGroup;
+    Tavo::Seam<void(const std::string& group)> unloadResourceGroup{"ScreenServices::unloadResourceGroup"};
     // The start-up loader waits for the partner SDKs (default: started).
     std::function<bool()> arePartnerSdksStarted;
     // The start-up loader starts the menu music and reports that start-up loading is done.
-    std::function<void()> startMenuMusic;
-    std::function<void()> onStartupLoadingFinished;
-    // The application's back-button operation (the on-screen back key calls it).
+    Tavo::Seam<void()> startMenuMusic{"ScreenServices::startMenuMusic"};
+    Tavo::Seam<void()> onStartupLoadingFinished{"ScreenServices::onStartupLoadingFinished"};
+    // The application's back-button operation (the on-screen back key calls it); unset: the scene
+    // manager's own back handling.
     std::function<bool()> appBackButton;
     // The art-resolution folder ("1x" or "2x"; default "2x") and how a raw asset path with a
     // "%s" becomes the name the file layer serves (default: the folder put in place of the

@@ -229,20 +229,20 @@ void CSGameEnd::InitButtonActions()
         m_playAgain->addClickEventListener([](cocos2d::Ref*) {
             MenuSupport::SendMessage(kMsgReleaseCurrency);
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().proceedToPreGame) GetFeatureServices().proceedToPreGame(0);
+            GetFeatureServices().proceedToPreGame(0);
         });
     if (m_home)
         m_home->addClickEventListener([](cocos2d::Ref*) {
             MenuSupport::SendMessage(kMsgReleaseCurrency);
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().setGameState) GetFeatureServices().setGameState(6);
+            GetFeatureServices().setGameState(6);
         });
     // Sharing needs the social network, which this build does not have: the entry is hidden.
     ShowResultNode(m_share, FeatureCalls::SocialLoggedIn());
     if (m_tournamentButton)
         m_tournamentButton->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (EndHooks().openTourLeaderboard) EndHooks().openTourLeaderboard();
+            EndHooks().openTourLeaderboard();
         });
     if (m_watchAdButton) m_watchAdButton->addClickEventListener([this](cocos2d::Ref*) { ExecuteWatchAdButton(); });
     if (m_shareRareGem) m_shareRareGem->addClickEventListener([](cocos2d::Ref*) { ShareRareGem(); });
@@ -252,13 +252,13 @@ void CSGameEnd::ShareRareGem()
 {
     ScreenServiceCalls::PostSound("Play_generic_tap");
     const auto& features = GetFeatureServices();
-    if (features.isNetworkReachable && !features.isNetworkReachable()) {
+    if (!features.isNetworkReachable()) {
         Tavo::ShowNoNetworkConnectionPopup(L"Please connect to a network in order to log in to Facebook.");
         return;
     }
     // A player who is not logged in is sent to the social connect first.
     if (!FeatureCalls::SocialLoggedIn()) {
-        if (features.startSocialLogin) features.startSocialLogin();
+        features.startSocialLogin();
         return;
     }
     CocosSceneManager::GetInstance()->ShowPopup("RGShare");
@@ -268,20 +268,20 @@ void CSGameEnd::ShareRareGem()
 
 void CSGameEnd::FillResultPanel()
 {
-    m_round = EndHooks().lastRound ? EndHooks().lastRound() : RoundResultRecord();
+    m_round = EndHooks().lastRound();
     m_coinsEarned = static_cast<int32_t>(m_round.coinsEarned);
     ShowResultNode(m_rareGemImage, !m_round.rareGem.empty());
     ShowResultNode(m_sharePanel, false);
     for (int slot = 0; slot < 3; ++slot) {
-        const std::string name = EndHooks().equippedBoost ? EndHooks().equippedBoost(slot) : std::string();
+        const std::string name = EndHooks().equippedBoost(slot);
         cocos2d::ui::Text* level = m_boostLevels[static_cast<size_t>(slot)];
         if (name.empty()) {
             ShowResultNode(level, false);
             ShowResultNode(m_levelBackers[static_cast<size_t>(slot)], false);
             continue;
         }
-        const int value = EndHooks().boostLevel ? EndHooks().boostLevel(name) : 1;
-        const int max = EndHooks().boostMaxLevel ? EndHooks().boostMaxLevel(name) : 1;
+        const int value = EndHooks().boostLevel(name);
+        const int max = EndHooks().boostMaxLevel(name);
         if (cocos2d::ui::ImageView* icon = m_boostIcons[static_cast<size_t>(slot)]) {
             icon->setOpacity(255);
             icon->setVisible(true);
@@ -361,10 +361,8 @@ void CSGameEnd::AttachToScene()
     if (m_round.coinsEarned > 0 || m_round.shardsEarned > 0 || FeatureCalls::TutorialFlowRunning()) {
         // The currency panel first shows the balance before the round; each currency is banked
         // when its trail's first particle arrives (or at a skip).
-        if (GetFeatureServices().addPendingAmount) {
-            GetFeatureServices().addPendingAmount(kCoins, -m_round.coinsEarned, false);
-            GetFeatureServices().addPendingAmount(kShards, -m_round.shardsEarned, false);
-        }
+        GetFeatureServices().addPendingAmount(kCoins, -m_round.coinsEarned, false);
+        GetFeatureServices().addPendingAmount(kShards, -m_round.shardsEarned, false);
         m_coinsBanked = m_shardsBanked = false;
     }
     m_trailAmountBanked = false;
@@ -396,9 +394,9 @@ void CSGameEnd::InitLeaderboardPanel()
     MenuSupport::SubscribeOnce(this, kMsgUserReportState);
     const GameEndServices& hooks = EndHooks();
     bool waiting = true;
-    if (hooks.isUserReportPending && hooks.isUserReportPending()) {
+    if (hooks.isUserReportPending()) {
         if (m_tourError) m_tourError->ShowTourError(1, "Checking your connection...", nullptr);
-    } else if (hooks.hasPendingUserData && hooks.hasPendingUserData()) {
+    } else if (hooks.hasPendingUserData()) {
         ShowLeaderboardError();
     } else {
         waiting = false;
@@ -406,14 +404,14 @@ void CSGameEnd::InitLeaderboardPanel()
     UpdateTournamentEntryCost();
     MenuSupport::SubscribeOnce(this, kMsgTourStateChanged);
     ShowResultNode(m_tournamentTimer, true);
-    if (m_tournamentTimer && hooks.tourTimeLeft) m_tournamentTimer->setString(hooks.tourTimeLeft());
+    if (m_tournamentTimer) m_tournamentTimer->setString(hooks.tourTimeLeft());
     if (!waiting) RefreshTournamentLeaderboard();
 }
 
 void CSGameEnd::RefreshTournamentLeaderboard()
 {
     const GameEndServices& hooks = EndHooks();
-    const int fetch = hooks.tourLeaderboardFetchState ? hooks.tourLeaderboardFetchState() : 2;
+    const int fetch = hooks.tourLeaderboardFetchState();
     ShowResultNode(m_leaderboardNode, false);
     ShowResultNode(m_lbHeader, false);
     if (fetch == 2) {
@@ -422,7 +420,7 @@ void CSGameEnd::RefreshTournamentLeaderboard()
     }
     // Still fetching: message 117 brings the outcome.
     if (fetch != 0) return;
-    const int post = hooks.tourScorePostState ? hooks.tourScorePostState() : 2;
+    const int post = hooks.tourScorePostState();
     if (post == 1) {
         ShowResultNode(m_leaderboardNode, true);
         ShowResultNode(m_lbHeader, true);
@@ -430,13 +428,13 @@ void CSGameEnd::RefreshTournamentLeaderboard()
         if (m_tourError) m_tourError->ShowTourError(0, "", nullptr);
         return;
     }
-    const bool ongoing = hooks.tourState && hooks.tourState() == 1;
+    const bool ongoing = hooks.tourState() == 1;
     if (m_tourError)
         m_tourError->ShowTourError(4,
                                    ongoing ? "Your score was not considered due to error establishing connection with the server"
                                            : "This Contest has ended. Come back soon to play the next one!!!",
                                    nullptr);
-    if (hooks.trackTourError) hooks.trackTourError(ongoing ? 1 : 0);
+    hooks.trackTourError(ongoing ? 1 : 0);
 }
 
 void CSGameEnd::ShowLeaderboardError()
@@ -445,28 +443,27 @@ void CSGameEnd::ShowLeaderboardError()
     const GameEndServices& hooks = EndHooks();
     ShowResultNode(m_leaderboardNode, false);
     ShowResultNode(m_lbHeader, false);
-    const auto& reachable = GetFeatureServices().isNetworkReachable;
     int state = 2;
     int error = 3;
     std::string text = "Check your device settings and then REFRESH";
-    if (!reachable || reachable()) {
+    if (GetFeatureServices().isNetworkReachable()) {
         state = 3;
-        const bool unsent = hooks.hasPendingUserData && hooks.hasPendingUserData();
+        const bool unsent = hooks.hasPendingUserData();
         text = unsent ? "Your score was not considered due to error establishing connection with the server"
                       : "There was an error fetching the leaderboard. Please REFRESH";
         error = unsent ? 7 : 6;
     }
     if (m_tourError) m_tourError->ShowTourError(state, text, [this] { OnTourLBNotAvailable(); });
-    if (hooks.trackTourError) hooks.trackTourError(error);
+    hooks.trackTourError(error);
 }
 
 void CSGameEnd::OnTourLBNotAvailable()
 {
     const GameEndServices& hooks = EndHooks();
     if (m_tourError) m_tourError->ShowTourError(1, "Checking your connection...", nullptr);
-    if (hooks.hasPendingUserData && hooks.hasPendingUserData()) {
-        if (hooks.flushPendingUserReports) hooks.flushPendingUserReports();
-    } else if (hooks.refreshTourLeaderboard) {
+    if (hooks.hasPendingUserData()) {
+        hooks.flushPendingUserReports();
+    } else {
         hooks.refreshTourLeaderboard();
     }
 }
@@ -476,14 +473,14 @@ void CSGameEnd::UpdateTournamentEntryCost()
     // The layer's own states (retry, waiting for the score, computing results) are the entry
     // cost element's; here it is shown while the tournament runs or computes its results.
     const GameEndServices& hooks = EndHooks();
-    const int state = hooks.tourState ? hooks.tourState() : -1;
+    const int state = hooks.tourState();
     ShowResultNode(m_tourCost, state == 1 || state == 2);
-    ShowResultNode(m_tournamentButton, hooks.canPlayCurrentTour && hooks.canPlayCurrentTour());
+    ShowResultNode(m_tournamentButton, hooks.canPlayCurrentTour());
 }
 
 void CSGameEnd::DetachFromScene()
 {
-    if (const auto& placement = GetGameEndServices().setInterstitialPlacement) placement("");
+    GetGameEndServices().setInterstitialPlacement("");
     unschedule(kUpdateKey);
     for (int id : {kMsgRareGemShared, kMsgTouchEnded, kMsgTourLeaderboardChanged, kMsgUserReportState, kMsgTourStateChanged,
                    kMsgAdEvent})
@@ -509,7 +506,7 @@ void CSGameEnd::OnViewUnloaded()
 
 bool CSGameEnd::OnBackKey()
 {
-    if (GetFeatureServices().setGameState) GetFeatureServices().setGameState(6);
+    GetFeatureServices().setGameState(6);
     return true;
 }
 
@@ -542,13 +539,12 @@ void CSGameEnd::BuildSequence()
 
 void CSGameEnd::Update(float dt)
 {
-    if (m_tournamentTimer && m_tournamentTimer->isVisible() && EndHooks().tourTimeLeft)
-        m_tournamentTimer->setString(EndHooks().tourTimeLeft());
+    if (m_tournamentTimer && m_tournamentTimer->isVisible()) m_tournamentTimer->setString(EndHooks().tourTimeLeft());
     if (m_sequenceRunning && m_root && !m_root->GetChildren().empty()) m_root->Update(dt);
     if (!FeatureCalls::TutorialFlowRunning()) UpdateInHouseInterstitial();
     if (!m_doubleCoinsUsed) {
         const bool available = IsDoubleCoinsAvailable();
-        if (const auto& pending = GetFeatureServices().setAdOfferPending) pending(kDoubleCoinsRewardType, available);
+        GetFeatureServices().setAdOfferPending(kDoubleCoinsRewardType, available);
         const bool offer = available && m_coinsEarned >= 1 && m_expandDone;
         ShowResultNode(m_watchAd, offer);
         if (m_currencies) m_currencies->setPosition(offer ? m_currenciesHome : m_currenciesLowered);
@@ -651,17 +647,16 @@ void CSGameEnd::Bank(int currency)
     banked = true;
     const int64_t amount = currency == kCoins ? m_round.coinsEarned : m_round.shardsEarned;
     // The accounts announce the new balance (message 36, counted): the panel counts up to it.
-    if (GetFeatureServices().addPendingAmount) GetFeatureServices().addPendingAmount(currency, amount, true);
+    GetFeatureServices().addPendingAmount(currency, amount, true);
 }
 
 void CSGameEnd::UpdateInHouseInterstitial()
 {
     const GameEndServices& services = GetGameEndServices();
-    if (!services.updateInterstitial) return;
-    const int state = services.interstitialState ? services.interstitialState() : 0;
+    const int state = services.interstitialState();
     const bool midCycle = state != 0 && state != 5;
     // An idle interstitial waits while a dialog is open or a popup is up; one in its cycle keeps going.
-    const bool dialogOpen = services.openDialogCount && services.openDialogCount() > 0;
+    const bool dialogOpen = services.openDialogCount() > 0;
     const CocosSceneManager* scenes = CocosSceneManager::GetInstance();
     if (midCycle || (!dialogOpen && !(scenes && scenes->HasPopup()))) services.updateInterstitial();
 }
@@ -669,7 +664,7 @@ void CSGameEnd::UpdateInHouseInterstitial()
 void CSGameEnd::UpdateSharePanel()
 {
     if (!FeatureCalls::SocialLoggedIn()) return;
-    const bool flag = EndHooks().isRareGemShareFlagSet && EndHooks().isRareGemShareFlagSet();
+    const bool flag = EndHooks().isRareGemShareFlagSet();
     ShowResultNode(m_sharePanel, flag && !m_round.rareGem.empty());
 }
 
@@ -679,7 +674,7 @@ void CSGameEnd::EndAnimationNode(GameEndAnimationNode* node)
     case GameEndAnimation::kExpand:
         MenuSupport::SendMessage(kMsgExpandFinished);
         UpdateSharePanel();
-        if (EndHooks().showRatePrompt) EndHooks().showRatePrompt();
+        EndHooks().showRatePrompt();
         FeatureCalls::SetMusic(1);
         m_expandDone = true;
         break;
@@ -699,7 +694,7 @@ void CSGameEnd::OnExpandEnded(const std::string&)
 {
     CompleteCurrent();
     m_skipAllowed = false;
-    if (const auto& placement = GetGameEndServices().setInterstitialPlacement) placement("GameOver");
+    GetGameEndServices().setInterstitialPlacement("GameOver");
     // The weekly leaderboard panel is the tournaments subsystem's; outside tournaments the
     // statistics turn to their second page.
     if (FeatureCalls::InTournamentMode()) return;
@@ -738,14 +733,14 @@ void CSGameEnd::Skip()
 bool CSGameEnd::IsDoubleCoinsAvailable() const
 {
     const GameEndServices& hooks = EndHooks();
-    const bool spender = hooks.lifetimeSpend && hooks.lifetimeSpend() > 0.0;
-    if (!hooks.isAdFrequencyEnabled || !hooks.isAdFrequencyEnabled()) return false;
-    if (!hooks.isDoubleCoinsByAdAllowed || !hooks.isDoubleCoinsByAdAllowed()) return false;
-    if (!hooks.isRewardedAdAvailable || !hooks.isRewardedAdAvailable(kDoubleCoinsAd)) return false;
-    const int watched = hooks.doubleCoinsAdsWatched ? hooks.doubleCoinsAdsWatched(spender) : 0;
-    const int limit = hooks.doubleCoinsAdLimit ? hooks.doubleCoinsAdLimit(spender) : 0;
+    const bool spender = hooks.lifetimeSpend() > 0.0;
+    if (!hooks.isAdFrequencyEnabled()) return false;
+    if (!hooks.isDoubleCoinsByAdAllowed()) return false;
+    if (!hooks.isRewardedAdAvailable(kDoubleCoinsAd)) return false;
+    const int watched = hooks.doubleCoinsAdsWatched(spender);
+    const int limit = hooks.doubleCoinsAdLimit(spender);
     if (watched >= limit) return false;
-    const int64_t cap = hooks.doubleCoinsRewardCap ? hooks.doubleCoinsRewardCap(spender) : 0;
+    const int64_t cap = hooks.doubleCoinsRewardCap(spender);
     return m_coinsEarned <= cap;
 }
 
@@ -753,14 +748,14 @@ void CSGameEnd::ExecuteWatchAdButton()
 {
     ScreenServiceCalls::PostSound("Play_generic_tap");
     if (m_trail) m_trail->Stop();
-    if (!EndHooks().showRewardedAd) return;
     // The callback holds the screen only while it stays loaded: an ad that ends after the
-    // screen went finds nothing to reward here.
+    // screen went finds nothing to reward here. No ad shown, no callback comes.
     retain();
-    EndHooks().showRewardedAd(kDoubleCoinsAd, "DoubleCoins", [this](bool success) {
+    const bool shown = EndHooks().showRewardedAd(kDoubleCoinsAd, "DoubleCoins", [this](bool success) {
         if (m_root) OnDoubleCoinsReward(success);
         release();
     });
+    if (!shown) release();
 }
 
 void CSGameEnd::OnDoubleCoinsReward(bool success)
@@ -768,12 +763,12 @@ void CSGameEnd::OnDoubleCoinsReward(bool success)
     if (!success || m_doubleCoinsUsed) return;
     const FeatureServices& services = GetFeatureServices();
     const GameEndServices& hooks = EndHooks();
-    const double spend = hooks.lifetimeSpend ? hooks.lifetimeSpend() : 0.0;
-    if (hooks.grantDoubleCoins) hooks.grantDoubleCoins(m_coinsEarned, spend > 0.0);
+    const double spend = hooks.lifetimeSpend();
+    hooks.grantDoubleCoins(m_coinsEarned, spend > 0.0);
     if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(2 * static_cast<int64_t>(m_coinsEarned)));
     m_doubleCoinsUsed = true;
     ShowResultNode(m_watchAd, false);
-    CLCurrencyPanel::BalanceChange change{kCoins, services.currencyBalance ? services.currencyBalance(kCoins) : 0, true};
+    CLCurrencyPanel::BalanceChange change{kCoins, services.currencyBalance(kCoins), true};
     MenuSupport::SendMessage(kMsgBalanceChanged, &change);
     if (m_currencies) m_currencies->setPosition(m_currenciesLowered);
     if (!m_skipAllowed && m_root) {
@@ -802,22 +797,21 @@ bool CSGameEnd::HandleMessage(int32_t messageId, void* payload)
     if (messageId == kMsgTourLeaderboardChanged) {
         // Only the current tournament's list matters here.
         const char* tour = static_cast<const char*>(payload);
-        const std::string current = EndHooks().tourId ? EndHooks().tourId() : std::string();
+        const std::string current = EndHooks().tourId();
         if (tour && current == tour) RefreshTournamentLeaderboard();
     } else if (messageId == kMsgUserReportState) {
         // A posted state comes without its value: the report failed when it is no longer being
         // sent and its round data is still there.
         const GameEndServices& hooks = EndHooks();
         const bool failed = payload ? *static_cast<const int*>(payload) == kUserReportFailed
-                                    : !(hooks.isUserReportPending && hooks.isUserReportPending()) &&
-                                          hooks.hasPendingUserData && hooks.hasPendingUserData();
+                                    : !hooks.isUserReportPending() && hooks.hasPendingUserData();
         if (failed) ShowLeaderboardError();
     } else if (messageId == kMsgTourStateChanged) {
         UpdateTournamentEntryCost();
     } else if (messageId == kMsgTouchEnded && m_skipAllowed) Skip();
     else if (messageId == kMsgRareGemShared) ShowResultNode(m_sharePanel, false);
     else if (messageId == kMsgAdEvent) {
-        if (const auto& watched = GetFeatureServices().adWatched) watched(kDoubleCoinsRewardType, payload);
+        GetFeatureServices().adWatched(kDoubleCoinsRewardType, payload);
     }
     return true;
 }
@@ -847,7 +841,7 @@ std::string CSGameBoardStats::GetNumber(int index) const
 
 void CSGameBoardStats::AttachToScene()
 {
-    const RoundResultRecord r = GetGameEndServices().lastRound ? GetGameEndServices().lastRound() : RoundResultRecord();
+    const RoundResultRecord r = GetGameEndServices().lastRound();
     const std::string values[5] = {std::to_string(r.missedMatches), FormatRate(r.missedMatches, r.roundTime),
                                    std::to_string(r.flameGems + r.starGems + r.hypercubes),
                                    std::to_string(r.rareGemCounter), std::to_string(r.highestMultiplier)};
@@ -857,7 +851,7 @@ void CSGameBoardStats::AttachToScene()
 
 void CSGameBoardStats::DetachFromScene()
 {
-    if (GetGameEndServices().resetRoundStats) GetGameEndServices().resetRoundStats();
+    GetGameEndServices().resetRoundStats();
 }
 
 void RegisterGameEndReaders()

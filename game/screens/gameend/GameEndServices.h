@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 // The last round as the results screen reads it: the game-statistics record, the player data's
 // earnings of the round and the player's best.
 struct RoundResultRecord {
@@ -22,61 +24,64 @@ struct RoundResultRecord {
     int32_t rareGemCounter = 0;
 };
 
-// What the results screen asks of the game around it. Empty hooks answer "none": no round
-// (all zero), no boosts, no rewarded ads (the double-coins offer never shows).
+// What the results screen asks of the game around it. Every hook is a seam: one the application
+// leaves unset reports itself once in the log and answers "none": no round (all zero), no boosts,
+// no rewarded ads (the double-coins offer never shows), an action that did not run.
 struct GameEndServices {
-    std::function<RoundResultRecord()> lastRound;
+    Tavo::Seam<RoundResultRecord()> lastRound{"GameEndServices::lastRound"};
     // The record's reset when the statistics are hidden.
-    std::function<void()> resetRoundStats;
+    Tavo::Seam<void()> resetRoundStats{"GameEndServices::resetRoundStats"};
     // Boost slots 0..2 of the round.
-    std::function<std::string(int slot)> equippedBoost;
-    std::function<int(const std::string& boost)> boostLevel;
-    std::function<int(const std::string& boost)> boostMaxLevel;
+    Tavo::Seam<std::string(int slot)> equippedBoost{"GameEndServices::equippedBoost"};
+    Tavo::Seam<int(const std::string& boost)> boostLevel{"GameEndServices::boostLevel"};
+    Tavo::Seam<int(const std::string& boost)> boostMaxLevel{"GameEndServices::boostMaxLevel"};
     // The double-coins offer.
-    std::function<double()> lifetimeSpend;
-    std::function<bool()> isAdFrequencyEnabled;
-    std::function<bool()> isDoubleCoinsByAdAllowed;
-    std::function<bool(int adType)> isRewardedAdAvailable;
-    std::function<int(bool spender)> doubleCoinsAdsWatched;
-    std::function<int(bool spender)> doubleCoinsAdLimit;
-    std::function<int64_t(bool spender)> doubleCoinsRewardCap;
+    Tavo::Seam<double()> lifetimeSpend{"GameEndServices::lifetimeSpend"};
+    Tavo::Seam<bool()> isAdFrequencyEnabled{"GameEndServices::isAdFrequencyEnabled"};
+    Tavo::Seam<bool()> isDoubleCoinsByAdAllowed{"GameEndServices::isDoubleCoinsByAdAllowed"};
+    Tavo::Seam<bool(int adType)> isRewardedAdAvailable{"GameEndServices::isRewardedAdAvailable"};
+    Tavo::Seam<int(bool spender)> doubleCoinsAdsWatched{"GameEndServices::doubleCoinsAdsWatched"};
+    Tavo::Seam<int(bool spender)> doubleCoinsAdLimit{"GameEndServices::doubleCoinsAdLimit"};
+    Tavo::Seam<int64_t(bool spender)> doubleCoinsRewardCap{"GameEndServices::doubleCoinsRewardCap"};
     // Shows a rewarded ad; the callback gets whether it was watched to the end.
-    std::function<void(int adType, const std::string& placement, std::function<void(bool success)> done)> showRewardedAd;
+    Tavo::Seam<void(int adType, const std::string& placement, std::function<void(bool success)> done)>
+        showRewardedAd{"GameEndServices::showRewardedAd"};
     // The reward: the coins earned a second time, the counters and their save.
-    std::function<void(int64_t coins, bool spender)> grantDoubleCoins;
-    std::function<bool()> isRareGemShareFlagSet;
+    Tavo::Seam<void(int64_t coins, bool spender)> grantDoubleCoins{"GameEndServices::grantDoubleCoins"};
+    Tavo::Seam<bool()> isRareGemShareFlagSet{"GameEndServices::isRareGemShareFlagSet"};
     // The in-house interstitial of the placement "GameOver": its state (0 idle, 5 done, others
     // busy), one step of it, and its placement (a new cycle; empty when the screen goes).
-    std::function<int()> interstitialState;
-    std::function<void()> updateInterstitial;
-    std::function<void(const std::string& placement)> setInterstitialPlacement;
+    Tavo::Seam<int()> interstitialState{"GameEndServices::interstitialState"};
+    Tavo::Seam<void()> updateInterstitial{"GameEndServices::updateInterstitial"};
+    Tavo::Seam<void(const std::string& placement)>
+        setInterstitialPlacement{"GameEndServices::setInterstitialPlacement"};
     // The application's count of open modal dialogs: while above 0 no interstitial starts.
-    std::function<int()> openDialogCount;
-    std::function<void()> showRatePrompt;
+    Tavo::Seam<int()> openDialogCount{"GameEndServices::openDialogCount"};
+    Tavo::Seam<void()> showRatePrompt{"GameEndServices::showRatePrompt"};
 
     // --- after a tournament round (asked only in tournament mode) ---------------------------
     // The current tournament: its id, its time-left text and its state (0 not started,
     // 1 ongoing, 2 computing results, 3 ended, 4 expired; -1 none).
-    std::function<std::string()> tourId;
-    std::function<std::string()> tourTimeLeft;
-    std::function<int()> tourState;
-    std::function<bool()> canPlayCurrentTour;
+    Tavo::Seam<std::string()> tourId{"GameEndServices::tourId"};
+    Tavo::Seam<std::string()> tourTimeLeft{"GameEndServices::tourTimeLeft"};
+    Tavo::Seam<int()> tourState{"GameEndServices::tourState", -1};
+    Tavo::Seam<bool()> canPlayCurrentTour{"GameEndServices::canPlayCurrentTour"};
     // The tournament leaderboard button: the tournament's information popup on its leaderboard.
-    std::function<void()> openTourLeaderboard;
+    Tavo::Seam<void()> openTourLeaderboard{"GameEndServices::openTourLeaderboard"};
     // The player's leaderboard of the current tournament: its fetch state (0 ready, 1 fetching,
     // 2 failed; none: failed) and the state of the round's score post (0 requested, 1 accepted,
     // 2 rejected; none: rejected), and a new fetch (its outcome comes as message 117).
-    std::function<int()> tourLeaderboardFetchState;
-    std::function<int()> tourScorePostState;
-    std::function<void()> refreshTourLeaderboard;
+    Tavo::Seam<int()> tourLeaderboardFetchState{"GameEndServices::tourLeaderboardFetchState", 2};
+    Tavo::Seam<int()> tourScorePostState{"GameEndServices::tourScorePostState", 2};
+    Tavo::Seam<void()> refreshTourLeaderboard{"GameEndServices::refreshTourLeaderboard"};
     // The user report: still being sent; holding round data not yet sent; sent again now (its
     // outcome comes as message 116).
-    std::function<bool()> isUserReportPending;
-    std::function<bool()> hasPendingUserData;
-    std::function<void()> flushPendingUserReports;
+    Tavo::Seam<bool()> isUserReportPending{"GameEndServices::isUserReportPending"};
+    Tavo::Seam<bool()> hasPendingUserData{"GameEndServices::hasPendingUserData"};
+    Tavo::Seam<void()> flushPendingUserReports{"GameEndServices::flushPendingUserReports"};
     // Reports a tournament error (0 "TOUR_ENDED", 1 "TOUR_SERVER_REJECTED_SCORE",
     // 3 "TOUR_NO_INTERNET", 6 "TOUR_LB_FETCH_ERROR", 7 "TOUR_SCORE_NOT_POSTED") for this screen.
-    std::function<void(int error)> trackTourError;
+    Tavo::Seam<void(int error)> trackTourError{"GameEndServices::trackTourError"};
 };
 
 GameEndServices& GetGameEndServices();

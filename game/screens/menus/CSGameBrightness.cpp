@@ -28,7 +28,7 @@ void CSGameBrightness::LoadMembers()
 void CSGameBrightness::AttachToScene()
 {
     const FeatureServices& services = GetFeatureServices();
-    const bool dailyChallenge = services.isDailyChallengeActive && services.isDailyChallengeActive();
+    const bool dailyChallenge = services.isDailyChallengeActive();
     const std::string frame = dailyChallenge ? "Common/bg_dailychallenges.png" : "Common/MainMenu_BG.png";
     if (m_preview && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
         m_preview->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
@@ -50,8 +50,9 @@ void CSGameBrightness::Save()
 {
     ScreenServiceCalls::PostSound("Play_generic_tap");
     const FeatureServices& services = GetFeatureServices();
-    // The profile announces the change (message 16) and the background of rounds follows it.
-    if (m_slider && services.setProfileNumber) services.setProfileNumber("opacity", m_slider->getPercent() / 100.0);
+    // The profile announces the change (message 16) and the background of rounds follows it; a
+    // brightness the profile cannot keep leaves the popup open.
+    if (m_slider && !services.setProfileNumber("opacity", m_slider->getPercent() / 100.0)) return;
     retain();
     autorelease();
     CocosSceneManager::GetInstance()->CloseTopPopup();
@@ -62,6 +63,6 @@ bool CSGameBrightness::OnBackKey()
     retain();
     autorelease();
     CocosSceneManager::GetInstance()->CloseTopPopup();
-    if (GetFeatureServices().saveProfile) GetFeatureServices().saveProfile();
+    GetFeatureServices().saveProfile();
     return true;
 }

@@ -38,16 +38,6 @@ const MainMenuServices& MenuHooks()
     return GetMainMenuServices();
 }
 
-bool MenuHookSays(const std::function<bool()>& hook)
-{
-    return hook && hook();
-}
-
-void RunMenuHook(const std::function<void()>& hook)
-{
-    if (hook) hook();
-}
-
 void ShowMenuAlert(CLNotificationAlert* alert, bool visible)
 {
     if (alert) alert->setVisible(visible);
@@ -138,11 +128,11 @@ void CSMainMenu::LoadMembers()
     AddButtonClickListeners();
     if (!gFirstActivationDone) {
         const FeatureServices& services = GetFeatureServices();
-        const bool updated = services.wasAppUpdated && services.wasAppUpdated();
+        const bool updated = services.wasAppUpdated();
         MenuSupport::SendMessage(updated ? kMsgFirstActivationUpdated : kMsgFirstActivation);
         gFirstActivationDone = true;
     }
-    if (MenuHooks().setDownloaderMenuOnTop) MenuHooks().setDownloaderMenuOnTop(true);
+    MenuHooks().setDownloaderMenuOnTop(true);
     for (CLNotificationAlert* alert : {m_eventsAlert, m_dailySpinAlert, m_dailyChallengeAlert, m_itemBoxAlert})
         ShowMenuAlert(alert, false);
     ShowMenuNode(m_downloadIndicator, false);
@@ -167,17 +157,17 @@ void CSMainMenu::AddButtonClickListeners()
     if (auto* inbox = MenuSupport::Child<cocos2d::ui::Button>(this, "Btn_MessageCenter"))
         inbox->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            RunMenuHook(MenuHooks().openMessageCenter);
+            MenuHooks().openMessageCenter();
         });
     if (m_play)
         m_play->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("play_button_press");
-            RunMenuHook(MenuHooks().clearCurrentTournament);
-            if (GetFeatureServices().proceedToPreGame) GetFeatureServices().proceedToPreGame(0);
+            MenuHooks().clearCurrentTournament();
+            GetFeatureServices().proceedToPreGame(0);
         });
     if (m_itemBox)
         m_itemBox->addClickEventListener([this, explain](cocos2d::Ref*) {
-            RunMenuHook(MenuHooks().clearCurrentTournament);
+            MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_itemBox->isBright()) {
                 explain(m_itemBox, "Continue playing to unlock Item Box", -0.07f);
@@ -188,7 +178,7 @@ void CSMainMenu::AddButtonClickListeners()
     if (m_dailySpin)
         m_dailySpin->addClickEventListener([this, explain](cocos2d::Ref*) {
             if (m_dailySpin->isBright()) {
-                if (GetFeatureServices().openSpinBoard) GetFeatureServices().openSpinBoard(1);
+                GetFeatureServices().openSpinBoard(1);
                 return;
             }
             ScreenServiceCalls::PostSound("Play_generic_tap");
@@ -196,19 +186,19 @@ void CSMainMenu::AddButtonClickListeners()
         });
     if (m_dailyChallenge)
         m_dailyChallenge->addClickEventListener([this, explain](cocos2d::Ref*) {
-            RunMenuHook(MenuHooks().clearCurrentTournament);
+            MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_dailyChallenge->isBright()) {
                 explain(m_dailyChallenge, "Continue playing to unlock Daily Challenge", 0.5f);
                 return;
             }
-            RunMenuHook(GetFeatureServices().enterDailyChallenge);
+            GetFeatureServices().enterDailyChallenge();
         });
     if (m_events)
         m_events->addClickEventListener([this, explain](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
             const FeatureServices& hooks = GetFeatureServices();
-            if (hooks.isNetworkReachable && !hooks.isNetworkReachable()) {
+            if (!hooks.isNetworkReachable()) {
                 MenuSupport::ShowConfirmation("NO NETWORK CONNECTION",
                                               "Please connect to a network in order to use this feature!", "OK", "OK",
                                               "", "", nullptr);
@@ -221,7 +211,7 @@ void CSMainMenu::AddButtonClickListeners()
                         0.99f);
                 return;
             }
-            if (MenuHookSays(MenuHooks().isEventsAvailable)) RunMenuHook(MenuHooks().openEvents);
+            if (MenuHooks().isEventsAvailable()) MenuHooks().openEvents();
         });
 }
 
@@ -242,9 +232,9 @@ void CSMainMenu::AttachToScene()
         Tavo::CheatManager::RegisterCheater(m_cheater.get());
     }
 #endif
-    if (MenuHooks().setFeaturePromoAllowed) MenuHooks().setFeaturePromoAllowed(true);
+    MenuHooks().setFeaturePromoAllowed(true);
     if (m_pages) m_pages->setTouchEnabled(FeatureCalls::ProfileFlag("tournamentsunlocked"));
-    if (m_dailyChallenge) m_dailyChallenge->setEnabled(MenuHookSays(services.isDailyChallengeEnabled));
+    if (m_dailyChallenge) m_dailyChallenge->setEnabled(services.isDailyChallengeEnabled());
     FeatureCalls::SetMusic(1);
     MenuSupport::SendMessage(kMsgRefreshBalances);
     MenuSupport::PostMessage(kMsgRetractCurrency);
@@ -254,8 +244,8 @@ void CSMainMenu::AttachToScene()
     UpdateItemBoxAndSpinButtons();
     for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
         MenuSupport::SubscribeOnce(this, id);
-    if (MenuHooks().setInterstitialPlacement) MenuHooks().setInterstitialPlacement("MainMenu");
-    RunMenuHook(MenuHooks().awardPendingAdReward);
+    MenuHooks().setInterstitialPlacement("MainMenu");
+    MenuHooks().awardPendingAdReward();
     MenuSupport::SendMessage(kMsgMenuEntered);
     // The leaderboard look is put in place without animation, then the page the player left on
     // is restored.
@@ -267,9 +257,9 @@ void CSMainMenu::AttachToScene()
     if (m_pages) m_pages->scrollToItem(gSavedPlayModePage == 1 ? 1 : 0);
     // The chooser's buttons turn the pages with animation; the page the menu settles on is
     // announced to it (130, 132).
-    if (MenuHooks().attachModeChooser && m_playMode)
+    if (m_playMode)
         MenuHooks().attachModeChooser(m_playMode, [this] { ScrollToLeaderboardPage(1); }, [this] { ScrollToPage(1); });
-    if (MenuHookSays(MenuHooks().releaseDeferredConfigRequests)) MenuSupport::SendMessage(kMsgConfigReceived);
+    if (MenuHooks().releaseDeferredConfigRequests()) MenuSupport::SendMessage(kMsgConfigReceived);
     TrackingConsentBookkeeping();
     ReportPrivacyStatus();
 }
@@ -282,7 +272,7 @@ void CSMainMenu::PostAttachToScene()
     if (gSavedPlayModePage == 1) {
         SetPlayModePage(1, true, 0);
     } else {
-        RunMenuHook(MenuHooks().clearCurrentTournament);
+        MenuHooks().clearCurrentTournament();
         SetPlayModePage(0, false, 0);
     }
     if (m_pages)
@@ -301,13 +291,13 @@ void CSMainMenu::PostAttachToScene()
 
 void CSMainMenu::DetachFromScene()
 {
-    if (MenuHooks().setInterstitialPlacement) MenuHooks().setInterstitialPlacement("");
+    MenuHooks().setInterstitialPlacement("");
     MenuSupport::SendMessage(kMsgHubLeft);
     unschedule(kPeriodicKey);
     for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
         MenuSupport::UnsubscribeIfAny(this, id);
     if (m_pages) m_pages->addEventListener(nullptr);
-    if (MenuHooks().attachModeChooser && m_playMode) MenuHooks().attachModeChooser(m_playMode, nullptr, nullptr);
+    if (m_playMode) MenuHooks().attachModeChooser(m_playMode, nullptr, nullptr);
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     if (m_cheater) {
         Tavo::CheatManager::UnregisterCheater(m_cheater.get());
@@ -318,7 +308,7 @@ void CSMainMenu::DetachFromScene()
 
 void CSMainMenu::OnViewUnloaded()
 {
-    if (MenuHooks().setDownloaderMenuOnTop) MenuHooks().setDownloaderMenuOnTop(false);
+    MenuHooks().setDownloaderMenuOnTop(false);
 }
 
 // --- play-mode pages ---------------------------------------------------------------------------
@@ -336,7 +326,7 @@ bool CSMainMenu::IsMenuBlocked() const
 {
     const FeatureServices& services = GetFeatureServices();
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
-    return (services.busyCount && services.busyCount() > 0) || manager->HasPopup() ||
+    return (services.busyCount() > 0) || manager->HasPopup() ||
            FullScreenNetworkLoader::GetInstance()->GetShowCount() > 0 || manager->IsViewVisible("VKQScene") ||
            manager->IsPopupQueued("OfferwallRewardsReceived");
 }
@@ -346,8 +336,8 @@ void CSMainMenu::UpdateMessageCenterButton()
 {
     cocos2d::Node* inbox = getChildByName("Btn_MessageCenter");
     if (!inbox) return;
-    inbox->setVisible(MenuHookSays(MenuHooks().isMessageCenterAvailable));
-    const int unread = MenuHooks().messageCenterUnreadCount ? MenuHooks().messageCenterUnreadCount() : 0;
+    inbox->setVisible(MenuHooks().isMessageCenterAvailable());
+    const int unread = MenuHooks().messageCenterUnreadCount();
     if (auto* label = MenuSupport::Child<cocos2d::ui::Text>(inbox, "Text_MessageCenter"))
         label->setString(unread > 0 ? "INBOX " + std::to_string(unread) : std::string("INBOX"));
 }
@@ -359,36 +349,36 @@ bool CSMainMenu::IsMenuFree() const
 
 void CSMainMenu::PeriodicUpdate(float)
 {
-    if (IsMenuFree() && MenuHookSays(MenuHooks().showPendingRatePrompt)) return;
+    if (IsMenuFree() && MenuHooks().showPendingRatePrompt()) return;
     if (IsMenuFree()) CocosSceneManager::GetInstance()->ShowPendingPopups();
     UpdateDailyChallengeButton();
     UpdateEventsButton();
     UpdateMessageCenterButton();
     UpdateItemBoxAndSpinButtons();
     if (FeatureCalls::TutorialFlowRunning()) return;
-    if (MenuHookSays(MenuHooks().isEventsPageOpen)) return;
+    if (MenuHooks().isEventsPageOpen()) return;
     CheckForcedUpdate();
     UpdateInHouseInterstitial();
     CheckSocialConnectPrompt();
-    if (IsMenuFree()) RunMenuHook(MenuHooks().handlePendingDeepLink);
+    if (IsMenuFree()) MenuHooks().handlePendingDeepLink();
     CheckContentDownloadSuccess();
     CheckOffers();
-    if (!MenuHookSays(MenuHooks().isPurchaseInProgress)) RunMenuHook(MenuHooks().processNextCompletedPurchase);
+    if (!MenuHooks().isPurchaseInProgress()) MenuHooks().processNextCompletedPurchase();
 }
 
 void CSMainMenu::CheckForcedUpdate()
 {
-    if (MenuHookSays(MenuHooks().isForcedUpdatePending) && IsMenuFree()) RunMenuHook(MenuHooks().showForcedUpdate);
+    if (MenuHooks().isForcedUpdatePending() && IsMenuFree()) MenuHooks().showForcedUpdate();
 }
 
 void CSMainMenu::UpdateInHouseInterstitial()
 {
     if (IsMenuFree()) {
-        RunMenuHook(MenuHooks().updateInterstitial);
+        MenuHooks().updateInterstitial();
         return;
     }
-    const int state = MenuHooks().interstitialState ? MenuHooks().interstitialState() : 0;
-    if (state != 0 && state != 5) RunMenuHook(MenuHooks().updateInterstitial);
+    const int state = MenuHooks().interstitialState();
+    if (state != 0 && state != 5) MenuHooks().updateInterstitial();
 }
 
 void CSMainMenu::CheckSocialConnectPrompt()
@@ -397,36 +387,36 @@ void CSMainMenu::CheckSocialConnectPrompt()
     if (!IsMenuFree() || FeatureCalls::SocialLoggedIn() || FeatureCalls::PlayerValue(".mHasLoggedIn") != 0) return;
     if (games != 3 && games != 20 && games != 50 && games != 150) return;
     if (games <= FeatureCalls::PlayerValue("socialConnectPromptGames")) return;
-    if (GetFeatureServices().setPlayerValue) GetFeatureServices().setPlayerValue("socialConnectPromptGames", games);
-    RunMenuHook(MenuHooks().showSocialConnect);
+    GetFeatureServices().setPlayerValue("socialConnectPromptGames", games);
+    MenuHooks().showSocialConnect();
 }
 
 void CSMainMenu::CheckContentDownloadSuccess()
 {
-    if (MenuHookSays(MenuHooks().takeDownloadCompleted)) RunMenuHook(MenuHooks().showDownloadSuccess);
+    if (MenuHooks().takeDownloadCompleted()) MenuHooks().showDownloadSuccess();
 }
 
 void CSMainMenu::CheckOffers()
 {
     const FeatureServices& services = GetFeatureServices();
-    if (FeatureCalls::GameState() != 6 || !IsMenuFree() || (services.busyCount && services.busyCount() > 0)) return;
+    if (FeatureCalls::GameState() != 6 || !IsMenuFree() || (services.busyCount() > 0)) return;
     if (m_offerwallCheckPending) {
         m_offerwallCheckPending = false;
-        RunMenuHook(MenuHooks().startOfferwallFetch);
+        MenuHooks().startOfferwallFetch();
         return;
     }
-    if (MenuHookSays(MenuHooks().tryOpenQuestBoard)) return;
+    if (MenuHooks().tryOpenQuestBoard()) return;
     if (TryOpenFreeSpin()) return;
-    MenuHookSays(MenuHooks().tryShowFeaturePromo);
+    MenuHooks().tryShowFeaturePromo();
 }
 
 bool CSMainMenu::TryOpenFreeSpin()
 {
     const FeatureServices& services = GetFeatureServices();
-    if (!FeatureCalls::ProfileFlag("dailyspinunlocked") || !MenuHookSays(MenuHooks().isDailySpinTutorialDone) || !IsMenuFree() ||
-        !MenuHookSays(MenuHooks().isFreeSpinOffered) || !MenuHookSays(services.hasFreeSpin))
+    if (!FeatureCalls::ProfileFlag("dailyspinunlocked") || !MenuHooks().isDailySpinTutorialDone() || !IsMenuFree() ||
+        !MenuHooks().isFreeSpinOffered() || !services.hasFreeSpin())
         return false;
-    if (services.openSpinBoard) services.openSpinBoard(0);
+    services.openSpinBoard(0);
     return true;
 }
 
@@ -438,17 +428,17 @@ void CSMainMenu::UpdateItemBoxAndSpinButtons()
     SetFeatureLook(m_itemBox, itemBox);
     ShowMenuAlert(m_itemBoxAlert, itemBox && FeatureCalls::PlayerValue(".mNewInventoryItemsAvailable") != 0);
     const bool spin = FeatureCalls::ProfileFlag("dailyspinunlocked");
-    ShowMenuAlert(m_dailySpinAlert, spin && MenuHookSays(GetFeatureServices().hasFreeSpin));
+    ShowMenuAlert(m_dailySpinAlert, spin && GetFeatureServices().hasFreeSpin());
     SetFeatureLook(m_dailySpin, spin);
 }
 
 void CSMainMenu::UpdateEventsButton()
 {
     if (m_events) m_events->setEnabled(true);
-    if (FeatureCalls::ProfileFlag("eventsunlocked") && MenuHookSays(MenuHooks().isEventsAvailable)) {
-        std::string title = MenuHooks().eventsTitle ? MenuHooks().eventsTitle() : std::string();
+    if (FeatureCalls::ProfileFlag("eventsunlocked") && MenuHooks().isEventsAvailable()) {
+        std::string title = MenuHooks().eventsTitle();
         if (m_eventsTitle) m_eventsTitle->setString(title.empty() ? "Daily Event" : title);
-        ShowMenuAlert(m_eventsAlert, MenuHookSays(MenuHooks().hasNewEvents));
+        ShowMenuAlert(m_eventsAlert, MenuHooks().hasNewEvents());
         SetFeatureLook(m_events, true);
     } else {
         ShowMenuAlert(m_eventsAlert, false);
@@ -459,7 +449,7 @@ void CSMainMenu::UpdateEventsButton()
 void CSMainMenu::UpdateDailyChallengeButton()
 {
     // The daily challenge's retry cost and attempts are its own; without it the button is unlit.
-    const bool enabled = MenuHookSays(GetFeatureServices().isDailyChallengeEnabled);
+    const bool enabled = GetFeatureServices().isDailyChallengeEnabled();
     const bool on = FeatureCalls::ProfileFlag("dailychallengeunlocked") && enabled;
     // The server's switch may arrive after the menu was attached: the button follows it.
     if (m_dailyChallenge) m_dailyChallenge->setEnabled(enabled);
@@ -473,14 +463,14 @@ void CSMainMenu::UpdateDailyChallengeButton()
 
 void CSMainMenu::UpdateContentDownloaderFocus()
 {
-    if (FeatureCalls::TutorialFlowRunning() || MenuHookSays(MenuHooks().isEventsPageOpen)) return;
+    if (FeatureCalls::TutorialFlowRunning() || MenuHooks().isEventsPageOpen()) return;
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     bool onTop = manager->GetTopViewName() == "MainMenu";
     if (onTop && IsMenuBlocked()) {
         const std::string front = manager->GetTopPopupName();
         onTop = front == "Inventory" || front == "CSTourHistory" || front == "TourInfoAndLB";
     }
-    if (MenuHooks().setDownloaderMenuOnTop) MenuHooks().setDownloaderMenuOnTop(onTop);
+    MenuHooks().setDownloaderMenuOnTop(onTop);
 }
 
 bool CSMainMenu::HandleMessage(int32_t messageId, void* payload)
@@ -513,9 +503,8 @@ bool CSMainMenu::HandleMessage(int32_t messageId, void* payload)
 void CSMainMenu::TrackingConsentBookkeeping()
 {
     const FeatureServices& services = GetFeatureServices();
-    const std::string status = MenuHooks().trackingStatusName ? MenuHooks().trackingStatusName() : std::string();
+    const std::string status = MenuHooks().trackingStatusName();
     const bool wasDenied = FeatureCalls::RegistryFlag("IsATTDenied");
-    if (!services.setRegistryFlag) return;
     if (status == kAuthorized && wasDenied) services.setRegistryFlag("OpenSettingsToEnable3rdPartyAds", true);
     services.setRegistryFlag("IsATTDenied", status != kAuthorized);
 }
@@ -525,13 +514,13 @@ void CSMainMenu::ReportPrivacyStatus()
     // The report carries the device and user ids: it goes only with the player's consent to
     // usage sharing.
     if (!FeatureCalls::ProfileFlag("sendstats")) return;
-    const bool coppa = MenuHookSays(MenuHooks().isCoppaRestricted);
-    auto consent = [](int kind) { return MenuHooks().isConsentEnabled && MenuHooks().isConsentEnabled(kind); };
+    const bool coppa = MenuHooks().isCoppaRestricted();
+    auto consent = [](int kind) { return MenuHooks().isConsentEnabled(kind); };
     std::string att;
-    if (!MenuHookSays(MenuHooks().isTrackingTransparencyApplicable)) {
+    if (!MenuHooks().isTrackingTransparencyApplicable()) {
         att = "ATT - notApplicable";
     } else {
-        const std::string status = MenuHooks().trackingStatusName ? MenuHooks().trackingStatusName() : std::string();
+        const std::string status = MenuHooks().trackingStatusName();
         att = status == kAuthorized                                         ? "ATT - authorized"
               : status == "ATTrackingManagerAuthorizationStatusRestricted"    ? "ATT - restricted"
               : status == "ATTrackingManagerAuthorizationStatusNotDetermined" ? "ATT - notDetermined"

@@ -17,8 +17,7 @@ constexpr int kMsgPopupClosedUnhandled = 58;
 
 void SetProfileFlagFrom(cocos2d::Ref* sender, const char* key)
 {
-    auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(sender);
-    if (box && GetFeatureServices().setProfileFlag) GetFeatureServices().setProfileFlag(key, box->isSelected());
+    MenuSupport::StoreCheckBoxFlag(sender, key);
     ScreenServiceCalls::PostSound("play_click");
 }
 
@@ -87,7 +86,7 @@ void CSPauseMenu::InitializeUI()
 std::string CSPauseMenu::ConfirmationMessage() const
 {
     const FeatureServices& services = GetFeatureServices();
-    if (services.isDailyChallengeActive && services.isDailyChallengeActive())
+    if (services.isDailyChallengeActive())
         return "You will lose all of the points and Vidu Vizu earned in this game.";
     return "You will lose all of the points and Coins earned in this game. Any Boosts or Rare Dudu in use will also "
            "be abandoned.";
@@ -108,21 +107,22 @@ void CSPauseMenu::ShowRestartConfirmation()
 void CSPauseMenu::OnConfirmPopupResult(const std::string& buttonName)
 {
     const FeatureServices& services = GetFeatureServices();
-    const bool dailyChallenge = services.isDailyChallengeActive && services.isDailyChallengeActive();
+    const bool dailyChallenge = services.isDailyChallengeActive();
     if (buttonName == "GOTO_MAINMENU") {
         OnBackKey();
-        if (FeatureCalls::TutorialFlowRunning() && services.setRegistryFlag) services.setRegistryFlag("SeenTutorial", true);
+        if (FeatureCalls::TutorialFlowRunning()) services.setRegistryFlag("SeenTutorial", true);
         // The round's own end (finishers, characters, rare gem, daily challenge, tournament)
         // is the application's, behind this one call.
-        if (services.quitRound) services.quitRound();
-        if (services.setGameState) services.setGameState(6);
+        services.quitRound();
+        services.setGameState(6);
     } else if (buttonName == "RESTART_GAME") {
         OnBackKey();
+        // Without the application's own restart the round starts again through its pre-game.
         if (services.restartRound) {
             services.restartRound();
         } else if (dailyChallenge || !FeatureCalls::ProfileFlag("harvestAndInventoryUnlocked")) {
-            if (services.setGameState) services.setGameState(6);
-        } else if (services.proceedToPreGame) {
+            services.setGameState(6);
+        } else {
             services.proceedToPreGame(0);
         }
     }
@@ -131,13 +131,13 @@ void CSPauseMenu::OnConfirmPopupResult(const std::string& buttonName)
 bool CSPauseMenu::OnBackKey()
 {
     const FeatureServices& services = GetFeatureServices();
-    if (services.setSfxVolume) services.setSfxVolume(static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75)));
+    services.setSfxVolume(static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75)));
     m_volumes.ApplyPendingSwitch();
     // Closing may unload this screen: keep the node to the end of the frame.
     retain();
     autorelease();
     CocosSceneManager::GetInstance()->ClosePopup(GetOwnerView() ? GetOwnerView()->name : std::string("PauseMenu"));
-    if (services.saveProfile) services.saveProfile();
+    services.saveProfile();
     return true;
 }
 

@@ -23,19 +23,12 @@ const char* const kConsentEntries[3] = {"Btn_UsageSharing", "Btn_QZInGameTargete
 
 bool SettingsOnline()
 {
-    const FeatureServices& services = GetFeatureServices();
-    return !services.isNetworkReachable || services.isNetworkReachable();
+    return GetFeatureServices().isNetworkReachable();
 }
 
 void SettingsNoNetwork(const std::string& message)
 {
     MenuSupport::ShowConfirmation("NO NETWORK CONNECTION", message, "OK", "OK", "", "", nullptr);
-}
-
-void StoreSettingsFlag(cocos2d::Ref* sender, const char* key)
-{
-    auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(sender);
-    if (box && GetFeatureServices().setProfileFlag) GetFeatureServices().setProfileFlag(key, box->isSelected());
 }
 
 std::string ReversedPiece(const std::string& text, size_t from, size_t to)
@@ -115,7 +108,7 @@ void CSSettingsMenu::AttachToScene()
     MenuSupport::SubscribeOnce(this, kMsgClosedUnhandled);
     const FeatureServices& services = GetFeatureServices();
     if (m_impressum)
-        m_impressum->setVisible(services.deviceCountry && services.deviceCountry() == "DE" && services.openLink);
+        m_impressum->setVisible(services.deviceCountry() == "DE" && services.openLink.Wired());
     if (m_deleteAccount) m_deleteAccount->setVisible(true);
 }
 
@@ -144,42 +137,41 @@ void CSSettingsMenu::InitializeSettings()
         if (box) box->addEventListener([action = std::move(action)](cocos2d::Ref* s, cocos2d::ui::CheckBox::EventType) { action(s); });
     };
     click(m_autoHints, [](cocos2d::Ref* s) {
-        StoreSettingsFlag(s, "autohint");
+        MenuSupport::StoreCheckBoxFlag(s, "autohint");
         ScreenServiceCalls::PostSound("play_click");
     });
     click(m_renewBoosts, [](cocos2d::Ref* s) {
-        StoreSettingsFlag(s, "boostrenew");
+        MenuSupport::StoreCheckBoxFlag(s, "boostrenew");
         ScreenServiceCalls::PostSound("play_click");
     });
     click(m_notifications, [](cocos2d::Ref* s) {
         ScreenServiceCalls::PostSound("play_click");
-        auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(s);
-        if (box && GetFeatureServices().setNotificationsOn) GetFeatureServices().setNotificationsOn(box->isSelected());
+        MenuSupport::StoreCheckBox(s, [](bool on) { return GetFeatureServices().setNotificationsOn(on); });
     });
     click(m_toasters, [](cocos2d::Ref* s) {
-        StoreSettingsFlag(s, "enableToasters");
+        MenuSupport::StoreCheckBoxFlag(s, "enableToasters");
         MenuSupport::SendMessage(kMsgToastersSwitched);
         ScreenServiceCalls::PostSound("play_click");
     });
     if (m_version) m_version->setString(MenuSupport::VersionText());
     // The player ID: a player without an account gets one made of the identity id and the
     // time the last account was deleted.
-    if (!services.isDefaultUser || services.isDefaultUser()) {
-        std::string stamp = services.registryText ? services.registryText("deletionTimestamp") : std::string();
+    if (services.isDefaultUser()) {
+        std::string stamp = services.registryText("deletionTimestamp");
         if (stamp.empty()) stamp = kDefaultDeletionTime;
-        m_playerId = MakeSupportPlayerId(services.identityId ? services.identityId() : std::string(), stamp);
+        m_playerId = MakeSupportPlayerId(services.identityId(), stamp);
     } else {
         m_playerId = FeatureCalls::UserId();
     }
     if (m_playerIdLabel) m_playerIdLabel->setString(m_playerId);
-    if (m_notifications) m_notifications->setSelected(services.areNotificationsOn && services.areNotificationsOn());
+    if (m_notifications) m_notifications->setSelected(services.areNotificationsOn());
     PlaceConsentEntries();
 }
 
 void CSSettingsMenu::PlaceConsentEntries()
 {
     const FeatureServices& services = GetFeatureServices();
-    auto interactable = [&services](int kind) { return services.isConsentInteractable && services.isConsentInteractable(kind); };
+    auto interactable = [&services](int kind) { return services.isConsentInteractable(kind); };
     // From the layout's places: each entry not offered moves the ones below it up one place.
     cocos2d::ui::Button* order[5] = {m_consent[0], m_consent[1], m_consent[2], m_deleteAccount, m_impressum};
     int place = 0;
@@ -198,7 +190,7 @@ void CSSettingsMenu::RefreshConsentMarks(int kind)
 {
     if (kind < 0 || kind > 2 || !m_consent[kind]) return;
     const FeatureServices& services = GetFeatureServices();
-    const bool on = services.isConsentEnabled && services.isConsentEnabled(kind);
+    const bool on = services.isConsentEnabled(kind);
     if (cocos2d::Node* mark = m_consent[kind]->getChildByName("LABEL_ON")) mark->setVisible(on);
     if (cocos2d::Node* mark = m_consent[kind]->getChildByName("LABEL_OFF")) mark->setVisible(!on);
 }
@@ -253,20 +245,21 @@ void CSSettingsMenu::InitializeButtonActions()
                                           [this](std::string name) { OnConfirmPopupResult(name); });
             return;
         }
+        // The menu closes only for a tutorial that starts.
+        if (!GetFeatureServices().startTutorial.Wired()) return;
         OnBackKey();
-        if (GetFeatureServices().startTutorial) GetFeatureServices().startTutorial();
+        GetFeatureServices().startTutorial();
     }));
     if (m_playerIdLabel) {
         m_playerIdLabel->setTouchEnabled(true);
         m_playerIdLabel->addClickEventListener([this](cocos2d::Ref*) {
             if (m_playerId.empty()) return;
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().copyToClipboard) GetFeatureServices().copyToClipboard(m_playerId);
-            if (m_footer) m_footer->setString("ID copied to Clipboard.");
+            if (GetFeatureServices().copyToClipboard(m_playerId) && m_footer) m_footer->setString("ID copied to Clipboard.");
         });
     }
     // Web links leave the game; without a way to open them their entries are hidden.
-    const bool links = static_cast<bool>(GetFeatureServices().openLink);
+    const bool links = GetFeatureServices().openLink.Wired();
     struct Link {
         cocos2d::ui::Widget* page;
         const char* button;
@@ -293,7 +286,7 @@ void CSSettingsMenu::InitializeButtonActions()
     bind(m_consent[0], tap([] { CocosSceneManager::GetInstance()->ShowPopup("UsageSharingConsentPopup"); }));
     bind(m_consent[1], tap([] { CocosSceneManager::GetInstance()->ShowPopup("QZTargetedAdsConsentPopup"); }));
     bind(m_consent[2], tap([this] {
-        if (GetFeatureServices().showAdConsent) GetFeatureServices().showAdConsent([this] { RefreshConsentMarks(2); });
+        GetFeatureServices().showAdConsent([this] { RefreshConsentMarks(2); });
     }));
     bind(m_deleteAccount, tap([] {
         if (SettingsOnline()) CocosSceneManager::GetInstance()->ShowPopup("DeleteMyAccountPopup");
@@ -307,7 +300,7 @@ void CSSettingsMenu::OpenLink(const std::string& link, const std::string& offlin
         SettingsNoNetwork(offlineMessage);
         return;
     }
-    if (GetFeatureServices().openLink) GetFeatureServices().openLink(link);
+    GetFeatureServices().openLink(link);
 }
 
 void CSSettingsMenu::UpdateTabs(int page)
@@ -330,9 +323,9 @@ void CSSettingsMenu::UpdateTabs(int page)
 
 void CSSettingsMenu::OnConfirmPopupResult(const std::string& buttonName)
 {
-    if (buttonName != "TUTORIAL_EXIT") return;
+    if (buttonName != "TUTORIAL_EXIT" || !GetFeatureServices().startTutorial.Wired()) return;
     OnBackKey();
-    if (GetFeatureServices().startTutorial) GetFeatureServices().startTutorial();
+    GetFeatureServices().startTutorial();
 }
 
 bool CSSettingsMenu::OnBackKey()
@@ -342,7 +335,7 @@ bool CSSettingsMenu::OnBackKey()
     retain();
     autorelease();
     CocosSceneManager::GetInstance()->ClosePopup("SettingsMenu");
-    if (GetFeatureServices().saveProfile) GetFeatureServices().saveProfile();
+    GetFeatureServices().saveProfile();
     return true;
 }
 

@@ -35,7 +35,7 @@ void IGDPRConsentPopup::SetButtonsInitState()
         return;
     }
     const FeatureServices& services = GetFeatureServices();
-    const bool enabled = services.isConsentEnabled && services.isConsentEnabled(m_kind);
+    const bool enabled = services.isConsentEnabled(m_kind);
     m_consent = enabled;
     LightConsentButton(m_onButton, m_inverted ? !enabled : enabled);
     LightConsentButton(m_offButton, m_inverted ? enabled : !enabled);
@@ -59,13 +59,18 @@ void IGDPRConsentPopup::Select(bool on, const char* trace)
     }
     ScreenServiceCalls::PostSound("Play_generic_tap");
     const FeatureServices& services = GetFeatureServices();
-    if (!on && services.markOptedOutFromTargeting) services.markOptedOutFromTargeting();
+    if (!on) services.markOptedOutFromTargeting();
     // Consent given again lifts the opt-out that refusing it set.
-    if (on && services.clearOptedOutFromTargeting) services.clearOptedOutFromTargeting();
+    if (on) services.clearOptedOutFromTargeting();
+    // A choice the consent hook could not take is not shown as made: the buttons keep the state.
+    const bool consent = m_inverted ? m_step == 2 : m_step == 1;
+    if (!services.setConsentEnabled(m_kind, consent)) {
+        SetButtonsInitState();
+        return;
+    }
     LightConsentButton(m_onButton, on);
     LightConsentButton(m_offButton, !on);
-    m_consent = m_inverted ? m_step == 2 : m_step == 1;
-    if (services.setConsentEnabled) services.setConsentEnabled(m_kind, m_consent);
+    m_consent = consent;
     OnConsentChanged();
 }
 
@@ -110,7 +115,7 @@ void CSConsentPopupBase::AttachToScene()
 {
     ShowStep(0);
     const FeatureServices& services = GetFeatureServices();
-    const bool interactable = m_kind == 0 || !services.isConsentInteractable || services.isConsentInteractable(m_kind);
+    const bool interactable = m_kind == 0 || services.isConsentInteractable(m_kind);
     if (m_onButton) m_onButton->setEnabled(interactable);
 }
 
@@ -130,13 +135,13 @@ void CSUsageSharingConsentPopup::LoadMembers()
 void CSUsageSharingConsentPopup::OpenPolicy()
 {
     const FeatureServices& services = GetFeatureServices();
-    if (services.isNetworkReachable && !services.isNetworkReachable()) {
+    if (!services.isNetworkReachable()) {
         MenuSupport::ShowConfirmation("NO NETWORK CONNECTION", "Please connect to a network in order to access Legal.",
                                       "OK", "OK", "", "", nullptr);
         return;
     }
     ScreenServiceCalls::PostSound("Play_generic_open");
-    if (services.openLink) services.openLink(kPolicyPath);
+    services.openLink(kPolicyPath);
 }
 
 // --- account deletion --------------------------------------------------------------------------
@@ -159,13 +164,13 @@ void CSDeleteMyAccountPopup::LoadMembers()
     if (auto* erase = Child<cocos2d::ui::Button>(this, "Button_Delete"))
         erase->addClickEventListener([this](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().startDeleteAccount) GetFeatureServices().startDeleteAccount();
-            CloseOwn();
+            // The popup closes only for a deletion that started.
+            if (GetFeatureServices().startDeleteAccount()) CloseOwn();
         });
     if (auto* details = Child<cocos2d::ui::Button>(this, "Button_MoreDetails"))
         details->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().openLink) GetFeatureServices().openLink("/en-gb/help/account/close-qz-account/");
+            GetFeatureServices().openLink("/en-gb/help/account/close-qz-account/");
         });
 }
 

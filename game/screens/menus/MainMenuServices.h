@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/MainMenuCheater.h"
 #endif
@@ -13,56 +15,61 @@ class Node;
 
 // What the main menu asks of the meta-game around it, beyond the shared feature seams: the
 // prompts, offers and popups that surface while it is on top, the events page, the content
-// downloader and the privacy state. Every hook may be empty; an empty hook does nothing or
-// answers "none" (false, 0, an empty text), and the menu hides what needs it.
+// downloader and the privacy state. Every hook is a seam: one the application leaves unset
+// reports itself once in the log and answers "none" (false, 0, an empty text; an action, that it
+// did not run), and the menu hides what needs it.
 struct MainMenuServices {
     // The periodic checks, in the order the menu runs them.
-    std::function<bool()> showPendingRatePrompt;           // true: a review prompt was shown
-    std::function<bool()> isEventsPageOpen;
-    std::function<bool()> isForcedUpdatePending;
-    std::function<void()> showForcedUpdate;
-    std::function<int()> interstitialState;                // 0 idle, 5 done, others busy
-    std::function<void()> updateInterstitial;
-    std::function<void(const std::string& placement)> setInterstitialPlacement;
+    // True: a review prompt was shown
+    Tavo::Seam<bool()> showPendingRatePrompt{"MainMenuServices::showPendingRatePrompt"};
+    Tavo::Seam<bool()> isEventsPageOpen{"MainMenuServices::isEventsPageOpen"};
+    Tavo::Seam<bool()> isForcedUpdatePending{"MainMenuServices::isForcedUpdatePending"};
+    Tavo::Seam<void()> showForcedUpdate{"MainMenuServices::showForcedUpdate"};
+    Tavo::Seam<int()> interstitialState{"MainMenuServices::interstitialState"};  // 0 idle, 5 done, others busy
+    Tavo::Seam<void()> updateInterstitial{"MainMenuServices::updateInterstitial"};
+    Tavo::Seam<void(const std::string& placement)>
+        setInterstitialPlacement{"MainMenuServices::setInterstitialPlacement"};
     // Pays a rewarded ad's reward that is still pending from an earlier ad (each time the menu comes up).
-    std::function<void()> awardPendingAdReward;
-    std::function<void()> showSocialConnect;
-    std::function<void()> handlePendingDeepLink;
-    std::function<bool()> takeDownloadCompleted;            // reports and clears
-    std::function<void()> showDownloadSuccess;
-    std::function<void()> startOfferwallFetch;
-    std::function<bool()> tryOpenQuestBoard;
-    std::function<bool()> isDailySpinTutorialDone;
-    std::function<bool()> isFreeSpinOffered;               // the application's offer-free-spin flag
-    std::function<void(bool allowed)> setFeaturePromoAllowed;
+    Tavo::Seam<void()> awardPendingAdReward{"MainMenuServices::awardPendingAdReward"};
+    Tavo::Seam<void()> showSocialConnect{"MainMenuServices::showSocialConnect"};
+    Tavo::Seam<void()> handlePendingDeepLink{"MainMenuServices::handlePendingDeepLink"};
+    Tavo::Seam<bool()> takeDownloadCompleted{"MainMenuServices::takeDownloadCompleted"};  // reports and clears
+    Tavo::Seam<void()> showDownloadSuccess{"MainMenuServices::showDownloadSuccess"};
+    Tavo::Seam<void()> startOfferwallFetch{"MainMenuServices::startOfferwallFetch"};
+    Tavo::Seam<bool()> tryOpenQuestBoard{"MainMenuServices::tryOpenQuestBoard"};
+    Tavo::Seam<bool()> isDailySpinTutorialDone{"MainMenuServices::isDailySpinTutorialDone"};
+    // The application's offer-free-spin flag
+    Tavo::Seam<bool()> isFreeSpinOffered{"MainMenuServices::isFreeSpinOffered"};
+    Tavo::Seam<void(bool allowed)> setFeaturePromoAllowed{"MainMenuServices::setFeaturePromoAllowed"};
     // The message center: whether its button shows, its unread messages, and opening it on its
     // default tab.
-    std::function<bool()> isMessageCenterAvailable;
-    std::function<int()> messageCenterUnreadCount;
-    std::function<void()> openMessageCenter;
-    std::function<bool()> tryShowFeaturePromo;
-    std::function<bool()> isPurchaseInProgress;
-    std::function<void()> processNextCompletedPurchase;
+    Tavo::Seam<bool()> isMessageCenterAvailable{"MainMenuServices::isMessageCenterAvailable"};
+    Tavo::Seam<int()> messageCenterUnreadCount{"MainMenuServices::messageCenterUnreadCount"};
+    Tavo::Seam<void()> openMessageCenter{"MainMenuServices::openMessageCenter"};
+    Tavo::Seam<bool()> tryShowFeaturePromo{"MainMenuServices::tryShowFeaturePromo"};
+    Tavo::Seam<bool()> isPurchaseInProgress{"MainMenuServices::isPurchaseInProgress"};
+    Tavo::Seam<void()> processNextCompletedPurchase{"MainMenuServices::processNextCompletedPurchase"};
     // The events page of the events web view.
-    std::function<bool()> isEventsAvailable;
-    std::function<std::string()> eventsTitle;
-    std::function<bool()> hasNewEvents;
-    std::function<void()> openEvents;
+    Tavo::Seam<bool()> isEventsAvailable{"MainMenuServices::isEventsAvailable"};
+    Tavo::Seam<std::string()> eventsTitle{"MainMenuServices::eventsTitle"};
+    Tavo::Seam<bool()> hasNewEvents{"MainMenuServices::hasNewEvents"};
+    Tavo::Seam<void()> openEvents{"MainMenuServices::openEvents"};
     // The content downloader.
-    std::function<void(bool onTop)> setDownloaderMenuOnTop;
+    Tavo::Seam<void(bool onTop)> setDownloaderMenuOnTop{"MainMenuServices::setDownloaderMenuOnTop"};
     // Tournaments and the weekly leaderboard.
-    std::function<void()> clearCurrentTournament;
+    Tavo::Seam<void()> clearCurrentTournament{"MainMenuServices::clearCurrentTournament"};
     // Gives the game-mode chooser node the menu's page turns (to the leaderboard, to the
     // tournaments); empty callbacks take them away again.
-    std::function<void(cocos2d::Node* chooser, std::function<void()> toLeaderboard, std::function<void()> toTournaments)>
-        attachModeChooser;
+    Tavo::Seam<void(cocos2d::Node* chooser, std::function<void()> toLeaderboard, std::function<void()> toTournaments)>
+        attachModeChooser{"MainMenuServices::attachModeChooser"};
     // The privacy state of the device and the consent SDK.
-    std::function<std::string()> trackingStatusName;
-    std::function<bool()> isTrackingTransparencyApplicable;
-    std::function<bool()> isCoppaRestricted;
-    std::function<bool(int kind)> isConsentEnabled;
+    Tavo::Seam<std::string()> trackingStatusName{"MainMenuServices::trackingStatusName"};
+    Tavo::Seam<bool()> isTrackingTransparencyApplicable{"MainMenuServices::isTrackingTransparencyApplicable"};
+    Tavo::Seam<bool()> isCoppaRestricted{"MainMenuServices::isCoppaRestricted"};
+    Tavo::Seam<bool(int kind)> isConsentEnabled{"MainMenuServices::isConsentEnabled"};
     // Once per process after the client configuration came: the deferred configuration requests.
-    std::function<bool()> releaseDeferredConfigRequests;  // true when released now
+    // True when released now
+    Tavo::Seam<bool()> releaseDeferredConfigRequests{"MainMenuServices::releaseDeferredConfigRequests"};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the menu's cheats read and change while it is on the scene.
     Tavo::MainMenuCheatServices cheats;

@@ -105,7 +105,7 @@ bool CSSceneBackground::PlayOnce(const std::string& animation)
 void CSSceneBackground::RefreshBackground()
 {
     const FeatureServices& services = GetFeatureServices();
-    const bool dailyChallenge = services.isDailyChallengeActive && services.isDailyChallengeActive();
+    const bool dailyChallenge = services.isDailyChallengeActive();
     if (m_backdrop) {
         // The backdrop pictures are sprite-sheet frames where the bundle has them; the layout's
         // own plain backdrop stays otherwise.
@@ -173,17 +173,17 @@ void CLTopHUD::LoadMembers()
         });
     if (m_store) {
         // No store screen yet: its button shows only when the game offers one.
-        m_store->setVisible(static_cast<bool>(GetFeatureServices().openStore));
+        m_store->setVisible(GetFeatureServices().openStore.Wired());
         m_store->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().openStore) GetFeatureServices().openStore("", "STORE_BUTTON");
+            GetFeatureServices().openStore("", "STORE_BUTTON");
         });
     }
     m_freeCoins = Child<cocos2d::ui::Button>(this, "Btn_FreeCoins");
     if (m_freeCoins)
         m_freeCoins->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().openFreeCoinsOffer) GetFeatureServices().openFreeCoinsOffer();
+            GetFeatureServices().openFreeCoinsOffer();
         });
     HideFeatureEntries();
     PlayOnce("animation_Idle");
@@ -192,10 +192,10 @@ void CLTopHUD::LoadMembers()
 void CLTopHUD::UpdateFreeCoinsButton()
 {
     const FeatureServices& services = GetFeatureServices();
-    const bool ready = services.isFreeCoinsOfferReady && services.isFreeCoinsOfferReady();
+    const bool ready = services.isFreeCoinsOfferReady();
     if (m_freeCoins)
         m_freeCoins->setVisible(m_active && ready);
-    if (services.setAdOfferPending) services.setAdOfferPending(kFreeCoinsRewardType, ready);
+    services.setAdOfferPending(kFreeCoinsRewardType, ready);
 }
 
 void CLTopHUD::HideFeatureEntries()
@@ -240,7 +240,7 @@ bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)
         UpdateFreeCoinsButton();
         break;
     case kMsgAdEvent:
-        if (const auto& watched = GetFeatureServices().adWatched) watched(kFreeCoinsRewardType, payload);
+        GetFeatureServices().adWatched(kFreeCoinsRewardType, payload);
         break;
     case kMsgHubLeft:
         m_active = false;
@@ -333,7 +333,7 @@ void CLCurrencyPanel::AttachTouchHandlers()
         m_arrowTouch->addClickEventListener(
             [this](cocos2d::Ref*) { SetPanelState(m_state == kExpanded ? kRetracted : kExpanded); });
     }
-    const bool storeOffered = static_cast<bool>(GetFeatureServices().openStore);
+    const bool storeOffered = GetFeatureServices().openStore.Wired();
     for (int i = 0; i < kCurrencyCount; ++i) {
         const CurrencySlot& slot = kCurrencySlots[i];
         if (cocos2d::ui::Widget* area = m_tooltipAreas[i]) {
@@ -351,7 +351,7 @@ void CLCurrencyPanel::AttachTouchHandlers()
             add->addClickEventListener([tab = std::string(slot.storeTab), source = std::string(slot.storeSource)](
                                            cocos2d::Ref*) {
                 ScreenServiceCalls::PostSound("Play_generic_tap");
-                if (GetFeatureServices().openStore) GetFeatureServices().openStore(tab, source);
+                GetFeatureServices().openStore(tab, source);
             });
         }
     }
@@ -502,7 +502,7 @@ void CLCurrencyPanel::TickCounters(float dt)
 void CLCurrencyPanel::RefreshAmounts(bool counted)
 {
     const FeatureServices& services = GetFeatureServices();
-    for (int i = 0; i < kCurrencyCount; ++i) SetAmount(i, services.currencyBalance ? services.currencyBalance(i) : 0, counted);
+    for (int i = 0; i < kCurrencyCount; ++i) SetAmount(i, services.currencyBalance(i), counted);
 }
 
 void CLCurrencyPanel::PlayCollect(int currency)

@@ -194,7 +194,7 @@ void CLHowToPlay::AttachToScene()
     if (m_close) m_close->addClickEventListener([this](cocos2d::Ref*) { Close(); });
     if (m_learnMore)
         m_learnMore->addClickEventListener([](cocos2d::Ref*) {
-            if (GetFeatureServices().openLink) GetFeatureServices().openLink(kLearnMorePage);
+            GetFeatureServices().openLink(kLearnMorePage);
         });
     if (m_whatsNew) Play(nullptr, "animation_Stay");
 }
@@ -303,7 +303,7 @@ void CSFacebookConnect::LoadMembers()
     if (auto* login = MenuSupport::Child<cocos2d::ui::Button>(this, "Button_Login"))
         login->addClickEventListener([this](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (GetFeatureServices().startSocialLogin) GetFeatureServices().startSocialLogin();
+            GetFeatureServices().startSocialLogin();
             CloseOwn();
         });
     if (auto* no = MenuSupport::Child<cocos2d::ui::Button>(this, "Button_NoThanks"))

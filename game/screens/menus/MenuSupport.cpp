@@ -26,14 +26,14 @@ MusicChange ApplyMusicSlider(int percent)
     MusicChange change;
     change.volume = static_cast<float>(percent) / 100.0f;
     const bool on = VolumeIsOn(change.volume);
-    if (services.isMusicPaused && services.isMusicPaused()) {
+    if (services.isMusicPaused()) {
         change.pendingSwitch = on ? 1 : 2;
     } else {
-        if (services.setMusicBus) services.setMusicBus(on);
+        services.setMusicBus(on);
         if (!on) change.volume = 0.0f;
     }
-    if (services.setMusicVolume) services.setMusicVolume(change.volume);
-    if (services.setProfileNumber) services.setProfileNumber("musicvolume", change.volume);
+    services.setMusicVolume(change.volume);
+    services.setProfileNumber("musicvolume", change.volume);
     return change;
 }
 
@@ -41,15 +41,26 @@ float ApplySfxSlider(int percent)
 {
     const FeatureServices& services = GetFeatureServices();
     const float volume = static_cast<float>(percent) / 100.0f;
-    if (services.setSfxVolume) services.setSfxVolume(volume);
-    if (services.setProfileNumber) services.setProfileNumber("sfxvolume", volume);
+    services.setSfxVolume(volume);
+    services.setProfileNumber("sfxvolume", volume);
     return volume;
 }
 
 int ApplyPendingMusicSwitch(int pending)
 {
-    if (pending != 0 && GetFeatureServices().setMusicBus) GetFeatureServices().setMusicBus(pending == 1);
+    if (pending != 0) GetFeatureServices().setMusicBus(pending == 1);
     return 0;
+}
+
+void StoreCheckBox(cocos2d::Ref* sender, const std::function<bool(bool selected)>& store)
+{
+    auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(sender);
+    if (box && !store(box->isSelected())) box->setSelected(!box->isSelected());
+}
+
+void StoreCheckBoxFlag(cocos2d::Ref* sender, const char* key)
+{
+    StoreCheckBox(sender, [key](bool selected) { return GetFeatureServices().setProfileFlag(key, selected); });
 }
 
 void VolumeControls::Load(cocos2d::Node* under, const char* musicSlider, const char* sfxSlider,
@@ -114,8 +125,8 @@ std::string Grouped(int64_t value)
 std::string VersionText()
 {
     const FeatureServices& services = GetFeatureServices();
-    const std::string version = services.displayVersion ? services.displayVersion() : std::string();
-    const int build = services.buildNumber ? services.buildNumber() : 0;
+    const std::string version = services.displayVersion();
+    const int build = services.buildNumber();
     return "v" + version + " (" + std::to_string(build) + ")";
 }
 

@@ -72,6 +72,12 @@ private:
     int m_pendingMusic = 0;
 };
 
+// A check box the player switched: its state goes to `store`, and one that `store` could not keep
+// (its hook unset) is switched back, so the box never shows a setting the game does not have.
+void StoreCheckBox(cocos2d::Ref* sender, const std::function<bool(bool selected)>& store);
+// StoreCheckBox into the profile flag `key`.
+void StoreCheckBoxFlag(cocos2d::Ref* sender, const char* key);
+
 // A number with digit-group separators ("1,234,567").
 std::string Grouped(int64_t value);
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "engine/2d/Node.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 
@@ -36,52 +37,56 @@ struct InventoryContentState {
     bool downloadPermitted = false;
 };
 
+// What the boost screens ask of the game. Every hook is a seam: one the application leaves unset
+// reports itself once in the log and answers "none" (no network, no gem, no contest; an action,
+// that it did not run).
 struct BoostScreenServices {
-    std::function<InventoryContentState()> contentState;
-    std::function<bool()> isNetworkAvailable;
+    Tavo::Seam<InventoryContentState()> contentState{"BoostScreenServices::contentState"};
+    Tavo::Seam<bool()> isNetworkAvailable{"BoostScreenServices::isNetworkAvailable"};
     // Clears the refresh cool-down and fetches the client configuration again.
-    std::function<void()> startConfigRefresh;
-    std::function<void(const std::string& message)> showNoNetworkPopup;
+    Tavo::Seam<void()> startConfigRefresh{"BoostScreenServices::startConfigRefresh"};
+    Tavo::Seam<void(const std::string& message)> showNoNetworkPopup{"BoostScreenServices::showNoNetworkPopup"};
     // The rare-gem tracker: whether a gem can be played here, the catalogue's descriptors.
-    std::function<bool(const std::string& gemId)> isRareGemAvailable;
-    std::function<std::vector<RareGemDescriptor>()> descriptors;
+    Tavo::Seam<bool(const std::string& gemId)> isRareGemAvailable{"BoostScreenServices::isRareGemAvailable"};
+    Tavo::Seam<std::vector<RareGemDescriptor>()> descriptors{"BoostScreenServices::descriptors"};
     // The inventory sync manager (the active inventory and its pending grant).
-    std::function<InventorySyncManager*()> inventory;
+    Tavo::Seam<InventorySyncManager*()> inventory{"BoostScreenServices::inventory"};
     // What the items do when selected; without one the list makes no items.
     IInventoryItemHost* itemHost = nullptr;
     // The loadout's Play and Home: the round with the loadout, and back to the main menu.
-    std::function<void()> playRound;
-    std::function<void()> goHome;
+    Tavo::Seam<void()> playRound{"BoostScreenServices::playRound"};
+    Tavo::Seam<void()> goHome{"BoostScreenServices::goHome"};
     // The pre-round spending the loadout's Home undoes before the main menu: the equipped rare
     // gem's held coins and the contest's entry cost.
-    std::function<void()> undoPreRoundSpending;
+    Tavo::Seam<void()> undoPreRoundSpending{"BoostScreenServices::undoPreRoundSpending"};
     // Whether the round is a contest's, and the display name of the equipped rare gem (empty: none).
-    std::function<bool()> isTournamentMode;
-    std::function<std::string()> activeRareGem;
+    Tavo::Seam<bool()> isTournamentMode{"BoostScreenServices::isTournamentMode"};
+    Tavo::Seam<std::string()> activeRareGem{"BoostScreenServices::activeRareGem"};
     // Whether the equipped rare gem lets the boosts that act through a rare gem work (a consumable
     // gem without a token type).
-    std::function<bool()> rareGemSupportsGemBoosts;
+    Tavo::Seam<bool()> rareGemSupportsGemBoosts{"BoostScreenServices::rareGemSupportsGemBoosts"};
     // The equipped rare gem's price (its counter) and taking it off (equipping no gem).
-    std::function<int64_t()> activeRareGemPrice;
-    std::function<void()> unequipRareGem;
+    Tavo::Seam<int64_t()> activeRareGemPrice{"BoostScreenServices::activeRareGemPrice"};
+    Tavo::Seam<void()> unequipRareGem{"BoostScreenServices::unequipRareGem"};
     // In a contest: whether the current one can be played, and whether the loadout keeps its rules.
-    std::function<bool()> canPlayCurrentTour;
-    std::function<bool()> isTourLoadoutValid;
+    Tavo::Seam<bool()> canPlayCurrentTour{"BoostScreenServices::canPlayCurrentTour"};
+    Tavo::Seam<bool()> isTourLoadoutValid{"BoostScreenServices::isTourLoadoutValid"};
     // The current contest's id and state (0 not started, 1 running, 2 computing its results, 3
     // ended, 4 expired; -1 without a current contest), and the contest's action and error reports
     // (a screen name for the detail; the current contest's id goes with them).
-    std::function<std::string()> currentTourId;
-    std::function<int32_t()> currentTourState;
-    std::function<void(const std::string& action, const std::string& screen)> trackTourAction;
-    std::function<void(int32_t code, const std::string& screen)> trackTourError;
+    Tavo::Seam<std::string()> currentTourId{"BoostScreenServices::currentTourId"};
+    Tavo::Seam<int32_t()> currentTourState{"BoostScreenServices::currentTourState", -1};
+    Tavo::Seam<void(const std::string& action, const std::string& screen)>
+        trackTourAction{"BoostScreenServices::trackTourAction"};
+    Tavo::Seam<void(int32_t code, const std::string& screen)> trackTourError{"BoostScreenServices::trackTourError"};
     // Reads the last game's replay file and plays it when it could be read.
-    std::function<void()> playLastGameReplay;
+    Tavo::Seam<void()> playLastGameReplay{"BoostScreenServices::playLastGameReplay"};
     // The loadout's first showing in a play session: true once per session (the flag lives in the
     // session data). With the player's rank (0-based, from XP) and medals (milestone 1 to 19 and
     // count), for the loadout's telemetry.
-    std::function<bool()> takeFirstLoadoutShowing;
-    std::function<int32_t()> playerRank;
-    std::function<std::vector<std::pair<int32_t, uint32_t>>()> playerMedals;
+    Tavo::Seam<bool()> takeFirstLoadoutShowing{"BoostScreenServices::takeFirstLoadoutShowing"};
+    Tavo::Seam<int32_t()> playerRank{"BoostScreenServices::playerRank"};
+    Tavo::Seam<std::vector<std::pair<int32_t, uint32_t>>()> playerMedals{"BoostScreenServices::playerMedals"};
 };
 
 BoostScreenServices& GetBoostScreenServices();

@@ -168,8 +168,7 @@ void CLBoostCard::OnInfoPanelClicked()
     case Tavo::kCardLockedNew:
         if (mOwner)
             mOwner->OnBoostCardSelected(mElement);
-        if (GetFeatureServices().setRegistryFlag)
-            GetFeatureServices().setRegistryFlag(TouchedKey(mElement.id), true);
+        GetFeatureServices().setRegistryFlag(TouchedKey(mElement.id), true);
         SetCardState(Tavo::kCardLocked, true);
         break;
     case Tavo::kCardLocked:

@@ -118,7 +118,7 @@ void CLInventoryList::SetupElement(const Tavo::InventoryEntryKey& key, int32_t c
             mItems.push_back(new Tavo::InventoryVaultedItem(host, key, count, 0, false, descriptor, cap));
         return;
     }
-    if (services.isRareGemAvailable && services.isRareGemAvailable(key.mGemId)) {
+    if (services.isRareGemAvailable(key.mGemId)) {
         const int32_t price = descriptor->GetBaseCost();
         if (visit == Visit::Owned)
             mItems.push_back(new Tavo::InventoryGrantItem(host, key, count, price, inUse, descriptor));
@@ -253,8 +253,7 @@ std::vector<CLInventoryItem*> CLInventoryList::GetCellsOfKind(int32_t kind) cons
 void CLInventoryList::UpdateDownloadStatus()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    const Tavo::InventoryContentState content =
-        services.contentState ? services.contentState() : Tavo::InventoryContentState();
+    const Tavo::InventoryContentState content = services.contentState();
     const auto show = [this](bool title, const char* text) {
         if (mTitle) {
             mTitle->setVisible(title);
@@ -309,15 +308,12 @@ void CLInventoryList::ShowDownloadProgress(int32_t state, int32_t percent)
 void CLInventoryList::OnRefreshPressed()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (!services.isNetworkAvailable || !services.isNetworkAvailable()) {
-        if (services.showNoNetworkPopup)
-            services.showNoNetworkPopup("Please connect to a network in order to refresh the inventory.");
+    if (!services.isNetworkAvailable()) {
+        services.showNoNetworkPopup("Please connect to a network in order to refresh the inventory.");
         return;
     }
-    const Tavo::InventoryContentState content =
-        services.contentState ? services.contentState() : Tavo::InventoryContentState();
+    const Tavo::InventoryContentState content = services.contentState();
     if (content.state == 2 || content.state == 3 || content.state == 4 || content.configRefreshPending)
         return;
-    if (services.startConfigRefresh)
-        services.startConfigRefresh();
+    services.startConfigRefresh();
 }

@@ -120,8 +120,7 @@ void CSBoostLoadOut::LoadMembers()
     if (auto* unequip = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Unequip"))
         unequip->addClickEventListener([this](cocos2d::Ref*) {
             const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-            if (services.unequipRareGem)
-                services.unequipRareGem();
+            services.unequipRareGem();
             RefreshRareGemPanel();
             UpdateContextualText();
             ScreenServiceCalls::PostSound("Play_SFX_New_UnequipBoost");
@@ -179,7 +178,7 @@ void CSBoostLoadOut::AttachToScene()
 void CSBoostLoadOut::PostAttachToScene()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (services.takeFirstLoadoutShowing && services.takeFirstLoadoutShowing())
+    if (services.takeFirstLoadoutShowing())
         TrackLoadoutShown();
     SetScreenState(kMain);
     RefreshTournamentButtons();
@@ -217,10 +216,9 @@ void CSBoostLoadOut::TrackLoadoutShown()
     if (!boostServices.trackEvent)
         return;
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    const std::string rank = std::to_string((services.playerRank ? services.playerRank() : 0) + 1);
+    const std::string rank = std::to_string(services.playerRank() + 1);
     std::string medal;
-    if (services.playerMedals)
-        for (const auto& [id, count] : services.playerMedals())
+    for (const auto& [id, count] : services.playerMedals())
             if (count != 0 && id >= 1 && id <= Tavo::PlayerRecord::kMedalCount)
                 medal = Tavo::PlayerRecord::kMedalNames[id - 1];
     std::vector<std::string> locked;
@@ -467,7 +465,7 @@ void CSBoostLoadOut::RefreshEquippedBoostCards()
 void CSBoostLoadOut::RefreshRareGemPanel()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    const bool equipped = services.activeRareGem && !services.activeRareGem().empty();
+    const bool equipped = !services.activeRareGem().empty();
     auto show = [this](const char* name, bool visible) {
         if (cocos2d::Node* node = getChildByName(name))
             node->setVisible(visible);
@@ -484,7 +482,7 @@ void CSBoostLoadOut::RefreshRareGemPanel()
     if (equipped) {
         auto* coins = Tavo::BoostScreenChild<cocos2d::ui::Text>(getChildByName("Panel_Coins"), "Text_RGCoins");
         if (coins)
-            coins->setString(std::to_string(services.activeRareGemPrice ? services.activeRareGemPrice() : 0));
+            coins->setString(std::to_string(services.activeRareGemPrice()));
     }
     show("Btn_Unequip", false);
     show("Btn_Change", false);
@@ -494,7 +492,7 @@ void CSBoostLoadOut::OnRareGemEquipPressed()
 {
     ScreenServiceCalls::PostSound("Play_SFX_New_EquipBoost");
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (!services.activeRareGem || services.activeRareGem().empty()) {
+    if (services.activeRareGem().empty()) {
         CocosSceneManager::GetInstance()->ShowPopup("Inventory",
                                                     std::make_shared<Tavo::InventoryOpenMode>(kInventoryFromLoadout));
         return;
@@ -510,9 +508,9 @@ void CSBoostLoadOut::OnRareGemEquipPressed()
 void CSBoostLoadOut::RefreshTournamentButtons()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (!services.isTournamentMode || !services.isTournamentMode())
+    if (!services.isTournamentMode())
         return;
-    const bool canPlay = services.canPlayCurrentTour && services.canPlayCurrentTour();
+    const bool canPlay = services.canPlayCurrentTour();
     if (cocos2d::Node* board = getChildByName("Btn_LB"))
         board->setVisible(canPlay);
     if (cocos2d::Node* info = getChildByName("Btn_Info"))
@@ -522,10 +520,10 @@ void CSBoostLoadOut::RefreshTournamentButtons()
 void CSBoostLoadOut::RefreshRulesAlert()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (!services.isTournamentMode || !services.isTournamentMode())
+    if (!services.isTournamentMode())
         return;
     if (cocos2d::Node* alert = getChildByName("Alert_Rules"))
-        alert->setVisible(services.isTourLoadoutValid && !services.isTourLoadoutValid());
+        alert->setVisible(!services.isTourLoadoutValid());
 }
 
 void CSBoostLoadOut::UpdateContextualText()
@@ -534,7 +532,7 @@ void CSBoostLoadOut::UpdateContextualText()
         return;
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     const bool boosts = Tavo::BoostManager::GetInstance().HasEquippedBoost(false);
-    const bool gem = services.activeRareGem && !services.activeRareGem().empty();
+    const bool gem = !services.activeRareGem().empty();
     const char* text = !boosts ? (gem ? "Equip up to three free boosts for better scores."
                                       : "Equip a Rare Gem and up to three boosts for better scores.")
                                : (gem ? "" : "Equip a Rare Gem for better scores.");
@@ -732,23 +730,22 @@ void CSBoostLoadOut::ShowLoadOutPopup(const std::string& title, const std::strin
 bool CSBoostLoadOut::PassesContestChecks()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (!services.isTournamentMode || !services.isTournamentMode())
+    if (!services.isTournamentMode())
         return true;
-    if (!services.isNetworkAvailable || !services.isNetworkAvailable()) {
+    if (!services.isNetworkAvailable()) {
         OnTourNetworkLost();
         return false;
     }
-    if (services.isTourLoadoutValid && !services.isTourLoadoutValid()) {
+    if (!services.isTourLoadoutValid()) {
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
             manager->ShowPopup("InvalidTourCriteriaPopup");
-        if (services.trackTourError)
-            services.trackTourError(kTourCriteriaNotMet, "BoostLoadOut");
+        services.trackTourError(kTourCriteriaNotMet, "BoostLoadOut");
         return false;
     }
     // Computing its results, ended or expired: the contest cannot be played any more.
-    const int32_t state = services.currentTourState ? services.currentTourState() : -1;
+    const int32_t state = services.currentTourState();
     if (state > 1) {
-        ShowContestEndedPopup(services.currentTourId ? services.currentTourId() : std::string());
+        ShowContestEndedPopup(services.currentTourId());
         return false;
     }
     return true;
@@ -769,8 +766,8 @@ void CSBoostLoadOut::OnPlayPressed()
                                                       FindBoostElement(kRGDash).displayName
                               : FindBoostElement(gemerator ? kGemerator : kRGDash).displayName;
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    const bool withGem = services.activeRareGem && !services.activeRareGem().empty();
-    if (withGem && services.rareGemSupportsGemBoosts && services.rareGemSupportsGemBoosts()) {
+    const bool withGem = !services.activeRareGem().empty();
+    if (withGem && services.rareGemSupportsGemBoosts()) {
         StartRound();
         return;
     }
@@ -785,8 +782,8 @@ void CSBoostLoadOut::StartRound()
     // The equipped rare gem is paid when the round starts: without the coins for it the player
     // stays here (the balance is signed 64-bit, the price a 32-bit counter).
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    const bool withGem = services.activeRareGem && !services.activeRareGem().empty();
-    const int64_t price = withGem && services.activeRareGemPrice ? services.activeRareGemPrice() : 0;
+    const bool withGem = !services.activeRareGem().empty();
+    const int64_t price = withGem ? services.activeRareGemPrice() : 0;
     const Tavo::CurrencyManager* currency = Tavo::BoostManager::GetInstance().GetServices().currency;
     const int64_t balance = (currency ? *currency : Tavo::CurrencyManager::GetInstance()).GetBalance(0);
     if (withGem && balance < price) {
@@ -795,47 +792,41 @@ void CSBoostLoadOut::StartRound()
         return;
     }
     ScreenServiceCalls::PostSound("Play_SFX_New_BoostButtonPress");
-    if (services.playRound)
-        services.playRound();
+    services.playRound();
 }
 
 void CSBoostLoadOut::OnHomePressed()
 {
     ScreenServiceCalls::PostSound("play_button_press");
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (services.isTournamentMode && services.isTournamentMode()) {
+    if (services.isTournamentMode()) {
         ShowLoadOutPopup("ARE YOU SURE?",
                          "Return to the Krusp Champions Lobby? Your contest cost and Rare Gem purchase will be refunded.",
                          "YES", kGoToMainMenu, "NO", "");
         return;
     }
-    if (services.activeRareGem && !services.activeRareGem().empty()) {
+    if (!services.activeRareGem().empty()) {
         ShowLoadOutPopup("ARE YOU SURE?", "Return to the leaderboard and cancel your Rare Gem purchase?", "YES",
                          kGoToMainMenu, "NO", "");
         return;
     }
-    if (services.undoPreRoundSpending)
-        services.undoPreRoundSpending();
-    if (services.goHome)
-        services.goHome();
+    services.undoPreRoundSpending();
+    services.goHome();
 }
 
 void CSBoostLoadOut::OnPopupButton(const std::string& button)
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     if (button == kGoToMainMenu || button == kGoToMainMenuTourEnded) {
-        if (services.isTournamentMode && services.isTournamentMode() && services.trackTourAction)
+        if (services.isTournamentMode())
             services.trackTourAction("TOURNAMENT_HOME", kViewName);
-        if (services.goHome)
-            services.goHome();
-        if (services.undoPreRoundSpending)
-            services.undoPreRoundSpending();
+        services.goHome();
+        services.undoPreRoundSpending();
     } else if (button == kPlayPositive) {
         StartRound();
     } else if (button == kProceedReplay) {
         ScreenServiceCalls::PostSound("play_button_press");
-        if (services.playLastGameReplay)
-            services.playLastGameReplay();
+        services.playLastGameReplay();
     }
 }
 

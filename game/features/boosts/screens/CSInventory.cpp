@@ -44,7 +44,7 @@ void CSInventory::AttachToScene()
     PlayOpenAnimation(mode);
     RefreshInventory();
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    if (Tavo::InventorySyncManager* inventory = services.inventory ? services.inventory() : nullptr)
+    if (Tavo::InventorySyncManager* inventory = services.inventory())
         inventory->GetPlayerData().mCounters.mNewInventoryItemsAvailable = false;
 }
 
@@ -62,14 +62,13 @@ void CSInventory::PlayOpenAnimation(int32_t mode)
 void CSInventory::RefreshInventory()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    Tavo::InventorySyncManager* sync = services.inventory ? services.inventory() : nullptr;
+    Tavo::InventorySyncManager* sync = services.inventory();
     if (!sync || !mList)
         return;
     Tavo::RareGemInventory& inventory = sync->GetActiveInventory();
     if (inventory.IsEmpty() && Tavo::RareGemInventory::GetOfferableGems().empty())
         return;
-    mList->SetItems(inventory, sync->GetPendingGrant(),
-                    services.descriptors ? services.descriptors() : std::vector<Tavo::RareGemDescriptor>());
+    mList->SetItems(inventory, sync->GetPendingGrant(), services.descriptors());
 }
 
 void CSInventory::DetachFromScene()

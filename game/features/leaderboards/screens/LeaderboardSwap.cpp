@@ -63,10 +63,9 @@ void CSLeaderboardSwap::LoadMembers()
 void CSLeaderboardSwap::OnViewUnloaded()
 {
     UnsubscribeLeaderboardMessages(this, {LeaderboardMessages::kLoggedIn, LeaderboardMessages::kTasksCancelled});
-    if (const auto& unload = GetScreenServices().unloadResourceGroup) {
-        unload("COCOS_SCENE_HARVEST_GLOBAL");
-        unload(UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder()));
-    }
+    GetScreenServices().unloadResourceGroup("COCOS_SCENE_HARVEST_GLOBAL");
+    GetScreenServices().unloadResourceGroup(
+        UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder()));
     m_root.reset();
 }
 

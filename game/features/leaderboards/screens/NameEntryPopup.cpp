@@ -25,9 +25,8 @@ void CSNameEntryPopup::LoadMembers()
     cocos2d::Node* with = getChildByName("BlockWithFB");
     if (without) without->setVisible(false);
     if (with) with->setVisible(false);
-    const auto& restricted = GetLeaderboardServices().ageRestricted;
     // Without an answer the player is treated as age-restricted: no social login is offered.
-    const bool ageRestricted = !restricted || restricted();
+    const bool ageRestricted = GetLeaderboardServices().ageRestricted();
     m_block = ageRestricted ? without : with;
     if (!m_block) return;
     if (!ageRestricted)
@@ -98,9 +97,7 @@ void CSNameEntryPopup::OnConfirmClicked()
         return;
     }
     if (m_confirm) m_confirm->setEnabled(false);
-    if (const auto& send = GetLeaderboardServices().registerUserName)
-        send(typed);
-    else
+    if (!GetLeaderboardServices().registerUserName(typed))
         OnNameResult(Nickname::kNoConnection);
 }
 
@@ -122,7 +119,7 @@ void CSNameEntryPopup::OnNameResult(int32_t code)
 
 void CSNameEntryPopup::OnSocialLoginClicked()
 {
-    if (const auto& login = GetLeaderboardServices().startSocialLogin) login();
+    GetLeaderboardServices().startSocialLogin();
 }
 
 void CSNameEntryPopup::OnCloseClicked()

@@ -52,8 +52,7 @@ bool SocialLoggedIn()
 
 int32_t MaxRivals()
 {
-    const auto& max = GetLeaderboardServices().maxRivals;
-    return max ? max() : 0;
+    return GetLeaderboardServices().maxRivals();
 }
 
 int32_t CountRivals()
@@ -71,10 +70,7 @@ PokeController::Services WeeklyPokeServices()
 {
     PokeController::Services services;
     services.networkAvailable = [] { return LeaderboardNetworkAvailable(); };
-    services.pokeLimit = [] {
-        const auto& max = GetLeaderboardServices().maxPokes;
-        return max ? static_cast<int>(max()) : 0;
-    };
+    services.pokeLimit = [] { return static_cast<int>(GetLeaderboardServices().maxPokes()); };
     services.ownRecord = []() -> const PlayerRecord* {
         PlayerDataCache* data = LeaderboardPlayerData();
         return data ? UserTracker(*data).GetCurrentUser() : nullptr;
@@ -93,8 +89,10 @@ PokeController::Services WeeklyPokeServices()
     };
     services.showLoader = [] { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); };
     services.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
+    // A poke nothing can send fails as a refused one does.
     services.sendPoke = [](PlayerRecord& player) {
-        if (const auto& send = GetLeaderboardServices().sendPoke) send(player);
+        if (!GetLeaderboardServices().sendPoke(player))
+            SendLeaderboardMessage(LeaderboardMessages::kPokeFailed, nullptr);
     };
     return services;
 }
@@ -275,10 +273,9 @@ void CLLeaderboardSlider::ShowPlayer()
         if (m_levels[k]) m_levels[k]->setString("");
     if (m_player) {
         const size_t used = std::min<size_t>(3, m_player->mBoosts.size());
-        const auto& maxLevel = GetLeaderboardServices().maxBoostLevel;
         for (size_t k = 0; k < used; ++k) {
             const PlayerRecord::BoostEntry& boost = m_player->mBoosts[k];
-            const bool atMax = maxLevel && boost.mLevel >= maxLevel(boost.mId);
+            const bool atMax = boost.mLevel >= GetLeaderboardServices().maxBoostLevel(boost.mId);
             if (m_levels[k]) m_levels[k]->setString(atMax ? std::string("Max") : "LVL " + std::to_string(boost.mLevel));
         }
     }
@@ -317,8 +314,7 @@ void CLLeaderboardSlider::UpdateRivalButtons()
 void CLLeaderboardSlider::UpdatePokeButton()
 {
     if (!m_row || !m_player || !m_pokeButton) return;
-    const auto& max = GetLeaderboardServices().maxPokes;
-    m_pokeButton->setBright(m_row->pokeable && m_player->mPokeCount < (max ? max() : 0));
+    m_pokeButton->setBright(m_row->pokeable && m_player->mPokeCount < GetLeaderboardServices().maxPokes());
 }
 
 void CLLeaderboardSlider::UpdateReplayButton()
@@ -362,7 +358,6 @@ void CLLeaderboardSlider::PressStats()
     const std::string id = m_player->mId;
     SetStatsTargetUserId(id);
     if (SocialLoggedIn()) {
-        const auto& fetch = GetLeaderboardServices().fetch;
         auto done = [id](bool ok) {
             PlayerDataCache* data = LeaderboardPlayerData();
             const bool local = data && id == data->GetCurrentUserId();
@@ -373,9 +368,7 @@ void CLLeaderboardSlider::PressStats()
                 ShowOops("Cannot get stats now. Please try again later.");
             }
         };
-        if (fetch)
-            fetch("FetchStats", id, done);
-        else
+        if (!GetLeaderboardServices().fetch("FetchStats", id, done))
             done(false);
     } else {
         SetLeaderboardGameState(LeaderboardGameStates::kStatistics);
@@ -389,21 +382,19 @@ void CLLeaderboardSlider::PressReplay()
 {
     if (!m_player) return;
     PlayerRecord* player = m_player;
-    const auto& play = GetLeaderboardServices().playReplay;
     if (!player->GetReplayData().IsEmpty()) {
-        if (!play || !play(*player)) ShowOops("Cannot get replay now. Please try again later.");
-    } else if (const auto& fetch = GetLeaderboardServices().fetch) {
+        if (!GetLeaderboardServices().playReplay(*player)) ShowOops("Cannot get replay now. Please try again later.");
+    } else {
         // The fetched replay lands in the record; the record outlives the fetch only while the
         // player set keeps it, so the callback looks it up again by id.
         const std::string id = player->mId;
-        fetch("FetchReplay", id, [id](bool ok) {
+        const bool fetching = GetLeaderboardServices().fetch("FetchReplay", id, [id](bool ok) {
             PlayerDataCache* data = LeaderboardPlayerData();
             PlayerRecord* found = data ? UserTracker(*data).FindUser(id) : nullptr;
-            const auto& replay = GetLeaderboardServices().playReplay;
-            if (!ok || !found || !replay || !replay(*found)) ShowOops("Cannot get replay now. Please try again later.");
+            if (!ok || !found || !GetLeaderboardServices().playReplay(*found))
+                ShowOops("Cannot get replay now. Please try again later.");
         });
-    } else {
-        ShowOops("Cannot get replay now. Please try again later.");
+        if (!fetching) ShowOops("Cannot get replay now. Please try again later.");
     }
     SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
     TrackEvent("WR - Button Click", "Weekly LB");
@@ -413,7 +404,7 @@ void CLLeaderboardSlider::TrackEvent(const std::string& action, const std::strin
 {
     const LeaderboardServices& services = GetLeaderboardServices();
     PlayerDataCache* data = LeaderboardPlayerData();
-    if (!services.trackEvent || !data || !m_row) return;
+    if (!services.trackEvent.Wired() || !data || !m_row) return;
     UserTracker users(*data);
     const PlayerRecord* current = users.GetCurrentUser();
     if (!current) return;
@@ -439,9 +430,9 @@ void CLLeaderboardSlider::TrackEvent(const std::string& action, const std::strin
                                {kEventText, std::to_string(localRank)},
                                {kEventText, m_row->isLocal ? std::string() : std::to_string(m_row->index + 1)},
                                {kEventText, loadout},
-                               {kEventText, services.deviceId ? services.deviceId() : std::string()},
+                               {kEventText, services.deviceId()},
                                {kEventText, current->mId},
-                               {kEventText, services.sessionId ? services.sessionId() : std::string()}});
+                               {kEventText, services.sessionId()}});
 }
 
 // ---- the panel ------------------------------------------------------------------------------
@@ -490,7 +481,7 @@ void CLSinglePlayerLeaderboard::LoadMembers()
     if (m_login)
         m_login->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (const auto& login = GetLeaderboardServices().startSocialLogin) login();
+            GetLeaderboardServices().startSocialLogin();
         });
     if (m_invite) m_invite->addClickEventListener([this](cocos2d::Ref*) { PressInvite(); });
 }
@@ -504,7 +495,7 @@ void CLSinglePlayerLeaderboard::PressInvite()
     }
     if (!SocialLoggedIn()) return;
     const LeaderboardServices& services = GetLeaderboardServices();
-    if (services.limitedSocialLogin && services.limitedSocialLogin()) {
+    if (services.limitedSocialLogin()) {
         auto info = CocosGenericPopUpInfo::Create();
         info->SetTitle("Invite Friends Disabled!");
         info->SetMessage("To enable Invite Friends, please enable Tracking in your Apple iOS settings.");
@@ -513,14 +504,13 @@ void CLSinglePlayerLeaderboard::PressInvite()
         buttons->SetNegativeButton("NOT NOW", "NOT_NOW");
         info->SetButtonInfo(buttons);
         info->clickCallback = [](std::string button) {
-            const auto& consent = GetLeaderboardServices().showAdConsent;
-            if (button == "IOS_SETTINGS" && consent) consent();
+            if (button == "IOS_SETTINGS") GetLeaderboardServices().showAdConsent();
         };
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ShowPopup("GenericPopup", info);
         return;
     }
-    if (services.inviteFriends) services.inviteFriends();
-    TrackEvent("Invite Friends", "Button Clicked", nullptr);
+    // Only an invite that went out is counted.
+    if (services.inviteFriends()) TrackEvent("Invite Friends", "Button Clicked", nullptr);
 }
 
 size_t CLSinglePlayerLeaderboard::FindRowIndex(const std::string& id) const
@@ -535,7 +525,7 @@ void CLSinglePlayerLeaderboard::TrackEvent(const std::string& action, const std:
 {
     const LeaderboardServices& services = GetLeaderboardServices();
     PlayerDataCache* data = LeaderboardPlayerData();
-    if (!services.trackEvent || !data) return;
+    if (!services.trackEvent.Wired() || !data) return;
     UserTracker users(*data);
     const PlayerRecord* current = users.GetCurrentUser();
     if (!current) return;
@@ -543,20 +533,20 @@ void CLSinglePlayerLeaderboard::TrackEvent(const std::string& action, const std:
     const std::pair<int, std::string> none(kEventNone, std::string());
     services.trackEvent(3734, {text(action),
                                text(category),
-                               text(std::to_string(services.unreadMessages ? services.unreadMessages() : 0)),
+                               text(std::to_string(services.unreadMessages())),
                                none,
                                target ? text(std::to_string(target->mPokeCount)) : none,
                                target ? text(std::to_string(users.CountRivals())) : none,
                                text(std::to_string(FindRowIndex(current->mId) + 1)),
-                               text(services.deviceId ? services.deviceId() : std::string()),
+                               text(services.deviceId()),
                                text(current->mId),
                                target ? text(target->mId) : none});
 }
 
 void CLSinglePlayerLeaderboard::OnViewUnloaded()
 {
-    if (const auto& unload = GetScreenServices().unloadResourceGroup)
-        unload(UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder()));
+    GetScreenServices().unloadResourceGroup(
+        UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder()));
     if (m_timeline) m_timeline->stop();
     ReleaseLeaderboardTimeline(m_timeline);
 }

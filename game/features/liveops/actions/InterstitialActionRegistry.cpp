@@ -1,5 +1,6 @@
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
 
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 
 namespace Tavo {
@@ -42,8 +43,9 @@ bool InterstitialActionRegistry::ExecuteAction(const std::string& command)
     std::shared_ptr<InterstitialAction> action = found->second->Create(ParseActionParameters(command));
     mCurrentAction.reset();
     mCurrentAction = action;
+    const uint64_t unwired = UnwiredCallCount();
     action->Execute();
-    return true;
+    return UnwiredCallCount() == unwired;
 }
 
 bool InterstitialActionRegistry::CanExecuteAction(const std::string& command) const

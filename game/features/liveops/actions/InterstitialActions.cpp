@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "game/features/liveops/actions/ActionSupport.h"
 #include "game/features/liveops/actions/LinkPolicy.h"
 
@@ -21,9 +22,7 @@ InterstitialActionServices& ServicesSlot()
     return services;
 }
 
-using ActionSupport::Call;
 using ActionSupport::Flag;
-using ActionSupport::Holds;
 using ActionSupport::LeaveMessageCenter;
 using ActionSupport::Services;
 using ActionSupport::Warn;
@@ -51,11 +50,11 @@ int64_t LeadingAmount(const std::string& text)
 void PurchaseAgain(const std::string& sku)
 {
     InterstitialActionProduct product;
-    const bool found = Services().findProduct && Services().findProduct(sku, product);
-    Call(Services().purchaseProduct, sku, found && product.isFree ? 2 : 0);
+    const bool found = Services().findProduct(sku, product);
+    Services().purchaseProduct(sku, found && product.isFree ? 2 : 0);
 }
 
-bool EventsAvailable() { return Holds(Services().eventsAvailable); }
+bool EventsAvailable() { return Services().eventsAvailable(); }
 
 constexpr int kMainMenuState = 6;
 constexpr int kTournamentsPage = 1;
@@ -94,7 +93,7 @@ void InterstitialActionCurrencyGrant::Execute()
         Warn("coingrant: parameter must be a positive integer");
         return;
     }
-    Call(Services().requestServerGrant, type, amount, std::string("CurrencyGrant"));
+    Services().requestServerGrant(type, amount, std::string("CurrencyGrant"));
 }
 bool InterstitialActionCurrencyGrant::CanExecute() { return true; }
 
@@ -105,12 +104,16 @@ void InterstitialActionZGift::Execute()
         return;
     }
     const std::string& giftId = GetParameters()[0];
-    if (Holds(Services().playerLoggedIn)) {
-        Call(Services().queueGiftValidation, giftId);
+    if (Services().playerLoggedIn()) {
+        Services().queueGiftValidation(giftId);
         return;
     }
-    Call(Services().setPendingOpenUrl, Services().giftPageUrl + "?zgift=" + giftId);
-    Call(Services().startLogin);
+    if (Services().giftPageUrl.empty()) {
+        ReportUnwired("InterstitialActionServices::giftPageUrl");
+        return;
+    }
+    Services().setPendingOpenUrl(Services().giftPageUrl + "?zgift=" + giftId);
+    Services().startLogin();
 }
 bool InterstitialActionZGift::CanExecute() { return true; }
 
@@ -121,7 +124,7 @@ void InterstitialActionOpenInventory::Execute()
         return;
     }
     if (CanExecute())
-        Call(Services().showPopup, std::string("Inventory"), 3);
+        Services().showPopup(std::string("Inventory"), 3);
 }
 bool InterstitialActionOpenInventory::CanExecute() { return Flag("harvestAndInventoryUnlocked"); }
 
@@ -134,10 +137,10 @@ void InterstitialActionDoPurchase::Execute()
     // The popup answers after this action may be gone: its handler keeps its own copy of the SKU.
     const std::string sku = GetParameters()[0];
     InterstitialActionProduct product;
-    if (!Services().findProduct || !Services().findProduct(sku, product))
+    if (!Services().findProduct(sku, product))
         return;
     if (product.currencyType == "iap") {
-        Call(Services().purchaseProduct, sku, 0);
+        Services().purchaseProduct(sku, 0);
         return;
     }
     std::string message;
@@ -146,11 +149,10 @@ void InterstitialActionDoPurchase::Execute()
     } else {
         char price[64];
         std::snprintf(price, sizeof price, "%g", product.price);
-        const std::string currency =
-            Services().currencyDisplayName ? Services().currencyDisplayName(product.currency) : std::string();
+        const std::string currency = Services().currencyDisplayName(product.currency);
         message = std::string("Do you really want to buy the  product?") + price + " " + currency + " will be deducted.";
     }
-    Call(Services().showConfirmPopup, message, [sku](const std::string& button) {
+    Services().showConfirmPopup(message, [sku](const std::string& button) {
         if (button == "OK")
             PurchaseAgain(sku);
     });
@@ -166,12 +168,12 @@ void InterstitialActionShowSupersonicAd::Execute()
     const int64_t amount = LeadingAmount(GetParameters()[0]);
     if (amount < 1)
         return;
-    Call(Services().showRewardedCoinsAd, amount, [](bool earned, int64_t reward) {
+    Services().showRewardedCoinsAd(amount, [](bool earned, int64_t reward) {
         if (!earned)
             return;
-        Call(Services().clearAdReward);
-        Call(Services().requestServerGrant, 0, reward, std::string("QZ2"));
-        Call(Services().trackAdCoins, reward);
+        Services().clearAdReward();
+        Services().requestServerGrant(0, reward, std::string("QZ2"));
+        Services().trackAdCoins(reward);
     });
 }
 bool InterstitialActionShowSupersonicAd::CanExecute() { return true; }
@@ -182,11 +184,11 @@ void InterstitialActionOpenBoostsScreen::Execute()
         Warn("openboostsscreen: takes no parameters");
         return;
     }
-    Call(Services().showBoostLoadout, std::string());
+    Services().showBoostLoadout(std::string());
 }
 bool InterstitialActionOpenBoostsScreen::CanExecute()
 {
-    return Services().isFlowCompleted && Services().isFlowCompleted("Multiplier");
+    return Services().isFlowCompleted("Multiplier");
 }
 
 void InterstitialActionOpenEventsHomePage::Execute()
@@ -196,7 +198,7 @@ void InterstitialActionOpenEventsHomePage::Execute()
         return;
     }
     if (EventsAvailable())
-        Call(Services().openEventsPage);
+        Services().openEventsPage();
 }
 bool InterstitialActionOpenEventsHomePage::CanExecute() { return EventsAvailable(); }
 
@@ -207,7 +209,7 @@ void InterstitialActionOpenDovUdadira::Execute()
         return;
     }
     if (EventsAvailable())
-        Call(Services().openEventsPath, std::string());
+        Services().openEventsPath(std::string());
 }
 bool InterstitialActionOpenDovUdadira::CanExecute() { return EventsAvailable(); }
 
@@ -218,15 +220,19 @@ void InterstitialActionOpenInExternalBrowser::Execute()
         return;
     }
     const std::string& url = GetParameters()[0];
-    if (!Holds(Services().networkAvailable)) {
-        Call(Services().showNoNetwork, std::string("Please connect to a network in order to access Support."));
+    if (!Services().networkAvailable()) {
+        Services().showNoNetwork(std::string("Please connect to a network in order to access Support."));
+        return;
+    }
+    if (Services().allowedLinkHosts.empty()) {
+        ReportUnwired("InterstitialActionServices::allowedLinkHosts");
         return;
     }
     if (!IsAllowedLink(url, Services().allowedLinkHosts)) {
         Warn("openLinkInExternalBrowser: refused a link that is not https on an allowed host");
         return;
     }
-    Call(Services().openUrl, url);
+    Services().openUrl(url);
 }
 bool InterstitialActionOpenInExternalBrowser::CanExecute() { return true; }
 
@@ -235,30 +241,30 @@ void InterstitialActionOpenTournament::Execute()
     LeaveMessageCenter();
     const bool unlocked = Flag("tournamentsunlocked");
     if (unlocked)
-        Call(Services().setMainMenuPage, kTournamentsPage);
-    Call(Services().setGameState, kMainMenuState);
-    if (!Holds(Services().hasMainMenu))
+        Services().setMainMenuPage(kTournamentsPage);
+    Services().setGameState(kMainMenuState);
+    if (!Services().hasMainMenu())
         return;
     if (unlocked)
-        Call(Services().scrollMainMenu, kTournamentsPage);
+        Services().scrollMainMenu(kTournamentsPage);
     else
-        Call(Services().showTournamentLockedTip);
+        Services().showTournamentLockedTip();
 }
 bool InterstitialActionOpenTournament::CanExecute() { return Flag("tournamentsunlocked"); }
 
 void InterstitialActionOpenWeeklyLeaderboard::Execute()
 {
     LeaveMessageCenter();
-    Call(Services().setGameState, kMainMenuState);
-    if (Holds(Services().hasMainMenu))
-        Call(Services().scrollMainMenu, 0);
+    Services().setGameState(kMainMenuState);
+    if (Services().hasMainMenu())
+        Services().scrollMainMenu(0);
 }
 bool InterstitialActionOpenWeeklyLeaderboard::CanExecute() { return true; }
 
-void InterstitialActionOpenSpinBoard::Execute() { Call(Services().openSpinBoard, false); }
+void InterstitialActionOpenSpinBoard::Execute() { Services().openSpinBoard(false); }
 bool InterstitialActionOpenSpinBoard::CanExecute()
 {
-    return Flag("dailyspinunlocked") && Holds(Services().spinBoardCatalogueLoaded);
+    return Flag("dailyspinunlocked") && Services().spinBoardCatalogueLoaded();
 }
 
 void InterstitialActionOpenSettings::Execute()
@@ -267,7 +273,7 @@ void InterstitialActionOpenSettings::Execute()
         Warn("opensettings: takes no parameters");
         return;
     }
-    Call(Services().showPopup, std::string("SettingsMenu"), -1);
+    Services().showPopup(std::string("SettingsMenu"), -1);
 }
 bool InterstitialActionOpenSettings::CanExecute() { return true; }
 
@@ -279,10 +285,10 @@ void InterstitialActionOpenOfferwall::Execute()
     }
     if (!CanExecute())
         return;
-    Call(Services().sendAdMetric, std::string("mossel"), std::string("clicked"), std::string("shards"), 0);
-    Call(Services().showOfferwall);
+    Services().sendAdMetric(std::string("mossel"), std::string("clicked"), std::string("shards"), 0);
+    Services().showOfferwall();
 }
-bool InterstitialActionOpenOfferwall::CanExecute() { return Holds(Services().offerwallReady); }
+bool InterstitialActionOpenOfferwall::CanExecute() { return Services().offerwallReady(); }
 
 void RegisterInterstitialActions(InterstitialActionRegistry& registry)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The actions behind the command words. What they drive (store, screens, ads, login, the game
-// server) is reached through InterstitialActionServices, filled by the application; a service
-// left empty makes its action do nothing.
+// server) is reached through InterstitialActionServices, filled by the application. A service
+// the application leaves unset is a seam that reports itself and answers "none", and the word
+// that reached it fails (InterstitialActionRegistry::ExecuteAction answers false).
 //
 // Nothing here credits the player on its own: "currencygrant" and an earned "supersonic" ad ask
 // the game server for the grant, and the balance changes only through the wallet of its reply,
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
 
 namespace Tavo {
@@ -27,83 +29,92 @@ struct InterstitialActionProduct {
 };
 
 struct InterstitialActionServices {
-    // One warning line of the support log, category "Execute"; the support log when empty.
+    // One warning line of the support log, category "Execute"; unset: the support log.
     std::function<void(const std::string& message)> logWarning;
     // Profile flags ("harvestAndInventoryUnlocked", "dailyspinunlocked", "tournamentsunlocked").
-    std::function<bool(const std::string& flag)> profileFlag;
-    std::function<bool(const std::string& sku, InterstitialActionProduct& product)> findProduct;
+    Tavo::Seam<bool(const std::string& flag)> profileFlag{"InterstitialActionServices::profileFlag"};
+    Tavo::Seam<bool(const std::string& sku, InterstitialActionProduct& product)>
+        findProduct{"InterstitialActionServices::findProduct"};
     // kind 0 a paid purchase, 2 a free claim.
-    std::function<void(const std::string& sku, int kind)> purchaseProduct;
-    std::function<std::string(int currency)> currencyDisplayName;
+    Tavo::Seam<void(const std::string& sku, int kind)> purchaseProduct{"InterstitialActionServices::purchaseProduct"};
+    Tavo::Seam<std::string(int currency)> currencyDisplayName{"InterstitialActionServices::currencyDisplayName"};
     // A generic popup with OK and CANCEL; the handler receives the button's name.
-    std::function<void(const std::string& message, std::function<void(const std::string& button)> onClick)>
-        showConfirmPopup;
+    Tavo::Seam<void(const std::string& message, std::function<void(const std::string& button)> onClick)>
+        showConfirmPopup{"InterstitialActionServices::showConfirmPopup"};
     // Asks the game server for a grant; only the wallet of its reply changes the balance.
-    std::function<void(int currency, int64_t amount, const std::string& reason)> requestServerGrant;
+    Tavo::Seam<void(int currency, int64_t amount, const std::string& reason)>
+        requestServerGrant{"InterstitialActionServices::requestServerGrant"};
 
-    std::function<bool()> playerLoggedIn;
-    std::function<void(const std::string& giftId)> queueGiftValidation;
-    std::function<void(const std::string& url)> setPendingOpenUrl;
-    std::function<void()> startLogin;
-    std::string giftPageUrl;  // the product's web address, a setting
+    Tavo::Seam<bool()> playerLoggedIn{"InterstitialActionServices::playerLoggedIn"};
+    Tavo::Seam<void(const std::string& giftId)> queueGiftValidation{"InterstitialActionServices::queueGiftValidation"};
+    Tavo::Seam<void(const std::string& url)> setPendingOpenUrl{"InterstitialActionServices::setPendingOpenUrl"};
+    Tavo::Seam<void()> startLogin{"InterstitialActionServices::startLogin"};
+    std::string giftPageUrl;  // the product's web address, a setting (empty: unwired)
 
     // Records the pending reward and shows a rewarded ad for coins; the callback tells whether
     // it was earned and the amount.
-    std::function<void(int64_t amount, std::function<void(bool earned, int64_t amount)> done)> showRewardedCoinsAd;
-    std::function<void()> clearAdReward;
-    std::function<void(int64_t amount)> trackAdCoins;
+    Tavo::Seam<void(int64_t amount, std::function<void(bool earned, int64_t amount)> done)>
+        showRewardedCoinsAd{"InterstitialActionServices::showRewardedCoinsAd"};
+    Tavo::Seam<void()> clearAdReward{"InterstitialActionServices::clearAdReward"};
+    Tavo::Seam<void(int64_t amount)> trackAdCoins{"InterstitialActionServices::trackAdCoins"};
 
     // A popup view by name; userData < 0 for none.
-    std::function<void(const std::string& view, int userData)> showPopup;
-    std::function<bool(const std::string& flow)> isFlowCompleted;
-    std::function<void(const std::string& boost)> showBoostLoadout;
-    std::function<bool()> eventsAvailable;
-    std::function<void()> openEventsPage;
-    std::function<void(const std::string& path)> openEventsPath;
+    Tavo::Seam<void(const std::string& view, int userData)> showPopup{"InterstitialActionServices::showPopup"};
+    Tavo::Seam<bool(const std::string& flow)> isFlowCompleted{"InterstitialActionServices::isFlowCompleted"};
+    Tavo::Seam<void(const std::string& boost)> showBoostLoadout{"InterstitialActionServices::showBoostLoadout"};
+    Tavo::Seam<bool()> eventsAvailable{"InterstitialActionServices::eventsAvailable"};
+    Tavo::Seam<void()> openEventsPage{"InterstitialActionServices::openEventsPage"};
+    Tavo::Seam<void(const std::string& path)> openEventsPath{"InterstitialActionServices::openEventsPath"};
 
-    std::function<bool()> networkAvailable;
-    std::function<void(const std::string& url)> openUrl;
-    std::function<void(const std::string& message)> showNoNetwork;
-    // Hosts that external links may open (https only).
+    Tavo::Seam<bool()> networkAvailable{"InterstitialActionServices::networkAvailable"};
+    Tavo::Seam<void(const std::string& url)> openUrl{"InterstitialActionServices::openUrl"};
+    Tavo::Seam<void(const std::string& message)> showNoNetwork{"InterstitialActionServices::showNoNetwork"};
+    // Hosts that external links may open (https only); none: the application left them unset.
     std::vector<std::string> allowedLinkHosts;
 
-    std::function<bool()> messageCenterShowing;
-    std::function<void()> dismissMessageCenter;
-    std::function<void(int page)> setMainMenuPage;
-    std::function<void(int state)> setGameState;
-    std::function<bool()> hasMainMenu;
+    Tavo::Seam<bool()> messageCenterShowing{"InterstitialActionServices::messageCenterShowing"};
+    Tavo::Seam<void()> dismissMessageCenter{"InterstitialActionServices::dismissMessageCenter"};
+    Tavo::Seam<void(int page)> setMainMenuPage{"InterstitialActionServices::setMainMenuPage"};
+    Tavo::Seam<void(int state)> setGameState{"InterstitialActionServices::setGameState"};
+    Tavo::Seam<bool()> hasMainMenu{"InterstitialActionServices::hasMainMenu"};
     // Scrolls the main menu's pages with animation (page 0 the weekly leaderboard, 1 tournaments).
-    std::function<void(int page)> scrollMainMenu;
-    std::function<void()> showTournamentLockedTip;
+    Tavo::Seam<void(int page)> scrollMainMenu{"InterstitialActionServices::scrollMainMenu"};
+    Tavo::Seam<void()> showTournamentLockedTip{"InterstitialActionServices::showTournamentLockedTip"};
 
-    std::function<bool()> spinBoardCatalogueLoaded;
-    std::function<void(bool userInitiated)> openSpinBoard;
+    Tavo::Seam<bool()> spinBoardCatalogueLoaded{"InterstitialActionServices::spinBoardCatalogueLoaded"};
+    Tavo::Seam<void(bool userInitiated)> openSpinBoard{"InterstitialActionServices::openSpinBoard"};
 
-    std::function<bool()> offerwallReady;
-    std::function<void(const std::string& category, const std::string& action, const std::string& label, int value)>
-        sendAdMetric;
-    std::function<void()> showOfferwall;
+    Tavo::Seam<bool()> offerwallReady{"InterstitialActionServices::offerwallReady"};
+    Tavo::Seam<void(const std::string& category, const std::string& action, const std::string& label, int value)>
+        sendAdMetric{"InterstitialActionServices::sendAdMetric"};
+    Tavo::Seam<void()> showOfferwall{"InterstitialActionServices::showOfferwall"};
 
     // The meta-game words.
-    std::function<int()> gameState;
-    std::function<bool()> freeMysteryChestFlowPending;
-    // The store's tab table: a tab name to its pair of texts (the first one an alias).
+    Tavo::Seam<int()> gameState{"InterstitialActionServices::gameState"};
+    Tavo::Seam<bool()> freeMysteryChestFlowPending{"InterstitialActionServices::freeMysteryChestFlowPending"};
+    // The store's tab table: a tab name to its pair of texts (the first one an alias). Not a
+    // seam: unset, every tab name stands as it is.
     std::function<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable;
-    std::function<void(const std::string& tab, const std::string& source, int flags)> openStore;
+    Tavo::Seam<void(const std::string& tab, const std::string& source, int flags)>
+        openStore{"InterstitialActionServices::openStore"};
     // Unlocked, fresh, its resource group on disk and switched on by the server, together.
-    std::function<bool()> dailyChallengeReady;
-    std::function<void()> openDailyChallenge;  // enters the daily-challenge state and opens its page
-    std::function<bool()> questAvailable;
-    std::function<void()> openQuestBoard;
-    std::function<void(const std::string& gem)> setNextOfferRareGem;
-    std::function<void()> setHarvestLaunchFlag;
-    std::function<void(bool grant)> proceedToPreGame;
+    Tavo::Seam<bool()> dailyChallengeReady{"InterstitialActionServices::dailyChallengeReady"};
+    // Enters the daily-challenge state and opens its page.
+    Tavo::Seam<void()> openDailyChallenge{"InterstitialActionServices::openDailyChallenge"};
+    Tavo::Seam<bool()> questAvailable{"InterstitialActionServices::questAvailable"};
+    Tavo::Seam<void()> openQuestBoard{"InterstitialActionServices::openQuestBoard"};
+    Tavo::Seam<void(const std::string& gem)> setNextOfferRareGem{"InterstitialActionServices::setNextOfferRareGem"};
+    Tavo::Seam<void()> setHarvestLaunchFlag{"InterstitialActionServices::setHarvestLaunchFlag"};
+    Tavo::Seam<void(bool grant)> proceedToPreGame{"InterstitialActionServices::proceedToPreGame"};
     // Asks the game server whether it issued this rare gem to the player; done tells.
-    std::function<void(const std::string& gem, std::function<void(bool granted)> done)> requestRareGemGrant;
+    Tavo::Seam<void(const std::string& gem, std::function<void(bool granted)> done)>
+        requestRareGemGrant{"InterstitialActionServices::requestRareGemGrant"};
     // The premium board on offer (not a tutorial one) with its product's SKU; false for none.
-    std::function<bool(std::string& boardId, std::string& sku)> premiumBoardOffer;
-    std::function<void(const std::string& boardId)> setPremiumBoardId;
-    std::function<void(const std::string& sku)> beginPremiumBoardPurchase;
+    Tavo::Seam<bool(std::string& boardId, std::string& sku)>
+        premiumBoardOffer{"InterstitialActionServices::premiumBoardOffer"};
+    Tavo::Seam<void(const std::string& boardId)> setPremiumBoardId{"InterstitialActionServices::setPremiumBoardId"};
+    Tavo::Seam<void(const std::string& sku)>
+        beginPremiumBoardPurchase{"InterstitialActionServices::beginPremiumBoardPurchase"};
 };
 void SetInterstitialActionServices(InterstitialActionServices services);
 const InterstitialActionServices& GetInterstitialActionServices();

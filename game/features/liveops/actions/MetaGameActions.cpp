@@ -12,9 +12,7 @@ namespace Tavo {
 
 namespace {
 
-using ActionSupport::Call;
 using ActionSupport::Flag;
-using ActionSupport::Holds;
 using ActionSupport::Services;
 using ActionSupport::Warn;
 
@@ -34,9 +32,9 @@ std::string ResolveStoreTab(const std::string& tab)
 
 void OfferRareGem(const std::string& gem, bool grant)
 {
-    Call(Services().setNextOfferRareGem, gem);
-    Call(Services().setHarvestLaunchFlag);
-    Call(Services().proceedToPreGame, grant);
+    Services().setNextOfferRareGem(gem);
+    Services().setHarvestLaunchFlag();
+    Services().proceedToPreGame(grant);
 }
 
 }  // namespace
@@ -48,9 +46,9 @@ void InterstitialActionOpenStore::Execute()
         tab = GetParameters()[0];
     else
         Warn("openstore: takes one parameter. Falling to default");
-    Call(Services().openStore, ResolveStoreTab(tab), std::string("interstitial"), 0);
+    Services().openStore(ResolveStoreTab(tab), std::string("interstitial"), 0);
 }
-bool InterstitialActionOpenStore::CanExecute() { return !Holds(Services().freeMysteryChestFlowPending); }
+bool InterstitialActionOpenStore::CanExecute() { return !Services().freeMysteryChestFlowPending(); }
 
 void InterstitialActionDailyChallenge::Execute()
 {
@@ -61,17 +59,17 @@ void InterstitialActionDailyChallenge::Execute()
     if (!Flag("dailychallengeunlocked"))
         return;
     ActionSupport::LeaveMessageCenter();
-    if (Services().gameState && Services().gameState() == kDailyChallengeState)
+    if (Services().gameState() == kDailyChallengeState)
         return;
-    Call(Services().openDailyChallenge);
+    Services().openDailyChallenge();
 }
 bool InterstitialActionDailyChallenge::CanExecute()
 {
-    return Flag("dailychallengeunlocked") && Holds(Services().dailyChallengeReady);
+    return Flag("dailychallengeunlocked") && Services().dailyChallengeReady();
 }
 
-void InterstitialActionOpenVKQ::Execute() { Call(Services().openQuestBoard); }
-bool InterstitialActionOpenVKQ::CanExecute() { return Holds(Services().questAvailable) && Flag("vkqUnlocked"); }
+void InterstitialActionOpenVKQ::Execute() { Services().openQuestBoard(); }
+bool InterstitialActionOpenVKQ::CanExecute() { return Services().questAvailable() && Flag("vkqUnlocked"); }
 
 void InterstitialActionFacebookConnect::Execute()
 {
@@ -79,7 +77,7 @@ void InterstitialActionFacebookConnect::Execute()
         Warn("facebookconnect: tales no parameters");
         return;
     }
-    Call(Services().startLogin);
+    Services().startLogin();
 }
 bool InterstitialActionFacebookConnect::CanExecute() { return true; }
 
@@ -99,18 +97,16 @@ void InterstitialActionRGGrant::Execute()
         Warn("rggrant: need exactly one parameter");
         return;
     }
-    if (!Services().requestRareGemGrant) {
-        Warn("rggrant: no game server to confirm the grant");
-        return;
-    }
     // The server's answer may come after this action was replaced: the callback keeps its copy.
     const std::string gem = GetParameters()[0];
-    Services().requestRareGemGrant(gem, [gem](bool granted) {
+    const bool asked = Services().requestRareGemGrant(gem, [gem](bool granted) {
         if (granted)
             OfferRareGem(gem, true);
         else
             Warn("rggrant: the game server issued no such rare gem");
     });
+    if (!asked)
+        Warn("rggrant: no game server to confirm the grant");
 }
 bool InterstitialActionRGGrant::CanExecute() { return true; }
 
@@ -119,13 +115,12 @@ void InterstitialActionPremiumBoardPurchase::Execute()
     std::string boardId;
     std::string sku;
     InterstitialActionProduct product;
-    if (!Services().premiumBoardOffer || !Services().premiumBoardOffer(boardId, sku) || sku.empty() ||
-        !Services().findProduct || !Services().findProduct(sku, product)) {
+    if (!Services().premiumBoardOffer(boardId, sku) || sku.empty() || !Services().findProduct(sku, product)) {
         Warn("InterstitialActionPremBoardPurchase :: failed to execute action");
         return;
     }
-    Call(Services().setPremiumBoardId, boardId);
-    Call(Services().beginPremiumBoardPurchase, sku);
+    Services().setPremiumBoardId(boardId);
+    Services().beginPremiumBoardPurchase(sku);
 }
 bool InterstitialActionPremiumBoardPurchase::CanExecute() { return true; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "game/features/leaderboards/NicknameRules.h"
 #include "game/features/liveops/actions/LinkPolicy.h"
 
@@ -14,13 +15,6 @@ std::string Lowered(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-template <typename F, typename... A>
-void Run(const F& service, A&&... args)
-{
-    if (service)
-        service(std::forward<A>(args)...);
 }
 
 constexpr int kWebMainMenuState = 6;
@@ -39,17 +33,17 @@ bool WebViewAction::IsSafeReturnPath(const std::string& path)
 
 void WebViewAction::ShowMainMenuPage(int page, int mode)
 {
-    const bool unlocked = mServices.profileFlag && mServices.profileFlag("tournamentsunlocked");
-    Run(mServices.setMainMenuPage, page == 1 && unlocked ? 1 : 0);
-    Run(mServices.setGameState, kWebMainMenuState);
-    if (!mServices.hasMainMenu || !mServices.hasMainMenu())
+    const bool unlocked = mServices.profileFlag("tournamentsunlocked");
+    mServices.setMainMenuPage(page == 1 && unlocked ? 1 : 0);
+    mServices.setGameState(kWebMainMenuState);
+    if (!mServices.hasMainMenu())
         return;
     if (page != 1)
-        Run(mServices.scrollMainMenu, 0, mode);
+        mServices.scrollMainMenu(0, mode);
     else if (unlocked)
-        Run(mServices.scrollMainMenu, 1, mode);
+        mServices.scrollMainMenu(1, mode);
     else
-        Run(mServices.showTournamentLockedTip);
+        mServices.showTournamentLockedTip();
 }
 
 void WebViewAction::parseAndProcessAction(const std::string& url, const std::string& pageUrl)
@@ -64,11 +58,13 @@ void WebViewAction::parseAndProcessAction(const std::string& url, const std::str
     const size_t equals = query.find('=');
     const bool hasValue = equals != std::string::npos;
     const std::string value = hasValue ? query.substr(equals + 1) : std::string();
+    if (mServices.allowedPageHosts.empty())
+        ReportUnwired("WebViewActionServices::allowedPageHosts");
     const bool trusted = IsAllowedLink(pageUrl, mServices.allowedPageHosts);
     auto has = [&action](const char* keyword) { return action.find(keyword) != std::string::npos; };
 
     if (has("exit"))
-        Run(mServices.setReturn, std::string(), std::string());
+        mServices.setReturn(std::string(), std::string());
     if (trusted && has("harvest")) {
         ShowMainMenuPage(0, kJumpAtOnce);
         if (!hasValue)
@@ -79,35 +75,35 @@ void WebViewAction::parseAndProcessAction(const std::string& url, const std::str
             const std::string rest = value.substr(amp + 1);
             const size_t restEquals = rest.find('=');
             if (restEquals != std::string::npos && IsSafeReturnPath(rest.substr(restEquals + 1)))
-                Run(mServices.setReturn, rest.substr(restEquals + 1), gem);
+                mServices.setReturn(rest.substr(restEquals + 1), gem);
         }
-        Run(mServices.setNextOfferRareGem, gem);
-        Run(mServices.proceedToPreGame, 0);
+        mServices.setNextOfferRareGem(gem);
+        mServices.proceedToPreGame(0);
     }
     if (trusted && has("syncwall"))
-        Run(mServices.queueWalletSync, hasValue && Lowered(value).find("true") != std::string::npos);
+        mServices.queueWalletSync(hasValue && Lowered(value).find("true") != std::string::npos);
     if (has("showerror")) {
         if (!hasValue)
             return;
         if (Lowered(value).find("nonhttp") != std::string::npos)
-            Run(mServices.showPopup, std::string("Oops!"),
+            mServices.showPopup(std::string("Oops!"),
                 std::string("Something went wrong. Please try again! Thanks for playing."));
     }
     if (trusted && has("fbconnect")) {
         if (query.find("tournament") != std::string::npos)
-            Run(mServices.trackTournamentLogin);
-        Run(mServices.startLogin);
+            mServices.trackTournamentLogin();
+        mServices.startLogin();
     }
     if (trusted && has("saveusername")) {
         if (!hasValue)
             return;
         if (Nickname::ServerRules(value) == Nickname::kAccepted)
-            Run(mServices.setPlayerName, value);
+            mServices.setPlayerName(value);
     }
     if (trusted && has("opentournament")) {
         ShowMainMenuPage(1, kJumpAtOnce);
         if (hasValue && IsSafeReturnPath(value))
-            Run(mServices.setReturn, value, std::string());
+            mServices.setReturn(value, std::string());
     }
 }
 

@@ -13,27 +13,33 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
+// What the events page's keywords drive, set by the application. Each seam left unset reports
+// itself once in the log and does nothing (a question answers none); no allowed host at all is
+// reported the same way, and then no page is trusted.
 struct WebViewActionServices {
     std::vector<std::string> allowedPageHosts;
     // The events web view's return path and return gem.
-    std::function<void(const std::string& path, const std::string& gem)> setReturn;
-    std::function<bool(const std::string& flag)> profileFlag;
-    std::function<void(int page)> setMainMenuPage;
-    std::function<void(int state)> setGameState;
-    std::function<bool()> hasMainMenu;
+    Tavo::Seam<void(const std::string& path, const std::string& gem)> setReturn{"WebViewActionServices::setReturn"};
+    Tavo::Seam<bool(const std::string& flag)> profileFlag{"WebViewActionServices::profileFlag"};
+    Tavo::Seam<void(int page)> setMainMenuPage{"WebViewActionServices::setMainMenuPage"};
+    Tavo::Seam<void(int state)> setGameState{"WebViewActionServices::setGameState"};
+    Tavo::Seam<bool()> hasMainMenu{"WebViewActionServices::hasMainMenu"};
     // Page 1 tournaments, 0 the first page; mode 2 jumps at once.
-    std::function<void(int page, int mode)> scrollMainMenu;
-    std::function<void()> showTournamentLockedTip;
-    std::function<void(const std::string& gem)> setNextOfferRareGem;
-    std::function<void(int offer)> proceedToPreGame;
+    Tavo::Seam<void(int page, int mode)> scrollMainMenu{"WebViewActionServices::scrollMainMenu"};
+    Tavo::Seam<void()> showTournamentLockedTip{"WebViewActionServices::showTournamentLockedTip"};
+    Tavo::Seam<void(const std::string& gem)> setNextOfferRareGem{"WebViewActionServices::setNextOfferRareGem"};
+    Tavo::Seam<void(int offer)> proceedToPreGame{"WebViewActionServices::proceedToPreGame"};
     // Queues the "WALLET_SYNC" sequence with its wallet request.
-    std::function<void(bool updateQuestProgress)> queueWalletSync;
-    std::function<void(const std::string& title, const std::string& message)> showPopup;
-    std::function<void()> trackTournamentLogin;
-    std::function<void()> startLogin;
-    std::function<void(const std::string& name)> setPlayerName;
+    Tavo::Seam<void(bool updateQuestProgress)> queueWalletSync{"WebViewActionServices::queueWalletSync"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)>
+        showPopup{"WebViewActionServices::showPopup"};
+    Tavo::Seam<void()> trackTournamentLogin{"WebViewActionServices::trackTournamentLogin"};
+    Tavo::Seam<void()> startLogin{"WebViewActionServices::startLogin"};
+    Tavo::Seam<void(const std::string& name)> setPlayerName{"WebViewActionServices::setPlayerName"};
 };
 
 class WebViewAction {

@@ -82,8 +82,7 @@ void MessageCenterConfig::ParseTabs(const StructuredData::Node* tabs)
     }
     mTabCount = static_cast<int32_t>(mTabs.size());
     mTabsPending = false;
-    if (mHost.setTabCount)
-        mHost.setTabCount(mTabCount);
+    mHost.setTabCount(mTabCount);
 }
 
 const StructuredData::Node* MessageCenterConfig::TabArray(const StructuredData& reply,
@@ -103,9 +102,8 @@ void MessageCenterConfig::ParseMessages(const StructuredData& reply)
     if (mMessagesParsedOnce)
         for (const auto& tab : mTabs)
             ClearTab(tab->index);
-    if (mHost.getLastSeen)
-        for (int32_t i = 0; i < mTabCount; ++i)
-            mLastSeen[i] = mHost.getLastSeen(i);
+    for (int32_t i = 0; i < mTabCount; ++i)
+        mLastSeen[i] = mHost.getLastSeen.CallOr(mLastSeen[i], i);
     for (const auto& tab : mTabs) {
         const StructuredData::Node* array = TabArray(reply, *tab);
         if (array == nullptr)
@@ -131,8 +129,7 @@ void MessageCenterConfig::ParseMessages(const StructuredData& reply)
         auto notConnected = std::make_unique<MessageCenterTextTypeMsg>(kNotConnectedTab);
         notConnected->SetText("Please connect to facebook");
         mMessages[kNotConnectedTab].push_back(std::move(notConnected));
-        if (mHost.refreshScreen)
-            mHost.refreshScreen();
+        mHost.refreshScreen();
         mMessagesParsedOnce = true;
     }
 }
@@ -276,8 +273,7 @@ void MessageCenterConfig::MarkTabSeen(int32_t tab)
         return;
     mUnread[tab] = 0;
     const MessageList& list = mMessages[tab];
-    if (mHost.setLastSeen)
-        mHost.setLastSeen(tab, list.empty() ? -1 : list.back()->GetTimestamp());
+    mHost.setLastSeen(tab, list.empty() ? -1 : list.back()->GetTimestamp());
 }
 
 void MessageCenterConfig::RemoveExpiredMessages(int32_t tab)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/features/liveops/messagecenter/MessageCenterMessages.h"
 
@@ -34,12 +35,14 @@ struct MessageCenterTabStruct {
 };
 
 // What the inbox keeps outside itself: the player data's last-seen time per tab (-1 none), the
-// tab count it sizes that list by, the open screen, and the clock. Empty members do nothing.
+// tab count it sizes that list by, the open screen, and the clock. Each seam left unset reports
+// itself once in the log and does nothing (a last-seen time stays as it was); the clock is a plain
+// hook (unset: the system clock).
 struct MessageCenterHostServices {
-    std::function<int64_t(int32_t tab)> getLastSeen;
-    std::function<void(int32_t tab, int64_t stamp)> setLastSeen;
-    std::function<void(int32_t count)> setTabCount;
-    std::function<void()> refreshScreen;
+    Tavo::Seam<int64_t(int32_t tab)> getLastSeen{"MessageCenterHostServices::getLastSeen"};
+    Tavo::Seam<void(int32_t tab, int64_t stamp)> setLastSeen{"MessageCenterHostServices::setLastSeen"};
+    Tavo::Seam<void(int32_t count)> setTabCount{"MessageCenterHostServices::setTabCount"};
+    Tavo::Seam<void()> refreshScreen{"MessageCenterHostServices::refreshScreen"};
     std::function<double()> now;  // seconds since the epoch
 };
 

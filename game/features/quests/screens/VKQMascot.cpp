@@ -13,8 +13,7 @@ namespace {
 
 void VKQMascotSound(const char* event)
 {
-    if (const auto& post = GetScreenServices().postSound)
-        post(event);
+    ScreenServiceCalls::PostSound(event);
 }
 
 // A whole number of seconds from 5 to 10: the pause between two fidgets.

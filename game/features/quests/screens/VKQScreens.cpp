@@ -177,8 +177,7 @@ void CLVKQTask::OnTap()
 {
     if (!m_animator)
         return;
-    if (const auto& post = GetScreenServices().postSound)
-        post("Play_KruspQuest_TapQuest");
+    ScreenServiceCalls::PostSound("Play_KruspQuest_TapQuest");
     VKQController* controller = VKQScreensController();
     // A task of a quest that is over counts as finished too, but only a completed one says so.
     if (m_animator->IsComplete() || (controller && controller->IsCurrentQuestOver())) {
@@ -195,9 +194,11 @@ void CLVKQTask::OnTap()
     if (controller)
         TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
                          m_animator->GetIndex());
+    // The board closes only for a command that can run after it.
+    if (!GetVKQScreenServices().runCommand.Wired())
+        return;
     SendScreenMessage(kVKQCloseBoardMessage);
-    if (const auto& run = GetVKQScreenServices().runCommand)
-        run(command);
+    GetVKQScreenServices().runCommand(command);
 }
 
 // --- chest ----------------------------------------------------------------------------------
@@ -443,8 +444,7 @@ void CSVKQScene::LoadMembers()
     if (auto* home = VKQChild<cocos2d::ui::Button>(this, "HomeButton"))
         home->addClickEventListener([this](cocos2d::Ref*) {
             CloseVKQ();
-            if (const auto& goHome = GetVKQScreenServices().goToMainMenu)
-                goHome();
+            GetVKQScreenServices().goToMainMenu();
         });
     if (m_scroll) {
         m_scroll->setInertiaScrollEnabled(false);
@@ -565,16 +565,15 @@ void CSVKQScene::AttachToScene()
             m_mascot->SetState(state);
     };
     hooks.sound = [](const char* event) {
-        if (const auto& post = GetScreenServices().postSound)
-            post(event);
+        ScreenServiceCalls::PostSound(event);
     };
     hooks.claimChest = [this](int32_t page) {
-        if (const auto& claim = GetVKQScreenServices().claimChest)
-            claim(m_quest->questId, page, [this] {
-                if (m_player)
-                    m_player->OnChestAlreadyClaimed();
-            });
-        else if (m_player)
+        // Nothing to claim it with: the replay must not wait for a chest popup that never comes.
+        const bool claiming = GetVKQScreenServices().claimChest(m_quest->questId, page, [this] {
+            if (m_player)
+                m_player->OnChestAlreadyClaimed();
+        });
+        if (!claiming && m_player)
             m_player->OnChestAlreadyClaimed();
     };
     m_player = std::make_unique<VKQBoardPlayer>(*controller, std::move(hooks));
@@ -673,10 +672,9 @@ VKQSpeechFacts CSVKQScene::SpeechFacts(bool onMascot) const
     const int32_t active = progress->GetActivePageId();
     const int32_t current = GetCurrentPage();
     const std::string& product = controller->GetEasterEggProduct();
-    const auto& find = GetVKQScreenServices().findProduct;
     facts.onMascot = onMascot && m_mascot;
     facts.tapCount = m_mascot ? m_mascot->GetTapCount() : 0;
-    facts.treasureProductKnown = m_mascot && !product.empty() && find && find(product);
+    facts.treasureProductKnown = m_mascot && !product.empty() && GetVKQScreenServices().findProduct(product);
     facts.easterEggPageActive = controller->GetEasterEggPage() == active;
     facts.treasureClaimed = controller->IsEasterEggClaimed();
     facts.requiredTaps = controller->GetRequiredTaps();
@@ -746,15 +744,14 @@ void CSVKQScene::OnTooltipClosedAfterClickingOnAvatar()
 {
     VKQController* controller = VKQScreensController();
     const VKQScreenServices& services = GetVKQScreenServices();
-    ProductInfo* product = controller && IsTreasureFound() && services.findProduct
-                               ? services.findProduct(controller->GetEasterEggProduct())
-                               : nullptr;
+    ProductInfo* product =
+        controller && IsTreasureFound() ? services.findProduct(controller->GetEasterEggProduct()) : nullptr;
     const auto release = [this] {
         if (m_blocker)
             m_blocker->setTouchEnabled(false);
         CLToolTip::SetHideOnTouch(true);
     };
-    if (!product || !services.claimTreasure) {
+    if (!product || !services.claimTreasure.Wired()) {
         release();
         return;
     }
@@ -975,8 +972,7 @@ void CLVKQIcon::Refresh()
 
 void CLVKQIcon::OnTap()
 {
-    if (const auto& post = GetScreenServices().postSound)
-        post("Play_generic_tap");
+    ScreenServiceCalls::PostSound("Play_generic_tap");
     VKQController* controller = VKQScreensController();
     if (controller)
         TrackQuestAction(controller->GetTrackingContext(), "Quests Open", "MainMenu", -1, -1);
@@ -1059,8 +1055,7 @@ void CSChestOpening::OnAnimationEnded(const std::string& name)
 
 void CSChestOpening::PostSound(const std::string& event)
 {
-    if (const auto& post = GetScreenServices().postSound)
-        post(event);
+    ScreenServiceCalls::PostSound(event);
 }
 
 void CSChestOpening::SetTapText(const std::string& text)

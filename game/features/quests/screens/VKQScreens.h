@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "engine/ui/Widget.h"
 #include "game/features/quests/board/VKQRules.h"
 #include "game/features/quests/chest/ChestOpeningSequence.h"
@@ -48,17 +49,19 @@ struct VKQScreenServices {
     std::function<VKQController*()> controller;
     // Claims a page's chest through the store; the store's reward flow shows the chest popup.
     // alreadyClaimed: the server had it claimed before (the replay goes on).
-    std::function<void(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed)> claimChest;
+    Tavo::Seam<void(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed)>
+        claimChest{"VKQScreenServices::claimChest"};
     // Runs a task's link command after the board closed (only the board's navigation commands).
-    std::function<void(const std::string& command)> runCommand;
-    std::function<void()> goToMainMenu;
+    Tavo::Seam<void(const std::string& command)> runCommand{"VKQScreenServices::runCommand"};
+    Tavo::Seam<void()> goToMainMenu{"VKQScreenServices::goToMainMenu"};
     // The player data's quest-unlocked flag (none: unlocked).
     std::function<bool()> questUnlocked;
     // The store's product of an id (null when the catalogue has none), and the free claim of the
     // mascot's secret treasure, whose callback sees each state of the purchase (false: no claim
     // was started).
-    std::function<ProductInfo*(const std::string& productId)> findProduct;
-    std::function<bool(ProductInfo* product, std::function<void(PurchaseInfo*)> onState)> claimTreasure;
+    Tavo::Seam<ProductInfo*(const std::string& productId)> findProduct{"VKQScreenServices::findProduct"};
+    Tavo::Seam<bool(ProductInfo* product, std::function<void(PurchaseInfo*)> onState)>
+        claimTreasure{"VKQScreenServices::claimTreasure"};
     // The tutorial's introduction to the board is still to be seen: the quest icon then shows
     // the popup "VKQFTUE" instead of the board (none: the board at once).
     std::function<bool()> questIntroNeeded;

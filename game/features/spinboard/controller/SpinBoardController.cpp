@@ -84,14 +84,14 @@ void SpinBoardController::OpenSpinBoard(bool userInitiated)
         return;
     }
     TrackSpinBoardOpen(*this, userInitiated);
-    if (m_services.clearAutoOpenFlag) m_services.clearAutoOpenFlag();
+    m_services.clearAutoOpenFlag();
     m_updateScheduled = true;
     if (auto* dispatcher = QZ::Messaging::GetDispatcher()) {
         if (!dispatcher->IsSubscribed(this, SpinBoardMessages::kCatalogueStateChanged))
             dispatcher->Subscribe(this, SpinBoardMessages::kCatalogueStateChanged);
     }
     m_resources.Load();
-    if (m_services.hideTooltip) m_services.hideTooltip();
+    m_services.hideTooltip();
     if (m_services.showView) m_services.showView(kView, nullptr);
     // The popup is up: a board that ended or was completed meanwhile is renewed at once.
     RefreshActiveBoard();
@@ -213,7 +213,7 @@ void SpinBoardController::RefreshActiveBoard()
 bool SpinBoardController::HandleMessage(int32_t messageId, void* payload)
 {
     if (messageId == SpinBoardMessages::kOpenSpinBoard) {
-        if (m_services.isViewQueued && m_services.isViewQueued(kView))
+        if (m_services.isViewQueued(kView))
             SelectActiveBoard();
         else
             OpenSpinBoard(true);

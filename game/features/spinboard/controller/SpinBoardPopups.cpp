@@ -88,7 +88,7 @@ bool SpinBoardPopupManager::HandleMessage(int32_t messageId, void* payload)
 void SpinBoardPopupManager::ShowPopup(int32_t catalogueState)
 {
     const SpinBoardServices& services = m_controller.GetServices();
-    const bool configFetching = services.isClientConfigFetching && services.isClientConfigFetching();
+    const bool configFetching = services.isClientConfigFetching();
     if (catalogueState == 1 || ((catalogueState == 0 || catalogueState == 2) && configFetching)) {
         m_waitingForCatalogue = true;
         if (services.showLoader) services.showLoader(kLoaderMessage);

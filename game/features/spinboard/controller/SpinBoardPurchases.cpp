@@ -75,7 +75,7 @@ bool SpinBoardPurchaseHandler::HandleMessage(int32_t messageId, void* payload)
             SpinBoardMessages::Send(SpinBoardMessages::kOpenSpinBoard);
     } else if (messageId == SpinBoardMessages::kBuyProduct && payload != nullptr) {
         const SpinBoardServices& services = m_controller.GetServices();
-        const bool storeQueued = services.isViewQueued && (services.isViewQueued("Store") || services.isViewQueued("LTOStore"));
+        const bool storeQueued = services.isViewQueued("Store") || services.isViewQueued("LTOStore");
         if (!storeQueued) {
             BuyProduct(*static_cast<const ProductInfo*>(payload));
             if (auto* dispatcher = QZ::Messaging::GetDispatcher())

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/features/spinboard/records/SpinBalance.h"
 
@@ -38,6 +39,9 @@ struct SpinBoardPopup {
 // One telemetry value: nullopt is a null value.
 using SpinTrackValue = std::optional<std::string>;
 
+// What the spin board asks of the game. The hooks the spin-board feature cannot fill in itself and
+// the application may leave unset are seams: unset, they report themselves once in the log and
+// answer none (no request running, no view queued; an action, that it did not run).
 struct SpinBoardServices {
     // The clock (server-adjusted seconds), the registry and the ad-spin limit of the balance.
     SpinBalanceServices balance;
@@ -59,7 +63,7 @@ struct SpinBoardServices {
     std::function<void(ConnectedDataTaskSequence* sequence)> fetchBoards;
     std::function<void(const SpinBoardClaimInfo& claim)> sendClaim;
     // The client-configuration request is still queued or running.
-    std::function<bool()> isClientConfigFetching;
+    Tavo::Seam<bool()> isClientConfigFetching{"SpinBoardServices::isClientConfigFetching"};
 
     // The wallet and the rare-gem inventory of a claim reply (the wallet: default the currency
     // manager's UpdateBalancesFromServerJson with "Server sync" / "SpinBoardClaim").
@@ -80,11 +84,11 @@ struct SpinBoardServices {
     std::function<void(const SpinBoardPopup& popup)> showPopup;
     std::function<void(const std::string& view, std::shared_ptr<ProductInfo> product)> showView;
     std::function<void(const std::string& view)> closeView;
-    std::function<bool(const std::string& view)> isViewQueued;
+    Tavo::Seam<bool(const std::string& view)> isViewQueued{"SpinBoardServices::isViewQueued"};
     std::function<void(const std::string& message)> showLoader;
     std::function<void()> hideLoader;
-    std::function<void()> hideTooltip;
-    std::function<void()> clearAutoOpenFlag;
+    Tavo::Seam<void()> hideTooltip{"SpinBoardServices::hideTooltip"};
+    Tavo::Seam<void()> clearAutoOpenFlag{"SpinBoardServices::clearAutoOpenFlag"};
     std::function<void(const std::vector<std::string>& groups, bool load)> resourceGroups;
     // The music: the profile's volume ("musicvolume") and the application's volume, lowered while
     // the spin board is open.

@@ -293,7 +293,7 @@ void CLSpinPacksPanel::LoadMembers()
 void CLSpinPacksPanel::AttachToScene()
 {
     SpinSubscribe(this, {SpinBoardMessages::kPageChanged, kAdRewardReportFailed, kAdEventMessage});
-    if (const auto& displayed = GetSpinPackServices().adOfferDisplayed) displayed();
+    GetSpinPackServices().adOfferDisplayed();
 }
 
 void CLSpinPacksPanel::PostAttachToScene()
@@ -371,7 +371,7 @@ void CLSpinPacksPanel::ShowPacks(bool catalogueLoaded)
     }
     if (m_loaderShown && controller && controller->GetServices().hideLoader) controller->GetServices().hideLoader();
     m_loaderShown = false;
-    if (const auto& products = GetSpinPackServices().spinPackProducts) m_products = products();
+    m_products = GetSpinPackServices().spinPackProducts();
     const size_t count = std::min(m_products.size(), m_packs.size());
     for (size_t i = 0; i < count; ++i)
         if (m_packs[i] && m_products[i]) m_packs[i]->SetProduct(*m_products[i]);
@@ -406,8 +406,8 @@ bool CLSpinPacksPanel::ShouldOfferAd()
     if (!controller) return false;
     SpinBalance& balance = controller->GetSpinBalance().Get();
     if (const auto board = controller->GetActiveBoard()) balance.SetAdRewardSource(board->spinBoardId);
-    const auto& available = GetSpinPackServices().rewardedAdAvailable;
-    return !balance.IsAdSpinLimitReached() && available && available() && balance.GetFreeAdSpins() < 1;
+    return !balance.IsAdSpinLimitReached() && GetSpinPackServices().rewardedAdAvailable() &&
+           balance.GetFreeAdSpins() < 1;
 }
 
 void CLSpinPacksPanel::UpdateWatchAdButton()
@@ -416,7 +416,7 @@ void CLSpinPacksPanel::UpdateWatchAdButton()
     if (m_watchAdButton) m_watchAdButton->setVisible(show);
     if (m_watchAdPanel) m_watchAdPanel->setVisible(show);
     if (m_noAdPanel) m_noAdPanel->setVisible(!show);
-    if (const auto& pending = GetSpinPackServices().setAdOfferPending) pending(show);
+    GetSpinPackServices().setAdOfferPending(show);
 }
 
 void CLSpinPacksPanel::CheckFreeSpin()
@@ -440,8 +440,9 @@ void CLSpinPacksPanel::UpdateTimerText()
 void CLSpinPacksPanel::OnWatchAdClicked()
 {
     const SpinPackServices& services = GetSpinPackServices();
-    if (!services.showRewardedAd) return;
-    if (services.setPendingAdReward) services.setPendingAdReward();
+    // No ad to show: no reward is left pending for it.
+    if (!services.showRewardedAd.Wired()) return;
+    services.setPendingAdReward();
     services.showRewardedAd([this](bool success, int32_t amount) { OnAdFinished(success, amount); });
 }
 
@@ -451,11 +452,11 @@ void CLSpinPacksPanel::OnAdFinished(bool success, int32_t amount)
     // claim is still the server's to accept.
     const SpinPackServices& services = GetSpinPackServices();
     if (success) {
-        if (services.reportAdReward) services.reportAdReward();
+        services.reportAdReward();
         if (SpinBoardController* controller = SpinBoardScreensController())
             controller->GetSpinBalance().Get().SetFreeAdSpins(amount);
     }
-    if (services.dropPendingAdReward) services.dropPendingAdReward();
+    services.dropPendingAdReward();
 }
 
 bool CLSpinPacksPanel::HandleMessage(int32_t messageId, void* payload)
@@ -469,7 +470,7 @@ bool CLSpinPacksPanel::HandleMessage(int32_t messageId, void* payload)
             ShowPacks(true);
         }
     } else if (messageId == kAdEventMessage) {
-        if (const auto& watched = GetSpinPackServices().adWatched) watched(payload);
+        GetSpinPackServices().adWatched(payload);
     } else if (messageId == kAdRewardReportFailed) {
         auto info = CocosGenericPopUpInfo::Create();
         info->title = "Error!";
@@ -480,7 +481,7 @@ bool CLSpinPacksPanel::HandleMessage(int32_t messageId, void* payload)
         info->SetButtonInfo(buttons);
         info->clickCallback = [](const std::string& button) {
             if (button == "RETRY")
-                if (const auto& report = GetSpinPackServices().reportAdReward) report();
+                GetSpinPackServices().reportAdReward();
         };
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ShowPopup("GenericPopup", info);
     }

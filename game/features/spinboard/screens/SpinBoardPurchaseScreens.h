@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/spinboard/screens/SpinBoardWidgets.h"
 
 namespace Tavo {
@@ -109,27 +110,29 @@ private:
     ProductBuyButton* m_purchaseButton = nullptr;
 };
 
-// What the spin packs panel asks of the store and the ads.
+// What the spin packs panel asks of the store and the ads. Each seam left unset reports itself once
+// in the log and answers none (no packs, no ad); the catalogue check is a plain hook (unset: loaded).
 struct SpinPackServices {
     // The product catalogue is loaded.
     std::function<bool()> catalogueLoaded;
     // The cross-currency products of the spin packs group, in display order.
-    std::function<std::vector<ProductInfo*>()> spinPackProducts;
+    Tavo::Seam<std::vector<ProductInfo*>()> spinPackProducts{"SpinPackServices::spinPackProducts"};
     // A rewarded ad for spins may be offered now (frequency switch, availability, daily limit).
-    std::function<bool()> rewardedAdAvailable;
+    Tavo::Seam<bool()> rewardedAdAvailable{"SpinPackServices::rewardedAdAvailable"};
     // Shows the ad; the callback gets whether it was watched and the spins it earns.
-    std::function<void(std::function<void(bool success, int32_t amount)>)> showRewardedAd;
+    Tavo::Seam<void(std::function<void(bool success, int32_t amount)>)>
+        showRewardedAd{"SpinPackServices::showRewardedAd"};
     // Reports an earned ad reward to the server.
-    std::function<void()> reportAdReward;
+    Tavo::Seam<void()> reportAdReward{"SpinPackServices::reportAdReward"};
     // The daily spin's rewarded-ad watch tracker: the offer was displayed (one count a panel's
     // visit), whether it is offered now, and an ad result (message 15's record).
-    std::function<void()> adOfferDisplayed;
-    std::function<void(bool offered)> setAdOfferPending;
-    std::function<void(void* adEvent)> adWatched;
+    Tavo::Seam<void()> adOfferDisplayed{"SpinPackServices::adOfferDisplayed"};
+    Tavo::Seam<void(bool offered)> setAdOfferPending{"SpinPackServices::setAdOfferPending"};
+    Tavo::Seam<void(void* adEvent)> adWatched{"SpinPackServices::adWatched"};
     // The pending ad reward of the common data (one ad spin, kept across a restart): set before
     // the ad shows; dropped and saved when it ends, watched or not.
-    std::function<void()> setPendingAdReward;
-    std::function<void()> dropPendingAdReward;
+    Tavo::Seam<void()> setPendingAdReward{"SpinPackServices::setPendingAdReward"};
+    Tavo::Seam<void()> dropPendingAdReward{"SpinPackServices::dropPendingAdReward"};
 };
 SpinPackServices& GetSpinPackServices();
 

@@ -41,8 +41,7 @@ void CSOfferwallRewardsReceived::AttachToScene()
                 Close();
             });
     if (m_shards) m_shards->setString(ShardsText(amount));
-    if (GetOfferwallRewardsServices().sendAdMetric)
-        GetOfferwallRewardsServices().sendAdMetric("mainMenu", "rewarded", "shards", amount);
+    GetOfferwallRewardsServices().sendAdMetric("mainMenu", "rewarded", "shards", amount);
 }
 
 std::string CSOfferwallRewardsReceived::GetShardsText() const

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
@@ -14,11 +15,12 @@ class Button;
 class Text;
 }  // namespace cocos2d::ui
 
-// What the offerwall rewards popup needs of the ads: the ad metric it reports when shown.
+// What the offerwall rewards popup needs of the ads: the ad metric it reports when shown (a seam:
+// unset, it reports itself once in the log).
 struct OfferwallRewardsServices {
-    std::function<void(const std::string& category, const std::string& action, const std::string& label,
-                       int64_t value)>
-        sendAdMetric;
+    Tavo::Seam<void(const std::string& category, const std::string& action, const std::string& label,
+                    int64_t value)>
+        sendAdMetric{"OfferwallRewardsServices::sendAdMetric"};
 };
 
 OfferwallRewardsServices& GetOfferwallRewardsServices();

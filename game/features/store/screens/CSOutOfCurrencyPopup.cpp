@@ -26,7 +26,7 @@ void CSOutOfCurrencyPopup::LoadMembers()
         m_earnNow->addClickEventListener([this](cocos2d::Ref*) { EarnNow(); });
     }
     if (auto* store = dynamic_cast<cocos2d::ui::Button*>(getChildByName("Btn_Store"))) {
-        store->setVisible(static_cast<bool>(GetFeatureServices().openStore));
+        store->setVisible(GetFeatureServices().openStore.Wired());
         store->addClickEventListener([this](cocos2d::Ref*) { OpenStore(); });
     }
     if (auto* close = dynamic_cast<cocos2d::ui::Button*>(getChildByName("Btn_Close")))
@@ -44,7 +44,7 @@ void CSOutOfCurrencyPopup::AttachToScene()
         name = Tavo::CurrencyManager::GetCurrencyDisplayName(m_currency);
     }
     const FeatureServices& services = GetFeatureServices();
-    const bool offerwall = m_currency == "currency3" && services.isOfferwallEnabled && services.isOfferwallEnabled();
+    const bool offerwall = m_currency == "currency3" && services.isOfferwallEnabled();
     if (m_or) m_or->setVisible(offerwall);
     if (m_earnNow) m_earnNow->setVisible(offerwall);
     if (m_title) m_title->setString("NOT ENOUGH " + name + "!");
@@ -68,8 +68,8 @@ void CSOutOfCurrencyPopup::Close()
 void CSOutOfCurrencyPopup::EarnNow()
 {
     const FeatureServices& services = GetFeatureServices();
-    if (services.sendAdMetric) services.sendAdMetric("outOfCurrency", "clicked", "shards", 0);
-    if (services.showOfferwall) services.showOfferwall();
+    services.sendAdMetric("outOfCurrency", "clicked", "shards", 0);
+    services.showOfferwall();
     Close();
 }
 
@@ -79,5 +79,5 @@ void CSOutOfCurrencyPopup::OpenStore()
     const std::string tab = Tavo::StoreTabForCurrency(m_currency);
     const std::string source = m_source.empty() ? "OUT_OF_CURRENCY" : m_source;
     Close();
-    if (GetFeatureServices().openStore) GetFeatureServices().openStore(tab, source);
+    GetFeatureServices().openStore(tab, source);
 }

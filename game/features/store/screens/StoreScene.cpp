@@ -318,7 +318,7 @@ bool StoreScene::HandleMessage(int32_t messageId, void* payload)
         break;
     case StoreMessages::kAdEvent:
         // A rewarded ad's result: the watch metric of the ad-funded products when it was theirs.
-        if (const auto& watched = GetFeatureServices().adWatched) watched(kFreeStoreRewardType, payload);
+        GetFeatureServices().adWatched(kFreeStoreRewardType, payload);
         break;
     default: break;
     }

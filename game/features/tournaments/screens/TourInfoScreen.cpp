@@ -434,6 +434,8 @@ void CSTourInfoAndLB::OnPlay()
         CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
         return;
     }
+    // No round to start: nothing is charged for one.
+    if (!GetTourScreenServices().playCurrentTour.Wired()) return;
     // The entry is charged once; a balance below the cost opens the out-of-currency popup.
     const int charged = feature->GetEntryCost().ChargeEntryCost(feature->GetController(), CurrencyManager::GetInstance());
     if (charged == TourEntryCostHandler::kNotEnoughCurrency) {
@@ -445,7 +447,7 @@ void CSTourInfoAndLB::OnPlay()
         return;
     }
     if (charged != TourEntryCostHandler::kEntered && charged != TourEntryCostHandler::kAlreadyCharged) return;
-    if (GetTourScreenServices().playCurrentTour) GetTourScreenServices().playCurrentTour();
+    GetTourScreenServices().playCurrentTour();
 }
 
 bool CSTourInfoAndLB::HandleMessage(int32_t messageId, void* payload)

@@ -255,7 +255,7 @@ void CLActiveTourElement::OnTap()
     TourController* controller = TourScreensController();
     if (!controller) return;
     if (m_state == kClaimReward) {
-        if (m_tour && GetTourScreenServices().claimReward) {
+        if (m_tour && GetTourScreenServices().claimReward.Wired()) {
             controller->SetCurrentTour(m_tourId);
             GetTourScreenServices().claimReward(m_tourId);
         }

@@ -32,19 +32,17 @@ constexpr intptr_t kCatalogueLoaded = 3;
 
 bool TournamentsUnlocked()
 {
-    const auto& unlocked = GetTourScreenServices().tournamentsUnlocked;
-    return unlocked && unlocked();
+    return GetTourScreenServices().tournamentsUnlocked();
 }
 
 bool ReadChooserNumber(const char* name, int64_t& value)
 {
-    const auto& read = GetTourScreenServices().readRegistryNumber;
-    return read && read(name, value);
+    return GetTourScreenServices().readRegistryNumber(name, value);
 }
 
 void WriteChooserNumber(const char* name, int64_t value)
 {
-    if (const auto& write = GetTourScreenServices().writeRegistryNumber) write(name, value);
+    GetTourScreenServices().writeRegistryNumber(name, value);
 }
 
 bool HasUnclaimedTourReward()

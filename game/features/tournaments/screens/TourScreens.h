@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "engine/2d/Node.h"
 #include "engine/ui/ScrollView.h"
 #include "game/screens/framework/CocosView.h"
@@ -50,18 +51,22 @@ public:
     int tab;
 };
 
+// The tournament screens' hooks, set by the application. A seam it leaves unset reports itself
+// once in the log and answers "none"; the network check is a plain hook with its default.
 struct TourScreenServices {
-    // The current tournament's round with the loadout the referee approved (none: nothing starts).
-    std::function<void()> playCurrentTour;
-    // Claims the reward of an ended tournament (none: the card's claim does nothing).
-    std::function<void(const std::string& tourId)> claimReward;
-    // Whether the network is there (none: it is).
+    // The current tournament's round with the loadout the referee approved (unset: nothing starts, nothing is charged).
+    Tavo::Seam<void()> playCurrentTour{"TourScreenServices::playCurrentTour"};
+    // Claims the reward of an ended tournament (unset: the card's claim does nothing).
+    Tavo::Seam<void(const std::string& tourId)> claimReward{"TourScreenServices::claimReward"};
+    // Whether the network is there (unset: it is).
     std::function<bool()> networkAvailable;
-    // Whether the tutorial has unlocked tournaments (none: locked).
-    std::function<bool()> tournamentsUnlocked;
-    // The application's registry numbers (none: nothing is read or kept).
-    std::function<bool(const std::string& name, int64_t& value)> readRegistryNumber;
-    std::function<void(const std::string& name, int64_t value)> writeRegistryNumber;
+    // Whether the tutorial has unlocked tournaments (unset: locked).
+    Tavo::Seam<bool()> tournamentsUnlocked{"TourScreenServices::tournamentsUnlocked"};
+    // The application's registry numbers (unset: nothing is read or kept).
+    Tavo::Seam<bool(const std::string& name, int64_t& value)>
+        readRegistryNumber{"TourScreenServices::readRegistryNumber"};
+    Tavo::Seam<void(const std::string& name, int64_t value)>
+        writeRegistryNumber{"TourScreenServices::writeRegistryNumber"};
 };
 TourScreenServices& GetTourScreenServices();
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "TavoAppFramework/core/UnwiredReport.h"
 
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
@@ -191,6 +194,47 @@ TEST_F(InterstitialActionsTest, ExternalLinksOpenOnlyHttpsOnAllowedHosts)
         registry.ExecuteAction(std::string("openLinkInExternalBrowser=") + url);
     EXPECT_EQ(rec.opened, (std::vector<std::string>{"https://example.org/help", "https://www.example.org"}));
     EXPECT_EQ(rec.warnings.size(), 6u);
+}
+
+// A word that reaches a service the application left unset fails, and that seam names itself:
+// whether the service is an action, a question the word asks first or a setting. The same word
+// with the service set runs.
+TEST_F(InterstitialActionsTest, AWordThatReachesAnUnsetServiceFailsAndNamesIt)
+{
+    using Services = Tavo::InterstitialActionServices;
+    Services wired = Tavo::GetInterstitialActionServices();
+    wired.eventsAvailable = [] { return true; };
+    wired.openEventsPage = [this] { rec.opened.push_back("events"); };
+    struct Case {
+        std::string command;
+        std::function<void(Services&)> unset;
+        std::string seam;
+    };
+    const std::vector<Case> cases = {
+        {"purchaseSKU=real", [](Services& s) { s.purchaseProduct = nullptr; }, "purchaseProduct"},
+        {"purchaseSKU=real", [](Services& s) { s.findProduct = nullptr; }, "findProduct"},
+        {"supersonic=25", [](Services& s) { s.showRewardedCoinsAd = nullptr; }, "showRewardedCoinsAd"},
+        {"currencygrant=coins,5", [](Services& s) { s.requestServerGrant = nullptr; }, "requestServerGrant"},
+        {"openeventspage", [](Services& s) { s.eventsAvailable = nullptr; }, "eventsAvailable"},
+        {"openeventspage", [](Services& s) { s.openEventsPage = nullptr; }, "openEventsPage"},
+        {"openLinkInExternalBrowser=https://example.org/help", [](Services& s) { s.openUrl = nullptr; }, "openUrl"},
+        {"openLinkInExternalBrowser=https://example.org/help", [](Services& s) { s.allowedLinkHosts.clear(); },
+         "allowedLinkHosts"},
+    };
+    Registry& registry = Registry::GetInstance();
+    for (const Case& c : cases) {
+        Tavo::SetInterstitialActionServices(wired);
+        Tavo::ResetUnwiredReports();
+        EXPECT_TRUE(registry.ExecuteAction(c.command)) << c.command;
+        EXPECT_TRUE(Tavo::UnwiredReports().empty()) << c.command;
+        Services unwired = wired;
+        c.unset(unwired);
+        Tavo::SetInterstitialActionServices(unwired);
+        EXPECT_FALSE(registry.ExecuteAction(c.command)) << c.command << " without " << c.seam;
+        EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"InterstitialActionServices::" + c.seam})
+            << c.command;
+    }
+    Tavo::ResetUnwiredReports();
 }
 
 TEST(LinkPolicyTest, HostsAndSchemesAreCheckedWithoutRegardToCase)

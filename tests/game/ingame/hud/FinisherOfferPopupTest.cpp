@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"
@@ -184,6 +185,24 @@ TEST_F(FinisherOfferPopupTest, UsingItSpendsTheExactBalanceAndClosesTheOtherPopu
     EXPECT_EQ(otherLog.calls, std::vector<std::string>{"declined"});
     // The other popup's decline does not overwrite the record of the finisher taken.
     EXPECT_EQ(selections, std::vector<std::string>{"taken:owl"});
+}
+
+// With nothing to spend the price with, Use takes no finisher for free: the offer stays up.
+TEST_F(FinisherOfferPopupTest, UseWithoutTheSpendingHookTakesNothingAndTheOfferStays)
+{
+    coins = 200;
+    services.spend = nullptr;
+    auto popup = Make();
+    ToWaiting(*popup);
+    Tavo::ResetUnwiredReports();
+    EXPECT_FALSE(popup->OnButton("FINISHER_POPUP_USE"));
+    EXPECT_FALSE(popup->IsAccepted());
+    EXPECT_EQ(popup->GetPhase(), 1);
+    EXPECT_FALSE(logicBlocked);
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_FALSE(Tavo::FinisherSessionRecord::Get().taken);
+    EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"FinisherOfferServices::spend"});
+    Tavo::ResetUnwiredReports();
 }
 
 TEST_F(FinisherOfferPopupTest, APressAfterThePopupBeganClosingSpendsNothing)

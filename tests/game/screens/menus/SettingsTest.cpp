@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ListView.h"
@@ -212,6 +214,67 @@ TEST_F(SettingsTest, DeletionPopupsCancelDeleteAndTheNeutralTextOfAStoppedDeleti
     after = manager->GetView("PostDeletionPopup")->root;
     EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(after->getChildByName("DescriptionText"))->getString(),
               "Your account has not been deleted.");
+}
+
+// An action whose hook the application left unset leaves its screen as it was and names the hook:
+// the switch goes back, no copy is announced, the menu stays for a tutorial that cannot start and
+// the deletion popup for a deletion that cannot start. Set, the same taps act.
+TEST_F(SettingsTest, AnActionWhoseHookIsUnsetLeavesItsScreenAsItWas)
+{
+    FeatureServices& f = GetFeatureServices();
+    f.setProfileFlag = nullptr;
+    f.startDeleteAccount = nullptr;
+    Tavo::ResetUnwiredReports();
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    auto* hints = dynamic_cast<cocos2d::ui::CheckBox*>(menu->getChildByName("CheckBox_Auto_Hints"));
+    auto* footer = dynamic_cast<cocos2d::ui::Text*>(menu->getChildByName("Txt_Player_ID_Footer"));
+    ASSERT_NE(hints, nullptr);
+    ASSERT_NE(footer, nullptr);
+    const std::string playerId = menu->GetPlayerIdText();
+    auto act = [&] {
+        TapCentre(Find(menu, "Btn_Settings"));
+        Frames(2);
+        TapCentre(hints);
+        TapCentre(Find(menu, "Btn_Help"));
+        Frames(2);
+        TapCentre(Find(menu, "Text_PlayerID"));
+        manager->ShowPopup("DeleteMyAccountPopup");
+        Frames(2);
+        TapCentre(Find(manager->GetView("DeleteMyAccountPopup")->root, "Button_Delete"));
+        Frames(2);
+    };
+
+    act();
+    EXPECT_FALSE(hints->isSelected());
+    EXPECT_NE(footer->getString(), "ID copied to Clipboard.");
+    EXPECT_TRUE(manager->IsPopupQueued("DeleteMyAccountPopup"));
+    manager->ClosePopup("DeleteMyAccountPopup");
+    Frames(2);
+    TapCentre(Find(menu, "Btn_Tutorial"));
+    Frames(2);
+    EXPECT_TRUE(manager->IsPopupQueued("SettingsMenu"));
+    EXPECT_TRUE(calls.empty());
+    const std::vector<std::string> reports = Tavo::UnwiredReports();
+    for (const char* seam : {"FeatureServices::setProfileFlag", "FeatureServices::copyToClipboard",
+                             "FeatureServices::startDeleteAccount", "FeatureServices::startTutorial"})
+        EXPECT_NE(std::find(reports.begin(), reports.end(), seam), reports.end()) << seam;
+
+    f.setProfileFlag = [this](const std::string& key, bool value) { flags[key] = value; };
+    f.copyToClipboard = [this](const std::string& text) { calls.push_back("copy " + text); };
+    f.startDeleteAccount = [this] { calls.push_back("delete account"); };
+    f.startTutorial = [this] { calls.push_back("tutorial"); };
+    act();
+    EXPECT_TRUE(hints->isSelected());
+    EXPECT_TRUE(flags["autohint"]);
+    EXPECT_EQ(footer->getString(), "ID copied to Clipboard.");
+    EXPECT_FALSE(manager->IsPopupQueued("DeleteMyAccountPopup"));
+    TapCentre(Find(menu, "Btn_Tutorial"));
+    Frames(2);
+    EXPECT_FALSE(manager->IsPopupQueued("SettingsMenu"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"copy " + playerId, "delete account", "save", "tutorial"}));
+    Tavo::ResetUnwiredReports();
 }
 
 // --- the consent mix-in ------------------------------------------------------------------------

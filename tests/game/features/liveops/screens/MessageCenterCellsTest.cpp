@@ -83,7 +83,7 @@ protected:
     Tavo::UILibSceneBuilder builder{2};
     Tavo::UIBase row;
     TavoTest::FixedTestFont font;
-    Tavo::MessageCenterConfig config{Tavo::MessageCenterHostServices{nullptr, nullptr, nullptr, nullptr, [] { return 500.0; }}};
+    Tavo::MessageCenterConfig config{Tavo::MessageCenterHostServices{.now = [] { return 500.0; }}};
 };
 
 TEST_F(MessageCenterCellsTest, TheDefaultCellDrawsMarkersAndExpiryOnlyWhereTheTabAsks)

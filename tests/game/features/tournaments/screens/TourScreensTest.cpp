@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -398,6 +399,25 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     Frames(2);
     EXPECT_EQ(rounds, 2);
     EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
+}
+
+// Without the application's round nothing starts, so Play charges nothing and says why in the log.
+TEST_F(TourScreensTest, PlayWithoutTheRoundToStartChargesNothing)
+{
+    Tavo::GetTourScreenServices().playCurrentTour = nullptr;
+    TapLastCard();
+    Tavo::TourReferee& referee = feature->GetReferee();
+    referee.SetSlot(0, "scramble", 1);
+    ASSERT_TRUE(referee.IsValid());
+    Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
+    currencies.SetBalance(0, 100);
+    Tavo::ResetUnwiredReports();
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(2);
+    EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 100);
+    EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"TourScreenServices::playCurrentTour"});
+    EXPECT_TRUE(manager->IsPopupQueued("TourInfoAndLB"));
+    Tavo::ResetUnwiredReports();
 }
 
 TEST_F(TourScreensTest, TheCriteriaLinesFollowTheReferee)

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "TavoAppFramework/core/UnwiredReport.h"
+
+namespace Tavo {
+
+template <class Signature>
+class Seam;
+
+// A hook of a services record that the program's assembly sets, named for the report it makes
+// when it is called unset. It is set like a std::function (`services.hook = [..]{..};`) and tested
+// like one (`if (services.hook)`, which reports nothing). Called unset it reports its name once
+// (ReportUnwired) and answers its failure value: R{} unless the declaration gives one. An action
+// (R void) answers whether it ran, so that a caller which would close its screen or announce a
+// success can see that nothing happened.
+//
+//     Tavo::Seam<void()> startDeleteAccount{"FeatureServices::startDeleteAccount"};
+//     Tavo::Seam<int()> tourState{"GameEndServices::tourState", -1};
+//
+// A hook with a sensible default (a file layer, a log, a setting) is not a seam: it stays a plain
+// std::function, its default named beside it.
+template <class R, class... Args>
+class Seam<R(Args...)> {
+    static constexpr bool kAction = std::is_void_v<R>;
+    struct NoValue {};
+
+public:
+    using Function = std::function<R(Args...)>;
+    // What a call answers: the hook's result, or for an action whether the hook ran.
+    using Answer = std::conditional_t<kAction, bool, R>;
+
+    explicit Seam(const char* name) : m_name(name) {}
+    Seam(const char* name, Answer failure)
+        requires(!kAction)
+        : m_name(name), m_failure(std::move(failure))
+    {
+    }
+
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, Seam> && std::is_assignable_v<Function&, F &&>)
+    Seam& operator=(F&& function)
+    {
+        m_function = std::forward<F>(function);
+        return *this;
+    }
+    Seam& operator=(std::nullptr_t)
+    {
+        m_function = nullptr;
+        return *this;
+    }
+
+    // Whether the hook is set; asks silently.
+    explicit operator bool() const noexcept { return static_cast<bool>(m_function); }
+    // Whether the hook is set, reporting it when it is not: for a caller that offers or hides the
+    // hook's feature by it without calling it yet.
+    bool Wired() const
+    {
+        if (!m_function) ReportUnwired(m_name);
+        return static_cast<bool>(m_function);
+    }
+    const char* Name() const noexcept { return m_name; }
+
+    Answer operator()(Args... args) const
+    {
+        if constexpr (kAction) {
+            if (!Wired()) return false;
+            m_function(std::forward<Args>(args)...);
+            return true;
+        } else {
+            if (!Wired()) return m_failure;
+            return m_function(std::forward<Args>(args)...);
+        }
+    }
+
+    // A call whose failure value the caller knows better than the declaration (a fallback it was
+    // given): unset, it reports and answers `failure`.
+    Answer CallOr(Answer failure, Args... args) const
+        requires(!kAction)
+    {
+        if (!Wired()) return failure;
+        return m_function(std::forward<Args>(args)...);
+    }
+
+private:
+    const char* m_name;
+    Function m_function;
+    [[no_unique_address]] std::conditional_t<kAction, NoValue, R> m_failure{};
+};
+
+}  // namespace Tavo
