@@ -1,4 +1,5 @@
 #include "TavoAppFramework/app/TavoApp.h"
+#include "TavoDataSignatureKey.h"
 
 #include <cctype>
 #include <cstdio>
@@ -59,7 +60,10 @@ std::string AppDecimalText(int64_t value)
 
 } // namespace
 
-TavoApp::TavoApp(AppPlatform platform) : TavoAppBase(std::move(platform))
+TavoApp::TavoApp(AppPlatform platform)
+    : TavoAppBase(std::move(platform)),
+      mSignatureModulus(TavoBuild::kDataSignatureModulus),
+      mSignatureExponent(TavoBuild::kDataSignatureExponent)
 {
     gTavoApp = this;
     mCompanyShortName = "Vexlin";
@@ -223,6 +227,8 @@ bool TavoApp::VerifyDataFileSignature(Buffer& buffer, const std::string& path)
 {
     if (mSkipDataFileSignatures)
         return true;
+    if (mSignatureModulus.empty())
+        return false;
     std::string sigPath = path + ".sig";
     for (char& c : sigPath)
         if (c == '\\')

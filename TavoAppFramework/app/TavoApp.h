@@ -14,12 +14,6 @@ namespace Tavo {
 // parameters, the information text and the statistics record.
 class TavoApp : public TavoAppBase {
 public:
-    // Public key of the data-file signatures, as hexadecimal text. The check
-    // is an integrity check against accidental or casual edits only: a
-    // 96-bit modulus does not stop a determined forger.
-    static constexpr const char* kDefaultSignatureModulus = "8F55C553E18F0F3C3D68800F";
-    static constexpr const char* kDefaultSignatureExponent = "11";
-
     explicit TavoApp(AppPlatform platform);
     ~TavoApp() override;
 
@@ -74,8 +68,13 @@ protected:
     int32_t mTimesPlayed = 0;
     int32_t mTimesExecuted = 0;
     bool mTimedOut = false;
-    std::string mSignatureModulus = kDefaultSignatureModulus;
-    std::string mSignatureExponent = kDefaultSignatureExponent;
+    // Public key of the data-file signatures, as hexadecimal text: the build's
+    // (TAVO_DATA_SIGNATURE_MODULUS and _EXPONENT) until SetSignatureKey. The
+    // check is an integrity check against accidental or casual edits only: a
+    // 96-bit modulus does not stop a determined forger. Without a modulus no
+    // signature verifies.
+    std::string mSignatureModulus;
+    std::string mSignatureExponent;
     uint32_t mBuildStamp = 0;
 };
 

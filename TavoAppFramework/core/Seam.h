@@ -22,8 +22,10 @@ class Seam;
 //     Tavo::Seam<void()> startDeleteAccount{"FeatureServices::startDeleteAccount"};
 //     Tavo::Seam<int()> tourState{"GameEndServices::tourState", -1};
 //
-// A hook with a sensible default (a file layer, a log, a setting) is not a seam: it stays a plain
-// std::function, its default named beside it.
+// A seam copied from another takes that one's name as well: a hook handed on from one record to
+// the next reports under the record the assembly left unset. A hook with a sensible default (a
+// file layer, a log, a setting) is not a seam: it stays a plain std::function, its default named
+// beside it.
 template <class R, class... Args>
 class Seam<R(Args...)> {
     static constexpr bool kAction = std::is_void_v<R>;

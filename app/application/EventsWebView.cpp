@@ -120,7 +120,7 @@ void EventsWebView::AppendUserQuery(std::string& url) const
     std::string query = url.find('?') == std::string::npos ? "?" : "&";
     bool first = true;
     auto add = [&](const char* name, const std::string& value) {
-        if (RequestSpec::IsSecretKey(name))
+        if (!RequestSpec::IsQueryKey(name))
             return;
         query += std::string(first ? "" : "&") + name + "=" + URLEncode(value);
         first = false;

@@ -227,6 +227,8 @@ public:
     // the crash keys, drops the old state's screen and enters the new state.
     void SetGameState(int32_t state);
     int32_t GetGameState() const { return mSceneState.gameState; }
+    // Whether the network is there, as the program's services say (false when they cannot tell).
+    bool IsNetworkReachable() const { return mServices.isNetworkReachable && mServices.isNetworkReachable(); }
     const SceneState& GetSceneState() const { return mSceneState; }
     IFrameworkScreen* GetCurrentFrameworkScreen() const { return mCurrentScreen; }
 

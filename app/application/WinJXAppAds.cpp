@@ -19,6 +19,7 @@
 #include "app/application/AppAds.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/BuildNumberProvider.h"
+#include "app/application/CrashReport.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/LocaleProvider.h"
@@ -547,6 +548,9 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
     // game's statistics and tracking (the revenue SDK's privacy flag 0 is the personalised-ads
     // answer); the tracking switch itself is the consent flow's.
     context.usageSharing = [] { return ZubSDKWrapper::GetInstance().IsConsentEnabled(kConsentUsageSharing); };
+    context.setCrashReportKey = [](const std::string& key, const std::string& value) {
+        SetCrashReportValue(key, value, false);
+    };
     context.supportLog = [](const std::string& category, const std::string& line) {
         ConnectionLog::LogInfo(__LINE__, category.c_str(), line);
     };

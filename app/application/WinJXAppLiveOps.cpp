@@ -41,7 +41,7 @@ double LiveOpsNow()
 
 bool LiveOpsNetworkReachable()
 {
-    return !GetFeatureServices().isNetworkReachable || GetFeatureServices().isNetworkReachable();
+    return GetFeatureServices().isNetworkReachable();
 }
 
 void ShowLiveOpsPopup(const char* view, const std::shared_ptr<ServerMessage>& message)
@@ -56,38 +56,19 @@ InterstitialActionServices AppActionServices()
     InterstitialActionServices s;
     s.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
     s.gameState = [] { return FeatureCalls::GameState(); };
-    s.setGameState = [](int state) {
-        if (GetFeatureServices().setGameState)
-            GetFeatureServices().setGameState(state);
-    };
+    // Relayed straight through: an unset hook below reports itself and fails the word.
+    s.setGameState = [](int state) { GetFeatureServices().setGameState(state); };
     s.hasMainMenu = [] { return FeatureCalls::GameState() == 6; };
     s.networkAvailable = &LiveOpsNetworkReachable;
-    s.openStore = [](const std::string& tab, const std::string& source, int) {
-        if (GetFeatureServices().openStore)
-            GetFeatureServices().openStore(tab, source);
-    };
-    s.dailyChallengeReady = [] {
-        return GetFeatureServices().isDailyChallengeEnabled && GetFeatureServices().isDailyChallengeEnabled();
-    };
-    s.openDailyChallenge = [] {
-        if (GetFeatureServices().enterDailyChallenge)
-            GetFeatureServices().enterDailyChallenge();
-    };
-    s.questAvailable = [] { return GetFeatureServices().isQuestsEnabled && GetFeatureServices().isQuestsEnabled(); };
-    s.openQuestBoard = [] {
-        if (GetMainMenuServices().tryOpenQuestBoard)
-            GetMainMenuServices().tryOpenQuestBoard();
-    };
-    s.startLogin = [] {
-        if (GetFeatureServices().startSocialLogin)
-            GetFeatureServices().startSocialLogin();
-    };
-    s.playerLoggedIn = [] { return GetFeatureServices().isSocialLoggedIn && GetFeatureServices().isSocialLoggedIn(); };
-    s.openSpinBoard = [](bool) {
-        if (GetFeatureServices().openSpinBoard)
-            GetFeatureServices().openSpinBoard(0);
-    };
-    s.spinBoardCatalogueLoaded = [] { return static_cast<bool>(GetFeatureServices().openSpinBoard); };
+    s.openStore = [](const std::string& tab, const std::string& source, int) { GetFeatureServices().openStore(tab, source); };
+    s.dailyChallengeReady = [] { return GetFeatureServices().isDailyChallengeEnabled(); };
+    s.openDailyChallenge = [] { GetFeatureServices().enterDailyChallenge(); };
+    s.questAvailable = [] { return GetFeatureServices().isQuestsEnabled(); };
+    s.openQuestBoard = [] { GetMainMenuServices().tryOpenQuestBoard(); };
+    s.startLogin = [] { GetFeatureServices().startSocialLogin(); };
+    s.playerLoggedIn = [] { return GetFeatureServices().isSocialLoggedIn(); };
+    s.openSpinBoard = [](bool) { GetFeatureServices().openSpinBoard(0); };
+    s.spinBoardCatalogueLoaded = [] { return GetFeatureServices().openSpinBoard.Wired(); };
     s.showPopup = [](const std::string& view, int) {
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
             manager->ShowPopup(view);

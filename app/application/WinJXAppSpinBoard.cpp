@@ -109,25 +109,23 @@ void WinJXApp::StartSpinBoard()
     // The tutorial's flows and counter, when the program runs it (empty answers otherwise).
     spin.currentTutorialFlow = [] {
         const FeatureServices& hooks = GetFeatureServices();
-        return hooks.currentTutorialFlow ? hooks.currentTutorialFlow() : std::string();
+        return hooks.currentTutorialFlow();
     };
     spin.tutorialUserKind = [] {
         const FeatureServices& hooks = GetFeatureServices();
-        return hooks.tutorialUserKind ? hooks.tutorialUserKind() : -1;
+        return hooks.tutorialUserKind.CallOr(-1);
     };
     spin.isTutorialFlowCompleted = [](const std::string& flow) {
         const FeatureServices& hooks = GetFeatureServices();
-        return hooks.isTutorialFlowCompleted && hooks.isTutorialFlowCompleted(flow);
+        return hooks.isTutorialFlowCompleted(flow);
     };
     spin.tutorialSpinBoardStep = [] {
         const FeatureServices& hooks = GetFeatureServices();
-        return hooks.tutorialSpinBoardStep ? hooks.tutorialSpinBoardStep() : 0;
+        return hooks.tutorialSpinBoardStep();
     };
     // The music is lowered while the spin board is open (the menus' volume hook, when there is one).
     spin.profileMusicVolume = [] { return static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75)); };
-    spin.setMusicVolume = [](float volume) {
-        if (GetFeatureServices().setMusicVolume) GetFeatureServices().setMusicVolume(volume);
-    };
+    spin.setMusicVolume = [](float volume) { GetFeatureServices().setMusicVolume(volume); };
     spin.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
     spin.userId = [] { return FeatureCalls::UserId(); };
     spin.reportUserId = [] { return FeatureCalls::UserId(); };

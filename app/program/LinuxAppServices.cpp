@@ -57,7 +57,7 @@ std::string WithoutSecretQueryParams(const std::string& url)
         if (end == std::string::npos)
             end = query.size();
         const std::string param = query.substr(start, end - start);
-        if (!RequestSpec::IsSecretKey(BrowserDecodedKey(param.substr(0, param.find('='))))) {
+        if (RequestSpec::IsQueryKey(BrowserDecodedKey(param.substr(0, param.find('='))))) {
             kept += (first ? "" : "&") + param;
             first = false;
         }

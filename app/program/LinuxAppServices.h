@@ -9,8 +9,9 @@ namespace Tavo {
 
 class IPlatformShell;
 
-// The address without the query parameters that carry secrets (the access
-// token and the like); the other parameters keep their order and form.
+// The address with only the query parameters any address may carry
+// (RequestSpec::IsQueryKey): tokens, ids and unknown keys are dropped; the
+// parameters kept keep their order and form.
 std::string WithoutSecretQueryParams(const std::string& url);
 
 // The platform services of the application on Linux. Crash-report keys are

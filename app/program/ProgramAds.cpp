@@ -1,5 +1,6 @@
 #include "app/program/ProgramAds.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,7 @@
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokads/nativeads/StandInNativeAdClient.h"
+#include "sdk/vokcentralservices/consent/AgeGroups.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
@@ -52,6 +54,35 @@ void WriteConsentDocuments(const std::string& folder, std::string& pagePath, std
     std::ofstream(descriptionPath, std::ios::binary | std::ios::trunc)
         << R"({"noticeVersion":1,"ageGateVersion":1,"behavioralAdsConsentVersion":1,)"
            R"("appTrackingTransparencySettingsVersion":1})" << "\n";
+}
+
+// The last day of the birth month, midnight UTC: the player-services' age checks then never take
+// the player for older than the month allows.
+std::time_t LastDayOf(const BirthMonth& month)
+{
+    std::tm day{};
+    day.tm_year = month.year - 1900;
+    day.tm_mon = month.month;  // the next month's day 0: the month's last day
+    day.tm_mday = 0;
+    return timegm(&day);
+}
+
+// An age of the page's payload: a whole number of years from 1 to 120, else the fallback.
+int PageAge(const vokcentralservices::Json& page, const char* key, int fallback)
+{
+    const vokcentralservices::Json& value = vokcentralservices::jsonMember(page, key);
+    if (!value.is_number_integer())
+        return fallback;
+    const auto years = value.get<std::int64_t>();
+    return years >= 1 && years <= 120 ? static_cast<int>(years) : fallback;
+}
+
+int CurrentYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
 }
 
 }  // namespace
@@ -176,6 +207,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
 
 ProgramAds::~ProgramAds()
 {
+    mAlive.reset();
     GetFeatureServices().isFreeCoinsOfferReady = nullptr;
     GetFeatureServices().openFreeCoinsOffer = nullptr;
     GetFreeCoinsPopupServices() = FreeCoinsPopupServices();
@@ -290,9 +322,9 @@ void ProgramAds::Pump()
     if (mConsentAnswered && answered && !mPreloaded && mMediation && wrapper.IsInitialised() &&
         wrapper.IsUserIdSet()) {
         mPreloaded = true;
-        // The ads' app key follows the age the consent flow settled: a child's ads are the
-        // child-directed kind.
-        AdController::GetInstance().ReportAdAppKey(!wrapper.IsUnderAge());
+        // The ads' app key follows the age the consent flow settled: the ads of a child, and of a
+        // player whose age is not known, are the child-directed kind.
+        AdController::GetInstance().ReportAdAppKey(!wrapper.IsChildDirected());
         AdController::GetInstance().PreloadRewardedAd(kRewardFreeCoin);
         // The spin packs' offer of a spin for an ad.
         AdController::GetInstance().PreloadRewardedAd(kRewardDailySpin);
@@ -321,17 +353,23 @@ void ProgramAds::Ask(const std::string& payload, TextCallback onEvent, TextCallb
             page = vokcentralservices::Json::object();
         const std::string app = vokcentralservices::jsonString(page, "app_name");
         const std::string name = app.empty() ? kAppName : app;
+        ++mPageRun;
         mQuestions.clear();
+        mBirthMonth.clear();
+        mTeenAge = PageAge(page, "teenAge", 18);
         if (vokcentralservices::jsonBool(page, "show_terms_update"))
-            mQuestions.push_back({"Terms and privacy",
+            mQuestions.push_back({Question::kAcceptOrDecline, "Terms and privacy",
                                   "Do you accept the terms of service and the privacy notice of " + name + "?",
                                   "NOTICE"});
-        // The questions do not ask the age: while the page would ask it, the age stays unknown,
-        // and personalised ads are not offered to a player who may be a child.
-        if (vokcentralservices::jsonBool(page, "show_ads_consent") && !vokcentralservices::jsonBool(page, "show_age_gate"))
-            mQuestions.push_back({"Personalised ads",
+        const bool asksAge = vokcentralservices::jsonBool(page, "show_age_gate");
+        if (asksAge)
+            mQuestions.push_back({Question::kBirthMonth, "", "", "AGE_GATE"});
+        // On a page that asks the age, personalised ads are put only after an adult's answer: a
+        // player who may be a child is not offered them.
+        if (vokcentralservices::jsonBool(page, "show_ads_consent"))
+            mQuestions.push_back({Question::kAcceptOrDecline, "Personalised ads",
                                   "May " + name + " and its ad partners use data about you to choose the ads you see?",
-                                  "ADS_CONSENT"});
+                                  "ADS_CONSENT", asksAge});
         mOnEvent = onEvent;
         mOnResult = onResult;
         mQuestionOpen = false;
@@ -345,18 +383,27 @@ void ProgramAds::Ask(const std::string& payload, TextCallback onEvent, TextCallb
 
 void ProgramAds::PutNextQuestion()
 {
+    while (!mQuestions.empty() && mQuestions.front().adultsOnly && !AnsweredAsAdult())
+        mQuestions.erase(mQuestions.begin());
     if (mQuestions.empty()) {
         mQuestionOpen = false;
         TextCallback done = std::move(mOnResult);
         mOnResult = nullptr;
         mOnEvent = nullptr;
+        const std::string result =
+            mBirthMonth.empty() ? "{}" : vokcentralservices::Json{{"date_of_birth", mBirthMonth}}.dump();
+        mBirthMonth.clear();
         if (done)
-            done("{}");
+            done(result);
         return;
     }
     const Question question = mQuestions.front();
     mQuestions.erase(mQuestions.begin());
     mQuestionOpen = true;
+    if (question.kind == Question::kBirthMonth) {
+        AskBirthMonth();
+        return;
+    }
     GenericPopupInfo popup;
     popup.title = question.title;
     popup.message = question.message;
@@ -375,6 +422,47 @@ void ProgramAds::PutNextQuestion()
         PutNextQuestion();
     };
     mScreens.ShowGenericPopup(popup);
+}
+
+void ProgramAds::AskBirthMonth()
+{
+    if (mOnEvent)
+        mOnEvent("AGE_GATE_SHOWN");
+    // The picker answers once, also when it goes without an answer; the answer is taken on the
+    // main thread's next pump, outside the picker's own click.
+    std::weak_ptr<int> alive = mAlive;
+    const int run = mPageRun;
+    auto answer = [this, alive, run](std::optional<BirthMonth> month) {
+        if (!alive.expired())
+            RunOnMain([this, run, month] { OnBirthMonth(run, month); });
+    };
+    auto picker = std::make_shared<BirthMonthPickerData>(CurrentYear(), std::move(answer));
+    mScreens.ShowViewWithData(CSBirthMonthPopup::kViewName, std::move(picker));
+}
+
+void ProgramAds::OnBirthMonth(int pageRun, std::optional<BirthMonth> month)
+{
+    // The answer of a page that a newer run already ended belongs to no question.
+    if (pageRun != mPageRun || !mQuestionOpen)
+        return;
+    if (month) {
+        mPlayerAnswered = true;
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d", month->year, month->month);
+        mBirthMonth = text;
+        if (mSettings.birthdateGiven)
+            mSettings.birthdateGiven(LastDayOf(*month));
+    }
+    PutNextQuestion();
+}
+
+bool ProgramAds::AnsweredAsAdult() const
+{
+    if (mBirthMonth.empty())
+        return false;
+    const vokcentralservices::AgeResult age = vokcentralservices::computeAgeFromBirthMonth(
+        mBirthMonth, 0, {mTeenAge, mTeenAge}, std::time(nullptr));
+    return age.known() && !age.underAge;
 }
 
 }  // namespace Tavo

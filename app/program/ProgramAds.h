@@ -4,20 +4,24 @@
 // bus module), analytics and the ads SDK over the stand-in mediation client, started through the
 // SDK wrapper, and the ad controller over them. The player's consent comes from the consent
 // service, which puts its questions in-game: a popup for the terms and privacy notice and one for
-// personalised ads, each answered Accept or Decline; a question closed without an answer gives
+// personalised ads, each answered Accept or Decline, and where the service asks the age, a
+// month-and-year picker answered Confirm or Not now; a question closed without an answer gives
 // nothing. Nothing counts as given before the answer, and no ad is requested before the player
 // has answered (now, or in an earlier run): then a rewarded ad is preloaded, personalised only
-// when the player accepted.
-// The age is not asked here, so the consent service keeps the player's age unknown (no targeted
-// ads). SDK callbacks come on their own threads and run on the main thread through Pump.
+// when the player accepted, and of the child-directed kind unless the player is known to be no
+// child. Personalised ads are put only to a player whose given age is an adult's. SDK callbacks
+// come on their own threads and run on the main thread through Pump.
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/application/AppGameSeams.h"
+#include "game/screens/menus/BirthMonthPopup.h"
 
 namespace vokads {
 class StandInMediationClient;
@@ -57,6 +61,9 @@ public:
         // The player's own answer on usage sharing (never called without one): the game keeps it
         // and switches its statistics and tracking with it.
         std::function<void(bool enabled)> usageSharingAnswered;
+        // The player gave a birth month: the last day of that month (midnight UTC), for the
+        // player-services SDK's age compliance.
+        std::function<void(std::time_t birthdate)> birthdateGiven;
     };
 
     ProgramAds(Settings settings, IAppScreens& screens);
@@ -96,9 +103,13 @@ public:
 
 private:
     struct Question {
+        enum Kind { kAcceptOrDecline, kBirthMonth };
+        Kind kind = kAcceptOrDecline;
         std::string title;
         std::string message;
         std::string eventPrefix;  // "NOTICE" or "ADS_CONSENT"
+        // Put only once the birth month the player gave on this page is an adult's.
+        bool adultsOnly = false;
     };
     using TextCallback = std::function<void(const std::string&)>;
 
@@ -106,6 +117,9 @@ private:
     // The consent page driver: the page's payload becomes the questions.
     void Ask(const std::string& payload, TextCallback onEvent, TextCallback onResult);
     void PutNextQuestion();
+    void AskBirthMonth();
+    void OnBirthMonth(int pageRun, std::optional<BirthMonth> month);
+    bool AnsweredAsAdult() const;
 
     Settings mSettings;
     IAppScreens& mScreens;
@@ -128,6 +142,13 @@ private:
     bool mConsentAnswered = false;  // the consent flow is over
     bool mPlayerAnswered = false;   // the player answered a question in it
     bool mPreloaded = false;
+    // The page's run the open questions belong to, its teen age and the birth month given on it
+    // ("YYYY-MM", kept only until the page's answer).
+    int mPageRun = 0;
+    int mTeenAge = 18;
+    std::string mBirthMonth;
+    // Gone with the program's ads: a picker's late answer finds nobody.
+    std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace Tavo

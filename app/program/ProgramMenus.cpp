@@ -68,6 +68,7 @@ void ProgramMenus::Install()
     f.setGameState = [this](int state) { mApp.SetGameState(state); };
     f.proceedToPreGame = [this](int mode) { mApp.ProceedToPreGame(mode); };
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
+    f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };
     // The screens' telemetry goes to the game's custom tracking.

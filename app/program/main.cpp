@@ -64,6 +64,7 @@
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "app/program/ShellScreens.h"
+#include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
 
@@ -405,6 +406,12 @@ int main(int argc, char** argv)
         adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
             if (sdkPlayer)
                 sdkPlayer->ApplyUsageSharing(enabled);
+        };
+        // The age the player gives goes to the player-services SDK's age compliance too, which
+        // keeps it in its encrypted store.
+        adsSettings.birthdateGiven = [](std::time_t birthdate) {
+            if (auto compliance = QZ::Torvin::Base::TorvinCppAgeComplianceService::getService())
+                compliance->setBirthdate(birthdate);
         };
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)

@@ -7,20 +7,39 @@
 
 namespace Tavo {
 
-bool RequestSpec::IsSecretKey(const std::string& key)
+const std::vector<std::string>& RequestSpec::QueryKeys()
 {
-    static const char* const kSecrets[] = {"oauth_token", "receipt",    "dob",          "idfa",
-                                           "user_id",     "device_id",  "apple_id",     "secondary_id",
-                                           "old_secondary_id",          "replay_user_id", "userId"};
-    return std::any_of(std::begin(kSecrets), std::end(kSecrets), [&](const char* s) { return key == s; });
+    // Plain values only: versions, flags, counts, amounts, the names of items, boards and
+    // tournaments, and the per-request checksums. No id of a player, a device or a profile.
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list = {
+            "SyncingOnLaunch", "action", "amount", "api", "boardId", "boost_id", "cellId", "checksum",
+            "client_version", "coinBalance", "countryCode", "csm", "currency", "daysSinceInstall", "expires",
+            "featureId", "finisherCostType", "finisherCostValue", "finisherId", "gamesPlayed", "gdprOptedOut",
+            "gemId", "gift_id", "hardware_version", "installTime", "isFlagged", "lastMonetization",
+            "lastPurchaseDays", "lifeTimeSpent", "limited_login", "messageParamSets", "minorForMarketing",
+            "minorForSocialFeatures", "os_version", "placement", "platform", "playerRank", "rareGem", "reason",
+            "removeAll", "requestType", "sendFTUE", "sku", "thirdPartyOptedOut", "toLevel", "topNotchSize",
+            "totalPurchases", "tour_id", "transactionId", "txn", "type", "unlockType", "updateQuestProgress",
+            "usageShare", "validator"};
+        std::sort(list.begin(), list.end());
+        return list;
+    }();
+    return keys;
+}
+
+bool RequestSpec::IsQueryKey(const std::string& key)
+{
+    const auto& keys = QueryKeys();
+    return std::binary_search(keys.begin(), keys.end(), key);
 }
 
 void RequestSpec::Add(const std::string& key, const std::string& value)
 {
-    if (IsSecretKey(key))
-        mBody.emplace_back(key, value);
-    else
+    if (IsQueryKey(key))
         mQuery.emplace_back(key, value);
+    else
+        mBody.emplace_back(key, value);
 }
 
 void RequestSpec::SetBodyObject(StructuredData object)

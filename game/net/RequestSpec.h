@@ -5,10 +5,12 @@
 // their order and the members of the JSON body.
 //
 // Secrets and personal data (the social token, store receipts, the date of
-// birth, the advertising id, and every player and device id) are never put
-// into the URL, where server and proxy logs would keep them: Add() routes
-// those keys into the POST body and the request becomes a POST. Every other
-// key stays in the query, in the order it was added.
+// birth, the advertising and vendor ids, every player, device and profile id)
+// are never put into the URL, where server and proxy logs would keep them. Only
+// the keys of a fixed list of plain values (versions, flags, amounts, item and
+// board names) go to the query, in the order they were added; Add() routes
+// every other key into the POST body and the request becomes a POST. A new key
+// is kept out of the address until it is put on that list.
 
 #include <cstdint>
 #include <string>
@@ -52,12 +54,15 @@ public:
     RequestSpec() = default;
     RequestSpec(std::string channel, std::string path) : mChannel(std::move(channel)), mPath(std::move(path)) {}
 
-    // Adds one parameter: secrets and ids go to the body, the rest to the query.
+    // Adds one parameter: a query key (IsQueryKey) to the query, anything else to the body.
     void Add(const std::string& key, const std::string& value);
     void AddBool(const std::string& key, bool value) { Add(key, value ? "true" : "false"); }
 
-    // A key whose value never goes into an address: a secret, or an id of the player or the device.
-    static bool IsSecretKey(const std::string& key);
+    // A key whose value may go into an address: one of the plain values every
+    // request may show. Secrets, ids and any key not listed are not.
+    static bool IsQueryKey(const std::string& key);
+    // Every query key, sorted.
+    static const std::vector<std::string>& QueryKeys();
 
     // A label for the network service's trace of this request.
     void SetTrace(std::string trace) { mTrace = std::move(trace); }

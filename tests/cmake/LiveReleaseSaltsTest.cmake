@@ -1,17 +1,30 @@
-# Configures the source tree twice in a scratch folder (cmake -P, see tests/CMakeLists.txt):
-# a live release without the salts must refuse to configure, naming the missing setting but
-# never a salt's value; with every salt given it configures.
+# Configures the source tree in a scratch folder (cmake -P, see tests/CMakeLists.txt): a live
+# release without the data-file signature key, without the salts or with the signing keys a
+# build tree draws for itself must refuse to configure, naming the missing setting but never a
+# salt's value; with every salt and key given it configures.
 #   -DSOURCE_DIR=<source root> -DWORK_DIR=<scratch folder> -DGENERATOR=<generator>
 foreach(_salt TAVO_REQUEST_SALT TAVO_REQUEST_CHECKSUM_SALT TAVO_SESSION_SALT TAVO_VOK_ACCOUNT_SIGNING_KEY
-              TAVO_VOK_PAYMENT_REPORT_KEY)
+              TAVO_VOK_PAYMENT_REPORT_KEY TAVO_DATA_SIGNATURE_MODULUS)
   unset(ENV{${_salt}})
 endforeach()
 set(_common -G "${GENERATOR}" -DTAVO_LIVE_RELEASE=ON -DTAVO_TESTS=OFF -DTAVO_BENCH=OFF -DTAVO_FUZZ=OFF
             -DTAVO_SANITIZE=OFF)
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}" ${_common}
-                RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+# Configures a fresh scratch tree as a live release with the given settings: _result, _out, _err.
+macro(configure_live_release)
+  file(REMOVE_RECURSE "${WORK_DIR}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}" ${_common} ${ARGN}
+                  RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+endmacro()
+
+set(_modulus -DTAVO_DATA_SIGNATURE_MODULUS=C0FFEE0123456789ABCDEF01)
+# Without the data-file signature key a live release refuses before any salt is looked at.
+configure_live_release()
+if(_result EQUAL 0 OR NOT _err MATCHES "TAVO_DATA_SIGNATURE_MODULUS")
+  message(FATAL_ERROR "a live release configured without the data-file signature key:\n${_err}")
+endif()
+
+configure_live_release(${_modulus})
 if(_result EQUAL 0)
   message(FATAL_ERROR "a live release configured with the placeholder salts")
 endif()
@@ -22,13 +35,16 @@ if(_err MATCHES "KruspRoundDigest7" OR _out MATCHES "KruspRoundDigest7")
   message(FATAL_ERROR "the refusal shows a salt's value")
 endif()
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}" ${_common}
-                        -DTAVO_REQUEST_SALT=ServerSalt17Chars -DTAVO_REQUEST_CHECKSUM_SALT=ServerSalt18Chars!
-                        -DTAVO_SESSION_SALT=ServerSalt12
-                        -DTAVO_VOK_ACCOUNT_SIGNING_KEY=serveraccountsigningkey27ch
-                        -DTAVO_VOK_PAYMENT_REPORT_KEY=ServerPaymentKey21chr
-                RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+# The signing keys a build tree draws for itself are no service's: a live release refuses them.
+set(_salts -DTAVO_REQUEST_SALT=ServerSalt17Chars -DTAVO_REQUEST_CHECKSUM_SALT=ServerSalt18Chars!
+           -DTAVO_SESSION_SALT=ServerSalt12 ${_modulus})
+configure_live_release(${_salts})
+if(_result EQUAL 0 OR NOT _err MATCHES "TAVO_VOK_ACCOUNT_SIGNING_KEY")
+  message(FATAL_ERROR "a live release configured with a drawn signing key:\n${_err}")
+endif()
+
+configure_live_release(${_salts} -DTAVO_VOK_ACCOUNT_SIGNING_KEY=serveraccountsigningkey27ch
+                       -DTAVO_VOK_PAYMENT_REPORT_KEY=ServerPaymentKey21chr)
 file(REMOVE_RECURSE "${WORK_DIR}")
 if(NOT _result EQUAL 0)
   message(FATAL_ERROR "a live release with every salt given did not configure:\n${_err}")

@@ -1,5 +1,5 @@
 #include <unistd.h>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,8 +37,8 @@ protected:
         EngineTest::SetUp();
         // Each CTest process gets its own folder: tests of this fixture run side by side.
         dir = ::testing::TempDir() + "engine_cache_test_" + std::to_string(::getpid()) + "/";
-        std::remove((dir + "sheet.json").c_str());
-        std::system(("mkdir -p " + dir).c_str());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
         FileUtils::getInstance()->setSearchPaths({dir});
         TextureCache::setImageDecoder(DecodeTestImage);
     }
@@ -46,6 +46,7 @@ protected:
         TextureCache::setImageDecoder(nullptr);
         FileUtils::getInstance()->setSearchPaths({});
         EngineTest::TearDown();
+        std::filesystem::remove_all(dir);
     }
     void write(const std::string& name, const std::string& bytes) { std::ofstream(dir + name, std::ios::binary) << bytes; }
     std::string dir;

@@ -43,6 +43,12 @@ std::string ServerRequest::Param(const std::string& name, const std::string& fal
     return member == bodyParams.end() ? fallback : member->second;
 }
 
+std::string ServerRequest::BodyParam(const std::string& name, const std::string& fallback) const
+{
+    auto member = bodyParams.find(name);
+    return member == bodyParams.end() ? fallback : member->second;
+}
+
 void ServerRequest::ReadBodyParams()
 {
     bodyParams.clear();

@@ -67,6 +67,9 @@ struct ServerRequest {
     // The first value of a query parameter, else the JSON body's member of
     // that name, else `fallback`.
     std::string Param(const std::string& name, const std::string& fallback = std::string()) const;
+    // The JSON body's member only: the client sends every player, device and profile id there
+    // and never in the address, so a route reads such a value with this.
+    std::string BodyParam(const std::string& name, const std::string& fallback = std::string()) const;
     bool HasParam(const std::string& name) const { return InQuery(name) || bodyParams.count(name) > 0; }
     // Whether the address itself carries the parameter.
     bool InQuery(const std::string& name) const { return query.count(name) > 0; }

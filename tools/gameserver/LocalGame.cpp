@@ -120,13 +120,13 @@ std::string LocalGame::IdForDevice(const std::string& deviceId)
 
 std::string LocalGame::PlayerIdOf(const ServerRequest& request)
 {
-    const std::string secondary = request.Param("secondary_id");
+    const std::string secondary = request.BodyParam("secondary_id");
     if (!secondary.empty())
         return secondary;
-    const std::string device = request.Param("device_id");
+    const std::string device = request.BodyParam("device_id");
     if (!device.empty())
         return IdForDevice(device);
-    const std::string social = request.Param("user_id");
+    const std::string social = request.BodyParam("user_id");
     return social.empty() || social == "1" ? std::string("anonymous") : social;
 }
 

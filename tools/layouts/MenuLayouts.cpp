@@ -63,6 +63,16 @@ Layout ScreenLayout(const std::string& file, const std::string& name, const std:
     return layout;
 }
 
+// A popup screen class: a dimmed backdrop over the whole screen that takes the touches meant for
+// what lies behind it.
+Layout PopupLayout(const std::string& file, const std::string& name, const std::string& customClass,
+                   double opacity = 150)
+{
+    Layout layout = ScreenLayout(file, name, customClass, Numbers{0, 0, 0}, opacity);
+    layout.root.Set("touchEnabled", true);
+    return layout;
+}
+
 // A notification badge as the menus embed it.
 LayoutNode AlertNode(const std::string& name, double x, double y)
 {
@@ -220,8 +230,7 @@ Layout CurrencyPanel()
 
 Layout PauseMenu()
 {
-    Layout layout = ScreenLayout("Scene_Pause/Scene_Pause.csb", "PauseMenu", "CSPauseMenu", Numbers{0, 0, 0}, 150);
-    layout.root.Set("touchEnabled", true);
+    Layout layout = PopupLayout("Scene_Pause/Scene_Pause.csb", "PauseMenu", "CSPauseMenu");
     LayoutNode panel = Panel("Panel_Pause", 70, 180, 500, 620, kMenuPlate);
     panel.Add(Label("Text_Paused", "PAUSED", 250, 580, 40));
     panel.Add(Label("MusicLabel", "Music", 90, 500, 24));
@@ -356,8 +365,7 @@ Layout GameEnd()
 
 Layout Credits()
 {
-    Layout layout = ScreenLayout("Scene_Options/Scene_Credits.csb", "Credits", "CSCredits", Numbers{0, 0, 0}, 200);
-    layout.root.Set("touchEnabled", true);
+    Layout layout = PopupLayout("Scene_Options/Scene_Credits.csb", "Credits", "CSCredits", 200);
     LayoutNode view = Make("ScrollView", "ScrollView_Credits");
     view.Set("size", Numbers{500, 700}).Set("position", Numbers{70, 140}).Set("direction", std::string("vertical"));
     view.Set("innerSize", Numbers{500, 1800});
@@ -394,8 +402,7 @@ Layout HowToPlayLayer()
 
 Layout HowToPlay(const std::string& file, const std::string& name, const std::string& customClass)
 {
-    Layout layout = ScreenLayout(file, name, customClass, Numbers{0, 0, 0}, 150);
-    layout.root.Set("touchEnabled", true);
+    Layout layout = PopupLayout(file, name, customClass);
     layout.root.Add(Make("ProjectNode", "FileNode_HowToPlay")
                         .Set("file", std::string("Common/Layer_HowToPlay.csb"))
                         .Set("position", Numbers{50, 130}));
@@ -404,8 +411,7 @@ Layout HowToPlay(const std::string& file, const std::string& name, const std::st
 
 Layout SocialConnect()
 {
-    Layout layout = ScreenLayout("Scene_FBConnect/Scene_FBConnect.csb", "FBConnect", "CSFacebookConnect", Numbers{0, 0, 0}, 150);
-    layout.root.Set("touchEnabled", true);
+    Layout layout = PopupLayout("Scene_FBConnect/Scene_FBConnect.csb", "FBConnect", "CSFacebookConnect");
     LayoutNode panel = Panel("Panel_Connect", 70, 330, 500, 300, kMenuPlate);
     LayoutNode text = Label("Text_Connect", "Connect to play with your friends!", 250, 210, 28);
     text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
@@ -477,8 +483,7 @@ LayoutNode SettingsPage(const std::string& page, const std::string& inner)
 
 Layout Settings()
 {
-    Layout layout = ScreenLayout("Scene_Options/Scene_Options.csb", "SettingsMenu", "CSSettingsMenu", Numbers{0, 0, 0}, 150);
-    layout.root.Set("touchEnabled", true);
+    Layout layout = PopupLayout("Scene_Options/Scene_Options.csb", "SettingsMenu", "CSSettingsMenu");
     layout.root.Add(Panel("Panel_Frame", 60, 100, 520, 780, Numbers{30, 50, 100}));
     // The screen's own close comes before the pages' closes in the search by name.
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 150, 200, 70, kMenuRed));
@@ -537,9 +542,8 @@ Layout Settings()
 
 Layout DeleteAccount()
 {
-    Layout layout = ScreenLayout("Scene_Options/Scene_DeleteMyAccount.csb", "DeleteMyAccountPopup", "CSDeleteMyAccountPopup",
-                                 Numbers{0, 0, 0}, 150);
-    layout.root.Set("touchEnabled", true);
+    Layout layout =
+        PopupLayout("Scene_Options/Scene_DeleteMyAccount.csb", "DeleteMyAccountPopup", "CSDeleteMyAccountPopup");
     LayoutNode panel = Panel("Panel_Delete", 70, 300, 500, 360, kMenuPlate);
     LayoutNode text = Label("Text_Question", "Delete your account? Your progress and purchases will be lost.", 250, 270, 26);
     text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
@@ -555,8 +559,7 @@ Layout DeleteAccount()
 Layout ConsentPopup(const std::string& file, const std::string& name, const std::string& customClass,
                     const std::string& question, bool policyLink)
 {
-    Layout layout = ScreenLayout(file, name, customClass, Numbers{0, 0, 0}, 150);
-    layout.root.Set("touchEnabled", true);
+    Layout layout = PopupLayout(file, name, customClass);
     LayoutNode panel = Panel("Panel_Consent", 70, 300, 500, 380, kMenuPlate);
     LayoutNode text = Label("Text_Question", question, 250, 300, 24);
     text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
@@ -571,11 +574,29 @@ Layout ConsentPopup(const std::string& file, const std::string& name, const std:
     return layout;
 }
 
+// The month and year of birth: each with a step back and a step on, Confirm and Not now. The
+// panel's middle, between the year and the two answers, holds no button.
+Layout BirthMonth()
+{
+    Layout layout = PopupLayout("Scene_Options/Scene_BirthMonth.csb", "BirthMonthPopup", "CSBirthMonthPopup");
+    LayoutNode panel = Panel("Panel_BirthMonth", 70, 260, 500, 440, kMenuPlate);
+    panel.Add(Label("Text_Title", "When were you born?", 250, 400, 30));
+    const auto row = [&panel](const std::string& what, const std::string& text, double y) {
+        panel.Add(ButtonNode("Button_" + what + "Down", "Text_" + what + "Down", "<", 70, y, 90, 60, kMenuGrey));
+        panel.Add(Label("Text_" + what, text, 250, y, 30));
+        panel.Add(ButtonNode("Button_" + what + "Up", "Text_" + what + "Up", ">", 430, y, 90, 60, kMenuGrey));
+    };
+    row("Month", "January", 310);
+    row("Year", "", 220);
+    panel.Add(ButtonNode("Button_Confirm", "Text_Confirm", "CONFIRM", 140, 60, 180, 70, kMenuGreen));
+    panel.Add(ButtonNode("Button_NotNow", "Text_NotNow", "NOT NOW", 360, 60, 180, 70, kMenuGrey));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
 Layout GameBrightness()
 {
-    Layout layout = ScreenLayout("Scene_Options/Scene_GameBrightness.csb", "GameBrightness", "CSGameBrightness",
-                                 Numbers{0, 0, 0}, 150);
-    layout.root.Set("touchEnabled", true);
+    Layout layout = PopupLayout("Scene_Options/Scene_GameBrightness.csb", "GameBrightness", "CSGameBrightness");
     LayoutNode panel = Panel("Panel_Brightness", 70, 240, 500, 480, kMenuPlate);
     panel.Add(Label("Text_Title", "BRIGHTNESS", 250, 440, 32));
     // The preview: the menu background over black, as dark as the slider makes it.
@@ -589,9 +610,8 @@ Layout GameBrightness()
 
 Layout PostDeletion()
 {
-    Layout layout = ScreenLayout("Scene_Options/Scene_PostDeletion.csb", "PostDeletionPopup", "CSPostDeletionPopup",
-                                 Numbers{0, 0, 0}, 200);
-    layout.root.Set("touchEnabled", true);
+    Layout layout =
+        PopupLayout("Scene_Options/Scene_PostDeletion.csb", "PostDeletionPopup", "CSPostDeletionPopup", 200);
     LayoutNode panel = Panel("Panel_PostDeletion", 70, 300, 500, 360, kMenuPlate);
     panel.Add(Label("TitleText", "", 250, 310, 32));
     LayoutNode text = Label("DescriptionText", "", 250, 180, 22);
@@ -625,6 +645,7 @@ std::vector<Layout> MenuLayouts()
             ConsentPopup("Scene_Options/Scene_TargetedAdsConsent.csb", "QZTargetedAdsConsentPopup",
                          "CSQZTargetedAdConsentPopup", "Show ads that match your interests?", false),
             GameBrightness(),
+            BirthMonth(),
             TipHand(),
             Arrow()};
 }
@@ -657,6 +678,8 @@ std::vector<ViewEntry> MenuViews()
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"QZTargetedAdsConsentPopup", "Scene_Options/Scene_TargetedAdsConsent.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"BirthMonthPopup", "Scene_Options/Scene_BirthMonth.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Near")}}},
         {"GameBrightness", "Scene_Options/Scene_GameBrightness.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"FBConnect", "Scene_FBConnect/Scene_FBConnect.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},

@@ -69,11 +69,14 @@ void SessionMetrics::SendSessionStartReport()
     const std::string sessionId = ReadContext(mContext.sessionId);
     if (sessionId == mLastSessionId)
         return;
-    if (mContext.setCrashReportKey)
+    if (mContext.setCrashReportKey) {
         mContext.setCrashReportKey("DeviceId", mMetrics.GetDeviceId());
+        // A crash report names the session it happened in, to be found among the session's metrics.
+        mContext.setCrashReportKey("SessionId", sessionId);
+    }
     mLastSessionId = sessionId;
     if (mContext.supportLog)
-        mContext.supportLog("SendSessionStartReport", "SessionStart: " + sessionId);
+        mContext.supportLog("SendSessionStartReport", "SessionStart"); // the support log is mailed: no id
 
     const std::string environment = ReadContext(mContext.environmentLabel);
     const std::string userId = ReadContext(mContext.userId);

@@ -306,12 +306,13 @@ void ZubSDKWrapper::sendPrivacyStatusToAds()
         return;
     const auto flag = [](bool v) { return std::make_shared<vokads::Value::Boolean>(v); };
     // Without a GDPR answer from the central services the choice still counts as consent under
-    // GDPR rules: the networks get personal data only when the player agreed.
+    // GDPR rules: the networks get personal data only when the player agreed. A player whose age
+    // is not known gets the child-directed treatment, as a child does.
     ads->setCustomProperties({{"gdprApplies", flag(true)},
                               {"hasConsent", flag(mThirdPartyTargetedAds)},
                               {"ccpaApplies", flag(mConsentStatus.ccpaApplies)},
                               {"ccpaOptOut", flag(!mThirdPartyTargetedAds)},
-                              {"underAgeUser", flag(mConsentStatus.status.underAge)}});
+                              {"underAgeUser", flag(IsChildDirected())}});
 }
 
 void ConsentCallBack::onShowConsent(const std::string& placement, const std::string& status, const std::string& error)

@@ -77,6 +77,8 @@ public:
     virtual void SetConsentStatus(const ConsentStatus& status) = 0;
     virtual std::string GetCountryCode() = 0;
     virtual bool IsUnderAge() const = 0;
+    // The ads are the child-directed kind: the player is under age, or of an age not known.
+    virtual bool IsChildDirected() const = 0;
     virtual bool IsAgeRestricted() const = 0;
     virtual std::int64_t GetUserDobInSeconds() const = 0;
     virtual bool IsAgeGateDone() const = 0;
@@ -107,6 +109,10 @@ public:
     void SetConsentStatus(const ConsentStatus& status) override;
     std::string GetCountryCode() override;
     bool IsUnderAge() const override { return mConsentStatus.status.underAge; }
+    bool IsChildDirected() const override
+    {
+        return mConsentStatus.status.underAge || !mConsentStatus.status.ageGroupKnown;
+    }
     bool IsAgeRestricted() const override
     {
         return mConsentStatus.status.underAge && !mConsentStatus.status.preExistingUnderAge;

@@ -1,4 +1,5 @@
 #include "game/screens/gameend/CSGameEnd.h"
+#include "game/screens/menus/BirthMonthPopup.h"
 #include "game/screens/menus/CSGameBrightness.h"
 #include "game/screens/menus/CSMainMenu.h"
 #include "game/screens/menus/CSPauseMenu.h"
@@ -21,6 +22,7 @@ void RegisterMenuScreenReaders()
     RegisterScreenReader<CSSettingsMenu>("CSSettingsMenu");
     RegisterScreenReader<CSGameBrightness>("CSGameBrightness");
     RegisterConsentPopupReaders();
+    RegisterBirthMonthPopupReader();
     RegisterMenuPageReaders();
     RegisterGameEndReaders();
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/core/LogScrub.h"
 #include "platform/linux/PrivateFile.h"
 
 namespace QZ::Torvin {
@@ -30,11 +31,7 @@ bool EqualsIgnoringCase(const std::string& a, const char* b)
 
 // Names whose values are credentials. "authorization" hides the rest of its line (the scheme
 // and the token); the others hide one value.
-struct SecretName {
-    const char* name;
-    bool toLineEnd;
-};
-constexpr SecretName kSecretNames[] = {
+constexpr Tavo::ScrubbedName kSecretNames[] = {
     {"authorization", true}, {"clientsecret", false}, {"client_secret", false},
     {"password", false},     {"api.secret", false},   {"apisecret", false},
 };
@@ -52,44 +49,7 @@ TorvinLogImpl& TorvinLogImpl::getComponent()
 
 std::string TorvinLogImpl::redactSecrets(const std::string& text)
 {
-    std::string lower(text.size(), '\0');
-    std::transform(text.begin(), text.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    std::string out = text;
-    for (const SecretName& secret : kSecretNames) {
-        const std::string name = secret.name;
-        std::size_t from = 0;
-        while ((from = lower.find(name, from)) != std::string::npos) {
-            std::size_t i = from + name.size();
-            from = i;
-            // Skip a closing quote, then the separators between the name and its value.
-            while (i < text.size() && (text[i] == '"' || text[i] == '\''))
-                ++i;
-            const std::size_t separatorsStart = i;
-            while (i < text.size() && (text[i] == ' ' || text[i] == ':' || text[i] == '=' || text[i] == '\t'))
-                ++i;
-            if (i == separatorsStart)
-                continue;  // the word alone, not a name with a value
-            while (i < text.size() && (text[i] == '"' || text[i] == '\''))
-                ++i;
-            std::size_t end = i;
-            if (secret.toLineEnd) {
-                while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '"')
-                    ++end;
-            } else {
-                while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) &&
-                       text[end] != '"' && text[end] != '\'' && text[end] != ',' && text[end] != '&' &&
-                       text[end] != '}' && text[end] != ';')
-                    ++end;
-            }
-            if (end > i) {
-                out.replace(i, end - i, "<redacted>");
-                lower.replace(i, end - i, "<redacted>");
-                from = i + 10;
-            }
-        }
-    }
-    return out;
+    return Tavo::BlankNamedValues(text, kSecretNames);
 }
 
 std::string TorvinLogImpl::convertLevelToString(int64_t level)

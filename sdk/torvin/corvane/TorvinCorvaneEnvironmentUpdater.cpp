@@ -28,6 +28,13 @@ void PutIfPresent(std::map<std::string, std::string>& parameters, const char* ke
         parameters[key] = *value;
 }
 
+// An id for a call's body (an object), when there is one.
+void PutIdIfPresent(Json::Value& ids, const char* key, const std::optional<std::string>& value)
+{
+    if (value && !value->empty())
+        ids[key] = *value;
+}
+
 } // namespace
 
 TorvinCorvaneEnvironmentUpdater::TorvinCorvaneEnvironmentUpdater(TorvinBaseCore* core, TorvinCorvaneSettings settings)
@@ -109,9 +116,9 @@ void TorvinCorvaneEnvironmentUpdater::onStartUpSequenceFinished(const std::optio
         completion(error);
 }
 
-void TorvinCorvaneEnvironmentUpdater::sendGet(const std::string& baseUrl, const std::string& api,
-                                              const std::map<std::string, std::string>& parameters,
-                                              std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> handler)
+void TorvinCorvaneEnvironmentUpdater::send(const std::string& baseUrl, const std::string& api,
+                                           const std::map<std::string, std::string>& parameters, const Json::Value& ids,
+                                           std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> handler)
 {
     std::shared_ptr<TorvinCorvaneNetworkImpl> network = std::dynamic_pointer_cast<TorvinCorvaneNetworkImpl>(
         mCore ? mCore->componentManager().getComponent(TorvinCorvaneGateway::kComponentId) : nullptr);
@@ -121,14 +128,16 @@ void TorvinCorvaneEnvironmentUpdater::sendGet(const std::string& baseUrl, const 
         return;
     }
     std::shared_ptr<TorvinCorvaneEnvironmentUpdater> self = shared_from_this();
-    network->sendGetRequest(baseUrl, api, parameters,
-                            [self, handler = std::move(handler)](const std::shared_ptr<TorvinCorvaneNetworkConnection>& done) {
-                                if (self->mCancelled)
-                                    self->onStartUpSequenceFinished(TorvinError::errorWithErrorCode(kTorvinErrorCancelled),
-                                                                    std::nullopt);
-                                else
-                                    handler(done);
-                            });
+    auto finished = [self, handler = std::move(handler)](const std::shared_ptr<TorvinCorvaneNetworkConnection>& done) {
+        if (self->mCancelled)
+            self->onStartUpSequenceFinished(TorvinError::errorWithErrorCode(kTorvinErrorCancelled), std::nullopt);
+        else
+            handler(done);
+    };
+    if (ids.isObject() && !ids.empty())
+        network->sendPostRequest(baseUrl, api, {}, parameters, ids, std::move(finished));
+    else
+        network->sendGetRequest(baseUrl, api, parameters, std::move(finished));
 }
 
 bool TorvinCorvaneEnvironmentUpdater::retry(unsigned& count, const TorvinError& error, const char* message, Step step)
@@ -199,7 +208,7 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetDirection()
                                                   {"serverEnvironment", getCorvaneServerEnvironmentName()},
                                                   {"sdkVer", TorvinBase::kVersion},
                                                   {"apiVer", kApiVersion}};
-    sendGet(director, kDirectionApi, parameters, [this](const auto& done) {
+    send(director, kDirectionApi, parameters, Json::Value(), [this](const auto& done) {
         TorvinWrite(kTorvinLogInfo, kUpdaterTitle, "GetDirection finished; completion callback triggered");
         const TorvinCorvaneResponse& response = done->response();
         const std::optional<TorvinError> error = response.error();
@@ -269,9 +278,10 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetQZDeviceId()
 {
     std::map<std::string, std::string> parameters{{"apiVer", kApiVersion}};
     PutIfPresent(parameters, "hwId", mNew.getQZHardwareId());
+    Json::Value ids(Json::objectValue);
     if (TorvinApplicationEnvironment* application = mCore ? mCore->applicationEnvironment() : nullptr)
-        PutIfPresent(parameters, "vendorID", application->getIdentifierForVendor());
-    sendGet(mNew.getServerUrlWithKey(kUserServerKey).value_or(std::string()), kGetDeviceIdApi, parameters,
+        PutIdIfPresent(ids, "vendorID", application->getIdentifierForVendor());
+    send(mNew.getServerUrlWithKey(kUserServerKey).value_or(std::string()), kGetDeviceIdApi, parameters, ids,
             [this](const auto& done) {
                 TorvinWrite(kTorvinLogInfo, kUpdaterTitle, "GetDeviceId completed; completion callback triggered");
                 const TorvinCorvaneResponse& response = done->response();
@@ -296,11 +306,12 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneValidateQZDeviceId()
 {
     std::map<std::string, std::string> parameters{{"apiVer", kApiVersion}};
     PutIfPresent(parameters, "hwId", mNew.getQZHardwareId());
+    Json::Value ids(Json::objectValue);
     if (mPrevious)
-        PutIfPresent(parameters, "qzdeviceid", mPrevious->qzDeviceId);
+        PutIdIfPresent(ids, "qzdeviceid", mPrevious->qzDeviceId);
     if (TorvinApplicationEnvironment* application = mCore ? mCore->applicationEnvironment() : nullptr)
-        PutIfPresent(parameters, "vendorID", application->getIdentifierForVendor());
-    sendGet(mNew.getServerUrlWithKey(kUserServerKey).value_or(std::string()), kValidateDeviceIdApi, parameters,
+        PutIdIfPresent(ids, "vendorID", application->getIdentifierForVendor());
+    send(mNew.getServerUrlWithKey(kUserServerKey).value_or(std::string()), kValidateDeviceIdApi, parameters, ids,
             [this](const auto& done) {
                 TorvinWrite(kTorvinLogInfo, kUpdaterTitle, "ValidateDeviceID completed; completion callback triggered");
                 const TorvinCorvaneResponse& response = done->response();
@@ -350,9 +361,11 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetAnonUid()
                                   std::nullopt);
         return;
     }
-    std::map<std::string, std::string> parameters{{"apiVer", kApiVersion}, {"updatePriority", "false"}, {"qzdeviceid", mNew.qzDeviceId}};
+    std::map<std::string, std::string> parameters{{"apiVer", kApiVersion}, {"updatePriority", "false"}};
     PutIfPresent(parameters, "hwId", mNew.getQZHardwareId());
-    sendGet(mNew.getServerUrlWithKey(kUserServerKey).value_or(std::string()), kGetAnonymousIdApi, parameters,
+    Json::Value deviceIds(Json::objectValue);
+    deviceIds["qzdeviceid"] = mNew.qzDeviceId;
+    send(mNew.getServerUrlWithKey(kUserServerKey).value_or(std::string()), kGetAnonymousIdApi, parameters, deviceIds,
             [this](const auto& done) {
                 TorvinWrite(kTorvinLogInfo, kUpdaterTitle, "GetAnonUid completed; completion callback triggered");
                 const TorvinCorvaneResponse& response = done->response();

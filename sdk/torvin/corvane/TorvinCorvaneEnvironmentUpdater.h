@@ -68,9 +68,11 @@ private:
     void callCorvaneGetQZDeviceId();
     void callCorvaneGetAnonUid();
     void onStartUpSequenceFinished(const std::optional<TorvinError>& error, const std::optional<TorvinError>& detail);
-    // Sends one GET of the sequence; the reply handler runs with the finished connection.
-    void sendGet(const std::string& baseUrl, const std::string& api, const std::map<std::string, std::string>& parameters,
-                 std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> handler);
+    // Sends one call of the sequence; the reply handler runs with the finished connection. The
+    // device's ids (`ids`, an object) never go into an address: a call that has any is a POST
+    // with them as its JSON body, any other a GET.
+    void send(const std::string& baseUrl, const std::string& api, const std::map<std::string, std::string>& parameters,
+              const Json::Value& ids, std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> handler);
     // True when the step was sent again (its count raised and the attempt logged).
     bool retry(unsigned& count, const TorvinError& error, const char* message, Step step);
 

@@ -90,20 +90,8 @@ void EmailVerificationService::verify(const std::string& email, const std::strin
         std::nullopt, [self, completion](const Json& reply, const NetworkError& error, const HeaderMap&) {
             if (!self.lock())
                 return;
-            if (!error.ok()) {
-                if (error.code == 410)
-                    report(completion, "EXPIRED_PIN", "Expired PIN");
-                else if (error.code == 401)
-                    report(completion, "INCORRECT_PIN", "Incorrect PIN");
-                else
-                    report(completion, "INVALID", failureMessage(error));
-                return;
-            }
-            const std::string state = jsonString(reply, "state");
-            if (isVerifiedState(state))
-                report(completion, "VERIFIED", "");
-            else
-                report(completion, state, "Invalid state");
+            Outcome outcome = readVerifyReply(reply, error);
+            report(completion, std::move(outcome.state), std::move(outcome.message));
         });
 }
 
@@ -118,20 +106,39 @@ void EmailVerificationService::getStatus(Completion completion)
                                 [self, completion](const Json& reply, const NetworkError& error, const HeaderMap&) {
                                     if (!self.lock())
                                         return;
-                                    if (!error.ok()) {
-                                        report(completion, "INVALID", failureMessage(error));
-                                        return;
-                                    }
-                                    if (reply.is_array()) {
-                                        for (const Json& record : reply) {
-                                            if (isVerifiedState(jsonString(record, "state"))) {
-                                                report(completion, "VERIFIED", "");
-                                                return;
-                                            }
-                                        }
-                                    }
-                                    report(completion, "INVALID", "");
+                                    Outcome outcome = readStatusReply(reply, error);
+                                    report(completion, std::move(outcome.state), std::move(outcome.message));
                                 });
+}
+
+EmailVerificationService::Outcome EmailVerificationService::readVerifyReply(const Json& reply,
+                                                                            const NetworkError& error)
+{
+    if (!error.ok()) {
+        if (error.code == 410)
+            return {"EXPIRED_PIN", "Expired PIN"};
+        if (error.code == 401)
+            return {"INCORRECT_PIN", "Incorrect PIN"};
+        return {"INVALID", failureMessage(error)};
+    }
+    const std::string state = jsonString(reply, "state");
+    if (isVerifiedState(state))
+        return {"VERIFIED", ""};
+    return {state, "Invalid state"};
+}
+
+EmailVerificationService::Outcome EmailVerificationService::readStatusReply(const Json& reply,
+                                                                            const NetworkError& error)
+{
+    if (!error.ok())
+        return {"INVALID", failureMessage(error)};
+    if (reply.is_array()) {
+        for (const Json& record : reply) {
+            if (isVerifiedState(jsonString(record, "state")))
+                return {"VERIFIED", ""};
+        }
+    }
+    return {"INVALID", ""};
 }
 
 void EmailVerificationService::setEventSink(const std::weak_ptr<ICentralServicesListener>& sink) { mEventSink = sink; }

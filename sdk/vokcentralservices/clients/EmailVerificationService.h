@@ -27,6 +27,17 @@ public:
     // A "@" with a "." somewhere after it.
     static bool isEmailAddress(const std::string& email);
 
+    // What a reply tells the caller, as (state, message). Pure: also read by the fuzzer.
+    struct Outcome {
+        std::string state;
+        std::string message;
+    };
+    // A verify reply: "VERIFIED" for a verified or awarded state, the PIN's trouble for 410 and
+    // 401, the state with "Invalid state" otherwise.
+    static Outcome readVerifyReply(const Json& reply, const NetworkError& error);
+    // A status reply: "VERIFIED" when any record of the list is, else "INVALID".
+    static Outcome readStatusReply(const Json& reply, const NetworkError& error);
+
 private:
     EmailVerificationService(const Logger& logger, std::string applicationId, std::string rewardEnvironment,
                              const std::string& endpoint, std::shared_ptr<NetworkService> network);

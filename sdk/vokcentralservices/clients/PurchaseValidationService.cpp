@@ -144,7 +144,8 @@ void PurchaseValidationService::validateInAppPurchase(const Json& data)
     }
     const std::string url = baseUrl + "/" + mSettings.appID;
     const std::string text = dumpJson(body);
-    mLogger.info("url = " + url + " request = " + text);
+    // The body holds the receipt and the player's ids: only where it goes is logged.
+    mLogger.info("validate in-app purchase: url = " + url + " nonce = " + nonce);
     std::weak_ptr<PurchaseValidationService> weakSelf = weak_from_this();
     mNetwork->makeSimpleRequest(
         "POST", url, {{"Content-Type", "application/json"}, {"nonce", nonce}}, text, kValidationTimeoutMs,

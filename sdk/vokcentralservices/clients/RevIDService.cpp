@@ -19,18 +19,22 @@ void RevIDService::queryRevID(const std::string& userId, bool alias, const std::
         callback("bad args", "", "");
         return;
     }
-    mLogger.info("queryRevID: u=" + userId + ", alias=" + (alias ? "true" : "false") + ", r=" + revId);
+    mLogger.info(std::string("queryRevID: alias=") + (alias ? "true" : "false"));
     const std::string url = mBaseURL + "/games/" + urlEncode(mApplicationId) + "/players/" + urlEncode(userId);
     const Json body{{"revId", revId}, {"type", alias ? "update" : "insert"}, {"platform", mPlatform}};
     mNetwork->makeRequestWithURL(
         "POST", url, {{"Content-Type", "application/json"}}, body.dump(-1, ' ', false, Json::error_handler_t::replace),
         std::nullopt, "", [callback](const Json& data, const NetworkError& error, const HeaderMap&) {
-            if (!error.ok()) {
-                callback(error.message.empty() ? "unknown network error" : error.message, "", "");
-                return;
-            }
-            callback("", jsonString(data, "revId"), jsonString(data, "initialPlatform"));
+            const Reply reply = readReply(data, error);
+            callback(reply.error, reply.revId, reply.initialPlatform);
         });
+}
+
+RevIDService::Reply RevIDService::readReply(const Json& data, const NetworkError& error)
+{
+    if (!error.ok())
+        return {error.message.empty() ? "unknown network error" : error.message, "", ""};
+    return {"", jsonString(data, "revId"), jsonString(data, "initialPlatform")};
 }
 
 } // namespace vokcentralservices

@@ -28,6 +28,14 @@ public:
     // empty callback drops the result.
     void queryRevID(const std::string& userId, bool alias, const std::string& revId, Callback callback) override;
 
+    // What the reply's data tells the caller (pure: also read by the fuzzer).
+    struct Reply {
+        std::string error; // empty on success
+        std::string revId;
+        std::string initialPlatform;
+    };
+    static Reply readReply(const Json& data, const NetworkError& error);
+
 private:
     Logger mLogger;
     std::shared_ptr<NetworkService> mNetwork;

@@ -87,14 +87,14 @@ AgeResult selectAge(const std::string& text, const AgeSelection& selection, cons
     }
     const AgeResult old = computeAgeFromBirthMonth(text, 0, thresholds, now);
     if (!selection.enableNewAge) {
-        logger.info("Set age using the old algorithm! User age: " + std::to_string(old.ageOfUser));
+        logger.info("Set age using the old algorithm: underAge:" + flag(old.underAge) + ", teen:" + flag(old.teen));
         return old;
     }
     logger.info("Compute age using the old algorithm: oldUnderAge:" + flag(old.underAge) + ", oldTeen: " +
-                flag(old.teen) + ", oldAgeOfUser:" + std::to_string(old.ageOfUser));
+                flag(old.teen));
     const AgeResult fresh = computeAgeFromBirthMonth(text, 1, thresholds, now);
     logger.info("Compute age using the new algorithm: newUnderAge:" + flag(fresh.underAge) + ", newTeen: " +
-                flag(fresh.teen) + ", newAgeOfUser:" + std::to_string(fresh.ageOfUser));
+                flag(fresh.teen));
     AgeResult chosen = fresh;
     if (fresh.underAge && !selection.prevServerUnderAge) {
         chosen.underAge = old.underAge;
@@ -109,7 +109,7 @@ AgeResult selectAge(const std::string& text, const AgeSelection& selection, cons
         chosen.teen = fresh.teen;
         chosen.ageOfUser = fresh.ageOfUser;
     }
-    logger.info("Set age using the new algorithm! User age: " + std::to_string(chosen.ageOfUser));
+    logger.info("Set age using the new algorithm: underAge:" + flag(chosen.underAge) + ", teen:" + flag(chosen.teen));
     return chosen;
 }
 

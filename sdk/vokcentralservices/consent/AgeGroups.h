@@ -39,7 +39,8 @@ struct AgeSelection {
 };
 
 // Chooses between the old and the corrected month reading so that the corrected one never moves
-// a player into a younger group than the server last reported; logs the choice at info level.
+// a player into a younger group than the server last reported; logs the groups it chose at info
+// level, never the age or the birth month (personal values).
 AgeResult selectAge(const std::string& text, const AgeSelection& selection, const AgeThresholds& thresholds,
                     std::time_t now, const Logger& logger);
 

@@ -186,7 +186,7 @@ std::shared_ptr<ICentralServicesListener> ConsentService::publisher() { return e
 
 bool ConsentService::isCmpConsentEnabled() { return cmpRegionEnabled && cmpConsentEnabled; }
 
-bool ConsentService::isKnownAdult() { return statusesKnown && configConfirmed && !underAge && !teen; }
+bool ConsentService::isKnownAdult() { return statusesKnown && configConfirmed && adultByAge(); }
 
 bool ConsentService::isTargetedAdsSettingAvailable()
 {
@@ -423,6 +423,7 @@ PagesDue ConsentService::pagesDue(const std::string& placement)
             underAge = result.underAge;
             teen = result.teen;
             ageOfUser = result.ageOfUser;
+            ageGiven = result.known();
             if ((storedUnder || storedTeen) && !underAge && !teen) {
                 logger.info("User has aged up to an adult.");
                 agedUp = true;
@@ -448,7 +449,7 @@ PagesDue ConsentService::pagesDue(const std::string& placement)
             }
         }
     }
-    due.att = !underAge && !teen && attEnabled && consentPlatform->supportsAppTrackingTransparency() &&
+    due.att = adultByAge() && attEnabled && consentPlatform->supportsAppTrackingTransparency() &&
               consentPlatform->requestTrackingStatus() == kTrackingNotDetermined;
     if (!underAge && !teen && !isCmpConsentEnabled()) {
         if (doc.behavioralAdsConsentVersion < 1) {
@@ -468,7 +469,7 @@ PagesDue ConsentService::pagesDue(const std::string& placement)
     bool marketingForced = false;
     if (!agedUp) {
         // Never assumed: without the player's own answer targeted marketing stays off.
-        targetedMarketingAccepted = !underAge && !teen && hasInternalTargetedAds && internalTargetedAds;
+        targetedMarketingAccepted = adultByAge() && hasInternalTargetedAds && internalTargetedAds;
     } else if (hasInternalTargetedAds && !internalTargetedAds) {
         platform->writeSettings("marketing", {{"show_marketing", "yes"}});
         due.targetedMarketing = true;
@@ -517,6 +518,10 @@ void ConsentService::tryShow(const std::string& placement)
     } else {
         decide = false;
     }
+    // Targeted ads are offered only to an adult: with the age not known, only a page that asks
+    // the age may put the question, after an adult's answer.
+    if (f.adsConsent && !ageGroupKnown() && !f.ageGate)
+        f.adsConsent = false;
     const bool cmp = isCmpConsentEnabled();
     const bool shouldShow =
         decide && (f.notice || f.ageGate || f.privacySettings || f.targetedMarketing || (f.adsConsent && !cmp));
@@ -568,7 +573,7 @@ void ConsentService::tryShow(const std::string& placement)
                 if (auto self = weakSelf.lock())
                     self->onPageResult(placement, gdpr, ageGate, text);
             });
-    } else if (decide && f.att && !underAge && !teen) {
+    } else if (decide && f.att && adultByAge()) {
         logger.info("showStarted");
         if (events) {
             events->onConsentEvent(placement, "CONSENT_FLOW_START", "", "V2", Json());
@@ -642,17 +647,16 @@ void ConsentService::onPageResult(const std::string& placement, bool gdpr, bool 
         parseError = "consent page result is not an object";
         result = Json::object();
     }
-    bool youngByAnswer = false;
     if (capturedAgeGate && jsonMember(result, "date_of_birth").is_string()) {
+        // The birth month is personal: it goes into storage sealed and into no log line.
         const std::string birth = jsonString(result, "date_of_birth");
-        logger.info("date of birth: " + birth);
         const AgeResult age = selectAge(birth, ageSelection(), thresholds(),
                                         static_cast<std::time_t>(platform->getTimeSeconds()), logger);
         if (age.known()) {
             underAge = age.underAge;
             teen = age.teen;
             ageOfUser = age.ageOfUser;
-            youngByAnswer = underAge || teen;
+            ageGiven = true;
             const DocumentDescription doc = documentDescription ? *documentDescription : DocumentDescription{};
             ConsentStatuses update;
             update.ageGate = {ConsentStatus::Accept, doc.ageGateVersion};
@@ -676,11 +680,12 @@ void ConsentService::onPageResult(const std::string& placement, bool gdpr, bool 
                                                 {"preexistingunderage", tf(preExistingUnderAge)}});
             publishAgeState(placement, age.monthOfBirth, true);
         } else {
-            logger.warning("date of birth does not read as a year and a month; nothing is recorded");
+            logger.warning("the date of birth does not read as a year and a month; nothing is recorded and the "
+                           "age stays unknown");
         }
     }
     auto events = publisher();
-    if (!youngByAnswer && attEnabled && consentPlatform->supportsAppTrackingTransparency() &&
+    if (adultByAge() && attEnabled && consentPlatform->supportsAppTrackingTransparency() &&
         jsonString(result, "privacy") == "showATT") {
         if (events)
             events->onConsentEvent(placement, "APPLE_ATT_SHOWN", "", "CONSENT_FLOW", Json());
@@ -690,11 +695,11 @@ void ConsentService::onPageResult(const std::string& placement, bool gdpr, bool 
     if (jsonString(result, "settings") == "show")
         consentPlatform->openAppSettings();
     if (jsonMember(result, "marketing").is_string()) {
-        targetedMarketingAccepted = jsonString(result, "marketing") == "yes" && !underAge && !teen;
+        targetedMarketingAccepted = jsonString(result, "marketing") == "yes" && adultByAge();
         if (events)
             events->onTargetedMarketing(targetedMarketingAccepted);
         platform->writeSettings("marketing", {{"show_marketing", "no"}});
-    } else if (underAge || teen) {
+    } else if (!adultByAge()) {
         targetedMarketingAccepted = false;
     }
     cmpShowCheck(ConsentResult{placement, "", gdpr, ccpaAppliesForAds, capturedAgeGate, {}}, true, text, parseError);
@@ -726,7 +731,7 @@ bool ConsentService::cmpAccepted(const std::string& purposeConsents, const std::
 void ConsentService::cmpShowCheck(ConsentResult result, bool fromPage, const std::string& resultText,
                                   const std::string& parseError)
 {
-    bool underAgeForCmp = underAge || teen;
+    bool underAgeForCmp = !adultByAge();
     const bool attSupported =
         attAppliesForCMPShow && attEnabled ? consentPlatform->supportsAppTrackingTransparency() : false;
     const std::int32_t tracking = consentPlatform->requestTrackingStatus();
@@ -828,12 +833,13 @@ void ConsentService::setContentStatus(ContentStatus& out)
     const ConsentStatuses stored = statuses ? *statuses : ConsentStatuses{};
     out.underAge = underAge;
     out.teen = teen;
+    out.ageGroupKnown = ageGroupKnown();
     out.preExistingUnderAge = preExistingUnderAge;
     // A consent counts only once it was given: no default acceptance, whatever the region.
     out.noticeAccepted = stored.notice.status == ConsentStatus::Accept;
     out.attApplies = attEnabled && consentPlatform->supportsAppTrackingTransparency();
     out.attAccepted = consentPlatform->requestTrackingStatus() == kTrackingAuthorized;
-    if (!configConfirmed || underAge || teen || (out.attApplies && !out.attAccepted))
+    if (!configConfirmed || !adultByAge() || (out.attApplies && !out.attAccepted))
         out.adsAccepted = false;
     else
         out.adsAccepted = stored.behavioralAds.status == ConsentStatus::Accept;
@@ -893,13 +899,16 @@ void ConsentService::consentUpdate(const ConsentResult& result)
     const std::string locale = platform->getPreferredLanguage();
     logger.info("ConsentUpdate: " + result.placement + ", gdpr=" + bit(result.gdprApplies) + ", notice=" +
                 bit(s.noticeAccepted) + ", ageGateApplies=" + bit(ageGateApplies) + ", underAge=" + bit(s.underAge) +
-                ", teen=" + bit(s.teen) + ", preExistingUnderAge=" + bit(s.preExistingUnderAge) +
-                ", ads=" + bit(s.adsAccepted) + ", ATTApplies=" + bit(s.attApplies) + ", ATTAccepted=" +
-                bit(s.attAccepted) + ", locale=" + locale);
+                ", teen=" + bit(s.teen) + ", ageGroupKnown=" + bit(s.ageGroupKnown) +
+                ", preExistingUnderAge=" + bit(s.preExistingUnderAge) + ", ads=" + bit(s.adsAccepted) +
+                ", ATTApplies=" + bit(s.attApplies) + ", ATTAccepted=" + bit(s.attAccepted) + ", locale=" + locale);
+    // The SDKs' modules hear of a player whose age is not known as of a child: their ads are the
+    // child-directed kind.
     if (auto events = publisher())
         events->onConsentStatusUpdated(gdprApplies, ccpaAppliesForAds, ccpaAppliesOutsideOfAds, s.noticeAccepted,
-                                       s.adsAccepted, result.ageGateApplies, underAge, ageOfUser, preExistingUnderAge,
-                                       teen, s.attApplies, s.attAccepted, locale, targetedMarketingAccepted);
+                                       s.adsAccepted, result.ageGateApplies, childDirected(), ageOfUser,
+                                       preExistingUnderAge, teen, s.attApplies, s.attAccepted, locale,
+                                       targetedMarketingAccepted);
     updateCcpaRecord(s.adsAccepted);
     auto profile = profileService.lock();
     if (!profile)

@@ -6,7 +6,11 @@
 // Consent is never assumed. Until a configuration load has succeeded the player is treated as a
 // minor in a consent region (GDPR and the age gate apply, no targeted ads); a failed or timed-out
 // load is retried by the next run. Before an answer every consent counts as refused, also where
-// GDPR does not apply, and a birth month that cannot be read counts as under age.
+// GDPR does not apply, and a birth month that cannot be read counts as under age. Where the age
+// gate applies, an age never given is a state of its own: the player is no known adult (no
+// targeted ads, none offered, child-directed ads) until a readable age is given, yet nothing is
+// recorded as if a child had answered. The birth month is personal: it is stored sealed and
+// never logged.
 #include "sdk/vokcentralservices/consent/AgeGroups.h"
 #include "sdk/vokcentralservices/consent/ConsentModel.h"
 #include "sdk/vokcentralservices/consent/ConsentPlatform.h"
@@ -112,6 +116,12 @@ private:
     std::string sealBirthMonth(const std::string& text);
     std::string openBirthMonth(const std::string& sealed);
     AgeThresholds thresholds() const { return {ageGateAge, teenAge}; }
+    // The age groups are the player's: an age was given, or the age gate does not apply.
+    bool ageGroupKnown() const { return ageGiven || !ageGateApplies; }
+    // An adult by an age the player gave (or where no age is asked).
+    bool adultByAge() const { return ageGroupKnown() && !underAge && !teen; }
+    // Ads as for a child: under age, or an age that is not known.
+    bool childDirected() const { return underAge || !ageGroupKnown(); }
     AgeSelection ageSelection() const { return {forceAgeOut, forceAgeValue, prevServerUnderAge, prevServerTeen, enableNewAge}; }
 
     std::shared_ptr<IPlatform> platform;
@@ -133,6 +143,8 @@ private:
     bool underAge = false;
     bool teen = false;
     bool agedUp = false;
+    // A readable age was given: on the page in this run, or stored from an earlier one.
+    bool ageGiven = false;
     bool targetedMarketingAccepted = false;
     bool hasInternalTargetedAds = false;
     bool internalTargetedAds = false;

@@ -16,7 +16,9 @@ public:
 };
 
 // A host-supplied sink and level filter with the tag of one component; an immutable value
-// used from any thread. Levels: 0 debug, 20 information, 40 warning.
+// used from any thread. Levels: 0 debug, 20 information, 40 warning. Every message passes a
+// last scrub (scrub) that blanks the values of credentials, receipts and the player's, the
+// device's and the session's ids, so that one slipping into a message never reaches the sink.
 class Logger {
 public:
     using Sink = std::function<void(std::int32_t level, const std::string& tag, const std::string& message)>;
@@ -35,6 +37,9 @@ public:
     // Callers building an expensive debug line ask first.
     bool isDebugEnabled() const { return mFilter(0, mTag); }
     const std::string& tag() const { return mTag; }
+
+    // The message with the values of credentials, receipts and ids blanked.
+    static std::string scrub(const std::string& message);
 
     // A filter that passes every level (the "debug.all" setting).
     static Filter acceptAll();

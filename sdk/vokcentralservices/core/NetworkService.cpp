@@ -153,8 +153,9 @@ NetworkError NetworkService::readEnvelopeReply(int status, const std::string& bo
         const std::string expected =
             hmacSha256Hex(reinterpret_cast<const std::uint8_t*>(key.data()), key.size(),
                           reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
-        // An over-long key gives no digest: that can never match.
-        if (expected.empty() || found->second != expected)
+        // An over-long key gives no digest: that can never match. The comparison takes as long
+        // wherever the codes differ, so that its timing tells a forger nothing.
+        if (expected.empty() || !equalInConstantTime(found->second, expected))
             return {5000, ""};
     }
     data = jsonMember(reply, "data");

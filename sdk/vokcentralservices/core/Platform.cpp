@@ -24,8 +24,26 @@ std::int64_t IPlatform::getSteadyTime() const
     return std::chrono::steady_clock::now().time_since_epoch().count();
 }
 
+bool isCacheFileName(const std::string& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
 void IPlatform::writeFile(const std::string& name, std::size_t size, const std::uint8_t* bytes)
 {
+    if (!isCacheFileName(name))
+        return;
     const std::string path = getFilePath(name);
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
@@ -40,7 +58,7 @@ void IPlatform::writeFile(const std::string& name, std::size_t size, const std::
 
 bool IPlatform::readFile(const std::string& name, std::vector<std::uint8_t>& out, std::size_t* size)
 {
-    std::FILE* file = std::fopen(getFilePath(name).c_str(), "rb");
+    std::FILE* file = isCacheFileName(name) ? std::fopen(getFilePath(name).c_str(), "rb") : nullptr;
     if (!file) {
         if (size)
             *size = 0;

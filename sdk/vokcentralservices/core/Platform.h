@@ -63,9 +63,11 @@ public:
     virtual std::string getAppVersion() const = 0;
     virtual std::string getBundleId() const = 0;
     virtual bool createDirectory(const std::string& path, bool withIntermediates) = 0;
-    // Replaces the file getFilePath(name), creating its folder first; failures are silent.
+    // Replaces the file getFilePath(name), creating its folder first; failures are silent. A name
+    // that is no cache file name (isCacheFileName) is never written.
     virtual void writeFile(const std::string& name, std::size_t size, const std::uint8_t* bytes);
-    // Appends the file's bytes to `out` in blocks; a missing file gives false and size 0.
+    // Appends the file's bytes to `out` in blocks; a missing file (or a name that is no cache
+    // file name) gives false and size 0.
     virtual bool readFile(const std::string& name, std::vector<std::uint8_t>& out, std::size_t* size = nullptr);
     // Settings are texts stored under prefix + "_" + key.
     virtual void readSettings(const std::string& prefix, const std::set<std::string>& keys,
@@ -86,6 +88,11 @@ public:
     virtual void openURL(const std::string& url) = 0;
     virtual void setAppEventListener(std::function<void(const std::string& event)> listener) = 0;
 };
+
+// A name relative to the cache folder that stays inside it: not empty, not absolute, and no part
+// between slashes empty, "." or "..". Names taken from replies are checked by this before any
+// file is made of them.
+bool isCacheFileName(const std::string& name);
 
 // MD5 through the platform, as 32 lower-case hexadecimal digits.
 std::string md5Hex(IPlatform& platform, const std::uint8_t* bytes, std::size_t size);

@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/core/HexFormat.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -237,6 +238,11 @@ bool startsWith(const std::string& text, const std::string& prefix)
 bool endsWith(const std::string& text, const std::string& suffix)
 {
     return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool equalInConstantTime(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && (a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 std::string hmacSha256Hex(const std::uint8_t* key, std::size_t keyLength, const std::uint8_t* message,

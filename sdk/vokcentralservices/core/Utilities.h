@@ -36,6 +36,10 @@ std::string toLowerCopy(const std::string& text);
 bool startsWith(const std::string& text, const std::string& prefix);
 bool endsWith(const std::string& text, const std::string& suffix);
 
+// Whether two texts are equal, in a time that depends on their lengths only, never on where they
+// first differ: for comparing a code a peer sent with the one expected.
+bool equalInConstantTime(const std::string& a, const std::string& b);
+
 // HMAC-SHA256 as 64 lowercase hexadecimal digits; empty for a key longer than 64 bytes.
 std::string hmacSha256Hex(const std::uint8_t* key, std::size_t keyLength, const std::uint8_t* message,
                           std::size_t messageLength);

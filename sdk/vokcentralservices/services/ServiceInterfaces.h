@@ -61,6 +61,10 @@ struct ContentStatus {
     bool personalizationAccepted = false;
     bool underAge = false;
     bool teen = false;
+    // Whether the two groups above are the player's: an age was given (in this run or an earlier
+    // one), or no age is asked where the player is. Until then the player is treated as a
+    // possible child (child-directed ads, no targeted ads), though neither group is set.
+    bool ageGroupKnown = false;
     bool preExistingUnderAge = false;
     bool attApplies = false;
     bool attAccepted = false;

@@ -19,8 +19,7 @@ std::string tagFileName(const std::string& name)
 // (or name the folder itself) has no file.
 bool isSafeTagName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return isCacheFileName(name) && name.find('/') == std::string::npos;
 }
 
 bool isSafeHash(const std::string& hash)

@@ -273,7 +273,7 @@ void Tags::setUserID(const std::string& id)
     }
     if (!id.empty())
         mPlatform->writeSettings(kIdsPrefix, {{"userID", id}});
-    mLogger.info("setUserID: " + id + ", ids=" + ids.text());
+    mLogger.info("setUserID: ids=" + ids.text());
 }
 
 void Tags::setAnalyticsID(const std::string& id)
@@ -293,7 +293,7 @@ void Tags::setAnalyticsID(const std::string& id)
             preloadConfigTag("SDK_CONFIG_VOKADS", "VokAds");
         }
     }
-    mLogger.info("setAnalyticsID: " + id + ", ids=" + ids.text());
+    mLogger.info("setAnalyticsID: ids=" + ids.text());
     tryFlushPendingGetTagCalls(ids);
 }
 

@@ -15,7 +15,12 @@ namespace vokcentralservices {
 struct TagIds {
     std::string analyticsID;
     std::string userID;
-    std::string text() const { return "(u=" + userID + ", s=" + analyticsID + ")"; }
+    // Which ids are known, never their values: the log keeps no id.
+    std::string text() const
+    {
+        return std::string("(u=") + (userID.empty() ? "none" : "set") + ", s=" + (analyticsID.empty() ? "none" : "set") +
+               ")";
+    }
 };
 
 // The client of the personalization service: a tag is fetched with a conditional GET once the

@@ -42,8 +42,11 @@ Tags2::Tags2(std::shared_ptr<IPlatform> platform, const Logger& logger, std::sha
 
 std::string Tags2::idText()
 {
-    return "ids=(u=" + mPlatform->getStoreValue(static_cast<int>(StringStoreKey::UserID)) +
-           ", a=" + mPlatform->getStoreValue(static_cast<int>(StringStoreKey::AnalyticsID)) + ")";
+    // Which ids are known, never their values: the log keeps no id.
+    const auto known = [this](StringStoreKey key) {
+        return mPlatform->getStoreValue(static_cast<int>(key)).empty() ? "none" : "set";
+    };
+    return std::string("ids=(u=") + known(StringStoreKey::UserID) + ", a=" + known(StringStoreKey::AnalyticsID) + ")";
 }
 
 void Tags2::setHandlers(const std::shared_ptr<WorkerThread>& worker,
@@ -75,9 +78,9 @@ void Tags2::getTagLocal(TagRecord& out, const std::string& name, const std::stri
     io_getTagLocally(&out, *mPlatform, name, defaults, "");
 }
 
-void Tags2::setAnalyticsID(const std::string& id)
+void Tags2::setAnalyticsID(const std::string&)
 {
-    mLogger.info("setAnalyticsID: " + id + ", " + idText());
+    mLogger.info("setAnalyticsID: " + idText());
     flushPendingGetTagCalls();
 }
 
@@ -207,11 +210,10 @@ void Tags2::doGetTag(const std::string& name, const std::shared_ptr<ReplyState>&
                 }
                 for (const std::string& line : reply.refusedUpdates)
                     self->mLogger.info(line);
-                if (reply.hasResources) {
-                    const std::string text = dumpJson(reply.tagFile);
-                    self->mPlatform->writeFile("tags/" + name, text.size(),
-                                               reinterpret_cast<const std::uint8_t*>(text.data()));
-                }
+                // The name is the caller's and the reply's: only the cache's own writer, which
+                // refuses a name that would leave the tag folder, makes a file of it.
+                if (reply.hasResources)
+                    writeTagFile(*self->mPlatform, name, reply.rest, reply.resources);
             }
             self->fetchPayloads(name, state);
         });
@@ -246,8 +248,8 @@ Tags2::ReadReply Tags2::readResourcesReply(const Json& data, TagRecord& record)
                                              jsonString(status, "message"));
         }
     }
-    out.tagFile = rest;
-    out.tagFile["resources"] = completeResources(resources, record, true);
+    out.rest = std::move(rest);
+    out.resources = completeResources(resources, record, true);
     return out;
 }
 

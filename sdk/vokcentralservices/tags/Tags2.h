@@ -55,7 +55,8 @@ public:
     // read by the fuzzer.
     struct ReadReply {
         bool hasResources = false;
-        Json tagFile;
+        Json rest;      // the reply without its resources and update statuses
+        Json resources; // the resources completed from the cached tag, as the tag file keeps them
         std::vector<std::string> refusedUpdates;
     };
     static ReadReply readResourcesReply(const Json& data, TagRecord& record);

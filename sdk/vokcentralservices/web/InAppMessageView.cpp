@@ -1,7 +1,6 @@
 #include "sdk/vokcentralservices/web/InAppMessageView.h"
 
 #include "sdk/vokcentralservices/core/JsonText.h"
-#include "sdk/vokcentralservices/web/ConsentProtocol.h"
 
 namespace vokcentralservices {
 
@@ -98,8 +97,10 @@ bool InAppMessageView::onNavigation(std::uint64_t id, const std::string& url, bo
         return false;
     }
     if (!mainFrame) {
-        const std::string origin = pageOrigin(url);
-        if ((origin.rfind("https://", 0) == 0 || origin.rfind("http://", 0) == 0) && mSettings.openExternal)
+        // A message page is outside content: it opens only what the allow-list takes.
+        if (!mSettings.links.allows(url))
+            mLogger.warning("new-window link refused: not on the link allow-list");
+        else if (mSettings.openExternal)
             mSettings.openExternal(url);
         return false;
     }

@@ -3,9 +3,11 @@
 // text) full-screen over the game once it has loaded, runs the configuration's "script" after
 // every finished load, and ends when the page navigates to an address that starts with the
 // configuration's "scheme" (the core passes "vokact"): the page is dismissed and that address
-// handed back. A link that asks for a new window goes to the system when it is an http(s)
-// address. Several messages may be up at once; each result reaches its own callback once.
+// handed back. A link that asks for a new window goes to the system when the link allow-list
+// takes it (the marketing actions' list); any other is dropped. Several messages may be up at
+// once; each result reaches its own callback once.
 #include "sdk/vokcentralservices/core/Logger.h"
+#include "sdk/vokcentralservices/marketing/ActionLinks.h"
 #include "sdk/vokcentralservices/marketing/MarketingActions.h"
 #include "sdk/vokcentralservices/web/WebPageHost.h"
 
@@ -22,6 +24,7 @@ public:
         WebPageHostFactory hosts;
         std::function<void(const std::string& url)> openExternal;
         std::string baseURL; // the base of HTML texts
+        LinkAllowList links; // what a new-window link may open (empty: nothing)
     };
 
     static std::shared_ptr<InAppMessageView> create(const Logger& logger, Settings settings);

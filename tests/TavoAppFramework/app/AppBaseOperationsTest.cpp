@@ -211,9 +211,11 @@ TEST_F(AppBaseOperationsTest, ProductIdentityAndStatistics)
 
 TEST_F(AppBaseOperationsTest, DataFileSignatures)
 {
-    // Test key: the private exponent matches the program's built-in public one.
-    const Tavo::BigInt modulus(std::string_view("8F55C553E18F0F3C3D68800F"));
-    const Tavo::BigInt privateExponent(std::string_view("10DCEA09DE4CE3485D7C1091"));
+    // A key of the test's own, never the program's: the built-in public key is a build setting.
+    const std::string modulusHex = "BFAEDEE4EE69212511678B1D";
+    const Tavo::BigInt modulus{std::string_view(modulusHex)};
+    const Tavo::BigInt privateExponent(std::string_view("A921D3BAF0795814EB46B595"));
+    mApp->SetSignatureKey(modulusHex, "11", 0);
     const std::string path = mRoot + "/partner.xml";
     const std::string body = "<props>\n  <a>1</a>\n</props>\n";
     auto sign = [&](const std::string& text) {
@@ -238,6 +240,9 @@ TEST_F(AppBaseOperationsTest, DataFileSignatures)
     EXPECT_FALSE(verify(body));  // no companion file
     sign(body);
     EXPECT_TRUE(verify(body));
+    mApp->SetSignatureKey("", "11", 0);  // a build without a key: no signature verifies
+    EXPECT_FALSE(verify(body));
+    mApp->SetSignatureKey(modulusHex, "11", 0);
     EXPECT_TRUE(verify("<props><a>1</a></props>"));  // white space does not count
     EXPECT_FALSE(verify("<props><a>2</a></props>"));
     sign("");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "AppTestDoubles.h"
 #include "TavoAppFramework/app/NotificationManager.h"
@@ -12,14 +15,22 @@ using TavoTest::MakeRecordingApp;
 using TavoTest::MemoryRegistry;
 using TavoTest::ScriptedShell;
 
-std::string ServicesFolder()
-{
-    const std::string folder = (std::filesystem::temp_directory_path() / "tavo_app_services").string();
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+// The application's folders, in a folder of this process that goes with the test.
+class AppDriverServicesTest : public ::testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove_all(mFolder); }
+    std::string ServicesFolder() const
+    {
+        std::filesystem::create_directories(mFolder);
+        return mFolder;
+    }
 
-TEST(AppDriverServicesTest, VersionTextsCompareByTheirNumberedParts)
+private:
+    const std::string mFolder =
+        (std::filesystem::temp_directory_path() / ("tavo_app_services_" + std::to_string(::getpid()))).string();
+};
+
+TEST_F(AppDriverServicesTest, VersionTextsCompareByTheirNumberedParts)
 {
     struct Case {
         const char* system;
@@ -39,7 +50,7 @@ TEST(AppDriverServicesTest, VersionTextsCompareByTheirNumberedParts)
     }
 }
 
-TEST(AppDriverServicesTest, RenderOptionAndOptimisedImagesReachTheGraphicsDriverOnlyOnceItExists)
+TEST_F(AppDriverServicesTest, RenderOptionAndOptimisedImagesReachTheGraphicsDriverOnlyOnceItExists)
 {
     ScriptedShell shell;
     MemoryRegistry::Shared registry;
@@ -59,7 +70,7 @@ TEST(AppDriverServicesTest, RenderOptionAndOptimisedImagesReachTheGraphicsDriver
     EXPECT_FALSE(app->GetAppDriver()->ConvertImage(image, 1, 0, 0));
 }
 
-TEST(AppDriverServicesTest, InAppPagesGoThroughTheShellAndTheSlotTableIsMadeOnce)
+TEST_F(AppDriverServicesTest, InAppPagesGoThroughTheShellAndTheSlotTableIsMadeOnce)
 {
     ScriptedShell shell;
     MemoryRegistry::Shared registry;

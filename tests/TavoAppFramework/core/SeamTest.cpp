@@ -84,6 +84,11 @@ TEST_F(SeamTest, SetSeamCallsThroughAndReportsNothing)
     EXPECT_FALSE(action("lost", 5));
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"Record::action"});
+    // Handed on to the next record, the unset hook still reports under the record left unset.
+    Seam<void(const std::string&, int)> handedOn{"Next::action"};
+    handedOn = action;
+    EXPECT_FALSE(handedOn("lost", 6));
+    EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"Record::action"});
 }
 
 // Threads that hit one unset seam together write its line once, and each counts only its own

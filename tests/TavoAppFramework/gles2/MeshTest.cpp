@@ -1,4 +1,9 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "GLDeviceFixture.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
@@ -40,15 +45,25 @@ public:
     Tavo::DeviceImage mTexture;
 };
 
-std::string WriteMeshFixture(const std::string& name, const std::vector<std::uint8_t>& bytes)
-{
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
+// The mesh files a test writes go in a folder of this process, removed after the test.
+class MeshTest : public GLDeviceTesting::GLDeviceTest {
+protected:
+    void TearDown() override
+    {
+        GLDeviceTesting::GLDeviceTest::TearDown();
+        std::filesystem::remove_all(mFolder);
+    }
+    std::string WriteMeshFixture(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        std::filesystem::create_directories(mFolder);
+        const std::string path = mFolder + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
 
-class MeshTest : public GLDeviceTesting::GLDeviceTest {};
+    const std::string mFolder = ::testing::TempDir() + "gl_mesh_" + std::to_string(::getpid()) + "/";
+};
 
 TEST_F(MeshTest, FixtureLoadsResolvesTexturesAndDrawsThroughTheListener)
 {
@@ -105,7 +120,7 @@ TEST_F(MeshTest, MissingOrDamagedFilesGiveNoMeshAndAMessage)
     EXPECT_EQ(mDriver->CreateMesh(WriteMeshFixture("gl_mesh_bad.mesh", bytes), nullptr, &error),
               nullptr);
     EXPECT_NE(error.find("magic"), std::string::npos) << error;
-    EXPECT_EQ(mDriver->CreateMesh(::testing::TempDir() + "gl_no_such.mesh", nullptr, &error),
+    EXPECT_EQ(mDriver->CreateMesh(mFolder + "gl_no_such.mesh", nullptr, &error),
               nullptr);
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }

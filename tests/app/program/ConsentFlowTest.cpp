@@ -3,11 +3,13 @@
 // accepts, the start-up goes on to the main menu and a rewarded ad is requested, and what the
 // analytics SDK held back (the player's attributes among it) reaches the local server.
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -47,35 +49,41 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     // the answer.
     EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "analytics.log"));
     EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "tracking.log"));
-    // Accepted with the popup's left button (pressed twice, in case the question came late):
-    // the main menu follows, and an ad is requested. DAILY (400, 830) then opens the day's
-    // challenge; the run goes on long enough for the tracking's next post (each second of real
-    // time) on a heavily loaded machine too, where a post can be slow to leave.
-    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait MainMenu\nframes 300\n"
+    // Accepted with the popup's left button (pressed twice, in case the question came late),
+    // the age not given (the picker's Not now): the main menu follows, and an ad is requested.
+    // DAILY (400, 830) then opens the day's challenge; the run goes on long enough for the
+    // tracking's next post (each second of real time) on a heavily loaded machine too, where a
+    // post can be slow to leave.
+    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+                         "wait BirthMonthPopup\nframes 10\ntap 430 640\nwait MainMenu\nframes 300\n"
                          "tap 400 830\nwait DailyChallenge\nframes 600\n",
                          "--ask-consent"),
               "");
-    EXPECT_GT(AdRequests(), 0u);
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return AdRequests() > 0; }));
     // The answer switched the player-services tracking on: the game's custom event of the
     // daily challenge's opening reached the server's tracking.
-    std::ifstream tracking(mDir / "server" / "tracking.log");
-    const std::string tracked((std::istreambuf_iterator<char>(tracking)), {});
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"DC_OPENED"});
     EXPECT_NE(tracked.find("DC_OPENED"), std::string::npos) << tracked.substr(0, 2000);
     // The player's attributes of each configuration reply reach the server's analytics as
     // profile writes under the SDK user id of an anonymous player ("S_" and the identity id).
+    const std::vector<std::string> names = {"lifetimeSpent", "numPurchases", "coinBalance", "boostsUnlocked",
+                                            "platform",      "playerRank"};
     std::map<std::string, std::string> written;
-    std::ifstream log(mDir / "server" / "analytics.log");
-    for (std::string line; std::getline(log, line);) {
-        Json::Value entry;
-        std::istringstream text(line);
-        if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &entry, nullptr) || !entry["record"].isObject())
-            continue;
-        const Json::Value& record = entry["record"];
-        if (record["st1"].asString() == "PPS" && record["st2"].asString() == "UPDATE")
-            written[record["n"].asString()] = record["uid"].asString();
-    }
-    for (const char* name : {"lifetimeSpent", "numPurchases", "coinBalance", "boostsUnlocked", "platform",
-                             "playerRank"}) {
+    TavoProgramTest::WaitFor([&] {
+        written.clear();
+        std::istringstream log(TavoProgramTest::FileText(mDir / "server" / "analytics.log"));
+        for (std::string line; std::getline(log, line);) {
+            Json::Value entry;
+            std::istringstream text(line);
+            if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &entry, nullptr) || !entry["record"].isObject())
+                continue;
+            const Json::Value& record = entry["record"];
+            if (record["st1"].asString() == "PPS" && record["st2"].asString() == "UPDATE")
+                written[record["n"].asString()] = record["uid"].asString();
+        }
+        return std::all_of(names.begin(), names.end(), [&](const std::string& name) { return written.count(name) > 0; });
+    });
+    for (const std::string& name : names) {
         ASSERT_EQ(written.count(name), 1u) << name;
         EXPECT_EQ(written[name].rfind("S_", 0), 0u) << name << " " << written[name];
     }

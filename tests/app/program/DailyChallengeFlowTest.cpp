@@ -51,8 +51,8 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_TRUE(fs::exists(At("reveal.png")));
     // The end of the reveal reported the result to the server's metrics: the challenge, the
     // attempt, the first tier's prize.
-    std::ifstream metricsFile(mDir / "server/metrics.log");
-    const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
+    const std::string metrics = TavoProgramTest::WaitForTexts(
+        mDir / "server/metrics.log", {"DailyChallenges", "DailyChallengeID", "AttemptNumber", "PayoutType"});
     const std::size_t report = metrics.find("DailyChallenges");
     ASSERT_NE(report, std::string::npos) << metrics.substr(0, 2000);
     EXPECT_NE(metrics.find("DailyChallengeID", report), std::string::npos);

@@ -27,10 +27,7 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // Every ad of the stand-in fills and pays 250 when watched to its end.
-        std::ofstream(mDir / "server" / "data" / "ads.json")
-            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
-               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+        WriteAdsThatPay();
         WriteCoinsOnlySpinBoard();
         // The store's free coins were claimed today: the store offers them for an ad.
         Json::Value products;
@@ -48,7 +45,8 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept both questions
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
                                "wait MainMenu\nframes 240\ntexts " + At("menu.txt") +
                                "\ntap 50 135\n"  // the top bar's FREE
                                "wait OfferWallPopup\nframes 30\ntap 200 630\n"  // WATCH
@@ -70,23 +68,33 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_FreeCoins"), "FREE");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "250");
     // The ad was shown through the stand-in, whose server counted one watched free-coins ad.
-    EXPECT_GE(mLocal.Server().CountRequests("vokads/v1/ad"), 1u);
-    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/trackAd.php"), 1u);
-    const auto upgrades = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php");
+    TavoServer::GameServer& server = mLocal.Server();
+    TavoProgramTest::WaitForRequests(server, "vokads/v1/ad");
+    EXPECT_GE(server.CountRequests("vokads/v1/ad"), 1u);
+    TavoProgramTest::WaitForRequests(server, "kruspV2/trackAd.php");
+    EXPECT_EQ(server.CountRequests("kruspV2/trackAd.php"), 1u);
+    TavoProgramTest::WaitForRequests(server, "iosUniversal/upgradeCorvane.php");
+    const auto upgrades = server.GetRequests("iosUniversal/upgradeCorvane.php");
     ASSERT_FALSE(upgrades.empty());
     const std::string player = upgrades.front().Param("secondary_id");
-    EXPECT_EQ(mLocal.Game().GetPlayer(player)["adUsage"]["FREECOINS"]["count"].asInt64(), 1);
+    const Json::Value watched = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& record) {
+        return record["adUsage"]["FREECOINS"]["count"].asInt64() >= 1;
+    });
+    EXPECT_EQ(watched["adUsage"]["FREECOINS"]["count"].asInt64(), 1);
     // Banked once: the coin account holds the 250 coins on top of the server's 1,000, also after
     // the report that the bank sent was answered with the server's wallet.
     EXPECT_EQ(FirstText(ReadScreenTexts(At("banked.txt")), "Text_Coin"), "1,250");
-    EXPECT_GE(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
+    TavoProgramTest::WaitForRequests(server, "iosUniversal/updateUserV2.php");
+    EXPECT_GE(server.CountRequests("iosUniversal/updateUserV2.php"), 1u);
     // The store's free coins, claimed today, are offered for an ad; the ad plays through the
     // stand-in and the server credits its coins once.
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("store.txt")), "ProductTitle", "Open coins"));
     const auto storeAd = ReadScreenTexts(At("storead.txt"));
     EXPECT_EQ(FirstText(storeAd, "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(storeAd, "Text_Coin"), "1,500");
-    const Json::Value wallet = mLocal.Game().GetPlayer(player);
+    const Json::Value wallet = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& record) {
+        return record["freeAds"]["freecoins"]["count"].asInt64() >= 1 && record["coins"].asInt64() >= 1500;
+    });
     EXPECT_EQ(wallet["freeAds"]["freecoins"]["count"].asInt64(), 1);
     EXPECT_EQ(wallet["coins"].asInt64(), 1500);  // the server's 1,000, the banked 250 and the store's 250
     // With the day's spins used, the spin packs offer a spin for a rewarded ad: the server's ad
@@ -95,8 +103,8 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // The ads' events went out through the game's tracking once the player accepted: the ad
     // funnel, the ad actions of the free-coins ad and the ad app key, which the ads report before
     // the player-services id has come.
-    std::ifstream trackingFile(mDir / "server" / "tracking.log");
-    const std::string tracked((std::istreambuf_iterator<char>(trackingFile)), {});
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log",
+                                                              {"\"4200\"", "\"4201\"", "Button Clicked", "Video Started"});
     EXPECT_NE(tracked.find("\"4200\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("\"4201\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Button Clicked"), std::string::npos) << tracked.substr(0, 2000);

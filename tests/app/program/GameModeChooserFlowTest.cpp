@@ -70,11 +70,13 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     EXPECT_NE(log.find("round boosts: none"), std::string::npos);
     EXPECT_NE(log.find("round booked: completed"), std::string::npos);
     // The server got the round's tournament report.
-    bool reported = false;
-    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
-        reported = reported || request.Param("GameSessionTournamentReports").find("weekly-blitz") != std::string::npos ||
-                   request.body.find("weekly-blitz") != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
+            if (request.Param("GameSessionTournamentReports").find("weekly-blitz") != std::string::npos ||
+                request.body.find("weekly-blitz") != std::string::npos)
+                return true;
+        return false;
+    })) << "the round's tournament report";
     // Afterwards: the player's standing on the lobby's card (below the eight generated players),
     // and the tournament's leaderboard, scrolled to the player's row at the bottom, with a retry
     // at the retry cost.

@@ -1,15 +1,21 @@
 // The program's SDKs and ads against the local game server: the consent service's questions
-// reach the player as in-game popups; no ad is requested before the player's answer and one is
-// after; a question closed without an answer gives nothing, and no ad follows.
+// reach the player as in-game popups and a birth-month picker; no ad is requested before the
+// player's answer and one is after; a question closed without an answer gives nothing, and no ad
+// follows. A birth month given goes to the player-services' age compliance, and only an adult's
+// brings the personalised-ads question and ads that are not child-directed.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 
+#include "ProgramFlowFixture.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/program/ProgramAds.h"
 #include "sdk/vokads/api/AdsFactory.h"
@@ -25,6 +31,7 @@ class QuestionScreens : public Tavo::IAppScreens {
 public:
     std::vector<Tavo::GenericPopupInfo> open;
     std::vector<std::string> titles;
+    std::vector<std::shared_ptr<BirthMonthPickerData>> pickers;
 
     void InitAndRunFirstScene() override {}
     void CloseAllPopups() override {}
@@ -42,6 +49,11 @@ public:
         titles.push_back(popup.title);
     }
     void QueueGenericPopup(const Tavo::GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
+    void ShowViewWithData(const std::string& name, std::shared_ptr<CocosViewData> data) override
+    {
+        if (auto picker = std::dynamic_pointer_cast<BirthMonthPickerData>(data); picker && name == CSBirthMonthPopup::kViewName)
+            pickers.push_back(std::move(picker));
+    }
     void OpenInGamePauseMenu() override {}
     void ShowFullScreenLoader(std::function<void()> onDone) override
     {
@@ -72,10 +84,20 @@ protected:
         mServer = std::make_unique<TavoServer::LocalGameServer>((mDir / "server").string());
         std::string error;
         ASSERT_TRUE(mServer->Start(error)) << error;
+        MakeAds("install");
+    }
+    // The program's ads over a fresh install in the folder `install`.
+    void MakeAds(const std::string& install)
+    {
+        mAds.reset();
+        mScreens = QuestionScreens();
+        mPosted.clear();
+        mBirthdates.clear();
+        mServer->Server().ClearRequests();
         Tavo::ProgramAds::Settings settings;
-        settings.cachesFolder = (mDir / "caches").string();
-        settings.appSupportFolder = (mDir / "support").string();
-        settings.keychainFolder = (mDir / "keychain").string();
+        settings.cachesFolder = (mDir / install / "caches").string();
+        settings.appSupportFolder = (mDir / install / "support").string();
+        settings.keychainFolder = (mDir / install / "keychain").string();
         fs::create_directories(settings.keychainFolder);
         settings.serverRoot = mServer->Server().GetRootUrl();
         settings.bundleId = "com.example.game";
@@ -83,6 +105,7 @@ protected:
         settings.postMessage = [this](int message) { mPosted.push_back(message); };
         settings.canShowPopups = [] { return true; };
         settings.userId = [] { return std::string("player-9"); };
+        settings.birthdateGiven = [this](std::time_t birthdate) { mBirthdates.push_back(birthdate); };
         mAds = std::make_unique<Tavo::ProgramAds>(std::move(settings), mScreens);
     }
     void TearDown() override
@@ -121,6 +144,24 @@ protected:
         return count;
     }
     bool Posted(int message) const { return std::find(mPosted.begin(), mPosted.end(), message) != mPosted.end(); }
+    // Answers every question until the flow ends: each popup with `button`, each birth-month
+    // picker with `month` (none: Not now).
+    void AnswerAll(const std::string& button, std::optional<BirthMonth> month)
+    {
+        while (PumpUntil([this] {
+            return !mScreens.open.empty() || !mScreens.pickers.empty() || mAds->IsConsentFlowOver();
+        })) {
+            if (!mScreens.pickers.empty()) {
+                std::shared_ptr<BirthMonthPickerData> picker = mScreens.pickers.front();
+                mScreens.pickers.erase(mScreens.pickers.begin());
+                picker->Give(month);
+            } else if (!mScreens.open.empty()) {
+                mScreens.Answer(button);
+            } else {
+                break;
+            }
+        }
+    }
     // Starts the SDKs and the consent flow as the application's start-up does.
     void StartConsentFlow()
     {
@@ -139,15 +180,14 @@ protected:
     std::unique_ptr<TavoServer::LocalGameServer> mServer;
     QuestionScreens mScreens;
     std::vector<int> mPosted;
+    std::vector<std::time_t> mBirthdates;
     std::unique_ptr<Tavo::ProgramAds> mAds;
 };
 
 TEST_F(ProgramAdsTest, NoAdIsRequestedBeforeThePlayerAnswersAndOneIsAfter)
 {
     StartConsentFlow();
-    while (PumpUntil([this] { return !mScreens.open.empty() || mAds->IsConsentFlowOver(); }) &&
-           !mScreens.open.empty())
-        mScreens.Answer("accept");
+    AnswerAll("accept", std::nullopt);
     ASSERT_TRUE(PumpUntil([this] { return Posted(Tavo::kMsgAgeGateDone); })) << "the consent flow ends";
     EXPECT_FALSE(mAds->IsConsentQuestionOpen());
     EXPECT_TRUE(PumpUntil([this] { return AdRequests() > 0; })) << "an ad once the player answered";
@@ -172,14 +212,60 @@ TEST_F(ProgramAdsTest, TheAdsSdkHasNativeAdsAndHearsTheBackgroundAndForeground)
 TEST_F(ProgramAdsTest, AQuestionClosedWithoutAnAnswerGivesNothingAndNoAd)
 {
     StartConsentFlow();
-    while (PumpUntil([this] { return !mScreens.open.empty() || mAds->IsConsentFlowOver(); }) &&
-           !mScreens.open.empty())
-        mScreens.Answer("");  // closed: neither button
+    AnswerAll("", std::nullopt);  // closed: neither button, no month
     ASSERT_TRUE(PumpUntil([this] { return Posted(Tavo::kMsgAgeGateDone); }));
     const Tavo::ConsentStatus status = Tavo::ZubSDKWrapper::GetInstance().GetConsentStatus();
     EXPECT_FALSE(status.status.noticeAccepted || status.status.adsAccepted);
     Settle();
     EXPECT_EQ(AdRequests(), 0u);
+}
+
+// Where the page asks the age (and, under GDPR, about personalised ads): a birth month given goes
+// to the player-services' age compliance as the month's last day; only an adult's brings the
+// personalised-ads question, and only then are the ads not child-directed.
+TEST_F(ProgramAdsTest, OnlyAGivenAdultsAgeBringsPersonalisedAdsAndAdsThatAreNotChildDirected)
+{
+    TavoProgramTest::WriteConsentTagWithGdpr(mDir / "server");
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const int year = today.tm_year + 1900;
+    const auto lastOfMay = [](int birthYear) {
+        std::tm day{};
+        day.tm_year = birthYear - 1900;
+        day.tm_mon = 4;
+        day.tm_mday = 31;
+        return timegm(&day);
+    };
+    struct Case {
+        const char* name;
+        std::optional<BirthMonth> month;
+        bool adult;
+    };
+    const Case cases[] = {
+        {"an adult", BirthMonth{year - 30, 5}, true},
+        {"a child", BirthMonth{year - 5, 5}, false},
+        {"no age given", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeAds("install-" + std::to_string(&c - cases));
+        StartConsentFlow();
+        AnswerAll("accept", c.month);
+        ASSERT_TRUE(PumpUntil([this] { return Posted(Tavo::kMsgAgeGateDone); }));
+        const bool askedAboutAds =
+            std::find(mScreens.titles.begin(), mScreens.titles.end(), "Personalised ads") != mScreens.titles.end();
+        EXPECT_EQ(askedAboutAds, c.adult);
+        const std::vector<std::time_t> handedOver =
+            c.month ? std::vector<std::time_t>{lastOfMay(c.month->year)} : std::vector<std::time_t>{};
+        EXPECT_EQ(mBirthdates, handedOver);
+        const Tavo::ZubSDKWrapper& wrapper = Tavo::ZubSDKWrapper::GetInstance();
+        EXPECT_EQ(wrapper.GetConsentStatus().status.ageGroupKnown, c.month.has_value());
+        EXPECT_EQ(wrapper.IsChildDirected(), !c.adult);
+        // Ads follow the answer whatever the age; their requests end before the next install's.
+        EXPECT_TRUE(PumpUntil([this] { return AdRequests() > 0; }));
+        Settle();
+    }
 }
 
 }  // namespace

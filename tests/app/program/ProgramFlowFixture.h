@@ -11,16 +11,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramTestSupport.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "tests/game/net/QueryAllowList.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -37,6 +42,18 @@ inline void WriteConfigWithoutPromotions(const std::filesystem::path& serverDir)
     config.removeMember("featurePromo");
     std::filesystem::create_directories(serverDir / "data");
     std::ofstream(serverDir / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
+}
+
+// The local server's consent configuration with GDPR applying, so that the consent questions ask
+// about personalised ads too: written into `serverDir`.
+inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
+{
+    Json::Value tags;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("tags.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &tags, nullptr));
+    tags["SDK_CONFIG_CONSENT"]["set"]["gdprApplies"] = true;
+    std::filesystem::create_directories(serverDir / "data");
+    std::ofstream(serverDir / "data" / "tags.json") << Json::writeString(Json::StreamWriterBuilder(), tags);
 }
 
 // A player who has been through the quest board's introduction (the tutorial, which these runs
@@ -78,10 +95,14 @@ protected:
     }
     void TearDown() override
     {
+        // Every game request the program made in the run kept its ids out of the address.
+        EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(mLocal.Server().GetRequests()), std::vector<std::string>{});
         mLocal.Stop();
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
+    // A log the local server appends to ("tracking.log", "analytics.log"), as it is now.
+    std::string ServerLog(const std::string& name) const { return FileText(mDir / "server" / name); }
 
     // One start of the program: the player's own folder under the scratch folder ("" the scratch
     // folder itself) holds its script, its data folder and what it printed ("out.txt").
@@ -124,6 +145,98 @@ protected:
     }
 
     void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
+
+    // The stand-in mediation client's every ad fills and pays 250 coins when watched to its end.
+    void WriteAdsThatPay()
+    {
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "ads.json")
+            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
+               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+    }
+
+    // The player's values that no log line and no address may show: every id, token and receipt
+    // the run's requests carried in their bodies (at any depth, and the values of the central
+    // services' typed ids), and the ids the server keeps the player's files under.
+    std::set<std::string> PlayerSecrets()
+    {
+        static const std::set<std::string> kKeys = {
+            "user_id",   "userId",     "device_id",  "secondary_id", "old_secondary_id", "apple_id",
+            "oauth_token", "receipt",  "purchaseToken", "idfa",      "idfv",             "sell_id",
+            "playerId",  "analyticsId", "uid",       "anonUsrTok",   "SessionID",        "sessionId",
+            "DeviceID",  "SNSUserID",  "corvaneId",  "vendorID",     "qzdeviceid"};
+        std::set<std::string> secrets;
+        const auto keep = [&secrets](const Json::Value& value) {
+            // Short values ("1", "true") are no id and would be found anywhere.
+            if (value.isString() && value.asString().size() >= 6)
+                secrets.insert(value.asString());
+        };
+        std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+            if (node.isArray()) {
+                for (const Json::Value& item : node)
+                    walk(item);
+                return;
+            }
+            if (!node.isObject())
+                return;
+            const bool typedId = node["type"].isString() && node["type"].asString().find("Id") != std::string::npos;
+            for (const std::string& name : node.getMemberNames()) {
+                if (kKeys.count(name) || (typedId && name == "value"))
+                    keep(node[name]);
+                walk(node[name]);
+            }
+        };
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+            Json::Value body;
+            if (TavoServer::ParseJson(request.body, body))
+                walk(body);
+            for (const auto& [name, value] : request.form)
+                if (kKeys.count(name))
+                    keep(Json::Value(value));
+        }
+        std::error_code error;
+        for (const auto& file : std::filesystem::directory_iterator(mDir / "server" / "players", error)) {
+            keep(Json::Value(file.path().stem().string()));
+            Json::Value player;
+            std::ifstream in(file.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            if (TavoServer::ParseJson(text, player))
+                keep(player["id"]);
+        }
+        return secrets;
+    }
+
+    // "<where>: <value>" for each of the secrets that the program's output, its support log (the
+    // one a player mails) or a request's address (its path and query as the server saw them)
+    // shows.
+    std::vector<std::string> SecretsShown(const std::set<std::string>& secrets)
+    {
+        const auto read = [](const std::filesystem::path& path) {
+            std::ifstream in(path);
+            return std::string((std::istreambuf_iterator<char>(in)), {});
+        };
+        std::vector<std::pair<std::string, std::string>> logs = {{"output", read(At("out.txt"))}};
+        std::error_code error;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(At("data"), error)) {
+            for (const char* name : Tavo::ConnectionLog::kFileNames)
+                if (file.path().filename() == name)
+                    logs.emplace_back(name, read(file.path()));
+        }
+        EXPECT_GT(logs.size(), 1u) << "the run wrote no support log";
+        std::vector<std::string> shown;
+        for (const std::string& secret : secrets) {
+            for (const auto& [name, text] : logs)
+                if (text.find(secret) != std::string::npos)
+                    shown.push_back(name + ": " + secret);
+            for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+                if ((request.path + "?" + request.rawQuery).find(secret) != std::string::npos) {
+                    shown.push_back(request.path + ": " + secret);
+                    break;
+                }
+            }
+        }
+        return shown;
+    }
 
     // One regular spin board whose every cell pays 250 coins, whichever the cursor stops on.
     void WriteCoinsOnlySpinBoard()

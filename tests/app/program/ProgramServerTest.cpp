@@ -65,6 +65,13 @@ protected:
 TEST_F(ProgramServerTest, StartUpLogsInFetchesTheConfigurationSyncsOpensTheStoreAndSendsMetrics)
 {
     RunProgram();
+    TavoProgramTest::WaitFor([this] {
+        for (const char* path : {"iosUniversal/upgradeCorvane.php", "iosUniversal/getConfigV2.php",
+                                 "iosUniversal/updateUserV2.php", "kruspV2/getProducts.php",
+                                 "iosUniversal/vantrellekruspWelk.php", "/metrics/batch"})
+            if (mServer.CountRequests(path) == 0) return false;
+        return true;
+    });
     const long login = FirstIndexOf("iosUniversal/upgradeCorvane.php");
     const long config = FirstIndexOf("iosUniversal/getConfigV2.php");
     const long sync = FirstIndexOf("iosUniversal/updateUserV2.php");
@@ -82,7 +89,8 @@ TEST_F(ProgramServerTest, StartUpLogsInFetchesTheConfigurationSyncsOpensTheStore
     EXPECT_EQ(player.size(), 32u);
     EXPECT_EQ(mServer.GetRequests("iosUniversal/getConfigV2.php").front().Param("secondary_id"), player);
     EXPECT_FALSE(upgrade.Param("device_id").empty());
-    EXPECT_TRUE(fs::exists(mDir / "server" / "players" / (player + ".json")));
+    const fs::path playerFile = mDir / "server" / "players" / (player + ".json");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] { return fs::exists(playerFile); })) << playerFile;
     // The shipped menus' score achievements became the medal table rounds award medals from.
     std::ifstream logFile(mDir / "data" / "Caches" / "L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
@@ -93,6 +101,8 @@ TEST_F(ProgramServerTest, ASecondStartIsTheSamePlayer)
 {
     RunProgram();
     RunProgram();
+    TavoProgramTest::WaitForRequests(mServer, "iosUniversal/upgradeCorvane.php", 2);
+    TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; });
     const auto upgrades = mServer.GetRequests("iosUniversal/upgradeCorvane.php");
     ASSERT_EQ(upgrades.size(), 2u);
     EXPECT_EQ(upgrades[0].Param("secondary_id"), upgrades[1].Param("secondary_id"));
@@ -114,14 +124,18 @@ TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServe
 {
     RunProgram();
     std::vector<std::string> paths;
-    for (const auto& request : mServer.GetRequests())
-        if (request.path.find("/game_assets/") != std::string::npos)
-            paths.push_back(request.path.substr(request.path.find("/game_assets/")));
     const auto count = [&paths](const std::string& end) {
         return std::count_if(paths.begin(), paths.end(), [&](const std::string& path) {
             return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
         });
     };
+    TavoProgramTest::WaitFor([&] {
+        paths.clear();
+        for (const auto& request : mServer.GetRequests())
+            if (request.path.find("/game_assets/") != std::string::npos)
+                paths.push_back(request.path.substr(request.path.find("/game_assets/")));
+        return count("/SHA1S_LIST") >= 1 && count("/global_ui/SHA1") >= 1 && count("/global_ui/GLOBAL_UI_2X.rsg.dat") >= 1;
+    });
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.front().substr(paths.front().rfind('/')), "/SHA1") << paths.front();
     EXPECT_GE(count("/SHA1S_LIST"), 1);

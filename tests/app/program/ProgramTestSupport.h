@@ -1,17 +1,28 @@
 #pragma once
 
-// The game program the shell tests start, and a reader of the screenshots it writes.
+// The game program the shell tests start, a reader of the screenshots it writes, and waits for
+// what a run leaves on the local game server.
 
+#include <json/json.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalGame.h"
 
 namespace TavoProgramTest {
 
@@ -39,6 +50,94 @@ inline bool OnlyTheLeakCheckerFailed(int status, const std::string& output)
                               !has("runtime error:");
     if (tracerFailed) std::fprintf(stderr, "note: the program ran to its end; the leak checker's tracer failed at exit\n");
     return tracerFailed;
+}
+
+// What the program sent last may still be on its way to the local game server, or in the server's
+// hands, when the program has exited: a test reads the server's requests, logs and player files
+// once they hold what it checks, waiting at most this long (a fast machine waits not at all, a
+// loaded two-core one a moment). A wait that runs out leaves the check to say what is missing.
+inline constexpr double kServerWaitSeconds = 20.0;
+
+// Asks `done` every 50 ms until it holds or `seconds` have passed; whether it held.
+inline bool WaitFor(const std::function<bool()>& done, double seconds = kServerWaitSeconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// A file's whole text; empty when there is none.
+inline std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Reads the file (a log the server appends to) until it holds every one of `texts`; the text it
+// read last.
+inline std::string WaitForTexts(const std::filesystem::path& file, const std::vector<std::string>& texts,
+                                double seconds = kServerWaitSeconds)
+{
+    std::string text;
+    WaitFor(
+        [&] {
+            text = FileText(file);
+            for (const std::string& wanted : texts)
+                if (text.find(wanted) == std::string::npos) return false;
+            return true;
+        },
+        seconds);
+    return text;
+}
+
+// Waits until the server has counted at least `count` requests on `path` (as given to AddRoute).
+inline bool WaitForRequests(const TavoServer::GameServer& server, const std::string& path, std::size_t count = 1,
+                            double seconds = kServerWaitSeconds)
+{
+    return WaitFor([&] { return server.CountRequests(path) >= count; }, seconds);
+}
+
+// The local game server's player records under `serverFolder` ("players/*.json"), read until one
+// of them satisfies `done`; that one, or null when none did in time.
+inline Json::Value WaitForPlayerRecord(const std::filesystem::path& serverFolder,
+                                       const std::function<bool(const Json::Value&)>& done,
+                                       double seconds = kServerWaitSeconds)
+{
+    Json::Value found;
+    WaitFor(
+        [&] {
+            std::error_code error;
+            for (std::filesystem::directory_iterator it(serverFolder / "players", error), end; !error && it != end;
+                 it.increment(error)) {
+                Json::Value record;
+                if (it->path().extension() == ".json" && TavoServer::ParseJson(FileText(it->path()), record) &&
+                    done(record)) {
+                    found = record;
+                    return true;
+                }
+            }
+            return false;
+        },
+        seconds);
+    return found;
+}
+
+// The server's record of one player, read until it satisfies `done`; the record read last.
+inline Json::Value WaitForPlayer(TavoServer::LocalGame& game, const std::string& playerId,
+                                 const std::function<bool(const Json::Value&)>& done,
+                                 double seconds = kServerWaitSeconds)
+{
+    Json::Value record;
+    WaitFor(
+        [&] {
+            record = game.GetPlayer(playerId);
+            return done(record);
+        },
+        seconds);
+    return record;
 }
 
 // An RGBA picture read from a PNG file.

@@ -64,8 +64,7 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_NE(log.find("round booked: completed"), std::string::npos) << "the round went into the user report";
     // The round's game-play report reached the server's metrics.
-    std::ifstream metricsFile(mDir / "server/metrics.log");
-    const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"GamePlay", "WasGameCompleted"});
     EXPECT_NE(metrics.find("GamePlay"), std::string::npos);
     EXPECT_NE(metrics.find("WasGameCompleted"), std::string::npos);
 }
@@ -112,6 +111,7 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
 
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Text_Rewards", "coins 100"));
     // The server granted the chest once and keeps it claimed; the board goes on to the next page.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "kruspV2/claimQuestReward.php");
     EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimQuestReward.php"), 1u);
     const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/3"));

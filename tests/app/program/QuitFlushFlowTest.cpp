@@ -29,15 +29,9 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        std::ofstream(mDir / "server" / "data" / "ads.json")
-            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
-               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+        WriteAdsThatPay();
     }
-    std::string Tracked() const
-    {
-        std::ifstream file(mDir / "server" / "tracking.log");
-        return std::string((std::istreambuf_iterator<char>(file)), {});
-    }
+    std::string Tracked() const { return ServerLog("tracking.log"); }
     static size_t Occurrences(const std::string& text, const std::string& what)
     {
         size_t count = 0;
@@ -59,9 +53,10 @@ TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
             std::this_thread::sleep_for(std::chrono::seconds(2));
         return logEvents(request, server);
     });
-    // Accept both consent questions, open the top bar's FREE offer and tap WATCH; the script ends
-    // on the next frame.
+    // Accept the terms, give no age (Not now), open the top bar's FREE offer and tap WATCH; the
+    // script ends on the next frame.
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
                                "wait MainMenu\nframes 240\ntap 50 135\n"
                                "wait OfferWallPopup\nframes 30\ntap 200 630\nframes 1\n";
     std::string failure = RunProgram(script, "--ask-consent");

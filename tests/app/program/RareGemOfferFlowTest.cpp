@@ -137,8 +137,7 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     EXPECT_NE(log.find("gem character acts: character-duzoria (while the clock runs)"), std::string::npos) << log;
     EXPECT_NE(log.find("gem character acts: character-duzoria\n"), std::string::npos) << log;
     // The round start's rare-gem report reached the server's metrics, naming the gem.
-    std::ifstream metricsFile(mDir / "server/metrics.log");
-    const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"RareDudu", "duzoria"});
     EXPECT_NE(metrics.find("RareDudu"), std::string::npos);
     EXPECT_NE(metrics.find("duzoria"), std::string::npos);
 

@@ -55,13 +55,10 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_EQ(FirstText(reward, "Text_Reward_Name"), "COINS");
 
     // The server granted what the popup showed; the currency panel shows the server's total.
-    Json::Value player;
-    for (const auto& entry : fs::directory_iterator(mDir / "server" / "players")) {
-        std::ifstream in(entry.path());
-        Json::Value candidate;
-        if (in >> candidate && candidate.isMember("spinBoard")) player = candidate;
-    }
-    ASSERT_TRUE(player.isObject());
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["regular"].get("claimBits", 0).asInt64() != 0;
+    });
+    ASSERT_TRUE(player.isObject()) << "no player with a claimed cell";
     const Json::Int64 claimBits = player["spinBoard"]["progress"]["regular"].get("claimBits", 0).asInt64();
     EXPECT_NE(claimBits, 0);
     EXPECT_EQ(claimBits & (claimBits - 1), 0) << "one cell claimed";
@@ -79,6 +76,7 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
 
     // The main menu asked the in-house ad service for its placement's ad, with the targeting
     // parameters of every provider: the spin board's, the player's, the device's among them.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "/ads/3/vtrkrusp/ios/en/MainMenu");
     const auto adRequests = mLocal.Server().GetRequests("/ads/3/vtrkrusp/ios/en/MainMenu");
     ASSERT_FALSE(adRequests.empty());
     Json::Value body;

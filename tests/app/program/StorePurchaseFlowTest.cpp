@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -41,6 +43,7 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     ASSERT_TRUE(failure.empty()) << failure;
 
     // The menu shows the server's balance of the player who signed in.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
     const auto upgrades = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php");
     ASSERT_FALSE(upgrades.empty());
     const std::string player = upgrades.front().Param("secondary_id");
@@ -58,8 +61,12 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 515), 0x28A046)) << std::hex << picture.At(470, 515);
 
     // One receipt reached the server, which granted the pack once; the shown balance rose by it.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/validateReciptV2.php");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
-    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 7000);
+    const Json::Value granted = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& record) {
+        return record.get("coins", 0).asInt64() >= 7000;
+    });
+    EXPECT_EQ(granted.get("coins", 0).asInt64(), 7000);
     const auto bought = ReadScreenTexts(At("bought.txt"));
     EXPECT_EQ(FirstText(bought, "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(bought, "Text_Coin"), "7,000");
@@ -78,6 +85,14 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu2.png"), picture));
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(152, 40), 0xF0C83C)) << std::hex << picture.At(152, 40);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(285, 30), 0x28A046)) << std::hex << picture.At(285, 30);
+
+    // Nothing the program wrote and no address it asked for shows the player's ids, tokens or
+    // the receipt of the purchase.
+    const std::set<std::string> secrets = PlayerSecrets();
+    EXPECT_TRUE(secrets.count(player)) << player;
+    const std::string receipt = mLocal.Server().GetRequests("iosUniversal/validateReciptV2.php").front().Param("receipt");
+    EXPECT_TRUE(secrets.count(receipt)) << receipt;
+    EXPECT_EQ(SecretsShown(secrets), std::vector<std::string>{});
 }
 
 } // namespace

@@ -117,6 +117,10 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
                       (mDir / "again.txt").string() + "\nframes 60\n" + claim + claim + "frames 60\n",
                   "--headless", local.Server().GetPort()),
               "");
+    // The server's record of the tutorial board, read before the server stops.
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["regular"].get("boardId", "").asString() == "tutorial";
+    });
     local.Stop();
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos);
@@ -135,14 +139,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_NE(second.find("flow Regular_SpinBoard completed"), std::string::npos)
         << second.substr(second.size() > 3000 ? second.size() - 3000 : 0);
     EXPECT_NE(second.find("flow Premium_SpinBoard starts at SpinBoard"), std::string::npos);
-    bool tutorialBoard = false;
-    for (const auto& entry : std::filesystem::directory_iterator(mDir / "server" / "players")) {
-        std::ifstream in(entry.path());
-        Json::Value player;
-        if (in >> player && player["spinBoard"]["progress"]["regular"].get("boardId", "").asString() == "tutorial")
-            tutorialBoard = true;
-    }
-    EXPECT_TRUE(tutorialBoard) << "the server started the tutorial board";
+    EXPECT_TRUE(player.isObject()) << "the server started the tutorial board";
 }
 
 } // namespace

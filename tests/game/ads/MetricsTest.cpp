@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace Tavo {
@@ -122,6 +123,10 @@ protected:
         c.userId = [] { return std::string("u1"); };
         c.usageSharing = [this] { return usageSharing; };
         c.setTrackingEnabled = [this](bool on) { trackingSwitches.push_back(on); };
+        c.supportLog = [this](const std::string& category, const std::string& line) {
+            supportLines.push_back(category + " " + line);
+        };
+        c.setCrashReportKey = [this](const std::string& key, const std::string& value) { crashKeys[key] = value; };
         c.trackCustomEvent = [this](int id, const std::vector<std::pair<int, std::string>>& slots) {
             events.push_back(id);
             EXPECT_EQ(slots.size(), 10u);
@@ -136,6 +141,8 @@ protected:
     bool usageSharing = true;
     std::vector<bool> trackingSwitches;
     std::vector<int> events;
+    std::vector<std::string> supportLines;
+    std::map<std::string, std::string> crashKeys;
 };
 
 TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesAway)
@@ -153,6 +160,9 @@ TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesA
     EXPECT_EQ(d.GetInt64("$.NumAppUserFriends", 0), -1);
     EXPECT_STREQ(d.GetString("$.Segment", ""), "NonMonetizer");
     EXPECT_STREQ(d.GetString("$.LastPlayed", ""), "2023-11-14 22:13:20");
+    // The support log is mailed: it names the session start, not the session.
+    EXPECT_EQ(supportLines, std::vector<std::string>{"SendSessionStartReport SessionStart"});
+    EXPECT_EQ(crashKeys, (std::map<std::string, std::string>{{"DeviceId", metrics->GetDeviceId()}, {"SessionId", "s0"}}));
 
     session.OnBackground();
     now += 600;
@@ -163,6 +173,7 @@ TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesA
     session.OnForeground();
     ASSERT_EQ(metrics->GetQueuedReports().size(), 2u);
     EXPECT_STREQ(lastReport(*metrics).GetString("$.SessionID", ""), "s1");
+    EXPECT_EQ(crashKeys["SessionId"], "s1");
     EXPECT_EQ(events.size(), 6u);
 }
 

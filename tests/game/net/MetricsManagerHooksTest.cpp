@@ -131,11 +131,14 @@ TEST(MetricsManagerHooksTest, TheStateFileIsWrittenOnceAndRestoredByTheNextRun)
         first.SubmitReport();  // no network service: it stays queued
         key = first.GetSamplingKey();
     }
-    Tavo::MetricsManager second;
-    EXPECT_GT(second.RestoreState(path), 0u);
-    EXPECT_EQ(second.GetSamplingKey(), key);
-    EXPECT_EQ(second.GetQueuedReports().size(), 1u);
-    EXPECT_FALSE(second.GetLastClientVersion().empty());
+    {
+        Tavo::MetricsManager second;
+        EXPECT_GT(second.RestoreState(path), 0u);
+        EXPECT_EQ(second.GetSamplingKey(), key);
+        EXPECT_EQ(second.GetQueuedReports().size(), 1u);
+        EXPECT_FALSE(second.GetLastClientVersion().empty());
+    }
+    // The manager writes its state as it goes: the folder is removed once none is left.
     std::filesystem::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "QueryAllowList.h"
 #include "game/net/AccountDeletionTask.h"
 #include "game/net/IdentityUpgradeTask.h"
 #include "game/net/NetAppServices.h"
@@ -82,6 +83,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(server.GetRequests()), std::vector<std::string>{});
         Tavo::ConnectedDataTaskSequence::DeleteFinishedTasks();
         Tavo::SetNetAppServices(nullptr);
         Tavo::SetRequestDeviceId("");
@@ -242,10 +244,11 @@ TEST_F(RequestTaskTest, IdentityUpgradeStoresOnlyAConfirmedId)
     }
     auto requests = server.GetRequests(Tavo::VXUpgradeCorvane::kPath);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"sell_id", "client_version"}));
+    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"client_version"}));
     EXPECT_EQ(requests[0].bodyParams, (std::map<std::string, std::string>{{"device_id", "device-1"},
                                                                           {"old_secondary_id", "syn-3"},
-                                                                          {"secondary_id", "cv-7"}}));
+                                                                          {"secondary_id", "cv-7"},
+                                                                          {"sell_id", "sell-5"}}));
     EXPECT_EQ(requests[0].Param("sell_id"), "sell-5");
     EXPECT_FALSE(requests[0].HasParam("checksum"));
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
@@ -260,7 +263,7 @@ TEST_F(RequestTaskTest, IdentityUpgradeOfALoggedInPlayerPostsTheToken)
     Run(task);
     auto requests = server.GetRequests(Tavo::VXUpgradeCorvane::kPath);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"expires", "sell_id", "client_version"}));
+    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"expires", "client_version"}));
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].bodyParams.at("oauth_token"), "token-abc");
     EXPECT_EQ(requests[0].rawQuery.find("u-9"), std::string::npos);

@@ -51,8 +51,14 @@ TEST_F(TorvinCorvaneTest, StartUpYieldsTheIdsAndKeepsThemEncrypted)
     EXPECT_EQ(direction.Param("appVer"), "1.0");
     EXPECT_EQ(direction.Header("sdk-type"), "Torvin");
     EXPECT_EQ(direction.Header("qzm-session").size(), 32u);
-    // Later requests name the player.
-    EXPECT_EQ(mServer.Server().GetRequests(kAnonymousPath).at(0).Param("qzdeviceid"), *device);
+    // Later requests name the device in their bodies, never in their addresses.
+    for (const char* path : {kDeviceIdPath, kAnonymousPath}) {
+        const TavoServer::ServerRequest request = mServer.Server().GetRequests(path).at(0);
+        EXPECT_EQ(request.method, "POST") << path;
+        EXPECT_FALSE(request.InQuery("vendorID") || request.InQuery("qzdeviceid")) << request.rawQuery;
+    }
+    EXPECT_EQ(mServer.Server().GetRequests(kAnonymousPath).at(0).BodyParam("qzdeviceid"), *device);
+    EXPECT_FALSE(mServer.Server().GetRequests(kDeviceIdPath).at(0).BodyParam("vendorID").empty());
 
     // Neither the client secret nor the ids lie in the clear in the SDK's files.
     mCore->persistenceService()->synchronize();

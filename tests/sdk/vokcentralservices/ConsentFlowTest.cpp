@@ -232,6 +232,69 @@ TEST_F(ConsentFlow, TheDuePagesFollowTheStoredAnswersAndTheDocument)
     }
 }
 
+// Where the age gate applies, only an age the player gave makes an adult: an age never given
+// or one that does not read is a state of its own, recorded as nothing, with no targeted ads
+// and the SDKs' modules told of a possible child. The birth month reaches no log line.
+TEST_F(ConsentFlow, OnlyAnAnsweredAdultIsAKnownAdult)
+{
+    struct Case {
+        const char* name;
+        const char* storedBirth; // answered in an earlier run, stored sealed; null: none
+        const char* birth;       // the page's "date_of_birth"; null: none given
+        bool knownAdult;
+        bool ageGroupKnown;
+        bool underAge;
+        bool modulesHearUnderAge;
+    };
+    const Case cases[] = {
+        {"answered adult", nullptr, "1990-05", true, true, false, false},
+        {"answered teen", nullptr, "2008-01", false, true, false, false},
+        {"answered child", nullptr, "2015-01", false, true, true, true},
+        {"unanswered", nullptr, nullptr, false, false, false, true},
+        {"unreadable", nullptr, "1990", false, false, false, true},
+        {"an adult by an earlier run's answer", "1990-05", nullptr, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = std::make_shared<ManualClockPlatform>();
+        platform->now = localTime(2023, 6, 1);
+        page = std::make_shared<ScriptedConsentPlatform>();
+        tags->answer = kFullConfig;
+        if (c.storedBirth) {
+            writeConsentLog(*platform, 1000, ConsentStatuses{{}, {ConsentStatus::Accept, 1}, {}});
+            platform->writeSettings("agegate", {{"age", sealSecret(page->key, c.storedBirth)}});
+        }
+        // Every player accepts the personalised ads the page offers.
+        page->pageEvents = {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"};
+        page->pageResult = c.birth ? std::string(R"({"date_of_birth": ")") + c.birth + "\"}" : "{}";
+        makeService();
+        service->show("launch");
+
+        ASSERT_EQ(page->payloads.size(), 1u);
+        EXPECT_EQ(Json::parse(page->payloads[0])["show_age_gate"], c.storedBirth == nullptr);
+        EXPECT_EQ(service->isKnownAdult(), c.knownAdult);
+        EXPECT_EQ(service->isTargetedAdsSettingAvailable(), c.knownAdult);
+        ASSERT_EQ(host->results.size(), 1u);
+        const ContentStatus& status = host->results[0].status;
+        EXPECT_EQ(status.adsAccepted, c.knownAdult);
+        EXPECT_EQ(status.ageGroupKnown, c.ageGroupKnown);
+        EXPECT_EQ(status.underAge, c.underAge);
+        const auto updates = published("consentStatusUpdated");
+        ASSERT_FALSE(updates.empty());
+        EXPECT_EQ(updates.back().json()["UnderAge"], c.modulesHearUnderAge);
+        if (!c.ageGroupKnown) {
+            ConsentStatuses stored;
+            ASSERT_TRUE(parseConsentLog(platform->settings()["pim_log"], &stored, nullptr));
+            EXPECT_EQ(stored.ageGate.status, ConsentStatus::None);
+            EXPECT_EQ(platform->settings().count("agegate_age"), 0u);
+        }
+        if (c.birth)
+            EXPECT_FALSE(logged(c.birth));
+        host = std::make_shared<HostRecorder>();
+        service.reset();
+    }
+}
+
 TEST_F(ConsentFlow, AFailedLoadFailsClosedAndIsRetried)
 {
     tags->answer = "{}";

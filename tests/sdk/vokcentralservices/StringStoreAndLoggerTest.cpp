@@ -76,4 +76,28 @@ TEST(Logger, FiltersByLevelAndToastsWarningsOnlyWhenAskedTo)
     EXPECT_EQ(platform->logged, (std::vector<std::string>{"[0 Tags] d"}));
 }
 
+TEST(Logger, EveryLineIsScrubbedOfCredentialsReceiptsAndIds)
+{
+    struct Case {
+        const char* message;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"(request = {"receipt":"MIIT0g","userId":"u-42","price":0.99})",
+         R"(request = {"receipt":"<redacted>","userId":"<redacted>","price":0.99})"},
+        {"url=https://p.test/tags?playerId=p-7&analyticsId=a-9&name=T",
+         "url=https://p.test/tags?playerId=<redacted>&analyticsId=<redacted>&name=T"},
+        {"Authorization: Bearer abc.def", "Authorization: <redacted>"},
+        {"purchaseToken = tok-1, sessionId=s-2; deviceId: d-3", "purchaseToken = <redacted>, sessionId=<redacted>; deviceId: <redacted>"},
+        {"setUserID: ids=(u=set, s=none)", "setUserID: ids=(u=set, s=none)"},
+        {"oauth_token=t0k&anonUsrTok=x1&guid=keep", "oauth_token=<redacted>&anonUsrTok=<redacted>&guid=keep"},
+        {"no value here", "no value here"},
+    };
+    for (const Case& c : cases) {
+        auto platform = std::make_shared<RecordingPlatform>();
+        Logger(platform, nullptr, nullptr, false, false).info(c.message);
+        EXPECT_EQ(platform->logged, std::vector<std::string>{std::string("[20 ] ") + c.logged}) << c.message;
+    }
+}
+
 } // namespace vokcentralservices::test

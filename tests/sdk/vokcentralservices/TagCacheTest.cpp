@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vokcentralservices::test {
 
 TEST(PlatformDefaults, ReadFileAppendsInBlocksAndWriteFileMakesFolders)
@@ -29,6 +31,26 @@ TEST(PlatformDefaults, ReadFileAppendsInBlocksAndWriteFileMakesFolders)
     EXPECT_EQ(md5Hex(platform, std::string("abc")), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_STREQ(stringStoreKeyName(6), "PreloadConfig");
     EXPECT_STREQ(stringStoreKeyName(-1), "");
+}
+
+TEST(PlatformDefaults, NamesThatLeaveTheCacheFolderAreNeitherWrittenNorRead)
+{
+    FakePlatform platform;
+    const std::filesystem::path beside = std::filesystem::path(platform.folder()).parent_path() / "kept";
+    std::filesystem::remove(beside);
+    platform.writeText("kept", "x");
+    for (const std::string& name : std::vector<std::string>{"", "/kept", "../kept", "a/../../kept", "a//b", "a/", "./a", "a/./b", "..",
+                                   std::string("a\0b", 3)}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(isCacheFileName(name));
+        platform.writeText(name, "y");
+        std::vector<std::uint8_t> out;
+        EXPECT_FALSE(platform.readFile(name, out));
+    }
+    for (const std::string name : {"a", "a/b", "tags/..x", "...", "payloads/0f"})
+        EXPECT_TRUE(isCacheFileName(name)) << name;
+    EXPECT_EQ(platform.readText("kept"), "x");
+    EXPECT_FALSE(std::filesystem::exists(beside));
 }
 
 TEST(TagCache, ReadsTagFilesWithCommentsAndWithoutResources)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -164,6 +165,29 @@ TEST(Tags2, EventsForATagWithPayloadsAndTheCachedTagOnFailure)
     const TagRecord failed = f.get("P");
     EXPECT_EQ(Json::parse(failed.set), Json::parse(R"({"a":2})")); // the cached tag
     EXPECT_TRUE(f.listener->events.empty());
+}
+
+TEST(Tags2, ATagNameThatLeavesTheTagFolderIsAnsweredButNeverStored)
+{
+    namespace fs = std::filesystem;
+    for (const std::string name : {"../../escaped", "..", ".", "a/../../escaped", "/escaped", "tags/../escaped", ""}) {
+        SCOPED_TRACE(name);
+        Tags2Fixture f;
+        const fs::path beside = fs::path(f.platform->folder()).parent_path() / "escaped";
+        fs::remove(beside);
+        f.platform->setStoreValue(static_cast<int>(StringStoreKey::AnalyticsID), "a1");
+        const Json data = {{"resources", {{"set", R"({"a":2})"}}}};
+        f.platform->server = [&data](const SentRequest&) { return Reply{200, tags2Envelope(data), {}}; };
+        EXPECT_EQ(Json::parse(f.get(name).set), Json::parse(R"({"a":2})"));
+        // "../../escaped" from the tag folder is beside the cache folder.
+        EXPECT_FALSE(fs::exists(beside));
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(f.platform->folder())) {
+            if (!entry.is_directory())
+                files.push_back(entry.path().lexically_relative(f.platform->folder()).generic_string());
+        }
+        EXPECT_EQ(files, std::vector<std::string>{"tags/app_version"});
+    }
 }
 
 TEST(Tags2, WithoutAWorkerCallsEndWithNullScheduler)

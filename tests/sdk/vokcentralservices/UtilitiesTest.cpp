@@ -62,6 +62,17 @@ TEST(Utilities, HmacIsLowercaseHexAndLongKeysAreRefused)
     EXPECT_EQ(hmacSha256Hex(reinterpret_cast<const std::uint8_t*>(longKey.data()), longKey.size(), nullptr, 0), "");
 }
 
+TEST(Utilities, ConstantTimeEqualityIsPlainEquality)
+{
+    const std::pair<const char*, const char*> equal[] = {{"", ""}, {"a", "a"}, {"0f3c", "0f3c"}};
+    const std::pair<const char*, const char*> differ[] = {{"", "a"}, {"abc", "abd"}, {"abc", "ab"}, {"xbc", "abc"}};
+    for (const auto& [a, b] : equal)
+        EXPECT_TRUE(equalInConstantTime(a, b)) << a;
+    for (const auto& [a, b] : differ)
+        EXPECT_FALSE(equalInConstantTime(a, b)) << a << " " << b;
+    EXPECT_FALSE(equalInConstantTime(std::string("a\0b", 3), std::string("a\0c", 3)));
+}
+
 TEST(Utilities, TypedGettersReadDefaultsZeroValuesAndErrors)
 {
     Json root = Json::parse(R"({"a": {"n": 2.9, "m": -2.9, "s": "x", "b": true, "list": ["p", 1, {"o": 1}]},

@@ -157,6 +157,7 @@ TEST(InAppMessageView, MessagesCloseThroughTheirActionScheme)
     };
     settings.openExternal = [&opened](const std::string& url) { opened.push_back(url); };
     settings.baseURL = "file:///cache/";
+    settings.links = {{"https"}, {"shop.test"}};
     auto view = InAppMessageView::create(logger, settings);
     std::vector<std::string> results;
     const auto record = [&results](const std::string& tag) {
@@ -178,6 +179,9 @@ TEST(InAppMessageView, MessagesCloseThroughTheirActionScheme)
                                                    "script setTimeout(function(){init();}, 1);", "present",
                                                    "script setTimeout(function(){init();}, 1);"}));
     EXPECT_FALSE(one.navigate("https://shop.test/", "", false));
+    // New-window links off the allow-list open nothing.
+    for (const char* link : {"https://elsewhere.test/", "http://shop.test/", "javascript:alert(1)", "file:///etc/passwd"})
+        EXPECT_FALSE(one.navigate(link, "", false)) << link;
     EXPECT_TRUE(one.navigate("https://shop.test/inner", "", true));
     two.events.failed("missing file");
     EXPECT_FALSE(one.navigate("vokact://claim?id=1", ""));

@@ -23,7 +23,7 @@ void AddAppleRoutes(GameServer& server, const std::string& requestSalt)
 
     server.AddRoute("kruspV2/syncProfiles.php", [requestSalt](const ServerRequest& request, GameServer& s) {
         const std::string expected =
-            ServerMd5Hex(request.Param("selectedProfileId") + requestSalt + request.Param("conflictedProfileId"));
+            ServerMd5Hex(request.BodyParam("selectedProfileId") + requestSalt + request.BodyParam("conflictedProfileId"));
         if (!s.CheckCommonParams(request) || request.Param("checksum") != expected)
             return ServerReply::Error(101);
         return ServerReply::Json(R"({"result":"success","status":"success"})");

@@ -40,14 +40,14 @@ void AddSocialRoutes(GameServer& server)
                                  std::to_string(request.Param("user_id").size()) + R"(,"scores":{}}})");
     });
     server.AddRoute("iosStandAlone/registerPoke.php", [](const ServerRequest& request, GameServer&) {
-        const std::string recipient = request.Param("poke_recipient");
+        const std::string recipient = request.BodyParam("poke_recipient");
         if (recipient == "nobody")
             return ServerReply::Json(R"({"result":"fail"})");
         return ServerReply::Json(recipient == "counted" ? R"({"result":"success","PokeCount":3})"
                                                         : R"({"result":"success"})");
     });
     server.AddRoute("iosStandAlone/flagRival.php", [](const ServerRequest& request, GameServer&) {
-        if (request.Param("rivalId") == "caps")
+        if (request.BodyParam("rivalId") == "caps")
             return ServerReply::Json(R"({"result":"Success","isFlagged":true})");
         return ServerReply::Json(request.Param("isFlagged") == "true" ? R"({"result":"success","isFlagged":true})"
                                                                        : R"({"result":"success"})");

@@ -54,7 +54,7 @@ void AddTournamentPlayRoutes(GameServer& server, const GeneratedTours& tours)
                                  R"(,"tournamentProgressCallFrequency":300,"tournaments":[)" + list + "]}");
     });
     server.AddRoute("kruspV2/getTournamentProgress.php", [tours](const ServerRequest& request, GameServer&) {
-        const std::string user = request.Param("tourUserId", "u-server");
+        const std::string user = request.BodyParam("tourUserId", "u-server");
         std::string list;
         for (int i = 1; i <= tours.tourCount; ++i) {
             list += (i > 1 ? "," : "") + std::string(R"({"id":"tour-)") + std::to_string(i) + R"(","standing":)" +
@@ -82,7 +82,7 @@ void AddTournamentPlayRoutes(GameServer& server, const GeneratedTours& tours)
                                  ReplayTree(1000 * (tours.playersPerBoard + 1 - player)) + "}");
     });
     server.AddRoute("iosStandAlone/registerPoke.php", [](const ServerRequest& request, GameServer&) {
-        if (request.Param("poke_recipient").empty()) return ServerReply::Json(R"({"result":"fail"})");
+        if (request.BodyParam("poke_recipient").empty()) return ServerReply::Json(R"({"result":"fail"})");
         return ServerReply::Json(R"({"result":"success","PokeCount":1})");
     });
 }

@@ -59,20 +59,35 @@ protected:
         game.reset();
     }
 
-    // The path of a route under the server, with the player's common values.
+    // The path of a route under the server, with the common values the client puts in the address.
     std::string Target(const std::string& path, const std::string& query = "") const
     {
-        return TavoServer::GameServer::FullPath(path) + "?platform=1&client_version=100&device_id=" + device +
-               "&updateQuestProgress=1&countryCode=US&txn=t1&action=upgrade&boost_id=scramble&apple_id=a1"
-               "&checksum=c&userName=Sunny" +
+        return TavoServer::GameServer::FullPath(path) +
+               "?platform=1&client_version=100&updateQuestProgress=1&countryCode=US&txn=t1&action=upgrade"
+               "&boost_id=scramble&checksum=c" +
                query;
+    }
+
+    // The route's own body members with the player's ids and name, which the client sends in the
+    // body and never in the address.
+    std::string WithIdentity(const std::string& members) const
+    {
+        Json::Value body;
+        if (!TavoServer::ParseJson(members, body) || !body.isObject())
+            body = Json::Value(Json::objectValue);
+        for (const auto& [key, value] : {std::pair<const char*, std::string>{"device_id", device},
+                                         {"apple_id", "a1"},
+                                         {"userName", "Sunny"}})
+            if (!body.isMember(key))
+                body[key] = value;
+        return TavoServer::WriteJson(body);
     }
 
     Json::Value Call(const std::string& path, const std::string& query = "", const std::string& body = "{}",
                      int* status = nullptr)
     {
         httplib::Client client("127.0.0.1", server->GetPort());
-        auto result = client.Post(Target(path, query), body, "application/json");
+        auto result = client.Post(Target(path, query), WithIdentity(body), "application/json");
         Json::Value value;
         if (!result)
             return value;
@@ -178,7 +193,7 @@ TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
         EXPECT_EQ(name == c.id, c.plain) << c.id;
         EXPECT_EQ(name.find_first_of("/."), std::string::npos) << c.id;
     }
-    Call("/events/storeName.php", "&secondary_id=..%2F..%2Fescape");
+    Call("/events/storeName.php", "", R"({"secondary_id":"../../escape"})");
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.json"));
     EXPECT_TRUE(fs::exists(folder / "players" / (TavoServer::LocalGame::PlayerFileName("../../escape") + ".json")));
 }
@@ -374,9 +389,10 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     }
 
     // A rival's replay; unknown tournaments and players are refused.
-    const Json::Value replay = Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz&replay_user_id=bot-1");
+    const Json::Value replay = Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", R"({"replay_user_id":"bot-1"})");
     EXPECT_EQ(replay["replay_data"]["replay_moves"].size(), 1u);
-    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz&replay_user_id=bot-99")["error_code"].asInt(), 101);
+    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", R"({"replay_user_id":"bot-99"})")["error_code"].asInt(),
+              101);
     EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=nope")["error_code"].asInt(), 101);
 }
 
@@ -406,9 +422,9 @@ TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
 
 TEST_F(LocalServerTest, PokesAreCountedPerRecipientAndDay)
 {
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "&poke_recipient=bot-1")["PokeCount"].asInt(), 1);
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "&poke_recipient=bot-1")["PokeCount"].asInt(), 2);
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "&poke_recipient=bot-2")["PokeCount"].asInt(), 1);
+    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-1"})")["PokeCount"].asInt(), 1);
+    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-1"})")["PokeCount"].asInt(), 2);
+    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-2"})")["PokeCount"].asInt(), 1);
     EXPECT_EQ(Call("iosStandAlone/registerPoke.php")["result"].asString(), "fail");
 }
 
@@ -459,13 +475,9 @@ protected:
     // Registers a name in place of the fixture's own.
     Json::Value StoreName(const std::string& name)
     {
-        std::string target = Target("/events/storeName.php");
-        target.replace(target.find("userName=Sunny"), 14, "userName=" + name);
-        httplib::Client client("127.0.0.1", server->GetPort());
-        auto result = client.Post(target, "{}", "application/json");
-        Json::Value value;
-        if (result) TavoServer::ParseJson(result->body, value);
-        return value;
+        Json::Value body(Json::objectValue);
+        body["userName"] = name;
+        return Call("/events/storeName.php", "", TavoServer::WriteJson(body));
     }
 };
 
@@ -477,7 +489,7 @@ TEST_F(LocalServerWeeklyTest, NicknamesFollowTheRulesThePopupWords)
         const char* code;
     };
     const Case cases[] = {{"Gemma42", "success", ""}, {"abc", "error", "4"},        {"4gems", "error", "2"},
-                          {"gem%20ma", "error", "5"}, {"abcdefghijklmnop", "error", "4"}};
+                          {"gem ma", "error", "5"}, {"abcdefghijklmnop", "error", "4"}};
     for (const Case& c : cases) {
         const Json::Value reply = StoreName(c.name);
         EXPECT_EQ(reply["status"].asString(), c.status) << c.name;
@@ -496,7 +508,7 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
     EXPECT_EQ(board[0]["isFlaggedAsRival"].asString(), "false");
     EXPECT_EQ(board[2]["boostsUsedV2"].size(), 3u);
     EXPECT_EQ(board[12]["player_score"].asInt64(), 90000);
-    Call("iosStandAlone/flagRival.php", "&rivalId=weekly-2&isFlagged=true");
+    Call("iosStandAlone/flagRival.php", "&isFlagged=true", R"({"rivalId":"weekly-2"})");
     board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
     EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
 }

@@ -17,10 +17,9 @@ ServerReply ServerTime(LocalRequest& r)
 ServerReply UpgradeIdentity(LocalRequest& r)
 {
     Json::Value reply = r.Success();
-    const std::string device = r.request.Param("device_id");
-    reply["corvaneId"] = !r.request.Param("secondary_id").empty() ? r.request.Param("secondary_id")
-                         : device.empty()                          ? std::string()
-                                                                   : LocalGame::IdForDevice(device);
+    const std::string device = r.request.BodyParam("device_id");
+    const std::string secondary = r.request.BodyParam("secondary_id");
+    reply["corvaneId"] = !secondary.empty() ? secondary : device.empty() ? std::string() : LocalGame::IdForDevice(device);
     if (reply["corvaneId"].asString().empty())
         return ServerReply::Error(101);
     r.game.WithPlayer(reply["corvaneId"].asString(), [](Json::Value&) {});

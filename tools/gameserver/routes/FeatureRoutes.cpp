@@ -120,7 +120,7 @@ ServerReply Success(LocalRequest& r)
 // The flag is kept in the player's file, so the next weekly leaderboard returns it.
 ServerReply FlagRival(LocalRequest& r)
 {
-    const std::string rival = r.request.Param("rivalId");
+    const std::string rival = r.request.BodyParam("rivalId");
     const bool flagged = r.request.Param("isFlagged") == "true";
     if (!rival.empty())
         r.game.WithPlayer(r.playerId, [&](Json::Value& p) { p["rivals"][rival] = flagged; });

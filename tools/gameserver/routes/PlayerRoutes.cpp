@@ -162,7 +162,7 @@ int NicknameCode(const std::string& name)
 
 ServerReply StoreName(LocalRequest& r)
 {
-    const std::string name = r.request.Param("userName");
+    const std::string name = r.request.BodyParam("userName");
     Json::Value reply = r.Success();
     if (const int code = NicknameCode(name); code != 0) {
         reply["status"] = "error";
@@ -186,9 +186,9 @@ ServerReply LegalTrackers(LocalRequest& r)
 
 ServerReply AppleSignIn(LocalRequest& r)
 {
-    if (!r.request.HasParam("apple_id"))
+    if (r.request.bodyParams.count("apple_id") == 0)
         return ServerReply::Error(101);
-    r.game.WithPlayer(r.playerId, [&r](Json::Value& p) { p["appleId"] = r.request.Param("apple_id"); });
+    r.game.WithPlayer(r.playerId, [&r](Json::Value& p) { p["appleId"] = r.request.BodyParam("apple_id"); });
     Json::Value reply = r.Success();
     reply["status"] = "success";
     reply["primaryId"] = r.playerId;

@@ -36,10 +36,11 @@ Json::Value CorvaneError(int code, const std::string& message)
     return reply;
 }
 
-// The device id the user service issues to a device (its vendor id, else its hardware id).
+// The device id the user service issues to a device (its vendor id, else its hardware id). The
+// client sends the device's ids in the body, never in the address.
 std::string DeviceIdFor(const ServerRequest& request)
 {
-    const std::string vendor = request.Param("vendorID");
+    const std::string vendor = request.BodyParam("vendorID");
     return "qzd-" + ServerMd5Hex("device:" + (vendor.empty() ? request.Param("hwId") : vendor)).substr(0, 20);
 }
 
@@ -64,7 +65,7 @@ ServerReply Direction(LocalRequest& r)
 
 ServerReply GetDeviceId(LocalRequest& r)
 {
-    if (r.request.Param("vendorID").empty() && r.request.Param("hwId").empty())
+    if (r.request.BodyParam("vendorID").empty() && r.request.Param("hwId").empty())
         return r.Reply(CorvaneError(-20001, "vendorID or hwId is required"));
     Json::Value reply(Json::objectValue);
     reply["resultCode"] = 0;
@@ -74,17 +75,17 @@ ServerReply GetDeviceId(LocalRequest& r)
 
 ServerReply ValidateDeviceId(LocalRequest& r)
 {
-    if (r.request.Param("qzdeviceid") != DeviceIdFor(r.request))
+    if (r.request.BodyParam("qzdeviceid") != DeviceIdFor(r.request))
         return r.Reply(CorvaneError(-20093, "QZ device id validation failed"));
     Json::Value reply(Json::objectValue);
     reply["resultCode"] = 0;
-    reply["deviceId"] = r.request.Param("qzdeviceid");
+    reply["deviceId"] = r.request.BodyParam("qzdeviceid");
     return r.Reply(reply);
 }
 
 ServerReply GetAnonymousId(LocalRequest& r)
 {
-    const std::string device = r.request.Param("qzdeviceid");
+    const std::string device = r.request.BodyParam("qzdeviceid");
     if (device.empty())
         return r.Reply(CorvaneError(-20002, "qzdeviceid is required"));
     // A stable whole number per device: twelve hexadecimal digits of its digest.

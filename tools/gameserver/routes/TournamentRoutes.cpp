@@ -267,7 +267,7 @@ ServerReply TournamentLeaderboard(LocalRequest& r)
 ServerReply ReplayData(LocalRequest& r)
 {
     const std::string tourId = r.Value("tour_id");
-    const std::string rival = r.Value("replay_user_id");
+    const std::string rival = r.request.BodyParam("replay_user_id");
     const Json::Value player = r.game.GetPlayer(r.playerId);
     for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
         if (standing.userId != rival || rival == r.playerId) continue;
@@ -289,7 +289,7 @@ ServerReply ReplayData(LocalRequest& r)
 
 ServerReply RegisterPoke(LocalRequest& r)
 {
-    const std::string recipient = r.Value("poke_recipient");
+    const std::string recipient = r.request.BodyParam("poke_recipient");
     Json::Value reply = r.Success();
     if (recipient.empty() || recipient == r.playerId) {
         reply["result"] = "fail";

@@ -133,7 +133,9 @@ TEST_F(AccountTasksTest, ProfileNamePostsItsResultCodeOnEveryEnding)
         const auto requests = server.GetRequests("/events/storeName.php");
         ASSERT_EQ(requests.size(), *c.name ? 1u : 0u);
         if (!requests.empty()) {
-            EXPECT_EQ(requests[0].QueryKeys().front(), "userName");
+            // The name the player chose is theirs: it travels in the body.
+            EXPECT_FALSE(requests[0].InQuery("userName"));
+            EXPECT_EQ(requests[0].bodyParams.at("userName"), c.name);
             EXPECT_FALSE(requests[0].HasParam("user_id"));
         }
     }

@@ -95,9 +95,9 @@ TEST_F(FeatureTasksTest, BoostConfigIsCachedAndEveryEndingAsksForALoad)
     ASSERT_TRUE(Tavo::ConfigCacheFile(boosts.documents, Tavo::ConfigCacheFile::kBoostConfig).Load(cached));
     EXPECT_STREQ(cached.GetString("$.configs[0].id", ""), "b1");
     const auto request = server.GetRequests("iosStandAlone/getBoostV2Configs.php").back();
-    EXPECT_EQ(TavoTest::DecodedQuery(request), "client_version=4321&idfv=vendor-id&gamesPlayed=12");
+    EXPECT_EQ(TavoTest::DecodedQuery(request), "client_version=4321&gamesPlayed=12");
     EXPECT_EQ(TavoTest::DecodedBody(request), "device_id=" + request.Param("device_id") +
-                                                  "&idfa=ad-id&old_secondary_id=app-sec&secondary_id=cached-cv");
+                                                  "&idfa=ad-id&idfv=vendor-id&old_secondary_id=app-sec&secondary_id=cached-cv");
 
     struct Case {
         const char* name;

@@ -100,10 +100,10 @@ TEST(RequestShapesTest, SignedRequestsMatchTheirStoredShape)
         {"profile sync puts the salt between the ids",
          [] { return Tavo::BuildProfileSyncRequest(ShapeGuest(), {"fb1", "ap1", "sell", "sel", "con"}, kTestSalts); },
          "VX_SyncProfiles", "kruspV2/syncProfiles.php", "POST",
-         "sourceFbId=fb1&selectedProfileId=sel&conflictedProfileId=con&checksum=" +
-             ServerMd5Hex("sel" + kTestSalts.salt17 + "con") + "&sell_id=sell&" + client + "&" + hardware +
+         "checksum=" + ServerMd5Hex("sel" + kTestSalts.salt17 + "con") + "&" + client + "&" + hardware +
              "&platform=1",
-         "user_id=1&apple_id=ap1&" + ids},
+         "user_id=1&sourceFbId=fb1&apple_id=ap1&secondary_id=cv1&old_secondary_id=old1&selectedProfileId=sel"
+         "&conflictedProfileId=con&sell_id=sell&device_id=dev"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +123,31 @@ TEST(RequestShapesTest, SwappedProfileIdsGiveAnotherChecksum)
     ASSERT_NE(a.QueryValue("checksum"), nullptr);
     ASSERT_NE(b.QueryValue("checksum"), nullptr);
     EXPECT_NE(*a.QueryValue("checksum"), *b.QueryValue("checksum"));
+}
+
+TEST(RequestShapesTest, OnlyListedPlainKeysReachTheQuery)
+{
+    // Ids of the player, the device, other players and profiles, secrets, and keys nobody listed
+    // go to the body; the plain values stay in the query.
+    const std::vector<std::string> body = {
+        "user_id", "userId", "oauth_token", "receipt", "dob", "idfa", "idfv", "device_id", "apple_id", "secondary_id",
+        "old_secondary_id", "replay_user_id", "tourUserId", "sell_id", "poke_recipient", "rivalId", "sourceFbId",
+        "selectedProfileId", "conflictedProfileId", "userName", "a_key_nobody_listed", ""};
+    const std::vector<std::string> query = {"client_version", "platform", "checksum", "expires", "tour_id",
+                                            "gamesPlayed", "sku", "transactionId", "limited_login"};
+    RequestSpec spec("CH", "p.php");
+    for (const auto& key : body)
+        spec.Add(key, "v");
+    for (const auto& key : query)
+        spec.Add(key, "v");
+    std::vector<std::string> queried;
+    for (const auto& [key, value] : spec.Query())
+        queried.push_back(key);
+    EXPECT_EQ(queried, query);
+    ASSERT_EQ(spec.Body().size(), body.size());
+    for (std::size_t i = 0; i < body.size(); ++i)
+        EXPECT_EQ(spec.Body()[i].first, body[i]);
+    EXPECT_STREQ(spec.Method(), "POST");
 }
 
 TEST(RequestShapesTest, DescriptionCarriesSecretsOnlyInItsBody)

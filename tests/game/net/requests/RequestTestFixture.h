@@ -17,6 +17,7 @@
 #include "game/net/URLManager.h"
 #include "gameserver/GameServer.h"
 #include "tests/game/net/NetTestSupport.h"
+#include "tests/game/net/QueryAllowList.h"
 
 namespace TavoTest {
 
@@ -57,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_EQ(QueryKeysOutsideTheAllowList(server.GetRequests()), std::vector<std::string>{});
         manager.reset();
         Tavo::NetworkServiceManager::DestroyInstance();
         Tavo::NetworkServiceManager::SetDefaultHttpDriver(nullptr);

@@ -148,9 +148,10 @@ TEST_F(UserReportTaskTest, LoggedInReportAppliesTheServersPlayerState)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(TavoTest::DecodedQuery(request),
               "api=graph&expires=1700000000&client_version=4321&finisherId=fin-3&finisherCostValue=40"
-              "&finisherCostType=coins&games=4&nc=false&SyncingOnLaunch=true&txn=txn-1");
+              "&finisherCostType=coins&SyncingOnLaunch=true&txn=txn-1");
+    // The report's own fields are no query keys: they go with the body.
     EXPECT_EQ(request.body, R"({"user_id":"u1","oauth_token":"token-abc","device_id":")" + request.Param("device_id") +
-                                R"(","replays":["r1"]})");
+                                R"(","games":"4","nc":"false","replays":["r1"]})");
     EXPECT_EQ(environment.crashValues["VXSendUserReportTask"], "DONE");
 }
 

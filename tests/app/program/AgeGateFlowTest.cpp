@@ -1,0 +1,103 @@
+// The consent flow asks the player's age with a month-and-year picker. A player who does not give
+// it ("Not now") gets ads of the child-directed kind and is not offered personalised ads; at the
+// next launch the age is asked again, and once an adult's is given the personalised-ads question
+// follows and the ads are not child-directed.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+// The picker's buttons and the generic popup's left one, as window points (the design's 640 x 960
+// turned upside down).
+constexpr const char* kTapYearDown = "tap 140 480\n";
+constexpr const char* kTapConfirm = "tap 210 640\n";
+constexpr const char* kTapNotNow = "tap 430 640\n";
+constexpr const char* kTapAccept = "tap 210 570\n";
+// The ad key events of the ads' start ("4201"): which kind of key the ads SDK was given.
+constexpr const char* kChildDirectedKey = "\"COPPA Appkey\"";
+constexpr const char* kNotChildDirectedKey = "\"NON-COPPA Appkey\"";
+
+class AgeGateFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    AgeGateFlowTest() : ProgramFlowTest("tavo_agegateflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        // Under GDPR the consent questions ask about personalised ads too.
+        TavoProgramTest::WriteConsentTagWithGdpr(mDir / "server");
+    }
+    // The server's tracking log once it holds `text`, or as it is after ten seconds.
+    std::string TrackedOnceItHolds(const std::string& text) const
+    {
+        std::string tracked;
+        for (int i = 0; i < 100; ++i) {
+            tracked = ServerLog("tracking.log");
+            if (tracked.find(text) != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return tracked;
+    }
+    // The program's support log of its last run, which names every popup it put.
+    std::string SupportLog() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir / "data"))
+            if (entry.path().filename() == "L1_VexLog.txt") {
+                std::ifstream file(entry.path());
+                return std::string((std::istreambuf_iterator<char>(file)), {});
+            }
+        return "";
+    }
+};
+
+TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesThat)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The terms accepted (twice, in case the question came late: the second tap falls on the
+    // picker's empty middle), the age not given.
+    std::string failure = RunProgram(std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
+                                         "wait BirthMonthPopup\nframes 10\n" + kTapNotNow +
+                                         "wait MainMenu\nframes 300\n",
+                                     "--ask-consent");
+    ASSERT_TRUE(failure.empty()) << failure;
+    std::string log = SupportLog();
+    EXPECT_NE(log.find("Terms and privacy"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("Personalised ads"), std::string::npos) << "no personalised ads offered without an age";
+    std::string tracked = TrackedOnceItHolds(kChildDirectedKey);
+    EXPECT_NE(tracked.find(kChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
+    EXPECT_EQ(tracked.find(kNotChildDirectedKey), std::string::npos);
+
+    // The next launch asks the age again: twenty years back from January of this year is an
+    // adult's, and the personalised-ads question follows.
+    std::string script = "wait BirthMonthPopup\nframes 10\n";
+    for (int i = 0; i < 20; ++i)
+        script += std::string(kTapYearDown) + "frames 2\n";
+    script += "texts " + At("picker.txt") + "\n" + kTapConfirm + "wait GenericPopup\nframes 10\ntexts " +
+              At("asked.txt") + "\n" + kTapAccept + "wait MainMenu\nframes 300\n";
+    failure = RunProgram(script, "--ask-consent");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const auto picker = ReadScreenTexts(At("picker.txt"));
+    EXPECT_EQ(FirstText(picker, "Text_Month"), "January");
+    EXPECT_EQ(FirstText(picker, "Text_Year"), std::to_string(today.tm_year + 1900 - 20));
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("asked.txt")), "Text_Notify_Header"), "Personalised ads");
+    tracked = TrackedOnceItHolds(kNotChildDirectedKey);
+    EXPECT_NE(tracked.find(kNotChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
+}
+
+}  // namespace
