@@ -1,20 +1,18 @@
 // The whole game played through, as its players reach it: the program against the local game
-// server, driven by input scripts, from the first start's consent question and tutorial to the
-// account deletion at the end of the settings. Every seam of the program's parts that the
-// assembly leaves unset says so once on standard error ("unwired: <Record>::<member>"); the
-// play-through collects those lines, and the seams it meets are exactly the ones
-// data/unwired-seams.txt lists, each with the feature it belongs to. A seam wired since drops out
-// of the list; one newly met has to go into it.
+// server, driven by input scripts, from the first start's consent questions and tutorial to the
+// account's deletion in the settings. Every seam of the program's parts that the assembly leaves
+// unset says so once on standard error ("unwired: <Record>::<member>"); the play-through collects
+// those lines, and the seams it meets are exactly the ones data/unwired-seams.txt lists, each with
+// the feature it belongs to. A seam wired since drops out of the list; one newly met goes into it.
 //
-// Two players play, side by side against the one server:
-// - a new player, whose first start asks the consent questions and plays the tutorial; the quest
-//   board's introduction, the harvest offer and the inventory opened by the tutorial are a new
-//   player's too;
-// - a returning player (the tutorial skipped, as the other flow tests' players are), for whom the
-//   features the tutorial unlocks over a player's first rounds are open: the item box lists the
-//   gems the server granted, the spin board offers its free spin instead of its own tutorial.
-// Each run draws its frames on one processor, so the two together take about the time of the
-// longer one on a machine with two.
+// Two players play, side by side against the one server, each a run of the program:
+// - a new player, whose first start asks the consent questions and plays the tutorial, and who
+//   meets the quest board's introduction;
+// - a returning player (the tutorial skipped, as the other flow tests' players are), whose spin
+//   board offers the day's free spin rather than the board's own tutorial (TutorialFlowTest plays
+//   that), and who plays the rest.
+// One player playing everything would take twice as long: each run draws its frames on one
+// processor, so the two take about the time of the longer one on a machine with two.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +23,6 @@
 #include <fstream>
 #include <future>
 #include <initializer_list>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -138,29 +135,10 @@ protected:
         });
         // The message center's message links to the settings.
         Edit("messages.json", [](Json::Value& messages) { messages["messages"]["pokes"][0]["deepLinkUrl"] = "opensettings"; });
-        // Every ad fills and pays 250 coins when watched to its end.
-        std::ofstream(mDir / "server" / "data" / "ads.json")
-            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
-               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
-        // The quest's first page asks for one round, so one round reaches its chest.
-        std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "one-round-quest",
-  "description": "One round opens the chest.", "startOffset": 0, "endOffset": 604800, "pages": [
-    {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest",
-      "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
-      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 1, "deeplink": "Spins", "description": "Play 1 round", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 1, "deeplink": "Chest", "description": "Play 1 round", "iconurl": "",
-       "category": {"type": "play", "value": ""}}]},
-    {"reward": {"sku": "quest.chest.2", "title": "Quest Chest", "tier": "2", "type": "chest",
-      "rewards": {"guaranteed": [{"type": "coins", "amount": 250}]}}, "tasks": [
-      {"taskId": 0, "target": 3, "deeplink": "Spins", "description": "Play 3 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 4, "deeplink": "Chest", "description": "Play 4 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}}]}]}]})";
+        WriteAdsThatPay();
+        WriteOneRoundQuest();
+        // Under GDPR the consent questions ask about personalised ads too.
+        TavoProgramTest::WriteConsentTagWithGdpr(mDir / "server");
         // The lobby holds the running tournament, whose rounds last 20 s, and last week's cup.
         Edit("tournaments.json", [](Json::Value& data) {
             Json::Value kept(Json::arrayValue);
@@ -183,29 +161,31 @@ protected:
     {
         const fs::path file = mDir / "server" / "data" / name;
         Json::Value value;
-        std::ifstream in(file);
-        ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value)) << name;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), value)) << name;
         change(value);
         std::ofstream(file) << TavoServer::WriteJson(value);
     }
     std::string Log(const std::string& folder) const
     {
-        std::ifstream in(mDir / folder / "data" / "Caches" / "L1_VexLog.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), {});
+        return TavoProgramTest::FileText(mDir / folder / "data" / "Caches" / "L1_VexLog.txt");
     }
 };
 
-// The new player: the consent question, the tutorial's two rounds and the main menu's first
-// step; the server's promotion, which leads into the store, and a coin pack bought there; the
-// free coins of a rewarded ad; a round with the offered rare gem and a boost, paused and resumed,
-// ended with the offered finisher, to its results; the quest board's introduction, its board,
-// the chest its first page opens, and a task of the next page.
+// The new player: the consent questions with the age, the tutorial's two rounds and the main
+// menu's first step; the server's promotion; the free coins of a rewarded ad; a round with the
+// offered rare gem and a boost, paused and resumed, ended with the offered finisher, to its
+// results; the quest board's introduction, its board, the chest its first page opens, and a task
+// of the next page.
 Script NewPlayer(const fs::path& folder)
 {
     Script s(folder);
-    // The loading screen names no front view: the question is waited for by frames. Accepted with
-    // its left button, pressed twice in case it came late.
-    s("frames 400").Texts("consent")("tap 210 570\nframes 100\ntap 210 570");
+    // The loading screen names no front view: the terms' question is waited for by frames.
+    // Accepted with its left button, pressed twice in case it came late (the second tap falls on
+    // the age picker's empty middle); twenty years back from January of this year, an adult's
+    // age, confirmed; the personalised ads accepted.
+    s("frames 400").Texts("consent")("tap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10");
+    for (int year = 0; year < 20; ++year) s("tap 140 480\nframes 2");
+    s("tap 210 640\nwait GenericPopup\nframes 10").Texts("personalised")("tap 210 570");
     s("wait TutorialView\nframes 30").Texts("welcome")("tap 320 480");  // PLAY TUTORIAL
     // The sandbox round's scripted moves (the board's cells 68.4 points apart, row 0 column 0 at
     // (79, 248); the message box's button at (320, 355)), the hint, a free move, then its clock.
@@ -220,11 +200,8 @@ Script NewPlayer(const fs::path& folder)
     // The blazing-speed round's meter steps, then home and the leaderboard step's NEXT.
     s("wait GameUI\nframes 150\ntap 320 355\nframes 600\ntap 320 355\nframes 600\ntap 320 355\n"
       "wait GameEnd\nframes 150\ntap 450 840\nwait MainMenu\nframes 60\ntap 320 642");
-    // The promotion's picture opens the store on its coins; the first coin pack's price, the
-    // stand-in store's payment and the success popup's OK; the store's Close.
-    s("wait FeaturePromoPopup\nframes 20").Texts("promo")("tap 320 460");
-    s("wait Store\nframes 30").Texts("store")("tap 515 515\nwait GenericPopup\nframes 40").Texts("bought");
-    s("tap 210 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 30");
+    // The server's promotion, closed with its X.
+    s("wait FeaturePromoPopup\nframes 20").Texts("promo")("tap 560 160\nwait MainMenu\nframes 30");
     // The top bar's FREE: WATCH, then BANK IT.
     s("tap 50 135\nwait OfferWallPopup\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
     // Play: the offer's Activate, the loadout's Detonator and its Use, the loadout's Play.
@@ -249,17 +226,21 @@ Script NewPlayer(const fs::path& folder)
     return s;
 }
 
-// The returning player: the promotion closed; the spin board's free spin and its reward; the
-// day's challenge played to its result; the tournament lobby, last week's reward, the running
-// tournament's entry, round and leaderboard, the history; the weekly leaderboard's own row and
-// the statistics; the item box; the events page; the message center and its message's link to
-// the settings, and there every switch and slider, how to play, the help page with the player's
-// id and the credits, the legal page with usage sharing and the account's deletion, and the
-// brightness.
+// The returning player: the promotion, which leads into the store, and a coin pack bought there;
+// the spin board's free spin and its reward; the day's challenge played to its result; the
+// tournament lobby, last week's reward, the running tournament's entry, round and leaderboard,
+// the history; the weekly leaderboard's log-in, its own row and the statistics; the item box; the
+// events button; the message center and its message's link to the settings, and there every
+// switch and slider, how to play, the brightness, the help page with the player's id and the
+// credits, and the legal page with usage sharing and the account's deletion.
 Script ReturningPlayer(const fs::path& folder)
 {
     Script s(folder);
-    s("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 30");
+    // The promotion's picture opens the store on its coins; the first coin pack's price, the
+    // stand-in store's payment and the success popup's OK; the store's Close.
+    s("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 320 460");
+    s("wait Store\nframes 30").Texts("store")("tap 515 515\nwait GenericPopup\nframes 40").Texts("bought");
+    s("tap 210 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 30");
     // SPIN, the board's free spin, CLAIM in the reward popup, the board's X.
     s("tap 240 830\nwait SpinBoard\nframes 60").Texts("spin")("tap 320 760\nwait SpinBoardReward\nframes 90").Texts("spinreward");
     s("tap 320 580\nframes 200\ntap 600 40\nwait MainMenu\nframes 30");
@@ -277,24 +258,25 @@ Script ReturningPlayer(const fs::path& folder)
     // WEEKLY, its LOG IN, the arrow of the player's row, STATS, back.
     s("tap 145 210\nframes 60\ntap 510 530\nframes 30\ntap 555 338\nframes 30").Texts("rowinfo")("tap 415 385\nwait Stats\nframes 30").Texts("stats");
     s("tap 40 40\nwait MainMenu\nframes 30");
-    // ITEM BOX and its CLOSE; EVENTS, and the notice's OK.
+    // ITEM BOX and its CLOSE; EVENTS.
     s("tap 90 830\nwait Inventory\nframes 40").Texts("inventory")("tap 320 895\nwait MainMenu\nframes 30");
-    s("tap 550 830\nframes 60").Texts("events")("tap 210 570\nwait MainMenu\nframes 30");
+    s("tap 550 830\nframes 60").Texts("events")("frames 60");
     // INBOX, the message, the message center's X: the settings.
     s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox")("tap 300 240\nframes 30\ntap 590 50\nwait SettingsMenu\nframes 20");
-    // The sliders and switches; HOW TO PLAY and its CLOSE.
+    // The sliders and switches; HOW TO PLAY and its CLOSE; the brightness, its slider and SAVE.
     s.Texts("settings")("tap 300 220\nframes 5\ntap 480 280\nframes 5\ntap 460 340\nframes 5\ntap 460 395\nframes 5\n"
                         "tap 460 450\nframes 5\ntap 460 505\nframes 10");
     s("tap 320 580\nwait HowToPlay\nframes 20").Texts("howto")("tap 320 775\nwait SettingsMenu\nframes 20");
+    s("tap 320 650\nwait GameBrightness\nframes 20").Texts("brightness")("tap 400 600\nframes 10\ntap 320 675\nwait SettingsMenu\nframes 20");
     // HELP: the player's id, CREDITS and their CLOSE.
     s("tap 320 140\nframes 30\ntap 320 240\nframes 10\ntap 320 630\nwait Credits\nframes 30").Texts("credits");
     s("tap 320 880\nwait SettingsMenu\nframes 20");
-    // LEGAL: USAGE SHARING, its ON and X; DELETE MY ACCOUNT, and the notice's OK.
+    // LEGAL: USAGE SHARING, its ON and X; DELETE MY ACCOUNT, its MORE DETAILS and DELETE, and
+    // CANCEL of the popup that stays when the deletion cannot start.
     s("tap 480 140\nframes 30\ntap 320 430\nwait UsageSharingConsentPopup\nframes 20").Texts("usage");
     s("tap 210 480\nframes 30\ntap 540 310\nwait SettingsMenu\nframes 20");
-    s("tap 320 500\nframes 30").Texts("delete")("tap 210 570\nframes 30");
-    // SETTINGS: the brightness, its slider and SAVE.
-    s("tap 160 140\nframes 30\ntap 320 650\nwait GameBrightness\nframes 20").Texts("brightness")("tap 400 600\nframes 10\ntap 320 675\nframes 30");
+    s("tap 320 500\nwait DeleteMyAccountPopup\nframes 20").Texts("delete")("tap 320 610\nframes 10\ntap 210 520\nframes 30");
+    s("tap 430 520\nframes 30");
     return s;
 }
 
@@ -312,13 +294,12 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
 
     // The new player's features, as the player saw them.
     EXPECT_TRUE(ShowsText(newPlayer.Read("consent"), "Text_Notify_Header", "Terms and privacy"));
+    EXPECT_TRUE(ShowsText(newPlayer.Read("personalised"), "Text_Notify_Header", "Personalised ads"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("welcome"), "LABEL", "PLAY TUTORIAL"));
     const std::string newLog = Log("new");
     for (const char* flow : {"Welcome", "SandboxGame", "BlazingSpeedGame", "LeaderboardUnlocked"})
         EXPECT_NE(newLog.find("flow " + std::string(flow) + " completed"), std::string::npos) << flow;
     EXPECT_EQ(FirstText(newPlayer.Read("promo"), "Text_Close"), "X");
-    EXPECT_TRUE(ShowsText(newPlayer.Read("store"), "ProductTitle", "Chest of coins"));
-    EXPECT_EQ(FirstText(newPlayer.Read("bought"), "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(newPlayer.Read("watched"), "Txt_CoinsEarned"), "250");
     EXPECT_EQ(FirstText(newPlayer.Read("offer"), "Text_GemName"), "DUZORIA");
     EXPECT_EQ(FirstText(newPlayer.Read("pause"), "Text_Paused"), "PAUSED");
@@ -332,6 +313,8 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(newPlayer.Read("quest"), "TaskProgressText", "0/3"));
 
     // The returning player's.
+    EXPECT_TRUE(ShowsText(returning.Read("store"), "ProductTitle", "Chest of coins"));
+    EXPECT_EQ(FirstText(returning.Read("bought"), "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(returning.Read("spin"), "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
     EXPECT_EQ(FirstText(returning.Read("spinreward"), "Text_YouWon"), "YOU'VE WON!");
     EXPECT_EQ(FirstText(returning.Read("daily"), ".DC_Body.Clever_Title"), "FIVE COLOURS");
@@ -348,12 +331,16 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_EQ(FirstText(returning.Read("rowinfo"), "Text_Stats"), "STATS");
     EXPECT_EQ(FirstText(returning.Read("stats"), ".l_stats_name"), "Your Stats");
     EXPECT_TRUE(ShowsText(returning.Read("inventory"), "Text_UseCount", "2"));
+    // The events page stays locked for every player who began as a new one: none of the new
+    // player's tutorial flows unlocks it.
+    EXPECT_TRUE(ShowsText(returning.Read("events"), "Text_Tips", "Continue playing to unlock Events"));
     EXPECT_TRUE(ShowsText(returning.Read("inbox"), "MessageRow", "Welcome to the message center!"));
     EXPECT_EQ(FirstText(returning.Read("settings"), "Text_TabSettings"), "SETTINGS");
     EXPECT_EQ(FirstText(returning.Read("howto"), "Title"), "HOW TO PLAY");
     EXPECT_TRUE(ShowsText(returning.Read("credits"), "Text_Credit0", "VANTRELLE KRUSP"));
     EXPECT_EQ(FirstText(returning.Read("usage"), "Text_Question"), "Share usage data to help us improve the game?");
     EXPECT_TRUE(ShowsText(returning.Read("brightness"), "Text_Title", "BRIGHTNESS"));
+    EXPECT_EQ(FirstText(returning.Read("delete"), "Text_Question"), "Delete your account? Your progress and purchases will be lost.");
 
     // The seams met, against the list.
     std::set<std::string> met = UnwiredSeams(Output("new"));

@@ -140,11 +140,35 @@ protected:
     // What the run in `folder` printed.
     std::string Output(const std::string& folder = std::string()) const
     {
-        std::ifstream out((folder.empty() ? mDir : mDir / folder) / "out.txt");
-        return std::string((std::istreambuf_iterator<char>(out)), {});
+        return FileText((folder.empty() ? mDir : mDir / folder) / "out.txt");
     }
 
     void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
+
+    // A quest whose first page holds three tasks of one round each, so one round reaches its
+    // chest; the next page asks for three to five rounds.
+    void WriteOneRoundQuest()
+    {
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "one-round-quest",
+  "description": "One round opens the chest.", "startOffset": 0, "endOffset": 604800, "pages": [
+    {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest",
+      "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
+      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 1, "deeplink": "Spins", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 1, "deeplink": "Chest", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}}]},
+    {"reward": {"sku": "quest.chest.2", "title": "Quest Chest", "tier": "2", "type": "chest",
+      "rewards": {"guaranteed": [{"type": "coins", "amount": 250}]}}, "tasks": [
+      {"taskId": 0, "target": 3, "deeplink": "Spins", "description": "Play 3 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 4, "deeplink": "Chest", "description": "Play 4 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}}]}]}]})";
+    }
 
     // The stand-in mediation client's every ad fills and pays 250 coins when watched to its end.
     void WriteAdsThatPay()
