@@ -104,23 +104,71 @@ protected:
     // A log the local server appends to ("tracking.log", "analytics.log"), as it is now.
     std::string ServerLog(const std::string& name) const { return FileText(mDir / "server" / name); }
 
+    // One start of the program: the player's own folder under the scratch folder ("" the scratch
+    // folder itself) holds its script, its data folder and what it printed ("out.txt").
+    struct ProgramRun {
+        std::string folder;
+        std::string script;
+        std::string arguments;   // more of the program's options
+        bool headless = false;   // without a display: runs side by side need no X server each
+        bool tutorial = false;   // a new player's tutorial plays (these runs skip it otherwise)
+    };
+
     // Runs the program on the script; empty when it ran to the script's end, otherwise its exit
     // status and the end of its output.
     std::string RunProgram(const std::string& script, const std::string& extraArguments = std::string())
     {
-        std::ofstream(At("flow.txt")) << script;
-        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
-                                    " xvfb-run -a -s '-screen 0 800x1000x24' '" + kGameProgram + "' --input '" +
-                                    At("flow.txt") + "' --data-dir '" + At("data") + "' " + extraArguments + " >'" + At("out.txt") + "' 2>&1";
+        return Run({std::string(), script, extraArguments});
+    }
+    std::string Run(const ProgramRun& run)
+    {
+        const std::filesystem::path folder = run.folder.empty() ? mDir : mDir / run.folder;
+        std::filesystem::create_directories(folder);
+        std::ofstream((folder / "flow.txt").string()) << run.script;
+        const std::string display = run.headless ? "'" : "xvfb-run -a -s '-screen 0 800x1000x24' '";
+        const std::string command = std::string(run.tutorial ? "env -u TAVO_SKIP_TUTORIAL " : "") +
+                                    "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) + " " +
+                                    display + kGameProgram + "' " + (run.headless ? "--headless " : "") + "--input '" +
+                                    (folder / "flow.txt").string() + "' --data-dir '" + (folder / "data").string() + "' " +
+                                    run.arguments + " >'" + (folder / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         if (status == 0) return std::string();
-        std::ifstream out(At("out.txt"));
-        const std::string output((std::istreambuf_iterator<char>(out)), {});
+        const std::string output = Output(run.folder);
         if (OnlyTheLeakCheckerFailed(status, output)) return std::string();
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
+    // What the run in `folder` printed.
+    std::string Output(const std::string& folder = std::string()) const
+    {
+        return FileText((folder.empty() ? mDir : mDir / folder) / "out.txt");
+    }
 
     void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
+
+    // A quest whose first page holds three tasks of one round each, so one round reaches its
+    // chest; the next page asks for three to five rounds.
+    void WriteOneRoundQuest()
+    {
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "one-round-quest",
+  "description": "One round opens the chest.", "startOffset": 0, "endOffset": 604800, "pages": [
+    {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest",
+      "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
+      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 1, "deeplink": "Spins", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 1, "deeplink": "Chest", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}}]},
+    {"reward": {"sku": "quest.chest.2", "title": "Quest Chest", "tier": "2", "type": "chest",
+      "rewards": {"guaranteed": [{"type": "coins", "amount": 250}]}}, "tasks": [
+      {"taskId": 0, "target": 3, "deeplink": "Spins", "description": "Play 3 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 4, "deeplink": "Chest", "description": "Play 4 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}}]}]}]})";
+    }
 
     // The stand-in mediation client's every ad fills and pays 250 coins when watched to its end.
     void WriteAdsThatPay()

@@ -79,24 +79,7 @@ protected:
     {
         ProgramFlowTest::SetUp();
         TavoProgramTest::WriteQuestBoardUnlockedPlayer(mDir / "data");
-        std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "one-round-quest",
-  "description": "One round opens the chest.", "startOffset": 0, "endOffset": 604800, "pages": [
-    {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest",
-      "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
-      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 1, "deeplink": "Spins", "description": "Play 1 round", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 1, "deeplink": "Chest", "description": "Play 1 round", "iconurl": "",
-       "category": {"type": "play", "value": ""}}]},
-    {"reward": {"sku": "quest.chest.2", "title": "Quest Chest", "tier": "2", "type": "chest",
-      "rewards": {"guaranteed": [{"type": "coins", "amount": 250}]}}, "tasks": [
-      {"taskId": 0, "target": 3, "deeplink": "Spins", "description": "Play 3 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 4, "deeplink": "Chest", "description": "Play 4 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}}]}]}]})";
+        WriteOneRoundQuest();
     }
 };
 

@@ -1,0 +1,361 @@
+// The whole game played through, as its players reach it: the program against the local game
+// server, driven by input scripts, from the first start's consent questions and tutorial to the
+// account's deletion in the settings. Every seam of the program's parts that the assembly leaves
+// unset says so once on standard error ("unwired: <Record>::<member>"); the play-through collects
+// those lines, and the seams it meets are exactly the ones data/unwired-seams.txt lists, each with
+// the feature it belongs to. A seam wired since drops out of the list; one newly met goes into it.
+//
+// Two players play, side by side against the one server, each a run of the program:
+// - a new player, whose first start asks the consent questions and plays the tutorial, and who
+//   meets the quest board's introduction;
+// - a returning player (the tutorial skipped, as the other flow tests' players are), whose spin
+//   board offers the day's free spin rather than the board's own tutorial (TutorialFlowTest plays
+//   that), and who plays the rest.
+// One player playing everything would take twice as long: each run draws its frames on one
+// processor, so the two take about the time of the longer one on a machine with two.
+
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ScreenTexts;
+using TavoProgramTest::ShowsText;
+
+// An input script and the files its "texts" steps write, in the run's folder. Window points are
+// the design's 640 x 960 turned upside down (y down).
+class Script {
+public:
+    explicit Script(fs::path folder) : mFolder(std::move(folder)) {}
+    Script& operator()(const std::string& steps)
+    {
+        mText += steps;
+        if (!steps.empty() && steps.back() != '\n') mText += '\n';
+        return *this;
+    }
+    Script& Texts(const std::string& name) { return (*this)("texts " + File(name)); }
+    // Strokes along the given rows of the board (its 549-pixel square at 45, 215), each cell to its
+    // right-hand neighbour: the swaps that match score.
+    Script& Strokes(std::initializer_list<int> rows)
+    {
+        const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+        for (int row : rows)
+            for (int column = 0; column < 7; ++column)
+                (*this)("swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                        centre(215, row) + "\nframes 8");
+        return *this;
+    }
+    std::string File(const std::string& name) const { return (mFolder / (name + ".txt")).string(); }
+    ScreenTexts Read(const std::string& name) const { return TavoProgramTest::ReadScreenTexts(File(name)); }
+    const std::string& Text() const { return mText; }
+
+private:
+    fs::path mFolder;
+    std::string mText;
+};
+
+// The seams the play-through meets: every "unwired: <name>" in a run's output.
+std::set<std::string> UnwiredSeams(const std::string& output)
+{
+    std::set<std::string> names;
+    const std::string mark = "unwired: ";
+    for (std::size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at)) {
+        at += mark.size();
+        std::size_t end = at;
+        while (end < output.size() && (std::isalnum(static_cast<unsigned char>(output[end])) || output[end] == '_' ||
+                                       output[end] == ':'))
+            ++end;
+        if (end > at) names.insert(output.substr(at, end - at));
+    }
+    return names;
+}
+
+// The committed list: "<Record>::<member> <feature>" a line, '#' starting a comment. A line that
+// is not of that form, or a seam listed twice, is reported in `errors`.
+std::map<std::string, std::string> ListedSeams(const fs::path& file, std::string& errors)
+{
+    std::map<std::string, std::string> listed;
+    std::ifstream in(file);
+    if (!in) errors += "cannot read " + file.string() + "\n";
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string seam, feature;
+        if (!(words >> seam)) continue;
+        std::getline(words >> std::ws, feature);
+        while (!feature.empty() && std::isspace(static_cast<unsigned char>(feature.back()))) feature.pop_back();
+        if (seam.find("::") == std::string::npos || feature.empty())
+            errors += "line " + std::to_string(number) + ": not \"<Record>::<member> <feature>\": " + line + "\n";
+        else if (!listed.emplace(seam, feature).second)
+            errors += "line " + std::to_string(number) + ": " + seam + " is listed twice\n";
+    }
+    return listed;
+}
+
+class PlayThroughFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    PlayThroughFlowTest() : ProgramFlowTest("playthrough") { mWithFeaturePromos = true; }
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The harvest offer has one gem, the configured Duzoria, which the item box lists too
+        // (the server grants the returning player two).
+        Edit("config.json", [](Json::Value& config) {
+            Json::Value gem;
+            gem["id"] = "duzoria";
+            gem["cost"] = 350;
+            gem["weight"] = 1;
+            gem["is_dynamic_gem"] = true;
+            config["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
+            config["rare_gem_menu"][0]["rare_dudu"].append(gem);
+        });
+        // Every player stands second in last week's cup, with its reward to claim.
+        Edit("player_defaults.json", [](Json::Value& player) {
+            player["uberGemGrants"]["duzoria"] = 2;
+            player["tournaments"]["last-week"]["score"] = 150000;
+        });
+        // The message center's message links to the settings.
+        Edit("messages.json", [](Json::Value& messages) { messages["messages"]["pokes"][0]["deepLinkUrl"] = "opensettings"; });
+        WriteAdsThatPay();
+        WriteOneRoundQuest();
+        // Under GDPR the consent questions ask about personalised ads too.
+        TavoProgramTest::WriteConsentTagWithGdpr(mDir / "server");
+        // The lobby holds the running tournament, whose rounds last 20 s, and last week's cup.
+        Edit("tournaments.json", [](Json::Value& data) {
+            Json::Value kept(Json::arrayValue);
+            for (Json::Value tour : data["tournaments"]) {
+                if (tour["tournamentId"] == "weekly-blitz") tour["ruleSet"]["gameDurationSeconds"] = 20;
+                if (tour["tournamentId"] == "weekly-blitz" || tour["tournamentId"] == "last-week") kept.append(tour);
+            }
+            data["tournaments"] = kept;
+        });
+        // The day's challenge lasts 20 s and pays its first prize from 500 points.
+        Edit("dailychallenge.json", [](Json::Value& data) {
+            Json::Value& config = data["challenges"][0]["config"];
+            config["gameDurationSeconds"] = 20;
+            config["starCatGoals"] = Json::arrayValue;
+            for (int goal : {500, 2000, 6000}) config["starCatGoals"].append(goal);
+        });
+    }
+    template <class Change>
+    void Edit(const std::string& name, Change change)
+    {
+        const fs::path file = mDir / "server" / "data" / name;
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), value)) << name;
+        change(value);
+        std::ofstream(file) << TavoServer::WriteJson(value);
+    }
+    std::string Log(const std::string& folder) const
+    {
+        return TavoProgramTest::FileText(mDir / folder / "data" / "Caches" / "L1_VexLog.txt");
+    }
+};
+
+// The new player: the consent questions with the age, the tutorial's two rounds and the main
+// menu's first step; the server's promotion; the free coins of a rewarded ad; a round with the
+// offered rare gem and a boost, paused and resumed, ended with the offered finisher, to its
+// results; the quest board's introduction, its board, the chest its first page opens, and a task
+// of the next page.
+Script NewPlayer(const fs::path& folder)
+{
+    Script s(folder);
+    // The loading screen names no front view: the terms' question is waited for by frames.
+    // Accepted with its left button, pressed twice in case it came late (the second tap falls on
+    // the age picker's empty middle); twenty years back from January of this year, an adult's
+    // age, confirmed; the personalised ads accepted.
+    s("frames 400").Texts("consent")("tap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10");
+    for (int year = 0; year < 20; ++year) s("tap 140 480\nframes 2");
+    s("tap 210 640\nwait GenericPopup\nframes 10").Texts("personalised")("tap 210 570");
+    s("wait TutorialView\nframes 30").Texts("welcome")("tap 320 480");  // PLAY TUTORIAL
+    // The sandbox round's scripted moves (the board's cells 68.4 points apart, row 0 column 0 at
+    // (79, 248); the message box's button at (320, 355)), the hint, a free move, then its clock.
+    s("wait GameUI\nframes 150\n"
+      "tap 421 248\ntap 353 248\nframes 150\n"
+      "tap 79 248\ntap 79 316\nframes 150\n"
+      "tap 353 658\ntap 353 590\nframes 150\n"
+      "tap 353 590\ntap 353 521\nframes 150\n"
+      "tap 320 355\nframes 60\n"
+      "tap 421 385\ntap 421 453\nframes 150\n"
+      "tap 320 355\nwait GameEnd\nframes 150\ntap 190 840");  // the highlighted play-again
+    // The blazing-speed round's meter steps, then home and the leaderboard step's NEXT.
+    s("wait GameUI\nframes 150\ntap 320 355\nframes 600\ntap 320 355\nframes 600\ntap 320 355\n"
+      "wait GameEnd\nframes 150\ntap 450 840\nwait MainMenu\nframes 60\ntap 320 642");
+    // The server's promotion, closed with its X.
+    s("wait FeaturePromoPopup\nframes 20").Texts("promo")("tap 560 160\nwait MainMenu\nframes 30");
+    // The top bar's FREE: WATCH, then BANK IT.
+    s("tap 50 135\nwait OfferWallPopup\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
+    // Play: the offer's Activate, the loadout's Detonator and its Use, the loadout's Play.
+    s("tap 320 660\nwait HarvestView\nframes 20").Texts("offer")("tap 200 690");
+    s("wait BoostLoadOutView\nframes 30\ntap 536 523\nframes 20\ntap 210 540\nframes 20\ntap 470 885");
+    // The round: strokes over the board, with the pause screen halfway (its two sliders and two
+    // switches, then RESUME); the finisher offer's Use; taps on the gem's scratch-off prize until
+    // the results come.
+    s("wait GameUI\nframes 300").Strokes({0, 1, 2});
+    s("tap 590 120\nwait PauseMenu\nframes 10").Texts("pause");
+    s("tap 390 280\nframes 5\ntap 450 340\nframes 5\ntap 330 400\nframes 5\ntap 530 400\nframes 5\ntap 320 490\nwait GameUI");
+    s.Strokes({3, 4, 5, 6, 7});
+    s("wait FinisherPopup\nframes 30").Texts("finisher")("tap 220 640\ntapuntil GameEnd 320 490\nframes 200").Texts("results");
+    s("tap 450 840\nwait MainMenu\nframes 60");  // Home
+    // QUEST: the introduction's GET STARTED; the board replays the round into its tasks and opens
+    // the first page's chest (a tap on the chest, one beside it to close); the next page's first
+    // task; the board's X.
+    s("tap 575 203\nwait VKQFTUE\nframes 60").Texts("questintro")("tap 320 700\nwait VKQScene");
+    s("wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60").Texts("chest")("tap 320 900\nframes 120").Texts("quest");
+    // The board takes taps on its tasks once it has turned to the next page.
+    s("frames 280\ntap 470 305\nframes 30\ntap 600 50\nwait MainMenu\nframes 30");
+    return s;
+}
+
+// The returning player: the promotion, which leads into the store, and a coin pack bought there;
+// the spin board's free spin and its reward; the day's challenge played to its result; the
+// tournament lobby, last week's reward, the running tournament's entry, round and leaderboard,
+// the history; the weekly leaderboard's log-in, its own row and the statistics; the item box; the
+// events button; the message center and its message's link to the settings, and there every
+// switch and slider, how to play, the brightness, the help page with the player's id and the
+// credits, and the legal page with usage sharing and the account's deletion.
+Script ReturningPlayer(const fs::path& folder)
+{
+    Script s(folder);
+    // The promotion's picture opens the store on its coins; the first coin pack's price, the
+    // stand-in store's payment and the success popup's OK; the store's Close.
+    s("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 320 460");
+    s("wait Store\nframes 30").Texts("store")("tap 515 515\nwait GenericPopup\nframes 40").Texts("bought");
+    s("tap 210 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 30");
+    // SPIN, the board's free spin, CLAIM in the reward popup, the board's X.
+    s("tap 240 830\nwait SpinBoard\nframes 60").Texts("spin")("tap 320 760\nwait SpinBoardReward\nframes 90").Texts("spinreward");
+    s("tap 320 580\nframes 200\ntap 600 40\nwait MainMenu\nframes 30");
+    // DAILY, Play, strokes; the page comes back with the result; its back button.
+    s("tap 400 830\nwait DailyChallenge\nframes 30").Texts("daily")("tap 320 850\nwait GameUI\nframes 150").Strokes({2, 5});
+    s("wait DailyChallenge\nframes 100").Texts("reveal")("frames 300\ntap 80 850\nwait MainMenu\nframes 30");
+    // CHAMPIONS: last week's card (its reward), the running tournament's card, JOIN, the offer's
+    // NO THANKS, the loadout's Play, the round, Home; the card again for its leaderboard, its X;
+    // HISTORY and its CLOSE.
+    s("tap 355 210\nframes 60").Texts("lobby")("tap 320 355\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 40").Texts("tourinfo");
+    s("tap 320 825\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885");
+    s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
+    s("tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
+    s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
+    // WEEKLY, its LOG IN, the arrow of the player's row, STATS, back.
+    s("tap 145 210\nframes 60\ntap 510 530\nframes 30\ntap 555 338\nframes 30").Texts("rowinfo")("tap 415 385\nwait Stats\nframes 30").Texts("stats");
+    s("tap 40 40\nwait MainMenu\nframes 30");
+    // ITEM BOX and its CLOSE; EVENTS.
+    s("tap 90 830\nwait Inventory\nframes 40").Texts("inventory")("tap 320 895\nwait MainMenu\nframes 30");
+    s("tap 550 830\nframes 60").Texts("events")("frames 60");
+    // INBOX, the message, the message center's X: the settings.
+    s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox")("tap 300 240\nframes 30\ntap 590 50\nwait SettingsMenu\nframes 20");
+    // The sliders and switches; HOW TO PLAY and its CLOSE; the brightness, its slider and SAVE.
+    s.Texts("settings")("tap 300 220\nframes 5\ntap 480 280\nframes 5\ntap 460 340\nframes 5\ntap 460 395\nframes 5\n"
+                        "tap 460 450\nframes 5\ntap 460 505\nframes 10");
+    s("tap 320 580\nwait HowToPlay\nframes 20").Texts("howto")("tap 320 775\nwait SettingsMenu\nframes 20");
+    s("tap 320 650\nwait GameBrightness\nframes 20").Texts("brightness")("tap 400 600\nframes 10\ntap 320 675\nwait SettingsMenu\nframes 20");
+    // HELP: the player's id, CREDITS and their CLOSE.
+    s("tap 320 140\nframes 30\ntap 320 240\nframes 10\ntap 320 630\nwait Credits\nframes 30").Texts("credits");
+    s("tap 320 880\nwait SettingsMenu\nframes 20");
+    // LEGAL: USAGE SHARING, its ON and X; DELETE MY ACCOUNT, its MORE DETAILS and DELETE, and
+    // CANCEL of the popup that stays when the deletion cannot start.
+    s("tap 480 140\nframes 30\ntap 320 430\nwait UsageSharingConsentPopup\nframes 20").Texts("usage");
+    s("tap 210 480\nframes 30\ntap 540 310\nwait SettingsMenu\nframes 20");
+    s("tap 320 500\nwait DeleteMyAccountPopup\nframes 20").Texts("delete")("tap 320 610\nframes 10\ntap 210 520\nframes 30");
+    s("tap 430 520\nframes 30");
+    return s;
+}
+
+TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListedOnes)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const Script newPlayer = NewPlayer(mDir / "new");
+    const Script returning = ReturningPlayer(mDir / "returning");
+    std::future<std::string> first = std::async(std::launch::async, [&] {
+        return Run({"new", newPlayer.Text(), "--seed 3 --ask-consent", true, true});
+    });
+    const std::string second = Run({"returning", returning.Text(), "--seed 3", true, false});
+    ASSERT_EQ(first.get(), "");
+    ASSERT_EQ(second, "");
+
+    // The new player's features, as the player saw them.
+    EXPECT_TRUE(ShowsText(newPlayer.Read("consent"), "Text_Notify_Header", "Terms and privacy"));
+    EXPECT_TRUE(ShowsText(newPlayer.Read("personalised"), "Text_Notify_Header", "Personalised ads"));
+    EXPECT_TRUE(ShowsText(newPlayer.Read("welcome"), "LABEL", "PLAY TUTORIAL"));
+    const std::string newLog = Log("new");
+    for (const char* flow : {"Welcome", "SandboxGame", "BlazingSpeedGame", "LeaderboardUnlocked"})
+        EXPECT_NE(newLog.find("flow " + std::string(flow) + " completed"), std::string::npos) << flow;
+    EXPECT_EQ(FirstText(newPlayer.Read("promo"), "Text_Close"), "X");
+    EXPECT_EQ(FirstText(newPlayer.Read("watched"), "Txt_CoinsEarned"), "250");
+    EXPECT_EQ(FirstText(newPlayer.Read("offer"), "Text_GemName"), "DUZORIA");
+    EXPECT_EQ(FirstText(newPlayer.Read("pause"), "Text_Paused"), "PAUSED");
+    EXPECT_EQ(FirstText(newPlayer.Read("finisher"), "Text_Use"), "Use");
+    EXPECT_GT(TavoProgramTest::AmountIn(FirstText(newPlayer.Read("results"), "Text_Score")), 0);
+    for (const char* line : {"round boosts: Detonator", "configured rare gem duzoria plays",
+                             "finisher offered: finisher-default, taken", "round booked: completed"})
+        EXPECT_NE(newLog.find(line), std::string::npos) << line;
+    EXPECT_TRUE(ShowsText(newPlayer.Read("questintro"), "Text_Title", "KRUSP QUEST"));
+    EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Text_Rewards", "coins 100"));
+    EXPECT_TRUE(ShowsText(newPlayer.Read("quest"), "TaskProgressText", "0/3"));
+
+    // The returning player's.
+    EXPECT_TRUE(ShowsText(returning.Read("store"), "ProductTitle", "Chest of coins"));
+    EXPECT_EQ(FirstText(returning.Read("bought"), "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(returning.Read("spin"), "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
+    EXPECT_EQ(FirstText(returning.Read("spinreward"), "Text_YouWon"), "YOU'VE WON!");
+    EXPECT_EQ(FirstText(returning.Read("daily"), ".DC_Body.Clever_Title"), "FIVE COLOURS");
+    EXPECT_EQ(FirstText(returning.Read("reveal"), ".DC_Interstitial.rank_headline").rfind("Star Cat Level: ", 0), 0u);
+    const ScreenTexts lobby = returning.Read("lobby");
+    EXPECT_TRUE(ShowsText(lobby, "TitleText", "Last Week's Cup"));
+    EXPECT_TRUE(ShowsText(lobby, "Middle_Text", "Claim your Reward"));
+    EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
+    EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_EntryCost", "JOIN 100 coins"));
+    const std::string returningLog = Log("returning");
+    EXPECT_NE(returningLog.find("round rules: the contest weekly-blitz's, 20 s"), std::string::npos);
+    EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_EntryCost", "RETRY 25 coins"));
+    EXPECT_EQ(FirstText(returning.Read("history"), "Text_HistoryTitle"), "HISTORY");
+    EXPECT_EQ(FirstText(returning.Read("rowinfo"), "Text_Stats"), "STATS");
+    EXPECT_EQ(FirstText(returning.Read("stats"), ".l_stats_name"), "Your Stats");
+    EXPECT_TRUE(ShowsText(returning.Read("inventory"), "Text_UseCount", "2"));
+    // The events page stays locked for every player who began as a new one: none of the new
+    // player's tutorial flows unlocks it.
+    EXPECT_TRUE(ShowsText(returning.Read("events"), "Text_Tips", "Continue playing to unlock Events"));
+    EXPECT_TRUE(ShowsText(returning.Read("inbox"), "MessageRow", "Welcome to the message center!"));
+    EXPECT_EQ(FirstText(returning.Read("settings"), "Text_TabSettings"), "SETTINGS");
+    EXPECT_EQ(FirstText(returning.Read("howto"), "Title"), "HOW TO PLAY");
+    EXPECT_TRUE(ShowsText(returning.Read("credits"), "Text_Credit0", "VANTRELLE KRUSP"));
+    EXPECT_EQ(FirstText(returning.Read("usage"), "Text_Question"), "Share usage data to help us improve the game?");
+    EXPECT_TRUE(ShowsText(returning.Read("brightness"), "Text_Title", "BRIGHTNESS"));
+    EXPECT_EQ(FirstText(returning.Read("delete"), "Text_Question"), "Delete your account? Your progress and purchases will be lost.");
+
+    // The seams met, against the list.
+    std::set<std::string> met = UnwiredSeams(Output("new"));
+    met.merge(UnwiredSeams(Output("returning")));
+    std::string errors;
+    const std::map<std::string, std::string> listed = ListedSeams(fs::path(TAVO_TEST_DATA_DIR) / "unwired-seams.txt", errors);
+    std::string unlisted, gone;
+    for (const std::string& seam : met)
+        if (!listed.count(seam)) unlisted += "  " + seam + "\n";
+    for (const auto& [seam, feature] : listed)
+        if (!met.count(seam)) gone += "  " + seam + " " + feature + "\n";
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(unlisted.empty() && gone.empty())
+        << (unlisted.empty() ? "" : "met but not in unwired-seams.txt (add each with its feature):\n" + unlisted)
+        << (gone.empty() ? "" : "in unwired-seams.txt but no longer met (remove):\n" + gone);
+}
+
+}  // namespace
