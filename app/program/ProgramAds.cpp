@@ -187,9 +187,9 @@ ProgramAds::~ProgramAds()
     wrapper.SetHost({});
     wrapper.SetMakers(ZubSDKComponents::DefaultMakers());
     // The process's shared bus outlives the SDKs: its routing forgets what they announced (ids,
-    // ready modules), so SDKs made later start from nothing.
-    MinEvent reset{"#eb.logic", "reset", nullptr, nullptr};
-    vokeventbus_publish(vokeventbus_shared(), TOKEN_GLOBAL, kMinEventSize, &reset);
+    // ready modules), so SDKs made later start from nothing. The program is the bus's host, the
+    // only one the routing takes a reset from.
+    vokcentralservices::publishAsHost(vokeventbus_shared(), MinEvent{"#eb.logic", "reset", nullptr, nullptr});
     // What the SDKs left for the main thread goes with them.
     std::lock_guard<std::mutex> lock(mQueueMutex);
     mQueue.clear();
