@@ -301,6 +301,16 @@ void ProgramAds::Pump()
     }
 }
 
+int32_t ProgramAds::TrackingAuthorizationStatus() const
+{
+    switch (mConsentPlatform->requestTrackingStatus()) {
+    case vokcentralservices::kTrackingAuthorized: return 3;
+    case vokcentralservices::kTrackingDenied: return 2;
+    case vokcentralservices::kTrackingNotDetermined: return 0;
+    default: return 1;  // restricted, or no prompt on this system
+    }
+}
+
 bool ProgramAds::IsConsentQuestionOpen() const
 {
     return mQuestionOpen || mQuestionWaiting;

@@ -218,6 +218,8 @@ public:
     virtual double GetSamplingNumber() const { return 0.0; }
     virtual bool HasMetricsManager() const { return false; }
     virtual void SetMetricsEnabled(bool /*enabled*/) {}
+    // The crash reporter's collection of keys, events and logs (which name the player).
+    virtual void SetCrashCollectionEnabled(bool /*enabled*/) {}
 
     // ---- currencies ------------------------------------------------------------------------
     virtual int64_t GetUnreportedDelta(int /*type*/) const { return 0; }

@@ -14,12 +14,14 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramTestSupport.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/net/UsageConsent.h"
 #include "platform/linux/LinuxUserFolders.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
@@ -39,11 +41,14 @@ inline void WriteConfigWithoutPromotions(const std::filesystem::path& serverDir)
     std::ofstream(serverDir / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
 }
 
-// A player who has been through the quest board's introduction (the tutorial, which these runs
-// skip, sets the profile's "vkqUnlocked" then): the default player's data file in the program's
-// data folder `dataDir`, which the program loads first and whose profile goes with the player to
-// the identity the server confirms.
-inline void WriteQuestBoardUnlockedPlayer(const std::filesystem::path& dataDir)
+// The default player's data file in the program's data folder `dataDir`, with these profile flags
+// set: the program loads it first, and its profile goes with the player to the identity the server
+// confirms. A player who has been through the quest board's introduction (the tutorial, which
+// these runs skip, sets it then) has "vkqUnlocked"; one who accepted the usage-sharing question in
+// an earlier run has kUsageSharingAccepted.
+inline const std::vector<std::string> kUsageSharingAccepted = {Tavo::kProfileUsageSharingAnswered,
+                                                               Tavo::kProfileUsageSharing};
+inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const std::vector<std::string>& flags)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
     ASSERT_TRUE(folders.Init());
@@ -57,7 +62,8 @@ inline void WriteQuestBoardUnlockedPlayer(const std::filesystem::path& dataDir)
     Tavo::GameProfileSetting profile;
     Tavo::GameProfileSection section(profile);
     player.AddSection(&section);
-    ASSERT_TRUE(profile.SetFlag("vkqUnlocked", true));
+    for (const std::string& flag : flags)
+        ASSERT_TRUE(profile.SetFlag(flag, true)) << flag;
     ASSERT_TRUE(player.Save());
 }
 
@@ -71,6 +77,8 @@ protected:
     {
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
+        if (!mProfileFlags.empty())
+            WritePlayerProfileFlags(mDir / "data", mProfileFlags);
         if (!mWithFeaturePromos)
             WriteConfigWithoutPromotions();
         std::string error;
@@ -112,6 +120,9 @@ protected:
     }
 
     bool mWithFeaturePromos = false;
+    // The profile flags of the player the runs start with (none: a new player, who has not
+    // answered the usage-sharing question).
+    std::vector<std::string> mProfileFlags;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
 };
