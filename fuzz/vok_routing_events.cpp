@@ -232,8 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         lines.push_back({publisher, channel, std::move(action), std::move(data)});
     }
 
-    // A fresh routing state for every input.
-    rig->stranger->publish("#eb.logic", "reset", "");
+    // A fresh routing state for every input: the bus's host resets the logic.
+    const MinEvent reset{"#eb.logic", "reset", nullptr, nullptr};
+    vokcentralservices::publishAsHost(rig->bus, reset);
     rig->settle();
     rig->check();
     for (const Line& line : lines) {
@@ -245,6 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     // The same announcements from the stranger, after a reset: no module hears of any (its own
     // resets and unknown control actions only draw errors).
+    vokcentralservices::publishAsHost(rig->bus, reset);
     rig->stranger->publish("#eb.logic", "reset", "");
     for (const Line& line : lines)
         rig->stranger->publish(line.channel, line.action, line.data);

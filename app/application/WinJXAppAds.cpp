@@ -27,6 +27,7 @@
 #include "game/data/PlayerRecord.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
+#include "game/net/UsageConsent.h"
 #include "game/features/content/ScoreAdvertTargetingProvider.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
@@ -544,10 +545,9 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
     };
     context.appleId = [this] { return mServices.data ? mServices.data->GetAppleId() : std::string(); };
     context.buildNumber = [this] { return mServices.data ? static_cast<int64_t>(mServices.data->GetClientVersionCode()) : int64_t{0}; };
-    // The events go out only with the player's usage-sharing answer, the one that also switches the
-    // game's statistics and tracking (the revenue SDK's privacy flag 0 is the personalised-ads
-    // answer); the tracking switch itself is the consent flow's.
-    context.usageSharing = [] { return ZubSDKWrapper::GetInstance().IsConsentEnabled(kConsentUsageSharing); };
+    // The report and its events go out only with the player's usage-sharing consent, the gate the
+    // game's statistics and tracking follow too; the tracking switch itself is the consent flow's.
+    context.usageSharing = [] { return UsageConsent::IsGiven(); };
     context.setCrashReportKey = [](const std::string& key, const std::string& value) {
         SetCrashReportValue(key, value, false);
     };

@@ -30,8 +30,8 @@ std::string WinJXApp::GetTrackingAuthorizationStatusName()
     const ConsentInfo consent = mServices.revenueSdk ? mServices.revenueSdk->GetConsentInfo() : ConsentInfo();
     if (consent.trackingConsentApplies && consent.trackingOptedIn)
         return GetStatusNameForTracking(3);
-    // Without a tracking manager on the platform the status counts as authorized.
-    return GetStatusNameForTracking(mServices.platform ? mServices.platform->GetTrackingAuthorizationStatus() : 3);
+    // Without platform services nobody was asked: not determined, which authorizes nothing.
+    return GetStatusNameForTracking(mServices.platform ? mServices.platform->GetTrackingAuthorizationStatus() : 0);
 }
 
 bool WinJXApp::IsTrackingConsentApplicable() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -16,8 +18,9 @@ std::string WithoutSecretQueryParams(const std::string& url);
 
 // The platform services of the application on Linux. Crash-report keys are
 // kept in memory and their events go to the support log (there is no crash
-// uploader on this platform), with the values of keys naming a player's id
-// hidden; the synthetic user id lives in the app's
+// uploader on this platform) once the collection is switched on (the player's
+// usage sharing), with the values of keys naming a player's id hidden; the
+// tracking authorization is what the consent reports; the synthetic user id lives in the app's
 // private keychain folder; pages open in the system browser, without
 // their secret query parameters.
 class LinuxAppServices : public IAppPlatformServices {
@@ -32,7 +35,9 @@ public:
     void SetCrashCollectionEnabled(bool enabled) override { mCollectionEnabled = enabled; }
     std::string LoadSyntheticId() override;
     void StoreSyntheticId(const std::string& id) override;
-    int32_t GetTrackingAuthorizationStatus() override { return 3; }
+    // As the consent reports it; nobody asked yet (no source): not determined.
+    int32_t GetTrackingAuthorizationStatus() override { return mTrackingStatus ? mTrackingStatus() : 0; }
+    void SetTrackingStatusSource(std::function<int32_t()> source) { mTrackingStatus = std::move(source); }
     std::string GetAdvertisingIdentifier() override { return std::string(); }
     // The per-install id stands for the vendor identifier (empty until set).
     std::string GetIdentifierForVendor() override { return mVendorId; }
@@ -49,7 +54,8 @@ private:
     std::string mKeychainFolder;
     IPlatformShell* mShell;
     std::map<std::string, std::string> mKeys;
-    bool mCollectionEnabled = true;
+    bool mCollectionEnabled = false;
+    std::function<int32_t()> mTrackingStatus;
     std::string mVendorId;
 };
 

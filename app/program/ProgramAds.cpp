@@ -219,9 +219,9 @@ ProgramAds::~ProgramAds()
     wrapper.SetHost({});
     wrapper.SetMakers(ZubSDKComponents::DefaultMakers());
     // The process's shared bus outlives the SDKs: its routing forgets what they announced (ids,
-    // ready modules), so SDKs made later start from nothing.
-    MinEvent reset{"#eb.logic", "reset", nullptr, nullptr};
-    vokeventbus_publish(vokeventbus_shared(), TOKEN_GLOBAL, kMinEventSize, &reset);
+    // ready modules), so SDKs made later start from nothing. The program is the bus's host, the
+    // only one the routing takes a reset from.
+    vokcentralservices::publishAsHost(vokeventbus_shared(), MinEvent{"#eb.logic", "reset", nullptr, nullptr});
     // What the SDKs left for the main thread goes with them.
     std::lock_guard<std::mutex> lock(mQueueMutex);
     mQueue.clear();
@@ -330,6 +330,16 @@ void ProgramAds::Pump()
         AdController::GetInstance().PreloadRewardedAd(kRewardDailySpin);
         // The store's ad-funded products.
         AdController::GetInstance().PreloadRewardedAd(kRewardFreeStoreSku);
+    }
+}
+
+int32_t ProgramAds::TrackingAuthorizationStatus() const
+{
+    switch (mConsentPlatform->requestTrackingStatus()) {
+    case vokcentralservices::kTrackingAuthorized: return 3;
+    case vokcentralservices::kTrackingDenied: return 2;
+    case vokcentralservices::kTrackingNotDetermined: return 0;
+    default: return 1;  // restricted, or no prompt on this system
     }
 }
 

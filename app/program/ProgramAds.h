@@ -12,6 +12,7 @@
 // child. Personalised ads are put only to a player whose given age is an adult's. SDK callbacks
 // come on their own threads and run on the main thread through Pump.
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -95,6 +96,11 @@ public:
     // The program is quitting: the analytics records kept so far are sent now; the check answers
     // true once that submission is done (sent, or kept for the next launch).
     std::function<bool()> SubmitKeptRecords();
+
+    // The tracking authorization as the consent platform reports it, on the application's scale
+    // (0 not determined, 1 restricted, 2 denied, 3 authorized): a system without the prompt
+    // authorizes nothing.
+    int32_t TrackingAuthorizationStatus() const;
 
     bool IsConsentQuestionOpen() const;
     // The consent flow is over (answered, or ended with nothing given).

@@ -48,6 +48,7 @@
 #include "game/net/ServerTimeTask.h"
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
+#include "game/net/UsageConsent.h"
 #include "game/features/meta/AchievementEntry.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
@@ -177,6 +178,11 @@ public:
     {
         if (MetricsManager* metrics = Metrics())
             metrics->SetEnabled(enabled);
+    }
+    void SetCrashCollectionEnabled(bool enabled) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetCrashReportingEnabled(enabled);
     }
     void SubmitReport(const SyncReport& report) override
     {
@@ -767,14 +773,18 @@ void ProgramConnectedData::ApplyStatsSetting()
 {
     if (mParts && mParts->manager)
         mParts->manager->ApplyStatsSetting();
+    if (UsageConsent::IsGiven() && mSettings.usageConsentGiven)
+        mSettings.usageConsentGiven();
 }
 
 void ProgramConnectedData::ApplyUsageSharing(bool enabled)
 {
     if (!mParts)
         return;
-    if (GameProfileSetting* profile = GetProfile())
-        profile->SetFlag("sendstats", enabled);
+    if (GameProfileSetting* profile = GetProfile()) {
+        profile->SetFlag(kProfileUsageSharing, enabled);
+        profile->SetFlag(kProfileUsageSharingAnswered, true);
+    }
     SaveUserData(false);
     ApplyStatsSetting();
     SetTrackingEnabled(enabled);

@@ -50,6 +50,8 @@ public:
         std::function<void()> fetchProductList;
         // The text of a file the resource packs ship ("default_menus.json"); false when absent.
         std::function<bool(const std::string& path, std::string& text)> readPackFile;
+        // The stats setting found the player's usage sharing given (each time it does).
+        std::function<void()> usageConsentGiven;
     };
 
     explicit ProgramConnectedData(Settings settings);
@@ -120,8 +122,9 @@ public:
     // The id the SDKs know the player by: "S_" and the player-identity id for a player without a
     // login, else the login's id with its prefix.
     std::string GetSdkUserId() const;
-    // The player's answer on usage sharing: kept in the profile ("sendstats") and saved, the
-    // metrics follow it and so does the player-services tracking.
+    // The player's answer on usage sharing: kept in the profile (answered, and "sendstats") and
+    // saved; the usage consent follows it, and with it the metrics, the crash collection and the
+    // player-services tracking.
     void ApplyUsageSharing(bool enabled);
     // A daily-challenge result, sent as the manager's daily-challenge metrics report.
     void ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked);

@@ -1,5 +1,6 @@
 #include "app/program/ProgramTracking.h"
 
+#include "game/net/UsageConsent.h"
 #include "sdk/torvin/core/TorvinBridge.h"
 
 namespace Tavo {
@@ -8,9 +9,17 @@ std::string ProgramTrackingBridge::getCorvaneId() { return QZ::Torvin::Bridge::g
 
 std::string ProgramTrackingBridge::getSellId() { return QZ::Torvin::Bridge::getSellId(); }
 
-bool ProgramTrackingBridge::isTrackingEnabled() { return QZ::Torvin::Bridge::isTrackingEnabled(); }
+// The SDK keeps its switch from run to run; the player's usage-sharing consent is asked as well,
+// so a switch left on by an earlier answer sends nothing the current answer does not allow.
+bool ProgramTrackingBridge::isTrackingEnabled()
+{
+    return UsageConsent::IsGiven() && QZ::Torvin::Bridge::isTrackingEnabled();
+}
 
-void ProgramTrackingBridge::setTrackingEnabled(bool enabled) { QZ::Torvin::Bridge::setTrackingEnabled(enabled); }
+void ProgramTrackingBridge::setTrackingEnabled(bool enabled)
+{
+    QZ::Torvin::Bridge::setTrackingEnabled(enabled && UsageConsent::IsGiven());
+}
 
 void ProgramTrackingBridge::logEvent(const std::string& eventType, const std::map<std::string, std::string>& values)
 {

@@ -47,6 +47,7 @@
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/URLManager.h"
+#include "game/net/UsageConsent.h"
 #include "app/program/LinuxAppResources.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramFinishers.h"
@@ -416,6 +417,13 @@ int main(int argc, char** argv)
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)
             ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
+        // The tracking authorization is the consent's answer (none without the SDKs).
+        if (ads)
+            services.SetTrackingStatusSource([consent = ads.get()] { return consent->TrackingAuthorizationStatus(); });
+        struct TrackingStatusScope {
+            Tavo::LinuxAppServices& services;
+            ~TrackingStatusScope() { services.SetTrackingStatusSource(nullptr); }
+        } trackingStatusScope{services};
         // The player-services SDK, made once the app driver exists and run in every update step.
         std::unique_ptr<QZ::Torvin::TorvinShellHost> torvin;
         Tavo::ProgramConnectedData::Settings dataSettings;
@@ -443,6 +451,17 @@ int main(int argc, char** argv)
         dataSettings.fetchProductList = [&application] {
             if (application)
                 application->FetchProductList();
+        };
+        // The player-services SDK names the device to its services as soon as it launches: it
+        // launches once the player's usage sharing is given (at start-up for an answer kept from
+        // an earlier run), before its tracking hears the answer, and not at all in a run without it.
+        bool torvinLaunched = false;
+        dataSettings.usageConsentGiven = [&torvin, &torvinLaunched] {
+            if (!torvin || torvinLaunched)
+                return;
+            torvin->launch();
+            torvinLaunched = true;
+            Tavo::SetTrackingEnabled(true);
         };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         sdkPlayer = &connected;
@@ -613,7 +632,6 @@ int main(int argc, char** argv)
         if (const int port = Tavo::GetLoopbackServerPortSetting())
             torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
         torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
-        torvin->launch();
         // The game's custom tracking goes to the SDK's tracking from here on.
         Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);

@@ -278,7 +278,7 @@ void MetricsManager::TrimQueue()
 
 void MetricsManager::SubmitReport(std::unique_ptr<Report> report)
 {
-    if (report) {
+    if (report && MaySend()) {
         mQueue.push_back(std::move(report));
     }
     SendQueuedReports();
@@ -287,7 +287,7 @@ void MetricsManager::SubmitReport(std::unique_ptr<Report> report)
 void MetricsManager::SendQueuedReports()
 {
     TrimQueue();
-    if (!NetworkUp() || !mInFlight.empty() || mQueue.empty() || mMetricsServerUrl.empty()) {
+    if (!MaySend() || !NetworkUp() || !mInFlight.empty() || mQueue.empty() || mMetricsServerUrl.empty()) {
         return;
     }
     if (!mService) {

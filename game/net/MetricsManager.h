@@ -156,9 +156,11 @@ public:
     // The state file: restores it when it exists, else writes a new one; the
     // background entry saves it again. Returns the restored version (0: new).
     uint32_t RestoreState(const std::string& path);
-    // Reports are kept only while enabled; disabling drops the open report.
+    // Reports are kept and sent only while enabled and the player's usage sharing is given
+    // (UsageConsent); disabling drops the open report and the queued ones.
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return mEnabled; }
+    bool MaySend() const;
 
     // Report creation opens one report and returns its payload, or null when
     // it is not kept (not sampled in, or disabled). A sampled report is kept

@@ -4,6 +4,7 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetLog.h"
+#include "game/net/UsageConsent.h"
 
 namespace Tavo {
 
@@ -16,15 +17,22 @@ void MetricsManager::SetEnabled(bool enabled)
 {
     mEnabled = enabled;
     if (!enabled) {
+        // What was kept describes the player, who no longer lets it go out.
         mOpenReport.reset();
+        mQueue.clear();
     }
+}
+
+bool MetricsManager::MaySend() const
+{
+    return mEnabled && UsageConsent::IsGiven();
 }
 
 StructuredData* MetricsManager::BeginReport(const std::string& type, const std::string& version,
                                             std::unique_ptr<Report> report, double probability)
 {
     mOpenReport.reset();
-    if (!report || !mEnabled || !(mSamplingKey < probability)) {
+    if (!report || !MaySend() || !(mSamplingKey < probability)) {
         return nullptr;
     }
     mOpenReport = std::move(report);

@@ -57,6 +57,11 @@ void SessionMetrics::OnForeground()
 
 void SessionMetrics::SendSessionStartReport()
 {
+    // The report names the device, the vendor, the session and the player: nothing of it before
+    // the player's usage-sharing consent. The session is still unreported then, so the next call
+    // after the consent reports it.
+    if (!ReadContext(mContext.usageSharing))
+        return;
     const std::int64_t now = ReadContext(mContext.now);
     if (mContext.isCloseReport) {
         const bool removed = mMetrics.RemoveQueuedReports([&](const Report& report) {
@@ -149,10 +154,6 @@ void SessionMetrics::sendTelemetry(const std::string& segment, const std::string
 
 void SessionMetrics::trackEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots)
 {
-    // The events go out only with the player's usage-sharing consent: the tracking is not switched
-    // on around them for a player who refused or has not answered yet.
-    if (!ReadContext(mContext.usageSharing))
-        return;
     if (mContext.setTrackingEnabled)
         mContext.setTrackingEnabled(true);
     if (mContext.trackCustomEvent)

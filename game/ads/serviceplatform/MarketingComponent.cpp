@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "game/ads/serviceplatform/MosselLog.h"
+#include "game/net/UsageConsent.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
 
 namespace Vexlin::ServicePlatform {
@@ -276,6 +277,13 @@ void MarketingComponent::LoadAd(const std::string& placement, const std::string&
             onError(kMosselErrorNoUuid, 0);
         return;
     }
+    // The request's targeting describes the player: none before the player's usage-sharing consent.
+    if (!Tavo::UsageConsent::IsGiven()) {
+        MosselLog(kMosselInfo, "MarketingComponent without usage-sharing consent: skipping LoadAd");
+        if (onLoaded)
+            onLoaded(false, "MarketingComponent without usage-sharing consent: skipping LoadAd");
+        return;
+    }
     if (!mThrottle->IsEnabled()) {
         MosselLog(kMosselWarn, "MarketingComponent throttled off: skipping LoadAd");
         if (onLoaded)
@@ -330,6 +338,10 @@ void MarketingComponent::GetAds(std::string placement, std::string uuid, MosselP
         MosselLog(kMosselError, "MarketingComponent::GetAds(): UUID is empty");
         if (onError)
             onError(kMosselErrorNoUuid);
+        return;
+    }
+    if (!Tavo::UsageConsent::IsGiven()) {
+        MosselLog(kMosselInfo, "MarketingComponent without usage-sharing consent: skipping GetAds");
         return;
     }
     if (!mThrottle->IsEnabled()) {

@@ -13,6 +13,7 @@
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
+#include "game/net/UsageConsent.h"
 
 namespace Tavo {
 
@@ -101,9 +102,17 @@ void ConnectedDataManager::ReportSamplingData()
 
 void ConnectedDataManager::ApplyStatsSetting()
 {
+    // The profile keeps the player's usage-sharing answer: the gate follows it, and the metrics
+    // and the crash collection follow the gate. Without an answer nothing is given.
+    UsageAnswer answer = UsageAnswer::kNone;
+    if (mHost->GetProfileFlag(kProfileUsageSharingAnswered, false))
+        answer = mHost->GetProfileFlag(kProfileUsageSharing, false) ? UsageAnswer::kAccepted : UsageAnswer::kRefused;
+    UsageConsent::SetAnswer(answer);
+    const bool given = UsageConsent::IsGiven();
     if (mHost->HasMetricsManager()) {
-        mHost->SetMetricsEnabled(mHost->GetProfileFlag("sendstats", true));
+        mHost->SetMetricsEnabled(given);
     }
+    mHost->SetCrashCollectionEnabled(given);
 }
 
 void ConnectedDataManager::AwardPendingAdReward()

@@ -271,6 +271,11 @@ public:
     virtual double GetSamplingNumber() const { ReportUnwired("ISyncAppHost::GetSamplingNumber"); return 0.0; }
     virtual bool HasMetricsManager() const { ReportUnwired("ISyncAppHost::HasMetricsManager"); return false; }
     virtual void SetMetricsEnabled(bool /*enabled*/) { ReportUnwired("ISyncAppHost::SetMetricsEnabled"); }
+    // The crash reporter's collection of keys, events and logs (which name the player).
+    virtual void SetCrashCollectionEnabled(bool /*enabled*/)
+    {
+        ReportUnwired("ISyncAppHost::SetCrashCollectionEnabled");
+    }
 
     // ---- currencies ------------------------------------------------------------------------
     virtual int64_t GetUnreportedDelta(int /*type*/) const

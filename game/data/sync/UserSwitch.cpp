@@ -125,9 +125,7 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
         now.mPendingUrl = carried.pendingUrl;
     }
 
-    if (mHost->HasMetricsManager()) {
-        mHost->SetMetricsEnabled(mHost->GetProfileFlag("sendstats", true));
-    }
+    ApplyStatsSetting();
     mHost->ApplyProfileVolumes();
     if (outgoingUser == defaultUser && mPlayerData->GetCurrentUserId() != defaultUser) {
         mHost->NotifyTutorialPlayerChanged();

@@ -21,6 +21,7 @@ constexpr ProfileFlag kProfileFlags[] = {
     {"enableToasters", &GameProfileSetting::mEnableToasters},
     {"boostrenew", &GameProfileSetting::mBoostRenew},
     {"sendstats", &GameProfileSetting::mSendStats},
+    {"usageSharingAnswered", &GameProfileSetting::mUsageSharingAnswered},
     {"rgunlocked", &GameProfileSetting::mRareGemsUnlocked},
     {"firsttime", &GameProfileSetting::mFirstTime},
     {"firstspinspun", &GameProfileSetting::mFirstSpinSpun},
@@ -115,6 +116,7 @@ void GameProfileSetting::Serialize(StructuredData& writer) const
     writer.AddBool("vkqUnlocked", mQuestBoardUnlocked);
     writer.AddInt64("gamesPlayedFTUE", mGamesPlayedInTutorial);
     writer.AddBool("ftueBoostUpgradeRewardPaid", mTutorialRewardPaid);
+    writer.AddBool("usageSharingAnswered", mUsageSharingAnswered);
     writer.EndObject();
 }
 
@@ -130,6 +132,7 @@ void GameProfileSetting::Deserialize(const StructuredData::Node* node)
     mEnableToasters = ReadBool(node, ".profile.enableToasters", mEnableToasters);
     mBoostRenew = ReadBool(node, ".profile.boostrenew", mBoostRenew);
     mSendStats = ReadBool(node, ".profile.sendstats", mSendStats);
+    mUsageSharingAnswered = ReadBool(node, ".profile.usageSharingAnswered", mUsageSharingAnswered);
     mRareGemsUnlocked = ReadBool(node, ".profile.rgunlocked", mRareGemsUnlocked);
     mFirstTime = ReadBool(node, ".profile.firsttime", mFirstTime);
     mFirstSpinSpun = ReadBool(node, ".profile.firstspinspun", mFirstSpinSpun);
@@ -178,7 +181,8 @@ void GameProfileSetting::ResetToDefaults()
     std::array<std::string, 3> boosts = std::move(mCurrentBoosts);
     // A fresh object's defaults, without its announcement.
     mMusicVolume = mSfxVolume = 0.75f;
-    mAutoHint = mEnableToasters = mBoostRenew = mSendStats = mFirstTime = mNewTutorialUser = true;
+    mAutoHint = mEnableToasters = mBoostRenew = mFirstTime = mNewTutorialUser = true;
+    mSendStats = mUsageSharingAnswered = false;
     mRareGemsUnlocked = mHarvestAndInventoryUnlocked = mUnsavedFlag = false;
     mFirstSpinSpun = mFirstUseComplete = mDismissedSocial = mPlayedDailyChallengeMode = false;
     mSocialSeen = -1;

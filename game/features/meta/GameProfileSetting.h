@@ -46,7 +46,9 @@ public:
     bool mEnableToasters = true;
     bool mBoostRenew = true;
     bool mRareGemsUnlocked = false;
-    bool mSendStats = true;
+    // The player's usage-sharing answer: none until the player gives one, then yes or no.
+    bool mUsageSharingAnswered = false;
+    bool mSendStats = false;
     bool mFirstSpinSpun = false;
     bool mFirstUseComplete = false;
     bool mDismissedSocial = false;

@@ -15,6 +15,7 @@
 #include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/MainMenuServices.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "game/net/UsageConsent.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
 #endif
@@ -513,7 +514,7 @@ void CSMainMenu::ReportPrivacyStatus()
 {
     // The report carries the device and user ids: it goes only with the player's consent to
     // usage sharing.
-    if (!FeatureCalls::ProfileFlag("sendstats")) return;
+    if (!Tavo::UsageConsent::IsGiven()) return;
     const bool coppa = MenuHooks().isCoppaRestricted();
     auto consent = [](int kind) { return MenuHooks().isConsentEnabled(kind); };
     std::string att;

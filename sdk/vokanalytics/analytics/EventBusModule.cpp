@@ -113,11 +113,14 @@ void VokAnalyticsEventHandler::publishConfig(vokeventbus_TokenInternal* token)
 void VokAnalyticsEventHandler::publishUserIDChangedEvent()
 {
     auto analytics = mAnalytics.lock();
+    // The user and revenue ids go on to the other modules (and from there to their services, the
+    // revenue-id service among them) only with the user's usage sharing; the analytics object
+    // announces them again once it is given.
+    if (!analytics || !analytics->usageSharingGiven())
+        return;
     Json data = Json::object();
-    if (analytics) {
-        setStringIfNotEmpty(data, "userID", analytics->internal_getUserIdentifier());
-        setStringIfNotEmpty(data, "revID", analytics->internal_getRevID());
-    }
+    setStringIfNotEmpty(data, "userID", analytics->internal_getUserIdentifier());
+    setStringIfNotEmpty(data, "revID", analytics->internal_getRevID());
     publish(mToken, kEventChannel, "userIDChanged", data);
 }
 

@@ -44,6 +44,8 @@ public:
     virtual std::string analyticsApplicationName() const { return {}; }
     virtual std::string analyticsEnvironment() const { return {}; }
     virtual std::string revenueIdentifier() const { return {}; }
+    // Whether the user's usage-sharing choice lets what identifies them go to the other modules.
+    virtual bool usageSharingGiven() const { return false; }
     virtual std::string sessionIdentifier() const { return {}; }
 
     // The SDK's own events: logged whatever the usage-sharing choice (v and l are written as given).

@@ -52,7 +52,8 @@ VokAnalyticsReal::VokAnalyticsReal(const Json& config, const Json& runtime,
     // The choices first: they decide what may leave the device from the first record on.
     mUsageSharing = mDefaults->getString("usageSharing").value_or("false") == "true";
     mInternalTargetedAds = mDefaults->getString("internalTargetedAds").value_or("false") == "true";
-    mUploadAllowed->store(mDefaults->has("usageSharing"));
+    const bool refused = mDefaults->has("usageSharing") && !mUsageSharing;
+    mUploadAllowed->store(mUsageSharing);
 
     mAnalyticsApplicationName = Config::getText(mConfig, "csdk.vokAnalytics.vokAnalytics.applicationName");
     mSessionLimitForOrphanEvent =
@@ -84,6 +85,7 @@ VokAnalyticsReal::VokAnalyticsReal(const Json& config, const Json& runtime,
     mRecorder = std::make_shared<VokAnalyticsRecorder>(
         mHost.platform, settings, [reachability] { return reachability->isReachable(); },
         [allowed] { return allowed->load(); });
+    mRecorder->setRefusing(refused);
 
     mPpsStreamName = Config::getText(mConfig, "csdk.vokAnalytics.playerProfileService.kinesisStreamName",
                                      qa ? "morlune_pps_update_qa" : "morlune_pps_update_prod");
@@ -170,7 +172,7 @@ VokAnalyticsReal::~VokAnalyticsReal()
     mOutputs->scheduleTimerWithPeriod(0, "pgr");
 }
 
-bool VokAnalyticsReal::usageSharingAnswered()
+bool VokAnalyticsReal::usageSharingGiven() const
 {
     return mUploadAllowed->load();
 }
@@ -271,8 +273,8 @@ void VokAnalyticsReal::stopSessionIDTimer()
 
 void VokAnalyticsReal::requestSessionID(bool discardResults)
 {
-    // The address names the device: no request before the user has answered.
-    if (mSessionIDURL.empty() || !usageSharingAnswered() || !mHost.platform)
+    // The address names the device: no request without the user's usage sharing.
+    if (mSessionIDURL.empty() || !usageSharingGiven() || !mHost.platform)
         return;
     std::weak_ptr<VokAnalyticsReal> weak = weak_from_this();
     mHost.platform->sendRequest(
@@ -315,7 +317,7 @@ void VokAnalyticsReal::requestSessionID(bool discardResults)
 
 void VokAnalyticsReal::requestGeolocation()
 {
-    if (mGeoURL.empty() || !usageSharingAnswered() || !mHost.platform)
+    if (mGeoURL.empty() || !usageSharingGiven() || !mHost.platform)
         return;
     std::string url = mGeoURL;
     const std::pair<const char*, std::string> pairs[] = {{"s", mAnalyticsDeviceIdentifier},
@@ -358,7 +360,7 @@ std::optional<VokAnalyticsGeoLocation> VokAnalyticsReal::getGeoLocation()
 
 void VokAnalyticsReal::sendDataToCacheService()
 {
-    if (mCacheService && usageSharingAnswered())
+    if (mCacheService && usageSharingGiven())
         mCacheService->putData(mAnalyticsDeviceIdentifier, mAnalyticsApplicationName, mLogic->userIdentifier(),
                                mLogic->revID(), mLogic->sessionID());
 }
@@ -444,13 +446,21 @@ void VokAnalyticsReal::setCustomProperties(const Json& properties)
             setChoice(properties, "usageSharing", mUsageSharing);
             sharing = mUsageSharing;
         }
-        const bool firstAnswer = !mUploadAllowed->exchange(true);
+        const bool newlyGiven = !mUploadAllowed->exchange(sharing) && sharing;
+        // A refusal keeps nothing: what was held is dropped, unsent, and no record is made.
+        mRecorder->setRefusing(!sharing);
+        if (!sharing) {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mHeldForwards.clear();
+        }
         internal_logEvent("", "PRIVACY", sharing ? "USAGE_SHARING_ENABLED" : "USAGE_SHARING_DISABLED", "", 0, 0, Json());
-        if (firstAnswer) {
-            // The requests held back until the answer go now.
+        if (newlyGiven) {
+            // The requests held back until the consent go now, and the ids reach the other modules.
             requestGeolocation();
             requestSessionID(false);
             releaseHeldForwards();
+            if (auto events = mEvents.lock())
+                events->onUpdateUserIdentifier(mLogic->userIdentifier(), mLogic->userIdentifier());
             mRecorder->submitRecords(false);
         }
     }
@@ -568,9 +578,12 @@ void VokAnalyticsReal::forwardPSToVCS(const std::string& value, const std::strin
 {
     const Json request = {{"association", association}, {"fieldName", name},      {"fieldType", fullType},
                           {"fieldValue", value},         {"writeOperation", op}, {"requestId", reqId}};
-    // The central services would send the request on: it waits, like the records, for the answer.
-    if (!usageSharingAnswered()) {
+    // The central services would send the request on: it waits, like the records, for the
+    // consent, and a refusal keeps none.
+    if (!usageSharingGiven()) {
         std::lock_guard<std::mutex> lock(mMutex);
+        if (mRecorder->isRefusing())
+            return;
         if (mHeldForwards.size() >= kMaxHeldForwards)
             mHeldForwards.erase(mHeldForwards.begin());
         mHeldForwards.push_back(request);

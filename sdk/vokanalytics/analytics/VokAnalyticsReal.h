@@ -54,10 +54,11 @@ struct VokAnalyticsHost {
 // and device profile values.
 //
 // Consent: the usage-sharing and internal-targeted-ads choices count as refused until the user
-// has answered. Until usage sharing is answered nothing leaves the device: records are kept in
-// the cache, and no session, geolocation or cache-service request (each names the device) is made.
-// Profile requests for the central services wait for the answer too. Once answered, a refusal
-// drops the game's events except the configured critical ones.
+// has answered. Until usage sharing is given nothing leaves the device: records are kept in the
+// cache (of the game's events only the configured critical ones), no session, geolocation or
+// cache-service request (each names the device) is made, and neither the profile requests for the
+// central services nor the user and revenue ids for the other modules go out. Once given, what
+// was held goes. A refusal drops what was held and keeps nothing more: no record, no request.
 class VokAnalyticsReal : public VokAnalytics, public std::enable_shared_from_this<VokAnalyticsReal> {
 public:
     VokAnalyticsReal(const Json& config, const Json& runtimeConfig, std::weak_ptr<VokAnalyticsEventListener> events,
@@ -140,7 +141,8 @@ public:
     void requestSessionID(bool discardResults);
 
 private:
-    bool usageSharingAnswered();
+    // The user let what describes them leave the device.
+    bool usageSharingGiven() const override;
     void requestGeolocation();
     void startSessionIDTimer();
     void stopSessionIDTimer();

@@ -131,8 +131,26 @@ void VokAnalyticsRecorder::trimToLimit()
     }
 }
 
+void VokAnalyticsRecorder::setRefusing(bool refusing)
+{
+    mRefusing.store(refusing);
+    if (!refusing)
+        return;
+    mWorker.run([this] {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mRecords.empty())
+            return;
+        logLine("[VKA] " + std::to_string(mRecords.size()) + " kept records dropped: the user refused analytics");
+        mRecords.clear();
+        mBytes = 0;
+        rewrite();
+    });
+}
+
 void VokAnalyticsRecorder::putRecord(const std::string& bytes, const std::string& stream)
 {
+    if (mRefusing.load())
+        return;
     StoredRecord record;
     record.id = mPlatform->makeUUID();
     record.stream = stream;
@@ -144,6 +162,8 @@ void VokAnalyticsRecorder::putRecord(const std::string& bytes, const std::string
     }
     mWorker.run([this, record = std::move(record)] {
         std::lock_guard<std::mutex> lock(mMutex);
+        if (mRefusing.load())
+            return;
         mRecords.push_back(record);
         mBytes += sizeOf(record);
         if (mBytes > mSettings.maxStorageBytes)

@@ -3,6 +3,7 @@
 #include "sdk/vokcentralservices/core/Platform.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ public:
     ~VokAnalyticsRecorder();
 
     void putRecord(const std::string& bytes, const std::string& stream);
+    // While the user's choice refuses analytics, no record is kept: switching it on drops the
+    // kept ones (unsent) and every record put after; switching it off keeps records again.
+    void setRefusing(bool refusing);
+    bool isRefusing() const { return mRefusing.load(); }
     void submitRecords(bool wait = false);
     // The cache's byte limit: when the kept records pass it, the oldest are dropped (and counted
     // in the log) so the cache cannot fill the disk.
@@ -72,6 +77,7 @@ private:
     Settings mSettings;
     Gate mReachable;
     Gate mAllowed;
+    std::atomic<bool> mRefusing{false};
     std::mutex mMutex; // guards mRecords, mBytes and the settings' limit
     std::vector<StoredRecord> mRecords;
     std::uint64_t mBytes = 0;

@@ -28,7 +28,9 @@ using vokeventbus_Handler = void (*)(vokeventbus_EventBus eventBus, vokeventbus_
 inline vokeventbus_TokenInternal* const TOKEN_GLOBAL = reinterpret_cast<vokeventbus_TokenInternal*>(std::uintptr_t{13});
 
 // channels: null-terminated array of channel names, or null. Returns the new subscription's
-// token, or null when the call is refused or there is no handler.
+// token (an unguessable number), or null when the call is refused or there is no handler. An id
+// another subscription holds is refused on the bus's worker: the handler then gets "#me"
+// "unsubscribed" and the returned token names nobody.
 vokeventbus_TokenInternal* vokeventbus_subscribe(vokeventbus_EventBus eventBus, vokeventbus_TokenInternal* token,
                                                  const char* id, const char* const* channels,
                                                  vokeventbus_Handler handler, void* hData);
@@ -43,9 +45,18 @@ vokeventbus_EventBus vokeventbus_shared();
 
 namespace vokcentralservices {
 
+// The host's own calls, outside the C interface the modules use: the code that made the bus (the
+// program for the shared bus) subscribes under the bus's reserved ids ("@eb" and "@eb.<name>",
+// which the C interface refuses) and publishes as "@eb", which no subscription can be. The
+// routing logic is the host's subscription "@eb.logic", and only the host steers it.
+vokeventbus_TokenInternal* subscribeAsHost(vokeventbus_EventBus eventBus, const char* id, const char* const* channels,
+                                           vokeventbus_Handler handler, void* hData);
+void publishAsHost(vokeventbus_EventBus eventBus, const MinEvent& evt);
+
 // Who published the event being delivered, as the bus knows it from the publishing token: the
-// subscription id, or empty for TOKEN_GLOBAL. Unlike the event's free-text sender it cannot be
-// chosen by the publisher. Meaningful only inside a handler call on the bus's worker.
+// subscription id, "@eb" for the host, or empty for TOKEN_GLOBAL. Unlike the event's free-text
+// sender it cannot be chosen by the publisher. Meaningful only inside a handler call on the bus's
+// worker.
 const char* deliveringPublisher(vokeventbus_EventBus eventBus);
 // True when a live subscription with this id listens on the channel. Only on the bus's worker.
 bool subscriptionListensOn(vokeventbus_EventBus eventBus, const char* id, const char* channel);

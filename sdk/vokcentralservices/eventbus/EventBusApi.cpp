@@ -81,6 +81,8 @@ vokeventbus_TokenInternal* vokeventbus_subscribe(vokeventbus_EventBus eventBus, 
         message = "token can't be null";
     else if (emptyText(id))
         message = "id can't be empty";
+    else if (EventBusServer::isReservedId(id))
+        message = "id is reserved for the bus";
     if (message && handler) {
         EventBusServer::publishControlMessage(server ? server->handle() : nullptr, handler, token, id,
                                               "unsubscribed", hData);
@@ -191,6 +193,25 @@ vokeventbus_EventBus vokeventbus_shared()
 }
 
 namespace vokcentralservices {
+
+vokeventbus_TokenInternal* subscribeAsHost(vokeventbus_EventBus eventBus, const char* id, const char* const* channels,
+                                           vokeventbus_Handler handler, void* hData)
+{
+    auto server = findServer(eventBus);
+    if (!server || emptyText(id) || handler == nullptr) {
+        if (handler)
+            EventBusServer::publishControlMessage(eventBus, handler, TOKEN_GLOBAL, id, "unsubscribed", hData);
+        return nullptr;
+    }
+    return server->subscribe(TOKEN_GLOBAL, id, channels, handler, hData, true);
+}
+
+void publishAsHost(vokeventbus_EventBus eventBus, const MinEvent& evt)
+{
+    auto server = findServer(eventBus);
+    if (server && !emptyText(evt.channel) && !emptyText(evt.action))
+        server->publish(TOKEN_GLOBAL, kMinEventSize, &evt, true);
+}
 
 const char* deliveringPublisher(vokeventbus_EventBus eventBus)
 {

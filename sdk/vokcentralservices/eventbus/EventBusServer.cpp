@@ -31,9 +31,16 @@ std::shared_ptr<EventBusServer> EventBusServer::create(vokeventbus_EventBus hand
 }
 
 EventBusServer::EventBusServer(vokeventbus_EventBus handle, const std::string& workerName)
-    : mHandle(handle), mWorker(workerName)
+    : mHandle(handle), mTokenSource(std::random_device{}()), mWorker(workerName)
 {
     mWorker.start();
+}
+
+vokeventbus_TokenInternal* EventBusServer::newToken()
+{
+    std::lock_guard lock(mTokenMutex);
+    // The top bit keeps every token far from TOKEN_GLOBAL and from small numbers.
+    return tokenFromNumber(mTokenSource() | (std::uint64_t{1} << 63));
 }
 
 EventBusServer::~EventBusServer() = default;
@@ -52,9 +59,17 @@ void EventBusServer::shutdown()
         mWorker.stopOnce();
 }
 
+bool EventBusServer::isReservedId(const char* id)
+{
+    if (id == nullptr)
+        return false;
+    const std::size_t length = std::strlen(kHostId);
+    return std::strncmp(id, kHostId, length) == 0 && (id[length] == '\0' || id[length] == '.');
+}
+
 vokeventbus_TokenInternal* EventBusServer::subscribe(vokeventbus_TokenInternal* token, const char* id,
                                                      const char* const* channels, vokeventbus_Handler handler,
-                                                     void* hData)
+                                                     void* hData, bool asHost)
 {
     assert(token != nullptr && "token != nullptr");
     assert(!isEmptyText(id) && "!isEmpty(id)");
@@ -63,13 +78,13 @@ vokeventbus_TokenInternal* EventBusServer::subscribe(vokeventbus_TokenInternal* 
         if (std::strcmp(*c, "#me") != 0)
             channelSet.insert(*c);
     }
-    vokeventbus_TokenInternal* newToken = handler ? tokenFromNumber(mNextToken.fetch_add(1)) : nullptr;
+    vokeventbus_TokenInternal* subscription = handler ? newToken() : nullptr;
     auto self = shared_from_this();
     std::string idCopy = copyText(id);
-    mWorker.run([self, token, idCopy, channelSet, handler, hData, newToken] {
-        self->runSubscribe(token, idCopy, channelSet, handler, hData, newToken);
+    mWorker.run([self, token, idCopy, channelSet, handler, hData, subscription, asHost] {
+        self->runSubscribe(token, idCopy, channelSet, handler, hData, subscription, asHost);
     });
-    return newToken;
+    return subscription;
 }
 
 void EventBusServer::unsubscribe(vokeventbus_TokenInternal* token)
@@ -79,14 +94,23 @@ void EventBusServer::unsubscribe(vokeventbus_TokenInternal* token)
     mWorker.run([self, token] { self->runUnsubscribe(token); });
 }
 
-void EventBusServer::publish(vokeventbus_TokenInternal* token, std::size_t evtSize, const MinEvent* evt)
+void EventBusServer::publish(vokeventbus_TokenInternal* token, std::size_t evtSize, const MinEvent* evt, bool asHost)
 {
     assert(token != nullptr && evtSize >= kMinEventSize && evt != nullptr);
     auto self = shared_from_this();
     mWorker.run([self, token, channel = copyText(evt->channel), action = copyText(evt->action),
-                 sender = copyText(evt->sender), data = copyText(evt->data)] {
-        self->deliver(token, channel, action, sender, data);
+                 sender = copyText(evt->sender), data = copyText(evt->data), asHost] {
+        self->deliver(token, channel, action, sender, data, asHost);
     });
+}
+
+const EventBusServer::Subscription* EventBusServer::findById(const std::string& id) const
+{
+    for (const auto& [token, sub] : mTokenTable) {
+        if (sub.id == id)
+            return &sub;
+    }
+    return nullptr;
 }
 
 bool EventBusServer::knownCaller(vokeventbus_TokenInternal* token) const
@@ -136,7 +160,7 @@ bool EventBusServer::removeById(const std::string& id, Subscription& removed)
 
 void EventBusServer::runSubscribe(vokeventbus_TokenInternal* caller, const std::string& id,
                                   const std::set<std::string>& channels, vokeventbus_Handler handler, void* hData,
-                                  vokeventbus_TokenInternal* newToken)
+                                  vokeventbus_TokenInternal* newToken, bool asHost)
 {
     if (!knownCaller(caller)) {
         Json names = nullptr;
@@ -151,6 +175,17 @@ void EventBusServer::runSubscribe(vokeventbus_TokenInternal* caller, const std::
                          {"handler", pointerToHex(reinterpret_cast<const void*>(handler))},
                          {"hData", pointerToHex(hData)},
                          {"channels", names}});
+        return;
+    }
+    // A live id stays with its subscription: only that subscription's own token (or the host)
+    // may subscribe under it again, replacing it.
+    const Subscription* live = findById(id);
+    if (live && live->token != caller && !asHost) {
+        std::string text = dumpJson(Json{{"t", "idTaken"}, {"m", "the id belongs to a live subscription"}, {"id", id}});
+        MinEvent error{"#eb.error", "error", kHostId, text.c_str()};
+        publish(TOKEN_GLOBAL, kMinEventSize, &error);
+        if (handler)
+            publishControlMessage(mHandle, handler, newToken, id.c_str(), "unsubscribed", hData);
         return;
     }
     Subscription old;
@@ -186,12 +221,14 @@ void EventBusServer::runUnsubscribe(vokeventbus_TokenInternal* token)
 }
 
 void EventBusServer::deliver(vokeventbus_TokenInternal* token, const std::string& channel, const std::string& action,
-                             const std::string& sender, const std::string& data)
+                             const std::string& sender, const std::string& data, bool asHost)
 {
     MinEvent evt{channel.c_str(), action.c_str(), sender.c_str(), data.c_str()};
     std::string senderId;
     auto known = mTokenTable.find(token);
-    if (known != mTokenTable.end()) {
+    if (asHost) {
+        senderId = kHostId;
+    } else if (known != mTokenTable.end()) {
         senderId = known->second.id;
     } else if (token != TOKEN_GLOBAL) {
         publishDead("publish", "", Json{{"event", describeEvent(kMinEventSize, &evt)}});

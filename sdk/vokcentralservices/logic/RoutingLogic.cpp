@@ -3,6 +3,7 @@
 #include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
 
 #include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventBusServer.h"
 
 #include <cassert>
 #include <cstring>
@@ -65,6 +66,23 @@ std::string owningCommandChannel(const std::string& eventChannel)
     return eventChannel.substr(0, secondDot);
 }
 
+// The registered owner of a module's command channel, the subscription id the module takes:
+// "@csdk.vokAds" for "#csdk.vokAds".
+std::string ownerOf(const std::string& commandChannel)
+{
+    return commandChannel.size() > 1 ? "@" + commandChannel.substr(1) : std::string();
+}
+
+// The publisher is the module's registered owner and listens on the module's command channel.
+// A configuration request may also come from one of the module's own helpers ("@csdk.vokAds.<name>").
+bool isOwner(vokeventbus_EventBus bus, const std::string& publisher, const std::string& commandChannel,
+             bool helperAllowed)
+{
+    const std::string owner = ownerOf(commandChannel);
+    const bool named = publisher == owner || (helperAllowed && publisher.rfind(owner + ".", 0) == 0);
+    return !owner.empty() && named && subscriptionListensOn(bus, publisher.c_str(), commandChannel.c_str());
+}
+
 void reportError(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const char* id, std::size_t evtSize,
                  const MinEvent* evt, const char* t, const char* m)
 {
@@ -117,7 +135,7 @@ void RoutingLogic::create(vokeventbus_EventBus eventBus)
     logic->mSelf = logic;
     RoutingLogic* raw = logic.get();
     logic.reset();
-    vokeventbus_subscribe(eventBus, TOKEN_GLOBAL, "@eb.logic", kLogicChannels, &RoutingLogic::eventBusCallback, raw);
+    subscribeAsHost(eventBus, "@eb.logic", kLogicChannels, &RoutingLogic::eventBusCallback, raw);
 }
 
 void RoutingLogic::runRules(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, RoutingState newState,
@@ -153,25 +171,26 @@ void RoutingLogic::eventBusCallback(vokeventbus_EventBus eventBus, vokeventbus_T
     static_cast<RoutingLogic*>(hData)->handle(eventBus, token, id, evtSize, evt);
 }
 
-bool RoutingLogic::publisherOwnsChannel(vokeventbus_EventBus bus, const std::string& channel, const Json& data) const
+bool RoutingLogic::publisherOwnsChannel(vokeventbus_EventBus bus, const std::string& channel, const std::string& action,
+                                       const Json& data) const
 {
-    const char* publisher = deliveringPublisher(bus);
-    if (publisher == nullptr || *publisher == '\0')
+    const char* named = deliveringPublisher(bus);
+    if (named == nullptr || *named == '\0')
         return false;
+    const std::string publisher = named;
     if (channel == "#sdk.evt") {
         const ModuleEntry* module = findModule(jsonString(data, "name"));
         if (module)
-            return subscriptionListensOn(bus, publisher, module->commandChannel);
+            return isOwner(bus, publisher, module->commandChannel, false);
         // A name outside the table drives no flag; its version report still needs a publisher
         // that is one of the modules.
         for (const ModuleEntry& entry : kModules) {
-            if (subscriptionListensOn(bus, publisher, entry.commandChannel))
+            if (isOwner(bus, publisher, entry.commandChannel, false))
                 return true;
         }
         return false;
     }
-    std::string command = owningCommandChannel(channel);
-    return !command.empty() && subscriptionListensOn(bus, publisher, command.c_str());
+    return isOwner(bus, publisher, owningCommandChannel(channel), action == "configRequested");
 }
 
 void RoutingLogic::handle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const char* id,
@@ -193,6 +212,12 @@ void RoutingLogic::handle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* t
         return;
     }
     if (channel == "#eb.logic") {
+        // The logic is the host's: only the host resets or steers it.
+        const char* publisher = deliveringPublisher(bus);
+        if (publisher == nullptr || std::strcmp(publisher, EventBusServer::kHostId) != 0) {
+            reportError(bus, token, id, evtSize, evt, "badSender", "only the bus's host steers the logic");
+            return;
+        }
         if (action == "reset") {
             mState = std::make_unique<RoutingState>();
             mPendingRules.clear();
@@ -201,7 +226,7 @@ void RoutingLogic::handle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* t
         }
         return;
     }
-    if (!publisherOwnsChannel(bus, channel, data)) {
+    if (!publisherOwnsChannel(bus, channel, action, data)) {
         reportError(bus, token, id, evtSize, evt, "badSender", "publisher does not own this channel");
         return;
     }

@@ -14,10 +14,15 @@ namespace vokcentralservices {
 // another thread. It owns itself while subscribed and is destroyed by its "unsubscribed".
 //
 // A module's announcements are taken only from that module: an event on "#csdk.<module>…evt"
-// counts only when its publishing token belongs to a subscription of the module's command
-// channel "#csdk.<module>", and a life-cycle event on "#sdk.evt" only when it comes from a
-// subscriber of the named module's command channel. The event's sender text is free for any
-// publisher to write, so it is never trusted; refused events are reported as "badSender".
+// counts only when its publishing token belongs to the module's registered owner, the
+// subscription "@csdk.<module>" that listens on the module's command channel "#csdk.<module>"
+// (a configuration request also from one of the module's helpers, "@csdk.<module>.<name>"), and
+// a life-cycle event on "#sdk.evt" only when it comes from the named module's owner. The bus
+// keeps a live id with its subscription, so no other subscriber can take the owner's id while
+// the module runs. The event's sender text is free for any publisher to write, so it is never
+// trusted; refused events are reported as "badSender". The logic subscribes as the bus's host
+// ("@eb.logic", an id the bus keeps for its host) and takes control events ("#eb.logic") from
+// the host alone.
 class RoutingLogic {
 public:
     // Subscribes a new logic as "@eb.logic" on the bus; it keeps itself alive.
@@ -40,7 +45,8 @@ private:
                                  std::size_t evtSize, const MinEvent* evt, void* hData);
     void handle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const char* id, std::size_t evtSize,
                 const MinEvent* evt);
-    bool publisherOwnsChannel(vokeventbus_EventBus bus, const std::string& channel, const Json& data) const;
+    bool publisherOwnsChannel(vokeventbus_EventBus bus, const std::string& channel, const std::string& action,
+                              const Json& data) const;
 
     void onModuleLifeCycle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
                            const Json& data);

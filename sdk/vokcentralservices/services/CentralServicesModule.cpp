@@ -89,6 +89,16 @@ void CentralServicesModule::handle(vokeventbus_EventBus bus, vokeventbus_TokenIn
         return;
     if (channel != kModuleCommandChannel && channel != kProfileCommandChannel && channel != kTagsCommandChannel)
         return;
+    // The commands change who the player is, what is sent and to whom: they are taken from the
+    // routing logic and from the module's own marketing actions, which the bus names by their
+    // subscriptions. Only the cross-promotion check, a question answered on the asker's channel,
+    // is open to the other modules.
+    const std::string publisher = deliveringPublisher(bus);
+    const bool trusted = publisher == kRoutingLogicId || publisher == kSubscriberId;
+    if (!trusted && !(channel == kModuleCommandChannel && action == "requestCrossPromoTargetAppCheck")) {
+        refuse(bus, token, "badSender", "publisher may not steer the central services", evtSize, evt);
+        return;
+    }
     Json data = nullptr;
     if (evt->data && *evt->data && !parseEventData(bus, token, kSubscriberId, evtSize, evt, data))
         return;

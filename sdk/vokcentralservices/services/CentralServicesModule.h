@@ -18,6 +18,7 @@ class CentralServices;
 class CentralServicesModule : public BusEventPublisher {
 public:
     static constexpr const char* kSubscriberId = "@csdk.vokCentralServices";
+    static constexpr const char* kRoutingLogicId = "@eb.logic";
 
     // Subscribes to the bus; the object's link may follow with setCentralServices (the factory
     // makes the module before the object that reports to it). A refused subscription leaves a

@@ -6,11 +6,13 @@
 #include "app/application/AppMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/MetricsStateFile.h"
+#include "tests/support/UsageAnswerScope.h"
 
 namespace {
 
 TEST(AppMetricsTest, UIBehaviorReportsAreSampledUnlessTheyMustBeSent)
 {
+    Tavo::test::UsageAnswerScope given;
     struct Case {
         double key;
         bool alwaysSend;

@@ -17,6 +17,7 @@
 #include "game/net/NetworkServiceManager.h"
 #include "platform/linux/CurlHttpDriver.h"
 #include "tests/app/application/AppGameFakes.h"
+#include "tests/support/UsageAnswerScope.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -61,6 +62,8 @@ protected:
 
 TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMetricsServer)
 {
+    // The player gave the usage-sharing consent: the session report may go.
+    Tavo::test::UsageAnswerScope given;
     auto rig = Start(true);
     const char* const steps[] = {
         "step ServiceLocator", "step UIData", "resources.LoadUIData 320x480", "step OfflineLeaderboard", "step NetworkService", "step Metrics",

@@ -41,6 +41,7 @@
 #include "game/screens/menus/MainMenuServices.h"
 #include "tests/game/ads/AdsFakes.h"
 #include "tests/app/application/AppGameFakes.h"
+#include "tests/support/UsageAnswerScope.h"
 
 namespace {
 
@@ -970,6 +971,8 @@ namespace {
 // common data, and a pending reward whose ad ended is paid once when the main menu comes up.
 TEST_F(WinJXAppTest, TheMainMenusInHouseAdCarriesEveryProvidersKeysAndAPendingAdRewardIsPaidOnce)
 {
+    // The player gave the usage-sharing consent: the in-house ad may carry the targeting.
+    Tavo::test::UsageAnswerScope given;
     // The spin board starts over a network service.
     Tavo::NetworkServiceManager::DestroyInstance();
     Tavo::NetworkServiceManager::GetInstance();

@@ -24,7 +24,8 @@ using TavoProgramTest::ReadScreenTexts;
 
 class DailyChallengeFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    DailyChallengeFlowTest() : ProgramFlowTest("dailychallengeflow") {}
+    // The player accepted the usage-sharing question in an earlier run: the result goes to the metrics.
+    DailyChallengeFlowTest() : ProgramFlowTest("dailychallengeflow") { mProfileFlags = TavoProgramTest::kUsageSharingAccepted; }
 };
 
 TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResultIsShown)

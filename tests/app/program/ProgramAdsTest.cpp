@@ -17,6 +17,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
+#include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramAds.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
@@ -207,6 +208,22 @@ TEST_F(ProgramAdsTest, TheAdsSdkHasNativeAdsAndHearsTheBackgroundAndForeground)
     EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
     mAds.reset();
     EXPECT_FALSE(vokads::adsEnvironment().nativeAdClient) << "the SDK's environment goes with the program's ads";
+}
+
+// The platform's tracking authorization is what the consent says: this system has no prompt, so
+// nothing authorizes tracking (the attribution, which needs it, never runs); without the consent
+// nobody was asked.
+TEST_F(ProgramAdsTest, TheTrackingAuthorizationIsWhatTheConsentSays)
+{
+    Tavo::LinuxAppServices services((mDir / "keychain").string(), nullptr);
+    EXPECT_EQ(services.GetTrackingAuthorizationStatus(), 0) << "not determined";
+    services.SetTrackingStatusSource([this] { return mAds->TrackingAuthorizationStatus(); });
+    EXPECT_EQ(services.GetTrackingAuthorizationStatus(), 1) << "restricted: no prompt on this system";
+    StartConsentFlow();
+    while (PumpUntil([this] { return !mScreens.open.empty() || mAds->IsConsentFlowOver(); }) &&
+           !mScreens.open.empty())
+        mScreens.Answer("accept");
+    EXPECT_EQ(services.GetTrackingAuthorizationStatus(), 1) << "accepting the questions authorizes no tracking";
 }
 
 TEST_F(ProgramAdsTest, AQuestionClosedWithoutAnAnswerGivesNothingAndNoAd)

@@ -24,6 +24,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/net/UsageConsent.h"
 #include "platform/linux/LinuxUserFolders.h"
 #include "tests/game/net/QueryAllowList.h"
 #include "tools/gameserver/GameServer.h"
@@ -56,11 +57,14 @@ inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
     std::ofstream(serverDir / "data" / "tags.json") << Json::writeString(Json::StreamWriterBuilder(), tags);
 }
 
-// A player who has been through the quest board's introduction (the tutorial, which these runs
-// skip, sets the profile's "vkqUnlocked" then): the default player's data file in the program's
-// data folder `dataDir`, which the program loads first and whose profile goes with the player to
-// the identity the server confirms.
-inline void WriteQuestBoardUnlockedPlayer(const std::filesystem::path& dataDir)
+// The default player's data file in the program's data folder `dataDir`, with these profile flags
+// set: the program loads it first, and its profile goes with the player to the identity the server
+// confirms. A player who has been through the quest board's introduction (the tutorial, which
+// these runs skip, sets it then) has "vkqUnlocked"; one who accepted the usage-sharing question in
+// an earlier run has kUsageSharingAccepted.
+inline const std::vector<std::string> kUsageSharingAccepted = {Tavo::kProfileUsageSharingAnswered,
+                                                               Tavo::kProfileUsageSharing};
+inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const std::vector<std::string>& flags)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
     ASSERT_TRUE(folders.Init());
@@ -74,7 +78,8 @@ inline void WriteQuestBoardUnlockedPlayer(const std::filesystem::path& dataDir)
     Tavo::GameProfileSetting profile;
     Tavo::GameProfileSection section(profile);
     player.AddSection(&section);
-    ASSERT_TRUE(profile.SetFlag("vkqUnlocked", true));
+    for (const std::string& flag : flags)
+        ASSERT_TRUE(profile.SetFlag(flag, true)) << flag;
     ASSERT_TRUE(player.Save());
 }
 
@@ -88,6 +93,8 @@ protected:
     {
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
+        if (!mProfileFlags.empty())
+            WritePlayerProfileFlags(mDir / "data", mProfileFlags);
         if (!mWithFeaturePromos)
             WriteConfigWithoutPromotions();
         std::string error;
@@ -269,6 +276,9 @@ protected:
     }
 
     bool mWithFeaturePromos = false;
+    // The profile flags of the player the runs start with (none: a new player, who has not
+    // answered the usage-sharing question).
+    std::vector<std::string> mProfileFlags;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
 };

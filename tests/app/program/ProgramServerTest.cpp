@@ -1,7 +1,8 @@
 // The program against the local game server: its start-up logs in (the
 // identity upgrade), fetches its configuration, syncs (the user report),
-// opens the store (the product list) and sends metrics (the throttles and a
-// report batch); a second start is the same player.
+// opens the store (the product list) and, for a player who accepted the
+// usage-sharing question, sends metrics (the throttles and a report batch); a
+// second start is the same player.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -64,6 +66,7 @@ protected:
 
 TEST_F(ProgramServerTest, StartUpLogsInFetchesTheConfigurationSyncsOpensTheStoreAndSendsMetrics)
 {
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
     RunProgram();
     TavoProgramTest::WaitFor([this] {
         for (const char* path : {"iosUniversal/upgradeCorvane.php", "iosUniversal/getConfigV2.php",

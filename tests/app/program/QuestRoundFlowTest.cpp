@@ -33,11 +33,12 @@ constexpr const char* kOneRoundThenTheBoard =
 
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    QuestRoundFlowTest() : ProgramFlowTest("questroundflow") {}
-    void SetUp() override
+    // The player accepted the usage-sharing question in an earlier run: the round's report goes
+    // to the metrics.
+    QuestRoundFlowTest() : ProgramFlowTest("questroundflow")
     {
-        ProgramFlowTest::SetUp();
-        TavoProgramTest::WriteQuestBoardUnlockedPlayer(mDir / "data");
+        mProfileFlags = TavoProgramTest::kUsageSharingAccepted;
+        mProfileFlags.push_back("vkqUnlocked");
     }
 };
 
@@ -74,11 +75,10 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
 // what the popup shows; the chest then plays its claimed animation.
 class QuestChestFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    QuestChestFlowTest() : ProgramFlowTest("questchestflow") {}
+    QuestChestFlowTest() : ProgramFlowTest("questchestflow") { mProfileFlags = {"vkqUnlocked"}; }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        TavoProgramTest::WriteQuestBoardUnlockedPlayer(mDir / "data");
         WriteOneRoundQuest();
     }
 };

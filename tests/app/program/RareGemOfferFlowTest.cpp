@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -111,6 +112,9 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("duzoria", 350, true);
+    // The player accepted the usage-sharing question in an earlier run: the round's reports go to
+    // the metrics.
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
     // Strokes across the board once it has settled (its 549-pixel square at 45, 215 in the
     // window), each cell to its right-hand neighbour: the swaps that match raise the score, which
     // fills the character's meter.

@@ -24,7 +24,9 @@ using TavoProgramTest::ReadScreenTexts;
 
 class SpinBoardFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") {}
+    // The player accepted the usage-sharing question in an earlier run: the main menu asks for the
+    // in-house ad with the player's targeting.
+    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") { mProfileFlags = TavoProgramTest::kUsageSharingAccepted; }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();

@@ -17,6 +17,7 @@
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/requests/NetworkerImpl.h"
 #include "tests/game/net/NetTestSupport.h"
+#include "tests/support/UsageAnswerScope.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace marketing_component_test {
@@ -141,6 +142,7 @@ protected:
         return heard;
     }
 
+    Tavo::test::UsageAnswerScope given;
     std::vector<std::string> log;
     std::shared_ptr<RecordingNetworker> networker;
     std::shared_ptr<StubDriver> driver;
@@ -170,7 +172,7 @@ TEST_F(MarketingComponentTest, TheRequestIsAPostOfTheTargetingDocumentToThePlace
         EXPECT_TRUE(line.rfind("WARN", 0) == 0 || line.rfind("ERROR", 0) == 0) << line;
 }
 
-TEST_F(MarketingComponentTest, NoUuidOrAThrottleSendsNothing)
+TEST_F(MarketingComponentTest, NoUuidAThrottleOrNoUsageConsentSendsNothing)
 {
     std::vector<std::string> heard;
     component->LoadAd(
@@ -190,6 +192,15 @@ TEST_F(MarketingComponentTest, NoUuidOrAThrottleSendsNothing)
     throttle->enabled = true;
     component->LoadAd("MainMenu", "u-1", {}, {}, {});
     EXPECT_EQ(networker->posts.size(), 1u);
+    // The targeting describes the player: nothing goes before the answer, nor after a refusal.
+    for (Tavo::UsageAnswer answer : {Tavo::UsageAnswer::kNone, Tavo::UsageAnswer::kRefused}) {
+        Tavo::UsageConsent::SetAnswer(answer);
+        component->LoadAd(
+            "MainMenu", "u-1", {}, [&heard](bool ok, const std::string& m) { heard.push_back(std::to_string(ok) + m); }, {});
+        EXPECT_EQ(heard.back(), "0MarketingComponent without usage-sharing consent: skipping LoadAd");
+        component->GetAds("Shop", "u-1", {}, {}, {});
+        EXPECT_EQ(networker->posts.size(), 1u);
+    }
 }
 
 TEST_F(MarketingComponentTest, EachReplyBecomesAnAdOrAFailure)
@@ -386,6 +397,7 @@ public:
 
 TEST(MarketingIronSourceDriverTest, AMediationReplyIsATrackedInterstitialOfItsAdUnit)
 {
+    Tavo::test::UsageAnswerScope given;
     auto controller = std::make_shared<RecordingAdController>();
     SetAdController(controller);
     auto networker = std::make_shared<RecordingNetworker>();
@@ -427,6 +439,7 @@ TEST(MarketingIronSourceDriverTest, AMediationReplyIsATrackedInterstitialOfItsAd
 // takes, and the ad of its reply with tracking on the server itself.
 TEST(MarketingLoopbackTest, ThePlacementRequestIsWhatTheLocalServerExpects)
 {
+    Tavo::test::UsageAnswerScope given;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tavo-mossel-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);

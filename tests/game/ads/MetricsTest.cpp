@@ -4,6 +4,7 @@
 
 #include "game/net/MetricsManager.h"
 #include "game/net/MetricsStateFile.h"
+#include "tests/support/UsageAnswerScope.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ const StructuredData& lastReport(const MetricsManager& metrics)
 
 TEST(MetricsWrapperTest, DailyChallengePayoutsAreNumberedByPosition)
 {
+    test::UsageAnswerScope given;
     auto metrics = makeMetrics({"DailyChallenges"});
     MetricsWrapper wrapper(*metrics, {});
     DailyChallengeMetricsEvent e;
@@ -75,6 +77,7 @@ TEST(MetricsWrapperTest, DailyChallengePayoutsAreNumberedByPosition)
 
 TEST(MetricsWrapperTest, InHouseAdEventsFillSegmentAndDaysSinceInstall)
 {
+    test::UsageAnswerScope given;
     struct Case {
         std::int32_t purchases;
         std::int64_t installedAgo;
@@ -105,6 +108,7 @@ TEST(MetricsWrapperTest, InHouseAdEventsFillSegmentAndDaysSinceInstall)
 
 TEST(MetricsWrapperTest, AReportTheManagerDoesNotKeepSendsNothing)
 {
+    test::UsageAnswerScope given;
     auto metrics = makeMetrics({});
     MetricsWrapper wrapper(*metrics, {});
     wrapper.SendCurrencyEvent({});
@@ -134,6 +138,7 @@ protected:
         };
         return c;
     }
+    test::UsageAnswerScope given;
     std::unique_ptr<MetricsManager> metrics = makeMetrics({});
     std::int64_t now = 1'700'000'000;
     std::string sessionId = "s0";
@@ -177,14 +182,19 @@ TEST_F(SessionMetricsTest, OneReportPerSessionAndANewSessionOnlyAfterTenMinutesA
     EXPECT_EQ(events.size(), 6u);
 }
 
-TEST_F(SessionMetricsTest, TelemetryWaitsForTheUsageSharingConsent)
+TEST_F(SessionMetricsTest, NothingOfTheSessionGoesBeforeTheUsageSharingConsentAndItsStartIsReportedAfter)
 {
     usageSharing = false;
     SessionMetrics session(*metrics, context());
     session.SendSessionStartReport();
-    EXPECT_EQ(metrics->GetQueuedReports().size(), 1u);
+    EXPECT_TRUE(metrics->GetQueuedReports().empty()) << "the report names the device and the player";
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(trackingSwitches.empty()) << "the tracking is never switched on without consent";
+    usageSharing = true;
+    session.SendSessionStartReport();
+    ASSERT_EQ(metrics->GetQueuedReports().size(), 1u);
+    EXPECT_STREQ(lastReport(*metrics).GetString("$.SessionID", ""), "s0");
+    EXPECT_EQ(events, (std::vector<int>{3640, 3644, 4135}));
 }
 
 } // namespace

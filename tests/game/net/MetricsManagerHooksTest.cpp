@@ -10,6 +10,7 @@
 #include "TavoAppFramework/core/ExternalTrackingInterface.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/MetricsManager.h"
+#include "tests/support/UsageAnswerScope.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST(MetricsManagerHooksTest, ConstructionJoinsTheNotificationsTheAppDriverAndMa
 
 TEST(MetricsManagerHooksTest, TheStateFileIsWrittenOnceAndRestoredByTheNextRun)
 {
+    Tavo::test::UsageAnswerScope given;
     const std::string folder = (std::filesystem::temp_directory_path() / ("metrics_state_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/MetricsCache";

@@ -5,6 +5,7 @@
 #include "game/net/RequestParams.h"
 #include "game/net/SharedKeychainItem.h"
 #include "gameserver/NetRoutes.h"
+#include "tests/support/UsageAnswerScope.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ protected:
     }
     bool Settle(const std::function<bool()>& done) { return NetTest::RunUntil(*driver, done); }
 
+    Tavo::test::UsageAnswerScope given;
     GameServer server;
     TavoTest::NetRouteState routes;
     std::unique_ptr<Tavo::CurlHttpDriver> driver;
@@ -118,6 +120,36 @@ TEST_F(MetricsManagerTest, BatchesCarryPostTimeAndFailedOnesGoBackFirst)
     ASSERT_NE(payloads, nullptr);
     ASSERT_EQ(payloads->GetChildCount(), 4u);
     EXPECT_EQ(payloads->GetElement(3)->GetInt64(".n", -1), 3);
+}
+
+TEST_F(MetricsManagerTest, NothingIsKeptOrSentWithoutTheUsageSharingConsentAndARefusalDropsTheQueue)
+{
+    networkStatus = 0;
+    metrics->SubmitReport(MetricsManagerTestReport(0));
+    ASSERT_EQ(metrics->GetQueuedReports().size(), 1u);
+    // No answer: nothing new is kept, and what was kept waits.
+    Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kNone);
+    EXPECT_EQ(metrics->CreateUnsampledReport("SessionStart", "1.0"), nullptr);
+    metrics->SubmitReport(MetricsManagerTestReport(1));
+    networkStatus = 2;
+    metrics->SendQueuedReports();
+    EXPECT_EQ(metrics->GetBatchInFlightCount(), 0u);
+    EXPECT_EQ(metrics->GetQueuedReports().size(), 1u);
+    // A refusal switches the metrics off (as the stats setting does): what was kept goes unsent.
+    Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kRefused);
+    metrics->SetEnabled(false);
+    EXPECT_TRUE(metrics->GetQueuedReports().empty());
+    // Given later, only what comes after goes out.
+    Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kAccepted);
+    metrics->SetEnabled(true);
+    metrics->SubmitReport(MetricsManagerTestReport(2));
+    ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0 && !routes.metricsBatches.empty(); }));
+    ASSERT_EQ(routes.metricsBatches.size(), 1u);
+    const Tavo::StructuredData batch = NetTest::FromJson(routes.metricsBatches[0]);
+    const Tavo::StructuredData::Node* payloads = batch.GetArray("$.payloads");
+    ASSERT_NE(payloads, nullptr);
+    ASSERT_EQ(payloads->GetChildCount(), 1u);
+    EXPECT_EQ(payloads->GetElement(0)->GetInt64(".n", -1), 2);
 }
 
 TEST_F(MetricsManagerTest, QueueKeepsTheNewestThousandAndRemovesOnRequest)

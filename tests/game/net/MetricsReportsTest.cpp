@@ -6,6 +6,7 @@
 #include "NetTestSupport.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/MetricsStateFile.h"
+#include "tests/support/UsageAnswerScope.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ protected:
         return metrics;
     }
 
+    Tavo::test::UsageAnswerScope given;
     std::string path;
 };
 
@@ -102,7 +104,8 @@ TEST_F(MetricsReportsTest, AReportCarriesItsHeaderAndMembersInOrderAndOnlyTheLas
     EXPECT_EQ(report.GetUserId(), "sns-7");
     EXPECT_EQ(report.GetDeviceId(), metrics->GetDeviceId());
 
-    // Kinds: a purchase keeps its amount, a disconnect is never queued, disabling drops the open one.
+    // Kinds: a purchase keeps its amount, a disconnect is never queued, disabling drops the open
+    // one and the queued ones.
     Tavo::StructuredData* purchase = metrics->CreatePurchaseReport("Purchase", "2.0");
     ASSERT_NE(purchase, nullptr);
     metrics->ReportPurchaseAmount("EUR", 4.99);
@@ -118,7 +121,7 @@ TEST_F(MetricsReportsTest, AReportCarriesItsHeaderAndMembersInOrderAndOnlyTheLas
     metrics->SetEnabled(false);
     metrics->SubmitReport();
     EXPECT_EQ(metrics->CreateUnsampledReport("SamplingData", "1.0"), nullptr);
-    EXPECT_EQ(queue.size(), 2u);
+    EXPECT_TRUE(queue.empty());
 }
 
 TEST_F(MetricsReportsTest, LaunchInfoTellsHowTheAppStartedAndForgetsTheSource)

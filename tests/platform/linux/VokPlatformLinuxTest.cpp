@@ -296,9 +296,9 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
         std::lock_guard lock(servicesMutex);
         return services;
     };
-    // Stands where the central services' bus module will: it answers tag requests and takes
-    // the analytics id the routing hands on.
-    TestModule central("VokCentralServices",
+    // Stands where the central services' bus module will, under its registered id: it answers
+    // tag requests and takes the analytics id the routing hands on.
+    TestModule central("@csdk.vokCentralServices",
                        {"#csdk.vokCentralServices", "#csdk.vokCentralServices.tags"},
                        [&](TestModule& self, const std::string& action, const VJson& data) {
                            auto s = currentServices();
@@ -320,8 +320,8 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
                                                                    nullptr, nullptr);
                            }
                        });
-    TestModule analytics("VokAnalytics", {"#csdk.vokAnalytics"});
-    TestModule ads("VokAds", {"#csdk.vokAds"});
+    TestModule analytics("@csdk.vokAnalytics", {"#csdk.vokAnalytics"});
+    TestModule ads("@csdk.vokAds", {"#csdk.vokAds"});
     TestModule watcher("watcher", {"#eb.error", "#eb.dead"});
 
     vokcentralservices::CentralServicesBuilders builders;

@@ -62,7 +62,8 @@ protected:
     {
         static std::uintptr_t handle = 9500;
         bus = vokcentralservices::createEventBus(++handle, "EventBus-adsmodule");
-        logic = std::make_unique<BusRecorder>(bus, "@eb.logic", std::vector<std::string>{"#csdk.vokAds.evt", "#sdk.evt"});
+        logic = std::make_unique<BusRecorder>(bus, "@eb.logic", std::vector<std::string>{"#csdk.vokAds.evt", "#sdk.evt"},
+                                              BusRecorder::As::Host);
         module = AdsEventHandler::create();
         module->start(bus, advertising, "1.2.3");
     }
@@ -230,7 +231,7 @@ TEST(AdsConfigGetter, FirstOfAnswerAndTimeOutWins)
     static std::uintptr_t handle = 9700;
     vokeventbus_EventBus bus = vokcentralservices::createEventBus(++handle, "EventBus-adsconfig");
     {
-        BusRecorder logic(bus, "@eb.logic", {"#csdk.vokAds.evt"});
+        BusRecorder logic(bus, "@eb.logic", {"#csdk.vokAds.evt"}, BusRecorder::As::Host);
         std::vector<std::string> delivered;
         std::mutex m;
         auto record = [&](const std::string& config, const std::string& source) {

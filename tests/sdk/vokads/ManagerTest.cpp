@@ -204,7 +204,8 @@ TEST_F(ManagerTest, CrossPromotionLoadsAfterTheTargetAppCheck)
     static std::uintptr_t handle = 9800;
     vokeventbus_EventBus bus = vokcentralservices::createEventBus(++handle, "EventBus-crosspromo");
     {
-        vokcentralservices::test::BusRecorder relay(bus, "@eb.logic", {"#csdk.vokCentralServices"});
+        vokcentralservices::test::BusRecorder relay(bus, "@eb.logic", {"#csdk.vokCentralServices"},
+                                                      vokcentralservices::test::BusRecorder::As::Host);
         auto manager = makeRewarded();
         manager->subscribe(bus);
         manager->setUserIdentifier("u1", nullptr);

@@ -193,7 +193,8 @@ TEST_F(StandInAdsTest, RewardedShowReachesTheListenerAndTheBusAndEarlyCallsAreRe
     static std::uintptr_t handle = 9300;
     vokeventbus_EventBus bus = vokcentralservices::createEventBus(++handle, "EventBus-ads");
     {
-        vokcentralservices::test::BusRecorder logic(bus, "@eb.logic", {"#csdk.vokAds.evt", "#sdk.evt"});
+        vokcentralservices::test::BusRecorder logic(bus, "@eb.logic", {"#csdk.vokAds.evt", "#sdk.evt"},
+                                                      vokcentralservices::test::BusRecorder::As::Host);
         vokcentralservices::test::BusRecorder rogue(bus, "@rogue", {"#eb.error"});
         setAdsEnvironment({client, bus, platform, false});
         ads = createAdvertising(kConfig, {}, listener, {});

@@ -130,21 +130,34 @@ TEST_F(FlowFixture, NothingLeavesBeforeConsentThenTheGamesCallsBecomeRecordsOnTh
     EXPECT_EQ(make()->getAnalyticsDeviceIdentifier(), deviceId);
 }
 
-TEST_F(FlowFixture, ARefusalKeepsOnlyTheCriticalGameEvents)
+TEST_F(FlowFixture, ARefusalDropsWhatWasHeldAndNothingLeavesThenOrAtTheNextLaunch)
 {
+    {
+        auto analytics = make();
+        auto& real = static_cast<VokAnalyticsReal&>(static_cast<VokAnalyticsLinux&>(*analytics).analytics());
+        // Before the answer a critical game event and the SDK's own records are held on disk.
+        analytics->logEvent("must", "A", "B", "", 0, 0, {});
+        ASSERT_TRUE(real.recorder().waitIdle(10000));
+        ASSERT_FALSE(real.recorder().keptRecords().empty());
+        analytics->setCustomProperties({{"usageSharing", false}});
+        EXPECT_FALSE(analytics->getCustomProperties()["usageSharing"]->getBool());
+        analytics->logEvent("must", "A", "B", "", 0, 0, {});
+        analytics->logEvent("other", "A", "B", "", 0, 0, {});
+        analytics->logInAppPurchase(4.99, "gold.small", "", "", "", 10, 20, 300, {});
+        analytics->setUserIdentifier("player-1");
+        real.recorder().submitRecords();
+        ASSERT_TRUE(real.recorder().waitIdle(10000));
+        EXPECT_TRUE(real.recorder().keptRecords().empty());
+    }
+    // The refusal holds at the next launch: its start keeps no record either.
     auto analytics = make();
     auto& real = static_cast<VokAnalyticsReal&>(static_cast<VokAnalyticsLinux&>(*analytics).analytics());
-    analytics->setCustomProperties({{"usageSharing", false}});
-    analytics->logEvent("other", "A", "B", "", 0, 0, {});
     analytics->logEvent("must", "A", "B", "", 0, 0, {});
     real.recorder().submitRecords();
     ASSERT_TRUE(real.recorder().waitIdle(10000));
-    std::vector<std::string> names;
-    for (const VJson& r : kept())
-        if (r.value("i", "") == "SDK_CUSTOM")
-            names.push_back(r["n"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"must"}));
-    EXPECT_TRUE(has(kept(), "USAGE_SHARING_DISABLED"));
+    EXPECT_TRUE(real.recorder().keptRecords().empty());
+    EXPECT_TRUE(kept().empty());
+    EXPECT_EQ(server.server->Server().GetRequests().size(), 0u) << "no record, session, geolocation or cache request";
 }
 
 TEST_F(FlowFixture, IdentifiersAndLaunchBookkeepingCarryAcrossRuns)

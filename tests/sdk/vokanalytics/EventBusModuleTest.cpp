@@ -20,7 +20,8 @@ struct BusFixture : ::testing::Test {
     vokcentralservices::VokEventBus bus{handle};
     std::unique_ptr<vokcentralservices::test::BusRecorder> watcher = std::make_unique<vokcentralservices::test::BusRecorder>(
         // The routing logic's own subscription: the module takes id and consent requests from it only.
-        handle, "@eb.logic", std::vector<std::string>{"#csdk.vokAnalytics.evt", "#sdk.evt", "#eb.error"});
+        handle, "@eb.logic", std::vector<std::string>{"#csdk.vokAnalytics.evt", "#sdk.evt", "#eb.error"},
+        vokcentralservices::test::BusRecorder::As::Host);
     std::unique_ptr<VokAnalyticsInstance> instance;
     std::string trackingStatus = "NotDetermined";
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,6 +20,8 @@ struct RecordedEvent {
     std::string sender;
     std::string data;
     vokeventbus_TokenInternal* token = nullptr;
+    // The order of delivery across every recorder of a bus (its handlers run one at a time).
+    std::uint64_t sequence = 0;
     Json json() const
     {
         Json out;
@@ -30,16 +33,25 @@ struct RecordedEvent {
 
 class BusRecorder {
 public:
-    BusRecorder(vokeventbus_EventBus bus, const char* id, std::vector<std::string> channels) : mBus(bus)
+    // How it subscribes: through the bus's C interface as any module does, or as the bus's host
+    // (which alone may take the bus's own ids, such as the routing logic's "@eb.logic").
+    enum class As { Module, Host };
+
+    BusRecorder(vokeventbus_EventBus bus, const char* id, std::vector<std::string> channels, As as = As::Module)
+        : mBus(bus)
     {
         channels.push_back("#test.fence");
         std::vector<const char*> names;
         for (const std::string& c : channels)
             names.push_back(c.c_str());
         names.push_back(nullptr);
-        mToken = vokeventbus_subscribe(bus, TOKEN_GLOBAL, id, names.data(), &BusRecorder::handler, this);
-        waitFor([](const RecordedEvent& e) { return e.channel == "#me" && e.action == "subscribed"; });
+        mToken = as == As::Host ? subscribeAsHost(bus, id, names.data(), &BusRecorder::handler, this)
+                                : vokeventbus_subscribe(bus, TOKEN_GLOBAL, id, names.data(), &BusRecorder::handler, this);
+        // Subscribed, or refused (its id reserved or taken): either way the bus has answered. A
+        // refused subscription may still hold the token the bus returned, which names nobody.
+        mSubscribed = waitFor([](const RecordedEvent& e) { return e.channel == "#me"; }).action == "subscribed";
     }
+    bool subscribed() const { return mSubscribed; }
     ~BusRecorder()
     {
         if (mToken) {
@@ -112,13 +124,15 @@ private:
     {
         auto* self = static_cast<BusRecorder*>(hData);
         std::lock_guard lock(self->mMutex);
+        static std::atomic<std::uint64_t> delivered{0};
         self->mEvents.push_back({evt->channel ? evt->channel : "", evt->action ? evt->action : "",
-                                 evt->sender ? evt->sender : "", evt->data ? evt->data : "", token});
+                                 evt->sender ? evt->sender : "", evt->data ? evt->data : "", token, ++delivered});
         self->mWake.notify_all();
     }
 
     vokeventbus_EventBus mBus;
     vokeventbus_TokenInternal* mToken = nullptr;
+    bool mSubscribed = false;
     mutable std::mutex mMutex;
     std::condition_variable mWake;
     std::vector<RecordedEvent> mEvents;

@@ -400,10 +400,12 @@ struct ModuleFixture : Fixture {
 
     ModuleFixture()
     {
+        // The peer plays the routing logic, the one the module takes its commands from.
         peer = std::make_unique<BusRecorder>(
-            bus, "@test.peer",
+            bus, "@eb.logic",
             std::vector<std::string>{"#csdk.vokCentralServices.evt", "#eb.error", "#csdk.vokMarketing.crossPromo",
-                                     "#test.reply", "#sdk.evt", "#csdk.vokCentralServices.profileService.evt"});
+                                     "#test.reply", "#sdk.evt", "#csdk.vokCentralServices.profileService.evt"},
+            BusRecorder::As::Host);
         services = make();
         auto made = CentralServicesModule::create(bus, TOKEN_GLOBAL, services, R"({"a":1})", {"dbg"}, true);
         module = made;
@@ -561,6 +563,19 @@ TEST(CentralServicesModule, RefusedEventsDrawTheirErrors)
         EXPECT_FALSE(f.log.has("tags.user=")) << c.action; // the action did not run
     }
     EXPECT_FALSE(f.log.has("profile.user =///"));
+    // Only the routing logic (and the module itself) steers the module: another subscriber's
+    // command is refused, whatever sender it writes.
+    BusRecorder impostor(f.bus, "@test.impostor", {"#test.none"});
+    impostor.publish("#csdk.vokCentralServices", "setUserID", R"({"userID":"forged"})", "@eb.logic");
+    impostor.publish("#csdk.vokCentralServices.profileService", "setValue", R"({"field":"f","value":"1"})");
+    f.peer->drain();
+    f.peer->drain();
+    const std::vector<Json> errors = f.errors();
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(jsonString(errors[errors.size() - 2], "t"), "badSender");
+    EXPECT_EQ(jsonString(errors.back(), "t"), "badSender");
+    EXPECT_FALSE(f.log.has("tags.user=forged"));
+    EXPECT_FALSE(f.log.has("profile.user f=1///"));
 }
 
 TEST(CentralServicesModule, LeavesTheBusWhenTheObjectGoes)
@@ -582,7 +597,7 @@ TEST(CentralServicesModule, TheFactoryLinksTheModuleToTheObjectItBuilds)
 {
     vokeventbus_EventBus bus = createEventBus(7302, "factory-module-test");
     {
-        BusRecorder peer(bus, "@test.peer", {"#csdk.vokCentralServices.evt", "#sdk.evt"});
+        BusRecorder peer(bus, "@eb.logic", {"#csdk.vokCentralServices.evt", "#sdk.evt"}, BusRecorder::As::Host);
         auto platform = std::make_shared<FakePlatform>();
         platform->deviceInfo.deviceTier = 3;
         CentralServicesBuilders builders;

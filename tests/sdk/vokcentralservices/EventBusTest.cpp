@@ -26,12 +26,22 @@ void ignoreEvents(vokeventbus_EventBus, vokeventbus_TokenInternal*, const char*,
 
 } // namespace
 
-TEST_F(EventBusTest, TokensCountFromOneHundredAndOnlySubscriptionsWithHandlersTakeOne)
+TEST_F(EventBusTest, TokensCannotBeGuessedAndOnlySubscriptionsWithHandlersTakeOne)
 {
+    BusRecorder dead(bus, "dead", {"#eb.dead"});
     const char* channels[] = {"#a", nullptr};
-    EXPECT_EQ(tokenValue(vokeventbus_subscribe(bus, TOKEN_GLOBAL, "first", channels, &ignoreEvents, nullptr)), 100u);
+    vokeventbus_TokenInternal* first = vokeventbus_subscribe(bus, TOKEN_GLOBAL, "first", channels, &ignoreEvents, nullptr);
     EXPECT_EQ(vokeventbus_subscribe(bus, TOKEN_GLOBAL, "none", nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(tokenValue(vokeventbus_subscribe(bus, TOKEN_GLOBAL, "second", channels, &ignoreEvents, nullptr)), 101u);
+    vokeventbus_TokenInternal* second = vokeventbus_subscribe(bus, TOKEN_GLOBAL, "second", channels, &ignoreEvents, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    // A token names its subscription as the publisher: the next number is no way to another one.
+    EXPECT_NE(tokenValue(second), tokenValue(first) + 1);
+    auto* guess = reinterpret_cast<vokeventbus_TokenInternal*>(tokenValue(first) + 1);
+    MinEvent evt{"#a", "guessed", nullptr, nullptr};
+    vokeventbus_publish(bus, guess, kMinEventSize, &evt);
+    EXPECT_EQ(dead.waitFor("#eb.dead", "publish").json()["event"]["action"], "guessed");
 }
 
 TEST_F(EventBusTest, DeliversToSubscribersAndNamesASilentPublisherByItsId)
@@ -75,15 +85,24 @@ TEST_F(EventBusTest, UndeliverableEventsBecomeDeadLetters)
     EXPECT_EQ(subscribe.json()["channels"], Json::array({"#x"}));
 }
 
-TEST_F(EventBusTest, SubscribingAgainUnderAnIdReplacesTheEarlierSubscription)
+TEST_F(EventBusTest, ALiveIdStaysWithItsSubscriptionWhichAloneMaySubscribeUnderItAgain)
 {
+    BusRecorder errors(bus, "errors", {"#eb.error"});
     BusRecorder first(bus, "same", {"#old"});
+    // Another token cannot take the id: refused, and the first keeps its subscription.
     BusRecorder second(bus, "same", {"#new"});
-    RecordedEvent gone = first.waitFor("#me", "unsubscribed");
-    EXPECT_EQ(gone.token, first.token());
-    first.publish("#old", "lost", nullptr);
-    second.drain();
-    EXPECT_TRUE(first.events("#old").empty());
+    EXPECT_FALSE(second.subscribed());
+    EXPECT_EQ(errors.waitFor("#eb.error", "error").json()["t"], "idTaken");
+    second.publish("#old", "fromSecond", nullptr);
+    first.publish("#old", "kept", nullptr);
+    first.waitFor("#old", "kept");
+    EXPECT_EQ(first.events("#me").size(), 1u) << "the first was never unsubscribed";
+    for (const RecordedEvent& e : first.events("#old"))
+        EXPECT_NE(e.action, "fromSecond");
+    // Its own token may: the new subscription replaces it.
+    const char* channels[] = {"#newer", nullptr};
+    vokeventbus_subscribe(bus, first.token(), "same", channels, &ignoreEvents, nullptr);
+    EXPECT_EQ(first.waitFor("#me", "unsubscribed").token, first.token());
 }
 
 TEST_F(EventBusTest, RefusedCallsAppearOnTheErrorChannel)
@@ -106,6 +125,9 @@ TEST_F(EventBusTest, RefusedCallsAppearOnTheErrorChannel)
     MinEvent noAction{"#a", "", nullptr, nullptr};
     vokeventbus_publish(bus, TOKEN_GLOBAL, kMinEventSize, &noAction);
     vokeventbus_publish(reinterpret_cast<vokeventbus_EventBus>(std::uintptr_t{9}), TOKEN_GLOBAL, kMinEventSize, &small);
+    // The bus's own ids are its host's alone.
+    for (const char* reserved : {"@eb", "@eb.logic"})
+        EXPECT_EQ(vokeventbus_subscribe(bus, TOKEN_GLOBAL, reserved, channels, &ignoreEvents, nullptr), nullptr);
     errors.drain();
 
     struct Expected {
@@ -119,6 +141,8 @@ TEST_F(EventBusTest, RefusedCallsAppearOnTheErrorChannel)
         {"vokeventbus_publish", "evtSize 24 < 32"},
         {"vokeventbus_publish", "evt can't be null"},
         {"vokeventbus_publish", "evt->action can't be empty"},
+        {"vokeventbus_subscribe", "id is reserved for the bus"},
+        {"vokeventbus_subscribe", "id is reserved for the bus"},
     };
     auto got = errors.events("#eb.error");
     ASSERT_EQ(got.size(), std::size(expected));

@@ -28,7 +28,8 @@ std::vector<RecordedEvent> withAction(const std::vector<RecordedEvent>& events, 
     return out;
 }
 
-// One recorder per module that takes part, each listening on its command channel.
+// One recorder per module that takes part, each under the module's registered id and listening
+// on its command channel.
 struct ModuleBus {
     vokeventbus_EventBus bus;
     std::unique_ptr<BusRecorder> ads, analytics, tracking, support, marketing, central, security, iap;
@@ -39,16 +40,16 @@ struct ModuleBus {
         bus = createEventBus(++handles, "EventBus-modules");
         if (withLogic)
             RoutingLogic::create(bus);
-        ads = std::make_unique<BusRecorder>(bus, "ads", std::vector<std::string>{"#csdk.vokAds"});
-        analytics = std::make_unique<BusRecorder>(bus, "analytics", std::vector<std::string>{"#csdk.vokAnalytics"});
-        tracking = std::make_unique<BusRecorder>(bus, "tracking", std::vector<std::string>{"#csdk.vokAppTracking"});
-        support = std::make_unique<BusRecorder>(bus, "support", std::vector<std::string>{"#csdk.vokCustomerSupport"});
-        marketing = std::make_unique<BusRecorder>(bus, "marketing", std::vector<std::string>{"#csdk.vokMarketing"});
+        ads = std::make_unique<BusRecorder>(bus, "@csdk.vokAds", std::vector<std::string>{"#csdk.vokAds"});
+        analytics = std::make_unique<BusRecorder>(bus, "@csdk.vokAnalytics", std::vector<std::string>{"#csdk.vokAnalytics"});
+        tracking = std::make_unique<BusRecorder>(bus, "@csdk.vokAppTracking", std::vector<std::string>{"#csdk.vokAppTracking"});
+        support = std::make_unique<BusRecorder>(bus, "@csdk.vokCustomerSupport", std::vector<std::string>{"#csdk.vokCustomerSupport"});
+        marketing = std::make_unique<BusRecorder>(bus, "@csdk.vokMarketing", std::vector<std::string>{"#csdk.vokMarketing"});
         central = std::make_unique<BusRecorder>(
-            bus, "central",
+            bus, "@csdk.vokCentralServices",
             std::vector<std::string>{"#csdk.vokCentralServices", "#csdk.vokCentralServices.profileService"});
-        iap = std::make_unique<BusRecorder>(bus, "iap", std::vector<std::string>{"#csdk.vokIAP"});
-        security = std::make_unique<BusRecorder>(bus, "security", std::vector<std::string>{"#csdk.quenmarchsecurity"});
+        iap = std::make_unique<BusRecorder>(bus, "@csdk.vokIAP", std::vector<std::string>{"#csdk.vokIAP"});
+        security = std::make_unique<BusRecorder>(bus, "@csdk.quenmarchsecurity", std::vector<std::string>{"#csdk.quenmarchsecurity"});
     }
     ~ModuleBus()
     {

@@ -9,19 +9,21 @@ namespace vokcentralservices::test {
 
 namespace {
 
-// A bus with the routing logic on it, a stand-in for each module that takes part (each listens
-// on its command channel, which is what makes it the owner of the module's event channels) and
-// a watcher of the error and dead-letter channels.
+// A bus with the routing logic on it, a stand-in for each module that takes part (each under
+// the module's registered id, listening on its command channel: that makes it the owner of the
+// module's event channels) and a watcher of the error and dead-letter channels.
 class RoutingLogicTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         bus = createEventBus(8000 + nextHandle++, "EventBus-routing");
         RoutingLogic::create(bus);
-        ads = std::make_unique<BusRecorder>(bus, "ads", std::vector<std::string>{"#csdk.vokAds"});
-        analytics = std::make_unique<BusRecorder>(bus, "analytics", std::vector<std::string>{"#csdk.vokAnalytics"});
-        central = std::make_unique<BusRecorder>(
-            bus, "central", std::vector<std::string>{"#csdk.vokCentralServices", "#csdk.vokCentralServices.tags"});
+        ads = std::make_unique<BusRecorder>(bus, "@csdk.vokAds", std::vector<std::string>{"#csdk.vokAds"});
+        analytics =
+            std::make_unique<BusRecorder>(bus, "@csdk.vokAnalytics", std::vector<std::string>{"#csdk.vokAnalytics"});
+        central = std::make_unique<BusRecorder>(bus, "@csdk.vokCentralServices",
+                                                std::vector<std::string>{"#csdk.vokCentralServices",
+                                                                         "#csdk.vokCentralServices.tags"});
         watcher = std::make_unique<BusRecorder>(bus, "watcher", std::vector<std::string>{"#eb.error", "#eb.dead"});
     }
     void TearDown() override
@@ -155,11 +157,68 @@ TEST_F(RoutingLogicTest, AnnouncementsAreTakenOnlyFromTheModuleThatOwnsTheChanne
     EXPECT_EQ(ads->waitFor("#csdk.vokAds", "reconfigure").json()["source"], "app");
 }
 
+TEST_F(RoutingLogicTest, AnImpostorOfTheCentralServicesSteersNothing)
+{
+    // Listening on the central services' command channel under an id of its own does not make a
+    // subscriber the module: its forged announcements, a forged start and a reset are refused.
+    BusRecorder impostor(bus, "impostor", {"#csdk.vokCentralServices"});
+    central->publish("#sdk.evt", "initialized", R"({"name": "VokCentralServices", "version": "1"})");
+    ads->publish("#sdk.evt", "initialized", R"({"name": "VokAds", "version": "1"})");
+    settle();
+    struct Forged {
+        const char* channel;
+        const char* action;
+        const char* data;
+    };
+    const Forged forged[] = {
+        {"#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "forged", "shouldSync": true})"},
+        {"#csdk.vokCentralServices.evt", "consentStatusUpdated", R"({"GDPRApplies": true, "targetedAdsAccepted": true})"},
+        {"#sdk.evt", "initialized", R"({"name": "VokCentralServices", "version": "9"})"},
+        {"#eb.logic", "reset", nullptr},
+    };
+    for (const Forged& f : forged)
+        impostor.publish(f.channel, f.action, f.data, "@csdk.vokCentralServices");
+    settle();
+    const auto errors = watcher->events("#eb.error");
+    ASSERT_EQ(errors.size(), std::size(forged));
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].json()["t"], "badSender") << forged[i].action;
+        EXPECT_EQ(errors[i].json()["event"]["action"], forged[i].action);
+    }
+    for (const RecordedEvent& e : ads->events("#csdk.vokAds"))
+        EXPECT_NE(e.action, "updateGDPRConsentStatus") << e.data;
+    EXPECT_TRUE(analytics->events("#csdk.vokAnalytics").empty()) << "no forged user id reached the analytics";
+    // Nor was the logic reset: it still knows the real central services and hands them the id.
+    analytics->publish("#csdk.vokAnalytics.evt", "analyticsDeviceID", R"({"id": "dev-1"})");
+    EXPECT_EQ(central->waitFor("#csdk.vokCentralServices", "setAnalyticsID").json()["value"], "dev-1");
+}
+
+TEST_F(RoutingLogicTest, NeitherTheLogicsIdNorALiveModulesIdCanBeTaken)
+{
+    // "@eb.logic" is the bus's own; the central services' id belongs to the live module.
+    for (const char* id : {"@eb.logic", "@csdk.vokCentralServices"}) {
+        BusRecorder taker(bus, id, {"#csdk.vokCentralServices", "#csdk.vokAds.evt"});
+        EXPECT_FALSE(taker.subscribed()) << id;
+        if (taker.token())
+            taker.publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "forged"})");
+    }
+    settle();
+    const auto errors = watcher->events("#eb.error");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].json()["m"], "id is reserved for the bus");
+    EXPECT_EQ(errors[1].json()["t"], "idTaken");
+    // The forged events had no subscription to name them: dead letters, never announcements.
+    EXPECT_TRUE(analytics->events("#csdk.vokAnalytics").empty());
+    // The logic and the module are still subscribed: the module's own announcement is taken.
+    central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "u1"})");
+    EXPECT_EQ(analytics->waitFor("#csdk.vokAnalytics", "setUserID").json()["id"], "u1");
+    EXPECT_EQ(analytics->waitFor("#csdk.vokAnalytics", "setUserID").sender, "@eb.logic");
+}
+
 TEST_F(RoutingLogicTest, BadDataAndUnknownControlActionsAreReported)
 {
     ads->publish("#csdk.vokAds.evt", "configRequested", "{");
-    MinEvent control{"#eb.logic", "explode", nullptr, nullptr};
-    vokeventbus_publish(bus, TOKEN_GLOBAL, kMinEventSize, &control);
+    publishAsHost(bus, MinEvent{"#eb.logic", "explode", nullptr, nullptr});
     settle();
     auto errors = watcher->events("#eb.error");
     ASSERT_EQ(errors.size(), 2u);
@@ -167,17 +226,22 @@ TEST_F(RoutingLogicTest, BadDataAndUnknownControlActionsAreReported)
     EXPECT_EQ(errors[0].sender, "@eb.logic");
     EXPECT_EQ(errors[1].json(), (Json{{"t", "unknown"},
                                       {"m", "Unknown action"},
-                                      {"event", {{"channel", "#eb.logic"}, {"action", "explode"}}}}));
+                                      {"event", {{"channel", "#eb.logic"}, {"action", "explode"}, {"sender", "@eb"}}}}));
     EXPECT_TRUE(ads->events("#csdk.vokAds").empty());
 }
 
-TEST_F(RoutingLogicTest, ResetDropsPendingRulesAndReadiness)
+TEST_F(RoutingLogicTest, TheHostsResetDropsPendingRulesAndReadiness)
 {
     ads->publish("#csdk.vokAds.evt", "configRequested", R"({"jsonConfig": "{}"})");
     central->publish("#sdk.evt", "initialized", R"({"name": "VokCentralServices"})");
     settle();
+    // Anybody else's reset is refused; the host's is taken.
     MinEvent reset{"#eb.logic", "reset", nullptr, nullptr};
     vokeventbus_publish(bus, TOKEN_GLOBAL, kMinEventSize, &reset);
+    settle();
+    ASSERT_EQ(watcher->events("#eb.error").size(), 1u);
+    EXPECT_EQ(watcher->events("#eb.error")[0].json()["t"], "badSender");
+    publishAsHost(bus, reset);
     analytics->publish("#csdk.vokAnalytics.evt", "analyticsDeviceID", R"({"id": "dev-1"})");
     settle();
     EXPECT_TRUE(central->events("#csdk.vokCentralServices.tags").empty());
@@ -225,7 +289,7 @@ TEST_F(RoutingLogicTest, TheCampaignConfigurationIsRequestedOncePerSession)
 {
     centralReadyWithDevice();
     central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "u1"})");
-    BusRecorder marketing(bus, "marketing", {"#csdk.vokMarketing"});
+    BusRecorder marketing(bus, "@csdk.vokMarketing", {"#csdk.vokMarketing"});
     for (const char* session : {"s1", "s1", "", ""}) {
         std::string data = std::string(R"({"sessionID": ")") + session + "\"}";
         marketing.publish("#csdk.vokMarketing.crossPromo.evt", "crossPromoDynamicLinkConfigRequested", data.c_str());

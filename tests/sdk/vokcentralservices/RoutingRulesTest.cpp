@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,8 +77,37 @@ bool isStartBookkeeping(const RecordedEvent& e)
            (e.action == "updateValue" && jsonString(data, "name").find("_version") != std::string::npos);
 }
 
-// Runs the steps on a bus of their own with the routing logic; one subscriber plays every
-// module, so its announcements pass the sender check and it sees every delivery in order.
+// The registered owner of the module a channel belongs to ("@csdk.vokMarketing" for
+// "#csdk.vokMarketing.crossPromo.evt"), whose announcements the logic takes; the game's and the
+// error channels are watched by the game's stand-in.
+std::string ownerOf(const std::string& channel)
+{
+    if (channel.rfind("#csdk.", 0) != 0)
+        return "@test.game";
+    const std::size_t end = channel.find('.', std::string("#csdk.").size());
+    return "@" + channel.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+}
+
+// The owner that announces a start: the named module's.
+std::string startedBy(const Step& step)
+{
+    static const std::pair<const char*, const char*> kChannels[] = {
+        {"VokAds", "#csdk.vokAds"},           {"VokAnalytics", "#csdk.vokAnalytics"},
+        {"VokAppTracking", "#csdk.vokAppTracking"}, {"VokCentralServices", "#csdk.vokCentralServices"},
+        {"VokCustomerSupport", "#csdk.vokCustomerSupport"}, {"VokIAP", "#csdk.vokIAP"},
+        {"VokMarketing", "#csdk.vokMarketing"}, {"QuenmarchSecurity", "#csdk.quenmarchsecurity"}};
+    Json data;
+    std::string error;
+    parseJson(step.data, data, error);
+    for (const auto& [name, channel] : kChannels)
+        if (jsonString(data, "name") == name)
+            return ownerOf(channel);
+    return {};
+}
+
+// Runs the steps on a bus of their own with the routing logic. Each module is played by a
+// stand-in under its registered id, listening on its command channels, so its announcements pass
+// the sender check; what they receive is put back in the bus's delivery order.
 std::vector<std::string> transcript(const std::vector<Step>& steps)
 {
     static std::uintptr_t handles = 9100;
@@ -83,26 +115,42 @@ std::vector<std::string> transcript(const std::vector<Step>& steps)
     RoutingLogic::create(bus);
     std::vector<std::string> out;
     {
-        BusRecorder modules(bus, "@test.modules",
-                            std::vector<std::string>(std::begin(kCommandChannels), std::end(kCommandChannels)));
-        std::size_t from = 0;
+        std::map<std::string, std::vector<std::string>> channelsOf;
+        for (const char* channel : kCommandChannels)
+            channelsOf[ownerOf(channel)].push_back(channel);
+        std::map<std::string, std::unique_ptr<BusRecorder>> modules;
+        for (const auto& [owner, channels] : channelsOf)
+            modules[owner] = std::make_unique<BusRecorder>(bus, owner.c_str(), channels);
+        BusRecorder& game = *modules.at("@test.game");
+        const auto delivered = [&] {
+            std::vector<RecordedEvent> all;
+            for (const auto& [owner, module] : modules) {
+                const std::vector<RecordedEvent> part = module->recorded();
+                all.insert(all.end(), part.begin(), part.end());
+            }
+            std::sort(all.begin(), all.end(),
+                      [](const RecordedEvent& a, const RecordedEvent& b) { return a.sequence < b.sequence; });
+            return all;
+        };
+        std::uint64_t from = 0;
         for (const Step& step : steps) {
             if (step.channel == nullptr) {
                 // The first fence passes once the logic has taken every step, the second once
                 // what it published in answer has arrived.
-                modules.drain();
-                modules.drain();
-                from = modules.recorded().size();
+                game.drain();
+                game.drain();
+                const std::vector<RecordedEvent> all = delivered();
+                from = all.empty() ? 0 : all.back().sequence + 1;
                 continue;
             }
-            modules.publish(step.channel, step.action, step.data);
+            const std::string owner =
+                std::string(step.channel) == "#sdk.evt" ? startedBy(step) : ownerOf(step.channel);
+            modules.at(owner)->publish(step.channel, step.action, step.data);
         }
-        modules.drain();
-        modules.drain();
-        const std::vector<RecordedEvent> all = modules.recorded();
-        for (std::size_t i = from; i < all.size(); ++i) {
-            const RecordedEvent& e = all[i];
-            if (e.channel == "#me" || e.channel == "#test.fence" || isStartBookkeeping(e))
+        game.drain();
+        game.drain();
+        for (const RecordedEvent& e : delivered()) {
+            if (e.sequence < from || e.channel == "#me" || e.channel == "#test.fence" || isStartBookkeeping(e))
                 continue;
             out.push_back(e.channel + " " + e.action + (e.data.empty() ? "" : " " + dumpJson(e.json())));
         }

@@ -1,6 +1,7 @@
 #include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 
 #include "game/features/liveops/inhouseads/InHouseAdTracking.h"
+#include "game/net/UsageConsent.h"
 
 namespace Tavo {
 
@@ -43,6 +44,12 @@ bool VexlinInterstitial::LoadAd()
     }
     if (mPlacement.empty()) {
         Trace("LoadAd: Must set up a placement first.\n");
+        return false;
+    }
+    // The request carries the player's targeting (ids, balances, spending): none before the
+    // player's usage-sharing consent, and none after a refusal.
+    if (!UsageConsent::IsGiven()) {
+        Trace("LoadAd: no usage-sharing consent; nothing is requested.\n");
         return false;
     }
     AdvertTargetingParams params;
@@ -140,8 +147,7 @@ bool VexlinInterstitial::Update()
     case kIdle:
         if (mPlacement.empty())
             return false;
-        LoadAd();
-        return true;
+        return LoadAd();
     case kLoading:
     case kShowing: return true;
     case kLoaded:

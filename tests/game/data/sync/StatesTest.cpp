@@ -3,6 +3,7 @@
 
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/net/UsageConsent.h"
 #include "tests/game/data/sync/ManagerFixture.h"
 #include "tests/game/net/NetTestSupport.h"
 
@@ -524,6 +525,38 @@ TEST_F(StatesTest, DailyChallengeReportNumbersPayoutsByTier)
     EXPECT_EQ(report.Find("RareGemUsed"), "false");
     local.ReportDailyChallengeMetrics(false, false);
     EXPECT_FALSE(describing.reports[1].Has("RareGemUsed"));
+}
+
+} // namespace SyncTest
+
+namespace SyncTest {
+
+// The profile keeps the player's usage-sharing answer: the stats setting makes it the usage
+// consent, and the metrics and the crash collection are on only once it is given.
+TEST_F(StatesTest, TheStatsSettingFollowsTheUsageSharingAnswerAndNeverAssumesIt)
+{
+    struct Case {
+        std::map<std::string, bool> flags;
+        Tavo::UsageAnswer answer;
+    };
+    const Case cases[] = {
+        {{}, Tavo::UsageAnswer::kNone},
+        {{{"sendstats", true}}, Tavo::UsageAnswer::kNone},  // a saved default, no answer
+        {{{"usageSharingAnswered", true}, {"sendstats", false}}, Tavo::UsageAnswer::kRefused},
+        {{{"usageSharingAnswered", true}, {"sendstats", true}}, Tavo::UsageAnswer::kAccepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.size());
+        host.profileFlags = c.flags;
+        host.metricsSwitches.clear();
+        host.crashCollectionSwitches.clear();
+        manager->ApplyStatsSetting();
+        const bool given = c.answer == Tavo::UsageAnswer::kAccepted;
+        EXPECT_EQ(Tavo::UsageConsent::GetAnswer(), c.answer);
+        EXPECT_EQ(host.metricsSwitches, std::vector<bool>{given});
+        EXPECT_EQ(host.crashCollectionSwitches, std::vector<bool>{given});
+    }
+    Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kNone);
 }
 
 } // namespace SyncTest

@@ -166,6 +166,7 @@ public:
     std::vector<std::pair<std::string, std::string>> forcedUpdates;
     std::vector<int> loginErrorKinds;
     std::vector<std::string> calls;  // named hooks in the order they ran
+    std::vector<bool> metricsSwitches, crashCollectionSwitches;
     int authDialogs = 0;
     int sessionExpiredDialogs = 0;
     int64_t deltas[4] = {};
@@ -239,6 +240,14 @@ public:
     int64_t GetUnreportedDelta(int type) const override { return deltas[type]; }
     void SetUnreportedDelta(int type, int64_t amount) override { deltas[type] = amount; }
     void SetProfileFlag(const std::string& name, bool value) override { profileFlags[name] = value; }
+    bool GetProfileFlag(const std::string& name, bool fallback) const override
+    {
+        auto found = profileFlags.find(name);
+        return found == profileFlags.end() ? fallback : found->second;
+    }
+    bool HasMetricsManager() const override { return true; }
+    void SetMetricsEnabled(bool enabled) override { metricsSwitches.push_back(enabled); }
+    void SetCrashCollectionEnabled(bool enabled) override { crashCollectionSwitches.push_back(enabled); }
     std::any CaptureProfileSetting() const override { return profileFlags; }
     void RestoreProfileSetting(const std::any& setting) override
     {

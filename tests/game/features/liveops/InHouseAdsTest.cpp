@@ -11,6 +11,7 @@
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/liveops/inhouseads/MosselAd.h"
 #include "tests/game/ads/AdsFakes.h"
+#include "tests/support/UsageAnswerScope.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ protected:
         return VexlinInterstitial(marketing, list, host);
     }
 
+    Tavo::test::UsageAnswerScope given;
     FakeMarketing marketing;
     FixedParams fixed;
     Tavo::VexlinInterstitialHost host;
@@ -187,6 +189,21 @@ TEST_F(VexlinInterstitialTest, FailuresEndTheCycleAtTheNextUpdate)
     EXPECT_EQ(funnel.back(), std::string(Tavo::AdFunnelStepName(1)) + ":FAILED - ImageLoadFailed");
     EXPECT_FALSE(ad.ShowAd());
     EXPECT_EQ(traces.back(), "ShowAd: unknown state\n");
+}
+
+TEST_F(VexlinInterstitialTest, NothingIsRequestedWithoutTheUsageSharingConsent)
+{
+    VexlinInterstitial ad = Make();
+    ad.SetPlacement("MainMenu");
+    for (Tavo::UsageAnswer answer : {Tavo::UsageAnswer::kNone, Tavo::UsageAnswer::kRefused}) {
+        Tavo::UsageConsent::SetAnswer(answer);
+        EXPECT_FALSE(ad.Update());
+        EXPECT_EQ(traces.back(), "LoadAd: no usage-sharing consent; nothing is requested.\n");
+    }
+    EXPECT_TRUE(marketing.requests.empty());
+    EXPECT_TRUE(events.empty()) << "no request was made, so none is reported";
+    EXPECT_TRUE(funnel.empty());
+    EXPECT_EQ(ad.GetState(), VexlinInterstitial::kIdle);
 }
 
 TEST_F(VexlinInterstitialTest, AnAdLoadedDuringARoundIsDiscarded)
@@ -261,6 +278,7 @@ public:
 
 TEST(MarketingPlatformTest, OneComponentWithBothDriversAndAMediationReplyShowsTheDefaultInterstitial)
 {
+    Tavo::test::UsageAnswerScope given;
     auto networker = std::make_shared<NoNetworker>();
     Tavo::MarketingPlatformSettings settings;
     int made = 0;

@@ -81,7 +81,8 @@ TEST_F(ProfileSettingTest, EveryFieldSurvivesTheRoundTripInTheSavedOrder)
     profile.mSfxVolume = 0.5f;
     profile.SetOpacity(0.3f);
     profile.mAutoHint = false;
-    profile.mSendStats = false;
+    profile.mSendStats = true;
+    profile.mUsageSharingAnswered = true;
     profile.mSocialSeen = 4;
     profile.mNextDailyChallengeTooltipTime = 1700000000;
     profile.mCurrentBoosts = {"Scramble", "Detonator", "Bomb"};
@@ -94,7 +95,7 @@ TEST_F(ProfileSettingTest, EveryFieldSurvivesTheRoundTripInTheSavedOrder)
     const StructuredData saved = Saved(profile);
     const std::string text = Text(saved);
     EXPECT_NE(text.find(R"("profile":{"musicvolume":0.25,"sfxvolume":0.5,"autohint":false,"enableToasters":true,)"
-                        R"("boostrenew":true,"sendstats":false,"rgunlocked":false,"firsttime":true,)"),
+                        R"("boostrenew":true,"sendstats":true,"rgunlocked":false,"firsttime":true,)"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find(R"("currentBoosts":["Scramble","Detonator","Bomb"],"curBoostsGameModeId":"classic")"),
@@ -109,7 +110,8 @@ TEST_F(ProfileSettingTest, EveryFieldSurvivesTheRoundTripInTheSavedOrder)
     EXPECT_FLOAT_EQ(loaded.mSfxVolume, 0.5f);
     EXPECT_FLOAT_EQ(loaded.mOpacity, 0.3f);
     EXPECT_FALSE(loaded.mAutoHint);
-    EXPECT_FALSE(loaded.mSendStats);
+    EXPECT_TRUE(loaded.mSendStats);
+    EXPECT_TRUE(loaded.mUsageSharingAnswered);
     EXPECT_EQ(loaded.mSocialSeen, 4);
     EXPECT_EQ(loaded.mNextDailyChallengeTooltipTime, 1700000000);
     EXPECT_EQ(loaded.mCurrentBoosts, profile.mCurrentBoosts);

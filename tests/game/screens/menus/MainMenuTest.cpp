@@ -10,6 +10,7 @@
 #include "game/screens/menus/CSMainMenu.h"
 #include "game/screens/menus/MainMenuServices.h"
 #include "game/screens/menus/MenuFrame.h"
+#include "game/net/UsageConsent.h"
 #include "tests/game/screens/MenuTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
@@ -59,6 +60,7 @@ protected:
     }
     void TearDown() override
     {
+        Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kNone);
         GetFeatureServices() = FeatureServices();
         GetMainMenuServices() = MainMenuServices();
         ScreenTest::TearDown();
@@ -126,7 +128,7 @@ protected:
 TEST_F(MainMenuTest, AttachSendsItsMessagesInOrder)
 {
     MessageRecorder recorder(calls, {30, 34, 35, 70, 79, 84, 99, 100, 130, 132});
-    flags["sendstats"] = true;
+    Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kAccepted);
     CSMainMenu* menu = Start();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->IsAttached());
@@ -161,7 +163,7 @@ TEST_F(MainMenuTest, ThePrivacyReportNeedsTheUsageConsentAndCoppaForcesItsAnswer
     CSMainMenu* menu = Start();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(tracked.empty()) << "no report without consent to usage sharing";
-    flags["sendstats"] = true;
+    Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kAccepted);
     GetMainMenuServices().isCoppaRestricted = [] { return true; };
     GetMainMenuServices().isConsentEnabled = [](int) { return true; };
     GetMainMenuServices().isTrackingTransparencyApplicable = [] { return true; };
