@@ -10,10 +10,16 @@ namespace vokcentralservices {
 
 namespace {
 
+// Each test runs in a process of its own, side by side with the others: each keeps to a folder of
+// its own process.
+std::filesystem::path scratchRoot()
+{
+    return std::filesystem::current_path() / ("vok_consent_scratch_" + std::to_string(::getpid()));
+}
+
 std::string scratchFolder(const char* name)
 {
-    const auto folder = std::filesystem::current_path() / "vok_consent_scratch" /
-                        (std::string(name) + "_" + std::to_string(::getpid()));
+    const auto folder = scratchRoot() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();
@@ -44,6 +50,7 @@ TEST(VokConsentPlatformLinux, TrackingIsUnavailableAndTheFormNeverRequired)
     platform.localConsentForm(url, description);
     EXPECT_EQ(url, "");
     EXPECT_EQ(description, "");
+    std::filesystem::remove_all(scratchRoot());
 }
 
 TEST(VokConsentPlatformLinux, TheSealingKeyIsMadeOnceAndKept)
@@ -68,7 +75,7 @@ TEST(VokConsentPlatformLinux, TheSealingKeyIsMadeOnceAndKept)
     EXPECT_EQ(again.secretKey(), first);
     VokConsentPlatformLinux other({scratchFolder("other"), "", "", nullptr});
     EXPECT_NE(other.secretKey(), first);
-    std::filesystem::remove_all(std::filesystem::current_path() / "vok_consent_scratch");
+    std::filesystem::remove_all(scratchRoot());
 }
 
 } // namespace vokcentralservices
