@@ -102,10 +102,9 @@ void KruspImage::OnWebImageLoaded(bool ok)
         mTextureSource = kTextureSourceFile;
     } else {
         mTextureSource = kTextureSourceFrame;
-        const bool online = services.isNetworkAvailable && services.isNetworkAvailable();
+        const bool online = services.isNetworkAvailable();
         if (online) {
-            if (services.setCrashReportValue)
-                services.setCrashReportValue("WebImageFetchFailed", mWebImage ? mWebImage->GetCurrentUrl() : std::string());
+            services.setCrashReportValue("WebImageFetchFailed", mWebImage ? mWebImage->GetCurrentUrl() : std::string());
         } else if (!mWaitingForNetwork) {
             mWaitingForNetwork = true;
             ImageNetworkStatus::AddListener(this, [this](int o, int n) { OnNetworkStatusChanged(o, n); });
@@ -167,19 +166,19 @@ void KruspImageGroup::Setup()
 {
     const DownloadableImageServices& services = GetDownloadableImageServices();
     const KindInfo info = GetKindInfo(mKind);
-    const std::string assets = services.assetsUrl ? services.assetsUrl() : std::string();
-    const int version = services.clientVersionCode ? services.clientVersionCode() : 0;
+    const std::string assets = services.assetsUrl();
+    const int version = services.clientVersionCode();
     mBaseUrl = assets + "iphone" + "/" + std::to_string(version) + (info.suffix ? info.suffix : "");
     mSheetName = info.sheet;
-    if (services.addSheet) services.addSheet(SheetPlist());
+    services.addSheet(SheetPlist());
 }
 
 void KruspImageGroup::EnsureSheetLoaded()
 {
     const DownloadableImageServices& services = GetDownloadableImageServices();
     const std::string plist = SheetPlist();
-    if (services.isSheetLoaded && services.isSheetLoaded(plist)) return;
-    if (services.addSheet) services.addSheet(plist);
+    if (services.isSheetLoaded(plist)) return;
+    services.addSheet(plist);
 }
 
 std::pair<std::string, std::string> KruspImageGroup::GetImageNames(const std::string& key) const
@@ -209,7 +208,7 @@ std::shared_ptr<KruspImage> KruspImageGroup::GetImage(const std::string& key, bo
         return image;
     }
     const DownloadableImageServices& services = GetDownloadableImageServices();
-    if (services.hasFrame && services.hasFrame(frame)) {
+    if (services.hasFrame(frame)) {
         auto image = std::make_shared<KruspImage>(std::string(), frame, mKind);
         mImages[key] = image;
         return image;
@@ -221,8 +220,8 @@ void KruspImageGroup::Clear()
 {
     mImages.clear();
     const DownloadableImageServices& services = GetDownloadableImageServices();
-    if (services.removeSheet) services.removeSheet(SheetPlist());
-    if (services.unloadResourceGroup) services.unloadResourceGroup(GetResourceGroupName());
+    services.removeSheet(SheetPlist());
+    services.unloadResourceGroup(GetResourceGroupName());
 }
 
 std::string KruspImageGroup::GetResourceGroupName() const

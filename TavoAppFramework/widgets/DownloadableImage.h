@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 
 namespace Tavo {
 
@@ -17,15 +18,16 @@ class WebImage;
 // screens (an engine adapter installs it), the network status, crash-report values, the
 // content server's assets address and client version, and resource-group unloading.
 struct DownloadableImageServices {
-    std::function<void(const std::string& plist)> addSheet;
-    std::function<void(const std::string& plist)> removeSheet;
-    std::function<bool(const std::string& plist)> isSheetLoaded;
-    std::function<bool(const std::string& frameName)> hasFrame;
-    std::function<bool()> isNetworkAvailable;
-    std::function<void(const std::string& key, const std::string& value)> setCrashReportValue;
-    std::function<std::string()> assetsUrl;
-    std::function<int()> clientVersionCode;
-    std::function<void(const std::string& group)> unloadResourceGroup;
+    Seam<void(const std::string& plist)> addSheet{"DownloadableImageServices::addSheet"};
+    Seam<void(const std::string& plist)> removeSheet{"DownloadableImageServices::removeSheet"};
+    Seam<bool(const std::string& plist)> isSheetLoaded{"DownloadableImageServices::isSheetLoaded"};
+    Seam<bool(const std::string& frameName)> hasFrame{"DownloadableImageServices::hasFrame"};
+    Seam<bool()> isNetworkAvailable{"DownloadableImageServices::isNetworkAvailable"};
+    Seam<void(const std::string& key, const std::string& value)> setCrashReportValue{
+        "DownloadableImageServices::setCrashReportValue"};
+    Seam<std::string()> assetsUrl{"DownloadableImageServices::assetsUrl"};
+    Seam<int()> clientVersionCode{"DownloadableImageServices::clientVersionCode"};
+    Seam<void(const std::string& group)> unloadResourceGroup{"DownloadableImageServices::unloadResourceGroup"};
     // The art-resolution folder ("2x" by default) and its group suffix ("2X").
     std::function<std::string()> resolutionFolder;
 };

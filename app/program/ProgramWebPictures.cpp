@@ -3,8 +3,10 @@
 #include <chrono>
 #include <filesystem>
 
+#include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "TavoAppFramework/widgets/WebImageManager.h"
+#include "app/application/CrashReport.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "game/screens/common/KruspImageView.h"
@@ -22,11 +24,29 @@ ProgramWebPictures::ProgramWebPictures(IHttpDriver* http, const std::string& cac
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     });
     InstallEngineSpriteSheetServices();
+    GetDownloadableImageServices().setCrashReportValue = [](const std::string& key, const std::string& value) {
+        SetCrashReportValue(key, value, false);
+    };
     StartWebImageHistory();
+}
+
+void ProgramWebPictures::ConnectContent(ContentHooks hooks)
+{
+    DownloadableImageServices& services = GetDownloadableImageServices();
+    services.isNetworkAvailable = std::move(hooks.isNetworkAvailable);
+    services.assetsUrl = std::move(hooks.assetsUrl);
+    services.clientVersionCode = std::move(hooks.clientVersionCode);
+    services.unloadResourceGroup = std::move(hooks.unloadResourceGroup);
+}
+
+void ProgramWebPictures::DisconnectNetwork()
+{
+    GetDownloadableImageServices().isNetworkAvailable = [] { return false; };
 }
 
 ProgramWebPictures::~ProgramWebPictures()
 {
+    GetDownloadableImageServices() = DownloadableImageServices();
     WebImage::SetAccessRecorder(nullptr);
     WebImage::SetDownloader(nullptr);
     WebImageManager& history = WebImageManager::GetInstance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,20 @@ public:
     ~ProgramWebPictures();
     ProgramWebPictures(const ProgramWebPictures&) = delete;
     ProgramWebPictures& operator=(const ProgramWebPictures&) = delete;
+
+    // What the downloadable item pictures ask of the running game: whether the network is up
+    // (a picture that failed offline waits for it), the content server's assets address and the
+    // client version their sheets are fetched under, and the resource groups a cleared sheet leaves.
+    // Set once the application and the player's data exist; withdrawn with the pictures.
+    struct ContentHooks {
+        std::function<bool()> isNetworkAvailable;
+        std::function<std::string()> assetsUrl;
+        std::function<int()> clientVersionCode;
+        std::function<void(const std::string& group)> unloadResourceGroup;
+    };
+    void ConnectContent(ContentHooks hooks);
+    // Once the application is gone, the pictures see no network.
+    static void DisconnectNetwork();
 
 private:
     std::shared_ptr<WebPictureDownloader> mDownloader;

@@ -568,6 +568,16 @@ int main(int argc, char** argv)
         game.registryRoot = "Vexlin\\VantrelleKrusp";
         Tavo::WinJXApp app(std::move(platform), std::move(game));
         application = &app;
+        // The downloadable item pictures fetch their sheets from the game's content server.
+        Tavo::ProgramWebPictures::ContentHooks pictureContent;
+        pictureContent.isNetworkAvailable = [&app] { return app.IsNetworkReachable(); };
+        pictureContent.assetsUrl = [urls = connected.GetUrls()] { return urls ? urls->GetAssetsUrl() : std::string(); };
+        pictureContent.clientVersionCode = [&connected] { return connected.GetClientVersionCode(); };
+        pictureContent.unloadResourceGroup = [&resources](const std::string& group) { resources.UnloadGroups({group}); };
+        webPictures.ConnectContent(std::move(pictureContent));
+        struct PictureContentScope {
+            ~PictureContentScope() { Tavo::ProgramWebPictures::DisconnectNetwork(); }
+        } pictureContentScope;
         dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
         if (ads) {
