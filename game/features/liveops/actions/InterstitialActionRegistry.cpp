@@ -24,19 +24,23 @@ std::vector<std::string> InterstitialActionRegistry::ParseActionParameters(const
     const size_t equals = command.find('=');
     if (equals == std::string::npos)
         return parameters;
-    std::string rest = command.substr(equals + 1);
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        parameters.push_back(rest.substr(0, comma));
-        if (comma == std::string::npos)
+    size_t start = equals + 1;
+    while (start < command.size()) {
+        const size_t comma = command.find(',', start);
+        if (comma == std::string::npos) {
+            parameters.push_back(command.substr(start));
             break;
-        rest = rest.substr(comma + 1);
+        }
+        parameters.push_back(command.substr(start, comma - start));
+        start = comma + 1;
     }
     return parameters;
 }
 
 bool InterstitialActionRegistry::ExecuteAction(const std::string& command)
 {
+    if (command.size() > kMaxCommandLength)
+        return false;
     const auto found = mFactories.find(ParseActionName(command));
     if (found == mFactories.end())
         return false;
@@ -50,6 +54,8 @@ bool InterstitialActionRegistry::ExecuteAction(const std::string& command)
 
 bool InterstitialActionRegistry::CanExecuteAction(const std::string& command) const
 {
+    if (command.size() > kMaxCommandLength)
+        return false;
     const auto found = mFactories.find(ParseActionName(command));
     return found != mFactories.end() && found->second->Create(ParseActionParameters(command))->CanExecute();
 }

@@ -44,15 +44,22 @@ public:
     // Filled with every action on first use.
     static InterstitialActionRegistry& GetInstance();
 
+    // The longest command run or asked: the words come in server text (message links, promotion
+    // buttons), and a real one is a word and a few short parameters.
+    static constexpr size_t kMaxCommandLength = 4096;
+
     static std::string ParseActionName(const std::string& command);
+    // The parameters after "=", cut at each comma (a trailing comma ends the list); in one pass
+    // over the text, whatever its length.
     static std::vector<std::string> ParseActionParameters(const std::string& command);
 
     // True when the word is registered: the action was made the current one (the previous one
     // released first) and run, whatever it made of its parameters, and every service it asked
     // for was set. False when the word ran nothing, or ran into a service the application left
-    // unset (that seam reported itself): the word did not do what it says.
+    // unset (that seam reported itself): the word did not do what it says. A command longer than
+    // kMaxCommandLength is refused unparsed.
     bool ExecuteAction(const std::string& command);
-    // CanExecute of a throwaway action; false for an unregistered word.
+    // CanExecute of a throwaway action; false for an unregistered word or a command too long.
     bool CanExecuteAction(const std::string& command) const;
     bool IsRegistered(const std::string& word) const { return mFactories.count(word) != 0; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,21 @@ TEST(InterstitialCommandTest, CutsTheWordAndItsParameters)
         EXPECT_EQ(Registry::ParseActionName(c.command), c.word) << c.command;
         EXPECT_EQ(Registry::ParseActionParameters(c.command), c.parameters) << c.command;
     }
+    // Every comma of a long text cuts one parameter (each empty here).
+    const std::string commas = "zgift=" + std::string(1 << 16, ',');
+    const std::vector<std::string> cut = Registry::ParseActionParameters(commas);
+    EXPECT_EQ(cut.size(), size_t{1} << 16);
+    EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), [](const std::string& p) { return p.empty(); }));
+}
+
+TEST_F(InterstitialActionsTest, ACommandLongerThanTheLimitIsRefusedUnparsed)
+{
+    Registry& registry = Registry::GetInstance();
+    const std::string word = "openweeklylb=";
+    const std::string atLimit = word + std::string(Registry::kMaxCommandLength - word.size(), 'x');
+    EXPECT_TRUE(registry.CanExecuteAction(atLimit));
+    EXPECT_FALSE(registry.CanExecuteAction(atLimit + "x"));
+    EXPECT_FALSE(registry.ExecuteAction(atLimit + "x"));
 }
 
 TEST_F(InterstitialActionsTest, OnlyRegisteredWordsRunAndCaseCounts)
