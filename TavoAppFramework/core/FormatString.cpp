@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <mutex>
 
 namespace Tavo {
 
@@ -10,6 +11,17 @@ namespace {
 
 // Heap buffers double from twice the stack size until they pass this bound.
 constexpr std::size_t kFormatGrowthLimit = 999999;
+
+struct TraceSink {
+    std::mutex mutex;
+    std::function<void(const std::string&)> sink;
+};
+
+TraceSink& GetTraceSink()
+{
+    static TraceSink trace;
+    return trace;
+}
 
 } // namespace
 
@@ -86,7 +98,25 @@ std::wstring FormatWideString(const wchar_t* format, ...) {
     return result;
 }
 
-void DebugTrace(const char* /*format*/, ...) {}
+void DebugTrace(const char* format, ...)
+{
+    TraceSink& trace = GetTraceSink();
+    std::lock_guard<std::mutex> lock(trace.mutex);
+    if (!trace.sink)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string line = VFormatString(format, arguments);
+    va_end(arguments);
+    trace.sink(line);
+}
+
+void SetDebugTraceSink(std::function<void(const std::string& line)> sink)
+{
+    TraceSink& trace = GetTraceSink();
+    std::lock_guard<std::mutex> lock(trace.mutex);
+    trace.sink = std::move(sink);
+}
 
 void DebugTraceWide(const wchar_t* /*format*/, ...) {}
 

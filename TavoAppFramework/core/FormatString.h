@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -23,9 +24,13 @@ std::string VFormatString(const char* format, va_list arguments);
 std::wstring FormatWideString(const wchar_t* format, ...);
 std::wstring VFormatWideString(const wchar_t* format, va_list arguments);
 
-// Debug trace hooks: they accept a printf-style format and print nothing.
+// Debug trace hooks: they accept a printf-style format and print nothing, unless a sink is set
+// (a build with the debug tools, a test), which then gets each narrow trace line formatted. Trace
+// lines are a developer's: the player's build sets no sink.
 void DebugTrace(const char* format, ...) TAVO_PRINTF_FORMAT(1, 2);
 void DebugTraceWide(const wchar_t* format, ...);
+// Sets the sink (none: nothing); called from any thread, as the trace is.
+void SetDebugTraceSink(std::function<void(const std::string& line)> sink);
 
 // Buffer sizes used by the formatters, in units.
 inline constexpr std::size_t kFormatStackUnits = 160;

@@ -19,6 +19,7 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/Delegate.h"
 #include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/AppIdentifierPrefix.h"
@@ -248,6 +249,10 @@ int main(int argc, char** argv)
     ProgramOptions options;
     if (!ParseProgramOptions(argc, argv, options))
         return 2;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // A build with the debug tools prints the developers' trace lines; the player's build has none.
+    Tavo::SetDebugTraceSink([](const std::string& line) { std::fprintf(stderr, "trace: %s\n", line.c_str()); });
+#endif
 
     const bool haveDisplay = Tavo::StartLinuxVideo(options.headless);
 

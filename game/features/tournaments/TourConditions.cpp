@@ -26,7 +26,7 @@ std::unique_ptr<IOperator> IOperator::CreateByName(const std::string& name)
 
 std::unique_ptr<IOperator> IOperator::CreateFromNode(const Node& node, int depth)
 {
-    if (!node.IsObject() || depth > kMaxDepth) return nullptr;
+    if (!node.IsObject() || depth >= kMaxDepth) return nullptr;
     auto op = CreateByName(node.GetMemberString("operation", ""));
     if (!op || !op->Parse(node, depth)) return nullptr;
     return op;

@@ -19,7 +19,8 @@ class IOperator {
 public:
     using Node = StructuredData::Node;
     using Factory = std::function<std::unique_ptr<IOperator>()>;
-    // A tree deeper than this is refused: conditions come from the server.
+    // A tree of more levels than this (the root's among them) is refused: conditions come from
+    // the server.
     static constexpr int kMaxDepth = 32;
 
     virtual ~IOperator() = default;

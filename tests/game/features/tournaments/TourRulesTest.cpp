@@ -2,6 +2,7 @@
 // and the "AND" condition node.
 #include <gtest/gtest.h>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "game/features/tournaments/TourConditions.h"
 #include "game/features/tournaments/TourReferee.h"
 #include "game/features/tournaments/TourRuleset.h"
@@ -197,12 +198,23 @@ TEST(TourConditionsTest, AndIsTrueWhenEveryOperandIsAndStopsAtTheFirstFalse)
     EXPECT_EQ(CountingLeaf::evaluations, 2);
     EXPECT_TRUE(evaluate(R"({"operation":"AND","value":[{"operation":"AND","value":[{"operation":"LEAF","value":true}]},{"operation":"LEAF","value":true}]})"));
 
+    // An unknown operator refuses the whole condition, and says which one it was.
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
     auto unknown = Json(R"({"operation":"AND","value":[{"operation":"NOPE"}]})");
     EXPECT_FALSE(Tavo::IOperator::CreateFromNode(*unknown.GetRoot()));
-    std::string deep;
-    for (int i = 0; i < 40; ++i) deep += R"({"operation":"AND","value":[)";
-    for (int i = 0; i < 40; ++i) deep += "]}";
-    auto tooDeep = Json(deep);
+    Tavo::SetDebugTraceSink(nullptr);
+    EXPECT_EQ(traced, std::vector<std::string>{"Error: The operator NOPE was not found!"});
+    // Nested ANDs: as many levels as the limit are read, one more is refused.
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({"operation":"AND","value":[)";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return Json(text);
+    };
+    auto atLimit = nested(Tavo::IOperator::kMaxDepth);
+    EXPECT_TRUE(Tavo::IOperator::CreateFromNode(*atLimit.GetRoot()));
+    auto tooDeep = nested(Tavo::IOperator::kMaxDepth + 1);
     EXPECT_FALSE(Tavo::IOperator::CreateFromNode(*tooDeep.GetRoot()));
 }
 
