@@ -22,6 +22,9 @@ class Seam;
 //     Tavo::Seam<void()> startDeleteAccount{"FeatureServices::startDeleteAccount"};
 //     Tavo::Seam<int()> tourState{"GameEndServices::tourState", -1};
 //
+// A set seam runs its hook inside an UnwiredHookScope: seams the hook reaches in turn report
+// themselves, but they count for the hook, not for the seam's caller (UnwiredCallCount).
+//
 // A seam copied from another takes that one's name as well: a hook handed on from one record to
 // the next reports under the record the assembly left unset. A hook with a sensible default (a
 // file layer, a log, a setting) is not a seam: it stays a plain std::function, its default named
@@ -71,10 +74,12 @@ public:
     {
         if constexpr (kAction) {
             if (!Wired()) return false;
+            const UnwiredHookScope hook;
             m_function(std::forward<Args>(args)...);
             return true;
         } else {
             if (!Wired()) return m_failure;
+            const UnwiredHookScope hook;
             return m_function(std::forward<Args>(args)...);
         }
     }
@@ -85,6 +90,7 @@ public:
         requires(!kAction)
     {
         if (!Wired()) return failure;
+        const UnwiredHookScope hook;
         return m_function(std::forward<Args>(args)...);
     }
 

@@ -49,6 +49,10 @@ uint64_t UnwiredCallCount()
     return tUnwiredCalls;
 }
 
+UnwiredHookScope::UnwiredHookScope() : m_saved(tUnwiredCalls) {}
+
+UnwiredHookScope::~UnwiredHookScope() { tUnwiredCalls = m_saved; }
+
 void ResetUnwiredReports()
 {
     UnwiredNames& reported = Reported();

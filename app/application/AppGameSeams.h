@@ -215,7 +215,11 @@ public:
 
 // The consent record the revenue SDK reports.
 struct ConsentInfo {
+    // Whether the age groups below are the player's (an age was given, or none is asked where
+    // the player is); until then neither group is set and the player may be a child.
+    bool ageKnown = false;
     bool underAge = false;
+    bool teen = false;
     bool thirdPartyTargetedAds = false;
     bool trackingConsentApplies = false;
     bool trackingOptedIn = false;

@@ -34,13 +34,15 @@ bool GetPrivacyFlagFromValues(int32_t kind, const std::map<std::string, zubsdk::
     return it != values.end() && it->second.Get().AsBoolean();
 }
 
-int64_t EstimateDateOfBirth(int64_t nowSeconds, bool underAge)
+int64_t EstimateDateOfBirth(int64_t nowSeconds, bool ageKnown, bool underAge, bool teen)
 {
+    if (!ageKnown)
+        return 0;
     const std::time_t now = static_cast<std::time_t>(nowSeconds);
     std::tm parts {};
     if (!gmtime_r(&now, &parts))
         return 0;
-    parts.tm_year -= underAge ? 12 : 25;
+    parts.tm_year -= underAge ? 12 : teen ? 16 : 25;
     parts.tm_isdst = 0;
     return static_cast<int64_t>(timegm(&parts));
 }

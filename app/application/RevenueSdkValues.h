@@ -98,9 +98,13 @@ std::map<std::string, zubsdk::Value> ConvertZubSdkValues(const std::map<std::str
 // and values that are not booleans give false.
 bool GetPrivacyFlagFromValues(int32_t kind, const std::map<std::string, zubsdk::Value>& values);
 
-// The date of birth assumed for a player who gave none: 12 years before `now`
-// for an under-age player, else 25; the calendar year is changed in UTC and
-// converted back in UTC, so the result does not depend on the device's zone.
-int64_t EstimateDateOfBirth(int64_t nowSeconds, bool underAge);
+// The date of birth assumed for a player who gave none, from the age group the
+// consent flow settled: 12 years before `now` for an under-age player, 16 for a
+// teen, 25 for an adult. An age group not known gives 0, no date: the player's
+// age stays unknown (and the ads child-directed) until the player gives it, and
+// no adult's age is made up for a player who may be a child. The calendar year
+// is changed in UTC and converted back in UTC, so the result does not depend on
+// the device's zone.
+int64_t EstimateDateOfBirth(int64_t nowSeconds, bool ageKnown, bool underAge, bool teen);
 
 } // namespace Tavo

@@ -583,9 +583,12 @@ void WinJXApp::ApplyRevenueSdkAgeAndConsent()
     RegistryReadInt64("ZubSDK_UserDobInSeconds", dob);
     sdk->SetDob(dob);
     if (sdk->GetDob() == 0) {
+        // An unknown age stays unknown: nothing is kept, so a later run estimates once it is known.
         const ConsentInfo consent = sdk->GetConsentInfo();
-        sdk->SetDob(EstimateDateOfBirth(static_cast<int64_t>(GetAppClock()), consent.underAge));
-        RegistryWriteInt64("ZubSDK_UserDobInSeconds", sdk->GetDob());
+        sdk->SetDob(EstimateDateOfBirth(static_cast<int64_t>(GetAppClock()), consent.ageKnown, consent.underAge,
+                                        consent.teen));
+        if (sdk->GetDob() != 0)
+            RegistryWriteInt64("ZubSDK_UserDobInSeconds", sdk->GetDob());
     }
     sdk->SetDobHandedOver();
     sdk->SetConsent(0, sdk->GetPrivacyFlag(1));

@@ -43,7 +43,9 @@ ConsentInfo ZubRevenueSdk::GetConsentInfo() const
 {
     const ConsentStatus status = mWrapper.GetConsentStatus();
     ConsentInfo info;
+    info.ageKnown = status.status.ageGroupKnown;
     info.underAge = status.status.underAge;
+    info.teen = status.status.teen;
     info.thirdPartyTargetedAds = status.status.adsAccepted;
     info.trackingConsentApplies = status.status.attApplies;
     info.trackingOptedIn = status.status.attAccepted;

@@ -316,7 +316,8 @@ void MediatedAdManager::show(const std::string& adType, const std::string& place
             const std::string gameData = textMember(extra, "customData");
             if (!gameData.empty())
                 data["gameData"] = gameData;
-            data["customData"] = jsonStringFromObject(mSdkData);
+            // The SDK's own data (the session id) goes only where the player's ids may.
+            data["customData"] = jsonStringFromObject(idsAllowed() ? mSdkData : Json::object());
             customData = DuduDataUtil::base64EncodeMap(data);
         }
     }
@@ -331,9 +332,43 @@ void MediatedAdManager::setUserIdentifier(const std::string& userId, const Json&
     {
         std::lock_guard lock(mMutex);
         mHasUserID = true;
+        mUserId = userId;
+    }
+    handIdentityToClient();
+}
+
+void MediatedAdManager::setCustomProperties(const Json& properties)
+{
+    if (!rewarded() || !properties.is_object())
+        return;
+    const auto flag = [&properties](const char* name, bool& out) {
+        auto found = properties.find(name);
+        if (found != properties.end() && found->is_boolean())
+            out = found->get<bool>();
+    };
+    {
+        std::lock_guard lock(mMutex);
+        flag("hasConsent", mConsent);
+        flag("underAgeUser", mUnderAge);
+        bool usageSharing = !mUsageSharingRefused;
+        flag("usageSharing", usageSharing);
+        mUsageSharingRefused = !usageSharing;
+    }
+    handIdentityToClient();
+}
+
+void MediatedAdManager::handIdentityToClient()
+{
+    std::string identity;
+    {
+        std::lock_guard lock(mMutex);
+        if (!mHasUserID)
+            return;
+        if (idsAllowed())
+            identity = mUserId;
     }
     if (mClient)
-        mClient->setUserId(userId);
+        mClient->setUserId(identity);
 }
 
 void MediatedAdManager::internal_setDuduData(const std::string& duduData, const Json& extra)

@@ -51,6 +51,9 @@ public:
     void show(const std::string& adType, const std::string& placement, const Json& extra) override;
     void setUserIdentifier(const std::string& userId, const Json& extra) override;
     void internal_setDuduData(const std::string& duduData, const Json& extra) override;
+    // Follows the player's privacy answers ("hasConsent", "underAgeUser", "usageSharing"): the
+    // player's ids reach the mediation client only while they allow it.
+    void setCustomProperties(const Json& properties) override;
     std::optional<VokAdsReward> getReward(const std::string& adType, const std::string& placement) override;
     void internal_updateRewardList(const Json& map) override;
     void internal_updateAdsFrequency(const Json& rules) override;
@@ -99,6 +102,16 @@ private:
     Json mImpressionMap = Json::object();
     Json mSdkData = Json::object();
     bool mHasUserID = false;
+    // The player's identity as given, and whether the player's answers let it (and the session
+    // id of the custom data) go to the ad networks: only after consent to personalised ads, for
+    // a player not under age who has not refused usage sharing. Until an answer nothing goes.
+    std::string mUserId;
+    bool mConsent = false;
+    bool mUnderAge = false;
+    bool mUsageSharingRefused = false;
+    bool idsAllowed() const { return mConsent && !mUnderAge && !mUsageSharingRefused; }
+    // The identity the client may have now: the player's, or none.
+    void handIdentityToClient();
     std::deque<std::string> mPlacementsRequestingAds;
     std::weak_ptr<AdvertisingDelegate> mDelegate;
     std::shared_ptr<ManagerEventHandler> mEventHandler;

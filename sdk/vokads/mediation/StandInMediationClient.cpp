@@ -118,10 +118,12 @@ void StandInMediationClient::load(const std::string& adUnit, const std::string& 
 {
     using vokcentralservices::urlEncode;
     std::string testNetwork;
+    std::string userId;
     bool started = false;
     {
         std::lock_guard lock(mMutex);
         started = mStarted;
+        userId = mUserId;
         auto found = mExtraParameters.find("test_mode_network");
         if (found != mExtraParameters.end())
             testNetwork = found->second;
@@ -132,10 +134,16 @@ void StandInMediationClient::load(const std::string& adUnit, const std::string& 
         failLoad(listener, adUnit, {-1, "mediation client not started", ""});
         return;
     }
+    // As a network's client does, the request names the player it was given (for the network's
+    // reward callbacks), in the body: the address carries only the ad's unit and format.
     const std::string url = mServerBase + "/vtr/mobile/vokads/v1/ad?adUnit=" + urlEncode(adUnit) +
                             "&format=" + urlEncode(format) + "&testNetwork=" + urlEncode(testNetwork);
+    Json body = Json::object();
+    if (!userId.empty())
+        body["userId"] = userId;
     std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
-    mPlatform->sendRequest(url, "GET", {}, "", kRequestTimeoutMs,
+    mPlatform->sendRequest(url, "POST", {{"Content-Type", "application/json"}}, jsonStringFromObject(body),
+                           kRequestTimeoutMs,
                            [weakSelf, adUnit, format, listener](int status, std::vector<std::uint8_t> body,
                                                                 vokcentralservices::HeaderMap) {
                                if (auto self = weakSelf.lock())

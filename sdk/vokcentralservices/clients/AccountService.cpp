@@ -1,5 +1,6 @@
 #include "sdk/vokcentralservices/clients/AccountService.h"
 
+#include "sdk/vokcentralservices/core/ServiceAddress.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/signing/RequestSigning.h"
@@ -33,29 +34,12 @@ AccountService::AccountService(std::shared_ptr<IPlatform> platform, const Logger
     mLogger.info("ctor: baseURL=" + mSettings.endpoint + ", appID=" + mSettings.gameId);
 }
 
-std::string AccountService::statusURL(const Settings& settings, const std::string& playerId,
-                                      const std::string& analyticsId)
+std::string AccountService::statusURL(const Settings& settings)
 {
-    std::string url = settings.endpoint + "/accnt/v1/status";
-    const std::pair<const char*, const std::string*> params[] = {
-        {"gameId", &settings.gameId},           {"playerId", &playerId},
-        {"analyticsId", &analyticsId},          {"environment", &settings.environment},
-        {"marketplace", &settings.marketplace},
-    };
-    bool first = true;
-    const auto add = [&](const char* key, const std::string& value) {
-        if (value.empty())
-            return;
-        url += first ? '?' : '&';
-        first = false;
-        url += key;
-        url += '=';
-        url += urlEncode(value);
-    };
-    for (const auto& [key, value] : params)
-        add(key, *value);
-    add("operation", "query");
-    return url;
+    return addressWithQuery(settings.endpoint + "/accnt/v1/status", {{"gameId", settings.gameId},
+                                                                     {"environment", settings.environment},
+                                                                     {"marketplace", settings.marketplace},
+                                                                     {"operation", "query"}});
 }
 
 Json AccountService::deletionBody(const Settings& settings, const std::string& playerId,
@@ -110,8 +94,9 @@ void AccountService::request(unsigned action, Completion callback, const std::ma
         answer(callback, readReply(data, error));
     };
     if (action == kStatus) {
-        mNetwork->makeRequestWithURL("GET", statusURL(mSettings, playerId, analyticsId),
-                                     {{"Content-Type", "application/json"}}, "", mSettings.timeoutMS, "",
+        HeaderMap headers = {{"Content-Type", "application/json"}};
+        addIdHeaders(headers, playerId, analyticsId);
+        mNetwork->makeRequestWithURL("GET", statusURL(mSettings), headers, "", mSettings.timeoutMS, "",
                                      std::move(completion));
         return;
     }

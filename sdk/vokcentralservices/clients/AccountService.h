@@ -42,11 +42,11 @@ public:
     void setUserID(const std::string&) override {}
     void setAnalyticsID(const std::string&) override {}
 
-    // The deletion body before its "hash" member, and the URL of a status query (pure, tested).
+    // The deletion body before its "hash" member, and the URL of a status query (pure, tested). A
+    // status query is a GET: the player's ids go in its headers (addIdHeaders), never its URL.
     static Json deletionBody(const Settings& settings, const std::string& playerId, const std::string& analyticsId,
                              unsigned action, const std::map<std::string, std::string>& multipleIds);
-    static std::string statusURL(const Settings& settings, const std::string& playerId,
-                                 const std::string& analyticsId);
+    static std::string statusURL(const Settings& settings);
     // The answer of a completed request (also read by the fuzzer).
     static AccountResult readReply(const Json& data, const NetworkError& error);
 

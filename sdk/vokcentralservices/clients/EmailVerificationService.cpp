@@ -1,5 +1,6 @@
 #include "sdk/vokcentralservices/clients/EmailVerificationService.h"
 
+#include "sdk/vokcentralservices/core/ServiceAddress.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 
 namespace vokcentralservices {
@@ -81,9 +82,9 @@ void EmailVerificationService::verify(const std::string& email, const std::strin
 {
     if (refuse(&email, completion))
         return;
-    const std::string url = mBaseURL + "/verifications/verify/" + urlEncode(mApplicationId) + "/" +
-                            urlEncode(mUserId) + "/email?address=" + urlEncode(email);
-    const Json body{{"verificationPin", pin}, {"rewardEnv", mRewardEnvironment}};
+    // The player's id and address travel with the PIN in the body, never in the address.
+    const std::string url = mBaseURL + "/verifications/verify/" + urlEncode(mApplicationId) + "/email";
+    const Json body{{"address", email}, {"playerId", mUserId}, {"verificationPin", pin}, {"rewardEnv", mRewardEnvironment}};
     std::weak_ptr<EmailVerificationService> self = weak_from_this();
     mNetwork->makeSimpleRequest(
         "POST", url, {{"Content-Type", "application/json"}}, body.dump(-1, ' ', false, Json::error_handler_t::replace),
@@ -99,10 +100,12 @@ void EmailVerificationService::getStatus(Completion completion)
 {
     if (refuse(nullptr, completion))
         return;
-    const std::string url =
-        mBaseURL + "/verifications/status/" + urlEncode(mApplicationId) + "/" + urlEncode(mUserId);
+    // A GET: the player's id goes in its headers.
+    const std::string url = mBaseURL + "/verifications/status/" + urlEncode(mApplicationId);
+    HeaderMap headers = {{"Content-Type", "application/json"}};
+    addIdHeaders(headers, mUserId, "");
     std::weak_ptr<EmailVerificationService> self = weak_from_this();
-    mNetwork->makeSimpleRequest("GET", url, {{"Content-Type", "application/json"}}, "", std::nullopt,
+    mNetwork->makeSimpleRequest("GET", url, headers, "", std::nullopt,
                                 [self, completion](const Json& reply, const NetworkError& error, const HeaderMap&) {
                                     if (!self.lock())
                                         return;

@@ -126,11 +126,18 @@ void PaymentReports::resume()
 
 void PaymentReports::requestReports() { query(); }
 
-std::string PaymentReports::url(const std::string& playerId, const std::string& operation, const std::string& id) const
+std::string PaymentReports::url() const
 {
-    // The ids are percent-encoded so that no id can change the path or the query.
-    return mBaseURL + urlEncode(mSettings.appId) + "/" + urlEncode(playerId) + "?operation=" + operation +
-           "&id=" + urlEncode(id);
+    return mBaseURL + urlEncode(mSettings.appId);
+}
+
+Json PaymentReports::exchangeBody(Json body, const std::string& playerId, const std::string& operation,
+                                  const std::string& id)
+{
+    body["playerId"] = playerId;
+    body["operation"] = operation;
+    body["id"] = id;
+    return body;
 }
 
 void PaymentReports::query()
@@ -161,11 +168,11 @@ void PaymentReports::query()
     const std::string id = mPlatform->makeUUID();
     const std::string querySignature = signature(mSettings.appId, playerId, id, "query");
     const std::string updateSignature = signature(mSettings.appId, playerId, id, "update");
-    const std::string body = dumpJson(Json{{"types", types}});
-    mLogger.info("query request body: " + body);
+    mLogger.info("query request types: " + dumpJson(types));
+    const std::string body = dumpJson(exchangeBody(Json{{"types", types}}, playerId, "query", id));
     std::weak_ptr<PaymentReports> weakSelf = weak_from_this();
     mNetwork->makeRequestWithURL(
-        "POST", url(playerId, "query", id), {{"Content-Type", "application/json"}, {"signature", querySignature}},
+        "POST", url(), {{"Content-Type", "application/json"}, {"signature", querySignature}},
         body, mSettings.timeoutMs, "",
         [weakSelf, playerId, id, updateSignature](const Json& result, const NetworkError& error, const HeaderMap&) {
             if (auto self = weakSelf.lock())
@@ -228,8 +235,11 @@ void PaymentReports::onQueryReply(const Json& result, const NetworkError& error,
         mRequesting = false;
         return;
     }
-    mLogger.info("query payments data: " + dumpJson(result));
     const ReportBatch batch = readReports(result);
+    // The reports hold the player's ids and receipts: only how many came is logged.
+    mLogger.info("query payments data: " + std::to_string(batch.webStore.size()) + " web store, " +
+                 std::to_string(batch.iap.size()) + " in-app, " + std::to_string(batch.offerWall.size()) +
+                 " offerwall reports");
     std::shared_ptr<ICentralServicesListener> sink;
     {
         std::lock_guard lock(mMutex);
@@ -257,9 +267,8 @@ void PaymentReports::onQueryReply(const Json& result, const NetworkError& error,
         return;
     }
     std::weak_ptr<PaymentReports> weakSelf = weak_from_this();
-    mNetwork->makeRequestWithURL("POST", url(playerId, "update", id),
-                                 {{"Content-Type", "application/json"}, {"signature", updateSignature}},
-                                 dumpJson(batch.arrays), mSettings.timeoutMs, "",
+    mNetwork->makeRequestWithURL("POST", url(), {{"Content-Type", "application/json"}, {"signature", updateSignature}},
+                                 dumpJson(exchangeBody(batch.arrays, playerId, "update", id)), mSettings.timeoutMs, "",
                                  [weakSelf](const Json&, const NetworkError& e, const HeaderMap&) {
                                      if (auto self = weakSelf.lock())
                                          self->onUpdateReply(e);

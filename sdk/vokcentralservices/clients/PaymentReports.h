@@ -80,7 +80,11 @@ private:
     // True when the transaction is new for the type's list (it is then added and stored).
     bool takeNewId(int type, const std::string& transactionId);
     void storeList(int type);
-    std::string url(const std::string& playerId, const std::string& operation, const std::string& id) const;
+    // The service's address for the application; the player, the exchange's id and the operation
+    // go in the body (exchangeBody).
+    std::string url() const;
+    static Json exchangeBody(Json body, const std::string& playerId, const std::string& operation,
+                             const std::string& id);
 
     std::shared_ptr<IPlatform> mPlatform;
     Logger mLogger;

@@ -20,8 +20,10 @@ void RevIDService::queryRevID(const std::string& userId, bool alias, const std::
         return;
     }
     mLogger.info(std::string("queryRevID: alias=") + (alias ? "true" : "false"));
-    const std::string url = mBaseURL + "/games/" + urlEncode(mApplicationId) + "/players/" + urlEncode(userId);
-    const Json body{{"revId", revId}, {"type", alias ? "update" : "insert"}, {"platform", mPlatform}};
+    // The player's id travels with the revenue id in the body, never in the address.
+    const std::string url = mBaseURL + "/games/" + urlEncode(mApplicationId) + "/players";
+    const Json body{
+        {"playerId", userId}, {"revId", revId}, {"type", alias ? "update" : "insert"}, {"platform", mPlatform}};
     mNetwork->makeRequestWithURL(
         "POST", url, {{"Content-Type", "application/json"}}, body.dump(-1, ' ', false, Json::error_handler_t::replace),
         std::nullopt, "", [callback](const Json& data, const NetworkError& error, const HeaderMap&) {

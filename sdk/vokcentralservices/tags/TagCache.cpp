@@ -1,5 +1,7 @@
 #include "sdk/vokcentralservices/tags/TagCache.h"
 
+#include "sdk/vokcentralservices/core/ServiceAddress.h"
+
 #include "sdk/vokcentralservices/core/Utilities.h"
 
 #include <cassert>
@@ -189,27 +191,11 @@ void writeTagFile(IPlatform& platform, const std::string& name, const Json& repl
     platform.writeFile(tagFileName(name), text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
 }
 
-std::string buildTagsURL(const std::string& baseURL, const std::string& appID, const std::string& userID,
-                         const std::string& analyticsID, const std::string& environment,
+std::string buildTagsURL(const std::string& baseURL, const std::string& appID, const std::string& environment,
                          const std::string& marketplace, const std::string& name)
 {
-    std::string url = baseURL + "/personalization/v2/games/" + urlEncode(appID) + "/tags";
-    const std::pair<const char*, const std::string*> params[] = {{"playerId", &userID},
-                                                                 {"analyticsId", &analyticsID},
-                                                                 {"environment", &environment},
-                                                                 {"marketplace", &marketplace},
-                                                                 {"name", &name}};
-    char separator = '?';
-    for (const auto& [key, value] : params) {
-        if (value->empty())
-            continue;
-        url += separator;
-        url += key;
-        url += '=';
-        url += urlEncode(*value);
-        separator = '&';
-    }
-    return url;
+    return addressWithQuery(baseURL + "/personalization/v2/games/" + urlEncode(appID) + "/tags",
+                            {{"environment", environment}, {"marketplace", marketplace}, {"name", name}});
 }
 
 } // namespace vokcentralservices

@@ -53,9 +53,9 @@ Json completeResources(const Json& resources, const TagRecord& cached, bool comp
 // Writes the reply with its completed resources as the tag file of `name`.
 void writeTagFile(IPlatform& platform, const std::string& name, const Json& reply, const Json& resources);
 
-// The tag request URL; empty query values are left out.
-std::string buildTagsURL(const std::string& baseURL, const std::string& appID, const std::string& userID,
-                         const std::string& analyticsID, const std::string& environment,
+// The tag request URL; empty query values are left out. The player's ids are no part of it: they
+// go in the request's headers (addIdHeaders).
+std::string buildTagsURL(const std::string& baseURL, const std::string& appID, const std::string& environment,
                          const std::string& marketplace, const std::string& name);
 
 } // namespace vokcentralservices

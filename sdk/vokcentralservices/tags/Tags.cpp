@@ -1,5 +1,6 @@
 #include "sdk/vokcentralservices/tags/Tags.h"
 
+#include "sdk/vokcentralservices/core/ServiceAddress.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
@@ -159,8 +160,9 @@ void Tags::doGetTag(const TagIds& ids, const std::string& name, Completion compl
     loadCachedTag(cached, *mPlatform, name, false);
     HeaderMap headers;
     addConditionalHeaders(*mPlatform, cached, headers);
-    const std::string url = buildTagsURL(mSettings.baseURL, mSettings.appID, ids.userID, ids.analyticsID,
-                                         mSettings.environment, mSettings.marketplace, name);
+    addIdHeaders(headers, ids.userID, ids.analyticsID);
+    const std::string url =
+        buildTagsURL(mSettings.baseURL, mSettings.appID, mSettings.environment, mSettings.marketplace, name);
     std::weak_ptr<Tags> weak = weak_from_this();
     mNetwork->makeRequestWithURL(
         "GET", url, headers, "", mSettings.timeoutMS, integrityKeyFor(name),
@@ -323,10 +325,11 @@ void preloadTag(const std::shared_ptr<IPlatform>& platform, NetworkService& netw
     }
     TagRecord cached;
     loadCachedTag(cached, *platform, tagName, false);
-    const std::string url = buildTagsURL(settings.baseURL, settings.appID, stored["userID"], stored["analyticsID"],
-                                         settings.environment, settings.marketplace, tagName);
+    const std::string url =
+        buildTagsURL(settings.baseURL, settings.appID, settings.environment, settings.marketplace, tagName);
     HeaderMap headers;
     addConditionalHeaders(*platform, cached, headers);
+    addIdHeaders(headers, stored["userID"], stored["analyticsID"]);
     network.makeRequestWithURL(
         "GET", url, headers, "", kPreloadTimeoutMs, "",
         [platform, cached, tagName, sdkName, settings](const Json& data, const NetworkError& error, const HeaderMap&) {

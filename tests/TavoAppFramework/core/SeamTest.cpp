@@ -116,4 +116,33 @@ TEST_F(SeamTest, ConcurrentFirstCallsWriteOneLineAndEachThreadCountsItsOwnCalls)
     EXPECT_EQ(Occurrences(log, "unwired: Record::ready\n"), 2u) << log;
 }
 
+// A set seam's hook answers for what it reaches: an unset seam the hook calls reports itself, but
+// counts for the hook, not for the set seam's caller; an unset seam the caller calls counts.
+TEST_F(SeamTest, WhatASetHookReachesCountsForTheHookNotItsCaller)
+{
+    const Seam<void()> inner{"Screen::inner"};
+    const Seam<int()> innerValue{"Screen::value"};
+    uint64_t insideHook = 0;
+    Seam<void()> open{"Record::open"};
+    open = [&] {
+        const uint64_t start = Tavo::UnwiredCallCount();
+        EXPECT_FALSE(inner());
+        insideHook = Tavo::UnwiredCallCount() - start;
+    };
+    Seam<int()> read{"Record::read"};
+    read = [&] { return innerValue() + 1; };
+    testing::internal::CaptureStderr();
+    const uint64_t before = Tavo::UnwiredCallCount();
+    EXPECT_TRUE(open());
+    EXPECT_EQ(read.CallOr(0), 1);
+    EXPECT_EQ(read(), 1);
+    EXPECT_EQ(Tavo::UnwiredCallCount(), before);
+    EXPECT_EQ(insideHook, 1u);
+    const Seam<void()> unset{"Record::unset"};
+    EXPECT_FALSE(unset());
+    EXPECT_EQ(Tavo::UnwiredCallCount(), before + 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Tavo::UnwiredReports(), (std::vector<std::string>{"Screen::inner", "Screen::value", "Record::unset"}));
+}
+
 }  // namespace

@@ -484,20 +484,29 @@ TEST(AppTables, DigestsTheQueueRecordsKeepUnchangedFilesFromDownloadingAgain)
     EXPECT_EQ(filter.GetDownloadList()[0].name, "fonts/c.ttf");
 }
 
-TEST(AppTables, DateOfBirthEstimateIsExactInUtc)
+// Only a known age group gives a date, exact in UTC; an age not known stays unknown (0), whatever
+// the groups' flags say, and never becomes an adult's.
+TEST(AppTables, DateOfBirthEstimateIsExactInUtcAndOnlyForAKnownAge)
 {
     struct Case {
         int64_t now;
+        bool ageKnown;
         bool underAge;
+        bool teen;
         int64_t expected;
     };
     const Case cases[] = {
-        {1700000000, true, 1321308800},   // 2023-11-14 22:13:20 -> 2011-11-14 22:13:20
-        {1700000000, false, 911081600},   // -> 1998-11-14 22:13:20
-        {1709164800, true, 1330473600},   // 2024-02-29 00:00:00 -> 2012-02-29 00:00:00
+        {1700000000, true, true, false, 1321308800},   // 2023-11-14 22:13:20 -> 2011-11-14 22:13:20
+        {1700000000, true, false, true, 1195078400},   // a teen -> 2007-11-14 22:13:20
+        {1700000000, true, false, false, 911081600},   // an adult -> 1998-11-14 22:13:20
+        {1709164800, true, true, false, 1330473600},   // 2024-02-29 00:00:00 -> 2012-02-29 00:00:00
+        {1700000000, false, false, false, 0},          // never answered
+        {1700000000, false, true, false, 0},
+        {1700000000, false, false, true, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Tavo::EstimateDateOfBirth(c.now, c.underAge), c.expected) << c.now;
+        EXPECT_EQ(Tavo::EstimateDateOfBirth(c.now, c.ageKnown, c.underAge, c.teen), c.expected)
+            << c.now << " known " << c.ageKnown << " under age " << c.underAge << " teen " << c.teen;
 }
 
 TEST(AppTables, DeviceIdentityAndExceptionReport)

@@ -723,9 +723,16 @@ TEST_F(WinJXAppTest, ConsentHandOverEstimatesAndKeepsTheBirthDate)
     EXPECT_EQ(sdk.ageGates, 1);
     app.SetAppClock(1700000000.0);  // 2023-11-14 22:13:20 UTC
 
+    // No age known yet: no date is made up, and none is kept.
     QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgConsentFlowDone);
-    EXPECT_EQ(sdk.dob, Tavo::EstimateDateOfBirth(1700000000, true));
+    EXPECT_EQ(sdk.dob, 0);
     int64_t stored = 0;
+    EXPECT_FALSE(app.RegistryReadInt64("ZubSDK_UserDobInSeconds", stored));
+    // The player gave an under-age birth month.
+    sdk.consent.ageKnown = true;
+    QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgConsentFlowDone);
+    EXPECT_EQ(sdk.dob, Tavo::EstimateDateOfBirth(1700000000, true, true, false));
+    EXPECT_NE(sdk.dob, 0);
     ASSERT_TRUE(app.RegistryReadInt64("ZubSDK_UserDobInSeconds", stored));
     EXPECT_EQ(stored, sdk.dob);
     EXPECT_TRUE(sdk.handedOver);

@@ -64,7 +64,7 @@ TEST(ZubRevenueSdkTest, ThePlayersAnswerReachesTheSdksThroughTheConsentHandOver)
 
         EXPECT_EQ(app.GetGameState(), Tavo::kStateTutorialIn);
         EXPECT_TRUE(sdk.IsDobHandedOver());
-        EXPECT_NE(sdk.GetDob(), 0);
+        EXPECT_EQ(sdk.GetDob(), 0) << "no age was given: none is made up";
         EXPECT_TRUE(wrapper.IsConsentEnabled(Tavo::kConsentUsageSharing));
         EXPECT_FALSE(wrapper.IsConsentEnabled(Tavo::kConsentQZTargetedAds));
         EXPECT_FALSE(wrapper.IsConsentEnabled(Tavo::kConsentThirdPartyTargetedAds));

@@ -261,8 +261,8 @@ Script ReturningPlayer(const fs::path& folder)
     // ITEM BOX and its CLOSE; EVENTS.
     s("tap 90 830\nwait Inventory\nframes 40").Texts("inventory")("tap 320 895\nwait MainMenu\nframes 30");
     s("tap 550 830\nframes 60").Texts("events")("frames 60");
-    // INBOX, the message, the message center's X: the settings.
-    s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox")("tap 300 240\nframes 30\ntap 590 50\nwait SettingsMenu\nframes 20");
+    // INBOX and the message, whose link closes the message center and opens the settings.
+    s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox")("tap 300 240\nwait SettingsMenu\nframes 20");
     // The sliders and switches; HOW TO PLAY and its CLOSE; the brightness, its slider and SAVE.
     s.Texts("settings")("tap 300 220\nframes 5\ntap 480 280\nframes 5\ntap 460 340\nframes 5\ntap 460 395\nframes 5\n"
                         "tap 460 450\nframes 5\ntap 460 505\nframes 10");

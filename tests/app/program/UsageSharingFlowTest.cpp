@@ -3,7 +3,9 @@
 // and where the player declines the questions: the game's own service still hears of the player
 // (the account its wallet, configuration and reports belong to) and the game plays on, but the
 // server gets no metrics, analytics, tracking, revenue-id, geolocation, session, player-services
-// or in-house ad request, and no request outside the game's service carries an id of the player.
+// or in-house ad request, and no request outside the game's service carries an id of the player:
+// the rewarded ads the program preloads after the refusal are asked for without the player's
+// identity (the ad networks hear no user, device, revenue or advertising id).
 
 #include <gtest/gtest.h>
 
@@ -89,13 +91,14 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
         const char* name;
         std::string script;
         std::string arguments;
+        bool adsAsked;  // an answer was given: the rewarded ads are preloaded
     };
-    // Decline at (430, 570), the question's right button (twice, in case the question came late),
-    // then leave the age picker that follows with Not now at (430, 640) until the main menu shows.
+    // Decline at (430, 570), the question's right button, until the age question shows; its
+    // "Not now" at (430, 640) leaves the age unknown.
     const Run runs[] = {
-        {"nobody asked", "wait MainMenu\nframes 600\n", ""},
-        {"declined", "frames 400\ntap 430 570\nframes 100\ntap 430 570\nframes 100\ntapuntil MainMenu 430 640\nframes 600\n",
-         "--ask-consent"},
+        {"nobody asked", "wait MainMenu\nframes 600\n", "", false},
+        {"declined", "frames 400\ntapuntil BirthMonthPopup 430 570\nframes 10\ntap 430 640\nwait MainMenu\nframes 600\n",
+         "--ask-consent", true},
     };
     // The services that describe the player: the metrics, the analytics (records, session,
     // geolocation, cache), the revenue-id service, the in-house ads, the tracking and the
@@ -111,6 +114,11 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
             return mLocal.Server().CountRequests("iosUniversal/getConfigV2.php") > 0 &&
                    mLocal.Server().CountRequests("iosUniversal/updateUserV2.php") > 0;
         }));
+        // The rewarded ads asked for after the refusal name nobody.
+        if (run.adsAsked)
+            EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/ad", 3));
+        for (const TavoServer::ServerRequest& ad : mLocal.Server().GetRequests("vokads/v1/ad"))
+            EXPECT_EQ(ad.BodyParam("userId"), "") << ad.body;
         const std::set<std::string> ids = PlayerIds();
         ASSERT_GE(ids.size(), 3u);
         for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {

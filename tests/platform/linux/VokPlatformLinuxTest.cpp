@@ -349,10 +349,12 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     ASSERT_TRUE(vokcentralservices::parseJson(vokcentralservices::jsonString(reconfigure, "jsonConfig"), adsConfig, error));
     // The server's values over the module's defaults.
     EXPECT_EQ(adsConfig, (VJson{{"adsEnabled", true}, {"interstitialCooldownSeconds", 120}, {"mine", 1}}));
-    // The request went with an integrity key and the analytics id, and its signed reply passed.
+    // The request went with an integrity key and the analytics id (in its headers, never its
+    // address), and its signed reply passed.
     bool keyed = false;
     for (const TavoServer::ServerRequest& request : local.Server().GetRequests()) {
-        if (request.Param("name") == "SDK_CONFIG_VOKADS" && request.Param("analyticsId") == "device-1")
+        EXPECT_EQ(request.rawQuery.find("device-1"), std::string::npos) << request.rawQuery;
+        if (request.Param("name") == "SDK_CONFIG_VOKADS" && request.Header("x-analytics-id") == "device-1")
             keyed = keyed || request.Header("x-integrity-key").size() == 36;
     }
     EXPECT_TRUE(keyed);

@@ -127,10 +127,9 @@ TEST_F(FactoryTest, AUserIdGivenWhileAppLovinStartsWaitsForTheStart)
     router->setUserIdentifier("second", nullptr);
     EXPECT_EQ(client->userId, "");
     EXPECT_FALSE(client->started);
-    PrivacyStatus status;
-    status.gdprApplies = true;
-    status.hasConsent = true;
-    router->canCollectPersonalData(status);
+    // The player's consent, as the game and the routing logic give it.
+    router->setCustomProperties(parse(R"({"gdprApplies": true, "hasConsent": true, "ccpaApplies": false,
+                                          "underAgeUser": false})"));
     EXPECT_TRUE(client->started);
     EXPECT_EQ(client->userId, "second");  // the last one, once started
     router->setUserIdentifier("third", nullptr);

@@ -139,18 +139,39 @@ TEST_F(ManagerTest, RewardsComeFromThePlacementNameOrTheDefaultReward)
     EXPECT_EQ(recorder->rewards.size(), 2u) << "no amount and no default: nothing granted";
 }
 
-TEST_F(ManagerTest, DuduDataSplitsTheSessionIdIntoTheShowsCustomData)
+// The identity goes to the client as the user id and the session id into the show's custom data,
+// but only with the player's consent: before it, after a refusal and for a child, neither.
+TEST_F(ManagerTest, DuduDataSplitsTheSessionIdIntoTheShowsCustomDataOnlyWithConsent)
 {
     auto manager = makeRewarded();
     manager->internal_setDuduData("not json", nullptr);
     EXPECT_EQ(client->userId, "");
     manager->internal_setDuduData(R"({"playerId": "p7", "sessionId": "s9"})", nullptr);
-    EXPECT_EQ(client->userId, base64Encode(R"({"playerId":"p7"})"));
     client->ready["rv"] = true;
-    manager->show("rewardedInterstitial", "level_end", parse(R"({"customData": "{\"x\":1}"})"));
-    ASSERT_EQ(client->shows.size(), 1u);
-    EXPECT_EQ(client->shows[0].second,
-              DuduDataUtil::base64EncodeMap(Json{{"gameData", R"({"x":1})"}, {"customData", R"({"sessionId":"s9"})"}}));
+    struct Case {
+        const char* properties;
+        bool ids;
+    };
+    const Case cases[] = {
+        {R"({})", false},
+        {R"({"hasConsent": false, "underAgeUser": false})", false},
+        {R"({"hasConsent": true, "underAgeUser": false})", true},
+        {R"({"usageSharing": false})", false},
+        {R"({"usageSharing": true})", true},
+        {R"({"hasConsent": true, "underAgeUser": true})", false},
+    };
+    for (const Case& c : cases) {
+        manager->setCustomProperties(parse(c.properties));
+        EXPECT_EQ(client->userId, c.ids ? base64Encode(R"({"playerId":"p7"})") : "") << c.properties;
+        client->shows.clear();
+        client->ready["rv"] = true;
+        manager->show("rewardedInterstitial", "level_end", parse(R"({"customData": "{\"x\":1}"})"));
+        ASSERT_EQ(client->shows.size(), 1u);
+        EXPECT_EQ(client->shows[0].second,
+                  DuduDataUtil::base64EncodeMap(
+                      Json{{"gameData", R"({"x":1})"}, {"customData", c.ids ? R"({"sessionId":"s9"})" : "{}"}}))
+            << c.properties;
+    }
 }
 
 TEST_F(ManagerTest, ImpressionsCarryTheRevenueAndInterstitialsStampTheLastAd)

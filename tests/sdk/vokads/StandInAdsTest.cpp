@@ -210,7 +210,8 @@ TEST_F(StandInAdsTest, RewardedShowReachesTheListenerAndTheBusAndEarlyCallsAreRe
         EXPECT_EQ(logic.waitFor("#sdk.evt", "initialized").json()["name"], "VokAds");
         // The client has no consent yet and is not started: the replayed load fails.
         EXPECT_TRUE(listener->waitFor("loadFinished", "level_end").error);
-        EXPECT_EQ(client->userId(), "player-1");
+        // No answer yet: the player's id stays with the SDK.
+        EXPECT_EQ(client->userId(), "");
 
         // Consent from anybody but the routing logic is refused and changes nothing.
         rogue.publish("#csdk.vokAds", "updateGDPRConsentStatus",
@@ -231,6 +232,7 @@ TEST_F(StandInAdsTest, RewardedShowReachesTheListenerAndTheBusAndEarlyCallsAreRe
             {"DT_COPPA", "YES"}};
         EXPECT_EQ(client->metaData(), expected);
         EXPECT_EQ(client->privacyFlags().at("consent"), false);
+        EXPECT_EQ(client->userId(), "");  // refused, and under age
 
         listener->clear();
         ads->load("rewardedInterstitial", "level_end", {});
@@ -262,6 +264,49 @@ TEST_F(StandInAdsTest, RewardedShowReachesTheListenerAndTheBusAndEarlyCallsAreRe
         logic.waitFor("#sdk.evt", "destroyed");
     }
     vokcentralservices::destroyEventBus(bus);
+}
+
+// The rewarded ads' requests name the player only while the player's answers allow it: before an
+// answer, after a refusal of personalised ads or of usage sharing, and for a child, the ad server
+// hears no id; consent lets the id go, and withdrawing it stops it again.
+TEST_F(StandInAdsTest, RewardedAdRequestsCarryThePlayersIdOnlyWithConsent)
+{
+    setAdsEnvironment({client, nullptr, platform, false});
+    ads = createAdvertising(kConfig, {}, listener, {});
+    ads->setUserIdentifier("player-5", {});
+    struct Step {
+        const char* name;
+        ValueMap properties;
+        const char* userId;  // in the ad request's body; "" none
+    };
+    ValueMap child = consentFlags(true);
+    child["underAgeUser"] = std::make_shared<Value::Boolean>(true);
+    const Step steps[] = {
+        {"refused", consentFlags(false), ""},
+        {"accepted", consentFlags(true), "player-5"},
+        {"usage sharing refused", {{"usageSharing", std::make_shared<Value::Boolean>(false)}}, ""},
+        {"usage sharing accepted", {{"usageSharing", std::make_shared<Value::Boolean>(true)}}, "player-5"},
+        {"a child", child, ""},
+        {"withdrawn", consentFlags(false), ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ads->setCustomProperties(step.properties);
+        server->Server().ClearRequests();
+        listener->clear();
+        ads->load("rewardedInterstitial", "level_end", {});
+        listener->waitFor("loadFinished", "level_end");
+        const auto sent = server->Server().GetRequests("vokads/v1/ad");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].BodyParam("userId"), step.userId);
+        EXPECT_EQ(sent[0].rawQuery.find("player-5"), std::string::npos);
+        // A ready ad is shown, so that the next step loads anew.
+        if (ads->isLoaded("rewardedInterstitial", "level_end", {})) {
+            listener->clear();
+            ads->show("rewardedInterstitial", "level_end", {});
+            listener->waitFor("showFinished", "level_end");
+        }
+    }
 }
 
 TEST_F(StandInAdsTest, ScriptedOutcomesWithoutTheBus)

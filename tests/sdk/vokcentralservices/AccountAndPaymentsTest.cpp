@@ -76,8 +76,10 @@ TEST(AccountService, StatusQueryLeavesOutEmptyParameters)
     const auto sent = c.platform->requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "GET");
-    EXPECT_EQ(sent[0].url, "https://account.test/accnt/v1/status?gameId=game&playerId=u+1&environment=production"
+    EXPECT_EQ(sent[0].url, "https://account.test/accnt/v1/status?gameId=game&environment=production"
                            "&marketplace=Apple&operation=query");
+    EXPECT_EQ(sent[0].headers.at("X-Player-Id"), "u 1");
+    EXPECT_EQ(sent[0].headers.count("X-Analytics-Id"), 0u);
     EXPECT_EQ(sent[0].headers.count("Authorization"), 0u);
 }
 
@@ -226,8 +228,14 @@ TEST(PaymentReports, SignedExchangeReportsNewTransactionsOnce)
     const auto sent = p.platform->requests();
     ASSERT_EQ(sent.size(), 4u);
     const std::string id = "00000000-0000-4000-8000-000000000001";
-    EXPECT_EQ(sent[0].url, "https://vpis.test/v2/receipt/reports/app/u1?operation=query&id=" + id);
-    EXPECT_EQ(sent[0].body, R"({"types": ["WEBSTORE", "OFFERWALL", "IAP"]})");
+    EXPECT_EQ(sent[0].url, "https://vpis.test/v2/receipt/reports/app");
+    EXPECT_EQ(Json::parse(sent[0].body), (Json{{"types", {"WEBSTORE", "OFFERWALL", "IAP"}},
+                                               {"playerId", "u1"},
+                                               {"operation", "query"},
+                                               {"id", id}}));
+    EXPECT_EQ(sent[1].url, "https://vpis.test/v2/receipt/reports/app");
+    EXPECT_EQ(Json::parse(sent[1].body)["operation"], "update");
+    EXPECT_EQ(Json::parse(sent[1].body)["playerId"], "u1");
     EXPECT_EQ(sent[0].headers.at("signature"),
               hmacSha256HexChecked(paymentReportSigningKey(), "gameId=app|id=" + id + "|operation=query|playerId=u1"));
     EXPECT_EQ(sent[1].headers.at("signature"),

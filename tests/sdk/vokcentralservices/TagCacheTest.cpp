@@ -159,10 +159,9 @@ TEST(TagCache, LocalTagsMergeOverDefaultsAndUnderTheirBase)
 
 TEST(TagCache, TagUrlsLeaveOutEmptyValues)
 {
-    EXPECT_EQ(buildTagsURL("https://p.test", "com.a b", "", "s1", "production", "Apple", "a b"),
-              "https://p.test/personalization/v2/games/com.a+b/tags?analyticsId=s1&environment=production"
-              "&marketplace=Apple&name=a+b");
-    EXPECT_EQ(buildTagsURL("https://p.test", "app", "", "", "", "", ""), "https://p.test/personalization/v2/games/app/tags");
+    EXPECT_EQ(buildTagsURL("https://p.test", "com.a b", "production", "Apple", "a b"),
+              "https://p.test/personalization/v2/games/com.a+b/tags?environment=production&marketplace=Apple&name=a+b");
+    EXPECT_EQ(buildTagsURL("https://p.test", "app", "", "", ""), "https://p.test/personalization/v2/games/app/tags");
 }
 
 } // namespace vokcentralservices::test

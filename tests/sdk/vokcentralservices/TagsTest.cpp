@@ -118,8 +118,10 @@ TEST(Tags, CallsWaitForTheAnalyticsIdAndRunInOrder)
         if (name.rfind("SDK_CONFIG_", 0) == 0)
             continue;
         order.push_back(name);
-        EXPECT_EQ(queryValue(r.url, "analyticsId"), "x");
-        EXPECT_EQ(r.url.find("playerId"), std::string::npos);
+        // The ids go in the headers of the GET, never its address; an empty one not at all.
+        EXPECT_EQ(r.headers.at("X-Analytics-Id"), "x");
+        EXPECT_EQ(r.headers.count("X-Player-Id"), 0u);
+        EXPECT_EQ(queryValue(r.url, "analyticsId"), "");
         EXPECT_EQ(r.headers.count("X-Integrity-Key"), 0u);
         EXPECT_EQ(r.timeoutMs, 10000);
     }
@@ -231,7 +233,9 @@ TEST(Tags, PreloadsConfigurationTagsOnceAnAnalyticsIdIsStored)
         RecordedEvent first = f.recorder->waitFor("#csdk.vokCentralServices.evt", "configPreloaded");
         EXPECT_EQ(first.json(), (Json{{"success", true}, {"tagName", "SDK_CONFIG_VOKAPPTRACKING"}, {"sdkName", "VokAppTracking"}}));
         const SentRequest sent = f.requestsFor("SDK_CONFIG_VOKAPPTRACKING").at(0);
-        EXPECT_EQ(queryValue(sent.url, "playerId"), "u0");
+        EXPECT_EQ(sent.headers.at("X-Player-Id"), "u0");
+        EXPECT_EQ(sent.headers.at("X-Analytics-Id"), "s1");
+        EXPECT_EQ(sent.url.find("u0"), std::string::npos);
         EXPECT_EQ(sent.timeoutMs, 3000);
         EXPECT_EQ(f.requestsFor("SDK_CONFIG_VOKADS").size(), 1u);
         TagRecord stored;

@@ -103,8 +103,11 @@ TEST(EmailVerification, VerifyRepliesMapToStates)
         EXPECT_EQ(f.answers[0], c.answer) << c.status << " " << c.body;
         const SentRequest sent = f.platform->requests().at(0);
         EXPECT_EQ(sent.method, "POST");
-        EXPECT_EQ(sent.url, "https://evs.test/vevs/v1/verifications/verify/app+id/user%2F1/email?address=a%2Bb%40x.com");
-        EXPECT_EQ(Json::parse(sent.body), (Json{{"verificationPin", "0042"}, {"rewardEnv", "production"}}));
+        EXPECT_EQ(sent.url, "https://evs.test/vevs/v1/verifications/verify/app+id/email");
+        EXPECT_EQ(Json::parse(sent.body), (Json{{"address", "a+b@x.com"},
+                                                {"playerId", "user/1"},
+                                                {"verificationPin", "0042"},
+                                                {"rewardEnv", "production"}}));
     }
 }
 
@@ -128,7 +131,8 @@ TEST(EmailVerification, StatusRepliesAndLateReplies)
         f.evs->getStatus(f.record());
         ASSERT_EQ(f.answers.size(), 1u) << c.body;
         EXPECT_EQ(f.answers[0], c.answer) << c.body;
-        EXPECT_EQ(f.platform->requests().at(0).url, "https://evs.test/vevs/v1/verifications/status/app+id/u1");
+        EXPECT_EQ(f.platform->requests().at(0).url, "https://evs.test/vevs/v1/verifications/status/app+id");
+        EXPECT_EQ(f.platform->requests().at(0).headers.at("X-Player-Id"), "u1");
     }
     // A reply after the client is released reports nothing.
     ClientFixture f;
@@ -158,8 +162,9 @@ TEST(RevID, QueriesAndReplies)
     f.replyWith(200, envelope({{"revId", "R-9"}}));
     revid.queryRevID("u/1", true, "r1", record);
     const SentRequest sent = f.platform->requests().at(0);
-    EXPECT_EQ(sent.url, "https://revid.test/revid/v1/games/game+1/players/u%2F1");
-    EXPECT_EQ(Json::parse(sent.body), (Json{{"revId", "r1"}, {"type", "update"}, {"platform", "linux"}}));
+    EXPECT_EQ(sent.url, "https://revid.test/revid/v1/games/game+1/players");
+    EXPECT_EQ(Json::parse(sent.body),
+              (Json{{"playerId", "u/1"}, {"revId", "r1"}, {"type", "update"}, {"platform", "linux"}}));
     EXPECT_EQ(sent.headers.count("X-Integrity-Key"), 0u);
 
     f.replyWith(200, envelope({{"revId", "R-1"}, {"initialPlatform", "ios"}}));

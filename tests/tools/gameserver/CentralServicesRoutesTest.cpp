@@ -1,7 +1,11 @@
 #include "sdk/vokcentralservices/clients/AccountService.h"
 #include "sdk/vokcentralservices/clients/PaymentReports.h"
 #include "sdk/vokcentralservices/signing/RequestSigning.h"
+#include "sdk/vokcentralservices/core/StringStore.h"
 #include "tools/gameserver/LocalRoutes.h"
+
+#include "ServerBoundPlatform.h"
+#include "tests/sdk/vokcentralservices/RecordingListener.h"
 
 #include <httplib.h>
 
@@ -79,11 +83,25 @@ TEST_F(CentralServicesRoutesTest, AccountDeletionNeedsTheClientsHashAndThePlayer
     const VokJson done = post("/accnt/v1/delete-account", body, {{"Authorization", "Bearer " + session}}, &status);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(done["data"]["status"], "DELETION_REQUESTED");
-    auto query = client->Get(vokcentralservices::AccountService::statusURL(settings, "u1", "a1").substr(0));
-    ASSERT_TRUE(query);
-    EXPECT_EQ(VokJson::parse(query->body)["data"]["status"], "DELETION_REQUESTED");
+    // The client's own status query: its ids in the GET's headers.
+    auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
+    TavoTest::SendToServer(*platform, server->Server().GetPort());
+    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "u1");
+    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
+    vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+    settings.endpoint = "http://127.0.0.1:" + std::to_string(server->Server().GetPort());
+    auto account = vokcentralservices::AccountService::create(
+        platform, logger, std::make_shared<vokcentralservices::NetworkService>(platform, logger), settings);
+    std::string answer;
+    account->accountRequest(vokcentralservices::IAccountService::Request::Status,
+                            [&answer](const vokcentralservices::AccountResult& r) { answer = r.status; });
+    EXPECT_EQ(answer, "DELETION_REQUESTED");
+    ASSERT_EQ(platform->requests().size(), 1u);
+    EXPECT_EQ(platform->requests()[0].url.find("u1"), std::string::npos);
 }
 
+// The client's own exchange: a query of the player's reports, then the update that confirms them,
+// each signed; the next query finds nothing new. Another player's reports are never answered.
 TEST_F(CentralServicesRoutesTest, PaymentReportsAreSignedQueriedAndConfirmed)
 {
     {
@@ -91,24 +109,31 @@ TEST_F(CentralServicesRoutesTest, PaymentReportsAreSignedQueriedAndConfirmed)
         data << R"({"webstoreReports":[{"playerId":"u1","transactionId":"t1"},{"playerId":"u2","transactionId":"t2"}],
                     "iapReports":[],"offerwallReports":[{"transactionId":"o1"}]})";
     }
-    const std::string path = "/v2/receipt/reports/app/u1?operation=query&id=ID1";
-    const std::string signature = vokcentralservices::PaymentReports::signature("app", "u1", "ID1", "query");
+    auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
+    TavoTest::SendToServer(*platform, server->Server().GetPort());
+    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "u1");
+    vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+    auto listener = std::make_shared<vokcentralservices::test::RecordingListener>();
+    auto reports = vokcentralservices::PaymentReports::create(
+        platform, logger, std::make_shared<vokcentralservices::NetworkService>(platform, logger),
+        {"app", "http://127.0.0.1:" + std::to_string(server->Server().GetPort()), 10000, true, 0});
+    reports->setEventSink(listener);
+    reports->requestReports();
+    const auto sent = platform->requests();
+    ASSERT_EQ(sent.size(), 2u);  // the query and the update
+    const Json::Value player = server->Game().GetPlayer("vcs_u1");
+    EXPECT_TRUE(player["confirmedPaymentReports"].isMember("t1"));
+    EXPECT_TRUE(player["confirmedPaymentReports"].isMember("o1"));
+    EXPECT_FALSE(player["confirmedPaymentReports"].isMember("t2"));
+    for (const auto& request : sent)
+        EXPECT_EQ(request.url.find("u1"), std::string::npos) << request.url;
+    reports->requestReports();
+    EXPECT_EQ(platform->requests().size(), 3u);  // nothing new: no update
+    // A signature of another exchange is refused.
     int status = 0;
-    post(path, {{"types", {"WEBSTORE"}}}, {{"signature", std::string(64, '0')}}, &status);
+    post("/v2/receipt/reports/app", {{"playerId", "u1"}, {"operation", "query"}, {"id", "ID1"}},
+         {{"signature", vokcentralservices::PaymentReports::signature("app", "u1", "ID2", "query")}}, &status);
     EXPECT_EQ(status, 401);
-    const VokJson reports = post(path, {{"types", {"WEBSTORE"}}}, {{"signature", signature}}, &status)["data"];
-    EXPECT_EQ(status, 200);
-    ASSERT_EQ(reports["webstoreReports"].size(), 1u);
-    EXPECT_EQ(reports["offerwallReports"].size(), 1u);
-    // The query's signature does not sign the update.
-    const std::string update = "/v2/receipt/reports/app/u1?operation=update&id=ID1";
-    post(update, reports, {{"signature", signature}}, &status);
-    EXPECT_EQ(status, 401);
-    post(update, reports, {{"signature", vokcentralservices::PaymentReports::signature("app", "u1", "ID1", "update")}},
-         &status);
-    EXPECT_EQ(status, 200);
-    const VokJson after = post(path, VokJson::object(), {{"signature", signature}}, &status)["data"];
-    EXPECT_TRUE(after["webstoreReports"].empty());
 }
 
 TEST_F(CentralServicesRoutesTest, PurchaseVerdictsEchoTheNonceAndResourcesAnswerEachUpdate)

@@ -1,4 +1,6 @@
-// The central services' revenue-id and e-mail verification routes of the local server.
+// The central services' revenue-id and e-mail verification routes of the local server, driven by
+// the SDK's own clients: the addresses name only the application, the player's ids come in the
+// bodies (and the status GET's header).
 
 #include <httplib.h>
 #include <unistd.h>
@@ -7,11 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "ServerBoundPlatform.h"
+#include "sdk/vokcentralservices/clients/EmailVerificationService.h"
+#include "sdk/vokcentralservices/clients/RevIDService.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
+
+using vokcentralservices::test::FakePlatform;
 
 class ConsentRoutesTest : public ::testing::Test {
 protected:
@@ -24,6 +31,7 @@ protected:
         ASSERT_TRUE(game->Prepare(error)) << error;
         TavoServer::AddLocalRoutes(server, *game);
         ASSERT_TRUE(server.Start());
+        TavoTest::SendToServer(*platform, server.GetPort());
         client = std::make_unique<httplib::Client>("127.0.0.1", server.GetPort());
     }
     void TearDown() override
@@ -33,73 +41,73 @@ protected:
         game.reset();
         std::filesystem::remove_all(folder);
     }
-    Json::Value PostJson(const std::string& path, const std::string& body, int* status)
-    {
-        auto reply = client->Post(path, body, "application/json");
-        Json::Value value;
-        *status = reply ? reply->status : -1;
-        if (reply)
-            TavoServer::ParseJson(reply->body, value);
-        return value;
-    }
+    std::string Root() const { return "http://127.0.0.1:" + std::to_string(server.GetPort()); }
 
     std::filesystem::path folder;
     std::unique_ptr<TavoServer::LocalGame> game;
     TavoServer::GameServer server;
+    std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
+    vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+    std::shared_ptr<vokcentralservices::NetworkService> network =
+        std::make_shared<vokcentralservices::NetworkService>(platform, logger);
     std::unique_ptr<httplib::Client> client;
 };
 
 TEST_F(ConsentRoutesTest, ARevenueIdIsKeptOnInsertAndReplacedByAnAlias)
 {
-    const std::string path = "/revid/v1/games/com.example.game/players/p1";
-    struct Case {
-        const char* body;
-        int status;
-        const char* revId; // the id the reply carries
+    vokcentralservices::RevIDService onLinux(logger, network, "com.example.game", "linux", Root());
+    vokcentralservices::RevIDService onIos(logger, network, "com.example.game", "ios", Root());
+    std::vector<std::string> answers;
+    const auto record = [&answers](const std::string& error, const std::string& revId, const std::string& platform) {
+        answers.push_back(error + "|" + revId + "|" + platform);
     };
-    const Case cases[] = {
-        {R"({"revId":"r1","type":"insert","platform":"linux"})", 200, "r1"},
-        {R"({"revId":"r2","type":"insert","platform":"ios"})", 200, "r1"},
-        {R"({"revId":"r3","type":"update","platform":"ios"})", 200, "r3"},
-        {R"({"type":"insert"})", 400, ""},
-        {R"({"revId":"r4","type":"delete"})", 400, ""},
-        {"not json", 400, ""},
-    };
-    for (const Case& c : cases) {
-        int status = 0;
-        const Json::Value reply = PostJson(path, c.body, &status);
-        EXPECT_EQ(status, c.status) << c.body;
-        EXPECT_EQ(reply["status"]["code"].asInt(), c.status == 200 ? 2000 : 4000) << c.body;
-        EXPECT_EQ(reply["data"]["revId"].asString(), c.revId) << c.body;
-        if (c.status == 200)
-            EXPECT_EQ(reply["data"]["initialPlatform"].asString(), "linux");
+    onLinux.queryRevID("p1", false, "r1", record);
+    onIos.queryRevID("p1", false, "r2", record);  // an insert keeps the first id
+    onIos.queryRevID("p1", true, "r3", record);   // an alias replaces it
+    onLinux.queryRevID("p2", false, "r4", record);
+    EXPECT_EQ(answers, (std::vector<std::string>{"|r1|linux", "|r1|linux", "|r3|linux", "|r4|linux"}));
+    EXPECT_EQ(game->GetPlayer("p1")["centralServices"]["revIds"]["com.example.game"]["revId"].asString(), "r3");
+    for (const auto& sent : platform->requests())
+        EXPECT_EQ(sent.url.find("p1"), std::string::npos) << sent.url;
+    // What is not the client's request is refused.
+    for (const char* body : {R"({"revId":"r1","type":"insert"})", R"({"playerId":"p1","revId":"r4","type":"delete"})",
+                             "not json"}) {
+        auto reply = client->Post("/revid/v1/games/com.example.game/players", body, "application/json");
+        ASSERT_TRUE(reply) << body;
+        EXPECT_EQ(reply->status, 400) << body;
     }
 }
 
 TEST_F(ConsentRoutesTest, AnAddressIsVerifiedOnlyWithTheLocalPin)
 {
-    const std::string verify = "/vevs/v1/verifications/verify/com.example.game/p1/email?address=a%40example.com";
-    const std::string status = "/vevs/v1/verifications/status/com.example.game/p1";
-    int code = 0;
-    PostJson(verify, R"({"verificationPin":"123456"})", &code);
-    EXPECT_EQ(code, 401);
-    auto before = client->Get(status);
-    ASSERT_TRUE(before);
-    EXPECT_EQ(before->body.find("VERIFIED"), std::string::npos);
-
-    const Json::Value verified = PostJson(verify, R"({"verificationPin":"000000"})", &code);
-    EXPECT_EQ(code, 200);
-    EXPECT_EQ(verified["state"].asString(), "VERIFIED");
-    auto after = client->Get(status);
-    ASSERT_TRUE(after);
-    Json::Value records;
-    ASSERT_TRUE(TavoServer::ParseJson(after->body, records));
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]["address"].asString(), "a@example.com");
-
-    PostJson("/vevs/v1/verifications/verify/com.example.game/p1/email?address=nobody", R"({"verificationPin":"000000"})",
-             &code);
-    EXPECT_EQ(code, 400);
+    auto evs = vokcentralservices::EmailVerificationService::create(logger, "com.example.game", "production", Root(),
+                                                                    network);
+    evs->setUserID("p1");
+    std::vector<std::string> answers;
+    const auto record = [&answers](const std::string& state, const std::string& message) {
+        answers.push_back(state + "|" + message);
+    };
+    evs->verify("a@example.com", "123456", record);
+    evs->getStatus(record);
+    evs->verify("a@example.com", "000000", record);
+    evs->getStatus(record);
+    EXPECT_EQ(answers, (std::vector<std::string>{"INCORRECT_PIN|Incorrect PIN", "INVALID|", "VERIFIED|", "VERIFIED|"}));
+    EXPECT_EQ(game->GetPlayer("p1")["centralServices"]["verifiedEmails"]["com.example.game"].asString(),
+              "a@example.com");
+    // Another player has no verified address.
+    evs->setUserID("p2");
+    answers.clear();
+    evs->getStatus(record);
+    EXPECT_EQ(answers, (std::vector<std::string>{"INVALID|"}));
+    for (const auto& sent : platform->requests()) {
+        EXPECT_EQ(sent.url.find("p1"), std::string::npos) << sent.url;
+        EXPECT_EQ(sent.url.find("example.com"), std::string::npos) << sent.url;
+    }
+    // An address the client would not send is refused.
+    auto reply = client->Post("/vevs/v1/verifications/verify/com.example.game/email",
+                              R"({"address":"nobody","playerId":"p1","verificationPin":"000000"})", "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
 }
 
 }  // namespace

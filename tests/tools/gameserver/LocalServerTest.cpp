@@ -2,6 +2,8 @@
 // lives in files under its folder (ids never leave it), a receipt is granted
 // once, and each request reaches the request log.
 
+#include "sdk/vokcentralservices/core/ServiceAddress.h"
+#include "sdk/vokcentralservices/tags/TagCache.h"
 #include <httplib.h>
 #include <unistd.h>
 
@@ -433,9 +435,19 @@ TEST_F(LocalServerTest, PokesAreCountedPerRecipientAndDay)
 TEST_F(LocalServerTest, TagsAreServedConditionallyAndSignedWhenAsked)
 {
     httplib::Client client("127.0.0.1", server->GetPort());
-    const std::string path = "/personalization/v2/games/com.example.game/tags";
-    auto first = client.Get(path + "?analyticsId=s1&name=SDK_CONFIG_VOKADS",
-                            httplib::Headers{{"X-Integrity-Key", "6F9619FF-8B86-4011-B42D-00C04FC964FF"}});
+    // The client's own address and id headers.
+    const auto tag = [](const std::string& app, const std::string& name) {
+        return vokcentralservices::buildTagsURL("", app, "", "", name);
+    };
+    const auto headers = [](httplib::Headers extra) {
+        vokcentralservices::HeaderMap ids;
+        vokcentralservices::addIdHeaders(ids, "", "s1");
+        for (const auto& [name, value] : ids)
+            extra.emplace(name, value);
+        return extra;
+    };
+    auto first = client.Get(tag("com.example.game", "SDK_CONFIG_VOKADS"),
+                            headers({{"X-Integrity-Key", "6F9619FF-8B86-4011-B42D-00C04FC964FF"}}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 200);
     Json::Value reply;
@@ -449,22 +461,22 @@ TEST_F(LocalServerTest, TagsAreServedConditionallyAndSignedWhenAsked)
     EXPECT_EQ(first->get_header_value("X-Integrity-Code").size(), 64u);
 
     // The set the client holds is left out; no key, no code.
-    auto second = client.Get(path + "?analyticsId=s1&name=SDK_CONFIG_VOKADS",
-                             httplib::Headers{{"X-If-Set-Not-Match", resources["set_hash"].asString()}});
+    auto second = client.Get(tag("com.example.game", "SDK_CONFIG_VOKADS"),
+                             headers({{"X-If-Set-Not-Match", resources["set_hash"].asString()}}));
     ASSERT_TRUE(second);
     ASSERT_TRUE(TavoServer::ParseJson(second->body, reply));
     EXPECT_FALSE(reply["data"]["resources"].isMember("set"));
     EXPECT_FALSE(second->has_header("X-Integrity-Code"));
 
-    auto unknown = client.Get(path + "?analyticsId=s1&name=NO_SUCH_TAG");
+    auto unknown = client.Get(tag("com.example.game", "NO_SUCH_TAG"), headers({}));
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);
     ASSERT_TRUE(TavoServer::ParseJson(unknown->body, reply));
     EXPECT_EQ(reply["status"]["code"].asInt(), 4104);
-    auto anonymous = client.Get(path + "?name=SDK_CONFIG_VOKADS");
+    auto anonymous = client.Get(tag("com.example.game", "SDK_CONFIG_VOKADS"));
     ASSERT_TRUE(anonymous);
     EXPECT_EQ(anonymous->status, 400);
-    auto elsewhere = client.Get("/personalization/v2/games//tags?analyticsId=s1&name=SDK_CONFIG_VOKADS");
+    auto elsewhere = client.Get(tag("", "SDK_CONFIG_VOKADS"), headers({}));
     ASSERT_TRUE(elsewhere);
     EXPECT_EQ(elsewhere->status, 404);
 }

@@ -6,7 +6,9 @@
 //   "precision", "creativeId", "waterfall", "picture" {"width", "height", "seed"},
 //   "show" {"result": "complete" or "showFailed", "click", "reward" {"amount", "label"},
 //           "errorCode", "errorMessage"}.
-// A request may give the picture's size ("width", "height": a native ad's channel).
+// A request may give the picture's size ("width", "height": a native ad's channel); a rewarded
+// ad's request names in its body the player the client was given ("userId"), which the ads SDK
+// gives only with the player's consent.
 // "vokads/v1/offerwall" answers whether a unit's offerwall has content, from the same outcomes.
 // A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
 // A request without its values is answered with the error in the reply, as the game routes do.

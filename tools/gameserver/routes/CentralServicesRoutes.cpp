@@ -91,7 +91,8 @@ ServerReply AccountSession(LocalRequest& r)
 
 ServerReply AccountStatus(LocalRequest& r)
 {
-    const std::string playerId = r.request.Param("playerId");
+    // A GET: the player's id comes in its headers, never in its address.
+    const std::string playerId = r.request.Header("x-player-id");
     if (playerId.empty() || r.request.Param("gameId").empty())
         return ServiceReply(4000, "gameId and playerId are required", nullptr, 400);
     const Json::Value player = r.game.GetPlayer("vcs_" + playerId);
@@ -151,22 +152,24 @@ ServerReply ValidatePurchase(LocalRequest& r)
     return out;
 }
 
+// "/v2/receipt/reports/<app>": the player, the exchange's id and the operation come in the body.
 ServerReply PaymentReports(LocalRequest& r)
 {
     const std::vector<std::string> segments = SegmentsAfter(r.request.path, "/v2/receipt/reports/");
-    const std::string operation = r.request.Param("operation");
-    const std::string id = r.request.Param("id");
-    if (segments.size() != 2 || segments[0].empty() || segments[1].empty() || id.empty() ||
+    const VokJson body = RequestBody(r);
+    const std::string operation = vokcentralservices::jsonString(body, "operation");
+    const std::string id = vokcentralservices::jsonString(body, "id");
+    const std::string playerId = vokcentralservices::jsonString(body, "playerId");
+    if (segments.size() != 1 || segments[0].empty() || playerId.empty() || id.empty() ||
         (operation != "query" && operation != "update"))
         return ServiceReply(4000, "bad request", nullptr, 400);
-    const VokJson signedFields = {{"gameId", segments[0]}, {"playerId", segments[1]}, {"id", id}, {"operation", operation}};
+    const VokJson signedFields = {{"gameId", segments[0]}, {"playerId", playerId}, {"id", id}, {"operation", operation}};
     if (r.request.Header("signature") !=
         vokcentralservices::signBody(signedFields, vokcentralservices::paymentReportSigningKey(), false))
         return ServiceReply(4010, "bad signature", nullptr, 401);
-    const VokJson body = RequestBody(r);
     const char* kArrays[] = {"webstoreReports", "iapReports", "offerwallReports"};
     if (operation == "update") {
-        r.game.WithPlayer("vcs_" + segments[1], [&](Json::Value& player) {
+        r.game.WithPlayer("vcs_" + playerId, [&](Json::Value& player) {
             for (const char* name : kArrays) {
                 const VokJson& reports = vokcentralservices::jsonMember(body, name);
                 if (!reports.is_array())
@@ -180,7 +183,7 @@ ServerReply PaymentReports(LocalRequest& r)
     VokJson all;
     std::string error;
     vokcentralservices::parseJson(WriteJson(r.game.ReadData("payment_reports.json")), all, error);
-    const Json::Value player = r.game.GetPlayer("vcs_" + segments[1]);
+    const Json::Value player = r.game.GetPlayer("vcs_" + playerId);
     VokJson data = VokJson::object();
     for (const char* name : kArrays) {
         data[name] = VokJson::array();
@@ -190,7 +193,7 @@ ServerReply PaymentReports(LocalRequest& r)
         for (const VokJson& report : reports) {
             const std::string transaction = vokcentralservices::jsonString(report, "transactionId");
             const bool mine = std::string(name) == "offerwallReports" ||
-                              vokcentralservices::jsonString(report, "playerId") == segments[1];
+                              vokcentralservices::jsonString(report, "playerId") == playerId;
             if (mine && !player["confirmedPaymentReports"].isMember(transaction))
                 data[name].push_back(report);
         }
@@ -257,7 +260,7 @@ const std::vector<LocalRoute>& CentralServicesRoutes()
     static const std::vector<LocalRoute> routes = {
         {"/accnt/v1/*", central_services::Account},
         {"/iapvalidation/v1/*", central_services::ValidatePurchase},
-        {"/v2/receipt/reports/*/*", central_services::PaymentReports},
+        {"/v2/receipt/reports/*", central_services::PaymentReports},
         {"/personalization/v2/games/*/resources", central_services::Resources},
     };
     return routes;

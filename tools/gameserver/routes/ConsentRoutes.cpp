@@ -1,6 +1,8 @@
 // The central services' web services the client calls beside its tags: the revenue-id service
-// ("/revid/v1/games/<application>/players/<player>", in the services' envelope) and the e-mail
-// verification service ("/vevs/v1/verifications/..."), which answers plain JSON. Both keep what
+// ("/revid/v1/games/<application>/players", in the services' envelope) and the e-mail
+// verification service ("/vevs/v1/verifications/..."), which answers plain JSON. Their
+// addresses name only the application: the player's id, revenue id, e-mail address and PIN come
+// in the body, and the player's id of the status GET in the "X-Player-Id" header. Both keep what
 // they learn in the player's file, under "centralServices". The local PIN of every address is
 // "000000"; any other PIN is refused as the real service refuses a wrong one (401).
 
@@ -34,16 +36,21 @@ ServerReply RevId(LocalRequest& r)
     const std::string key = r.request.Header("x-integrity-key");
     if (r.request.method != "POST")
         return ServerReply::Status(405);
-    // revid v1 games <application> players <player>
+    // revid v1 games <application> players
     const std::vector<std::string> parts = Segments(r.request.path);
     const Json::Value body = r.BodyJson();
-    const std::string revId = body.isObject() ? body.get("revId", "").asString() : "";
-    const std::string type = body.isObject() ? body.get("type", "insert").asString() : "";
-    if (parts.size() != 6 || revId.empty() || (type != "insert" && type != "update"))
-        return ServiceEnvelope(ServiceStatus(4000, "BAD_REQUEST", "revId and a type of insert or update are required"),
-                               nullptr, key, 400);
-    const std::string platform = body.get("platform", "").asString();
-    const Json::Value player = r.game.WithPlayer(parts[5], [&](Json::Value& state) {
+    const auto member = [&body](const char* name, const char* fallback) {
+        return body.isObject() && body[name].isString() ? body[name].asString() : std::string(fallback);
+    };
+    const std::string playerId = member("playerId", "");
+    const std::string revId = member("revId", "");
+    const std::string type = member("type", "insert");
+    if (parts.size() != 5 || playerId.empty() || revId.empty() || (type != "insert" && type != "update"))
+        return ServiceEnvelope(
+            ServiceStatus(4000, "BAD_REQUEST", "playerId, revId and a type of insert or update are required"), nullptr,
+            key, 400);
+    const std::string platform = member("platform", "");
+    const Json::Value player = r.game.WithPlayer(playerId, [&](Json::Value& state) {
         Json::Value& entry = state["centralServices"]["revIds"][parts[3]];
         // An insert keeps the id the player was first given; an update (an alias) replaces it.
         if (!entry.isObject() || type == "update") {
@@ -61,16 +68,19 @@ ServerReply VerifyEmail(LocalRequest& r)
 {
     if (r.request.method != "POST")
         return ServerReply::Status(405);
-    // vevs v1 verifications verify <application> <player> email
+    // vevs v1 verifications verify <application> email
     const std::vector<std::string> parts = Segments(r.request.path);
-    const std::string address = r.request.Param("address");
     const Json::Value body = r.BodyJson();
-    const std::string pin = body.isObject() ? body.get("verificationPin", "").asString() : "";
-    if (parts.size() != 7 || address.find('@') == std::string::npos)
+    const auto member = [&body](const char* name) {
+        return body.isObject() && body[name].isString() ? body[name].asString() : std::string();
+    };
+    const std::string address = member("address");
+    const std::string playerId = member("playerId");
+    if (parts.size() != 6 || playerId.empty() || address.find('@') == std::string::npos)
         return ServerReply::Status(400);
-    if (pin != kLocalPin)
+    if (member("verificationPin") != kLocalPin)
         return ServerReply::Status(401);
-    r.game.WithPlayer(parts[5], [&](Json::Value& state) {
+    r.game.WithPlayer(playerId, [&](Json::Value& state) {
         state["centralServices"]["verifiedEmails"][parts[4]] = address;
     });
     Json::Value reply(Json::objectValue);
@@ -83,11 +93,12 @@ ServerReply EmailStatus(LocalRequest& r)
 {
     if (r.request.method != "GET")
         return ServerReply::Status(405);
-    // vevs v1 verifications status <application> <player>
+    // vevs v1 verifications status <application>
     const std::vector<std::string> parts = Segments(r.request.path);
-    if (parts.size() != 6)
+    const std::string playerId = r.request.Header("x-player-id");
+    if (parts.size() != 5 || playerId.empty())
         return ServerReply::Status(400);
-    const Json::Value player = r.game.GetPlayer(parts[5]);
+    const Json::Value player = r.game.GetPlayer(playerId);
     const Json::Value& address = player["centralServices"]["verifiedEmails"][parts[4]];
     Json::Value records(Json::arrayValue);
     if (address.isString()) {
@@ -104,9 +115,9 @@ ServerReply EmailStatus(LocalRequest& r)
 const std::vector<LocalRoute>& ConsentRoutes()
 {
     static const std::vector<LocalRoute> routes = {
-        {"/revid/v1/games/*/players/*", RevId},
-        {"/vevs/v1/verifications/verify/*/*/email", VerifyEmail},
-        {"/vevs/v1/verifications/status/*/*", EmailStatus},
+        {"/revid/v1/games/*/players", RevId},
+        {"/vevs/v1/verifications/verify/*/email", VerifyEmail},
+        {"/vevs/v1/verifications/status/*", EmailStatus},
     };
     return routes;
 }

@@ -3,7 +3,8 @@
 // reply in the services' envelope. A set or payloads text whose MD5 the client already holds
 // ("X-If-Set-Not-Match", "X-If-Payloads-Not-Match") is left out; a request with an
 // "X-Integrity-Key" gets its reply signed in "X-Integrity-Code" with the build's
-// response-check suffix, as the real service does.
+// response-check suffix, as the real service does. The player's analytics id comes in the
+// "X-Analytics-Id" header; the address carries only the tag's name, environment and marketplace.
 
 #include "tools/gameserver/LocalRoutes.h"
 #include "tools/gameserver/routes/ServiceEnvelope.h"
@@ -18,7 +19,8 @@ ServerReply Tag(LocalRequest& r)
     if (r.request.method != "GET")
         return ServerReply::Status(405);
     const std::string name = r.request.Param("name");
-    if (name.empty() || r.request.Param("analyticsId").empty())
+    // The player's ids come in the headers of this GET, never in its address.
+    if (name.empty() || r.request.Header("x-analytics-id").empty())
         return ServiceEnvelope(ServiceStatus(4000, "BAD_REQUEST", "name and analyticsId are required"), nullptr, key, 400);
     const Json::Value tags = r.game.ReadData("tags.json");
     if (!tags.isMember(name) || !tags[name].isObject())

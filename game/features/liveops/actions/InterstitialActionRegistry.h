@@ -54,10 +54,11 @@ public:
     static std::vector<std::string> ParseActionParameters(const std::string& command);
 
     // True when the word is registered: the action was made the current one (the previous one
-    // released first) and run, whatever it made of its parameters, and every service it asked
-    // for was set. False when the word ran nothing, or ran into a service the application left
-    // unset (that seam reported itself): the word did not do what it says. A command longer than
-    // kMaxCommandLength is refused unparsed.
+    // released first) and run, whatever it made of its parameters, and every service it called
+    // itself was set. False when the word ran nothing, or called a service the application left
+    // unset (that seam reported itself): the word did not do what it says. What a service the word
+    // called meets in turn (the unset seams of a screen it opened) is that service's, not the
+    // word's failure. A command longer than kMaxCommandLength is refused unparsed.
     bool ExecuteAction(const std::string& command);
     // CanExecute of a throwaway action; false for an unregistered word or a command too long.
     bool CanExecuteAction(const std::string& command) const;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/core/UnwiredReport.h"
 
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
@@ -250,6 +251,35 @@ TEST_F(InterstitialActionsTest, AWordThatReachesAnUnsetServiceFailsAndNamesIt)
         EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"InterstitialActionServices::" + c.seam})
             << c.command;
     }
+    Tavo::ResetUnwiredReports();
+}
+
+// A word fails on the seams it calls itself, not on those of the screen it opens: the settings
+// opened from a message link run with their own seams unset (each reports itself), and the word
+// still did what it says; the same word without its own seam fails.
+TEST_F(InterstitialActionsTest, AWordThatOpensAScreenWithUnsetSeamsStillSucceeds)
+{
+    using Services = Tavo::InterstitialActionServices;
+    const Tavo::Seam<void()> screenSeam{"SettingsScreenServices::volume"};
+    Services wired = Tavo::GetInterstitialActionServices();
+    wired.showPopup = [this, &screenSeam](const std::string& view, int) {
+        rec.opened.push_back(view);
+        screenSeam();  // the screen's own seam, left unset
+    };
+    Tavo::SetInterstitialActionServices(wired);
+    Tavo::ResetUnwiredReports();
+    Registry& registry = Registry::GetInstance();
+    EXPECT_TRUE(registry.ExecuteAction("opensettings"));
+    EXPECT_EQ(rec.opened, std::vector<std::string>{"SettingsMenu"});
+    EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"SettingsScreenServices::volume"});
+
+    Services unwired = wired;
+    unwired.showPopup = nullptr;
+    Tavo::SetInterstitialActionServices(unwired);
+    Tavo::ResetUnwiredReports();
+    EXPECT_FALSE(registry.ExecuteAction("opensettings"));
+    EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"InterstitialActionServices::showPopup"});
+    EXPECT_EQ(rec.opened.size(), 1u);
     Tavo::ResetUnwiredReports();
 }
 
