@@ -26,13 +26,20 @@ std::string StoredSoundLogPath()
     return data.substr(0, data.rfind("app/program/data")) + "game/ingame/seeded_round_sounds.txt";
 }
 
+// The recording driver with the default bank the build makes, as the program loads it.
+::testing::AssertionResult LoadDefaultBank(Tavo::RecordingAudioDriver& driver)
+{
+    std::string error;
+    if (driver.GetEngine().LoadBank(Tavo::DefaultAssets::kSoundBankPath, Tavo::DefaultAssets::MakeDefaultSoundBank(),
+                                    error))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error;
+}
+
 TEST(RecordingSoundRoundTest, TheRecordingDriverHearsTheSeededRoundsEventsInOrder)
 {
     Tavo::RecordingAudioDriver driver;
-    std::string error;
-    ASSERT_TRUE(driver.GetEngine().LoadBank(Tavo::DefaultAssets::kSoundBankPath,
-                                            Tavo::DefaultAssets::MakeDefaultSoundBank(), error))
-        << error;
+    ASSERT_TRUE(LoadDefaultBank(driver));
     Tavo::ProgramSound sound(driver, nullptr, nullptr);
 
     auto engine = IngameTest::MakeBoardEngine(3000);
@@ -77,10 +84,7 @@ TEST(RecordingSoundRoundTest, TheRecordingDriverHearsTheSeededRoundsEventsInOrde
 TEST(RecordingSoundRoundTest, TheMusicSwitchPlaysTheMenuTuneAndTheRoundTuneOfTheDefaultBank)
 {
     Tavo::RecordingAudioDriver driver;
-    std::string error;
-    ASSERT_TRUE(driver.GetEngine().LoadBank(Tavo::DefaultAssets::kSoundBankPath,
-                                            Tavo::DefaultAssets::MakeDefaultSoundBank(), error))
-        << error;
+    ASSERT_TRUE(LoadDefaultBank(driver));
     Tavo::ProgramSound sound(driver, nullptr, nullptr);
     Tavo::ProgramMusic music(sound);
     Tavo::SoundHandler& handler = Tavo::SoundHandler::GetInstance();
