@@ -80,6 +80,9 @@ public:
     virtual void HideFullScreenLoader() = 0;
     // Draws the engine's scene once (one pass of the director's main loop).
     virtual void DrawFrame() = 0;
+    // A touch moved: the engine's screens follow it (sliders, lists, pages) wherever they take
+    // touches. Without an override, nothing follows.
+    virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
 };
 
 // A screen of the framework widget tree that one game state shows (a game,

@@ -300,6 +300,9 @@ void WinJXApp::OnTouchMoved(const TouchRecord& touch)
 {
     if (touch.x == touch.previousX && touch.y == touch.previousY)
         return;
+    // The engine's screens get every move, as they get every press and release.
+    if (mServices.screens)
+        mServices.screens->TouchMoved(touch);
     if (IsFrameworkUIInFront()) {
         TavoApp::OnTouchMoved(touch);
         if (mCurrentScreen)

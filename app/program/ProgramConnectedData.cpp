@@ -149,6 +149,12 @@ public:
             mProfile.Deserialize(nullptr);  // announces the settings
         }
     }
+    // The switched-to player's volumes become the sound's levels.
+    void ApplyProfileVolumes() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->ApplySoundSettings();
+    }
     void SetProfileFlag(const std::string& name, bool value) override { mProfile.SetFlag(name, value); }
     bool GetProfileFlag(const std::string& name, bool fallback) const override
     {

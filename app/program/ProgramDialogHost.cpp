@@ -122,6 +122,12 @@ void ProgramDialogHost::TouchBegan(const TouchRecord& touch)
     mWidgets.TouchBegan(&copy);
 }
 
+void ProgramDialogHost::TouchMoved(const TouchRecord& touch)
+{
+    TouchRecord copy = touch;
+    mWidgets.TouchMoved(&copy);
+}
+
 void ProgramDialogHost::TouchEnded(const TouchRecord& touch)
 {
     TouchRecord copy = touch;

@@ -46,6 +46,7 @@ public:
     // Over whatever the view shows: a scrim, then the dialogs.
     void Draw();
     void TouchBegan(const TouchRecord& touch);
+    void TouchMoved(const TouchRecord& touch);
     void TouchEnded(const TouchRecord& touch);
     // The visible texts of the open dialogs, one "<element name> <text>" a line, parents first; a
     // message list's rows as "MessageRow <text>".

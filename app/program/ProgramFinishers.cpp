@@ -23,6 +23,7 @@
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -195,6 +196,8 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offered: " + id + (taken ? ", taken" : ", passed on"));
     };
     services.updateIntervalMs = [] { return 10.0f; };
+    // The offer's taps play where the screens' sounds play.
+    services.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
     auto popup = std::make_unique<FinisherPopupWidget>(descriptor, MakeFinisherDefaultPopupContent(descriptor->label),
                                                        std::move(services), true, false, mStore.get());
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();

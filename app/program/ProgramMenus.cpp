@@ -116,6 +116,12 @@ void ProgramMenus::Install()
     // The menus switch the process's music (1: the menu music) and ask whether it is paused.
     f.setMusic = [](int music) { SoundHandler::GetInstance().SetMusic(music); };
     f.isMusicPaused = [] { return SoundHandler::GetInstance().IsMusicPaused(); };
+    // The volume sliders set the application's levels (the sound layer's volume parameters) and
+    // switch the music bus; the screens keep the volumes in the player's profile, saved here.
+    f.setMusicVolume = [this](float volume) { mApp.SetMusicVolume(volume); };
+    f.setSfxVolume = [this](float volume) { mApp.SetSfxVolume(volume); };
+    f.setMusicBus = [this](bool on) { mApp.SetMusicBusMuted(!on); };
+    f.saveProfile = [this] { mScreens.SaveProfile(); };
     f.currencyBalance = [this](int currency) { return Balance(currency); };
     f.addPendingAmount = [this](int currency, int64_t amount, bool announce) {
         if (currency < 0 || currency >= 4) return;

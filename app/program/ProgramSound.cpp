@@ -1,6 +1,7 @@
 #include "app/program/ProgramSound.h"
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/ingame/board/SoundHandler.h"
 
 namespace Tavo {
@@ -61,6 +62,17 @@ void ProgramSound::InitWithBanks(const std::vector<std::string>& banks)
         ConnectionLog::LogInfo(__LINE__, "Sound", "sound banks loaded");
     else
         ConnectionLog::LogWarning(__LINE__, "Sound", "sound banks missing: events play nothing");
+}
+
+float ProgramSound::GetPlayerMusicVolume() const
+{
+    // Before the player's data is read there is no choice of the player's to follow.
+    return mProfile ? mProfile->mMusicVolume : 1.0f;
+}
+
+float ProgramSound::GetPlayerSfxVolume() const
+{
+    return mProfile ? mProfile->mSfxVolume : 1.0f;
 }
 
 void ProgramSound::StopMusic()

@@ -16,6 +16,8 @@
 
 namespace Tavo {
 
+class GameProfileSetting;
+
 // The board's named sound events: end callbacks reach the listener on the main thread.
 class ProgramBoardSound final : public ISoundEvents {
 public:
@@ -50,8 +52,11 @@ public:
     void PauseMusic() override { mDriver.Suspend(); }
     // The application's stop (a content reload) stops the music switch's container.
     void StopMusic() override;
-    float GetPlayerMusicVolume() const override { return 1.0f; }
-    float GetPlayerSfxVolume() const override { return 1.0f; }
+    // The player's volumes, kept in the profile settings ("musicvolume", "sfxvolume"), which the
+    // application applies to the sound layer at start and after a switch of the player.
+    void SetProfile(const GameProfileSetting* profile) { mProfile = profile; }
+    float GetPlayerMusicVolume() const override;
+    float GetPlayerSfxVolume() const override;
 
 private:
     InteractiveSoundManager* Manager() const;
@@ -60,6 +65,7 @@ private:
     ProgramBoardSound mBoard;
     std::function<bool(const std::string&)> mLoadGroup;
     std::function<void(const std::string&)> mUnloadGroup;
+    const GameProfileSetting* mProfile = nullptr;
 };
 
 // While it lives, the process's music switch (`SoundHandler`: the menus' and the board's music)

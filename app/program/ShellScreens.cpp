@@ -96,11 +96,14 @@ void ShellScreens::SetApp(WinJXApp* app)
         mDialogs->SetApp(nullptr, nullptr);
         return;
     }
-    mDialogs->SetApp([app] { return app->GetSceneBuilder(); },
-                     [app](const std::string& name) {
-                         if (IAppSound* sound = app->GetServices().sound)
-                             sound->PostEvent(name);
-                     });
+    mDialogs->SetApp([app] { return app->GetSceneBuilder(); }, [this](const std::string& name) { PostSound(name); });
+}
+
+void ShellScreens::PostSound(const std::string& event) const
+{
+    // Without the application's sound there is nothing to play the event on.
+    if (IAppSound* sound = mApp ? mApp->GetServices().sound : nullptr)
+        sound->PostEvent(event);
 }
 
 void ShellScreens::RecordRound(const RoundResults& results)
@@ -158,6 +161,8 @@ void ShellScreens::InitAndRunFirstScene()
         SetCrashReportValue(key, value, false);
     };
     services.log = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "Screens", line); };
+    // The screens' taps, opens and closes play on the application's sound.
+    services.postSound = [this](const std::string& event) { PostSound(event); };
     // The start-up loading screen starts the menu music.
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
 
@@ -415,30 +420,47 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
 
 bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
 {
-    // An open dialog takes every touch.
-    if (payload && mDialogs->IsShowing()) {
-        const auto* touch = static_cast<const TouchRecord*>(payload);
-        if (messageId == WinJXApp::kMsgTouchBegan)
-            mDialogs->TouchBegan(*touch);
-        else if (messageId == WinJXApp::kMsgTouchEnded)
-            mDialogs->TouchEnded(*touch);
+    if (!payload)
         return true;
+    const auto& touch = *static_cast<const TouchRecord*>(payload);
+    if (messageId == WinJXApp::kMsgTouchBegan)
+        ForwardTouch(kForwardBegan, touch);
+    else if (messageId == WinJXApp::kMsgTouchEnded)
+        ForwardTouch(kForwardEnded, touch);
+    return true;
+}
+
+void ShellScreens::TouchMoved(const TouchRecord& touch)
+{
+    ForwardTouch(kForwardMoved, touch);
+}
+
+void ShellScreens::ForwardTouch(TouchPhase phase, const TouchRecord& touch)
+{
+    // An open dialog takes every touch.
+    if (mDialogs->IsShowing()) {
+        if (phase == kForwardBegan)
+            mDialogs->TouchBegan(touch);
+        else if (phase == kForwardMoved)
+            mDialogs->TouchMoved(touch);
+        else
+            mDialogs->TouchEnded(touch);
+        return;
     }
     // In a round without a popup the round's screen hands the touches to the engine itself.
-    if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats() ||
-        (InDailyChallenge() && !HasPopup()))
-        return true;
+    if (!mEngineStarted || (InRound() && !HasPopup()) || InStats() || (InDailyChallenge() && !HasPopup()))
+        return;
     cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
     if (!view)
-        return true;
-    const auto* touch = static_cast<const TouchRecord*>(payload);
-    const intptr_t id = static_cast<intptr_t>(touch->id);
-    const float x = static_cast<float>(touch->x), y = static_cast<float>(touch->y);
-    if (messageId == WinJXApp::kMsgTouchBegan)
+        return;
+    const intptr_t id = static_cast<intptr_t>(touch.id);
+    const float x = static_cast<float>(touch.x), y = static_cast<float>(touch.y);
+    if (phase == kForwardBegan)
         view->handleTouchesBegin(1, &id, &x, &y);
-    else if (messageId == WinJXApp::kMsgTouchEnded)
+    else if (phase == kForwardMoved)
+        view->handleTouchesMove(1, &id, &x, &y);
+    else
         view->handleTouchesEnd(1, &id, &x, &y);
-    return true;
 }
 
 void ShellScreens::StartTutorialFeature()

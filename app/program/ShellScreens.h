@@ -53,6 +53,9 @@ public:
     ShellScreens(const ShellScreens&) = delete;
     ShellScreens& operator=(const ShellScreens&) = delete;
     void SetApp(WinJXApp* app);
+    // Plays a sound event on the application's sound (the screens', the dialogs' and the finisher
+    // offer's taps, opens and closes).
+    void PostSound(const std::string& event) const;
     // Reads what the engine loads and the application's files do not hold: the files packed in
     // the resource bundle (sprite sheets, their pictures' data). Set before the first scene.
     void SetBundleFileReader(std::function<bool(const std::string& path, Buffer& buffer)> reader)
@@ -149,8 +152,13 @@ public:
     // The application's touch messages reach the engine's screens outside rounds and while a
     // popup covers the round (in a round the round's screen hands touches on itself).
     bool HandleMessage(int32_t messageId, void* payload) override;
+    // A move of a touch reaches them where its press and release do.
+    void TouchMoved(const TouchRecord& touch) override;
 
 private:
+    enum TouchPhase { kForwardBegan, kForwardMoved, kForwardEnded };
+    // Hands a touch to the open dialogs, else to the engine's screens when they take touches now.
+    void ForwardTouch(TouchPhase phase, const TouchRecord& touch);
     void RequestScene(const std::string& name);
     void RunRequests();
     bool InRound() const;

@@ -470,6 +470,8 @@ int main(int argc, char** argv)
         };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         sdkPlayer = &connected;
+        // The player's saved volumes are the sound's levels.
+        sound.SetProfile(connected.GetProfile());
         // The profile settings the screens and the tutorial change travel with the player data.
         screens.SetProfile(connected.GetProfile(), [&connected] {
             if (!connected.GetPlayerData()->Save())

@@ -587,6 +587,25 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         return (static_cast<uint32_t>(fade * 255.0f) << 24) | 0x00FFE890u;
     });
     menuFrames.push_back({"SpinBoard/ClaimGlow.png", {glowX, medal, glowWidth, glowHeight}});
+    // The settings' controls beside the halo: a slider's track, its fill up to the thumb and the
+    // thumb, and a switch's box and the mark that shows it on.
+    const int controlsX = glowX + glowWidth + 8;
+    const auto solid = [](uint32_t colour) { return [colour](float, float) { return colour; }; };
+    const auto everywhere = [](float, float) { return true; };
+    GemArt::DrawShape(menuArt, controlsX, medal, 120, 12, everywhere, solid(0xFF5A5A5Au));
+    menuFrames.push_back({kSliderTrackFrame, {controlsX, medal, 120, 12}});
+    GemArt::DrawShape(menuArt, controlsX, medal + 16, 120, 12, everywhere, solid(0xFFF0C83Cu));
+    menuFrames.push_back({kSliderFillFrame, {controlsX, medal + 16, 120, 12}});
+    GemArt::DrawShape(menuArt, controlsX + 128, medal, 32, 32, GemArt::Circle(0.95f), solid(0xFFF4F4F4u));
+    menuFrames.push_back({kSliderThumbFrame, {controlsX + 128, medal, 32, 32}});
+    const int boxX = controlsX + 168;
+    GemArt::DrawShape(menuArt, boxX, medal, 48, 48, everywhere, solid(0xFF5A5A5Au));
+    GemArt::DrawShape(menuArt, boxX, medal, 48, 48, [](float u, float v) { return std::abs(u) < 0.8f && std::abs(v) < 0.8f; },
+                      solid(0xFF202838u));
+    menuFrames.push_back({kSwitchBoxFrame, {boxX, medal, 48, 48}});
+    GemArt::DrawShape(menuArt, boxX + 56, medal, 48, 48, [](float u, float v) { return std::abs(u) < 0.6f && std::abs(v) < 0.6f; },
+                      solid(0xFF3CC85Au));
+    menuFrames.push_back({kSwitchOnFrame, {boxX + 56, medal, 48, 48}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);

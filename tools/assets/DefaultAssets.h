@@ -98,6 +98,13 @@ constexpr int kBoostPackageFrameSize = 100;
 // spin board's layouts name per placement: the frenzy meters' fills ("SpinBoard/FrenzyFill_Regular.png",
 // "SpinBoard/FrenzyFill_Premium.png") and the claim button's halo ("SpinBoard/ClaimGlow.png").
 constexpr const char* kMenuArtSheet = "_Game/MenuArt.json";
+// The settings' controls in the menu pictures: a slider's track, fill and thumb, and a switch's
+// box and the mark that shows it on.
+constexpr const char* kSliderTrackFrame = "Common/Slider_Track.png";
+constexpr const char* kSliderFillFrame = "Common/Slider_Fill.png";
+constexpr const char* kSliderThumbFrame = "Common/Slider_Thumb.png";
+constexpr const char* kSwitchBoxFrame = "Common/Switch_Box.png";
+constexpr const char* kSwitchOnFrame = "Common/Switch_On.png";
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
 

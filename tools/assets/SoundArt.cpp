@@ -48,10 +48,10 @@ std::vector<int16_t> SoundArtNoise(double seconds, double decay, double level)
     return samples;
 }
 
-// A loop whose ends meet: whole cycles of each partial in two seconds.
-std::vector<int16_t> SoundArtMusicLoop()
+// A loop whose ends meet: whole cycles of each partial (multiples of 0.5 Hz) in two seconds,
+// under `pulses` even swells in that time (0: a steady chord).
+std::vector<int16_t> SoundArtMusicLoop(const std::vector<double>& chord, int pulses)
 {
-    const std::vector<double> chord = {110.0, 165.0, 220.0, 277.5};
     const size_t count = 2 * kSoundRate;
     std::vector<int16_t> samples(count);
     for (size_t i = 0; i < count; ++i) {
@@ -59,7 +59,8 @@ std::vector<int16_t> SoundArtMusicLoop()
         double value = 0.0;
         for (double f : chord)
             value += std::sin(kTwoPi * f * t);
-        samples[i] = static_cast<int16_t>(std::lround(value / chord.size() * 0.2 * 32767.0));
+        const double swell = pulses > 0 ? 0.6 + 0.4 * std::cos(kTwoPi * pulses * t / 2.0) : 1.0;
+        samples[i] = static_cast<int16_t>(std::lround(value / chord.size() * 0.2 * swell * 32767.0));
     }
     return samples;
 }
@@ -88,8 +89,13 @@ SoundBankData MakeDefaultSoundBank()
     sound("warning", SoundArtTone({880.0}, 0.2, 8.0, 0.45));
     sound("chime", SoundArtTone({783.99, 1046.5}, 0.5, 5.0, 0.45));
     sound("gemmade", SoundArtTone({587.33, 880.0, 1174.7}, 0.4, 7.0, 0.45));
+    sound("open", SoundArtTone({523.25, 783.99}, 0.18, 16.0, 0.35));
+    sound("close", SoundArtTone({392.0, 261.63}, 0.18, 16.0, 0.35));
     sound("flameloop", SoundArtTone({70.0, 105.0}, 1.0, 0.0, 0.25));
-    sound("music", SoundArtMusicLoop());
+    // The menus' tune: a calm, steady chord; the round's: a brighter chord that pulses four times
+    // in its two seconds.
+    sound("music", SoundArtMusicLoop({110.0, 165.0, 220.0, 277.5}, 0));
+    sound("round_music", SoundArtMusicLoop({146.5, 220.0, 293.5, 370.0}, 4));
     // A rising step per combo and speed level.
     for (int level = 2; level <= 9; ++level) {
         const double base = 440.0 * std::pow(2.0, (level - 2) / 12.0 * 2.0);
@@ -100,6 +106,11 @@ SoundBankData MakeDefaultSoundBank()
 
     event("play_select", A::Play, "click");
     event("Play_generic_tap", A::Play, "click");
+    // The screens' popups and panels opening and closing, their switches and their tabs.
+    event("Play_generic_open", A::Play, "open");
+    event("Play_generic_close", A::Play, "close");
+    event("play_click", A::Play, "click");
+    event("Play_tabs_switch", A::Play, "click", 0.8f);
     event("play_start_rotate", A::Play, "rotate");
     event("play_gem_shatters", A::Play, "shatter");
     event("play_bomb_explode", A::Play, "explode");
@@ -120,15 +131,15 @@ SoundBankData MakeDefaultSoundBank()
     event("stop_flameloop", A::Stop, "flameloop");
     event("play_music", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
     event("stop_music", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
-    // The music switch's container is the same loop: a pause stops it and a resume starts it
-    // again (a loop is never doubled). The menus and the round share the tune here, so the
-    // switches themselves play nothing.
-    event("play_music_switch_container", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
-    event("stop_music_switch_container", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
-    event("pause_music", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
-    event("resume_music", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
-    event("set_switch_music_menu", A::Nothing, "");
-    event("set_switch_music_game", A::Nothing, "");
+    // The music switch: its container plays the tune the switch selects (the menus' until one
+    // is), the menu and game switches change a playing container's tune at once, a pause stops the
+    // container and a resume starts it again with the tune selected meanwhile.
+    event("play_music_switch_container", A::PlaySwitchContainer, "music", 1.0f, BankEvent::Bus::Music);
+    event("stop_music_switch_container", A::StopSwitchContainer, "", 1.0f, BankEvent::Bus::Music);
+    event("pause_music", A::StopSwitchContainer, "", 1.0f, BankEvent::Bus::Music);
+    event("resume_music", A::PlaySwitchContainer, "music", 1.0f, BankEvent::Bus::Music);
+    event("set_switch_music_menu", A::SelectSwitch, "music", 1.0f, BankEvent::Bus::Music);
+    event("set_switch_music_game", A::SelectSwitch, "round_music", 1.0f, BankEvent::Bus::Music);
     // The music system's switch has nothing to play here; the bus commands mute and unmute the music.
     event("set_switch_music_end", A::Nothing, "");
     event("Mute_Music_Bus", A::MuteBus, "", 1.0f, BankEvent::Bus::Music);

@@ -1,9 +1,10 @@
 #pragma once
 
 // The default sound bank, made by our own code at build time: tones, chords,
-// clicks and noise bursts for the events the game posts, and a soft looping
-// chord on the music bus. Events the game posts that have no sound of their
-// own yet play nothing but still end (so waits on them finish).
+// clicks and noise bursts for the events the game posts, and on the music bus
+// a tune for the menus and another for the rounds, switched as the game asks.
+// Events the game posts that have no sound of their own yet play nothing but
+// still end (so waits on them finish).
 
 #include "platform/linux/sound/SoundBankFile.h"
 

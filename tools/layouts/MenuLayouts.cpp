@@ -88,17 +88,28 @@ LayoutNode FeatureButton(const std::string& name, const std::string& label, doub
     return ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate);
 }
 
+// The settings' controls' pictures in the menu picture sheet (the default assets draw them).
+const char* const kSliderTrackFrame = "Common/Slider_Track.png";
+const char* const kSliderFillFrame = "Common/Slider_Fill.png";
+const char* const kSliderThumbFrame = "Common/Slider_Thumb.png";
+const char* const kSwitchBoxFrame = "Common/Switch_Box.png";
+const char* const kSwitchOnFrame = "Common/Switch_On.png";
+
+// A switch: its box, with a green mark inside while it is on.
 LayoutNode Check(const std::string& name, double x, double y)
 {
     LayoutNode box = Sized("CheckBox", name, x, y, 48, 48);
-    box.Add(Panel(name + "_Frame", 0, 0, 48, 48, kMenuGrey));
+    box.Set("background", std::string(kSwitchBoxFrame)).Set("cross", std::string(kSwitchOnFrame));
+    box.Set("textureType", std::string("frame"));
     return box;
 }
 
+// A slider: its track, filled up to the thumb, which follows the finger.
 LayoutNode SliderNode(const std::string& name, double x, double y)
 {
     LayoutNode slider = Sized("Slider", name, x, y, 300, 30);
-    slider.Add(Panel(name + "_Track", 0, 10, 300, 10, kMenuGrey));
+    slider.Set("bar", std::string(kSliderTrackFrame)).Set("progressBar", std::string(kSliderFillFrame));
+    slider.Set("ball", std::string(kSliderThumbFrame)).Set("textureType", std::string("frame"));
     return slider;
 }
 

@@ -70,6 +70,9 @@ void VolumeControls::Load(cocos2d::Node* under, const char* musicSlider, const c
     m_sfx = Child<cocos2d::ui::Slider>(under, sfxSlider);
     m_musicLabel = Child<cocos2d::ui::Text>(under, musicLabel);
     m_sfxLabel = Child<cocos2d::ui::Text>(under, sfxLabel);
+    // A drag on a slider moves its thumb, not the page or the list the slider lies on.
+    for (cocos2d::ui::Slider* slider : {m_music, m_sfx})
+        if (slider) slider->setPropagateTouchEvents(false);
     m_musicBase = m_musicLabel ? m_musicLabel->getString() : std::string();
     m_sfxBase = m_sfxLabel ? m_sfxLabel->getString() : std::string();
 }

@@ -123,7 +123,7 @@ bool ReadSoundBank(const uint8_t* bytes, size_t size, SoundBankData& bank, std::
             return Fail(error, "truncated event");
         float gain = 0.0f;
         std::memcpy(&gain, &gainBits, sizeof gain);
-        if (action > 5 || bus > 1 || !std::isfinite(gain) || gain < 0.0f || gain > 4.0f)
+        if (action > BankEvent::kLastAction || bus > 1 || !std::isfinite(gain) || gain < 0.0f || gain > 4.0f)
             return Fail(error, "bad event action, bus or gain");
         event.action = static_cast<BankEvent::Action>(action);
         event.bus = static_cast<BankEvent::Bus>(bus);

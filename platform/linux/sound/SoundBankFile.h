@@ -9,7 +9,10 @@
 //
 // Actions: 0 play, 1 play looped (not again while that sound loops), 2 stop every voice of the sound, 3 nothing
 // (an event the game posts that has no sound yet), 4 mute the event's bus,
-// 5 unmute it (no sound named). Buses: 0 effects, 1 music.
+// 5 unmute it (no sound named), and the music switch: 6 select the event's sound (a playing
+// switch container changes to it at once), 7 play the switch container, looped, with the sound
+// selected (the event's own sound while none is), not again while it plays, 8 stop the
+// container (no sound named). Buses: 0 effects, 1 music.
 // The reader checks every length against the file and refuses counts and
 // sizes beyond the limits below; a damaged file gives an error, never a crash.
 
@@ -27,7 +30,18 @@ struct BankSound {
 };
 
 struct BankEvent {
-    enum class Action : uint8_t { Play = 0, PlayLooped = 1, Stop = 2, Nothing = 3, MuteBus = 4, UnmuteBus = 5 };
+    enum class Action : uint8_t {
+        Play = 0,
+        PlayLooped = 1,
+        Stop = 2,
+        Nothing = 3,
+        MuteBus = 4,
+        UnmuteBus = 5,
+        SelectSwitch = 6,
+        PlaySwitchContainer = 7,
+        StopSwitchContainer = 8
+    };
+    static constexpr uint8_t kLastAction = 8;
     enum class Bus : uint8_t { Effects = 0, Music = 1 };
     std::string name;
     Action action = Action::Play;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 namespace Tavo {
 
 // ---- the event driver ----------------------------------------------------------------------
@@ -100,7 +102,21 @@ uint32_t RecordingAudioDriver::SetParameterAndPostEvent(const std::string& param
                                                         const std::string& name)
 {
     mLog.push_back(name + "@" + parameter);
-    return SetParameter(parameter, value) ? EventAudioDriver::PostEvent(name) : 0;
+    return EventAudioDriver::SetParameter(parameter, value) ? EventAudioDriver::PostEvent(name) : 0;
+}
+
+bool RecordingAudioDriver::SetParameter(const std::string& name, float value)
+{
+    float before = 0.0f;
+    const bool known = mEngine.GetParameter(name, before);
+    if (!EventAudioDriver::SetParameter(name, value))
+        return false;
+    if (!known || before != value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        mLog.push_back(name + "=" + text);
+    }
+    return true;
 }
 
 // ---- the sound manager -----------------------------------------------------------------------

@@ -67,12 +67,14 @@ private:
 };
 
 // Plays nothing; keeps every posted event in order: "name", or "name@parameter"
-// for an event posted with a parameter. Events are posted to the layer as well,
-// so banks, ids and end callbacks behave as with a device.
+// for an event posted with a parameter, and every change of a parameter set on
+// its own (the volumes among them) as "parameter=value". Events are posted to
+// the layer as well, so banks, ids and end callbacks behave as with a device.
 class RecordingAudioDriver final : public EventAudioDriver {
 public:
     uint32_t PostEvent(const std::string& name, std::function<void()> onEnd = {}) override;
     uint32_t SetParameterAndPostEvent(const std::string& parameter, float value, const std::string& name) override;
+    bool SetParameter(const std::string& name, float value) override;
     const std::vector<std::string>& GetLog() const { return mLog; }
     void ClearLog() { mLog.clear(); }
 

@@ -19,7 +19,9 @@ bool SoundEventEngine::LoadBank(const std::string& bankName, SoundBankData data,
         bank->sounds[sound.name] = &sound;
     for (const BankEvent& event : bank->data.events) {
         const bool needsSound = event.action == BankEvent::Action::Play ||
-                                event.action == BankEvent::Action::PlayLooped || event.action == BankEvent::Action::Stop;
+                                event.action == BankEvent::Action::PlayLooped || event.action == BankEvent::Action::Stop ||
+                                event.action == BankEvent::Action::SelectSwitch ||
+                                event.action == BankEvent::Action::PlaySwitchContainer;
         if (needsSound && !bank->sounds.count(event.sound)) {
             error = "event " + event.name + " names the missing sound " + event.sound;
             return false;
@@ -42,6 +44,11 @@ void SoundEventEngine::UnloadBank(const std::string& bankName)
             return;
         bank = it->second;
         mBanks.erase(it);
+        // The switch forgets a tune of the bank that goes.
+        if (mSwitchBank == bank) {
+            mSwitchBank.reset();
+            mSwitchSound = nullptr;
+        }
     }
     EndVoicesWhere([&bank](const Voice& voice) { return voice.bank == bank; });
 }
@@ -118,12 +125,63 @@ uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function
     case BankEvent::Action::UnmuteBus:
         mMutedBuses[static_cast<size_t>(event->bus)] = event->action == BankEvent::Action::MuteBus;
         break;
+    case BankEvent::Action::SelectSwitch:
+        mSwitchBank = owner;
+        mSwitchSound = sound;
+        // A playing container changes to the selected tune at once.
+        if (std::any_of(mVoices.begin(), mVoices.end(), [](const Voice& voice) { return voice.container; })) {
+            EndContainerVoices();
+            StartContainerVoice(*event);
+        }
+        break;
+    case BankEvent::Action::PlaySwitchContainer:
+        if (std::none_of(mVoices.begin(), mVoices.end(), [](const Voice& voice) { return voice.container; })) {
+            if (!mSwitchSound) {
+                mSwitchBank = owner;
+                mSwitchSound = sound;
+            }
+            StartContainerVoice(*event);
+        }
+        break;
+    case BankEvent::Action::StopSwitchContainer:
+        EndContainerVoices();
+        break;
     case BankEvent::Action::Nothing:
         break;
     }
     // An event without a voice has ended at once; its callback comes with the next Update.
     mEnded.push_back(id);
     return id;
+}
+
+void SoundEventEngine::StartContainerVoice(const BankEvent& event)
+{
+    if (!mSwitchSound || mSwitchSound->samples.empty())
+        return;
+    Voice voice;
+    // The container's voice belongs to no posted event: nobody waits for it to end.
+    voice.bank = mSwitchBank;
+    voice.sound = mSwitchSound;
+    voice.step = static_cast<double>(mSwitchSound->sampleRate) / mOutputRate;
+    voice.gain = event.gain;
+    voice.bus = event.bus;
+    voice.loop = true;
+    voice.container = true;
+    mVoices.push_back(std::move(voice));
+}
+
+void SoundEventEngine::EndContainerVoices()
+{
+    std::erase_if(mVoices, [](const Voice& voice) { return voice.container; });
+}
+
+std::string SoundEventEngine::GetSwitchContainerSound() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const Voice& voice : mVoices)
+        if (voice.container)
+            return voice.sound->name;
+    return std::string();
 }
 
 void SoundEventEngine::StopPlaying(uint32_t playingId)

@@ -50,6 +50,8 @@ public:
     // Delivers the callbacks of ended events. Main thread.
     void Update();
     size_t GetVoiceCount() const;
+    // The sound the music switch's container plays now ("" while it plays none).
+    std::string GetSwitchContainerSound() const;
 
 private:
     struct Bank {
@@ -66,9 +68,14 @@ private:
         float gain = 1.0f;
         BankEvent::Bus bus = BankEvent::Bus::Effects;
         bool loop = false;
+        // The music switch's container: it changes with the switch.
+        bool container = false;
     };
     float BusGain(BankEvent::Bus bus) const;
     void EndVoicesWhere(const std::function<bool(const Voice&)>& ends);
+    // With the lock held: the container's voice of the selected tune, and its end.
+    void StartContainerVoice(const BankEvent& event);
+    void EndContainerVoices();
 
     const uint32_t mOutputRate;
     mutable std::mutex mMutex;
@@ -79,6 +86,9 @@ private:
     std::map<uint32_t, std::function<void()>> mPending;
     std::vector<uint32_t> mEnded;
     bool mMutedBuses[2] = {false, false};
+    // The tune the music switch selects, with the bank that holds it.
+    std::shared_ptr<const Bank> mSwitchBank;
+    const BankSound* mSwitchSound = nullptr;
     uint32_t mNextId = 1;
 };
 

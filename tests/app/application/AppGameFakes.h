@@ -122,7 +122,9 @@ public:
     }
     void HideFullScreenLoader() override { mJournal.push_back("screens.HideLoader"); }
     void DrawFrame() override {}
+    void TouchMoved(const Tavo::TouchRecord&) override { ++touchMoves; }
     std::function<void()> loaderDone;
+    int touchMoves = 0;
 
 private:
     Journal& mJournal;

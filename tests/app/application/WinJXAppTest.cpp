@@ -409,6 +409,13 @@ TEST_F(WinJXAppTest, InputLifeCycleAndSoundCounters)
     app.OnTouchesCancelled();
     EXPECT_EQ(counter.began, 1);
     EXPECT_EQ(counter.ended, 1);
+    // A move reaches the engine's screens whatever is in front, the lock notwithstanding; one to
+    // the pixel it came from does not.
+    Tavo::TouchRecord moved = touch;
+    moved.x = touch.previousX + 3;
+    app.OnTouchMoved(moved);
+    app.OnTouchMoved(touch);
+    EXPECT_EQ(rig->screens.touchMoves, 1);
     app.HideFullScreenLoader();
     EXPECT_FALSE(app.IsTouchLocked());
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/board/SoundHandler.h"
 #include "app/program/ProgramSound.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
@@ -25,13 +26,20 @@ std::string StoredSoundLogPath()
     return data.substr(0, data.rfind("app/program/data")) + "game/ingame/seeded_round_sounds.txt";
 }
 
+// The recording driver with the default bank the build makes, as the program loads it.
+::testing::AssertionResult LoadDefaultBank(Tavo::RecordingAudioDriver& driver)
+{
+    std::string error;
+    if (driver.GetEngine().LoadBank(Tavo::DefaultAssets::kSoundBankPath, Tavo::DefaultAssets::MakeDefaultSoundBank(),
+                                    error))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error;
+}
+
 TEST(RecordingSoundRoundTest, TheRecordingDriverHearsTheSeededRoundsEventsInOrder)
 {
     Tavo::RecordingAudioDriver driver;
-    std::string error;
-    ASSERT_TRUE(driver.GetEngine().LoadBank(Tavo::DefaultAssets::kSoundBankPath,
-                                            Tavo::DefaultAssets::MakeDefaultSoundBank(), error))
-        << error;
+    ASSERT_TRUE(LoadDefaultBank(driver));
     Tavo::ProgramSound sound(driver, nullptr, nullptr);
 
     auto engine = IngameTest::MakeBoardEngine(3000);
@@ -68,6 +76,41 @@ TEST(RecordingSoundRoundTest, TheRecordingDriverHearsTheSeededRoundsEventsInOrde
     EXPECT_EQ(heard.size(), stored.size());
     for (size_t i = 0; i < std::min(heard.size(), stored.size()); ++i)
         ASSERT_EQ(heard[i], stored[i]) << "first difference at line " << i + 1;
+}
+
+// The menus and the rounds each have their tune in the default bank: the process's music switch,
+// posting through the program's sound, plays the one the game asks for, a pause silences it and
+// a switch made while paused is heard at the resume.
+TEST(RecordingSoundRoundTest, TheMusicSwitchPlaysTheMenuTuneAndTheRoundTuneOfTheDefaultBank)
+{
+    Tavo::RecordingAudioDriver driver;
+    ASSERT_TRUE(LoadDefaultBank(driver));
+    Tavo::ProgramSound sound(driver, nullptr, nullptr);
+    Tavo::ProgramMusic music(sound);
+    Tavo::SoundHandler& handler = Tavo::SoundHandler::GetInstance();
+    const auto playing = [&driver] { return driver.GetEngine().GetSwitchContainerSound(); };
+
+    handler.SetMusic(Tavo::SoundHandler::kMenuMusic);
+    const std::string menuTune = playing();
+    EXPECT_FALSE(menuTune.empty());
+    handler.SetMusic(Tavo::SoundHandler::kGameMusic);
+    const std::string roundTune = playing();
+    EXPECT_FALSE(roundTune.empty());
+    EXPECT_NE(roundTune, menuTune);
+    handler.PauseMusic();
+    EXPECT_EQ(playing(), "");
+    handler.SetMusic(Tavo::SoundHandler::kMenuMusic);  // resumes with the menu's tune
+    EXPECT_EQ(playing(), menuTune);
+    handler.StopMusic();
+    EXPECT_EQ(playing(), "");
+    // The two tunes sound apart.
+    const Tavo::SoundBankData bank = Tavo::DefaultAssets::MakeDefaultSoundBank();
+    std::vector<const Tavo::BankSound*> tunes;
+    for (const Tavo::BankSound& each : bank.sounds)
+        if (each.name == menuTune || each.name == roundTune)
+            tunes.push_back(&each);
+    ASSERT_EQ(tunes.size(), 2u);
+    EXPECT_NE(tunes[0]->samples, tunes[1]->samples);
 }
 
 } // namespace

@@ -129,6 +129,56 @@ TEST(SoundEventEngineTest, EventsPlayEndAndCallBackOnUpdate)
     EXPECT_EQ(engine.PostEvent("play_tone"), 0u);
 }
 
+TEST(SoundEventEngineTest, TheMusicSwitchsContainerPlaysTheSelectedTuneAndFollowsTheSwitch)
+{
+    Tavo::SoundBankData bank;
+    bank.sounds.push_back({"calm", 8000, std::vector<int16_t>(100, 8000)});
+    bank.sounds.push_back({"lively", 8000, std::vector<int16_t>(100, 16000)});
+    using A = BankEvent::Action;
+    const auto music = BankEvent::Bus::Music;
+    bank.events.push_back({"play_container", A::PlaySwitchContainer, music, 1.0f, "calm"});
+    bank.events.push_back({"stop_container", A::StopSwitchContainer, music, 1.0f, ""});
+    bank.events.push_back({"select_calm", A::SelectSwitch, music, 1.0f, "calm"});
+    bank.events.push_back({"select_lively", A::SelectSwitch, music, 1.0f, "lively"});
+    Tavo::SoundEventEngine engine(8000);
+    std::string error;
+    ASSERT_TRUE(engine.LoadBank("tunes", bank, error)) << error;
+
+    // Each step: the event posted, then the tune the container plays ("" none) and how loud.
+    struct Step {
+        const char* event;
+        const char* playing;
+        float peak;
+    };
+    const Step steps[] = {
+        {"select_lively", "", 0.0f},            // selected before the container plays: nothing yet
+        {"play_container", "lively", 0.488f},   // the selection, not the event's default tune
+        {"play_container", "lively", 0.488f},   // never doubled
+        {"select_calm", "calm", 0.244f},        // a playing container changes tune at once
+        {"stop_container", "", 0.0f},           // a pause or a stop ends it
+        {"select_lively", "", 0.0f},            // chosen while paused ...
+        {"play_container", "lively", 0.488f},   // ... it plays on the resume
+    };
+    for (const Step& step : steps) {
+        EXPECT_NE(engine.PostEvent(step.event), 0u) << step.event;
+        EXPECT_EQ(engine.GetSwitchContainerSound(), step.playing) << step.event;
+        // The container loops: a mix longer than the tune still hears it.
+        EXPECT_NEAR(Peak(engine, 300), step.peak, 1e-3) << step.event;
+    }
+    // A container started with nothing selected plays the event's own tune; the bank going takes
+    // the selection with it.
+    Tavo::SoundEventEngine fresh(8000);
+    ASSERT_TRUE(fresh.LoadBank("tunes", bank, error));
+    fresh.PostEvent("play_container");
+    EXPECT_EQ(fresh.GetSwitchContainerSound(), "calm");
+    fresh.UnloadBank("tunes");
+    EXPECT_EQ(fresh.GetSwitchContainerSound(), "");
+    EXPECT_EQ(fresh.GetVoiceCount(), 0u);
+    // A switch naming a sound the bank lacks is refused with the bank.
+    bank.events.push_back({"select_missing", A::SelectSwitch, music, 1.0f, "missing"});
+    EXPECT_FALSE(fresh.LoadBank("broken", bank, error));
+}
+
 TEST(SoundEventEngineTest, TheVolumeParametersScaleTheirBuses)
 {
     Tavo::SoundEventEngine engine(44100);
@@ -213,6 +263,17 @@ TEST(RecordingAudioDriverTest, RecordsEveryEventAndParameterisedEvent)
     float pan = 0.0f;
     ASSERT_TRUE(driver.GetEngine().GetParameter("pan", pan));
     EXPECT_EQ(pan, 0.25f);
+
+    // A parameter set on its own is kept in the log when its value changes (the sound manager's
+    // volumes: the levels the sound plays at).
+    driver.ClearLog();
+    auto* manager = static_cast<Tavo::InteractiveSoundManager*>(driver.CreateSoundManager());
+    ASSERT_TRUE(manager->Init(Tavo::SoundManagerSettings(), [](const std::string&) { return true; }));
+    manager->SetMusicVolume(0.4f);
+    manager->SetMusicVolume(0.4f);
+    manager->SetSfxVolume(1.0f);  // the level it already had
+    EXPECT_TRUE(driver.SetParameter("pan", 0.5f));
+    EXPECT_EQ(driver.GetLog(), (std::vector<std::string>{"music_volume=40", "pan=0.5"}));
 }
 
 TEST(EventSoundBankTest, AManifestBankLoadsThroughTheReaderAndUnloadsWhenDestroyed)
