@@ -17,6 +17,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "app/application/AppLiveOps.h"
+#include "app/application/CrashReport.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/net/requests/MessageCenterTasks.h"
 #include "game/ads/targeting/AdTargetingProviders.h"
@@ -208,6 +209,16 @@ public:
         bool value = fallback;
         WinJXApp* app = WinJXApp::GetInstance();
         return app != nullptr && app->RegistryReadBool(key, value) ? value : fallback;
+    }
+    void SetRegistryString(const std::string& key, const std::string& value) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->RegistryWriteString(key, value);
+    }
+    // The sequence names the crash reports carry (no id among them).
+    void SetCrashReportValue(const std::string& key, const std::string& value) override
+    {
+        Tavo::SetCrashReportValue(key, value, false);
     }
     // The outcome popups of the manager's sequences (the account's deletion among them).
     void ShowPopupView(const std::string& view) override

@@ -27,10 +27,10 @@ protected:
     AccountFlowTest() : ProgramFlowTest("tavo_accountflow") {}
 
     // The player ids the game's requests named (the install's synthetic id).
-    std::set<std::string> SecondaryIds() const
+    std::set<std::string> SecondaryIds()
     {
         std::set<std::string> ids;
-        for (const TavoServer::ServerRequest& request : const_cast<AccountFlowTest*>(this)->mLocal.Server().GetRequests())
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
             if (const std::string id = request.BodyParam("secondary_id"); !id.empty())
                 ids.insert(id);
         return ids;
