@@ -90,10 +90,12 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
         std::string script;
         std::string arguments;
     };
-    // Decline at (430, 570), the question's right button, until the main menu shows.
+    // Decline at (430, 570), the question's right button, until the age is asked; the picker's
+    // NOT NOW at (430, 640) until the main menu shows.
     const Run runs[] = {
         {"nobody asked", "wait MainMenu\nframes 600\n", ""},
-        {"declined", "frames 400\ntapuntil MainMenu 430 570\nframes 600\n", "--ask-consent"},
+        {"declined", "frames 400\ntapuntil BirthMonthPopup 430 570\nframes 10\ntapuntil MainMenu 430 640\nframes 600\n",
+         "--ask-consent"},
     };
     // The services that describe the player: the metrics, the analytics (records, session,
     // geolocation, cache), the revenue-id service, the in-house ads, the tracking and the
