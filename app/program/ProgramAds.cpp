@@ -10,6 +10,7 @@
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/application/ZubRevenueSdk.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
+#include "game/net/UsageConsent.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuSupport.h"
 #include "platform/linux/VokConsentPlatformLinux.h"
@@ -129,6 +130,10 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     // the player's usage-sharing answer to the analytics SDK, which sends nothing (profile values
     // included) until it has one. Only an answer the player gave is handed on.
     host.usageSharingChanged = [this](bool enabled) {
+        // The game keeps the player's answer (the settings' switch included): in a run without a
+        // question answered, that answer stands over the value the consent service reports.
+        if (!mPlayerAnswered && UsageConsent::IsAnswered())
+            enabled = UsageConsent::IsGiven();
         if (!enabled && !mPlayerAnswered)
             return;
         // The game's own record of the choice changes only on an answer given in this run (one
@@ -139,6 +144,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         if (auto analytics = ZubSDKComponents::Get().Analytics())
             analytics->setCustomProperties({{"usageSharing", vokanalytics::ValueHandle(enabled)}});
     };
+    host.startLegalTrackersUpdate = mSettings.consentChanged;
     host.sendSdkUserId = [this] {
         if (mSettings.userId)
             ZubSDKWrapper::GetInstance().setUserID(mSettings.userId());

@@ -65,6 +65,9 @@ public:
         // The player gave a birth month: the last day of that month (midnight UTC), for the
         // player-services SDK's age compliance.
         std::function<void(std::time_t birthdate)> birthdateGiven;
+        // A consent of this kind changed with the game server to be told (the settings' question
+        // on other companies' ads).
+        std::function<void(int kind)> consentChanged;
     };
 
     ProgramAds(Settings settings, IAppScreens& screens);

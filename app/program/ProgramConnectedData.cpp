@@ -17,6 +17,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "app/application/AppLiveOps.h"
+#include "app/application/CrashReport.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/net/requests/MessageCenterTasks.h"
 #include "game/ads/targeting/AdTargetingProviders.h"
@@ -41,6 +42,7 @@
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
+#include "game/net/AccountDeletionTask.h"
 #include "game/net/AdvertTargeting.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -57,6 +59,8 @@
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/menus/MenuSupport.h"
 #include "platform/linux/KeychainItem.h"
 #include "platform/linux/LinuxSystem.h"
 #include "app/program/ProgramFinishers.h"
@@ -204,6 +208,38 @@ public:
         metrics->SubmitReport();
     }
     std::string GetSessionId() const override { return SessionData::GetInstance().GetSessionId(); }
+    // The consent reports to the game server wait until the consent flow is over.
+    bool IsConsentWrapperReady() const override { return consentFlowOver && consentFlowOver(); }
+    bool RegistryBool(const std::string& key, bool fallback) const override
+    {
+        bool value = fallback;
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr && app->RegistryReadBool(key, value) ? value : fallback;
+    }
+    void SetRegistryString(const std::string& key, const std::string& value) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->RegistryWriteString(key, value);
+    }
+    // The sequence names the crash reports carry (no id among them).
+    void SetCrashReportValue(const std::string& key, const std::string& value) override
+    {
+        Tavo::SetCrashReportValue(key, value, false);
+    }
+    // The outcome popups of the manager's sequences (the account's deletion among them).
+    void ShowPopupView(const std::string& view) override
+    {
+        if (CocosSceneManager* scenes = CocosSceneManager::GetInstance())
+            scenes->ShowPopup(view);
+    }
+    void ShowPopup(const SyncPopup& popup) override
+    {
+        // A popup the manager gives no button gets an OK, so the player can close it.
+        const bool buttons = !popup.mPositiveLabel.empty() || !popup.mNegativeLabel.empty();
+        MenuSupport::ShowConfirmation(popup.mTitle, popup.mMessage, buttons ? popup.mPositiveLabel : "OK",
+                                      buttons ? popup.mPositiveName : "OK", popup.mNegativeLabel,
+                                      popup.mNegativeName, popup.mOnClick);
+    }
     void DescribeDailyChallenge(DailyChallengeMetricsRecord& record) const override
     {
         if (const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
@@ -221,6 +257,40 @@ private:
     GameProfileSetting& mProfile;
     int32_t mVersionCode;
     std::function<void()> mFetchProductList;
+
+public:
+    std::function<bool()> consentFlowOver;
+};
+
+// The application's part of the account's deletion: the registry erased, the player records back
+// to the default user and the local account wiped. The network and data layers' custom events
+// go to the game's tracking, which sends them only while tracking is allowed.
+class ProgramAccountServices final : public INetAppServices {
+public:
+    ProgramAccountServices(PlayerDataCache& player, std::function<void()> wipeAccount)
+        : mPlayer(player), mWipeAccount(std::move(wipeAccount))
+    {
+    }
+    void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots) override
+    {
+        TrackCustomSlots(eventId, slots);
+    }
+    void ResetRegistry() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->ResetRegistryAfterAccountDeletion();
+    }
+    void RegistryWriteString(const std::string& key, const std::string& value) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->RegistryWriteString(key, value);
+    }
+    void ResetPlayerRecordsToDefaultUser() override { mPlayer.ResetToDefaults(); }
+    void DeleteLocalUserData() override { mWipeAccount(); }
+
+private:
+    PlayerDataCache& mPlayer;
+    std::function<void()> mWipeAccount;
 };
 
 // What the client configuration request needs of the program.
@@ -521,6 +591,16 @@ public:
         mPlayer.mTutorialNewUser = tutorial->Host().GetProfileBool(FtueKey::kIsNewUser, true);
         return true;
     }
+    // The report after an account's deletion says so once.
+    bool TakeAccountDeletedFlag() override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        bool deleted = false;
+        if (app == nullptr || !app->RegistryReadBool("AccountDeletedInLastSession", deleted) || !deleted)
+            return false;
+        app->RegistryWriteBool("AccountDeletedInLastSession", false);
+        return true;
+    }
 
 private:
     PlayerDataCache& mPlayer;
@@ -578,6 +658,7 @@ struct ProgramConnectedData::Parts {
     {
         files.Init();
         configHost.SetAttributeReporter(&attributes);
+        host.consentFlowOver = settings.consentFlowOver;
         player.GetUserReport().SetHost(&reportHost);
         player.AddSection(&profileSection);
     }
@@ -624,8 +705,8 @@ struct ProgramConnectedData::Parts {
     ProgramUserReports reports;
     std::unique_ptr<SyncTaskFactory> factory;
     std::unique_ptr<ManagerRequestEnvironment> managerEnvironment;
-    // The custom events of the network and data layers go to the game's tracking.
-    ProgramTrackingServices trackingServices;
+    // The application services of the network and data layers: the tracking, the account's deletion.
+    std::unique_ptr<ProgramAccountServices> accountServices;
     std::unique_ptr<ManagerNetAppServices> managerServices;
     std::unique_ptr<BoostNetHost> boostHost;
     std::unique_ptr<ConnectedBoostRequests> boostRequests;
@@ -696,6 +777,12 @@ void ProgramConnectedData::Init()
             return mParts->reports.MakeTask(network, mUrls);
         });
     }
+    mParts->factory->SetCreator(SyncTask::DeleteAccount, [this, network](const SyncTaskArgs&) {
+        return std::make_unique<VXDeleteMyAccount>(network, mUrls);
+    });
+    mParts->factory->SetCreator(SyncTask::UpdateLegalTrackers, [this, network](const SyncTaskArgs& args) {
+        return std::make_unique<VXUpdateLegalTrackers>(network, mUrls, args.mArgument, &IsConsentGiven);
+    });
     mParts->factory->SetCreator(SyncTask::RareGemShare, [this, network](const SyncTaskArgs& args) {
         return std::make_unique<VXRareGemShareTask>(network, mUrls, mShareGem, args.mTexts);
     });
@@ -710,7 +797,16 @@ void ProgramConnectedData::Init()
     // Its network service is the process-wide one made above.
     mParts->manager = ConnectedDataManager::Create(services);
     mParts->managerEnvironment = std::make_unique<ManagerRequestEnvironment>(*mParts->manager, &mParts->environment);
-    mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, &mParts->trackingServices);
+    // The server confirmed the deletion: the install's ids go with the player's data, and the
+    // usage gate follows the profile the data is back to (no answer).
+    mParts->accountServices = std::make_unique<ProgramAccountServices>(mParts->player, [this] {
+        mParts->identity.Set(std::string());
+        if (mSettings.renewIdentity)
+            mSettings.renewIdentity();
+        DeleteLocalUserData();
+        ApplyStatsSetting();
+    });
+    mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, mParts->accountServices.get());
     SetRequestEnvironment(mParts->managerEnvironment.get());
     SetNetAppServices(mParts->managerServices.get());
     mParts->manager->Init();
@@ -863,8 +959,35 @@ void ProgramConnectedData::LoadUserData(const std::string& id, bool appleUser)
 
 void ProgramConnectedData::DeleteLocalUserData()
 {
-    if (mParts)
-        mParts->player.DeleteAllUserFiles();
+    if (!mParts)
+        return;
+    // Every file of the account goes; until the next report has told the server, no file found is used.
+    mParts->player.DeleteAccountData();
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RegistryWriteBool("AccountDeletedInLastSession", true);
+}
+
+void ProgramConnectedData::StartDeleteMyAccount()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->StartDeleteMyAccountSequence();
+}
+
+void ProgramConnectedData::SetOptedOutFromTargeting(bool optedOut)
+{
+    if (!mParts)
+        return;
+    for (PlayerRecord& record : mParts->player.mRecords)
+        if (record.mId == mParts->player.GetCurrentUserId())
+            record.mOptedOutFromTargeting = optedOut;
+}
+
+bool ProgramConnectedData::IsConsentGiven(int32_t kind)
+{
+    if (kind == kConsentUsageSharing)
+        return UsageConsent::IsGiven();
+    const ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    return wrapper.IsInitialised() && wrapper.IsConsentEnabled(kind);
 }
 
 void ProgramConnectedData::SetupForUser(const std::string& id, bool flag)
@@ -1002,6 +1125,7 @@ void ProgramConnectedData::Shutdown()
     SetNetAppServices(nullptr);
     SetRequestEnvironment(nullptr);
     mParts->managerServices.reset();
+    mParts->accountServices.reset();
     mParts->managerEnvironment.reset();
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();

@@ -52,6 +52,12 @@ public:
         std::function<bool(const std::string& path, std::string& text)> readPackFile;
         // The stats setting found the player's usage sharing given (each time it does).
         std::function<void()> usageConsentGiven;
+        // Whether the consent flow is over (answered, or ended with nothing given): the consent
+        // reports to the game server wait for it.
+        std::function<bool()> consentFlowOver;
+        // The account was deleted: the install gets a new synthetic id, so that nothing sent
+        // afterwards names the deleted player.
+        std::function<void()> renewIdentity;
     };
 
     explicit ProgramConnectedData(Settings settings);
@@ -126,6 +132,14 @@ public:
     // saved; the usage consent follows it, and with it the metrics, the crash collection and the
     // player-services tracking.
     void ApplyUsageSharing(bool enabled);
+    // The player confirmed the account's deletion: the deletion request goes to the game server,
+    // whose answer the outcome popup tells ("PostDeletionPopup", or "Oops!" on failure).
+    void StartDeleteMyAccount();
+    // The current player's record opted out of targeting, or no longer.
+    void SetOptedOutFromTargeting(bool optedOut);
+    // The player's consent of a kind now (0 usage sharing, 1 the game's own targeted ads, 2 other
+    // companies' ads), as the game server is told it.
+    static bool IsConsentGiven(int32_t kind);
     // A daily-challenge result, sent as the manager's daily-challenge metrics report.
     void ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked);
     // A tutorial event, sent as the manager's tutorial metrics report (parameter -1: none).

@@ -21,6 +21,7 @@
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/screens/TourModeChooser.h"
 #include "game/features/tournaments/screens/TourScreens.h"
+#include "app/program/ProgramConsent.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramRareGems.h"
 #include "game/screens/common/FeatureServices.h"
@@ -162,6 +163,8 @@ void ProgramMenus::Install()
         ProgramRareGems* gems = mScreens.GetRareGems();
         return gems != nullptr && gems->IsSocialLoggedIn();
     };
+
+    InstallConsentServices(f, mApp);
 
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/ads/tracking/CustomTracking.h"
-#include "game/net/NetAppServices.h"
 
 namespace Tavo {
 
@@ -22,16 +21,6 @@ public:
     void setTrackingEnabled(bool enabled) override;
     void logEvent(const std::string& eventType, const std::map<std::string, std::string>& values) override;
     void addCustomSessionValue(const std::string& key, const std::string& value) override;
-};
-
-// The application services' part the network and data layers call for telemetry: their custom
-// events go to the game's custom tracking, which sends them only while tracking is allowed.
-class ProgramTrackingServices final : public INetAppServices {
-public:
-    void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots) override
-    {
-        TrackCustomSlots(eventId, slots);
-    }
 };
 
 } // namespace Tavo

@@ -419,6 +419,10 @@ int main(int argc, char** argv)
             if (auto compliance = QZ::Torvin::Base::TorvinCppAgeComplianceService::getService())
                 compliance->setBirthdate(birthdate);
         };
+        adsSettings.consentChanged = [&sdkPlayer](int kind) {
+            if (sdkPlayer)
+                sdkPlayer->StartUpdateLegalTrackers(kind);
+        };
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)
             ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
@@ -468,6 +472,8 @@ int main(int argc, char** argv)
             torvinLaunched = true;
             Tavo::SetTrackingEnabled(true);
         };
+        dataSettings.consentFlowOver = [&ads] { return !ads || ads->IsConsentFlowOver(); };
+        dataSettings.renewIdentity = [&services] { services.StoreSyntheticId(Tavo::NewProgramInstallId()); };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         sdkPlayer = &connected;
         // The player's saved volumes are the sound's levels.

@@ -683,8 +683,9 @@ std::vector<ViewEntry> MenuViews()
         {"SettingsMenu", "Scene_Options/Scene_Options.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
         {"DeleteMyAccountPopup", "Scene_Options/Scene_DeleteMyAccount.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        // The deletion's outcome, in front of the settings the deletion was asked from.
         {"PostDeletionPopup", "Scene_Options/Scene_PostDeletion.csb", "CommonState",
-         {{"isPopup", true}, {"zDepth", std::string("Nearer")}}},
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"UsageSharingConsentPopup", "Scene_Options/Scene_UsageSharingConsent.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"QZTargetedAdsConsentPopup", "Scene_Options/Scene_TargetedAdsConsent.csb", "CommonState",

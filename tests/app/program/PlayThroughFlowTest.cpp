@@ -271,12 +271,12 @@ Script ReturningPlayer(const fs::path& folder)
     // HELP: the player's id, CREDITS and their CLOSE.
     s("tap 320 140\nframes 30\ntap 320 240\nframes 10\ntap 320 630\nwait Credits\nframes 30").Texts("credits");
     s("tap 320 880\nwait SettingsMenu\nframes 20");
-    // LEGAL: USAGE SHARING, its ON and X; DELETE MY ACCOUNT, its MORE DETAILS and DELETE, and
-    // CANCEL of the popup that stays when the deletion cannot start.
+    // LEGAL: USAGE SHARING, its ON and X; DELETE MY ACCOUNT, its MORE DETAILS and DELETE: the
+    // deletion's outcome.
     s("tap 480 140\nframes 30\ntap 320 430\nwait UsageSharingConsentPopup\nframes 20").Texts("usage");
     s("tap 210 480\nframes 30\ntap 540 310\nwait SettingsMenu\nframes 20");
-    s("tap 320 500\nwait DeleteMyAccountPopup\nframes 20").Texts("delete")("tap 320 610\nframes 10\ntap 210 520\nframes 30");
-    s("tap 430 520\nframes 30");
+    s("tap 320 500\nwait DeleteMyAccountPopup\nframes 20").Texts("delete")("tap 320 610\nframes 10\ntap 210 520");
+    s("wait PostDeletionPopup\nframes 30");
     return s;
 }
 

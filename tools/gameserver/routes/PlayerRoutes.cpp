@@ -174,12 +174,25 @@ ServerReply StoreName(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The player's consents as the client reports them: usage sharing, and the opt-outs of the
+// game's own and of other companies' targeted ads, each "0" or "1". A report names one of them or
+// all three; a value that is neither is refused and nothing is kept.
 ServerReply LegalTrackers(LocalRequest& r)
 {
-    r.game.WithPlayer(r.playerId, [&r](Json::Value& p) {
-        for (const auto& [name, value] : r.request.query)
-            if (name.rfind("consent", 0) == 0 || name == "usageShare")
-                p["legalTrackers"][name] = value;
+    std::map<std::string, int> reported;
+    for (const char* name : {"usageShare", "gdprOptedOut", "thirdPartyOptedOut"}) {
+        if (!r.request.HasParam(name) && r.Value(name).empty())
+            continue;
+        const std::string value = r.Value(name);
+        if (value != "0" && value != "1")
+            return ServerReply::Error(101);
+        reported[name] = value == "1" ? 1 : 0;
+    }
+    if (reported.empty())
+        return ServerReply::Error(101);
+    r.game.WithPlayer(r.playerId, [&reported](Json::Value& p) {
+        for (const auto& [name, value] : reported)
+            p["legalTrackers"][name] = value;
     });
     return r.Reply(r.Success());
 }

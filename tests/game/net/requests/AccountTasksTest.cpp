@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/net/AccountDeletionTask.h"
+#include "game/net/TaskSequence.h"
 #include "game/net/requests/AccountTasks.h"
 #include "gameserver/RoutesAccount.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 
 namespace {
@@ -167,6 +171,53 @@ TEST_F(AccountTasksTest, LegalTrackersSendTheConsentOfTheirKind)
     server.ScriptFailure("kruspV2/updateLegalTrackers.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 100});
     Tavo::VXUpdateLegalTrackers refused(manager.get(), urls, 3, nullptr);
     EXPECT_EQ(Run(refused), Tavo::TASK_ERROR);
+}
+
+// The local game server's own routes, as the client's tasks reach them: the consents a report
+// names are kept on the player, and a deletion removes the player's file.
+class LocalAccountRoutesTest : public TavoTest::RequestTaskTest {
+protected:
+    void SetUp() override
+    {
+        RequestTaskTest::SetUp();
+        std::filesystem::remove_all(folder);
+        std::string error;
+        ASSERT_TRUE(game.Prepare(error)) << error;
+        TavoServer::AddLocalRoutes(server, game);
+        environment.corvaneId = "local-sec";
+    }
+    void TearDown() override
+    {
+        RequestTaskTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tavo_localaccount_" + std::to_string(::getpid()));
+    TavoServer::LocalGame game{folder.string()};
+};
+
+TEST_F(LocalAccountRoutesTest, TheReportedConsentsAreKeptAndADeletionRemovesThePlayer)
+{
+    Tavo::VXUpdateLegalTrackers all(manager.get(), urls, 3, [](int32_t kind) { return kind == 0; });
+    EXPECT_EQ(Run(all), Tavo::TASK_DONE);
+    Json::Value trackers = game.GetPlayer("local-sec")["legalTrackers"];
+    EXPECT_EQ(trackers["usageShare"].asInt(), 1);
+    EXPECT_EQ(trackers["gdprOptedOut"].asInt(), 1);
+    EXPECT_EQ(trackers["thirdPartyOptedOut"].asInt(), 1);
+    // One kind changes only its own value.
+    Tavo::VXUpdateLegalTrackers third(manager.get(), urls, 2, [](int32_t) { return true; });
+    EXPECT_EQ(Run(third), Tavo::TASK_DONE);
+    trackers = game.GetPlayer("local-sec")["legalTrackers"];
+    EXPECT_EQ(trackers["thirdPartyOptedOut"].asInt(), 0);
+    EXPECT_EQ(trackers["gdprOptedOut"].asInt(), 1);
+
+    const std::filesystem::path file = folder / "players" / (TavoServer::LocalGame::PlayerFileName("local-sec") + ".json");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto* deletion = new Tavo::VXDeleteMyAccount(manager.get(), urls);
+    Tavo::ConnectedDataTaskSequence sequence(Tavo::VXDeleteMyAccount::kSequenceName);
+    sequence.AddTask(deletion);
+    Run(*deletion);
+    EXPECT_EQ(server.CountRequests(Tavo::VXDeleteMyAccount::kPath), 1u);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 } // namespace

@@ -1,0 +1,122 @@
+// The settings' Legal page against the local game server: the account's deletion asked, sent,
+// confirmed by its outcome popup and the server's player gone, with the install under a new id
+// from then on; a deletion the server refuses says so ("Oops!") and keeps the player; and the
+// usage-sharing switch kept with the player data across a restart and reported to the server.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+// Window points of the settings (the design's 640 x 960 turned upside down).
+constexpr const char* kOpenLegalPage = "wait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\n"
+                                       "tap 480 140\nframes 30\n";
+// The Legal page's DELETE MY ACCOUNT (the targeted-ads entries are hidden without the SDKs), the
+// question's DELETE.
+constexpr const char* kDeleteAccount = "tap 320 500\nwait DeleteMyAccountPopup\nframes 20\ntap 210 520\n";
+constexpr const char* kDeletePath = "kruspV2/appleAccountDelete.php";
+constexpr const char* kTrackersPath = "kruspV2/updateLegalTrackers.php";
+
+class AccountFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    AccountFlowTest() : ProgramFlowTest("tavo_accountflow") {}
+
+    // The player ids the game's requests named (the install's synthetic id).
+    std::set<std::string> SecondaryIds()
+    {
+        std::set<std::string> ids;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            if (const std::string id = request.BodyParam("secondary_id"); !id.empty())
+                ids.insert(id);
+        return ids;
+    }
+    bool PlayerFileExists(const std::string& id) const
+    {
+        return std::filesystem::exists(mDir / "server" / "players" /
+                                       (TavoServer::LocalGame::PlayerFileName(id) + ".json"));
+    }
+};
+
+TEST_F(AccountFlowTest, ADeletionIsSentConfirmedAndThePlayerIsGoneFromTheServer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "wait PostDeletionPopup\nframes 30\ntexts " +
+                         At("deleted.txt") + "\nframes 60\n"),
+              "");
+    const auto deletions = mLocal.Server().GetRequests(kDeletePath);
+    ASSERT_EQ(deletions.size(), 1u);
+    const std::string deleted = deletions.front().BodyParam("secondary_id");
+    ASSERT_FALSE(deleted.empty());
+    // The outcome popup tells the player, and the server kept nothing of the player.
+    const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At("deleted.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(texts, "TitleText", "We will miss you!"));
+    EXPECT_FALSE(PlayerFileExists(deleted));
+
+    // The next start is a new player under a new id; nothing names the deleted one again.
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\n"), "");
+    const std::set<std::string> ids = SecondaryIds();
+    EXPECT_FALSE(ids.empty());
+    EXPECT_EQ(ids.count(deleted), 0u);
+    EXPECT_FALSE(PlayerFileExists(deleted));
+}
+
+TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mLocal.Server().ScriptFailure(kDeletePath, {TavoServer::ScriptedFailure::Kind::ErrorCode, 100});
+    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "wait GenericPopup\nframes 30\ntexts " +
+                         At("refused.txt") + "\n"),
+              "");
+    const auto deletions = mLocal.Server().GetRequests(kDeletePath);
+    ASSERT_EQ(deletions.size(), 1u);
+    const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At("refused.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(texts, "Text_Notify_Header"), "Oops!");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(
+        texts, "Text_Notify_Desc",
+        "Something went wrong. Deletion process might not be completed successfully. Please try again."));
+    // The player stays who they were: the next start names the same id.
+    const std::string kept = deletions.front().BodyParam("secondary_id");
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n"), "");
+    EXPECT_EQ(SecondaryIds().count(kept), 1u);
+}
+
+TEST_F(AccountFlowTest, TheUsageSharingSwitchIsKeptAcrossARestartAndReportedToTheServer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // USAGE SHARING, its ON, its X; the page's marks read after the popup closed.
+    const std::string openSwitch = "tap 320 430\nwait UsageSharingConsentPopup\nframes 20\n";
+    const std::string closeSwitch = "frames 20\ntap 540 310\nwait SettingsMenu\nframes 20\n";
+    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + openSwitch + "tap 210 480\n" + closeSwitch + "texts " +
+                         At("on.txt") + "\nframes 60\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kTrackersPath));
+    const auto reported = mLocal.Server().GetRequests(kTrackersPath);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back().Param("usageShare"), "1");
+    const std::string player = reported.back().BodyParam("secondary_id");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["legalTrackers"]["usageShare"].asInt(), 1);
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("on.txt")), "LABEL_ON", "ON"));
+
+    // Restarted: the page shows the kept choice; OFF is reported and kept in turn.
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + "texts " + At("kept.txt") + "\n" + openSwitch +
+                         "tap 430 480\n" + closeSwitch + "frames 60\n"),
+              "");
+    const TavoProgramTest::ScreenTexts kept = TavoProgramTest::ReadScreenTexts(At("kept.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(kept, "LABEL_ON", "ON"));
+    EXPECT_FALSE(TavoProgramTest::ShowsText(kept, "LABEL_OFF", "OFF"));
+    EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kTrackersPath));
+    EXPECT_EQ(mLocal.Server().GetRequests(kTrackersPath).back().Param("usageShare"), "0");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["legalTrackers"]["usageShare"].asInt(), 0);
+    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + "texts " + At("off.txt") + "\n"), "");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("off.txt")), "LABEL_OFF", "OFF"));
+}
+
+}  // namespace
