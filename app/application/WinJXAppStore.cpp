@@ -89,18 +89,9 @@ void WinJXApp::WireStoreReports(StoreAppServices& services, PlayerDataCache& dat
         HideFullScreenLoader();
     };
     services.setInventoryFromServer = [&data](const StructuredData::Node* inventory) {
-        if (inventory == nullptr || !inventory->IsObject())
-            return;
-        RareGemInventory server;
-        server.Load(inventory);
-        // The application's sync manager of this player data (it may hold the copy a round works
-        // on); another player data gets one of its own.
-        InventorySyncManager* sync = InventorySyncManager::GetInstance();
-        if (sync != nullptr && &sync->GetPlayerData() == &data)
-            sync->SetInventoryDataFromServerTotal(server);
-        else
-            InventorySyncManager(data).SetInventoryDataFromServerTotal(server);
+        InventorySyncManager::ApplyServerTotals(data, inventory);
     };
+
     services.isHappyHourForced = [throttles = mServices.isThrottleEnabled] {
         return throttles && throttles("ForceHappyHour");
     };

@@ -303,6 +303,15 @@ protected:
         data->Load();
         return data;
     }
+    // A grant host that writes down the coins it earns ("<amount><source>").
+    static PendingRewardGrantHost CoinRecorder(std::vector<std::string>& granted)
+    {
+        PendingRewardGrantHost host;
+        host.earnCoins = [&granted](int amount, const std::string& source) {
+            granted.push_back(std::to_string(amount) + source);
+        };
+        return host;
+    }
     std::filesystem::path root;
     std::unique_ptr<DiskFileDriver> driver;
 };
@@ -320,8 +329,7 @@ TEST_F(PendingAdRewardTest, ARewardFinishedBeforeAKillIsPaidOnceAfterTheRestart)
     auto data = load();
     PendingAdRewards rewards(*data, [&] { ASSERT_TRUE(data->Save(1)); });
     std::vector<std::string> granted;
-    PendingRewardGrantHost host;
-    host.earnCoins = [&](int amount, const std::string& source) { granted.push_back(std::to_string(amount) + source); };
+    const PendingRewardGrantHost host = CoinRecorder(granted);
     EXPECT_FALSE(rewards.Settle("u2", host)) << "another user's reward waits";
     EXPECT_TRUE(rewards.IsForUser("u1"));
     EXPECT_TRUE(rewards.Settle("u1", host));
@@ -353,11 +361,7 @@ TEST_F(PendingAdRewardTest, ACoinRewardIsTheAdsOwnAmountAndAnUnpaidAdOwesNothing
         auto data = load();
         PendingAdRewards rewards(*data, [&] { ASSERT_TRUE(data->Save(1)); });
         std::vector<std::string> granted;
-        PendingRewardGrantHost host;
-        host.earnCoins = [&](int amount, const std::string& source) {
-            granted.push_back(std::to_string(amount) + source);
-        };
-        EXPECT_EQ(rewards.Settle("u1", host), c.paid);
+        EXPECT_EQ(rewards.Settle("u1", CoinRecorder(granted)), c.paid);
         EXPECT_EQ(granted, c.granted ? std::vector<std::string>{c.granted} : std::vector<std::string>{});
         EXPECT_FALSE(load()->mPendingAdReward);
     }
