@@ -52,6 +52,8 @@ class UILibSceneBuilder;
 class Image;
 class PlayerDataCache;
 class StoreAppHost;
+struct StoreAppServices;
+class ICurrencyFlowSink;
 class StoreController;
 class VKQFeature;
 struct LiveOpsParts;
@@ -115,6 +117,8 @@ struct WinJXAppServices {
     // store. The product list is requested through `network` (none: the process-wide network
     // service) at the addresses of `urls` (none: the application's own URL manager).
     IPurchaseDriver* purchaseDriver = nullptr;
+    // Hears every inflow and outflow of the currency accounts (none: the flows are not reported).
+    ICurrencyFlowSink* currencyFlows = nullptr;
     // Where the metrics batches go (checked by the metrics manager; empty: reports stay
     // queued). With an HTTP driver and no `network`, the application makes the process-wide
     // network service and the metrics manager itself at start-up.
@@ -433,6 +437,7 @@ public:
 private:
     void StartupStep(const char* name);
     void StartStore();
+    void WireStoreReports(StoreAppServices& services, PlayerDataCache& data);
     void StopStore();
     // The boost manager over the player data, the currency manager, the scene's popups and the
     // connected data's boost requests.

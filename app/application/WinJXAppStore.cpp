@@ -1,12 +1,20 @@
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
 #include "app/application/WinJXApp.h"
+#include "game/ads/sdk/ZubSDKWrapper.h"
+#include "sdk/vokanalytics/analytics/Interface.h"
+#include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
@@ -16,11 +24,78 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/net/DataTask.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetAppServices.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
+#include "game/screens/menus/MainMenuServices.h"
 
 namespace Tavo {
+
+// What the store reports and shows through the application: the device's install time, its
+// telemetry (custom events go out only while the player allows it), the metrics purchase report,
+// the revenue, the loader and the server's inventory.
+void WinJXApp::WireStoreReports(StoreAppServices& services, PlayerDataCache& data)
+{
+    services.installTime = [common = mServices.commonData] { return common ? common->mInstallDate : 0; };
+    services.trackCustomEvent = [](int32_t eventType, const std::vector<std::string>& values) {
+        std::vector<std::pair<int, std::string>> slots;
+        for (const std::string& value : values)
+            slots.emplace_back(value.empty() ? 0 : 15, value);
+        GetNetAppServices().TrackCustomEvent(eventType, slots);
+    };
+    services.deviceId = [this] {
+        MetricsManager* metrics = GetMetricsManager();
+        return metrics ? metrics->GetDeviceId() : std::string();
+    };
+    services.submitPurchaseReport = [this, &data](const std::vector<std::pair<std::string, std::string>>& members) {
+        MetricsManager* metrics = GetMetricsManager();
+        if (!metrics || !metrics->CreatePurchaseReport("Ecomm", "1.0"))
+            return;
+        if (mStoreUrls)
+            metrics->AddReportString("Environment", mStoreUrls->GetEnvironmentLabel());
+        for (const auto& [name, value] : members) {
+            if (name == "SKU" || name == "Quantity")
+                metrics->AddReportInt64(name, std::strtoll(value.c_str(), nullptr, 10));
+            else if (name == "DollarAmount")
+                metrics->ReportPurchaseAmount("USD", std::strtod(value.c_str(), nullptr));
+            else
+                metrics->AddReportString(name, value);
+        }
+        const PlayerRecord* player = UserTracker(data).GetCurrentUser();
+        metrics->AddReportInt64("PlayerXP", player ? player->mXP : 0);
+        metrics->AddReportInt64("TransactionCount", data.mCounters.mNumPurchases);
+        metrics->AddCountry();
+        metrics->SubmitReport();
+    };
+    services.reportRevenue = [](const std::string& storeProductId, float usdPrice) {
+        ZubSDKWrapper::GetInstance().logInAppPurchaseInUSD(storeProductId, "", "", "", 0, 0, 0,
+                                                           static_cast<double>(usdPrice), {});
+    };
+    // The store hides the loader at every change of a purchase that is not under way: only the
+    // loader it put up is taken down.
+    auto loaderUp = std::make_shared<bool>(false);
+    services.showNetworkLoader = [this, loaderUp](const std::string&) {
+        if (*loaderUp)
+            return;
+        *loaderUp = true;
+        ShowFullScreenLoader(nullptr);
+    };
+    services.hideNetworkLoader = [this, loaderUp] {
+        if (!*loaderUp)
+            return;
+        *loaderUp = false;
+        HideFullScreenLoader();
+    };
+    services.setInventoryFromServer = [&data](const StructuredData::Node* inventory) {
+        InventorySyncManager::ApplyServerTotals(data, inventory);
+    };
+
+    services.isHappyHourForced = [throttles = mServices.isThrottleEnabled] {
+        return throttles && throttles("ForceHappyHour");
+    };
+}
 
 void WinJXApp::StartStore()
 {
@@ -71,6 +146,7 @@ void WinJXApp::StartStore()
         mAds->watchTracker.SetPending(adType, canWatch);
     };
     services.readQuestProgress = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    WireStoreReports(services, *data);
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;
     } else {
@@ -92,7 +168,15 @@ void WinJXApp::StartStore()
     // The store's screens, and the shown balances following every change of an account.
     RegisterStoreScreenReaders();
     InstallStoreEntryPoints(mStore.get());
+    // The main menu delivers the payments that came with no purchase waiting (a restart's).
+    MainMenuServices& menu = GetMainMenuServices();
+    menu.isPurchaseInProgress = [this] { return mStore && mStore->IsPurchaseInProgress(); };
+    menu.processNextCompletedPurchase = [this] {
+        if (mStore)
+            mStore->ProcessNextCompletedPurchase();
+    };
     CurrencyAccountServices accounts;
+    accounts.flows = mServices.currencyFlows;
     accounts.changed = [](int32_t type, int64_t shown, bool animate) { AnnounceCurrencyDisplay(type, shown, animate); };
     currencies.SetServices(accounts);
 }
@@ -104,6 +188,8 @@ void WinJXApp::StopStore()
     if (mStoreHost) {
         AdPurchasableProductInfo::SetServices(nullptr);
         InstallStoreEntryPoints(nullptr);
+        GetMainMenuServices().isPurchaseInProgress = nullptr;
+        GetMainMenuServices().processNextCompletedPurchase = nullptr;
         CurrencyManager::GetInstance().SetServices(CurrencyAccountServices());
     }
     mStore.reset();

@@ -32,8 +32,6 @@ namespace Tavo {
 namespace {
 
 constexpr const char* kAppName = "Vantrelle Krusp";
-// The reward a free-coins ad is expected to pay, kept while the ad shows.
-constexpr int kFreeCoinsPendingAmount = 4000;
 // The screens that offer rewarded ads hear of an ad's result with this message.
 constexpr int kMsgAdResult = 15;
 
@@ -189,6 +187,10 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         return ZubSDKWrapper::GetInstance().IsInitialised() && ZubSDKWrapper::GetInstance().IsUserIdSet();
     };
     ads.ads = [] { return ZubSDKComponents::Get().Ads(); };
+    ads.runAfter = [this](int milliseconds, std::function<void()> task) {
+        mDelayed.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds),
+                              std::move(task));
+    };
     // The result lives while the message is sent: the screens read it then.
     ads.sendAdResult = [](const AdWatchResult& result) {
         MenuSupport::SendMessage(kMsgAdResult, const_cast<AdWatchResult*>(&result));
@@ -242,6 +244,7 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
     if (offer.commonData) {
         mPendingReward = std::make_unique<PendingAdRewards>(*offer.commonData, offer.saveCommonData);
         mAdHost->dropPendingAdReward = [this](bool save) { mPendingReward->Drop(save); };
+        mAdHost->rewardEarned = [this](int amount) { mPendingReward->OnRewardEarned(amount); };
         mAdHost->setAdFinishedToAwardPendingRewards = [this](bool finished) {
             if (finished)
                 mPendingReward->OnAdFinished();
@@ -264,8 +267,10 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
                 done(false, 0);
             return;
         }
+        // The record holds no coins until the ad pays them: an ad that fails or ends early owes
+        // nothing, then or at the next start.
         if (mPendingReward)
-            mPendingReward->Set(kRewardFreeCoin, kFreeCoinsPendingAmount, userId ? userId() : std::string());
+            mPendingReward->Set(kRewardFreeCoin, 0, userId ? userId() : std::string());
         AdController::GetInstance().RequestRewardedAd(
             kRewardFreeCoin, "FreeCoins", [this, done = std::move(done)](bool granted, int amount) {
                 // The popup credits the reward when the player banks it: it is no longer pending.
@@ -317,6 +322,20 @@ void ProgramAds::Pump()
     }
     for (auto& task : tasks)
         task();
+    if (!mDelayed.empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<std::function<void()>> due;
+        for (auto it = mDelayed.begin(); it != mDelayed.end();) {
+            if (it->first <= now) {
+                due.push_back(std::move(it->second));
+                it = mDelayed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& task : due)
+            task();
+    }
     if (mQuestionWaiting && (!mSettings.canShowPopups || mSettings.canShowPopups())) {
         mQuestionWaiting = false;
         PutNextQuestion();

@@ -12,6 +12,7 @@
 // child. Personalised ads are put only to a player whose given age is an adult's. SDK callbacks
 // come on their own threads and run on the main thread through Pump.
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -143,6 +144,8 @@ private:
     std::vector<std::function<void()>> mQueue;
 
     // Main thread only.
+    // Work the ad controller put off (the wait for a late reward), run by Pump once due.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> mDelayed;
     std::vector<Question> mQuestions;
     TextCallback mOnEvent;
     TextCallback mOnResult;

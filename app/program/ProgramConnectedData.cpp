@@ -18,6 +18,7 @@
 #include "TavoAppFramework/files/FileDriver.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/CrashReport.h"
+#include "game/features/store/LastMonetizationDateSection.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/net/requests/MessageCenterTasks.h"
 #include "game/ads/targeting/AdTargetingProviders.h"
@@ -661,6 +662,7 @@ struct ProgramConnectedData::Parts {
         host.consentFlowOver = settings.consentFlowOver;
         player.GetUserReport().SetHost(&reportHost);
         player.AddSection(&profileSection);
+        player.AddSection(&monetizationSection);
     }
 
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
@@ -693,6 +695,8 @@ struct ProgramConnectedData::Parts {
     // The player's profile settings, saved and loaded with the player data.
     GameProfileSetting profile;
     GameProfileSection profileSection;
+    // The last purchase's date, for the ads' targeting.
+    LastMonetizationDateSection monetizationSection{LastMonetizationDateProvider::GetInstance()};
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
     ProgramEnvironment environment;

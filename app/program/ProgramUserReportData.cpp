@@ -65,17 +65,7 @@ std::string NewProgramTransactionId()
 
 void ApplyProgramServerInventory(PlayerDataCache& player, const StructuredData::Node* inventory)
 {
-    if (inventory == nullptr || !inventory->IsObject())
-        return;
-    RareGemInventory server;
-    server.Load(inventory);
-    // The application's sync manager of this player data (it may hold a temporary copy the round
-    // works on); another player data gets one of its own.
-    InventorySyncManager* sync = InventorySyncManager::GetInstance();
-    if (sync != nullptr && &sync->GetPlayerData() == &player)
-        sync->SetInventoryDataFromServerTotal(server);
-    else
-        InventorySyncManager(player).SetInventoryDataFromServerTotal(server);
+    InventorySyncManager::ApplyServerTotals(player, inventory);
 }
 
 } // namespace Tavo

@@ -47,6 +47,8 @@
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
+#include "game/data/SessionData.h"
+#include "game/data/UserTracker.h"
 #include "game/net/URLManager.h"
 #include "game/net/UsageConsent.h"
 #include "app/program/LinuxAppResources.h"
@@ -57,6 +59,7 @@
 #include "app/program/ProgramRareGemContent.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ProgramConnectedData.h"
+#include "app/program/ProgramCurrencyFlows.h"
 #include "app/program/ProgramQuitFlush.h"
 #include "app/program/ProgramRoundReports.h"
 #include "app/program/ProgramDailyChallenge.h"
@@ -383,8 +386,12 @@ int main(int argc, char** argv)
         // The synthetic id names this install to the game server; made on the first launch.
         if (services.LoadSyntheticId().empty())
             services.StoreSyntheticId(Tavo::NewProgramInstallId());
-        // The platform store: nothing is charged; purchases are validated by the game server.
-        Tavo::StandInStore store(Tavo::ProgramStoreCatalogue());
+        // The platform store: nothing is charged; purchases are validated by the game server. Its
+        // transactions stay in the data folder until the game finishes them, and those a quit
+        // left unfinished are offered again now (delivered once the store's monitor is set).
+        Tavo::StandInStore store(Tavo::ProgramStoreCatalogue(),
+                                 (std::filesystem::path(appSupport) / "standin-store.txt").string());
+        store.RestoreUnfinished();
         // The sister studio's SDKs and ads, with the consent questions put to the player. A run
         // that counts frames or plays a script has nobody to ask: unless told to ask, it goes
         // without the SDKs, so nothing is given and no ad is requested, as without a server.
@@ -536,7 +543,18 @@ int main(int argc, char** argv)
         Tavo::ProgramRoundReports roundReports(*connected.GetPlayerData(), connected.GetCommonData(),
                                                std::move(roundHooks));
         screens.SetRoundReports(&roundReports);
+        // The currency accounts' inflows and outflows go to the tracking.
+        Tavo::ProgramCurrencyFlows::Sources flowSources;
+        flowSources.lifetimeSpend = [player = connected.GetPlayerData()] {
+            const Tavo::PlayerRecord* record = player ? Tavo::UserTracker(*player).GetCurrentUser() : nullptr;
+            return record ? record->mLifeTimeSpent : 0.0;
+        };
+        flowSources.deviceId = [] { return Tavo::MetricsManager::GetInstance().GetDeviceId(); };
+        flowSources.userId = [&connected] { return connected.GetUserId(); };
+        flowSources.sessionId = [] { return Tavo::SessionData::GetInstance().GetSessionId(); };
+        Tavo::ProgramCurrencyFlows currencyFlows(std::move(flowSources));
         Tavo::WinJXAppServices game;
+        game.currencyFlows = &currencyFlows;
         game.rareGems = &rareGems;
         game.isRareGemAvailable = [&rareGems](const std::string& gem) {
             return rareGems.Tracker().IsRareGemAvailable(gem, false);

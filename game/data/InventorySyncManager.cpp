@@ -113,4 +113,17 @@ void InventorySyncManager::SetInventoryDataFromServerTotal(const RareGemInventor
     mData.Save();
 }
 
+void InventorySyncManager::ApplyServerTotals(PlayerDataCache& player, const StructuredData::Node* inventory)
+{
+    if (inventory == nullptr || !inventory->IsObject())
+        return;
+    RareGemInventory server;
+    server.Load(inventory);
+    InventorySyncManager* sync = GetInstance();
+    if (sync != nullptr && &sync->GetPlayerData() == &player)
+        sync->SetInventoryDataFromServerTotal(server);
+    else
+        InventorySyncManager(player).SetInventoryDataFromServerTotal(server);
+}
+
 }  // namespace Tavo

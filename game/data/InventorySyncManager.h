@@ -51,6 +51,10 @@ public:
     // The server's total replaces the player's inventory (never the
     // temporary copy) and the player data is saved.
     void SetInventoryDataFromServerTotal(const RareGemInventory& server);
+    // The server's inventory totals of a reply ("inventory"; null or not an object: nothing)
+    // become the player's, through the application's sync manager when it serves this player
+    // data (it may hold the copy a round works on), else through one of its own.
+    static void ApplyServerTotals(PlayerDataCache& player, const StructuredData::Node* inventory);
 
     static InventoryEntryKey GetGrantKey(const std::string& name) { return RareGemInventory::MakeGrantKey(name); }
     static InventoryEntryKey GetShareKey(const std::string& name) { return RareGemInventory::MakeShareKey(name); }

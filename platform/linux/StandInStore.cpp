@@ -1,10 +1,132 @@
 #include "platform/linux/StandInStore.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <system_error>
 
 namespace Tavo {
 
-StandInStore::StandInStore(std::vector<PlatformProductRecord> catalogue) : m_catalogue(std::move(catalogue)) {}
+namespace {
+
+constexpr const char* kKeptHeader = "standin-store 1";
+constexpr size_t kMaxKeptToken = 128;
+constexpr size_t kMaxKeptTransactions = 1000;
+constexpr uint64_t kMaxCounter = 999999999999ULL;
+
+// Ids and product ids are plain tokens: nothing that could split a receipt or a line.
+bool IsKeptToken(const std::string& text)
+{
+    if (text.empty() || text.size() > kMaxKeptToken)
+        return false;
+    for (const char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+std::string NewTag()
+{
+    std::random_device random;
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%08x%08x", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+    return tag;
+}
+
+}  // namespace
+
+StandInStore::StandInStore(std::vector<PlatformProductRecord> catalogue, std::string keptFile)
+    : m_catalogue(std::move(catalogue)), m_keptFile(std::move(keptFile))
+{
+    KeptState kept;
+    if (!m_keptFile.empty()) {
+        std::ifstream in(m_keptFile, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.is_open() && !ParseKept(text, kept)) {
+            // Set aside, not overwritten: whoever looks into it later still has it.
+            in.close();
+            std::error_code error;
+            std::filesystem::rename(m_keptFile, m_keptFile + ".damaged", error);
+            std::fprintf(stderr, "tavo: the stand-in store's kept transactions could not be read; set aside\n");
+        }
+    }
+    m_tag = kept.tag.empty() ? NewTag() : kept.tag;
+    m_nextTransaction = kept.next;
+    for (Transaction& transaction : kept.unfinished) {
+        transaction.receipt = MakeReceipt(transaction.id, transaction.productId);
+        m_unfinished[transaction.id] = std::move(transaction);
+    }
+    Keep();
+}
+
+bool StandInStore::ParseKept(const std::string& text, KeptState& out)
+{
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != kKeptHeader)
+        return false;
+    KeptState state;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string key, first, second, rest;
+        words >> key >> first >> second;
+        if (words >> rest)
+            return false;
+        if (key == "tag" && second.empty() && IsKeptToken(first)) {
+            state.tag = first;
+        } else if (key == "next" && second.empty() && !first.empty() && first.size() <= 12 &&
+                   first.find_first_not_of("0123456789") == std::string::npos) {
+            state.next = std::stoull(first);
+            if (state.next < 1 || state.next > kMaxCounter)
+                return false;
+        } else if (key == "open" && IsKeptToken(first) && IsKeptToken(second)) {
+            if (state.unfinished.size() >= kMaxKeptTransactions)
+                return false;
+            state.unfinished.push_back({first, second, std::string()});
+        } else if (!line.empty()) {
+            return false;
+        }
+    }
+    if (state.tag.empty())
+        return false;
+    out = std::move(state);
+    return true;
+}
+
+std::string StandInStore::FormatKept(const KeptState& state)
+{
+    std::string text = std::string(kKeptHeader) + "\ntag " + state.tag + "\nnext " + std::to_string(state.next) + "\n";
+    for (const Transaction& transaction : state.unfinished)
+        text += "open " + transaction.id + " " + transaction.productId + "\n";
+    return text;
+}
+
+void StandInStore::Keep() const
+{
+    if (m_keptFile.empty())
+        return;
+    KeptState state{m_tag, m_nextTransaction, GetUnfinishedTransactions()};
+    // Written aside and renamed over, so a quit mid-write keeps the last whole file.
+    const std::string aside = m_keptFile + ".new";
+    {
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        out << FormatKept(state);
+        if (!out.flush()) {
+            std::fprintf(stderr, "tavo: the stand-in store's transactions could not be kept\n");
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(aside, m_keptFile, error);
+    if (error)
+        std::fprintf(stderr, "tavo: the stand-in store's transactions could not be kept\n");
+}
 
 void StandInStore::RequestProducts(const std::vector<std::string>& productIds, std::function<void()> done)
 {
@@ -73,10 +195,13 @@ int StandInStore::Update()
         }
         switch (answer.outcome) {
         case Outcome::Success: {
-            char id[32];
-            std::snprintf(id, sizeof id, "STANDIN-%06llu", static_cast<unsigned long long>(m_nextTransaction++));
+            char number[24];
+            std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(m_nextTransaction++));
+            const std::string id = "STANDIN-" + m_tag + "-" + number;
             Transaction transaction{id, answer.productId, MakeReceipt(id, answer.productId)};
             m_unfinished[transaction.id] = transaction;
+            // Kept before the game hears of it: a quit from here on finds it again.
+            Keep();
             m_monitor->OnPurchaseSucceeded(*this, answer.productId, answer.tag, transaction.id, transaction.receipt);
             break;
         }
@@ -99,8 +224,10 @@ int StandInStore::Update()
 
 void StandInStore::FinishTransaction(const std::string& platformTransactionId)
 {
-    if (m_unfinished.erase(platformTransactionId) > 0)
+    if (m_unfinished.erase(platformTransactionId) > 0) {
         ++m_finishedCount;
+        Keep();
+    }
 }
 
 void StandInStore::RestoreUnfinished()

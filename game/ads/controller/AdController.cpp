@@ -175,6 +175,7 @@ void AdController::OpenAd(int funnelStep)
     call(mHost.showFullScreenLoader);
     mLoaderUp = true;
     mCanOpenAd = false;
+    ++mAdSerial;
     call(mHost.pauseMusic);
     mFlow.Clear();
     PresentRewardedAd(mRewardType);
@@ -267,8 +268,9 @@ void AdController::FinishRewardedAd(bool granted, int amount)
 {
     call(mHost.resumeMusic);
     call(mHost.setLastVideoAdTime, mHost.now ? mHost.now() : std::int64_t(0));
+    // Saved at once: a reward not granted must not be paid at the next start.
     if (!granted)
-        call(mHost.dropPendingAdReward, false);
+        call(mHost.dropPendingAdReward, true);
     if (mRewardCallback) {
         mRewardCallback(granted, amount);
         FunnelStep(6, granted ? "SUCCESS" : "FAILED - REWARDS NOT GRANTED");
@@ -315,11 +317,6 @@ void AdController::OnShowFailedIfReachable(const std::string& message)
         OnShowFailed(message);
 }
 
-void AdController::MarkAdFinishedForPendingReward()
-{
-    call(mHost.setAdFinishedToAwardPendingRewards, true);
-}
-
 void AdController::ShowOfferwallThankYou()
 {
     if (!reachable())
@@ -341,6 +338,9 @@ void AdController::OnRewardReceived(int amount, int count)
     FunnelStep(4, "SUCCESS");
     mRewardsReceived += count;
     mLastRewardAmount = amount;
+    // Due from here on, with the ad's own amount, even if the app dies before the grant.
+    call(mHost.rewardEarned, amount);
+    call(mHost.setAdFinishedToAwardPendingRewards, true);
     if (mFlow.CurrentState() == FlowData::kAdClosed) {
         mFlow.RemoveCurrent();
         FinishRewardedAd(true, mLastRewardAmount);
@@ -362,6 +362,21 @@ void AdController::OnRewardedAdClosed()
     mLoaderUp = true;
     call(mHost.showFullScreenLoader);
     FunnelStep(5, "AD CLOSED INTENTIONALLY");
+    // A reward may still come a moment after the close; an ad closed before its end never
+    // sends one, and the game must not wait for it behind the loader for good.
+    if (mHost.runAfter) {
+        const int serial = mAdSerial;
+        mHost.runAfter(kRewardWaitMilliseconds, [this, serial] { OnRewardWaitOver(serial); });
+    }
+}
+
+void AdController::OnRewardWaitOver(int serial)
+{
+    if (serial != mAdSerial || mCanOpenAd || mFlow.CurrentState() != FlowData::kAdClosed)
+        return;
+    mFlow.RemoveCurrent();
+    FinishRewardedAd(false, 0);
+    call(mHost.showPopup, closingPopup("No Reward", "The ad ended before it paid its reward.", "OK"));
 }
 
 void AdController::ShowOfferwall()

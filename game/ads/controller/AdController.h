@@ -79,6 +79,11 @@ struct AdControllerHost {
     // The pending ad reward and the common data's flags.
     std::function<void(bool save)> dropPendingAdReward;
     std::function<void(bool finished)> setAdFinishedToAwardPendingRewards;
+    // The ad paid its reward (the ad's own amount): the pending reward is due with it.
+    std::function<void(int amount)> rewardEarned;
+    // Runs the task on the main thread after a delay; empty: an ad closed without its reward
+    // waits for the reward for good.
+    std::function<void(int milliseconds, std::function<void()> task)> runAfter;
     std::function<void(std::int64_t seconds)> setLastVideoAdTime;
     std::function<std::int64_t()> now;
     // The ad funnel: start (name) sends step 0; then steps with their result.
@@ -138,8 +143,8 @@ public:
     void OnWatchConfirmationButton(const std::string& buttonName);
     // An offerwall that failed to show, reported only while the network is reachable.
     void OnShowFailedIfReachable(const std::string& message);
-    // The rewarded ad closed: the pending reward may now be paid even if the app dies before the grant.
-    void MarkAdFinishedForPendingReward();
+    // How long an ad closed without its reward waits for the reward before it ends unpaid.
+    static constexpr int kRewardWaitMilliseconds = 3000;
     // The offerwall's thank-you popup (when the network is reachable).
     void ShowOfferwallThankYou();
 
@@ -167,6 +172,8 @@ private:
     void ShowWatchConfirmation();
     void OpenAd(int funnelStep);
     void PresentRewardedAd(int rewardType);
+    // The wait of the ad opened as `serial` for its reward is over.
+    void OnRewardWaitOver(int serial);
     void hideLoader();
 
     AdControllerHost mHost;
@@ -183,6 +190,7 @@ private:
     bool mAwaitingConfirmation = false;
     std::string mSource;
     int mRewardType = -1;
+    int mAdSerial = 0;  // counts the ads opened: a late timer of an earlier ad finds another number
     bool mOfferwallAvailable = true;
 };
 

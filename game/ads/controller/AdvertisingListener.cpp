@@ -81,8 +81,11 @@ void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const 
                 mHost.interstitialClosed(false);
         } else if (offerwall) {
             thankYouSequence();
+        } else if (error) {
+            // The SDK reports an ad that could not be displayed as the show's end with an error:
+            // nothing was watched and no reward will come.
+            mController.OnShowFailed(message);
         } else {
-            mController.MarkAdFinishedForPendingReward();
             mController.OnRewardedAdClosed();
         }
     } else if (status == "clicked" && !error) {

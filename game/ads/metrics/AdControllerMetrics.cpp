@@ -19,6 +19,7 @@ void ConnectAdControllerMetrics(AdControllerHost& host, const AdMetricsSources& 
         host.countWatchedAd = [tracker](int rewardType) { tracker->CountWatched(rewardType); };
     if (auto pending = metrics.pendingRewards) {
         host.dropPendingAdReward = [pending](bool save) { pending->Drop(save); };
+        host.rewardEarned = [pending](int amount) { pending->OnRewardEarned(amount); };
         host.setAdFinishedToAwardPendingRewards = [pending](bool finished) {
             if (finished)
                 pending->OnAdFinished();

@@ -189,6 +189,17 @@ void PendingAdRewards::OnAdRequested()
     save();
 }
 
+void PendingAdRewards::OnRewardEarned(int amount)
+{
+    if (!mData.mPendingAdReward)
+        return;
+    // Types 0 and 5 pay coins (GrantPendingReward): the ad decides how many.
+    if (mData.mPendingAdReward->mType == 0 || mData.mPendingAdReward->mType == 5)
+        mData.mPendingAdReward->mReward = amount;
+    mData.mAdFinishedPendingAdRewards = true;
+    save();
+}
+
 void PendingAdRewards::OnAdFinished()
 {
     mData.mAdFinishedPendingAdRewards = true;
@@ -212,7 +223,9 @@ bool PendingAdRewards::Settle(const std::string& currentUserId, const PendingRew
     if (!IsForUser(currentUserId))
         return false;
     const PendingAdReward reward = *mData.mPendingAdReward;
-    const bool due = mData.mAdFinishedPendingAdRewards;
+    // A coin reward the ad never paid has no amount: nothing is due.
+    const bool coins = reward.mType == 0 || reward.mType == 5;
+    const bool due = mData.mAdFinishedPendingAdRewards && (!coins || reward.mReward > 0);
     if (due)
         GrantPendingReward(reward.mType, reward.mReward, host);
     Drop(true);

@@ -106,8 +106,11 @@ class PendingAdRewards {
 public:
     PendingAdRewards(CommonDataCache& data, std::function<void()> save) : mData(data), mSave(std::move(save)) {}
 
-    // Before a rewarded ad shows: the reward it will pay, for this user.
+    // Before a rewarded ad shows: the reward it will pay, for this user. A coin reward's amount
+    // is the ad's own, known only once the ad pays it (OnRewardEarned).
     void Set(int rewardType, int amount, const std::string& userId);
+    // The ad paid `amount`: the reward is due, a coin reward with that amount.
+    void OnRewardEarned(int amount);
     // The ad was asked for; the reward is not due yet.
     void OnAdRequested();
     // The ad closed: the reward is due even if the app dies before the grant.

@@ -128,8 +128,9 @@ PurchaseInfo* PurchaseObserver::OnStorePurchaseSucceeded(const std::string& stor
     purchase->platformTransactionId = platformTransactionId;
     purchase->receipt = receipt;
     purchase->SetState(PurchaseInfo::kPaymentComplete);
+    // A payment adopted for a product the catalogue no longer lists has none.
     const ProductInfo* product = purchase->GetProduct();
-    if (product->GetProductType() == "spins" && !product->GetRewardElements().empty())
+    if (product != nullptr && product->GetProductType() == "spins" && !product->GetRewardElements().empty())
         m_host.TrackSpinsFlow("MTX", product->GetSku(), "",
                               static_cast<int64_t>(product->GetRewardElements().front()->GetGuaranteedAmount()));
     return purchase;
@@ -232,8 +233,8 @@ void PurchaseObserver::SendPurchaseReport(const PurchaseInfo& purchase)
     m_host.TrackCustomEvent(kEventPurchase,
                             {type, product->GetSku(), ObserverCount(quantity),
                              FormatString("%f", static_cast<double>(product->GetUsdPrice())),
-                             FormatString("%f", static_cast<double>(product->GetFullUsdPrice())), "",
-                             purchase.GetSource(), m_host.GetDeviceId(), m_host.GetUserId(), m_host.GetSessionId()});
+                             FormatString("%f", static_cast<double>(product->GetFullUsdPrice())),
+                             FormatString("%lf", m_host.GetLifetimeSpend()), purchase.GetSource(), m_host.GetDeviceId(), m_host.GetUserId(), m_host.GetSessionId()});
 }
 
 void PurchaseObserver::ReportPurchaseRewards(const PurchaseInfo& purchase)
@@ -251,8 +252,8 @@ void PurchaseObserver::ReportPurchaseRewards(const PurchaseInfo& purchase)
                              m_host.GetDeviceId(), m_host.GetUserId(), product->GetCurrencyType()});
     if (purchase.GetKind() == PurchaseInfo::kAdSource)
         m_host.TrackCustomEvent(kEventAdChestReward,
-                                {"MysteryChest", "", "MysteryChest", "1 MysteryChest", "Video Completed", "",
-                                 "DefaultRewardedVideo", m_host.GetDeviceId(), m_host.GetUserId(),
+                                {"MysteryChest", "", "MysteryChest", "1 MysteryChest", "Video Completed",
+                                 FormatString("%lf", m_host.GetLifetimeSpend()), "DefaultRewardedVideo", m_host.GetDeviceId(), m_host.GetUserId(),
                                  m_host.GetSessionId()});
 }
 

@@ -193,6 +193,20 @@ void PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(PurchaseInfo*& 
                              "An error occured while processing your purchase. You have not been charged. ",
                              Buttons::kRetryCancel, RetryHandler(id));
         break;
+    // The payment went through but the game server did not credit it: the player must hear
+    // of it, never be left with a purchase that ended without a word.
+    case PurchaseInfo::kValidationFailed:
+        ShowGenericPopup("Not Confirmed",
+                         "Your payment could not be confirmed by the game server yet. It will be tried again the "
+                         "next time the game starts.",
+                         Buttons::kOk, nullptr);
+        break;
+    case PurchaseInfo::kRewardFailed:
+        ShowGenericPopup("Not Credited",
+                         "The game server did not credit this purchase. Please contact support if you were "
+                         "charged.",
+                         Buttons::kOk, nullptr);
+        break;
     case PurchaseInfo::kRewarded: {
         const std::string type = product != nullptr ? product->GetProductType() : std::string();
         if (type == "chest")

@@ -114,6 +114,10 @@ ProductListTargeting StoreAppHost::GetProductListTargeting() const
     targeting.gamesPlayed = m_data.mCounters.mGamesPlayed;
     targeting.totalPurchases = m_data.mCounters.mNumPurchases;
     targeting.lastPurchaseTime = m_data.GetLastPurchaseTime();
+    if (m_services.installTime)
+        targeting.installTime = m_services.installTime();
+    else
+        ReportUnwired("StoreAppHost::installTime");
     if (m_services.countryCode)
         targeting.countryCode = m_services.countryCode();
     return targeting;
@@ -210,24 +214,36 @@ void StoreAppHost::ClosePopup(const std::string& viewName)
         manager->ClosePopup(viewName);
 }
 
-void StoreAppHost::SetInventoryFromServer(const Node*)
+void StoreAppHost::SetInventoryFromServer(const Node* inventory)
 {
-    ReportUnwired("StoreAppHost::SetInventoryFromServer");
+    if (m_services.setInventoryFromServer)
+        m_services.setInventoryFromServer(inventory);
+    else
+        ReportUnwired("StoreAppHost::SetInventoryFromServer");
 }
 
-void StoreAppHost::TrackCustomEvent(int32_t, const std::vector<std::string>&)
+void StoreAppHost::TrackCustomEvent(int32_t eventType, const std::vector<std::string>& values)
 {
-    ReportUnwired("StoreAppHost::TrackCustomEvent");
+    if (m_services.trackCustomEvent)
+        m_services.trackCustomEvent(eventType, values);
+    else
+        ReportUnwired("StoreAppHost::TrackCustomEvent");
 }
 
-void StoreAppHost::SubmitPurchaseReport(const std::vector<std::pair<std::string, std::string>>&)
+void StoreAppHost::SubmitPurchaseReport(const std::vector<std::pair<std::string, std::string>>& members)
 {
-    ReportUnwired("StoreAppHost::SubmitPurchaseReport");
+    if (m_services.submitPurchaseReport)
+        m_services.submitPurchaseReport(members);
+    else
+        ReportUnwired("StoreAppHost::SubmitPurchaseReport");
 }
 
-void StoreAppHost::ReportRevenue(const std::string&, float)
+void StoreAppHost::ReportRevenue(const std::string& storeProductId, float usdPrice)
 {
-    ReportUnwired("StoreAppHost::ReportRevenue");
+    if (m_services.reportRevenue)
+        m_services.reportRevenue(storeProductId, usdPrice);
+    else
+        ReportUnwired("StoreAppHost::ReportRevenue");
 }
 
 void StoreAppHost::TrackSpinsFlow(const std::string&, const std::string&, const std::string&, int64_t)
@@ -237,22 +253,32 @@ void StoreAppHost::TrackSpinsFlow(const std::string&, const std::string&, const 
 
 std::string StoreAppHost::GetDeviceId() const
 {
+    if (m_services.deviceId)
+        return m_services.deviceId();
     ReportUnwired("StoreAppHost::GetDeviceId");
     return std::string();
 }
 
-void StoreAppHost::ShowNetworkLoader(const std::string&)
+void StoreAppHost::ShowNetworkLoader(const std::string& text)
 {
-    ReportUnwired("StoreAppHost::ShowNetworkLoader");
+    if (m_services.showNetworkLoader)
+        m_services.showNetworkLoader(text);
+    else
+        ReportUnwired("StoreAppHost::ShowNetworkLoader");
 }
 
 void StoreAppHost::HideNetworkLoader()
 {
-    ReportUnwired("StoreAppHost::HideNetworkLoader");
+    if (m_services.hideNetworkLoader)
+        m_services.hideNetworkLoader();
+    else
+        ReportUnwired("StoreAppHost::HideNetworkLoader");
 }
 
 bool StoreAppHost::IsHappyHourForced() const
 {
+    if (m_services.isHappyHourForced)
+        return m_services.isHappyHourForced();
     ReportUnwired("StoreAppHost::IsHappyHourForced");
     return false;
 }

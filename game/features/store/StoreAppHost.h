@@ -5,14 +5,18 @@
 // data cache, balances from the currency manager, the dialogs go to the scene
 // manager; what only the running application can do (network, task queue,
 // rewarded ads) is plugged in through StoreAppServices. It also serves the
-// ad-funded products. The telemetry and the network loader are not built in
-// this program yet: those operations report themselves as unwired seams
-// ("unwired: StoreAppHost::TrackCustomEvent") and do nothing.
+// ad-funded products. The telemetry, the metrics and revenue reports, the
+// network loader and the server's inventory go to the application through
+// StoreAppServices too; an operation whose service is left unset reports
+// itself as an unwired seam ("unwired: StoreAppHost::TrackCustomEvent") and
+// does nothing.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/StoreHost.h"
@@ -48,6 +52,22 @@ struct StoreAppServices {
     std::function<bool(const std::string& name)> isThrottleEnabled;
     // Reads the quest progress a purchase reply carries; none without it.
     std::function<void(const StructuredData& reply)> readQuestProgress;
+    // When the game was first started on this device, seconds since 1970.
+    std::function<int64_t()> installTime;
+
+    // The purchase telemetry: custom events (sent only while the player allows it), the
+    // metrics purchase report (its members in order), the revenue report and the spins flow.
+    std::function<void(int32_t eventType, const std::vector<std::string>& values)> trackCustomEvent;
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& members)> submitPurchaseReport;
+    std::function<void(const std::string& storeProductId, float usdPrice)> reportRevenue;
+    std::function<std::string()> deviceId;
+    // The loader that holds the touches while a purchase is under way.
+    std::function<void(const std::string& text)> showNetworkLoader;
+    std::function<void()> hideNetworkLoader;
+    // The inventory totals a purchase reply carries become the player's.
+    std::function<void(const StructuredData::Node* inventory)> setInventoryFromServer;
+    // Whether the server forces the happy-hour group on.
+    std::function<bool()> isHappyHourForced;
 };
 
 class StoreAppHost : public IStoreHost, public IAdProductServices {
@@ -86,7 +106,8 @@ public:
     void SelectStoreTab(const std::string& viewName, const std::string& tab) override;
     void ShowProductInfo(std::unique_ptr<ProductInfo> product) override;
     void ClosePopup(const std::string& viewName) override;
-    // The seams this host leaves unset.
+    double GetLifetimeSpend() const override { return CurrentLifetimeSpend(); }
+    // Through the services; each reports itself while its service is unset.
     void SetInventoryFromServer(const Node* inventory) override;
     void TrackCustomEvent(int32_t eventType, const std::vector<std::string>& values) override;
     void SubmitPurchaseReport(const std::vector<std::pair<std::string, std::string>>& members) override;

@@ -76,6 +76,10 @@ public:
     // Finds the purchase by its transaction id first; false when none has it.
     bool RetryPurchaseById(const std::string& transactionId);
     bool IsPurchaseInProgress() const;
+    // Takes the oldest payment that came while no purchase waited for it (one a restart left
+    // unfinished): shows its result when it has one, or has its receipt confirmed. Nothing while
+    // the catalogue is not loaded or a purchase is current; the main menu calls it as it updates.
+    void ProcessNextCompletedPurchase() { ProcessPendingPayment(); }
     ProductCatalogue::GroupPtr GetTopPriorityActiveGroup();
     ProductCatalogue::GroupPtr GetLtoGroup() const { return m_catalogue->GetLtoGroup(); }
     void SetGroupForced(const std::string& text, bool forced) { m_catalogue->SetGroupForced(text, forced); }

@@ -111,6 +111,8 @@ public:
         (void)amount;
     }
     virtual std::string GetDeviceId() const { return std::string(); }
+    // The current player's lifetime spend, US cents (0 without a player).
+    virtual double GetLifetimeSpend() const { return 0.0; }
     virtual std::string GetUserId() const { return std::string(); }
     virtual std::string GetSessionId() const { return std::string(); }
     // The labels of a claim's currency flows: details 1 and 2 for a

@@ -103,12 +103,85 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // The ads' events went out through the game's tracking once the player accepted: the ad
     // funnel, the ad actions of the free-coins ad and the ad app key, which the ads report before
     // the player-services id has come.
-    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log",
-                                                              {"\"4200\"", "\"4201\"", "Button Clicked", "Video Started"});
+    const std::string tracked = TavoProgramTest::WaitForTexts(
+        mDir / "server" / "tracking.log",
+        {"\"4200\"", "\"4201\"", "Button Clicked", "Video Started", "\"3648\"", "\"4100\"", "Incoins"});
     EXPECT_NE(tracked.find("\"4200\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("\"4201\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Button Clicked"), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Video Started"), std::string::npos) << tracked.substr(0, 2000);
+    // The coins banked and credited went out as currency inflows.
+    EXPECT_NE(tracked.find("\"3648\""), std::string::npos) << tracked.substr(0, 2000);
+    EXPECT_NE(tracked.find("\"4100\""), std::string::npos) << tracked.substr(0, 2000);
+    EXPECT_NE(tracked.find("Incoins"), std::string::npos) << tracked.substr(0, 2000);
+}
+
+// The free-coins ad with each outcome the stand-in mediation client can give: paid (its own 250
+// coins), watched to its end without a reward, and one that fails to display. Only the paid ad
+// pays, once; the others end with the player told, the popup closes, and nothing is paid then or
+// at the next start (a run without the SDKs, whose main menu settles any pending ad reward).
+class FreeCoinsAdOutcomeFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    FreeCoinsAdOutcomeFlowTest() : ProgramFlowTest("tavo_freecoinsadoutcome") {}
+    void WriteAdShow(const std::string& show)
+    {
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "ads.json")
+            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01, "show": )"
+            << show << "}}";
+    }
+};
+
+TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndTheOthersCloseUnpaid)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct Case {
+        const char* name;
+        const char* show;
+        const char* told;  // the popup's title after WATCH; null: the ad paid
+        int64_t coins;
+    } const cases[] = {
+        {"paid", R"({"result": "complete", "reward": {"amount": 250, "label": "coins"}})", nullptr, 1250},
+        {"noreward", R"({"result": "complete"})", "No Reward", 1000},
+        {"showfailed", R"({"result": "showFailed"})", "Oops! Out of Ads", 1000},
+    };
+    const std::string consent = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
+                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
+                                "wait MainMenu\nframes 240\ntap 50 135\n"              // the top bar's FREE
+                                "wait OfferWallPopup\nframes 30\ntap 200 630\n";       // WATCH
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAdShow(c.show);
+        const std::string folder = c.name;
+        const std::string after =
+            c.told == nullptr
+                ? "frames 120\ntexts " + At(folder + "/watched.txt") + "\ntap 440 630\n"  // BANK IT
+                : "wait GenericPopup\nframes 20\ntexts " + At(folder + "/told.txt") +
+                      "\ntap 210 570\nwait OfferWallPopup\nframes 10\ntap 320 680\n";  // OK, then CANCEL
+        std::string failure = Run({folder, consent + after + "wait MainMenu\nframes 120\ntexts " +
+                                               At(folder + "/menu1.txt") + "\n", "--ask-consent"});
+        ASSERT_TRUE(failure.empty()) << failure;
+        if (c.told == nullptr)
+            EXPECT_EQ(FirstText(ReadScreenTexts(At(folder + "/watched.txt")), "Txt_CoinsEarned"), "250");
+        else
+            EXPECT_EQ(FirstText(ReadScreenTexts(At(folder + "/told.txt")), "Text_Notify_Header"), c.told);
+        EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At(folder + "/menu1.txt")), "Text_Coin")),
+                  c.coins);
+
+        // The next start settles whatever ad reward is pending: nothing is left to pay.
+        failure = Run({folder, "wait MainMenu\nframes 240\ntexts " + At(folder + "/menu2.txt") + "\n"});
+        ASSERT_TRUE(failure.empty()) << failure;
+        const std::string menu2 = TavoProgramTest::FileText(At(folder + "/menu2.txt"));
+        EXPECT_EQ(menu2.find("earned coins by watching"), std::string::npos) << menu2;
+        // Nothing more is paid: the unpaid ads leave the server's 1,000. (Whether the banked coins
+        // of the paid ad are back after the restart is the currency accounts' sync with the server,
+        // not the ad's: here only that they are not paid a second time.)
+        const int64_t restarted = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At(folder + "/menu2.txt")), "Text_Coin"));
+        if (c.told == nullptr)
+            EXPECT_LE(restarted, c.coins);
+        else
+            EXPECT_EQ(restarted, c.coins);
+    }
 }
 
 }  // namespace

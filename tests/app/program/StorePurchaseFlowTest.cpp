@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +96,95 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     const std::string receipt = mLocal.Server().GetRequests("iosUniversal/validateReciptV2.php").front().Param("receipt");
     EXPECT_TRUE(secrets.count(receipt)) << receipt;
     EXPECT_EQ(SecretsShown(secrets), std::vector<std::string>{});
+}
+
+// The stand-in store's kept transactions in the data folder `dataDir`, as the program wrote them.
+std::string KeptTransactions(const fs::path& dataDir)
+{
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
+    if (!folders.Init())
+        return std::string();
+    return TavoProgramTest::FileText(fs::path(folders.GetAppSupportFolder()) / "standin-store.txt");
+}
+
+// A coin pack bought from the main menu's "+" and the store's first pack, its success popup's
+// texts written to `bought`, and back on the main menu with its texts in `menu`.
+std::string BuyFirstCoinPack(const std::string& bought, const std::string& menu)
+{
+    return "wait MainMenu\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
+           "wait GenericPopup\nframes 40\ntexts " + bought + "\ntap 210 570\nwait Store\nframes 10\ntap 320 895\n"
+           "wait MainMenu\nframes 20\ntexts " + menu + "\n";
+}
+
+// Two runs with one data folder: each buys a pack, the server credits both (it grants each
+// transaction id once, so the ids of the second run must be new) and the menu shows both.
+TEST_F(StorePurchaseFlowTest, APurchaseInEachOfTwoRunsIsCreditedAndTheServerHoldsBoth)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string failure = RunProgram(BuyFirstCoinPack(At("bought1.txt"), At("menu1.txt")));
+    ASSERT_TRUE(failure.empty()) << failure;
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("bought1.txt")), "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu1.txt")), "Text_Coin"), "7,000");
+
+    failure = RunProgram(BuyFirstCoinPack(At("bought2.txt"), At("menu2.txt")));
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto bought = ReadScreenTexts(At("bought2.txt"));
+    EXPECT_EQ(FirstText(bought, "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(bought, "Text_Coin"), "13,000");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), "13,000");
+    const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {
+        return p["transactions"].size() >= 2;
+    });
+    ASSERT_EQ(record["transactions"].size(), 2u);
+    EXPECT_NE(record["transactions"][0].asString(), record["transactions"][1].asString());
+    EXPECT_EQ(record.get("coins", 0).asInt64(), 13000);
+    // The catalogue was asked for with the device's install time.
+    const auto lists = mLocal.Server().GetRequests("kruspV2/getProducts.php");
+    ASSERT_FALSE(lists.empty());
+    const int64_t installTime = std::atoll(lists.back().Param("installTime").c_str());
+    EXPECT_GT(installTime, static_cast<int64_t>(std::time(nullptr)) - 3600) << lists.back().Param("installTime");
+    EXPECT_LE(installTime, static_cast<int64_t>(std::time(nullptr)));
+    // Both were finished: the store keeps nothing open.
+    EXPECT_EQ(KeptTransactions(mDir / "data").find("\nopen "), std::string::npos) << KeptTransactions(mDir / "data");
+}
+
+// A payment the store took while a quit kept it from the server (the store's kept file holds it
+// unfinished) is offered at the next launch, credited with its success popup once, and not again
+// at the launch after.
+TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLaunchOnce)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+        ASSERT_TRUE(folders.Init());
+        std::ofstream(fs::path(folders.GetAppSupportFolder()) / "standin-store.txt")
+            << "standin-store 1\ntag 0a1b2c3d\nnext 2\nopen STANDIN-0a1b2c3d-000001 com.krusp.match3.coins.large\n";
+    }
+    std::string failure = RunProgram("wait MainMenu\nframes 20\nwait GenericPopup\nframes 40\ntexts " +
+                                     At("restored.txt") + "\ntap 210 570\nwait MainMenu\nframes 20\ntexts " +
+                                     At("menu1.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto restored = ReadScreenTexts(At("restored.txt"));
+    EXPECT_EQ(FirstText(restored, "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu1.txt")), "Text_Coin"), "7,000");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    EXPECT_EQ(KeptTransactions(mDir / "data").find("\nopen "), std::string::npos);
+
+    failure = RunProgram("wait MainMenu\nframes 200\ntexts " + At("menu2.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), "7,000");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
+    const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value&) {
+        return true;
+    });
+    ASSERT_EQ(record["transactions"].size(), 1u);
+    EXPECT_EQ(record["transactions"][0].asString(), "STANDIN-0a1b2c3d-000001");
+    EXPECT_EQ(record.get("coins", 0).asInt64(), 7000);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace Tavo {
 
 namespace {
@@ -26,7 +29,18 @@ protected:
             popups.push_back(popup.title);
             lastPopup = popup;
         };
-        host.dropPendingAdReward = [this](bool) { ++droppedRewards; };
+        host.dropPendingAdReward = [this](bool save) {
+            ++droppedRewards;
+            droppedUnsaved += save ? 0 : 1;
+        };
+        host.setAdFinishedToAwardPendingRewards = [this](bool finished) { pendingDue = finished; };
+        host.rewardEarned = [this](int amount) { earned.push_back(amount); };
+        host.runAfter = [this](int milliseconds, std::function<void()> task) {
+            EXPECT_GT(milliseconds, 0);
+            later.push_back(std::move(task));
+        };
+        host.showFullScreenLoader = [this] { ++loaderShown; };
+        host.hideFullScreenLoader = [this] { loaderShown = std::max(0, loaderShown - 1); };
         host.funnelStep = [this](int step, const std::string& result) {
             funnel.push_back(std::to_string(step) + " " + result);
         };
@@ -80,6 +94,11 @@ protected:
     std::vector<std::string> popups;
     AdPopup lastPopup;
     int droppedRewards = 0;
+    int droppedUnsaved = 0;      // drops of the pending reward not saved at once
+    bool pendingDue = false;      // the pending reward is marked due
+    std::vector<int> earned;      // the amounts the ads paid
+    std::vector<std::function<void()>> later;  // the controller's delayed work
+    int loaderShown = 0;          // the touch-holding loader's count
     std::vector<std::string> funnel;
     std::vector<int> events;
     std::vector<std::string> grants;
@@ -251,15 +270,68 @@ TEST_F(AdControllerTest, InGermanyNothingShowsBeforeThePlayerAnswers)
     EXPECT_FALSE(controller().CanOpenAd());
 }
 
+// The SDK reports an ad it could not display as "showFinished" with an error (and a start that
+// failed as "showStarted" with one): either ends the ad at once, unpaid, with the loader down and
+// nothing left due for the next start.
 TEST_F(AdControllerTest, AShowFailureFinishesWithoutReward)
 {
     readyRewarded(kRewardFreeStoreSku);
-    controller().ShowRewardedAd(kRewardFreeStoreSku, "store");
-    event(kAdTypeRewarded, "showStarted", true, "no fill");
+    for (const char* status : {"showFinished", "showStarted"}) {
+        SCOPED_TRACE(status);
+        grants.clear();
+        results.clear();
+        controller().ShowRewardedAd(kRewardFreeStoreSku, "store");
+        EXPECT_EQ(loaderShown, 1);
+        event(kAdTypeRewarded, status, true, "no fill");
+        EXPECT_EQ(grants, (std::vector<std::string>{"refused 0"}));
+        EXPECT_TRUE(controller().CanOpenAd());
+        EXPECT_FALSE(controller().IsLoaderUp());
+        EXPECT_EQ(loaderShown, 0);
+        EXPECT_FALSE(pendingDue);
+        EXPECT_TRUE(earned.empty());
+        EXPECT_EQ(droppedUnsaved, 0);
+        EXPECT_EQ(funnel.back(), "3 FAILED TO SHOWno fill");
+        EXPECT_EQ(results, (std::vector<std::string>{"failed free_chest"}));
+        EXPECT_EQ(popups.back(), "Oops! Out of Ads");
+        EXPECT_TRUE(later.empty()) << "nothing waits for a reward";
+    }
+}
+
+// An ad closed without a reward waits a moment for a late one behind the loader; when none has
+// come the ad ends unpaid, the loader goes and the player is told. A late timer of an earlier ad
+// leaves the next ad alone.
+TEST_F(AdControllerTest, AnAdClosedWithoutItsRewardEndsUnpaidOnceTheWaitIsOver)
+{
+    readyRewarded(kRewardFreeCoin);
+    controller().ShowRewardedAd(kRewardFreeCoin, "freecoins");
+    event(kAdTypeRewarded, "showStarted");
+    event(kAdTypeRewarded, "showFinished");
+    EXPECT_TRUE(grants.empty());
+    EXPECT_EQ(loaderShown, 1);
+    EXPECT_FALSE(pendingDue) << "nothing was earned: nothing is due at the next start";
+    ASSERT_EQ(later.size(), 1u);
+    later[0]();
     EXPECT_EQ(grants, (std::vector<std::string>{"refused 0"}));
     EXPECT_TRUE(controller().CanOpenAd());
-    EXPECT_EQ(funnel.back(), "3 FAILED TO SHOWno fill");
-    EXPECT_EQ(results, (std::vector<std::string>{"failed free_chest"}));
+    EXPECT_EQ(loaderShown, 0);
+    EXPECT_EQ(popups.back(), "No Reward");
+    EXPECT_EQ(droppedUnsaved, 0);
+
+    // The next ad closes first and its reward comes late: the first ad's timer, run again,
+    // changes nothing; the reward grants once with the ad's own amount and marks it due.
+    grants.clear();
+    controller().ShowRewardedAd(kRewardFreeCoin, "freecoins");
+    event(kAdTypeRewarded, "showStarted");
+    event(kAdTypeRewarded, "showFinished");
+    later[0]();
+    EXPECT_TRUE(grants.empty());
+    reward(250);
+    EXPECT_EQ(grants, (std::vector<std::string>{"granted 250"}));
+    EXPECT_EQ(earned, std::vector<int>{250});
+    EXPECT_TRUE(pendingDue);
+    ASSERT_EQ(later.size(), 2u);
+    later[1]();  // its own timer after the grant
+    EXPECT_EQ(grants, (std::vector<std::string>{"granted 250"}));
 }
 
 TEST_F(AdControllerTest, InterstitialLoadAnswersOnceAndOfferwallEventsReopenIt)

@@ -303,6 +303,15 @@ protected:
         data->Load();
         return data;
     }
+    // A grant host that writes down the coins it earns ("<amount><source>").
+    static PendingRewardGrantHost CoinRecorder(std::vector<std::string>& granted)
+    {
+        PendingRewardGrantHost host;
+        host.earnCoins = [&granted](int amount, const std::string& source) {
+            granted.push_back(std::to_string(amount) + source);
+        };
+        return host;
+    }
     std::filesystem::path root;
     std::unique_ptr<DiskFileDriver> driver;
 };
@@ -320,14 +329,42 @@ TEST_F(PendingAdRewardTest, ARewardFinishedBeforeAKillIsPaidOnceAfterTheRestart)
     auto data = load();
     PendingAdRewards rewards(*data, [&] { ASSERT_TRUE(data->Save(1)); });
     std::vector<std::string> granted;
-    PendingRewardGrantHost host;
-    host.earnCoins = [&](int amount, const std::string& source) { granted.push_back(std::to_string(amount) + source); };
+    const PendingRewardGrantHost host = CoinRecorder(granted);
     EXPECT_FALSE(rewards.Settle("u2", host)) << "another user's reward waits";
     EXPECT_TRUE(rewards.IsForUser("u1"));
     EXPECT_TRUE(rewards.Settle("u1", host));
     EXPECT_FALSE(rewards.Settle("u1", host));
     EXPECT_EQ(granted, (std::vector<std::string>{"40QZ2"}));
     EXPECT_FALSE(load()->mPendingAdReward) << "the paid record is gone from the file";
+}
+
+// A free-coins record holds no coins until its ad pays: the ad's own amount is what the next start
+// pays, and an ad that closed (or failed) without paying owes nothing even when marked finished.
+TEST_F(PendingAdRewardTest, ACoinRewardIsTheAdsOwnAmountAndAnUnpaidAdOwesNothing)
+{
+    struct Case {
+        bool paid;
+        const char* granted;
+    } const cases[] = {{true, "250QZ2"}, {false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paid ? "paid" : "unpaid");
+        {
+            auto data = load();
+            PendingAdRewards rewards(*data, [&] { ASSERT_TRUE(data->Save(1)); });
+            rewards.Set(0, 0, "u1");
+            rewards.OnAdRequested();
+            if (c.paid)
+                rewards.OnRewardEarned(250);
+            else
+                rewards.OnAdFinished();
+        }  // the app dies before the grant
+        auto data = load();
+        PendingAdRewards rewards(*data, [&] { ASSERT_TRUE(data->Save(1)); });
+        std::vector<std::string> granted;
+        EXPECT_EQ(rewards.Settle("u1", CoinRecorder(granted)), c.paid);
+        EXPECT_EQ(granted, c.granted ? std::vector<std::string>{c.granted} : std::vector<std::string>{});
+        EXPECT_FALSE(load()->mPendingAdReward);
+    }
 }
 
 TEST_F(PendingAdRewardTest, AnAdThatDidNotFinishPaysNothingAndGrantsFollowTheType)

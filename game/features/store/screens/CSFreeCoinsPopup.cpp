@@ -129,7 +129,9 @@ void CSFreeCoinsPopup::BankCoins()
     if (!host.IsTrackingAllowed()) return;
     char amount[32];
     std::snprintf(amount, sizeof amount, "%lld", static_cast<long long>(earned));
-    host.TrackCustomEvent(kFreeCoinsEvent, {"FreeCoins", "", "Coins", amount, "Video Completed", "0.000000",
+    char spend[64];
+    std::snprintf(spend, sizeof spend, "%lf", host.GetLifetimeSpend());
+    host.TrackCustomEvent(kFreeCoinsEvent, {"FreeCoins", "", "Coins", amount, "Video Completed", spend,
                                             "DefaultRewardedVideo", host.GetDeviceId(), host.GetUserId(),
                                             host.GetSessionId()});
 }

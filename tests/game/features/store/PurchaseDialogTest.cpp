@@ -120,8 +120,9 @@ TEST_F(PurchaseDialogTest, PopupsByKindAndState)
         {"box", 0, 12, "Purchase Pending", "after you restart your device.", kOk},
         {"box", 0, 13, "Failed", "You have not been charged. ", kRetryCancel},
         {"box", 1, 13, nullptr, "", kNone},
-        {"box", 0, 14, nullptr, "", kNone},
-        {"box", 0, 15, nullptr, "", kNone},
+        // A payment the server did not confirm or did not credit is told, never silent.
+        {"box", 0, 14, "Not Confirmed", "the next time the game starts.", kOk},
+        {"box", 0, 15, "Not Credited", "if you were charged.", kOk},
         {"fin", 0, 16, nullptr, "", kNone},
         {"pb", 0, 16, nullptr, "", kNone},
         {"pile", 3, 16, "Success!", "Your purchase was successful.", kOk},

@@ -1,6 +1,7 @@
 // The purchase roads end to end: the stand-in platform store, the real
 // request tasks and the loopback game server.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,12 @@ TEST_F(PurchaseRoadsTest, RealMoneyPurchaseIsFinishedOnlyAfterTheServerAcceptsIt
     ASSERT_EQ(host->revenue.size(), 1u);
     EXPECT_EQ(host->revenue[0].first, RoadsStoreId("coins", "c1"));
     EXPECT_EQ(host->resultDialogs, std::vector<std::string>{purchase->transactionId});
+    // The purchase event carries the lifetime spend this purchase brought the player to.
+    const auto purchaseEvent = std::find_if(host->events.begin(), host->events.end(),
+                                            [](const auto& event) { return event.first == 3649; });
+    ASSERT_NE(purchaseEvent, host->events.end());
+    ASSERT_GE(purchaseEvent->second.size(), 6u);
+    EXPECT_EQ(purchaseEvent->second[5], std::to_string(static_cast<double>(4.99f) * 100.0));
 }
 
 TEST_F(PurchaseRoadsTest, TwoPurchasesInFlightKeepTheirOwnReceiptsSpendAndRevenue)
@@ -398,6 +405,32 @@ TEST_F(PurchaseRoadsTest, CatalogueComesFromTheProductListReply)
     host->RunQueued();
     EXPECT_EQ(catalogue.GetLoadState(), Tavo::ProductCatalogue::kRequestFailed);
     EXPECT_NE(catalogue.FindProduct("small"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseRoadsTest, PaymentDeliveredTwiceForAProductTheCatalogueNoLongerListsStaysOneRecord)
+{
+    // A payment from an earlier launch for a pack the catalogue has since dropped: adopted with
+    // no product, then delivered again by the store.
+    const std::string productId = RoadsStoreId("coins", "gone");
+    const std::string receipt = StandInStore::MakeReceipt("T-9", productId);
+    auto& flow = controller->GetPurchaseFlow();
+    auto& observer = controller->GetPurchaseObserver();
+    flow.OnPurchaseSucceeded(*platform, productId, "", "T-9", receipt);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::StoreController::kMessageMainMenuShown);
+    ASSERT_EQ(observer.GetPurchaseCount(), 1u);
+    PurchaseInfo* adopted = observer.FindPurchaseByPlatformTransactionId("T-9");
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_EQ(adopted->GetProduct(), nullptr);
+
+    flow.OnPurchaseSucceeded(*platform, productId, "", "T-9", receipt);
+    EXPECT_EQ(observer.GetPurchaseCount(), 1u);
+    EXPECT_TRUE(observer.GetPendingRecords().empty());
+    EXPECT_EQ(adopted->platformTransactionId, "T-9");
+    EXPECT_EQ(adopted->receipt, receipt);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TavoAppFramework/files/FileDriver.h"
+#include "game/data/PlayerDataCache.h"
+
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
+#include "game/features/store/LastMonetizationDateSection.h"
 #include "game/features/store/ProductCatalogue.h"
 #include "game/features/store/StoreEventTracker.h"
 #include "game/features/store/StoreHost.h"
@@ -98,6 +105,36 @@ TEST(LastMonetizationDate, DaysSincePurchaseForTargetingAndSaving)
     const auto without = StoreJson(R"({"lastMonetizationDate":"12"})");
     loaded.Load(without.GetRoot());
     EXPECT_EQ(loaded.GetDate(), -1);
+}
+
+// The date travels in the player's data file: a purchase's date survives a restart, and a player
+// without a file starts with none.
+TEST(LastMonetizationDate, IsSavedAndLoadedWithThePlayerData)
+{
+    const std::string root = ::testing::TempDir() + "/store-monetization-" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(root);
+    Tavo::DiskFileDriver driver(Tavo::AppFolderLayout::UnderRoot(root));
+    ASSERT_TRUE(driver.Init());
+    std::filesystem::create_directories(driver.GetDocumentsPath() + "userdata");
+    {
+        Tavo::LastMonetizationDateProvider provider;
+        Tavo::LastMonetizationDateSection section(provider);
+        Tavo::PlayerDataCache player(&driver);
+        player.AddSection(&section);
+        player.Load("player-1");
+        EXPECT_EQ(provider.GetDate(), -1);
+        provider.SetDate(1700000123);
+        ASSERT_TRUE(player.Save());
+    }
+    Tavo::LastMonetizationDateProvider provider;
+    Tavo::LastMonetizationDateSection section(provider);
+    Tavo::PlayerDataCache player(&driver);
+    player.AddSection(&section);
+    ASSERT_TRUE(player.Load("player-1"));
+    EXPECT_EQ(provider.GetDate(), 1700000123);
+    EXPECT_FALSE(player.Load("player-2"));
+    EXPECT_EQ(provider.GetDate(), -1);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

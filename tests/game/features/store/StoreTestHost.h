@@ -41,6 +41,7 @@ public:
     std::vector<std::string> boardsLoaded;
     int32_t paidSpins = 4;
     int purchasesRecorded = 0;
+    double lifetimeSpend = 0.0;  // US cents
     int uuidCounter = 0;
 
     bool IsNetworkReachable() const override { return reachable; }
@@ -61,9 +62,10 @@ public:
     }
     void RecordPurchase(float usdPrice) override
     {
-        (void)usdPrice;
+        lifetimeSpend += static_cast<double>(usdPrice) * 100.0;
         ++purchasesRecorded;
     }
+    double GetLifetimeSpend() const override { return lifetimeSpend; }
     std::string GetPremiumSpinBoardId() const override { return premiumBoardId; }
     void LoadPremiumSpinBoard(const Node& board) override { boardsLoaded.push_back(board.GetString(".id", "")); }
     int32_t GetSpinCount() const override { return paidSpins; }

@@ -1,0 +1,62 @@
+#include "app/program/ProgramCurrencyFlows.h"
+
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/GameConstants.h"
+#include "game/net/NetAppServices.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr int kEventCurrencyFlow = 3648;
+constexpr int kEventInflow = 4100;
+constexpr int kEventOutflow = 4101;
+constexpr int kText = 15;
+
+std::string Read(const std::function<std::string()>& source)
+{
+    return source ? source() : std::string();
+}
+
+}  // namespace
+
+void ProgramCurrencyFlows::OnCurrencyFlow(const CurrencyFlow& flow)
+{
+    const auto& names = CurrencyNamesByKey();
+    const auto found = names.find(flow.currency);
+    const std::string metric = found == names.end() ? flow.currency : found->second.internalName;
+    const std::string amount = FormatString("%lld", static_cast<long long>(flow.amount));
+    const std::string spend = FormatString("%lf", mSources.lifetimeSpend ? mSources.lifetimeSpend() : 0.0);
+    const std::string balance = FormatString("%lld", static_cast<long long>(flow.balance));
+    const std::string device = Read(mSources.deviceId);
+    const std::string user = Read(mSources.userId);
+    const std::string source = flow.source.empty() ? std::string("UNKNOWN") : flow.source;
+
+    GetNetAppServices().TrackCustomEvent(
+        kEventCurrencyFlow, {{kText, (flow.amount < 0 ? "Out" : "In") + metric},
+                             {kText, source},
+                             {kText, flow.subtype},
+                             {kText, amount},
+                             {0, std::string()},
+                             {kText, spend},
+                             {kText, balance},
+                             {kText, device},
+                             {kText, user},
+                             {0, std::string()}});
+    GetNetAppServices().TrackCustomEvent(flow.amount > 0 ? kEventInflow : kEventOutflow,
+                                         {{kText, metric},
+                                          {kText, source},
+                                          {kText, flow.subtype},
+                                          {kText, amount},
+                                          {kText, flow.subtype2},
+                                          {kText, spend},
+                                          {kText, balance},
+                                          {kText, device},
+                                          {kText, user},
+                                          {kText, Read(mSources.sessionId)}});
+}
+
+}  // namespace Tavo
