@@ -1,10 +1,12 @@
 #include <chrono>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/CrashReport.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
@@ -54,6 +56,12 @@ void WinJXApp::StartQuests()
     services.storeLastSeen = [this](int64_t stamp) { SetLastSeenVKQTimestamp(stamp); };
     services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.goToMainMenu = [this] { SetGameState(6); };
+    // A task's link runs as the message center's and the promotions' do: its command word opens
+    // the task's feature (the board has closed by then).
+    services.runCommand = [](const std::string& command) {
+        if (!InterstitialActionRegistry::GetInstance().ExecuteAction(command))
+            ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link did not run: " + command);
+    };
     services.userReportPending = [this] { return mServices.data && mServices.data->HasPendingUserReport(); };
     services.flushUserReport = [this] {
         if (mServices.data)

@@ -221,8 +221,9 @@ Script NewPlayer(const fs::path& folder)
     // task; the board's X.
     s("tap 575 203\nwait VKQFTUE\nframes 60").Texts("questintro")("tap 320 700\nwait VKQScene");
     s("wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60").Texts("chest")("tap 320 900\nframes 120").Texts("quest");
-    // The board takes taps on its tasks once it has turned to the next page.
-    s("frames 280\ntap 470 305\nframes 30\ntap 600 50\nwait MainMenu\nframes 30");
+    // The board takes taps on its tasks once it has turned to the next page: the first one's link
+    // opens the spin board, which a new player meets with its introduction.
+    s("frames 280\ntap 470 305\nwait SpinBoardFTUEReward\nframes 30").Texts("questlink");
     return s;
 }
 
@@ -311,6 +312,8 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(newPlayer.Read("questintro"), "Text_Title", "KRUSP QUEST"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Text_Rewards", "coins 100"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("quest"), "TaskProgressText", "0/3"));
+    // The next page's task link opened the spin board, at its introduction.
+    EXPECT_TRUE(ShowsText(newPlayer.Read("questlink"), "Text_InfoTitle", "FREE SPINS FOR YOU!"));
 
     // The returning player's.
     EXPECT_TRUE(ShowsText(returning.Read("store"), "ProductTitle", "Chest of coins"));
