@@ -1,4 +1,4 @@
-// The results screen after a seeded round played with a rare gem and the two boosts a new
+// The results screen after a seeded round played with a rare gem and the three boosts a new
 // player's loadout starts with, as the program shows it: under Xvfb against the local game server.
 // The result card shows the round's boosts at the levels it played them, and the statistics page
 // the round's own figures.
@@ -32,7 +32,7 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_01"), "LVL 1");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_02"), "LVL 1");
-    EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_03"), "<none>") << "the third slot is empty";
+    EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_03"), "LVL 1");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number01_1"), "2");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number02_1"), "0.033") << "two in the round's 60 s";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");
