@@ -15,6 +15,7 @@
 
 #include "TavoAppFramework/app/AppSeams.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/data/RareGemInventory.h"
 
 class CocosViewData;
 
@@ -382,6 +383,9 @@ public:
     // The equipped gem's price, and taking it off (the loadout's rare-gem panel).
     virtual int32_t GetActiveRareGemPrice() { return 0; }
     virtual void UnequipRareGem() {}
+    // Equips a gem the player owns (an inventory grant, nothing to pay) for the coming rounds; the
+    // grant becomes the inventory's pending entry.
+    virtual void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) = 0;
     // The catalogue's gems (the inventory's items are described by them).
     virtual std::vector<RareGemDescriptor> GetRareGemDescriptors() { return {}; }
 };

@@ -28,8 +28,9 @@ namespace Tavo {
 
 namespace {
 
-// What an inventory card's item does in this application. There is no rare-gem tracker yet: a gem
-// counts as known when the application may play it, and equipping or counting streaks does nothing.
+// What an inventory card's item does in this application: a gem counts as known when the
+// application may play it, and USE NOW equips a granted gem through the application's rare gems.
+// The streak counters belong to the rare-gem tracker's own rounds, which keep no counter here.
 class AppInventoryItemHost final : public IInventoryItemHost {
 public:
     explicit AppInventoryItemHost(WinJXApp& app) : mApp(app) {}
@@ -38,7 +39,11 @@ public:
         const auto& available = mApp.GetServices().isRareGemAvailable;
         return available && available(gemId);
     }
-    void EquipRareGem(const std::string&, int32_t, const InventoryEntryKey&) override {}
+    void EquipRareGem(const std::string& gemId, int32_t, const InventoryEntryKey& key) override
+    {
+        if (mApp.GetServices().rareGems)
+            mApp.GetServices().rareGems->EquipGrantedRareGem(gemId, key);
+    }
     void ResetCounters() override {}
     void RestoreCounters(const std::string&, bool) override {}
     bool LoadResourceGroup(const std::string&) override { return false; }
@@ -147,7 +152,8 @@ void WinJXApp::StartBoosts()
                                         GetNetAppServices().GetSessionId()};
     };
     boosts.SetServices(std::move(services));
-    boosts.LoadCachedConfig();
+    // The configuration is read at its first use (the loadout, a round): its shipped copy lies in
+    // the resources, which the engine's file hooks open only later in the start.
 
     // The boosts' own art, and the loadout and the inventory screens.
     mBoostArt = std::make_unique<AppBoostArtResources>(*this);

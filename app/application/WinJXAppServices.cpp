@@ -389,9 +389,18 @@ bool WinJXApp::IsActiveRareGemPriority() const
 
 void WinJXApp::ShowFullScreenLoader(std::function<void()> onDone)
 {
+    // The loader holds the touches while it is up, and no longer: its own end (the screens call
+    // `onDone`, at once where they show no loader) releases them as HideFullScreenLoader does.
     mTouchLock = true;
+    auto ended = [this, onDone = std::move(onDone)] {
+        mTouchLock = false;
+        if (onDone)
+            onDone();
+    };
     if (mServices.screens)
-        mServices.screens->ShowFullScreenLoader(std::move(onDone));
+        mServices.screens->ShowFullScreenLoader(std::move(ended));
+    else
+        ended();
 }
 
 void WinJXApp::HideFullScreenLoader()

@@ -61,19 +61,10 @@ ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts
     }
     if (mManager.GetSkippedConfigCount() > 0)
         mError = std::to_string(mManager.GetSkippedConfigCount()) + " boosts left out of the configuration";
-    // A contest's loadout is the player's as its rules allowed it: an empty one stays empty.
+    // A new player's first loadout (the loadout screen usually filled it already); an emptied
+    // loadout stays empty.
     TourFeature* tournaments = TourFeature::GetInstance();
-    const bool contest = tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
-    if (!contest && !mManager.HasEquippedBoost(false)) {
-        // The first loadout: the configured boosts by their order, as many as there are slots.
-        std::vector<const boostV2::BoostConfig*> offered;
-        for (const auto& entry : mManager.GetConfigs())
-            offered.push_back(entry.second);
-        std::stable_sort(offered.begin(), offered.end(),
-                         [](const auto* a, const auto* b) { return a->order < b->order; });
-        for (size_t slot = 0; slot < offered.size() && slot < BoostManager::kSlotCount; ++slot)
-            mManager.EquipBoostAtSlot(offered[slot]->id, static_cast<int32_t>(slot));
-    }
+    mManager.SeedFirstLoadout(tournaments != nullptr && tournaments->GetController().IsInTournamentMode());
 }
 
 ProgramBoosts::~ProgramBoosts()

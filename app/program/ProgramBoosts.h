@@ -17,8 +17,8 @@ class BoostManager;
 // application gave it at start-up (the player data, the currencies, the connected data's requests);
 // its configuration is the cached server reply under the documents folder or, until one is cached,
 // the "boost_config.json" of the default resources. Without the application's services (a test)
-// it uses a player of its own whose loadout lasts the run. An empty loadout starts with the
-// configured boosts in their order. The boosts live in the manager's cache for the round and are
+// it uses a player of its own whose loadout lasts the run. A new player's loadout starts with the
+// configured boosts in their order; one the player emptied stays empty. The boosts live in the manager's cache for the round and are
 // released with this object.
 class ProgramBoosts {
 public:

@@ -14,6 +14,7 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
@@ -23,6 +24,7 @@
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
@@ -172,7 +174,7 @@ void ProgramFinishers::OnRoundClosed() { ClosePopup(); }
 
 std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInterface& ui) {
     ClosePopup();
-    const FinisherDescriptor* descriptor = ui.GetDescriptor();
+    const std::shared_ptr<const FinisherDescriptor> descriptor = ui.ShareDescriptor();
     if (descriptor == nullptr) return nullptr;
     FinisherOfferServices services;
     services.balance = [](int32_t type) { return CurrencyManager::GetInstance().GetBalance(type); };
@@ -182,8 +184,10 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     services.openStore = [](const std::string& tab, const std::string& source) {
         if (StoreController* store = StoreController::GetInstance()) store->OpenStore(tab, source, false);
     };
-    services.showOutOfCurrency = [](const std::string& key, const std::string&) {
+    services.showOutOfCurrency = [](const std::string& key, const std::string& source) {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: not enough " + key);
+        if (CocosSceneManager* scenes = CocosSceneManager::GetInstance())
+            scenes->ShowPopup("OutofCurrency", std::make_shared<OutOfCurrencyViewData>(key, source));
     };
     services.productPrice = [](int32_t productId) {
         StoreController* store = StoreController::GetInstance();
@@ -192,14 +196,23 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
         return product ? product->GetPrice() : -1.0;
     };
     services.currentScore = [] { return Finisher::DecisionHelper::GetInstance().GetCurrentScore(); };
-    services.setFinisherSelected = [id = descriptor->id](bool taken, const std::string&) {
+    const bool credited = mCredits[descriptor->id] > 0;
+    services.setFinisherSelected = [this, id = descriptor->id, credited](bool taken, const std::string&) {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offered: " + id + (taken ? ", taken" : ", passed on"));
+        if (taken && credited && mCredits[id] > 0) --mCredits[id];
     };
     services.updateIntervalMs = [] { return 10.0f; };
     // The offer's taps play where the screens' sounds play.
     services.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
+    // A finisher paid for in the store whose reward came after its offer had gone is the player's:
+    // its next offer is free.
+    auto orphanRewarded = [this, id = descriptor->id](const std::string&) {
+        ++mCredits[id];
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher paid after its offer: " + id + " is free at its next offer");
+    };
     auto popup = std::make_unique<FinisherPopupWidget>(descriptor, MakeFinisherDefaultPopupContent(descriptor->label),
-                                                       std::move(services), true, false, mStore.get());
+                                                       std::move(services), true, credited, mStore.get(),
+                                                       std::move(orphanRewarded));
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
     if (scene != nullptr && popup->LoadLayout()) {
         // The panel lies in the middle of the window, above everything of the round.
@@ -245,6 +258,12 @@ void ProgramFinishers::Update() {
     }
     mCharacterActed = characterActs;
     if (!mPopup) return;
+    // A popup the offer opened (out of currency, the store) lies over it and takes the touches:
+    // the offer's buttons come back when it has gone.
+    if (cocos2d::Node* root = mPopup->GetNodes().root) {
+        CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+        root->setVisible(scenes == nullptr || !scenes->HasPopup());
+    }
     mPopup->Update();
     if (mPopup->IsFinished()) ClosePopup();
 }

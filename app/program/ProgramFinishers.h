@@ -11,6 +11,7 @@
 // ".decision" reads the round's figures and the player's (high score, balances, games played),
 // which the application hands over as decision sources.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     void SetDocumentsFolder(std::string folder) { mDocuments = std::move(folder); }
     std::string DocumentsFolder() const override { return mDocuments; }
     bool IsFinisherSwitchOn() const override { return true; }
-    // Refused while a finisher runs: its descriptor would go from under it (the next request
+    // Refused while a finisher runs, so that a round follows one configuration (the next request
     // brings the document again).
     void LoadFinisherConfig(const StructuredData& document, int kind) override;
     // A finisher document arrived: the content trackers check the finishers again and the
@@ -94,6 +95,9 @@ private:
     int mPopupTop = 0;
     // Whether the gem character's act ran at the last step (its start is logged).
     bool mCharacterActed = false;
+    // Finishers bought in the store whose reward arrived after their offer had gone, by id: each
+    // makes one later offer of that finisher free. Kept for the run of the program.
+    std::map<std::string, int32_t> mCredits;
 };
 
 }  // namespace Tavo

@@ -5,6 +5,7 @@
 #include "game/ads/tracking/CustomTracking.h"
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
@@ -24,6 +25,7 @@
 #include "app/program/ProgramConsent.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramRareGems.h"
+#include "app/program/ProgramRoundReports.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
@@ -207,10 +209,28 @@ void ProgramMenus::Install()
         record.score = last.score;
         record.coinsEarned = last.coins;
         record.highScore = last.best;
-        record.missedMatches = 0;
+        if (const ProgramRoundReports* reports = mScreens.GetRoundReports())
+            reports->FillResults(record);
         if (ProgramRareGems* gems = mScreens.GetRareGems())
             record.rareGem = gems->GetLastRoundGem();
         return record;
+    };
+    // The boosts as the round played them, at the levels it played them.
+    g.equippedBoost = [this](int slot) {
+        const ProgramRoundReports* reports = mScreens.GetRoundReports();
+        return reports ? reports->GetRoundBoost(slot).name : std::string();
+    };
+    g.boostLevel = [this](const std::string& boost) {
+        const ProgramRoundReports* reports = mScreens.GetRoundReports();
+        for (int slot = 0; reports && slot < 3; ++slot)
+            if (reports->GetRoundBoost(slot).name == boost)
+                return static_cast<int>(reports->GetRoundBoost(slot).level);
+        return 0;
+    };
+    g.boostMaxLevel = [](const std::string& boost) { return BoostManager::GetInstance().GetMaxLevel(boost); };
+    g.resetRoundStats = [this] {
+        if (ProgramRoundReports* reports = mScreens.GetRoundReports())
+            reports->ResetResultStats();
     };
     // After a round with a rare gem a logged-in player may share it.
     g.isRareGemShareFlagSet = [this] {

@@ -50,11 +50,43 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
     ++mRounds;
     ConnectionLog::LogInfo(__LINE__, "Round",
                            std::string("round booked: ") + (completed ? "completed" : "quit") + ", score " +
-                               std::to_string(mStats.mScore) + ", moves " + std::to_string(mStats.mMoves) +
+                               std::to_string(mStats.mScore) + ", moves " + std::to_string(mStats.mMoves) + ", good " +
+                               std::to_string(mStats.mGoodMoves) +
                                ", flame bursts " + std::to_string(mStats.mFlameGemBursts));
     // A report already on its way is not doubled: this round goes with the next one.
     if (mHooks.flushReport && !(mHooks.reportPending && mHooks.reportPending()))
         mHooks.flushReport();
+}
+
+void ProgramRoundReports::FillResults(RoundResultRecord& record) const
+{
+    record.roundTime = mStats.mGameTimePlayed;
+    record.missedMatches = mStats.mMoves - mStats.mGoodMoves;
+    record.flameGems = mStats.mFlameDuduCreated;
+    record.starGems = mStats.mStarDuduCreated;
+    record.hypercubes = mStats.mHypercubesCreated;
+    record.highestMultiplier = mStats.mMaxMultiplier;
+    record.rareGemCounter = mStats.mRareDuduDestroyed;
+    record.finisher = mStats.mFinisherName;
+}
+
+void ProgramRoundReports::ResetResultStats()
+{
+    // The missed matches keep their count, as the statistics record's reset leaves them.
+    mStats.mGameTimePlayed = -1;
+    mStats.mScore = -1;
+    mStats.mFlameDuduCreated = mStats.mStarDuduCreated = mStats.mHypercubesCreated = 0;
+    mStats.mMaxMultiplier = 1;
+    mStats.mRareDuduDestroyed = 0;
+    mStats.mRareGem.clear();
+    mStats.mFinisherName.clear();
+    mStats.mTourId.clear();
+}
+
+GameSessionBoost ProgramRoundReports::GetRoundBoost(int slot) const
+{
+    return slot >= 0 && static_cast<size_t>(slot) < mBoosts.size() ? mBoosts[static_cast<size_t>(slot)]
+                                                                     : GameSessionBoost();
 }
 
 bool ProgramRoundReports::IsDailyChallengeActive() const

@@ -12,6 +12,7 @@
 
 #include "game/data/GameRoundStats.h"
 #include "game/data/RoundBookkeeping.h"
+#include "game/screens/gameend/GameEndServices.h"
 
 namespace Tavo {
 
@@ -38,6 +39,16 @@ public:
     void RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
                      std::vector<GameSessionBoost> boosts);
     const GameRoundStats& GetLastStats() const { return mStats; }
+    // The last round's own figures as the results screen and its statistics page read them. The
+    // rules engine keeps no count of the matches a move that matched nothing passed over, so the
+    // missed matches are the round's moves that matched nothing; its rare-gem counter is the rare
+    // gem's dudu the round cleared.
+    void FillResults(RoundResultRecord& record) const;
+    // The statistics page was hidden: until the next round its figures read as reset (round time
+    // and score -1, no special dudu, a highest multiplier of 1, no rare gem or finisher).
+    void ResetResultStats();
+    // Slot 0..2 of the last round: its boost and the level it played at (an empty name: none).
+    GameSessionBoost GetRoundBoost(int slot) const;
     // The shards the round's rare gem paid out, kept in the player's data for the round's report
     // and the tutorial (0 from the start of a round until the round credits its payouts).
     void StoreRareGemShardPayout(int64_t shards);

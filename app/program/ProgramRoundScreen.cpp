@@ -93,6 +93,11 @@ void ProgramBoardServices::DrawEngineLayer(int pass)
     mScreens.DrawEngineLayer(pass);
 }
 
+void ProgramBoardServices::DrawPopupViews()
+{
+    mScreens.DrawPopupViews();
+}
+
 bool ProgramBoardServices::IsAppPaused() const
 {
     return HudCalls::IsGamePaused();
@@ -365,6 +370,8 @@ void ProgramRoundScreen::Draw()
     if (finishers.IsPopupShown()) {
         finishers.DrawPopup(&g);
         mServices.DrawEngineLayer(ProgramFinishers::kPopupRenderPass);
+        // A popup the offer opened (out of currency) lies over the offer.
+        mServices.DrawPopupViews();
     }
 }
 

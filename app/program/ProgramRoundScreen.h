@@ -52,6 +52,8 @@ public:
 
     // The engine's nodes of that render pass, drawn over what is drawn so far.
     void DrawEngineLayer(int pass);
+    // The popups' views (one the finisher offer opened) over everything drawn so far.
+    void DrawPopupViews();
     // The round's board, whose figures are booked when the round ends (may answer null).
     void SetBoardSource(std::function<GameBoard*()> board) { mBoard = std::move(board); }
 

@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/quests/VKQFeature.h"
@@ -38,7 +39,12 @@ public:
     bool SyncingOnLaunch() const override { return mSyncingOnLaunch(); }
     FinisherOfferInfo CurrentFinisherOffer() const override { return {}; }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
-    void HideFullScreenLoader() override {}
+    // The report's end ends the loader the application put up for it, with its touch lock.
+    void HideFullScreenLoader() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->HideFullScreenLoader();
+    }
     void PostMessage(int messageId, int value) override
     {
         (void)value;

@@ -211,7 +211,7 @@ std::string ShellScreens::GetFrontViewName() const
         return "Dialog";
     if (InStats())
         return "Stats";
-    if (InRound() && ProgramFinishers::Get().IsPopupShown())
+    if (InRound() && ProgramFinishers::Get().IsPopupShown() && !HasPopup())
         return "FinisherPopup";
     if (InDailyChallenge() && !HasPopup())
         return "DailyChallenge";
@@ -593,22 +593,25 @@ void ShellScreens::DrawPopupViews()
     if (!mEngineStarted)
         return;
     // A pass of its own, apart from the finisher's: the views' roots join it only for this draw,
-    // so the regular pass keeps drawing them everywhere else.
+    // so their own pass (the regular one, as a view is built) keeps drawing them everywhere else.
     constexpr int kPopupViewPass = 3;
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
-    std::vector<cocos2d::Node*> roots;
+    std::vector<std::pair<cocos2d::Node*, int>> roots;
     for (const std::string& name : manager->GetPopupQueueNames()) {
         CocosView* view = manager->GetView(name);
-        if (view && view->root && view->root->getRenderPass() == cocos2d::Node::RENDER_PASS_INHERIT) {
+        if (!view || !view->root)
+            continue;
+        const int pass = view->root->getRenderPass();
+        if (pass == cocos2d::Node::RENDER_PASS_INHERIT || pass == cocos2d::Node::RENDER_PASS_REGULAR) {
             view->root->setRenderPass(kPopupViewPass);
-            roots.push_back(view->root);
+            roots.emplace_back(view->root, pass);
         }
     }
     if (roots.empty())
         return;
     DrawEngineLayer(kPopupViewPass);
-    for (cocos2d::Node* root : roots)
-        root->setRenderPass(cocos2d::Node::RENDER_PASS_INHERIT);
+    for (const auto& [root, pass] : roots)
+        root->setRenderPass(pass);
 }
 
 void ShellScreens::DrawFrame()

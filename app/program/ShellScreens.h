@@ -84,6 +84,8 @@ public:
     // Where finished rounds are booked into the player's data and the user report (not owned;
     // without it rounds are only shown).
     void SetRoundReports(ProgramRoundReports* reports) { mRoundReports = reports; }
+    // The round reports the application made (null before).
+    ProgramRoundReports* GetRoundReports() const { return mRoundReports; }
     // Where the tutorial's metrics events go (type, parameter); set before the engine starts.
     void SetTutorialReporter(std::function<void(int32_t type, int32_t parameter)> reporter)
     {

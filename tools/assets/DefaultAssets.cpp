@@ -432,7 +432,11 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
 // The gem kind that marks a boost on its icons.
 int DefaultAssetsBoostPiece(const std::string& boost)
 {
-    return boost == "Detonator" ? 6 : 7;
+    if (boost == "Detonator") return 6;
+    if (boost == "ExtraTime") return 2;
+    if (boost == "Multiplier") return 4;
+    if (boost == "Mystery") return 5;
+    return 7;
 }
 
 // A boost's icon: its piece on a disc of the given colour, the piece dimmed by `light`.
@@ -778,7 +782,7 @@ const std::vector<std::string>& StarMedalNames()
 
 const std::vector<std::string>& BoostIconNames()
 {
-    static const std::vector<std::string> names = {"Scramble", "Detonator"};
+    static const std::vector<std::string> names = {"Scrambler", "Detonator", "ExtraTime", "Multiplier", "Mystery"};
     return names;
 }
 

@@ -1,5 +1,7 @@
 // The boost configuration the default resources ship: the boosts the program offers, in the
-// server's document form, used until a configuration reply has been cached.
+// server's document form, used until a configuration reply has been cached. Each of the loadout's
+// fixed places ("Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier") has its boost, by
+// the same id.
 
 #include "tools/assets/DefaultBoostConfig.h"
 
@@ -11,8 +13,8 @@ const std::string& DefaultBoostConfig()
     // steps); every firing counts one ("currentUsageCount"). Both are free for every player.
     static const std::string text = R"({"result": "success", "configs": [
   {"Root": {
-    "Id": {"String": {"value": "Scramble"}},
-    "Name": {"String": {"value": "Scramble"}},
+    "Id": {"String": {"value": "Scrambler"}},
+    "Name": {"String": {"value": "Scrambler"}},
     "Description": {"String": {"value": "Shuffles the gems on the board."}},
     "Order": {"Number": {"value": 1}},
     "Parameters": {"Array": {"value": [
@@ -56,7 +58,74 @@ const std::string& DefaultBoostConfig()
       {"ActionDetonateDudu": {}},
       {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
                              "val2": {"Number": {"value": 1}}}}]}},
-    "InGameFeedback": {"String": {"value": "Boom!"}}}}
+    "InGameFeedback": {"String": {"value": "Boom!"}}}},
+  {"Root": {
+    "Id": {"String": {"value": "ExtraTime"}},
+    "Name": {"String": {"value": "Extra Time"}},
+    "Description": {"String": {"value": "Five more seconds once the clock runs out."}},
+    "Order": {"Number": {"value": 3}},
+    "Parameters": {"Array": {"value": [
+      {"Parameter": {"name": "usageCount", "value": 1, "unit": {"String": {"value": "uses"}},
+                     "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
+      {"Parameter": {"name": "currentUsageCount", "value": 0}}]}},
+    "Upgrade": {"Array": {"value": [
+      {"Level": {"cost": {"Cost": {"type": {"String": {"value": "coins"}}, "value": {"Integer": {"value": 3000}}}},
+                 "value": {"ActionSetValue": {"val1": {"LocalProperties": {"value": "usageCount"}},
+                                              "val2": {"Number": {"value": 2}}}}}}]}},
+    "Activation": {"Array": {"value": [
+      {"Level": {"event": {"String": {"value": "Click"}},
+                 "value": {"ActionLessThan": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
+                                              "val2": {"LocalProperties": {"value": "usageCount"}}}}}}]}},
+    "Actions": {"Array": {"value": [
+      {"ActionAddExtraTimeAtGameEnd": {"time": {"Number": {"value": 500}}}},
+      {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
+                             "val2": {"Number": {"value": 1}}}}]}},
+    "InGameFeedback": {"String": {"value": "+5 seconds!"}}}},
+  {"Root": {
+    "Id": {"String": {"value": "Multiplier"}},
+    "Name": {"String": {"value": "Multiplier"}},
+    "Description": {"String": {"value": "Raises the multiplier by one for the rest of the round."}},
+    "Order": {"Number": {"value": 4}},
+    "Parameters": {"Array": {"value": [
+      {"Parameter": {"name": "usageCount", "value": 1, "unit": {"String": {"value": "uses"}},
+                     "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
+      {"Parameter": {"name": "currentUsageCount", "value": 0}}]}},
+    "Upgrade": {"Array": {"value": [
+      {"Level": {"cost": {"Cost": {"type": {"String": {"value": "coins"}}, "value": {"Integer": {"value": 3500}}}},
+                 "value": {"ActionSetValue": {"val1": {"LocalProperties": {"value": "usageCount"}},
+                                              "val2": {"Number": {"value": 2}}}}}}]}},
+    "Activation": {"Array": {"value": [
+      {"Level": {"event": {"String": {"value": "Click"}},
+                 "value": {"ActionLessThan": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
+                                              "val2": {"LocalProperties": {"value": "usageCount"}}}}}}]}},
+    "Actions": {"Array": {"value": [
+      {"ActionIncreaseMultiplierPermanent": {"val": {"Number": {"value": 1}}}},
+      {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
+                             "val2": {"Number": {"value": 1}}}}]}},
+    "InGameFeedback": {"String": {"value": "Multiplier up!"}}}},
+  {"Root": {
+    "Id": {"String": {"value": "Mystery"}},
+    "Name": {"String": {"value": "Mystery"}},
+    "Description": {"String": {"value": "Turns a random gem into a flame gem."}},
+    "Order": {"Number": {"value": 5}},
+    "Parameters": {"Array": {"value": [
+      {"Parameter": {"name": "usageCount", "value": 2, "unit": {"String": {"value": "uses"}},
+                     "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
+      {"Parameter": {"name": "currentUsageCount", "value": 0}}]}},
+    "Upgrade": {"Array": {"value": [
+      {"Level": {"cost": {"Cost": {"type": {"String": {"value": "coins"}}, "value": {"Integer": {"value": 3000}}}},
+                 "value": {"ActionSetValue": {"val1": {"LocalProperties": {"value": "usageCount"}},
+                                              "val2": {"Number": {"value": 3}}}}}}]}},
+    "Activation": {"Array": {"value": [
+      {"Level": {"event": {"String": {"value": "Click"}},
+                 "value": {"ActionLessThan": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
+                                              "val2": {"LocalProperties": {"value": "usageCount"}}}}}}]}},
+    "Actions": {"Array": {"value": [
+      {"ActionConvertRandomGem": {"from": {"String": {"value": "NormalDudu"}}, "count": {"Number": {"value": 1}},
+                                 "to": {"String": {"value": "FlameGem"}}}},
+      {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
+                             "val2": {"Number": {"value": 1}}}}]}},
+    "InGameFeedback": {"String": {"value": "Surprise!"}}}}
 ]})";
     return text;
 }

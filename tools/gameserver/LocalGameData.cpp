@@ -208,7 +208,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
            "colors": ["red", "green", "blue", "yellow", "purple"], "gameDurationSeconds": 30, "retryCost": 500,
            "starCatGoals": [5000, 20000, 60000], "starCatRewards": [{"type": "coins", "value": 200},
            {"type": "coins", "value": 500}, {"type": "coins", "value": 1500}],
-           "boostsV2": [{"type": "Scramble", "level": 1}]}}]})"},
+           "boostsV2": [{"type": "Scrambler", "level": 1}]}}]})"},
     };
     return files;
 }

@@ -355,6 +355,23 @@ void BoostManager::EquipBoostAtSlot(const std::string& id, int32_t slot)
     SendSlotChanged(slot, id);
 }
 
+void BoostManager::SeedFirstLoadout(bool contest)
+{
+    IBoostPlayer* player = Player();
+    if (contest || player == nullptr || player->IsLoadoutSeeded() || mConfigs.empty())
+        return;
+    player->MarkLoadoutSeeded();
+    if (HasEquippedBoost(false))
+        return;
+    std::vector<const boostV2::BoostConfig*> offered;
+    for (const auto& entry : mConfigs)
+        if (IsBoostOwned(entry.first))
+            offered.push_back(entry.second.get());
+    std::stable_sort(offered.begin(), offered.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
+    for (size_t slot = 0; slot < offered.size() && slot < static_cast<size_t>(kSlotCount); ++slot)
+        EquipBoostAtSlot(offered[slot]->id, static_cast<int32_t>(slot));
+}
+
 int32_t BoostManager::UnequipBoost(const std::string& id)
 {
     const int32_t slot = FindSlotOfBoost(id, false);

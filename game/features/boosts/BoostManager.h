@@ -54,6 +54,14 @@ public:
     virtual std::string GetLoadoutSlot(int32_t slot) const = 0;
     virtual void SetLoadoutSlot(int32_t slot, const std::string& boostId) = 0;
     virtual void SetLoadoutGameMode(const std::string& gameModeId) = 0;
+
+    // Whether the player's first loadout was filled: it is filled once, and a loadout the player
+    // empties afterwards stays empty. Kept as long as the loadout itself.
+    bool IsLoadoutSeeded() const { return mLoadoutSeeded; }
+    void MarkLoadoutSeeded() { mLoadoutSeeded = true; }
+
+private:
+    bool mLoadoutSeeded = false;
 };
 
 struct BoostManagerServices {
@@ -152,6 +160,10 @@ public:
 
     // ---- the player's loadout ------------------------------------------------------------------
     void EquipBoostAtSlot(const std::string& id, int32_t slot);
+    // A new player's first loadout, once: the configured boosts the player owns by their order, as
+    // many as there are slots, when the loadout is empty. Nothing in a contest (its loadout is the player's as
+    // its rules allowed it), before a configuration was read or once the player had a loadout.
+    void SeedFirstLoadout(bool contest);
     int32_t UnequipBoost(const std::string& id);
     void UnequipAll();
     bool IsBoostEquipped(const std::string& id) const;

@@ -367,9 +367,11 @@ void FinisherConfig::Parse(const StructuredData& document, int32_t channel) {
     }
 }
 
-FinisherDescriptor* FinisherConfig::FindDescriptor(const std::string& id) const {
+FinisherDescriptor* FinisherConfig::FindDescriptor(const std::string& id) const { return ShareDescriptor(id).get(); }
+
+std::shared_ptr<FinisherDescriptor> FinisherConfig::ShareDescriptor(const std::string& id) const {
     for (const auto& d : mDescriptors) {
-        if (d->id == id) return d.get();
+        if (d->id == id) return d;
     }
     return nullptr;
 }

@@ -6,8 +6,10 @@
 // board. Everything is read leniently: a missing key or a value of the wrong kind leaves the field
 // at its default, never an error.
 //
-// Pointers handed out (descriptors, states, frames) stay valid until the next Parse of the same
-// configuration; the tracker never parses a channel again while one of its finishers runs.
+// Descriptors are shared: a run, its interface or an offer popup that holds one keeps it, with its
+// states and frames, after a later Parse has replaced the configuration's own list (the client
+// configuration may arrive again while an offer is up). Raw pointers handed out (FindDescriptor,
+// states, frames) stay valid as long as someone holds their descriptor.
 
 #include <cstdint>
 #include <functional>
@@ -164,8 +166,11 @@ public:
     bool ParseText(std::string_view json, int32_t channel);
     void Parse(const StructuredData& document, int32_t channel);
 
-    const std::vector<std::unique_ptr<FinisherDescriptor>>& GetDescriptors() const { return mDescriptors; }
+    const std::vector<std::shared_ptr<FinisherDescriptor>>& GetDescriptors() const { return mDescriptors; }
     FinisherDescriptor* FindDescriptor(const std::string& id) const;
+    // The first descriptor of that id, shared with whoever keeps it past the next Parse; null when
+    // there is none.
+    std::shared_ptr<FinisherDescriptor> ShareDescriptor(const std::string& id) const;
     // The descriptor's ".shouldShowFinisher"; false when there is no such descriptor.
     bool ShouldShowFinisher(const std::string& id) const;
     // The descriptor has at least one pre-prestige animation set; false when there is none.
@@ -203,7 +208,7 @@ public:
                             const std::function<bool(const std::string&)>& decide);
 
 private:
-    std::vector<std::unique_ptr<FinisherDescriptor>> mDescriptors;
+    std::vector<std::shared_ptr<FinisherDescriptor>> mDescriptors;
     int32_t mTriggerTime = 0;
     std::vector<FinisherInventory> mInventory;
     int32_t mChannel = 0;

@@ -36,10 +36,11 @@ int32_t FinisherCurrencyType(const std::string& typeKey)
     return -1;
 }
 
-FinisherPopupWidget::FinisherPopupWidget(const FinisherDescriptor* descriptor, FinisherPopupContent content,
-                                         FinisherOfferServices services, bool primary, bool inventoryFinisher,
-                                         IFinisherStore* store)
-    : mDescriptor(descriptor),
+FinisherPopupWidget::FinisherPopupWidget(std::shared_ptr<const FinisherDescriptor> descriptor,
+                                         FinisherPopupContent content, FinisherOfferServices services, bool primary,
+                                         bool inventoryFinisher, IFinisherStore* store,
+                                         std::function<void(const std::string&)> orphanRewarded)
+    : mDescriptor(std::move(descriptor)),
       mContent(std::move(content)),
       mServices(std::move(services)),
       mPrimary(primary),
@@ -63,7 +64,8 @@ FinisherPopupWidget::FinisherPopupWidget(const FinisherDescriptor* descriptor, F
             mPriceText = cost.GetDisplayText(mServices.productPrice);
         }
     }
-    if (store) mPurchases = std::make_unique<FinisherPurchaseManager>(this, store);
+    mOrphanRewarded = std::move(orphanRewarded);
+    if (store) mPurchases = std::make_unique<FinisherPurchaseManager>(this, store, mOrphanRewarded);
     mServices.setBoardDarkness(mDarkness);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         if (!dispatcher->IsSubscribed(this, kMsgClosing)) dispatcher->Subscribe(this, kMsgClosing, 0);
@@ -499,6 +501,12 @@ void FinisherPopupWidget::OnFinisherPurchaseCompleted(const std::string& product
 void FinisherPopupWidget::OnFinisherPurchaseRewarded(const std::string& productId)
 {
     if (!mDescriptor || productId != ProductId() || !mPurchasePending) return;
+    // Paid for after the offer was declined (its countdown, the close button): the finisher can no
+    // longer run this round, and the reward goes where a reward after the popup's end goes.
+    if (mPhase == 2 || mPhase == 3 || mFinished) {
+        if (!mAccepted && mOrphanRewarded) mOrphanRewarded(productId);
+        return;
+    }
     FinisherSessionRecord& record = FinisherSessionRecord::Get();
     record.assetId = mDescriptor->assetId;
     record.kind = 2;

@@ -119,9 +119,13 @@ public:
     // The generated layout of the shared offer panel (the scene ".finisher.Owl_Popup").
     static constexpr const char* kOwlLayoutFile = "Scene_Game/Layer_FinisherPopup.csb";
 
-    FinisherPopupWidget(const FinisherDescriptor* descriptor, FinisherPopupContent content,
+    // The popup keeps its descriptor for as long as it lives: the configuration may be read again
+    // while the offer is up. `orphanRewarded` credits a store reward that arrives after the popup
+    // has gone (the store keeps the purchase's callback; see FinisherPurchaseManager).
+    FinisherPopupWidget(std::shared_ptr<const FinisherDescriptor> descriptor, FinisherPopupContent content,
                         FinisherOfferServices services, bool primary, bool inventoryFinisher,
-                        IFinisherStore* store = nullptr);
+                        IFinisherStore* store = nullptr,
+                        std::function<void(const std::string& productId)> orphanRewarded = {});
     ~FinisherPopupWidget() override;
     FinisherPopupWidget(const FinisherPopupWidget&) = delete;
     FinisherPopupWidget& operator=(const FinisherPopupWidget&) = delete;
@@ -182,11 +186,12 @@ private:
     void SetContainerVisible(bool visible);
     void ReleaseLayout();
 
-    const FinisherDescriptor* mDescriptor;
+    std::shared_ptr<const FinisherDescriptor> mDescriptor;
     FinisherPopupContent mContent;
     FinisherOfferServices mServices;
     bool mPrimary;
     bool mInventoryFinisher;
+    std::function<void(const std::string&)> mOrphanRewarded;
     std::unique_ptr<FinisherPurchaseManager> mPurchases;
     std::vector<IFinisherPopupHandler*> mHandlers;
     std::function<void(bool)> mDecision;

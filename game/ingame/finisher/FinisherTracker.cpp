@@ -20,7 +20,8 @@ FinisherTracker::FinisherTracker(KruspCore::KruspLogic& engine, QZ::Messaging::D
 FinisherTracker::~FinisherTracker() { ClearFinishers(false); }
 
 bool FinisherTracker::LoadConfig(const std::string& json, int32_t channel) {
-    // Reading a channel again would free the descriptors a running finisher still holds.
+    // A running finisher keeps its own descriptor; the channel is still read only between its
+    // runs, so the round's offer and act follow one configuration.
     for (const Entry& entry : mEntries) {
         if (entry.run != nullptr && entry.run->IsRunning()) return false;
     }
@@ -71,7 +72,10 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showAll, bool repl
 void FinisherTracker::CreateRuns(int32_t introValue, bool replay) {
     (void)replay;
     for (Entry& entry : mEntries) {
-        FinisherDescriptor* descriptor = mFinishers.FindDescriptor(entry.id);
+        // The interface keeps the descriptor: a configuration read again during the run (or
+        // while its offer is up) leaves the run's own descriptor alive.
+        const std::shared_ptr<FinisherDescriptor> shared = mFinishers.ShareDescriptor(entry.id);
+        FinisherDescriptor* descriptor = shared.get();
         if (descriptor == nullptr) continue;
         if (&entry == &mEntries.front()) {
             FinisherSessionRecord& record = FinisherSessionRecord::Get();
@@ -85,7 +89,7 @@ void FinisherTracker::CreateRuns(int32_t introValue, bool replay) {
             mRetiredRuns.push_back(std::move(entry.run));
             mRetiredUIs.push_back(std::move(entry.ui));
         }
-        entry.ui = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+        entry.ui = std::make_unique<FinisherUIInterface>(shared, mDispatcher, mBoard);
         PrepareUI(*entry.ui, *descriptor);
         if (mPresenter) entry.ui->SetPopupPresenter(mPresenter);
         const std::string id = entry.id;
@@ -140,7 +144,8 @@ void FinisherTracker::RecordCharacterStart() { mEngine.RecordReplayMarker(KruspC
 bool FinisherTracker::IsReplaying() const { return mEngine.IsReplaying(); }
 
 bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished) {
-    FinisherDescriptor* descriptor = mCharacters.FindDescriptor(characterId);
+    const std::shared_ptr<FinisherDescriptor> shared = mCharacters.ShareDescriptor(characterId);
+    FinisherDescriptor* descriptor = shared.get();
     if (descriptor == nullptr || IsCharacterRunActive()) return false;
     if (mCharacterRun != nullptr) {
         mRetiredRuns.push_back(std::move(mCharacterRun));
@@ -148,7 +153,7 @@ bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool pre
     }
     descriptor->prePrestige = prePrestige;
     descriptor->SelectNextAnimation(&mEngine);
-    mCharacterUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+    mCharacterUI = std::make_unique<FinisherUIInterface>(shared, mDispatcher, mBoard);
     PrepareUI(*mCharacterUI, *descriptor);
     mCharacterUI->SetFinishedCallback(std::move(finished));
     mCharacterRun = std::make_unique<FinisherEvent>(mCharacterUI.get(), &mEngine, descriptor, descriptor->assetId, 0, 0,

@@ -47,7 +47,8 @@ public:
     ~FinisherTracker() override;
 
     FinisherConfig& GetConfig(int32_t channel) { return channel == FinisherConfig::kCharacterChannel ? mCharacters : mFinishers; }
-    // Configurations are read between rounds only: a run holds pointers into its descriptor.
+    // Configurations are read between runs only, so that a round follows one configuration (a run
+    // and its interface share their descriptor and would survive a read in any case).
     bool LoadConfig(const std::string& json, int32_t channel);
 
     void SetBoard(GameBoard* board) override { mBoard = board; }

@@ -18,9 +18,9 @@
 
 namespace Tavo {
 
-FinisherUIInterface::FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher,
-                                         GameBoard* board)
-    : mDescriptor(descriptor), mDispatcher(dispatcher), mBoard(board),
+FinisherUIInterface::FinisherUIInterface(std::shared_ptr<const FinisherDescriptor> descriptor,
+                                         QZ::Messaging::Dispatcher* dispatcher, GameBoard* board)
+    : mDescriptor(std::move(descriptor)), mDispatcher(dispatcher), mBoard(board),
       mHost(std::make_unique<FinisherWidget>(board, *this)) {}
 
 FinisherUIInterface::~FinisherUIInterface() { RemoveIndicator(); }
@@ -120,8 +120,8 @@ void FinisherUIInterface::AnswerPopup(bool accepted) {
 
 void FinisherUIInterface::UpdatePopup(float step) {
     (void)step;
-    if (!mPopupUp) return;
-    // An offer left unanswered for its lifetime closes as declined.
+    if (!mPopupUp || mPresenter) return;
+    // An offer nobody presents closes as declined after its lifetime.
     const int32_t lifetime = mDescriptor != nullptr ? mDescriptor->popupLifetime : 0;
     if (lifetime > 0 && ++mPopupTicks >= lifetime) AnswerPopup(false);
 }

@@ -70,7 +70,9 @@ public:
     static constexpr int32_t kMaxAnimTicks = 600;
     static int32_t AnimationTicks(int firstFrame, int lastFrame);
 
-    FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher, GameBoard* board);
+    // The interface keeps its descriptor (a run's steps and the offer read it until they end).
+    FinisherUIInterface(std::shared_ptr<const FinisherDescriptor> descriptor, QZ::Messaging::Dispatcher* dispatcher,
+                        GameBoard* board);
     ~FinisherUIInterface() override;
     FinisherUIInterface(const FinisherUIInterface&) = delete;
     FinisherUIInterface& operator=(const FinisherUIInterface&) = delete;
@@ -102,14 +104,19 @@ public:
     void ShowIndicator() override { mIndicatorShown = true; }
     void HideIndicator() override { mIndicatorShown = false; }
 
-    // Told when the offer is shown; the presenter answers with AnswerPopup, now or later.
+    // Told when the offer is shown; the presenter answers with AnswerPopup, now or later. A presented
+    // offer waits for that answer (the presenter's popup keeps the countdown, which a button press
+    // stops while the player is in the store or the out-of-currency popup); only an offer nobody
+    // presents closes declined after the descriptor's popup lifetime.
     void SetPopupPresenter(std::function<void(FinisherUIInterface&)> presenter) { mPresenter = std::move(presenter); }
     // The player's answer; nothing when no offer is up (the popup has gone).
     void AnswerPopup(bool accepted);
     // Told of the player's answer (true: the finisher is taken) before the run hears it.
     void SetAnswerCallback(std::function<void(bool taken)> answer) { mAnswer = std::move(answer); }
     bool IsPopupUp() const { return mPopupUp; }
-    const FinisherDescriptor* GetDescriptor() const { return mDescriptor; }
+    const FinisherDescriptor* GetDescriptor() const { return mDescriptor.get(); }
+    // The descriptor for whoever must keep it as long as it shows it (the offer popup).
+    const std::shared_ptr<const FinisherDescriptor>& ShareDescriptor() const { return mDescriptor; }
     const std::vector<std::string>& GetLog() const { return mLog; }
 
     // ---- The states' side ----------------------------------------------------------------------
@@ -187,7 +194,7 @@ public:
 private:
     void Send(int32_t message);
 
-    const FinisherDescriptor* mDescriptor;
+    std::shared_ptr<const FinisherDescriptor> mDescriptor;
     QZ::Messaging::Dispatcher* mDispatcher;
     GameBoard* mBoard;
     std::function<void(FinisherUIInterface&)> mPresenter;

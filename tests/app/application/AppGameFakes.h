@@ -220,6 +220,11 @@ public:
     void RecordGameStart(const std::string& boost) override { mJournal.push_back("gems.GameStart " + boost); }
     bool IsRareGemSynced() override { return synced; }
     int32_t ConvertRareGem(const std::string& gem) override { return table.count(gem) ? table[gem] : -1; }
+    void EquipGrantedRareGem(const std::string& gem, const Tavo::InventoryEntryKey&) override
+    {
+        active = gem;
+        mJournal.push_back("gems.EquipGranted " + gem);
+    }
     void RefreshRareGem() override
     {
         synced = true;

@@ -110,6 +110,10 @@ TEST_F(WinJXAppFlowTest, PreGameOffersTheRareGemByMode)
     ASSERT_TRUE(rig->screens.loaderDone);
     rig->screens.loaderDone();
     EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateBoosts);
+    EXPECT_FALSE(rig->app->IsTouchLocked()) << "the loader's end releases its touch lock";
+    // A report that ends while the loadout is up hides a loader already gone: nothing is locked.
+    rig->app->HideFullScreenLoader();
+    EXPECT_FALSE(rig->app->IsTouchLocked());
 
     // OfferRareGem asks only when the gem may be offered.
     Tavo::RareGemOfferRecord record{"Vozevor", 2, 96};

@@ -20,6 +20,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
@@ -249,6 +250,13 @@ TEST_F(WinJXAppStoreTest, StartUpGivesTheBoostManagerThePlayerTheCurrenciesAndTh
     EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateGame);
     screens.goHome();
     EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateMainMenu);
+
+    // USE NOW on a granted gem in the item box equips it for the coming rounds.
+    Tavo::InventoryEntryKey grant;
+    grant.mGemId = "Vozevor";
+    screens.itemHost->EquipRareGem("Vozevor", 0, grant);
+    EXPECT_TRUE(JournalHas(rig->journal, "gems.EquipGranted Vozevor"));
+    EXPECT_EQ(rig->rareGems.GetActiveRareGem(), "Vozevor");
 
     rig.reset();
     EXPECT_EQ(boosts.GetServices().player, nullptr) << "nothing of the application is left behind";

@@ -20,6 +20,16 @@ namespace fs = std::filesystem;
 class FinisherRoundTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     FinisherRoundTest() : ProgramFlowTest("finisherround") {}
+    // The local server's finisher costs this many coins.
+    void SetFinisherCoinPrice(int price)
+    {
+        const fs::path finishers = mDir / "server" / "data" / "finishers.json";
+        std::ifstream in(finishers);
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
+        value["configs"][0]["cost"]["value"] = price;
+        std::ofstream(finishers) << TavoServer::WriteJson(value);
+    }
     std::string Log() const
     {
         std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
@@ -66,12 +76,7 @@ TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The server's finisher costs 200 coins.
-    const fs::path finishers = mDir / "server" / "data" / "finishers.json";
-    std::ifstream in(finishers);
-    Json::Value value;
-    ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
-    value["configs"][0]["cost"]["value"] = 200;
-    std::ofstream(finishers) << TavoServer::WriteJson(value);
+    SetFinisherCoinPrice(200);
 
     const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
                                "\nshot " + At("offer.png") + "\n" + kUse + "wait GameEnd\nframes 200\ntexts " +
@@ -139,6 +144,38 @@ TEST_F(FinisherRoundTest, AStorePricedFinisherIsBoughtThroughTheStore)
     const std::string log = Log();
     EXPECT_NE(log.find("finisher offer shown: finisher-default for $0.99"), std::string::npos) << log;
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos) << log;
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
+    const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
+    ASSERT_GE(earned, 0);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 + earned)
+        << "no coin is spent";
+}
+
+// A finisher priced above the wallet: Use opens the out-of-currency popup over the offer, the
+// offer waits for the player past its own lifetime, the player closes the popup and passes on the
+// offer, and only then does the round end on the results screen (where the client configuration,
+// the finishers with it, is read again). The sanitizer build stops the program at any use of a
+// finisher's record after it was read again.
+TEST_F(FinisherRoundTest, ATooDearFinisherAsksForCoinsAndTheRoundEndsOnlyAfterTheAnswer)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    SetFinisherCoinPrice(5000);
+
+    // Twenty seconds in the out-of-currency popup, well past the offer's own lifetime; then its X,
+    // and the offer's No thanks.
+    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse +
+                               "wait OutofCurrency\nframes 600\ntexts " + At("ooc.txt") +
+                               "\ntap 545 355\nwait FinisherPopup\nframes 10\ntexts " + At("offer.txt") +
+                               "\ntap 460 640\nwait GameEnd\nframes 200\ntexts " + At("results.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const TavoProgramTest::ScreenTexts ooc = TavoProgramTest::ReadScreenTexts(At("ooc.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(ooc, "Text_Title"), "NOT ENOUGH coins!");
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Coin_Price"), "5,000") << "the offer waited for its answer";
+    const std::string log = Log();
+    EXPECT_NE(log.find("finisher offer: not enough coins"), std::string::npos);
+    EXPECT_NE(log.find("finisher offered: finisher-default, passed on"), std::string::npos);
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
     ASSERT_GE(earned, 0);

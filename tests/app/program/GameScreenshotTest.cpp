@@ -140,7 +140,7 @@ TEST_F(GameScreenshotTest, TheRoundShowsGemsOfTheGemColoursAtCellCentres)
     // The boost slots' icon sheet is packed in the bundle, where the engine's loads find it.
     EXPECT_EQ(log.find("no boost icons"), std::string::npos) << log.substr(log.find("no boost icons"), 200);
     // The boost manager assembled the round's boosts from the shipped configuration's loadout.
-    EXPECT_NE(log.find("round boosts: Scramble, Detonator"), std::string::npos);
+    EXPECT_NE(log.find("round boosts: Scrambler, Detonator, ExtraTime"), std::string::npos);
     LoggedBoard board;
     ASSERT_TRUE(ReadLoggedBoard(log, board)) << "the board never came to rest";
     // The board lies inside the frame, square, and the round deals at least five colours.

@@ -66,40 +66,67 @@ protected:
     Tavo::BoostManager manager;
 };
 
+// A new player's loadout starts with the first three configured boosts; each shipped boost, equipped
+// from the loadout, fires from its slot as often as it has uses.
 TEST_F(ProgramBoostsTest, EachShippedBoostFiresFromTheLoadoutAsOftenAsItHasUses)
 {
-    {
-        Tavo::ProgramBoosts boosts(*engine, manager, "");
-        EXPECT_EQ(boosts.GetError(), "");
-        EXPECT_EQ(player.loadout, (std::array<std::string, 3>{"Scramble", "Detonator", ""}));
-        boosts.Equip(false);
-        ASSERT_EQ(boosts.GetBoosts().size(), 2u);
-        ASSERT_EQ(engine->GetBoostLogic()->GetBoosts().size(), 2u);
-
-        struct Case {
-            const char* id;
-            uint32_t uses;
-        };
-        for (const Case& c : {Case{"Scramble", 3}, Case{"Detonator", 1}}) {
-            SCOPED_TRACE(c.id);
-            KruspCore::BoostV2* boost = engine->GetBoostLogic()->FindBoost(c.id);
-            ASSERT_NE(boost, nullptr);
-            EXPECT_TRUE(boost->HasTrigger(KruspCore::kTriggerClick));
-            boost->OnClicked(c.id);  // its slot has not made it available yet
-            EXPECT_EQ(boost->GetActivationCount(), 0u);
-            boost->SetAvailable(true);
-            RefusalLog log;
-            boost->AddFeedbackListener(&log);
-            boost->OnClicked("another boost");  // a click meant for another slot
-            EXPECT_EQ(boost->GetClickCount(), 1u);
-            for (uint32_t i = 0; i < c.uses + 2; ++i) boost->OnClicked(c.id);
-            EXPECT_EQ(boost->GetClickCount(), c.uses + 3);
-            EXPECT_EQ(boost->GetActivationCount(), c.uses);
-            EXPECT_EQ(log.refused, std::vector<std::string>(2, c.id));
-            boost->RemoveFeedbackListener(&log);
+    struct Case {
+        const char* id;
+        uint32_t uses;
+    };
+    const std::vector<std::vector<Case>> loadouts = {
+        {{"Scrambler", 3}, {"Detonator", 1}, {"ExtraTime", 1}}, {{"Multiplier", 1}, {"Mystery", 2}}};
+    for (const std::vector<Case>& loadout : loadouts) {
+        {
+            Tavo::ProgramBoosts boosts(*engine, manager, "");
+            EXPECT_EQ(boosts.GetError(), "");
+            if (&loadout == &loadouts.front()) {
+                EXPECT_EQ(player.loadout, (std::array<std::string, 3>{"Scrambler", "Detonator", "ExtraTime"}));
+            } else {
+                manager.UnequipAll();
+                for (size_t slot = 0; slot < loadout.size(); ++slot)
+                    manager.EquipBoostAtSlot(loadout[slot].id, static_cast<int32_t>(slot));
+            }
+            boosts.Equip(false);
+            ASSERT_EQ(boosts.GetBoosts().size(), loadout.size());
+            ASSERT_EQ(engine->GetBoostLogic()->GetBoosts().size(), loadout.size());
+            for (const Case& c : loadout) {
+                SCOPED_TRACE(c.id);
+                KruspCore::BoostV2* boost = engine->GetBoostLogic()->FindBoost(c.id);
+                ASSERT_NE(boost, nullptr);
+                EXPECT_TRUE(boost->HasTrigger(KruspCore::kTriggerClick));
+                boost->OnClicked(c.id);  // its slot has not made it available yet
+                EXPECT_EQ(boost->GetActivationCount(), 0u);
+                boost->SetAvailable(true);
+                RefusalLog log;
+                boost->AddFeedbackListener(&log);
+                boost->OnClicked("another boost");  // a click meant for another slot
+                EXPECT_EQ(boost->GetClickCount(), 1u);
+                for (uint32_t i = 0; i < c.uses + 2; ++i) boost->OnClicked(c.id);
+                EXPECT_EQ(boost->GetClickCount(), c.uses + 3);
+                EXPECT_EQ(boost->GetActivationCount(), c.uses);
+                EXPECT_EQ(log.refused, std::vector<std::string>(2, c.id));
+                boost->RemoveFeedbackListener(&log);
+            }
         }
+        // Released with their owner, the boosts are no longer the engine's.
+        EXPECT_TRUE(engine->GetBoostLogic()->GetBoosts().empty());
     }
-    // Released with their owner, the boosts are no longer the engine's.
+}
+
+// The first loadout is filled once: a loadout the player emptied stays empty, and its round plays
+// no boost.
+TEST_F(ProgramBoostsTest, ALoadoutThePlayerEmptiedStaysEmpty)
+{
+    {
+        Tavo::ProgramBoosts first(*engine, manager, "");
+        EXPECT_TRUE(manager.HasEquippedBoost(false));
+    }
+    manager.UnequipAll();
+    Tavo::ProgramBoosts next(*engine, manager, "");
+    EXPECT_EQ(player.loadout, (std::array<std::string, 3>{"", "", ""}));
+    next.Equip(false);
+    EXPECT_TRUE(next.GetBoosts().empty());
     EXPECT_TRUE(engine->GetBoostLogic()->GetBoosts().empty());
 }
 
@@ -113,10 +140,10 @@ TEST_F(ProgramBoostsTest, AReplayPlaysTheBoostsOfTheRoundItReplays)
     manager.EquipBoostAtSlot("", 0);
     Tavo::ProgramBoosts replay(*engine, manager, "");
     replay.Equip(true);
-    ASSERT_EQ(replay.GetBoosts().size(), 2u);
-    EXPECT_NE(engine->GetBoostLogic()->FindBoost("Scramble"), nullptr);
+    ASSERT_EQ(replay.GetBoosts().size(), 3u);
+    EXPECT_NE(engine->GetBoostLogic()->FindBoost("Scrambler"), nullptr);
     // A fresh boost: the uses of the round before do not carry over.
-    EXPECT_EQ(engine->GetBoostLogic()->FindBoost("Scramble")->GetActivationCount(), 0u);
+    EXPECT_EQ(engine->GetBoostLogic()->FindBoost("Scrambler")->GetActivationCount(), 0u);
 }
 
 TEST_F(ProgramBoostsTest, WithoutAConfigurationTheRoundHasNoBoostsAndSaysWhy)
@@ -139,7 +166,7 @@ TEST(ProgramBoostsShipped, EveryShippedBoostReadsWholeAndHasItsIcons)
     ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr));
     Tavo::boostV2::ConfigMap configs;
     EXPECT_EQ(Tavo::boostV2::ParseConfigs(configs, document), 0);
-    ASSERT_EQ(configs.size(), 2u);
+    ASSERT_EQ(configs.size(), 5u);
     const std::vector<std::string>& icons = Tavo::DefaultAssets::BoostIconNames();
     for (const auto& [id, config] : configs) {
         EXPECT_NE(std::find(icons.begin(), icons.end(), id), icons.end()) << id;

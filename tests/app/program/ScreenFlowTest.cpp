@@ -142,13 +142,17 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down. The grid holds the five
-    // classic places first (Detonator fourth) and the program's other boost (Scramble) after them.
+    // classic places (Scrambler first, Detonator fourth). The new player's loadout starts with the
+    // first three configured boosts: each slot card's REMOVE empties it first.
     const std::string failure = RunProgram(
         "wait MainMenu\nframes 30\ntap 320 660\n"             // Play
         "wait HarvestView\nframes 20\ntap 440 690\n"          // the rare-gem offer's NO THANKS
         "wait BoostLoadOutView\nframes 30\n"
+        "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
+        "tap 320 260\nframes 30\ntap 430 540\nframes 30\n"  // the second
+        "tap 490 260\nframes 30\ntap 430 540\nframes 30\n"  // the third
         "tap 536 523\nframes 20\ntap 210 540\nframes 20\n"  // Detonator, Use
-        "tap 248 707\nframes 20\ntap 210 540\nframes 20\n"  // Scramble, Use
+        "tap 104 523\nframes 20\ntap 210 540\nframes 20\n"  // Scrambler, Use
         "texts " + At("loadout.txt") +
         "\ntap 470 885\n"                                   // the loadout's Play
         "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
@@ -161,7 +165,7 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     EXPECT_NE(texts.find("Text_Contextual Equip a Rare Gem for better scores."), std::string::npos) << texts;
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
-    EXPECT_NE(log.find("round boosts: Detonator, Scramble"), std::string::npos) << log;
+    EXPECT_NE(log.find("round boosts: Detonator, Scrambler"), std::string::npos) << log;
     // The item box: the player's two Zuvevadod gems.
     const auto inventory = TavoProgramTest::ReadScreenTexts(At("inventory.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(inventory, "Text_UseCount", "2")) << TavoProgramTest::FirstText(inventory, "Text_UseCount");

@@ -37,8 +37,9 @@ TEST(FinisherFlowTest, StateListsByIntroAndStartIndex) {
     auto engine = MakeBoardEngine(600);
     Tavo::FinisherConfig config;
     ASSERT_TRUE(config.ParseText(kFinishersDocument, 0));
-    Tavo::FinisherDescriptor* descriptor = config.GetDescriptors().front().get();
-    Tavo::FinisherUIInterface ui(descriptor, nullptr, nullptr);
+    const std::shared_ptr<Tavo::FinisherDescriptor> shared = config.GetDescriptors().front();
+    Tavo::FinisherDescriptor* descriptor = shared.get();
+    Tavo::FinisherUIInterface ui(shared, nullptr, nullptr);
     const std::vector<std::string> all = {"FinisherIntroState", "FinisherConfirmationState", "FinisherWaitState",
                                           "FinisherShowState",  "FinisherPlayState",         "FinisherEndState"};
     struct Case {
@@ -71,7 +72,7 @@ public:
 TEST(FinisherFlowTest, EachOfferCountsItsOwnLifetimeAndAnAnswerAfterItIsIgnored) {
     Tavo::FinisherConfig config;
     ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","popup":{"lifetime":5}}]}})", 0));
-    const Tavo::FinisherDescriptor* descriptor = config.GetDescriptors().front().get();
+    const std::shared_ptr<Tavo::FinisherDescriptor> descriptor = config.GetDescriptors().front();
     Tavo::FinisherUIInterface first(descriptor, nullptr, nullptr);
     Tavo::FinisherUIInterface second(descriptor, nullptr, nullptr);
     RecordingPopupAnswers firstAnswers, secondAnswers;
@@ -90,6 +91,30 @@ TEST(FinisherFlowTest, EachOfferCountsItsOwnLifetimeAndAnAnswerAfterItIsIgnored)
     EXPECT_EQ(firstAnswers.answers.size(), 2u) << "an answer after the offer has closed is ignored";
     second.AnswerPopup(true);
     EXPECT_EQ(secondAnswers.answers, (std::vector<std::string>{"accepted", "closed"}));
+}
+
+// An offer someone presents (the program's popup) waits for that answer however long it takes: the
+// player may be in the out-of-currency popup. The configuration read again meanwhile leaves the
+// offer's descriptor alive for its answer.
+TEST(FinisherFlowTest, APresentedOfferWaitsForItsAnswerAndKeepsItsDescriptorPastARead) {
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art","popup":{"lifetime":5}}]}})", 0));
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), nullptr, nullptr);
+    RecordingPopupAnswers answers;
+    ui.AddPopupHandler(&answers);
+    int presented = 0;
+    ui.SetPopupPresenter([&presented](Tavo::FinisherUIInterface&) { ++presented; });
+    ui.ShowPopup();
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"b","assetId":"b_art"}]}})", 0));
+    ASSERT_EQ(config.FindDescriptor("a"), nullptr);
+    for (int i = 0; i < 50; ++i) ui.UpdatePopup(1.0f);
+    EXPECT_EQ(presented, 1);
+    EXPECT_TRUE(ui.IsPopupUp()) << "no countdown of its own decides a presented offer";
+    EXPECT_TRUE(answers.answers.empty());
+    ASSERT_NE(ui.ShareDescriptor(), nullptr);
+    EXPECT_EQ(ui.ShareDescriptor()->assetId, "a_art");
+    ui.AnswerPopup(false);
+    EXPECT_EQ(answers.answers, (std::vector<std::string>{"declined", "closed"}));
 }
 
 struct FinisherRound {

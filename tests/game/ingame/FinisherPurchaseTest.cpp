@@ -11,25 +11,10 @@
 
 #include "game/ingame/finisher/FinisherPurchaseManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
+#include "tests/game/ingame/FinisherStoreStandIn.h"
 
 namespace IngameTest {
 namespace {
-
-class KeptCallbackStore : public Tavo::IFinisherStore {
-public:
-    void PurchaseProduct(const std::string& productId, int32_t kind,
-                         std::function<void(const Tavo::FinisherPurchaseState*)> onState) override {
-        (void)kind;
-        products.push_back(productId);
-        callbacks.push_back(std::move(onState));
-    }
-    void Report(int32_t state) {
-        Tavo::FinisherPurchaseState info{state};
-        callbacks.back()(&info);
-    }
-    std::vector<std::string> products;
-    std::vector<std::function<void(const Tavo::FinisherPurchaseState*)>> callbacks;
-};
 
 class RecordingPopup : public Tavo::IFinisherPurchaseListener {
 public:

@@ -94,10 +94,10 @@ TEST(FinisherTrackerTest, SelectingTakesAGrantAndPassingMarksTheRoundDone) {
 // The finisher UI's host widget makes each of the finisher's widgets anew from the UI's art, stage
 // and the finisher's placements; before the UI has art it makes none.
 TEST(FinisherTrackerTest, TheHostWidgetMakesTheFinisherWidgetsFromTheUIsArt) {
-    Tavo::FinisherDescriptor descriptor;
-    descriptor.previewPlacement = {1, 2.0f, 3.0f};   // cells of the board
-    descriptor.actorPlacement = {0, 0.5f, 0.25f};    // fractions of the screen
-    Tavo::FinisherUIInterface ui(&descriptor, nullptr, nullptr);
+    auto descriptor = std::make_shared<Tavo::FinisherDescriptor>();
+    descriptor->previewPlacement = {1, 2.0f, 3.0f};   // cells of the board
+    descriptor->actorPlacement = {0, 0.5f, 0.25f};    // fractions of the screen
+    Tavo::FinisherUIInterface ui(descriptor, nullptr, nullptr);
     const Tavo::FinisherWidget& host = ui.GetHost();
     EXPECT_EQ(&host.GetUI(), &ui);
     EXPECT_EQ(host.GetOwner(), nullptr);

@@ -466,7 +466,8 @@ TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoo
         }
         return count;
     };
-    ASSERT_EQ(DA::BoostIconNames(), (std::vector<std::string>{"Scramble", "Detonator"}));
+    ASSERT_EQ(DA::BoostIconNames(),
+              (std::vector<std::string>{"Scrambler", "Detonator", "ExtraTime", "Multiplier", "Mystery"}));
     for (const std::string& look : DA::BoostIconLooks()) {
         for (const std::string& boost : DA::BoostIconNames()) {
             SCOPED_TRACE(boost + " " + look);
@@ -474,9 +475,12 @@ TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoo
             EXPECT_EQ(colourAt(boost, look, 0.1f) >> 24, 0xFFu);  // the disc is opaque
         }
         // Same look, same disc; the pieces differ.
-        EXPECT_LE(ColourDistance(colourAt("Scramble", look, 0.1f), colourAt("Detonator", look, 0.1f)), 6) << look;
-        EXPECT_GT(DifferingIconPixels("Scramble", "Detonator", look), DA::kBoostIconSize * DA::kBoostIconSize / 20)
-            << look;
+        for (const std::string& other : DA::BoostIconNames()) {
+            if (other == "Scrambler") continue;
+            EXPECT_LE(ColourDistance(colourAt("Scrambler", look, 0.1f), colourAt(other, look, 0.1f)), 6) << look;
+            EXPECT_GT(DifferingIconPixels("Scrambler", other, look), DA::kBoostIconSize * DA::kBoostIconSize / 20)
+                << look << " " << other;
+        }
     }
     for (const std::string& boost : DA::BoostIconNames())
         EXPECT_GT(ColourDistance(colourAt(boost, "active", 0.1f), colourAt(boost, "unavailable", 0.1f)), 60) << boost;

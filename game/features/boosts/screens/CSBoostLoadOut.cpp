@@ -167,6 +167,7 @@ void CSBoostLoadOut::AttachToScene()
     Tavo::ContestBoostRequirements::GetInstance().Load();
     Subscribe(true);
     Tavo::BoostManager::GetInstance().LoadCachedConfig();
+    Tavo::BoostManager::GetInstance().SeedFirstLoadout(Tavo::GetBoostScreenServices().isTournamentMode());
     RebuildBoostList(true);
     RefreshRareGemPanel();
     UpdateContextualText();

@@ -11,6 +11,7 @@
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
+#include "tests/game/ingame/FinisherStoreStandIn.h"
 #include "tests/game/ingame/hud/FinisherClipStandIn.h"
 
 namespace finisher_offer_popup_test {
@@ -89,7 +90,7 @@ protected:
     }
     std::unique_ptr<Tavo::FinisherPopupWidget> Make(bool inventory = false, bool withBackground = true)
     {
-        auto popup = std::make_unique<Tavo::FinisherPopupWidget>(&descriptor, Content(withBackground), services,
+        auto popup = std::make_unique<Tavo::FinisherPopupWidget>(shared, Content(withBackground), services,
                                                                  true, inventory);
         popup->AddHandler(&log);
         return popup;
@@ -100,7 +101,8 @@ protected:
         for (int i = 0; i < 50 && popup.GetPhase() != 1; ++i) popup.Update();
     }
 
-    Tavo::FinisherDescriptor descriptor;
+    std::shared_ptr<Tavo::FinisherDescriptor> shared = std::make_shared<Tavo::FinisherDescriptor>();
+    Tavo::FinisherDescriptor& descriptor = *shared;
     Tavo::FinisherOfferServices services;
     HandlerLog log;
     int64_t coins = 0;
@@ -142,7 +144,7 @@ TEST_F(FinisherOfferPopupTest, ShowsAndClosesDeclinedWhenItsCountdownEnds)
 
 TEST_F(FinisherOfferPopupTest, TheFinisherUIHearsTheDecisionOfThePresentedPopup)
 {
-    Tavo::FinisherUIInterface ui(&descriptor, QZ::Messaging::GetDispatcher(), nullptr);
+    Tavo::FinisherUIInterface ui(shared, QZ::Messaging::GetDispatcher(), nullptr);
     HandlerLog state;
     ui.AddPopupHandler(&state);
     std::unique_ptr<Tavo::FinisherPopupWidget> shown;
@@ -162,7 +164,7 @@ TEST_F(FinisherOfferPopupTest, UsingItSpendsTheExactBalanceAndClosesTheOtherPopu
     coins = 200;
     auto popup = Make();
     HandlerLog otherLog;
-    auto other = std::make_unique<Tavo::FinisherPopupWidget>(&descriptor, Content(), services, false, false);
+    auto other = std::make_unique<Tavo::FinisherPopupWidget>(shared, Content(), services, false, false);
     other->AddHandler(&otherLog);
     ToWaiting(*popup);
     ToWaiting(*other);
@@ -302,6 +304,36 @@ TEST_F(FinisherOfferPopupTest, StorePurchaseRewardAcceptsOnlyAfterCompletion)
     EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
 }
 
+// A store purchase whose reward comes after its offer has ended (declined, or the popup gone with
+// the round) credits the player through the popup's orphan handler; one in time takes the finisher.
+TEST_F(FinisherOfferPopupTest, AStoreRewardAfterTheOfferEndedCreditsThePlayer)
+{
+    descriptor.cost.type = "sku";
+    descriptor.cost.value = 77;
+    enum class End { kNone, kDeclined, kGone };
+    const struct {
+        End end;
+        std::vector<std::string> credited;
+        bool accepted;
+    } cases[] = {{End::kNone, {}, true}, {End::kDeclined, {"77"}, false}, {End::kGone, {"77"}, false}};
+    for (const auto& c : cases) {
+        IngameTest::KeptCallbackStore store;
+        std::vector<std::string> credited;
+        auto popup = std::make_unique<Tavo::FinisherPopupWidget>(
+            shared, Content(), services, true, false, &store,
+            [&credited](const std::string& product) { credited.push_back(product); });
+        ToWaiting(*popup);
+        EXPECT_FALSE(popup->OnButton("FINISHER_POPUP_USE"));
+        ASSERT_EQ(store.products, std::vector<std::string>{"77"});
+        store.Report(Tavo::FinisherPurchaseState::kCompleted);
+        if (c.end == End::kDeclined) EXPECT_TRUE(popup->OnButton("FINISHER_POPUP_CLOSE"));
+        if (c.end == End::kGone) popup.reset();  // the sanitizer catches a later use of it
+        store.Report(Tavo::FinisherPurchaseState::kRewarded);
+        EXPECT_EQ(credited, c.credited);
+        if (popup) EXPECT_EQ(popup->IsAccepted(), c.accepted);
+    }
+}
+
 } // namespace finisher_offer_popup_test
 
 namespace finisher_offer_popup_test {
@@ -313,7 +345,7 @@ TEST_F(FinisherOfferPopupTest, DrawsItsArtByPhaseAndDimsTheBoardWhileShown)
     Tavo::FinisherPopupContent content = Content();
     auto* background = static_cast<ClipStandIn*>(content.background.get());
     auto* timer = static_cast<ClipStandIn*>(content.timer.get());
-    Tavo::FinisherPopupWidget popup(&descriptor, content, services, true, false);
+    Tavo::FinisherPopupWidget popup(shared, content, services, true, false);
     popup.Resize(0, 0, 640, 960);
     Tavo::Graphics g;
     popup.Draw(&g);

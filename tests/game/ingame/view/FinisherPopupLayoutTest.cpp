@@ -56,7 +56,7 @@ protected:
         content.idleEnd = 20;
         content.background = std::make_shared<ClipStandIn>(40, 100.0f);
         content.timer = std::make_shared<ClipStandIn>(60, 100.0f);
-        auto popup = std::make_unique<Tavo::FinisherPopupWidget>(&descriptor, std::move(content), services, false,
+        auto popup = std::make_unique<Tavo::FinisherPopupWidget>(shared, std::move(content), services, false,
                                                                  inventory);
         popup->AddHandler(&decisions);
         return popup;
@@ -70,7 +70,8 @@ protected:
         button->onTouchEnded(&touch, nullptr);
     }
 
-    Tavo::FinisherDescriptor descriptor;
+    std::shared_ptr<Tavo::FinisherDescriptor> shared = std::make_shared<Tavo::FinisherDescriptor>();
+    Tavo::FinisherDescriptor& descriptor = *shared;
     Tavo::FinisherOfferServices services;
     Decisions decisions;
     std::vector<std::string> popupSounds;

@@ -55,6 +55,8 @@ protected:
             for (const char* kind : {"_MENU_2X", "_GAME_2X"}) art.present.insert(std::string("COCOS_") + id + kind);
         Tavo::BoostAssets::GetInstance().SetResources(&art);
         player.levels = {{"ExtraTime", 1}, {"Scrambler", 1}, {"Detonator", 2}};
+        // A returning player: the loadout is what each test equips.
+        player.MarkLoadoutSeeded();
         currency.SetBalance(0, 1000);
         Tavo::BoostManagerServices services;
         services.player = &player;
@@ -143,6 +145,28 @@ TEST_F(BoostLoadOutTest, TheGridFollowsTheClassicOrderAndTheSlotsTheLoadout)
     EXPECT_EQ(screen->GetSlotCard(1)->GetCardState(), Tavo::kCardEquippedSlot);
     EXPECT_EQ(log.lines, std::vector<std::string>{"1 Detonator 2"}) << "showing the slots announces them";
     EXPECT_EQ(Hint(screen), "Equip a Rare Gem for better scores.");
+}
+
+// A new player's first showing fills the loadout with the configured boosts; once emptied, it is
+// not filled again.
+TEST_F(BoostLoadOutTest, ANewPlayersLoadoutIsFilledOnceAndAnEmptiedOneStaysEmpty)
+{
+    BoostTest::MemoryPlayer fresh;
+    fresh.levels = player.levels;
+    Tavo::BoostManagerServices services = boosts().GetServices();
+    services.player = &fresh;
+    boosts().SetServices(services);
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        EXPECT_NE(fresh.loadout[static_cast<size_t>(slot)], "") << slot;
+        EXPECT_EQ(screen->GetSlotCard(slot)->GetCardState(), Tavo::kCardEquippedSlot) << slot;
+    }
+    boosts().UnequipAll();
+    boosts().SeedFirstLoadout(false);
+    EXPECT_EQ(fresh.loadout, (std::array<std::string, 3>{"", "", ""}));
+    services.player = &player;
+    boosts().SetServices(services);
 }
 
 TEST_F(BoostLoadOutTest, EquippingTheOpenedBoostFillsTheFirstFreeSlotAndPosts114)

@@ -1,0 +1,48 @@
+// The boost loadout before a round, as the program shows it: under Xvfb against the local game
+// server. A new player's loadout starts with the configured boosts; one the player empties stays
+// empty, and the round then plays no boost.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+class BoostLoadoutFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    BoostLoadoutFlowTest() : ProgramFlowTest("boostloadoutflow") {}
+};
+
+TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Each of the three slot cards opens its boost, whose REMOVE takes it out of the loadout.
+    std::string script = "wait MainMenu\ntap 320 660\n"
+                         "wait HarvestView\nframes 20\ntap 440 690\n"
+                         "wait BoostLoadOutView\nframes 30\ntexts " + At("seeded.txt") + "\n";
+    for (const char* slot : {"150 260", "320 260", "490 260"})
+        script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
+    script += "tap 470 885\nwait GameUI\nframes 120\ntexts " + At("round.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const auto count = [](const TavoProgramTest::ScreenTexts& texts, const std::string& name, const std::string& value) {
+        int found = 0;
+        for (const auto& [key, text] : texts)
+            found += key == name && text == value;
+        return found;
+    };
+    // Three slots and the five grid cards at level 1 for the new player.
+    EXPECT_EQ(count(TavoProgramTest::ReadScreenTexts(At("seeded.txt")), "Text_Level_Number", "LVL 1"), 8);
+    // The round's boost console: no slot shows uses.
+    const TavoProgramTest::ScreenTexts round = TavoProgramTest::ReadScreenTexts(At("round.txt"));
+    for (const auto& [key, text] : round)
+        if (key == "Text_LimitedUse") EXPECT_EQ(text, "") << "a boost in the round";
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("round boosts: none"), std::string::npos);
+    EXPECT_EQ(log.find("Boosts:: no boost_config.json"), std::string::npos) << "read before the resources opened";
+}
+
+}  // namespace
