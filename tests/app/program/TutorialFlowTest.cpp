@@ -2,7 +2,7 @@
 // screen, the sandbox round on the tutorial board (its four scripted moves, the hint, a free move),
 // the blazing-speed round, the main menu's first flow; then a second start in the same data folder,
 // against the local game server, goes straight to the main menu, where the item box, the spin board
-// and the daily challenge are still locked; once the daily spin's flow has completed, the spin
+// and the daily challenge are still locked; once their flows have completed, the spin
 // board's first visit starts the regular board's tutorial on the server's tutorial board, whose
 // claims lead on to the premium board's tutorial.
 #include <gtest/gtest.h>
@@ -63,6 +63,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         "wait TutorialView\nframes 30\n"
         "tap 320 480\n"                                     // PLAY TUTORIAL
         "wait GameUI\nframes 150\n"
+        "key escape\nframes 30\n"                          // the back key waits while the flow runs
         "tap 421 248\ntap 353 248\nframes 150\n"           // step 0: row 0, column 5 to the left
         "tap 79 248\ntap 79 316\nframes 150\n"             // step 1: row 0, column 0 down
         "tap 353 658\ntap 353 590\nframes 150\n"           // step 2: row 6, column 4 up
@@ -128,12 +129,14 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         const TavoProgramTest::ScreenTexts shown = TavoProgramTest::ReadScreenTexts((mDir / lock.file).string());
         EXPECT_TRUE(TavoProgramTest::ShowsText(shown, "Text_Tips", lock.lock)) << lock.file;
     }
-    // The daily spin's flow (after the player's third round) completes: its position of the flags
-    // and its unlock, which the next start keeps.
+    // The flows of the player's third round, the daily spin's and the daily challenge's, complete:
+    // their positions of the flags and their unlocks, which the next start keeps.
     TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
         ASSERT_EQ(profile.mTutorialFlags.size(), 23u);
         profile.mTutorialFlags[14] = '1';
+        profile.mTutorialFlags[16] = '1';
         profile.SetFlag("dailyspinunlocked", true);
+        profile.SetFlag("dailychallengeunlocked", true);
     });
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     // On the board: the gift's OK, then CLAIM through the tutorial's copy of it; each claim's
@@ -151,7 +154,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     local.Stop();
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos);
-    EXPECT_NE(second.find("views loaded; flags \"01" + std::string(12, '0') + "1" + std::string(8, '0') + "\""),
+    EXPECT_NE(second.find("views loaded; flags \"01" + std::string(12, '0') + "101" + std::string(6, '0') + "\""),
               std::string::npos)
         << second;
     EXPECT_EQ(second.find("flow LeaderboardUnlocked starts"), std::string::npos);
