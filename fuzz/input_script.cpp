@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if ((step.kind == Tavo::InputStep::kWait || step.kind == Tavo::InputStep::kShot) && step.text.empty())
             std::abort();
+        if (step.kind == Tavo::InputStep::kKey && step.text != "escape") std::abort();
     }
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ProgramRoundReports.h"
+#include "app/program/ProgramSettingsHooks.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
@@ -72,6 +73,7 @@ void ProgramMenus::Install()
     f.proceedToPreGame = [this](int mode) { mApp.ProceedToPreGame(mode); };
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
     f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };
+    InstallSettingsHooks(f, mApp, ProgramLinks::Defaults());
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };
     // The screens' telemetry goes to the game's custom tracking.
@@ -139,9 +141,8 @@ void ProgramMenus::Install()
         return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
     };
 
-    // The daily challenge: unlocked from the start (there is no tutorial), lit while the server
-    // switches it on.
-    mFlags["dailychallengeunlocked"] = true;
+    // The daily challenge: unlocked by its tutorial flow (the profile's "dailychallengeunlocked"),
+    // lit while the server switches it on.
     f.isDailyChallengeEnabled = [] {
         ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
         return challenge != nullptr && challenge->IsThrottleOn("dailyChallenge");
@@ -151,9 +152,8 @@ void ProgramMenus::Install()
         return challenge != nullptr && challenge->IsRunning();
     };
     f.enterDailyChallenge = [this] { OpenDailyChallengeFromMenu(mApp); };
-    // The spin board: unlocked from the start as well (its tutorial is not in the program), reached
-    // through the controller the application made.
-    mFlags["dailyspinunlocked"] = true;
+    // The spin board: unlocked by its tutorial flow as well, reached through the controller the
+    // application made.
     f.hasFreeSpin = [] {
         SpinBoardController* spinBoard = SpinBoardController::GetInstance();
         return spinBoard != nullptr && spinBoard->HasFreeSpinAvailable();
@@ -184,17 +184,13 @@ void ProgramMenus::Install()
         if (button == "Reset TieBreaker Flag") CLTourLeaderboard::SetTieBreakerPopupSeen(false);
     };
 #endif
-    // Tournaments are open from the start (there is no tutorial to unlock them); the main menu's
-    // game-mode chooser turns between the weekly leaderboard and the tournament lobby.
-    mFlags["tournamentsunlocked"] = true;
+    // Tournaments open with their tutorial flow; the main menu's game-mode chooser turns between
+    // the weekly leaderboard and the tournament lobby.
     GetMainMenuServices().attachModeChooser = [](cocos2d::Node* node, std::function<void()> toLeaderboard,
                                                  std::function<void()> toTournaments) {
         if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
             chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
     };
-    // The item box (the rare-gem inventory) is open from the start as well: the main menu's
-    // button shows what the player owns.
-    mFlags["harvestAndInventoryUnlocked"] = true;
     // Once a day the quest board opens by itself from the main menu while a task is unfinished.
     GetMainMenuServices().tryOpenQuestBoard = [] {
         VKQFeature* quests = VKQFeature::GetInstance();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "app/application/CrashReport.h"
@@ -63,6 +64,9 @@ void ProgramStatsScreen::WriteTexts(std::ostream& out) const
         if (group && group->mVisible && element && !element->IsNullObject() && element->mVisible)
             out << text << ' ' << element->label.text << '\n';
     }
+    // The way back to the menu is drawn as its label.
+    if (const UIButton* back = mHost.builder->GetButton(".btn_back", mStats.get()); back && !back->IsNullObject() && back->mVisible)
+        out << ".btn_back " << back->label.text << '\n';
 }
 
 } // namespace Tavo

@@ -31,7 +31,9 @@
 #include "game/data/UserTracker.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/StoreController.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
 #include "game/ingame/board/SoundHandler.h"
@@ -163,6 +165,13 @@ void ShellScreens::InitAndRunFirstScene()
     services.log = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "Screens", line); };
     // The screens' taps, opens and closes play on the application's sound.
     services.postSound = [this](const std::string& event) { PostSound(event); };
+    // The back key (Escape) does nothing while a tutorial flow runs or a purchase is under way:
+    // neither may be cut short by a screen going back under it.
+    services.isBackKeyBlocked = [] {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        const StoreController* store = StoreController::GetInstance();
+        return (ftue && ftue->IsFlowRunning()) || (store && store->IsPurchaseInProgress());
+    };
     // The start-up loading screen starts the menu music.
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
 

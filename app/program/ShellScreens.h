@@ -37,8 +37,8 @@ class GameBoard;
 // game view's render device. The application's states open the screen library's views: the
 // loading screen and the main menu, the round (the drawn game screen under the in-game display),
 // the pause screen, the results and back. Scene requests made while a scene change is still
-// running wait for it to end. The steps of features not built yet (the boost loadout, the
-// tutorial round) are passed over: Play leads straight into a round.
+// running wait for it to end. A new player starts with the tutorial (the welcome screen and its
+// rounds), whose flows unlock the main menu's features one by one.
 class ShellScreens : public IAppScreens, public IFrameworkScreenFactory, public QZ::Messaging::IHandler {
 public:
     // The layouts are made for this width; the height follows the view.

@@ -101,6 +101,8 @@ struct ProgramOptions {
     bool askConsent = false;  // put the consent questions in a run that counts frames or plays a script
     // Record the sound (even with a display) and write the events posted, one a line, at the end.
     std::string soundLog;
+    // The program that opens web links in the desktop's browser (empty: the shell's own).
+    std::string urlOpener;
 };
 
 // A whole decimal number from `text` within [low, high].
@@ -206,9 +208,17 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             std::error_code error;
             const std::filesystem::path absolute = std::filesystem::absolute(text, error);
             options.dataDir = error ? std::string(text) : absolute.lexically_normal().string();
+        } else if (arg == "--url-opener") {
+            const char* text = value();
+            if (!text || *text == '\0') {
+                std::fprintf(stderr, "--url-opener needs a program\n");
+                return false;
+            }
+            options.urlOpener = text;
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
-                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]\n");
+                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
+                        " [--url-opener PROGRAM]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -277,6 +287,8 @@ int main(int argc, char** argv)
     Tavo::LinuxShell shell(argc, argv);
     shell.SetView(view.get());
     shell.SetBundleVersion("1", "1.0");
+    if (!options.urlOpener.empty())
+        shell.SetUrlOpener(options.urlOpener);
     shell.SetOrientations(Tavo::kOrientationPortrait, {Tavo::kOrientationPortrait, Tavo::kOrientationPortraitUpsideDown});
 
     auto folders = std::make_unique<Tavo::LinuxUserFolders>("vantrelle-krusp", options.dataDir);
@@ -678,6 +690,8 @@ int main(int argc, char** argv)
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
+        // Escape is the back key: the front popup or the top screen goes back a step.
+        options.run.backKey = [&app] { return app.OnBackButton(); };
         // At quit, whatever the program queued to send gets one bounded chance to go out first.
         Tavo::ProgramQuitFlush quitFlush;
         quitFlush.Add("tracking", true, [&torvin]() -> std::function<bool()> {

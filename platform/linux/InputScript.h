@@ -17,11 +17,12 @@ namespace Tavo {
 //                     the script cannot count frames to, such as a pick at a round's end)
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line
+//   key escape        a press of the Escape key, the desktop's back key
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey };
     Kind kind = kFrames;
-    std::string text;  // view name or file name
+    std::string text;  // view name, file name or key name
     float x = 0.0f, y = 0.0f;
     float toX = 0.0f, toY = 0.0f;  // where a swipe ends
     int count = 0;

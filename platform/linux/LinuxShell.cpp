@@ -137,11 +137,16 @@ bool LinuxShell::OpenUrl(const std::string& url)
 {
     if (!CanOpenUrl(url))
         return false;
-    char opener[] = "xdg-open";
+    std::string opener = mUrlOpener;
     std::string argument = url;
-    char* const argv[] = {opener, argument.data(), nullptr};
+    char* const argv[] = {opener.data(), argument.data(), nullptr};
     pid_t child = 0;
-    if (::posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0)
+    // A name is looked up on PATH; a path is started as it is. Either way the spawn fails
+    // when the program is not there, which the caller shows the player.
+    const bool named = opener.find('/') == std::string::npos;
+    const int failed = named ? ::posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ)
+                             : ::posix_spawn(&child, opener.c_str(), nullptr, nullptr, argv, environ);
+    if (failed != 0)
         return false;
     // The opener may take long (a browser starting, a chooser dialog): the frame
     // loop does not wait for it. A detached waiter reaps the child.

@@ -47,10 +47,11 @@ public:
     void GetViewPixelSize(int32_t& width, int32_t& height) override;
     void MakeGLContextCurrent() override;
     std::unique_ptr<IGraphicsDriver> CreateGraphicsDriver(AppDriver& driver, TavoAppBase& app) override;
-    // Only web links are handed to the desktop's opener, started without a
-    // shell and with the URL as a single argument. OpenUrl answers once the
-    // opener has started and never waits for it to finish; the address is
-    // visible to every local user, so it must carry no secret.
+    // Only web links are handed to the desktop's opener ("xdg-open" unless the
+    // program names another), started without a shell and with the URL as a
+    // single argument. OpenUrl answers once the opener has started and never
+    // waits for it to finish; false when there is no opener to start. The
+    // address is visible to every local user, so it must carry no secret.
     bool CanOpenUrl(const std::string& url) override;
     bool OpenUrl(const std::string& url) override;
     void CopyToClipboard(const std::string& text) override;
@@ -71,6 +72,8 @@ public:
     bool RunApplication(AppDriver& driver) override;
 
     // ---- set up by the program ---------------------------------------------
+    // The program that opens web links: a name looked up on PATH, or a path.
+    void SetUrlOpener(std::string program) { mUrlOpener = std::move(program); }
     void SetView(ILinuxView* view) { mView = view; }
     ILinuxView* GetView() const { return mView; }
     void SetRunLoop(std::function<bool(AppDriver&)> loop) { mRunLoop = std::move(loop); }
@@ -90,6 +93,7 @@ public:
 
 private:
     std::vector<std::string> mArguments;
+    std::string mUrlOpener = "xdg-open";
     ILinuxView* mView = nullptr;
     std::function<bool(AppDriver&)> mRunLoop;
     std::string mBundleVersion;

@@ -213,6 +213,15 @@ void SdlRunLoop::StepScript()
         mView.RequestScreenshot(step.text);
         ++mStep;
         break;
+    case InputStep::kKey: {
+        // The key goes the way a pressed one does.
+        SDL_Event key {};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        HandleEvent(key);
+        ++mStep;
+        break;
+    }
     case InputStep::kTexts:
         if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
             mScriptError = "the input script could not write the texts on screen to " + step.text;
@@ -378,6 +387,9 @@ void SdlRunLoop::HandleEvent(const SDL_Event& event)
                 mDriver.TypeCharacter(8);
             else if (event.key.keysym.sym == SDLK_RETURN)
                 mDriver.TypeCharacter(13);
+        } else if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0 && mOptions.backKey) {
+            // A phone's back key: the front popup or the top screen goes back a step.
+            mOptions.backKey();
         }
         break;
     default:

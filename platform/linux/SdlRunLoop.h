@@ -33,6 +33,8 @@ struct RunOptions {
     // posts it) and the loop waits, without frames, until `settled(true)` does (only what sends
     // on threads of its own can still go then); `end` is told when the wait is over, before the
     // application terminates.
+    // The back key (Escape on a desktop): true when a screen took it.
+    std::function<bool()> backKey;
     struct QuitFlush {
         std::function<void()> begin;
         std::function<bool(bool inBackground)> settled;

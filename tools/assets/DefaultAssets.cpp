@@ -1120,7 +1120,9 @@ std::string MakeStatsScene()
                   ", \"sm_div\": {\"TYPE\": \"Image\", " + bounds(0, 56, 600, 2) + "}");
     return "{\"CHILDREN\": {\"0\": \"l_stats_name\", \"1\": \"rank\", \"2\": \"5week_solo\", \"3\": \"5week_vs\", "
            "\"4\": \"btn_back\", \"5\": \"sm_item\"}, \"sm_item\": " + medals + ", \"l_stats_name\": " + text(80, 30, 480, 50) +
-           ", \"btn_back\": {\"TYPE\": \"Button\", \"MSG\": \"BACK\", " + bounds(0, 0, 80, 80) + "}, \"rank\": " + rank +
+           ", \"btn_back\": {\"TYPE\": \"Button\", \"MSG\": \"BACK\", " + bounds(0, 0, 80, 80) +
+           ", \"LABEL\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"<\", " + bounds(0, 0, 80, 80) +
+           ", \"TINT\": {\"r\": 240, \"g\": 240, \"b\": 250, \"a\": 255}, \"SCALE\": 3.0}}, \"rank\": " + rank +
            ", \"5week_solo\": " +
            group("Image", 0, 400, 640, 520,
                  "\"CHILDREN\": {\"0\": \"stats_you\", \"1\": \"graph\"}, \"stats_you\": " + you + ", \"graph\": " + graph) +

@@ -57,6 +57,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "Boost_2_Equip", "triggerPoint": "InGameScreen", "minGamesRequired": 4, "isBlocking": false},
     {"name": "Boost_3_Unlock", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 5, "isBlocking": false},
     {"name": "Boost_3_Equip", "triggerPoint": "InGameScreen", "minGamesRequired": 5, "isBlocking": false},
+    {"name": "Daily_Spin_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 3, "isBlocking": false},
     {"name": "Daily_Challenge_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 3, "isBlocking": false},
     {"name": "Boost_Upgrade_Currency2_Intro", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4,
      "forceCompleteAfterGames": 6, "isBlocking": false},
@@ -102,6 +103,9 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     "Boost_Upgrade_Reward": [
       {"message": "Here are 3,000 shards to upgrade your boosts!", "posY": 45, "targetOpacity": "DARK",
        "boxType": "REWARD"}],
+    "Daily_Spin_Unlocked": [
+      {"message": "The spin board is open: a free spin every day!", "posY": 40, "targetOpacity": "DARK",
+       "boxType": "CHECK"}],
     "Daily_Challenge_Unlocked": [
       {"message": "A new challenge every day, with prizes for every star.", "posY": 40, "targetOpacity": "DARK",
        "boxType": "CHECK"}],

@@ -516,8 +516,10 @@ Layout Settings()
     s.Add(SwitchRow("CheckBox_Notifications", "Notifications", 275));
     s.Add(Entry("Btn_Howtoplay", "HOW TO PLAY", 200));
     for (const char* hidden : {"Btn_Login", "Btn_Logout", "Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple",
-                               "Btn_GC", "Btn_Game_Brightness"})
+                               "Btn_GC"})
         s.Add(Entry(hidden, "", 130).Set("visible", false));
+    // Shown by the screen when the brightness popup is there.
+    s.Add(Entry("Btn_Game_Brightness", "BRIGHTNESS", 130).Set("visible", false));
     s.Add(Label("Txt_ProductVersion", "", 240, 70, 18));
 
     LayoutNode help = SettingsPage("FileNode_Help", "Help");

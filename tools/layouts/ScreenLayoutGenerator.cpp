@@ -168,7 +168,9 @@ Layout GenericPopup()
     panel.Add(ButtonNode("Btn_Yes_GDPR", "Text_YES_Button", "Ja", 140, 60, 180, 70, kYesGreen).Set("visible", false));
     panel.Add(ButtonNode("Btn_No_GDPR", "Text_NO_Button", "Nein", 360, 60, 180, 70, kNoRed).Set("visible", false));
     layout.root.Add(std::move(panel));
-    layout.animations = {{"animation_1_button", 0, 10}, {"animation_2_button", 10, 20}, {"animation_3_GDPR", 20, 30}};
+    // The two-button animation ends on its own last frame: ending on the German consent's first
+    // frame, it showed that variant's buttons.
+    layout.animations = {{"animation_1_button", 0, 10}, {"animation_2_button", 10, 19}, {"animation_3_GDPR", 20, 30}};
     auto visibleTrack = [](const std::string& node, bool one, bool two, bool three) {
         return Track{node, "visible", {{0, one}, {10, two}, {20, three}}};
     };

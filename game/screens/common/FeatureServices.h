@@ -32,8 +32,9 @@ struct FeatureServices {
     // round through its pre-game instead.
     std::function<void()> restartRound;
     Tavo::Seam<bool()> isNetworkReachable{"FeatureServices::isNetworkReachable"};
-    // A checked web address of the game
-    Tavo::Seam<void(const std::string& url)> openLink{"FeatureServices::openLink"};
+    // A page of the game by its name ("support", "terms") or path ("/en/privacy-policy"): the
+    // application opens its address when that is on its list, or says on screen why not
+    Tavo::Seam<void(const std::string& link)> openLink{"FeatureServices::openLink"};
     Tavo::Seam<std::string()> displayVersion{"FeatureServices::displayVersion"};  // "3.4.1"
     Tavo::Seam<int()> buildNumber{"FeatureServices::buildNumber"};  // 512
 

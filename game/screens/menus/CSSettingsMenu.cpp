@@ -164,7 +164,15 @@ void CSSettingsMenu::InitializeSettings()
         m_playerId = FeatureCalls::UserId();
     }
     if (m_playerIdLabel) m_playerIdLabel->setString(m_playerId);
-    if (m_notifications) m_notifications->setSelected(services.areNotificationsOn());
+    // A device without notifications has no switch for them; its row says why.
+    if (m_notifications) {
+        const bool offered = services.setNotificationsOn.Wired();
+        m_notifications->setVisible(offered);
+        if (offered) m_notifications->setSelected(services.areNotificationsOn());
+        cocos2d::Node* row = m_notifications->getParent();
+        if (auto* label = row ? dynamic_cast<cocos2d::ui::Text*>(row->getChildByName("Text_CheckBox_Notifications")) : nullptr)
+            label->setString(offered ? "Notifications" : "No notifications on this computer");
+    }
     PlaceConsentEntries();
 }
 
@@ -258,28 +266,29 @@ void CSSettingsMenu::InitializeButtonActions()
             if (GetFeatureServices().copyToClipboard(m_playerId) && m_footer) m_footer->setString("ID copied to Clipboard.");
         });
     }
-    // Web links leave the game; without a way to open them their entries are hidden.
+    // Web links leave the game; without a way to open them their entries are hidden. Each entry
+    // names its page; the application keeps the pages' addresses.
     const bool links = GetFeatureServices().openLink.Wired();
     struct Link {
         cocos2d::ui::Widget* page;
         const char* button;
-        const char* path;
+        const char* link;
         const char* offline;
     };
     const Link entries[] = {
-        {m_pages[1], "Btn_Support", "/en/contact-us/new/?product=vantrelle-krusp", "Please connect to a network in order to access Support."},
+        {m_pages[1], "Btn_Support", "support", "Please connect to a network in order to access Support."},
         {m_pages[1], "Btn_Review", "review", "Please connect to a network in order to review this Awesome Game!"},
         {m_pages[1], "Btn_Fanpage", "fanpage", "Please connect to a network in order to access Support."},
-        {m_pages[2], "Btn_Legal", "/vtr/mobile/iosUniversal/legalese.php", "Please connect to a network in order to access Legal."},
-        {m_pages[2], "Btn_EULA", "/en", "Please connect to a network in order to access Legal."},
-        {m_pages[2], "Btn_Privacy", "/en", "Please connect to a network in order to access Legal."},
-        {m_pages[2], "Btn_Impressum", "/de-de/legal/impressum-swiss", "Please connect to a network in order to access Support."},
+        {m_pages[2], "Btn_Legal", "legal", "Please connect to a network in order to access Legal."},
+        {m_pages[2], "Btn_EULA", "terms", "Please connect to a network in order to access Legal."},
+        {m_pages[2], "Btn_Privacy", "privacy", "Please connect to a network in order to access Legal."},
+        {m_pages[2], "Btn_Impressum", "impressum", "Please connect to a network in order to access Support."},
     };
     for (const Link& link : entries) {
         Button* button = Child<Button>(link.page, link.button);
         if (!button) continue;
         if (!links && button != m_impressum) button->setVisible(false);
-        bind(button, tap([this, path = std::string(link.path), offline = std::string(link.offline)] { OpenLink(path, offline); }));
+        bind(button, tap([this, name = std::string(link.link), offline = std::string(link.offline)] { OpenLink(name, offline); }));
     }
     bind(Child<Button>(this, "Btn_Game_Brightness"),
          tap([] { CocosSceneManager::GetInstance()->ShowPopup("GameBrightness"); }));

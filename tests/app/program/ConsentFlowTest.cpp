@@ -17,7 +17,7 @@ namespace {
 
 class ConsentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    ConsentFlowTest() : ProgramFlowTest("tavo_consentflow") {}
+    ConsentFlowTest() : ProgramFlowTest("tavo_consentflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     std::size_t AdRequests()
     {
         std::size_t count = 0;

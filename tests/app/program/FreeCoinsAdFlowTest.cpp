@@ -23,7 +23,7 @@ using TavoProgramTest::ReadScreenTexts;
 
 class FreeCoinsAdFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    FreeCoinsAdFlowTest() : ProgramFlowTest("tavo_freecoinsad") {}
+    FreeCoinsAdFlowTest() : ProgramFlowTest("tavo_freecoinsad") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();

@@ -21,7 +21,7 @@ using TavoProgramTest::ShowsText;
 
 class GameModeChooserFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    GameModeChooserFlowTest() : ProgramFlowTest("gamemodechooserflow") {}
+    GameModeChooserFlowTest() : ProgramFlowTest("gamemodechooserflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
 };
 
 TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTournamentLobby)

@@ -86,6 +86,13 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
         for (int x = 200; x < 440; ++x)
             light += ((picture.At(x, y) >> 8) & 0xFF) > 180;
     EXPECT_GT(light, 50);
+    // So is its way back, the top left corner's "<".
+    EXPECT_EQ(FirstText(stats, ".btn_back"), "<");
+    int back = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            back += ((picture.At(x, y) >> 8) & 0xFF) > 180;
+    EXPECT_GT(back, 20);
     // Back leads to the main menu and its weekly leaderboard.
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("back.txt")), "Text_LeaderboardTitle", "WEEKLY LEADERBOARD"));
 }

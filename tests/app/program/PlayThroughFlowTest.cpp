@@ -117,6 +117,9 @@ protected:
     {
         ProgramFlowTest::SetUp();
         if (HasFatalFailure()) return;
+        // The returning player has been through the flows that unlock the main menu's features.
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "returning" / "data", TavoProgramTest::kFeaturesUnlocked);
+        if (HasFatalFailure()) return;
         // The harvest offer has one gem, the configured Duzoria, which the item box lists too
         // (the server grants the returning player two).
         Edit("config.json", [](Json::Value& config) {

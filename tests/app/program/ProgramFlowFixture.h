@@ -57,14 +57,25 @@ inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
     std::ofstream(serverDir / "data" / "tags.json") << Json::writeString(Json::StreamWriterBuilder(), tags);
 }
 
-// The default player's data file in the program's data folder `dataDir`, with these profile flags
-// set: the program loads it first, and its profile goes with the player to the identity the server
-// confirms. A player who has been through the quest board's introduction (the tutorial, which
-// these runs skip, sets it then) has "vkqUnlocked"; one who accepted the usage-sharing question in
-// an earlier run has kUsageSharingAccepted.
+// The default player's data file in the program's data folder `dataDir` (the one there, or a new
+// one), with these profile flags set: the program loads it first, and its profile goes with the
+// player to the identity the server confirms. A player who has been through the quest board's
+// introduction (the tutorial, which these runs skip, sets it then) has "vkqUnlocked"; one who
+// accepted the usage-sharing question in an earlier run has kUsageSharingAccepted.
 inline const std::vector<std::string> kUsageSharingAccepted = {Tavo::kProfileUsageSharingAnswered,
                                                                Tavo::kProfileUsageSharing};
-inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const std::vector<std::string>& flags)
+// A player the tutorial's flows have unlocked the main menu's features for (the item box, the spin
+// board, the daily challenge, the tournaments): a new player finds them locked.
+inline const std::vector<std::string> kFeaturesUnlocked = {"harvestAndInventoryUnlocked", "dailyspinunlocked",
+                                                           "dailychallengeunlocked", "tournamentsunlocked"};
+inline std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+// The default player's profile in the data folder, as `change` leaves it.
+inline void WritePlayerProfile(const std::filesystem::path& dataDir,
+                               const std::function<void(Tavo::GameProfileSetting&)>& change)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
     ASSERT_TRUE(folders.Init());
@@ -78,9 +89,17 @@ inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const 
     Tavo::GameProfileSetting profile;
     Tavo::GameProfileSection section(profile);
     player.AddSection(&section);
-    for (const std::string& flag : flags)
-        ASSERT_TRUE(profile.SetFlag(flag, true)) << flag;
+    // A player of an earlier run keeps the rest of the data.
+    player.Load(player.GetCurrentUserId());
+    change(profile);
     ASSERT_TRUE(player.Save());
+}
+inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const std::vector<std::string>& flags)
+{
+    WritePlayerProfile(dataDir, [&flags](Tavo::GameProfileSetting& profile) {
+        for (const std::string& flag : flags)
+            EXPECT_TRUE(profile.SetFlag(flag, true)) << flag;
+    });
 }
 
 class ProgramFlowTest : public ::testing::Test {

@@ -126,7 +126,7 @@ namespace {
 // item box lists what the player owns.
 class LoadoutInventoryFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    LoadoutInventoryFlowTest() : ProgramFlowTest("loadoutinventoryflow") {}
+    LoadoutInventoryFlowTest() : ProgramFlowTest("loadoutinventoryflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();

@@ -26,7 +26,7 @@ class SpinBoardFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the main menu asks for the
     // in-house ad with the player's targeting.
-    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") { mProfileFlags = TavoProgramTest::kUsageSharingAccepted; }
+    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked); }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();

@@ -1,9 +1,10 @@
 // A new player's first start of the program, headless and driven by an input script: the welcome
 // screen, the sandbox round on the tutorial board (its four scripted moves, the hint, a free move),
 // the blazing-speed round, the main menu's first flow; then a second start in the same data folder,
-// against the local game server, goes straight to the main menu, and the spin board's first visit
-// starts the regular board's tutorial on the server's tutorial board, whose claims lead on to the
-// premium board's tutorial.
+// against the local game server, goes straight to the main menu, where the item box, the spin board
+// and the daily challenge are still locked; once their flows have completed, the spin
+// board's first visit starts the regular board's tutorial on the server's tutorial board, whose
+// claims lead on to the premium board's tutorial.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -62,6 +63,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         "wait TutorialView\nframes 30\n"
         "tap 320 480\n"                                     // PLAY TUTORIAL
         "wait GameUI\nframes 150\n"
+        "key escape\nframes 30\n"                          // the back key waits while the flow runs
         "tap 421 248\ntap 353 248\nframes 150\n"           // step 0: row 0, column 5 to the left
         "tap 79 248\ntap 79 316\nframes 150\n"             // step 1: row 0, column 0 down
         "tap 353 658\ntap 353 590\nframes 150\n"           // step 2: row 6, column 4 up
@@ -101,14 +103,42 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_NE(playerData.find("ftueflags"), std::string::npos);
     EXPECT_NE(playerData.find("01" + std::string(21, '0')), std::string::npos);
 
-    // "SeenTutorial" is kept: the next start goes to the main menu. The profile record came back
-    // with the player's data: the flags as they were, no finished flow again. The spin board (SPIN
-    // in the menu) shows its tutorial on the server's tutorial board, with its spins granted.
+    // "SeenTutorial" is kept: the next starts go to the main menu. The profile record comes back
+    // with the player's data: the flags as they were, no finished flow again. Once the daily
+    // spin's flow has unlocked it, the spin board (SPIN in the menu) shows its tutorial on the
+    // server's tutorial board, with its spins granted.
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server");
     TavoServer::LocalGameServer local((mDir / "server").string());
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
+    // The player's tutorial has not reached the flows of ITEM BOX, SPIN and DAILY yet: each
+    // explains its lock, and the main menu stays in front.
+    std::string locked = "wait MainMenu\nframes 60\n";
+    for (const auto& [x, file] : {std::pair{90, "itembox.txt"}, {240, "spin.txt"}, {400, "daily.txt"}})
+        locked += "tap " + std::to_string(x) + " 830\nframes 30\ntexts " + (mDir / file).string() +
+                  "\nwait MainMenu\nframes 150\n";
+    ASSERT_EQ(Run(locked, "--headless", local.Server().GetPort()), "");
+    const struct {
+        const char* file;
+        const char* lock;
+    } locks[] = {{"itembox.txt", "Continue playing to unlock Item Box"},
+                 {"spin.txt", "Continue playing to unlock Duzav Uduz"},
+                 {"daily.txt", "Continue playing to unlock Daily Challenge"}};
+    for (const auto& lock : locks) {
+        const TavoProgramTest::ScreenTexts shown = TavoProgramTest::ReadScreenTexts((mDir / lock.file).string());
+        EXPECT_TRUE(TavoProgramTest::ShowsText(shown, "Text_Tips", lock.lock)) << lock.file;
+    }
+    // The flows of the player's third round, the daily spin's and the daily challenge's, complete:
+    // their positions of the flags and their unlocks, which the next start keeps.
+    TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
+        ASSERT_EQ(profile.mTutorialFlags.size(), 23u);
+        profile.mTutorialFlags[14] = '1';
+        profile.mTutorialFlags[16] = '1';
+        profile.SetFlag("dailyspinunlocked", true);
+        profile.SetFlag("dailychallengeunlocked", true);
+    });
+    std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     // On the board: the gift's OK, then CLAIM through the tutorial's copy of it; each claim's
     // reward popup is closed (320, 580) and its tile's effect fills the frenzy meter.
     const std::string claim = "tap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\nframes 240\n";
@@ -124,7 +154,9 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     local.Stop();
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos);
-    EXPECT_NE(second.find("views loaded; flags \"01" + std::string(21, '0') + "\""), std::string::npos) << second;
+    EXPECT_NE(second.find("views loaded; flags \"01" + std::string(12, '0') + "101" + std::string(6, '0') + "\""),
+              std::string::npos)
+        << second;
     EXPECT_EQ(second.find("flow LeaderboardUnlocked starts"), std::string::npos);
     EXPECT_NE(second.find("flow Regular_SpinBoard starts at SpinBoard"), std::string::npos)
         << second.substr(second.size() > 3000 ? second.size() - 3000 : 0);

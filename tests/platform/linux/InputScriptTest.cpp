@@ -40,6 +40,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_EQ(script.Steps()[0].text, "GameEnd");
     EXPECT_FLOAT_EQ(script.Steps()[0].x, 457.0f);
     EXPECT_FLOAT_EQ(script.Steps()[0].y, 626.5f);
+    ASSERT_TRUE(script.Parse("key escape\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kKey);
+    EXPECT_EQ(script.Steps()[0].text, "escape");
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
@@ -48,7 +52,8 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "frames 0",        "frames 1.5",     "frames 2000000", "wait",   "shot",
                                "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b",
                                "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4",
-                               "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2"};
+                               "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2",
+                               "key",             "key enter",      "key escape escape"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -337,6 +339,37 @@ TEST(LinuxShellUtilitiesTest, LoadingScreenSafeAreaAndSystemVersion)
     EXPECT_TRUE(version[0] >= '0' && version[0] <= '9') << version;
     // Only web pages open, and never a file or a command.
     EXPECT_FALSE(shell.OpenUrlInApp("file:///etc/passwd", nullptr, false, false));
+}
+
+// A web link goes to the desktop's opener as its one argument, however it is written; without an
+// opener to start the open fails.
+TEST(LinuxShellUtilitiesTest, ALinkReachesTheOpenerAsOneArgument)
+{
+    char program[] = "tavo_game";
+    char* argv[] = {program, nullptr};
+    Tavo::LinuxShell shell(1, argv);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tavo_opener_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path opener = folder / "opener.sh";
+    const std::filesystem::path record = folder / "opened.txt";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << record.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    shell.SetUrlOpener(opener.string());
+    const std::string link = "https://help.example/a?b=1;touch%20x&c=$(id)";
+    ASSERT_TRUE(shell.OpenUrl(link));
+    std::string opened;
+    for (int i = 0; i < 200 && opened.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(record);
+        opened.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(opened, "1|" + link + "\n");
+    shell.SetUrlOpener((folder / "no-such-opener").string());
+    EXPECT_FALSE(shell.OpenUrl(link));
+    shell.SetUrlOpener("tavo-no-such-opener-on-path");
+    EXPECT_FALSE(shell.OpenUrl(link));
+    std::filesystem::remove_all(folder);
 }
 
 // The metrics' "Country" is the locale country's English name.

@@ -11,8 +11,11 @@
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/features/boosts/screens/BoostScreens.h"
+#include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/screens/common/TutorialPointers.h"
@@ -381,6 +384,12 @@ bool CSFTUEScene::ShowExtraPanel(int32_t panel)
         return true;
     }
     if (panel == 1 && m_info) {
+        // The panel tells what the boost upgrades' currency is, with its icon.
+        if (auto* item = FtueChild<cocos2d::ui::ImageView>(m_info, "Image_Item"))
+            LoadBoostFrame(item, CocosAssetPaths::GetCurrencyIconPath("currency3"));
+        if (auto* header = FtueChild<cocos2d::ui::Text>(m_info, "Text_Header")) header->setString("SHARDS");
+        if (auto* text = FtueChild<cocos2d::ui::Text>(m_info, "Text_Description"))
+            text->setString("Shards are used to upgrade your boosts");
         m_info->setVisible(true);
         return true;
     }

@@ -169,9 +169,16 @@ TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)
     ASSERT_EQ(Running(), "LeaderboardUnlocked");
     manager->GetController()->OnTap();
     EXPECT_EQ(Flags()[1], '1');
-    EXPECT_EQ(Running(), "");  // the next main-menu flow needs 3 rounds
+    EXPECT_EQ(Running(), "");  // the next main-menu flows need 3 rounds
+    EXPECT_FALSE(host.bools["dailyspinunlocked"]);
     for (int i = 0; i < 3; ++i) manager->OnGamePlayed();
     EXPECT_EQ(host.ints[Key::kGamesPlayed], 3);
+    // The spin board's flow unlocks it, then the daily challenge's comes.
+    Show("MainMenu");
+    EXPECT_EQ(Running(), "Daily_Spin_Unlocked");
+    EXPECT_TRUE(host.bools["dailyspinunlocked"]);
+    manager->GetController()->OnTap();
+    EXPECT_EQ(Flags()[14], '1');
     Show("MainMenu");
     EXPECT_EQ(Running(), "Daily_Challenge_Unlocked");
     for (int i = 0; i < 10; ++i) manager->OnGamePlayed();

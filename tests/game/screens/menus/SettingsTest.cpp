@@ -277,6 +277,56 @@ TEST_F(SettingsTest, AnActionWhoseHookIsUnsetLeavesItsScreenAsItWas)
     Tavo::ResetUnwiredReports();
 }
 
+// Each link entry hands its own page's name to the application (offline: nothing, and the reason
+// on screen); the notifications' switch shows only where the device has notifications.
+TEST_F(SettingsTest, LinksNameTheirPagesAndTheNotificationsSwitchNeedsNotifications)
+{
+    std::vector<std::string> links;
+    GetFeatureServices().openLink = [&links](const std::string& link) { links.push_back(link); };
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    auto* notifications = dynamic_cast<cocos2d::ui::CheckBox*>(menu->getChildByName("CheckBox_Notifications"));
+    auto* row = dynamic_cast<cocos2d::ui::Text*>(menu->getChildByName("Text_CheckBox_Notifications"));
+    ASSERT_TRUE(notifications && row);
+    EXPECT_FALSE(notifications->isVisible());
+    EXPECT_EQ(row->getString(), "No notifications on this computer");
+    const struct {
+        const char* tab;
+        const char* button;
+        const char* link;
+    } entries[] = {{"Btn_Help", "Btn_Support", "support"},   {"Btn_Help", "Btn_Review", "review"},
+                   {"Btn_Help", "Btn_Fanpage", "fanpage"},   {"Btn_MainLegal", "Btn_Legal", "legal"},
+                   {"Btn_MainLegal", "Btn_EULA", "terms"},   {"Btn_MainLegal", "Btn_Privacy", "privacy"}};
+    for (const auto& entry : entries) {
+        TapCentre(Find(menu, entry.tab));
+        Frames(2);
+        cocos2d::ui::Widget* button = Find(menu, entry.button);
+        ASSERT_NE(button, nullptr) << entry.button;
+        EXPECT_TRUE(button->isVisible()) << entry.button;
+        TapCentre(button);
+        EXPECT_EQ(links.back(), entry.link) << entry.button;
+    }
+    EXPECT_EQ(links.size(), 6u);
+    online = false;
+    TapCentre(Find(menu, "Btn_Privacy"));
+    Frames(2);
+    EXPECT_EQ(links.size(), 6u);
+    EXPECT_TRUE(CocosSceneManager::GetInstance()->IsPopupQueued("GenericPopup"));
+    CocosSceneManager::GetInstance()->CloseAllPopups();
+    Frames(2);
+
+    bool on = true;
+    GetFeatureServices().areNotificationsOn = [&on] { return on; };
+    GetFeatureServices().setNotificationsOn = [&on](bool value) { on = value; };
+    menu = Open();
+    notifications = dynamic_cast<cocos2d::ui::CheckBox*>(menu->getChildByName("CheckBox_Notifications"));
+    row = dynamic_cast<cocos2d::ui::Text*>(menu->getChildByName("Text_CheckBox_Notifications"));
+    ASSERT_TRUE(notifications && row);
+    EXPECT_TRUE(notifications->isVisible());
+    EXPECT_TRUE(notifications->isSelected());
+    EXPECT_EQ(row->getString(), "Notifications");
+}
+
 // --- the consent mix-in ------------------------------------------------------------------------
 
 // A consent popup as the meta-game popups make it: two buttons and a kind.

@@ -137,6 +137,22 @@ TEST_F(FtueScreensTest, TheSkipCopyRunsTheSkipOfTheFlow)
 
 // The box grows with a longer text and takes its laid-out height back when the step ends; the
 // one arrow stands by the copy that asks for it and goes with the step.
+// The information panel tells what the boost upgrades' currency is: never a panel of empty texts.
+TEST_F(FtueScreensTest, TheInformationPanelNamesTheShards)
+{
+    StartTutorial();
+    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->ShowExtraPanel(1));
+    auto* panel = Find<cocos2d::ui::Widget>("ftue", "Panel_Info");
+    auto* header = Find<cocos2d::ui::Text>("ftue", "Text_Header");
+    auto* text = Find<cocos2d::ui::Text>("ftue", "Text_Description");
+    ASSERT_TRUE(panel && header && text);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(header->getString(), "SHARDS");
+    EXPECT_EQ(text->getString(), "Shards are used to upgrade your boosts");
+}
+
 TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)
 {
     StartTutorial();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct FeatureServices;
+
+namespace Tavo {
+
+class WinJXApp;
+
+// The web pages the menus lead to, by the name or path a screen asks for ("support", "terms",
+// "/en/privacy-policy"), and the hosts any of them may be on. A screen's link opens only when its
+// address is listed here and is https on one of the hosts: nothing a screen or the server hands
+// over reaches the desktop's opener otherwise.
+struct ProgramLinks {
+    std::map<std::string, std::string> addresses;
+    std::vector<std::string> allowedHosts;
+
+    // The program's own pages.
+    static ProgramLinks Defaults();
+    // The address to open for `link`; empty when it is not listed or not allowed.
+    std::string Resolve(const std::string& link) const;
+};
+
+// The settings screen's hooks in this program: its links (opened in the desktop's browser, or a
+// popup saying why not), the player's id as the game server knows it, the clipboard, the device's
+// country and the tutorial's replay.
+void InstallSettingsHooks(FeatureServices& services, WinJXApp& app, ProgramLinks links);
+
+}  // namespace Tavo

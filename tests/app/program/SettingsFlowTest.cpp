@@ -1,0 +1,132 @@
+// The settings as a new player finds them, in the program against the local game server: Escape
+// (the desktop's back key) closes them; the Help page shows the player's id as the game server
+// knows it and copies it; SUPPORT, REVIEW, FAN PAGE and the Legal page's LEGAL NOTES, TERMS OF USE
+// and PRIVACY open their pages in the desktop's browser (here an opener that records what it was
+// given); TUTORIAL brings the tutorial back. The notifications' switch is absent, its row saying
+// why. Without a browser to start, a link says so on screen.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+#include "TavoAppFramework/app/AppDriver.h"
+#include "platform/linux/PrivateValueStore.h"
+#include "game/screens/menus/CSSettingsMenu.h"
+
+namespace {
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
+
+class SettingsFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SettingsFlowTest() : ProgramFlowTest("settingsflow") {}
+
+    // A desktop opener that writes the one argument it was given, a line each time.
+    std::string WriteRecordingOpener()
+    {
+        const std::string opener = At("opener.sh");
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
+        ::chmod(opener.c_str(), 0755);
+        return opener;
+    }
+    std::vector<std::string> Opened(size_t count)
+    {
+        std::vector<std::string> lines;
+        TavoProgramTest::WaitFor([&] {
+            lines.clear();
+            std::istringstream text(TavoProgramTest::FileText(At("opened.txt")));
+            for (std::string line; std::getline(text, line);)
+                lines.push_back(line);
+            return lines.size() >= count;
+        });
+        return lines;
+    }
+    std::string Texts(const std::string& name) { return "texts " + At(name + ".txt") + "\n"; }
+
+    // A player who has played the tutorial's rounds and seen the main menu's first flow: the
+    // program starts at the main menu with the tutorial on and no flow due.
+    void WritePlayerAfterTheTutorial()
+    {
+        TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
+            profile.mTutorialFlags = "01" + std::string(21, '0');
+        });
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+        ASSERT_TRUE(folders.Init());
+        Tavo::PrivateValueStore registry(folders.GetPreferencesFolder());
+        ASSERT_TRUE(registry.Open(Tavo::AppDriver::RegistryIdentifierFromKey("Vexlin\\VantrelleKrusp")));
+        Tavo::RegistryValue seen;
+        seen.kind = Tavo::RegistryValue::Kind::Flag;
+        seen.flag = true;
+        ASSERT_TRUE(registry.Set("SeenTutorial", &seen));
+    }
+
+    // From the main menu into the settings (the top bar's button).
+    static constexpr const char* kIntoSettings = "wait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\n";
+};
+
+TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Help (320, 140): the player's id (320, 240), SUPPORT (320, 350), REVIEW (320, 490), FAN PAGE
+    // (320, 560). Legal (480, 140): LEGAL NOTES (320, 240), TERMS OF USE (320, 300), PRIVACY
+    // (320, 360). Then Help again and TUTORIAL (320, 420).
+    const std::string script = std::string(kIntoSettings) + Texts("settings") +
+                               "key escape\nwait MainMenu\nframes 20\ntap 50 45\nwait SettingsMenu\nframes 20\n"
+                               "tap 320 140\nframes 30\n" + Texts("help") + "tap 320 240\nframes 10\n" + Texts("copied") +
+                               "tap 320 350\nframes 20\ntap 320 490\nframes 20\ntap 320 560\nframes 20\n"
+                               "tap 480 140\nframes 30\ntap 320 240\nframes 20\ntap 320 300\nframes 20\n"
+                               "tap 320 360\nframes 20\n" + Texts("legal") +
+                               "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n" + Texts("replay");
+    WritePlayerAfterTheTutorial();
+    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'", false, true}), "");
+
+    // The brightness entry is named, and the notifications' row says why it has no switch; Escape
+    // closed the settings (the script waited for the menu).
+    const TavoProgramTest::ScreenTexts settings = ReadScreenTexts(At("settings.txt"));
+    EXPECT_TRUE(ShowsText(settings, "Text_Game_Brightness", "BRIGHTNESS"));
+    EXPECT_TRUE(ShowsText(settings, "Text_CheckBox_Notifications", "No notifications on this computer"));
+    // The id shown is the one the game server keeps the player under, in the support form of a
+    // player without an account; a tap copies it.
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(
+        mDir / "server", [](const Json::Value& record) { return !record["id"].asString().empty(); });
+    ASSERT_TRUE(player.isObject());
+    const std::string shown = FirstText(ReadScreenTexts(At("help.txt")), "Text_PlayerID");
+    EXPECT_EQ(shown, CSSettingsMenu::MakeSupportPlayerId(player["id"].asString(), CSSettingsMenu::kDefaultDeletionTime));
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("copied.txt")), "Txt_Player_ID_Footer"), "ID copied to Clipboard.");
+    // Each link reached the desktop's opener as its one argument, in the order tapped.
+    EXPECT_EQ(Opened(6), (std::vector<std::string>{
+                             "https://www.vexlin.example/en/contact-us/new/?product=vantrelle-krusp",
+                             "https://store.vantrelle.example/apps/vantrelle-krusp",
+                             "https://social.vantrelle.example/vantrellekrusp",
+                             "https://www.vantrelle.example/vtr/mobile/iosUniversal/legalese.php",
+                             "https://terms.vexlin.example/en",
+                             "https://privacy.vexlin.example/en",
+                         }));
+    // TUTORIAL brought back the welcome screen.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("replay.txt")), "LABEL", "PLAY TUTORIAL"));
+}
+
+TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
+                               Texts("refused");
+    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + At("no-such-opener") + "'", true}), "");
+    const TavoProgramTest::ScreenTexts refused = ReadScreenTexts(At("refused.txt"));
+    EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "Browser restricted");
+    EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc",
+                          "No web browser could be started on this computer: install one, or a program that opens "
+                          "web links (xdg-open)."))
+        << FirstText(refused, "Text_Notify_Desc");
+}
+
+}  // namespace
