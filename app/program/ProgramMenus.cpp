@@ -25,6 +25,7 @@
 #include "app/program/ProgramConsent.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramRareGems.h"
+#include "app/program/ProgramRoundExits.h"
 #include "app/program/ProgramRoundReports.h"
 #include "app/program/ProgramSettingsHooks.h"
 #include "game/screens/common/FeatureServices.h"
@@ -71,6 +72,7 @@ void ProgramMenus::Install()
     f.gameStateName = [this] { return GetGameStateName(mApp.GetGameState()); };
     f.setGameState = [this](int state) { mApp.SetGameState(state); };
     f.proceedToPreGame = [this](int mode) { mApp.ProceedToPreGame(mode); };
+    InstallRoundExits(f, mApp, mScreens);
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
     f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };
     InstallSettingsHooks(f, mApp, ProgramLinks::Defaults());

@@ -58,11 +58,19 @@ protected:
     // (with `roundSteps` once it shows) to its results' texts.
     void PlayWithTheOffer(const std::string& roundSteps = std::string())
     {
-        const std::string script = "wait MainMenu\nframes 20\ntap 320 660\n"  // Play
-                                   "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
-                                   "\ntap 200 690\n"                             // Activate
-                                   "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
-                                   "wait GameUI\n" + roundSteps + "wait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n";
+        Run(IntoTheRound() + roundSteps + "wait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n");
+    }
+    // From the main menu: Play, the offer's texts, Activate, the loadout's Play, into the round.
+    std::string IntoTheRound() const
+    {
+        return "wait MainMenu\nframes 20\ntap 320 660\n"  // Play
+               "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
+               "\ntap 200 690\n"                             // Activate
+               "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
+               "wait GameUI\n";
+    }
+    void Run(const std::string& script)
+    {
         std::ofstream(File("script.txt")) << script;
         const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
                                     " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
@@ -83,6 +91,36 @@ protected:
     fs::path mDir = fs::temp_directory_path() / ("raregemoffer_" + std::to_string(::getpid()));
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
 };
+
+// A round left from its pause screen ends with its pieces and takes its rare gem with it: the next
+// Play offers the gem again, from a wallet that paid the abandoned round's price (the pause screen
+// said so), and the round after NO THANKS pays nothing more.
+TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWithoutItsGem)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("zuvevadod", 300, false);
+    Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
+        "wait PauseMenu\nframes 10\ntap 320 685\n"       // MAIN MENU
+        "wait GenericPopup\nframes 20\ntexts " + File("confirm.txt") + "\ntap 210 570\n"  // YES
+        "wait MainMenu\nframes 30\ntap 320 660\n"        // Play again
+        "wait HarvestView\nframes 20\ntexts " + File("offer2.txt") + "\ntap 440 690\n"  // NO THANKS
+        "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
+        "wait GameUI\nwait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n");
+
+    const TavoProgramTest::ScreenTexts confirm = TavoProgramTest::ReadScreenTexts(File("confirm.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(confirm, "Text_Notify_Header", "RETURN TO THE MAIN MENU?")) << "the confirmation";
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer2.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "ZUVEVADOD") << "offered again";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "700")) << "the wallet after the abandoned round";
+    // The round after it plays without the gem: nothing more is paid for it.
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
+    const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
+    ASSERT_GE(earned, 0);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 700 + earned);
+    std::ifstream out(File("out.txt"));
+    const std::string output((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_EQ(output.find("unwired: FeatureServices::quitRound"), std::string::npos) << output;
+}
 
 TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPaidAtItsStart)
 {
