@@ -63,6 +63,10 @@ void InstallRoundExits(FeatureServices& f, WinJXApp& app, ShellScreens& screens)
             app.SetGameState(6);
             OpenDailyChallengeFromMenu(app);
         } else if (FeatureCalls::ProfileFlag("harvestAndInventoryUnlocked")) {
+            // The offer and the loadout are popups of the menu's scene: the round's goes first.
+            // (They do not show yet when asked for in the same step as the menu's scene: the
+            // player then finds the main menu, whose Play leads the same way.)
+            app.SetGameState(6);
             app.ProceedToPreGame(0);
         } else {
             app.SetGameState(6);

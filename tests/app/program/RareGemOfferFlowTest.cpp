@@ -122,6 +122,25 @@ TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWith
     EXPECT_EQ(output.find("unwired: FeatureServices::quitRound"), std::string::npos) << output;
 }
 
+// RESTART on the pause screen, for a player who has no item box yet, goes back to the main menu,
+// from a wallet that paid the abandoned round's gem.
+TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenBeforeTheItemBoxLeadsToTheMenu)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("zuvevadod", 300, false);
+    Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
+        "wait PauseMenu\nframes 10\ntap 150 595\n"       // RESTART
+        "wait GenericPopup\nframes 20\ntexts " + File("confirm.txt") + "\ntap 210 570\n"  // YES
+        "wait MainMenu\nframes 20\ntexts " + File("after.txt") + "\n");
+
+    const TavoProgramTest::ScreenTexts confirm = TavoProgramTest::ReadScreenTexts(File("confirm.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(confirm, "Text_Notify_Header", "RESTART GAME?")) << "the confirmation";
+    const TavoProgramTest::ScreenTexts after = TavoProgramTest::ReadScreenTexts(File("after.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(after, "Text_Play"), "PLAY") << "the main menu";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(after, "Text_Coin", "700")) << "the wallet after the abandoned round";
+    EXPECT_EQ(TavoProgramTest::FileText(File("out.txt")).find("unwired: FeatureServices::quitRound"), std::string::npos);
+}
+
 TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPaidAtItsStart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
