@@ -14,17 +14,14 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
+#include "fuzz/SpinBoardFuzzChecks.h"
 
 namespace {
 
 void CheckProgress(const Tavo::SpinBoardProgress* record)
 {
     if (record == nullptr) __builtin_trap();
-    if (record->claimedCount + static_cast<int32_t>(record->unclaimedCells.size()) != Tavo::kSpinBoardCellCount)
-        __builtin_trap();
-    for (int32_t cell : record->unclaimedCells) {
-        if (cell < 0 || cell >= Tavo::kSpinBoardCellCount || record->IsClaimed(cell)) __builtin_trap();
-    }
+    CheckSpinBoardProgress(record);
 }
 
 } // namespace

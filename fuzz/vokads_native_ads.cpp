@@ -10,56 +10,16 @@
 #include "sdk/vokads/nativeads/NativeAdManager.h"
 #include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 #include "sdk/vokads/router/Router.h"
-#include "fuzz/QuietPlatform.h"
+#include "fuzz/ScriptedAdPlatform.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <string>
 
 namespace {
 
-using vokcentralservices::DeviceInfo;
-using vokcentralservices::HeaderMap;
 using vokads::Json;
-
-// Answers the ad request with the reply and every other request with the picture; answers wait
-// in a queue that the driver runs, as the platform's threads would run them later.
-class ScriptedPlatform : public QuietPlatform {
-public:
-    std::string reply;
-    std::string picture;
-    std::deque<std::function<void()>> queue;
-
-    void sendRequest(const std::string& url, const std::string&, const HeaderMap&, const std::string&, std::int64_t,
-                     RequestCallback callback) override
-    {
-        if (url.rfind("http://fuzz/", 0) != 0)
-            std::abort();
-        const std::string& body = url.find("/vokads/v1/ad?") != std::string::npos ? reply : picture;
-        queue.push_back([callback, body]() { callback(200, std::vector<std::uint8_t>(body.begin(), body.end()), {}); });
-    }
-    void runAfter(std::int64_t, std::function<void()> callback) override { queue.push_back(std::move(callback)); }
-    bool removeFile(const std::string&) override { return false; }
-    std::string getAppVersion() const override { return "1.0"; }
-    std::string getBundleId() const override { return "fuzz.bundle"; }
-    void md5(std::size_t, const std::uint8_t*, std::uint8_t out[16]) override
-    {
-        for (int i = 0; i < 16; ++i)
-            out[i] = 0;
-    }
-
-    void run()
-    {
-        // A reply cannot make the client ask for ever: each channel asks twice at most.
-        for (int step = 0; !queue.empty() && step < 16; ++step) {
-            std::function<void()> next = std::move(queue.front());
-            queue.pop_front();
-            next();
-        }
-    }
-};
 
 class CheckingDelegate : public vokads::AdvertisingDelegate {
 public:
@@ -86,15 +46,11 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     using namespace vokads;
-    static const bool quiet = [] {
-        setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    SilenceAdsLog();
     const std::string input(reinterpret_cast<const char*>(bytes), size);
     const std::size_t first = input.find('\0');
     const std::size_t second = first == std::string::npos ? std::string::npos : input.find('\0', first + 1);
-    auto platform = std::make_shared<ScriptedPlatform>();
+    auto platform = std::make_shared<ScriptedAdPlatform>("/vokads/v1/ad?");
     platform->reply = input.substr(0, first);
     const std::string messages =
         first == std::string::npos ? "" : input.substr(first + 1, second == std::string::npos ? std::string::npos

@@ -62,46 +62,17 @@
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuSupport.h"
-#include "platform/linux/KeychainItem.h"
 #include "platform/linux/LinuxSystem.h"
 #include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramIdentity.h"
 #include "app/program/ProgramUserReport.h"
 
 namespace Tavo {
 
 namespace {
 
-// The keychain item of the identity platform's id the server confirmed.
-constexpr const char* kIdentityItem = "VtrKruspCorvaneID";
 // The player data's double-coins ad counter of spenders.
 constexpr size_t kDoubleCoinsSpenderCounter = 8;
-
-// Who the player is to the game server: the id the server confirmed at the
-// identity upgrade, else the application's synthetic id.
-class ProgramIdentity {
-public:
-    ProgramIdentity(std::string keychainFolder, std::function<std::string()> syntheticId)
-        : mFolder(std::move(keychainFolder)), mSyntheticId(std::move(syntheticId))
-    {
-    }
-    std::string Get() const
-    {
-        KeychainItem item(mFolder, kIdentityItem);
-        const std::string confirmed = item.IsValid() ? item.GetValue("value") : std::string();
-        return confirmed.empty() && mSyntheticId ? mSyntheticId() : confirmed;
-    }
-    std::string Synthetic() const { return mSyntheticId ? mSyntheticId() : std::string(); }
-    void Set(const std::string& id) const
-    {
-        KeychainItem item(mFolder, kIdentityItem);
-        if (item.IsValid())
-            item.SetValue("value", id);
-    }
-
-private:
-    std::string mFolder;
-    std::function<std::string()> mSyntheticId;
-};
 
 // The request environment under the manager's: identity, build and device.
 class ProgramEnvironment final : public IRequestEnvironment {

@@ -1,6 +1,7 @@
 #include "sdk/vokanalytics/analytics/VokAnalyticsReal.h"
 
 #include "sdk/vokanalytics/analytics/Firebase.h"
+#include "sdk/vokanalytics/analytics/ServiceReplies.h"
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "sdk/vokanalytics/core/Reachability.h"
 #include "sdk/vokanalytics/core/Storage.h"
@@ -287,19 +288,13 @@ void VokAnalyticsReal::requestSessionID(bool discardResults)
                 logLine("[VKA] Session ID Error.");
                 return;
             }
-            Json reply;
-            std::string error;
-            if (!vokcentralservices::parseJson(std::string(body.begin(), body.end()), reply, error)) {
-                // The parser's message quotes the reply, which may hold identifiers.
-                logLine("[VKA] Session ID Error: the reply is not JSON.");
-                return;
-            }
-            if (Config::getLongLong(reply, "status.code", 500) != 2000) {
-                logLine("[VKA] Session ID Error: " + Config::getText(reply, "status.errorMessage", "Unknown error") + ".");
+            const SessionIdReply reply = readSessionIdReply(status, body);
+            if (!reply.accepted) {
+                logLine("[VKA] Session ID Error: " + reply.error + ".");
                 return;
             }
             if (!discardResults && !self->mAppPaused) {
-                const std::string sessionId = Config::getText(reply, "data.sessionId", "");
+                const std::string& sessionId = reply.sessionId;
                 self->mLogic->setSessionID(sessionId);
                 if (self->mDefaults->getString("vokSessionID").value_or("") != sessionId) {
                     self->mDefaults->setString("vokSessionID", sessionId);
@@ -335,17 +330,13 @@ void VokAnalyticsReal::requestGeolocation()
     logLine("[VKA] publish get geolocation information");
     mHost.platform->sendRequest(url, "GET", {}, "", 30000,
                                 [](int status, std::vector<std::uint8_t> body, vokcentralservices::HeaderMap) {
-                                    Json reply;
-                                    std::string error;
-                                    if (status < 200 || status >= 300 ||
-                                        !vokcentralservices::parseJson(std::string(body.begin(), body.end()), reply,
-                                                                       error) ||
-                                        !reply.is_object()) {
+                                    const std::optional<GeolocationReply> reply = readGeolocationReply(status, body);
+                                    if (!reply) {
                                         logLine("[VKA] GeoLocation: request failed (" + std::to_string(status) + ")");
                                         return;
                                     }
-                                    VokAnalyticsStringStore::set(5, Config::getText(reply, "ipaddress"));
-                                    VokAnalyticsStringStore::set(6, Config::getText(reply, "isocode"));
+                                    VokAnalyticsStringStore::set(5, reply->ipAddress);
+                                    VokAnalyticsStringStore::set(6, reply->countryCode);
                                     logLine("[VKA] GeoLocation: received");
                                 });
 }

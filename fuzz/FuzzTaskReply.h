@@ -1,0 +1,25 @@
+#pragma once
+// What the fuzz targets of the game server's reply tasks share: the input read as the network
+// layer reads a reply, and the one way a task may be left by a reply.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/net/DataTask.h"
+
+// `size` bytes of JSON text as the finished reply the network layer hands a task; false when
+// the text is larger than a reply may be or is no finished JSON.
+inline bool ReadFuzzReply(const std::uint8_t* data, std::size_t size, Tavo::StructuredData& reply)
+{
+    if (size > (1u << 20))
+        return false;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    return Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), reply, nullptr) && reply.IsFinished();
+}
+
+// A reply leaves its task done or failed, never running or idle.
+inline bool TaskEnded(const Tavo::IDataTask& task)
+{
+    return task.GetStatus() == Tavo::TASK_DONE || task.GetStatus() == Tavo::TASK_ERROR;
+}
