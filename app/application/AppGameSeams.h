@@ -290,6 +290,8 @@ public:
     virtual bool FileExists(const std::string& path) const { (void)path; return false; }
     // The resource-pack manager under the groups (null without one).
     virtual RSBResStreamsManager* GetResStreamsManager() const { return nullptr; }
+    // The folder the shipped bundle is read from, ending in '/' (empty when there is none).
+    virtual std::string GetBundleFolder() const { return std::string(); }
     // Whether the manifest names a group of this name (none known: false).
     virtual bool IsGroupKnown(const std::string& name) const
     {

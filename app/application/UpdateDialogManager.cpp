@@ -1,11 +1,9 @@
 #include "app/application/UpdateDialogManager.h"
 
-#include <algorithm>
-
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "app/application/AppGameSeams.h"
+#include "game/data/sync/ForcedUpdateUrl.h"
 
 namespace Tavo {
 
@@ -30,10 +28,7 @@ void UpdateDialogManager::Reset()
 
 bool UpdateDialogManager::IsAllowedStoreUrl(const std::string& url) const
 {
-    const TavoURL parsed(url);
-    const std::string scheme = parsed.GetScheme();
-    return (scheme == "https" || scheme == "http") &&
-           std::find(mStoreHosts.begin(), mStoreHosts.end(), parsed.GetHost()) != mStoreHosts.end();
+    return IsTrustedUpdateUrl(url, mStoreHosts);
 }
 
 bool UpdateDialogManager::ShowOptionalUpdate(const std::wstring& message, bool respectInterval)

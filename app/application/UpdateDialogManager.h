@@ -14,9 +14,10 @@ class IAppScreens;
 // only the accept button shows) or optional (at most once per 12 hours when
 // asked to respect the interval). Accepting opens the store page.
 //
-// The server's store address is used only when it is an http(s) address on
-// one of the store hosts; any other address (another scheme, another host)
-// is replaced by the default store page.
+// The server's store address is used only when it is an https address on
+// one of the store hosts; any other address (plain http, which anybody on the
+// way could rewrite, another scheme, another host) is replaced by the default
+// store page.
 class UpdateDialogManager {
 public:
     static constexpr uint64_t kOptionalIntervalMs = 43200000;  // 12 hours
@@ -30,6 +31,7 @@ public:
     void SetDefaultStoreUrl(const std::string& url) { mDefaultStoreUrl = url; }
     // Lower-case host names a server-given store address may point to.
     void SetStoreHosts(std::vector<std::string> hosts) { mStoreHosts = std::move(hosts); }
+    const std::vector<std::string>& GetStoreHosts() const { return mStoreHosts; }
 
     void ShowForcedUpdate(const std::wstring& message, const std::string& storeUrl);
     bool ShowOptionalUpdate(const std::wstring& message, bool respectInterval);

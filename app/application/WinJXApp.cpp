@@ -351,23 +351,8 @@ void WinJXApp::Init()
         mServices.data->RecordClientVersionCode();
 
     StartupStep("Resources");
-    if (mServices.resources) {
-        std::vector<std::string> locations;
-        if (mServices.data && GetUserFolders()) {
-            Buffer version;
-            // Downloaded content lives in the not-backed-up part of Application Support (the
-            // file driver's "No_Backup/" folder), where the content agent installs it.
-            const std::string contentFolder = GetUserFolders()->GetAppSupportFolder() + "No_Backup/content/";
-            if (ReadBufferFromFile(contentFolder + "zzversion", version)) {
-                const std::string text(reinterpret_cast<const char*>(version.GetDataPtr()), version.GetDataLen());
-                const long code = std::strtol(text.c_str(), nullptr, 10);
-                if (code != 0 && code >= mServices.data->GetClientVersionCode())
-                    locations.push_back(contentFolder);
-            }
-        }
-        locations.push_back("");
-        StartResources(locations);
-    }
+    if (mServices.resources)
+        StartResources(ResourceLocations());
     StartContent();
 
     // After the resources: the first configuration comes from the shipped copy until a reply is cached.

@@ -31,6 +31,7 @@ class KruspContentDownloaderLogic;
 
 class AppleSignIn;
 class BoostManager;
+class FileUtilsTavo;
 class CommonDataCache;
 class IInventoryItemHost;
 class InventorySyncManager;
@@ -313,6 +314,12 @@ public:
     // Opens the resource bundle at these locations and loads the groups kept from start to end
     // (the text fonts every screen draws with).
     void StartResources(const std::vector<std::string>& locations);
+    // The content system's folders: installed content (below Application Support's
+    // not-backed-up part), downloads, documents; null before the user folders exist.
+    std::shared_ptr<FileUtilsTavo> MakeContentFiles();
+    // Where the resources open from: the installed content when it is current, then the
+    // bundle. An install a crash interrupted is rolled back first, before anything opens.
+    std::vector<std::string> ResourceLocations();
     void UnloadGameResourceGroups();
     void UnloadMenuResourceGroups(bool dailyChallengeActive);
     // Starts the reload after new content: a loading picture for 21 updates,
@@ -410,6 +417,8 @@ public:
     void SetLastSeenVKQTimestamp(int64_t timestamp);
     void SetForcedUpdateInfo(bool forced, const std::string& storeUrl, const std::string& message);
     bool IsForcedUpdate() const { return mForcedUpdate; }
+    const std::string& GetForcedUpdateUrl() const { return mForcedUpdateUrl; }
+    const std::string& GetForcedUpdateMessage() const { return mForcedUpdateMessage; }
     bool CheckAgeRestriction(bool silent, bool socialLogin);
     void ShowFacebookConnect(bool silent);
     bool GetSpinReportFlag() const { return mSpinReportFlag; }

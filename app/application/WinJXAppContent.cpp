@@ -37,6 +37,7 @@
 #include "game/data/sync/ContentState.h"
 #include "game/features/content/CLDownloadIndicator.h"
 #include "game/features/content/ContentSystem.h"
+#include "game/features/content/UpdateInstaller.h"
 #include "game/features/content/DownloadDialogs.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
@@ -309,7 +310,8 @@ void WinJXApp::StartContent()
     settings.downloader.deviceId = [this] {
         return GetMetricsManager() ? GetMetricsManager()->GetDeviceId() : std::string();
     };
-    const std::string contentFolder = folders->GetAppSupportFolder() + "No_Backup/content/";
+    std::shared_ptr<FileUtilsTavo> files = MakeContentFiles();
+    const std::string contentFolder = files->GetContentFolder();
     const auto streams = [this]() -> RSBResStreamsManager* {
         return mServices.resources ? mServices.resources->GetResStreamsManager() : nullptr;
     };
@@ -363,8 +365,6 @@ void WinJXApp::StartContent()
     content->gems = std::make_unique<RareGemResourceGroups>(std::move(gemServices));
     content->finishers = std::make_unique<ContentResourceGroups>(std::move(finisherServices));
 
-    auto files = std::make_shared<FileUtilsTavo>(contentFolder, folders->GetCachesFolder() + "download/",
-                                                 folders->GetDocumentsFolder(), std::string());
     content->downloader = Content::CreateContentSystem(nullptr, files,
                                                        std::make_shared<BackgroundTaskQueueLogic>(),
                                                        GetScreenSizeClass(), settings);
@@ -376,6 +376,31 @@ void WinJXApp::StartContent()
     // No rare-gem group yet, and finishers count as delivered: shared content is checked now.
     mContent->downloader->SetGroupPriorities(1, {});
     mContent->downloader->SetGroupPriorities(0, {});
+}
+
+std::shared_ptr<FileUtilsTavo> WinJXApp::MakeContentFiles()
+{
+    IUserFolders* folders = GetUserFolders();
+    if (!folders)
+        return nullptr;
+    return std::make_shared<FileUtilsTavo>(FileUtilsTavo::ContentFolderIn(folders->GetAppSupportFolder()),
+                                           folders->GetCachesFolder() + "download/", folders->GetDocumentsFolder(),
+                                           mServices.resources ? mServices.resources->GetBundleFolder() : std::string());
+}
+
+std::vector<std::string> WinJXApp::ResourceLocations()
+{
+    std::vector<std::string> locations;
+    if (std::shared_ptr<FileUtilsTavo> files = MakeContentFiles()) {
+        if (Content::UpdateInstallerLogic(files).Recover())
+            ConnectionLog::LogWarning(__LINE__, "Resources", "an interrupted content install was rolled back");
+        if (mServices.data && files->IsContentCurrent(mServices.data->GetClientVersionCode())) {
+            ConnectionLog::LogInfo(__LINE__, "Resources", "installed content opens before the bundle");
+            locations.push_back(files->GetContentFolder());
+        }
+    }
+    locations.push_back("");
+    return locations;
 }
 
 void WinJXApp::UpdateContent()

@@ -258,11 +258,8 @@ void WinJXApp::ReloadContent()
     DropCurrentScreen();
     if (mServices.resources) {
         mServices.resources->ReleaseAll();
-        std::vector<std::string> locations;
-        if (GetUserFolders())
-            locations.push_back(GetUserFolders()->GetAppSupportFolder() + "content/");
-        locations.push_back("");
-        StartResources(locations);
+        // The content just installed (its version written) opens before the bundle.
+        StartResources(ResourceLocations());
     }
     IsUserPlayingMusic();
     if (mServices.screens)

@@ -52,6 +52,7 @@ public:
     const std::string& GetError() const { return mError; }
     ResourceManager* GetManager() const { return mManager.get(); }
     RSBResStreamsManager* GetResStreamsManager() const override { return mStreams.get(); }
+    std::string GetBundleFolder() const override { return mBundleFolder; }
 
 private:
     std::string mBundleFolder;

@@ -14,6 +14,8 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "app/application/AppLiveOps.h"
@@ -24,6 +26,7 @@
 #include "game/ads/targeting/AdTargetingProviders.h"
 #include "app/application/DeviceIdentity.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
+#include "app/application/UpdateDialogManager.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/ads/tracking/CustomTracking.h"
@@ -98,7 +101,12 @@ public:
     int GetLoginState() const override { return 0; }
     void RequestAuthentication() override {}
     void OnSessionExpired() override {}
-    void ShowForcedUpdate(const std::string&, const std::string&) override {}
+    // The manager's environment above this one takes the server's forced update to the
+    // application's host; one reaching this far was not shown.
+    void ShowForcedUpdate(const std::string&, const std::string&) override
+    {
+        ReportUnwired("ProgramEnvironment::ShowForcedUpdate");
+    }
     void SetCrashReportValue(const std::string&, const std::string&) override {}
 
 private:
@@ -216,6 +224,19 @@ public:
     {
         if (const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
             challenge->DescribeResult(record);
+    }
+    // The server says this client must be upgraded: the forced prompt shows, and the application
+    // keeps the answer so that the main menu shows it again whenever the player closes it.
+    void ShowForcedUpdate(const std::string& message, const std::string& checkedUrl) override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (!app)
+            return;
+        const bool shown = app->IsForcedUpdate();
+        app->SetForcedUpdateInfo(true, checkedUrl, message);
+        // Every request of the start-up may answer so: one prompt at a time.
+        if (!shown)
+            UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(message), checkedUrl);
     }
 
 private:
@@ -771,6 +792,8 @@ void ProgramConnectedData::Init()
     services.http = mSettings.http;
     // Its network service is the process-wide one made above.
     mParts->manager = ConnectedDataManager::Create(services);
+    // A forced update's store address is taken only on the store's own hosts.
+    mParts->manager->SetUpdateHosts(UpdateDialogManager::GetInstance().GetStoreHosts());
     mParts->managerEnvironment = std::make_unique<ManagerRequestEnvironment>(*mParts->manager, &mParts->environment);
     // The server confirmed the deletion: the install's ids go with the player's data, and the
     // usage gate follows the profile the data is back to (no answer).

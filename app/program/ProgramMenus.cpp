@@ -32,6 +32,8 @@
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
 #include "game/screens/menus/MainMenuServices.h"
+#include "app/application/UpdateDialogManager.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "app/program/ShellScreens.h"
 
@@ -172,6 +174,13 @@ void ProgramMenus::Install()
 
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
+    // A forced update the server answered stays on the main menu: closed, it shows again, so
+    // the player cannot play on this client.
+    GetMainMenuServices().isForcedUpdatePending = [this] { return mApp.IsForcedUpdate(); };
+    GetMainMenuServices().showForcedUpdate = [this] {
+        UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp.GetForcedUpdateMessage()),
+                                                           mApp.GetForcedUpdateUrl());
+    };
     GetMainMenuServices().clearCurrentTournament = [] {
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetController().ClearCurrentTour();

@@ -89,7 +89,9 @@ void AsyncRemakeRequestTask::Execute()
     // The request sent again is a download of its own, on the same partial file.
     mInfo->ReleasePartial();
     if (service && listener != DummyNetworkServiceListener::Get()) {
-        service->SendRequestWithId(mInfo->GetDescription(), mInfo->GetRequestId(), listener, mInfo->GetUserValue());
+        StructuredData again;
+        mInfo->MakeSendAgainDescription(again);
+        service->SendRequestWithId(again, mInfo->GetRequestId(), listener, mInfo->GetUserValue());
     }
 }
 

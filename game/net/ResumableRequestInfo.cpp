@@ -1,8 +1,11 @@
 #include "game/net/ResumableRequestInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -121,6 +124,8 @@ ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, in
       mCacheFolder(cacheFolder),
       mDiscardExisting(resumePosition == -1)
 {
+    mSentAgain = std::max<int64_t>(0, mDescription.GetInt64("$.sentAgain", 0));
+    mRestartsFromZero = std::max<int64_t>(0, mDescription.GetInt64("$.restartedFromZero", 0));
     const int64_t maxDownload = mDescription.GetInt64("$.maxDownloadBytes", 0);
     if (maxDownload > 0 && static_cast<uint64_t>(maxDownload) < mMaxSize) {
         mMaxSize = static_cast<uint64_t>(maxDownload);
@@ -272,6 +277,27 @@ bool ResumableRequestInfo::ParseContentRange(const std::string& text, uint64_t& 
         return true;
     }
     return ResumableParseCount(totalText, total) && last < total;
+}
+
+void ResumableRequestInfo::MakeSendAgainDescription(StructuredData& out) const
+{
+    static const char* const kCounted[] = {"sentAgain", "restartedFromZero", "diskBufferSize"};
+    out.Clear();
+    out.BeginObject();
+    if (const StructuredData::Node* root = mDescription.GetRoot(); root && root->IsContainer()) {
+        for (const StructuredData::Node* node = root->ChildrenBegin(); node != root->ChildrenEnd(); node = node->Next()) {
+            const char* name = node->GetName();
+            if (!name || std::any_of(std::begin(kCounted), std::end(kCounted),
+                                     [name](const char* counted) { return std::strcmp(name, counted) == 0; })) {
+                continue;
+            }
+            out.AddValue(name, node);
+        }
+    }
+    out.AddInt64("sentAgain", mSentAgain + 1);
+    out.AddInt64("restartedFromZero", mRestartsFromZero + (mRestartedFromZero ? 1 : 0));
+    out.AddInt64("diskBufferSize", static_cast<int64_t>(std::min<size_t>(mDiskBufferSize * 2, size_t{64} << 20)));
+    out.EndObject();
 }
 
 bool ResumableRequestInfo::Fail(int code)
@@ -445,6 +471,14 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
         return Fail(kSizeMismatch);
     }
     // The whole file (a fresh download, or a server that ignored the range).
+    if (mResumePosition > 0) {
+        if (mRestartsFromZero >= kMaxRestartsFromZero) {
+            // It would only send the whole file again each time it is asked for the rest.
+            DeletePartialFiles();
+            return Fail(kSizeMismatch);
+        }
+        mRestartedFromZero = true;
+    }
     mValidator = lastModified.size() > 63 ? lastModified.substr(0, 63) : lastModified;
     mExpectedSize = contentLength >= 0 ? static_cast<uint64_t>(contentLength) : kUnknownSize;
     if (mExpectedSize != kUnknownSize && mExpectedSize > mMaxSize) {
@@ -555,8 +589,13 @@ ResumableRequestInfo::Written ResumableRequestInfo::Write(const void* bytes, siz
         QueueCurrentBuffer();
         mCurrent ^= 1;
         if (mBusy[mCurrent]) {
-            // The disk is two buffers behind: stop, and send again from what is recorded.
+            // The disk is two buffers behind: stop, and send again from what is recorded,
+            // a bounded number of times.
             mCurrent = -1;
+            if (mSentAgain >= kMaxSendAgain) {
+                Fail(kCouldNotWriteToFile);
+                return Written::Failed;
+            }
             AddTask(std::make_unique<AsyncRemakeRequestTask>(shared_from_this()));
             return Written::SendAgain;
         }

@@ -52,6 +52,13 @@ public:
     // "maxDownloadBytes" can only lower it. Past it the download fails with kSizeMismatch.
     static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
 
+    // A download whose disk fell two buffers behind is sent again from what is on disk, each
+    // time with disk buffers twice as large, at most this many times; then it fails.
+    static constexpr int64_t kMaxSendAgain = 3;
+    // A server that ignores "Range" and sends the whole file again restarts it from zero at
+    // most this many times in one download (with its sends again); then it fails.
+    static constexpr int64_t kMaxRestartsFromZero = 2;
+
     enum class Prepared { Send, AlreadyComplete, Error };
     enum class Written { Kept, Failed, SendAgain };
 
@@ -84,7 +91,8 @@ public:
                     int64_t contentLength);
     // One body chunk. SendAgain: the disk is two buffers behind, the chunk is
     // dropped and sending the request again from the recorded count is
-    // queued; the transfer must stop. Failed: see GetErrorCode.
+    // queued; the transfer must stop. Failed: see GetErrorCode (also when the
+    // disk fell behind once more than kMaxSendAgain allows).
     Written Write(const void* bytes, size_t length);
     // The body ended: false (with an error code) when sizes differ; true when
     // the last write, the move to the target and the listener's completion
@@ -113,6 +121,9 @@ public:
     const std::string& GetPartialPath() const { return mPartialPath; }
     const std::string& GetQueueName() const { return mQueueName; }
     const StructuredData& GetDescription() const { return mDescription; }
+    // The description of this download sent again: its tries counted ("sentAgain",
+    // "restartedFromZero") and its disk buffers doubled.
+    void MakeSendAgainDescription(StructuredData& out) const;
 
     // "partial_" + bare file name of the target without extension + "_" + URL digest; empty when
     // the target has no usable file name. A download whose name is taken by another one uses the
@@ -166,6 +177,10 @@ private:
     uint64_t mReceived = 0;                 // main thread
     bool mDiscardExisting = false;
     int mErrorCode = 0;                     // main thread
+    // The tries of this download before this request, and whether this one restarted at zero.
+    int64_t mSentAgain = 0;
+    int64_t mRestartsFromZero = 0;
+    bool mRestartedFromZero = false;
 
     NetworkServiceManager* mService = nullptr;
     AsyncTaskManager* mTasks = nullptr;

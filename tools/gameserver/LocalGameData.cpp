@@ -63,6 +63,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "clientSecret": "local-client-secret", "mdmAppKey": "local-app-key", "appUpgrade": 0, "telemetryFreq": 300,
   "disabledFeatures": []})"},
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},
+        // The oldest client version the server serves: an older client's configuration request is
+        // answered with the forced update (message and store address) instead.
+        {"upgrade.json", R"({"minimumVersion": 0, "message": "A new version of Vantrelle Krusp is out.",
+  "app_url": "https://store.vantrelle.example/apps/vantrelle-krusp"})"},
         // The ads of the stand-in mediation client: every ad unit fills with a rewarded outcome.
         // The in-house ad service: no ad for any placement unless a test or a developer names one.
         {"mossel.json", R"({"placements": {}, "default": {"ads": []}})"},

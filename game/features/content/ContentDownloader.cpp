@@ -186,6 +186,7 @@ void KruspContentDownloaderLogic::PerformInstall(bool restart)
 {
     mInstaller->Log("====== Start DRUGS installation operation =======\n\n");
     bool failed = false;
+    bool installed = false;
     while (!mWaiting.empty()) {
         const UpdatePackage package = mWaiting.front();
         mWaiting.pop_front();
@@ -206,7 +207,12 @@ void KruspContentDownloaderLogic::PerformInstall(bool restart)
             mAgent->CommitUpdate();
         if (mServices.recordInstalled)
             mServices.recordInstalled(package);
+        installed = true;
     }
+    // The next start finds what was installed: start-up puts the content folder on the resource
+    // path only for content of this client version.
+    if (installed && mServices.clientVersionCode && !mFiles->MarkContentCurrent(mServices.clientVersionCode()))
+        Log("PerformInstall", "content version not written");
     if (failed) {
         // The later packages of the same update lived in the work folder that goes with it.
         mWaiting.clear();

@@ -39,7 +39,10 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
     auto parser = std::make_shared<HashListingParser>();
     std::shared_ptr<RegistryAccess> registry =
         settings.registry ? settings.registry : std::make_shared<RegistryAccessTavo>(driver);
-    auto baked = std::make_shared<BakedInContentDigest>(*parser, files, files->GetBundleFolder() + "SHA1.baked");
+    // The built-in list ships beside the bundle; without a bundle folder there is none (never one
+    // in whatever folder the process happens to run in).
+    const std::string bundle = files->GetBundleFolder();
+    auto baked = std::make_shared<BakedInContentDigest>(*parser, files, bundle.empty() ? std::string() : bundle + "SHA1.baked");
 
     std::unique_ptr<MasterDigestUpdaterLogic> master = CreateMasterDigestUpdater(files, registry, plain, settings.now);
     auto differ = std::make_unique<ContentDigestsListFilter>(std::make_shared<::HashListingParser>(), files, registry);

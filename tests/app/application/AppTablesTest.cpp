@@ -289,7 +289,8 @@ TEST(AppTables, OptionalUpdatePromptIntervalAndForcedStoreAddress)
         bool kept;
     };
     const UrlCase urls[] = {{"https://store.vantrelle.example/app/42", true},
-                            {"http://store.vantrelle.example/app/42", true},
+                            {"http://store.vantrelle.example/app/42", false},
+                            {"https://player@store.vantrelle.example/app/42", false},
                             {"", false},
                             {"javascript:alert(1)", false},
                             {"https://store.vantrelle.example.evil.example/", false},

@@ -355,4 +355,74 @@ TEST_F(ResumableDownloadQueueTest, DownloadsAreCappedWithOrWithoutALength)
     }
 }
 
+// A disk that never catches up (no worker takes the buffers): the download is sent again from what
+// is on disk, each time with buffers twice as large, until its tries are used up; then it fails.
+TEST_F(ResumableDownloadQueueTest, ADiskThatFallsBehindSendsAgainABoundedNumberOfTimes)
+{
+    const std::string bytes = QueueTestBytes(4 * kBufferSize);
+    for (int64_t tries = 0; tries <= Tavo::ResumableRequestInfo::kMaxSendAgain; ++tries) {
+        SCOPED_TRACE(tries);
+        Tavo::StructuredData description =
+            NetTest::FromJson("{\"url\":\"" + kUrl + "\",\"sentAgain\":" + std::to_string(tries) + "}");
+        auto info = std::make_shared<Tavo::ResumableRequestInfo>(description, kBufferSize,
+                                                                 folder + "slow" + std::to_string(tries) + ".zip", 0,
+                                                                 folder + "cacheArea/");
+        info->SetTargetFolders({folder});
+        info->Attach(nullptr, nullptr, &listener, 7, 1);
+        QueueTestTransaction t;
+        ASSERT_EQ(info->PrepareRequest(&t, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+        ASSERT_TRUE(info->OnResponse(200, "", "", static_cast<int64_t>(bytes.size())));
+        Tavo::ResumableRequestInfo::Written written = Tavo::ResumableRequestInfo::Written::Kept;
+        for (size_t at = 0; at < bytes.size() && written == Tavo::ResumableRequestInfo::Written::Kept; at += 1024)
+            written = info->Write(bytes.data() + at, 1024);
+        if (tries < Tavo::ResumableRequestInfo::kMaxSendAgain) {
+            ASSERT_EQ(written, Tavo::ResumableRequestInfo::Written::SendAgain);
+            Tavo::StructuredData again;
+            info->MakeSendAgainDescription(again);
+            EXPECT_EQ(again.GetString("$.url", ""), kUrl);
+            EXPECT_EQ(again.GetInt64("$.sentAgain", -1), tries + 1);
+            EXPECT_EQ(again.GetInt64("$.diskBufferSize", -1), 2 * kBufferSize);
+            EXPECT_EQ(again.GetInt64("$.restartedFromZero", -1), 0);
+        } else {
+            EXPECT_EQ(written, Tavo::ResumableRequestInfo::Written::Failed);
+            EXPECT_EQ(info->GetErrorCode(), Tavo::ResumableRequestInfo::kCouldNotWriteToFile);
+        }
+    }
+}
+
+// A server that answers the request for the rest with the whole file restarts it from zero, as
+// often as the download's tries allow; then the partial file goes and the download fails.
+TEST_F(ResumableDownloadQueueTest, AServerIgnoringTheRangeRestartsTheFileABoundedNumberOfTimes)
+{
+    const std::string target = folder + "pack.zip";
+    for (int64_t restarts = 0; restarts <= Tavo::ResumableRequestInfo::kMaxRestartsFromZero; ++restarts) {
+        SCOPED_TRACE(restarts);
+        // What an earlier try left: half of the file, its count recorded.
+        fs::create_directories(folder + "cacheArea/");
+        const std::string partial =
+            folder + "cacheArea/" + Tavo::ResumableRequestInfo::PartialFileName(target, kUrl);
+        QueueTestWrite(partial, QueueTestBytes(2000));
+        QueueTestWrite(partial + ".txt", "1000\nTue, 01 Dec 2026 10:00:00 GMT\n");
+        auto info = MakeInfo(target, 0, "\"restartedFromZero\":" + std::to_string(restarts));
+        QueueTestTransaction t;
+        ASSERT_EQ(info->PrepareRequest(&t, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+        EXPECT_EQ(t.headers["Range"], "bytes=1000-");
+        const bool restarted = info->OnResponse(200, "", "", 2000);
+        EXPECT_EQ(restarted, restarts < Tavo::ResumableRequestInfo::kMaxRestartsFromZero);
+        if (restarted) {
+            Tavo::StructuredData again;
+            info->MakeSendAgainDescription(again);
+            EXPECT_EQ(again.GetInt64("$.restartedFromZero", -1), restarts + 1);
+            info->Abandon();
+            for (int i = 0; i < 4; ++i)
+                Pump();
+        } else {
+            EXPECT_EQ(info->GetErrorCode(), Tavo::ResumableRequestInfo::kSizeMismatch);
+            EXPECT_FALSE(fs::exists(partial));
+            EXPECT_FALSE(fs::exists(partial + ".txt"));
+        }
+        info->ReleasePartial();
+    }
+}
+
 } // namespace

@@ -173,6 +173,48 @@ TEST_F(ResumableDownloadTest, BadTargetsAndShortBodiesFail)
     EXPECT_FALSE(fs::exists(folder + "short.bin"));
 }
 
+// Hostile answers to a download its kind bounds to 4 KB (as the content's master digest is): each
+// fails at its first request, without sending again, and leaves nothing in the cache area or at the
+// target.
+TEST_F(ResumableDownloadTest, AHostileServerCannotMakeABoundedDownloadLargeOrEndless)
+{
+    struct Case {
+        const char* name;
+        TavoTest::ServerReply reply;
+    };
+    TavoTest::ServerReply partialOfNothing = TavoTest::ServerReply::Bytes(std::string(100, 'x'), "text/plain");
+    partialOfNothing.status = 206;
+    partialOfNothing.headers.push_back({"Content-Range", "bytes 0-99/100"});
+    const Case cases[] = {
+        {"a page far larger than the kind", TavoTest::ServerReply::Bytes(std::string(2 << 20, '<'), "text/html")},
+        {"a large body cut off early", [] {
+             TavoTest::ServerReply reply = TavoTest::ServerReply::Bytes(ResumableTestBytes(1 << 20), "application/octet-stream");
+             reply.cutAfter = 8192;
+             return reply;
+         }()},
+        {"a range nobody asked for", partialOfNothing},
+    };
+    uint64_t userValue = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/files/hostile" + std::to_string(userValue) + ".bin";
+        server.AddRoute(path, [reply = c.reply](const TavoTest::ServerRequest&, GameServer&) { return reply; });
+        const std::string target = folder + "hostile.bin";
+        Tavo::StructuredData description = NetTest::FromJson(
+            "{\"url\":\"" + server.GetRootUrl() + path.substr(1) + "\",\"resumable\":true,\"maxDownloadBytes\":4096," +
+            "\"diskBufferSize\":4096,\"targetFilePath\":\"" + target + "\"}");
+        manager->SendRequest(description, &listener, userValue);
+        ASSERT_TRUE(WaitForEnd(userValue));
+        EXPECT_EQ(listener.events.back().kind, "failed");
+        EXPECT_EQ(server.CountRequests(path), 1u);
+        EXPECT_FALSE(fs::exists(target));
+        std::error_code error;
+        for (const auto& left : fs::directory_iterator(folder + "cacheArea/", error))
+            ADD_FAILURE() << "left in the cache area: " << left.path();
+        ++userValue;
+    }
+}
+
 TEST(ContentRangeTest, OnlyWellFormedRangesParse)
 {
     struct Case {

@@ -3,6 +3,8 @@
 // client configuration with its follow-ups (finishers, characters, local
 // notifications).
 
+#include <cstdlib>
+
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoServer {
@@ -52,10 +54,29 @@ ServerReply ClientError(LocalRequest& r)
     return r.Reply(r.Success());
 }
 
+// The forced update for a client older than the data's "minimumVersion" (the request's
+// "client_version" is a number: the server refuses any other).
+bool AnswersForcedUpdate(LocalRequest& r, Json::Value& reply)
+{
+    const Json::Value upgrade = r.game.ReadData("upgrade.json");
+    const int64_t minimum = upgrade.get("minimumVersion", 0).asInt64();
+    const std::string version = r.request.Param("client_version");
+    if (minimum <= 0 || version.empty() || std::strtoll(version.c_str(), nullptr, 10) >= minimum)
+        return false;
+    reply = Json::Value(Json::objectValue);
+    reply["result"] = "upgrade";
+    reply["message"] = upgrade.get("message", "");
+    reply["app_url"] = upgrade.get("app_url", "");
+    reply["current_version"] = std::to_string(minimum);
+    return true;
+}
+
 ServerReply ClientConfig(LocalRequest& r)
 {
     if (!r.request.HasParam("device_id"))
         return ServerReply::Error(101);
+    if (Json::Value upgrade; AnswersForcedUpdate(r, upgrade))
+        return r.Reply(upgrade);
     Json::Value reply = r.game.ReadData("config.json");
     const Json::Value player = r.game.GetPlayer(r.playerId);
     reply["result"] = "success";

@@ -1,5 +1,8 @@
 #include "game/features/content/digests/DigestUpdaters.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "game/features/content/download/ContentFileUtils.h"
 
 namespace Tavo::Content {
@@ -35,8 +38,10 @@ void MasterDigestUpdaterLogic::Update(const std::string& folder)
 {
     DownloadItem item;
     item.remotePath = "v" + std::to_string(mNow ? mNow() : 0) + "/SHA1";
-    item.targetPath = folder + "SHA1";
+    mFolder = folder;
+    item.targetPath = folder + kIncomingName;
     item.userData = this;
+    item.maxBytes = kMaxBytes;
     mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &MasterDigestUpdaterLogic::OnDownloaded));
     mAgent->Download(item);
 }
@@ -61,6 +66,12 @@ void MasterDigestUpdaterLogic::OnDownloaded(const std::string& path, const void*
     const std::string committed = mRegistry ? mRegistry->GetString("SHA1") : std::string();
     if (!mParser || !mParser->Parse(path, mMasterDigest))
         mMasterDigest.clear();
+    // Only a digest that parses replaces the one kept; whatever else came goes.
+    std::error_code error;
+    if (mMasterDigest.empty() || mFolder.empty())
+        std::filesystem::remove(path, error);
+    else
+        std::filesystem::rename(path, mFolder + "SHA1", error);
     const bool changed = !mMasterDigest.empty() && mMasterDigest != committed;
     mDigestCheckedEvent.Fire(mMasterDigest, changed);
 }
@@ -92,6 +103,7 @@ void ContentDigestsListUpdater::Update(const std::string& folder)
     item.remotePath = "v" + std::to_string(mLaunchSeconds) + "/SHA1S_LIST";
     item.targetPath = folder + "SHA1S_LIST";
     item.userData = this;
+    item.maxBytes = kMaxBytes;
     mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
     mAgent->Download(item);
 }
@@ -161,6 +173,7 @@ void ContentGroupListReader::Process()
     mDownload.clear();
     mCount = 0;
     mRefused = 0;
+    int read = 0;
     for (const auto& [local, remoteFolder] : mLists) {
         std::vector<std::string> lines;
         mFiles->ReadLines(mFolder + local, lines);
@@ -168,6 +181,8 @@ void ContentGroupListReader::Process()
             HashListing entry;
             if (!mParser->Parse(line, entry))
                 continue;
+            if (++read > kMaxEntries)
+                break;
             entry.mRemoteFolder = remoteFolder;
             const std::string installed = GetInstalledName(entry.mName);
             // The name becomes a path in the work folder and in the content folder.
@@ -243,9 +258,10 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
         // The list's name is a path on the server and its local name a file of the work folder.
         if (!IsSafeContentName(entry.mName) || !IsSafeContentName(local) || local.find('/') != std::string::npos)
             continue;
-        if (!mLists.emplace(local, entry.mRemoteFolder).second)
+        if (mLists.size() >= kMaxLists || !mLists.emplace(local, entry.mRemoteFolder).second)
             continue;
-        items.push_back(DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, folder + local, this});
+        items.push_back(
+            DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, folder + local, this, kMaxListBytes});
     }
     mPending = static_cast<int>(items.size());
     if (items.empty()) {

@@ -43,6 +43,10 @@ public:
 
 class MasterDigestUpdaterLogic : public MasterDigestUpdater {
 public:
+    // The master digest is one line naming a digest; anything larger is not one.
+    static constexpr uint64_t kMaxBytes = 4096;
+    // Where a new master digest lands until it parses: only then it replaces the one kept.
+    static constexpr const char* kIncomingName = "SHA1.incoming";
     MasterDigestUpdaterLogic(std::shared_ptr<RegistryAccess> registry, std::shared_ptr<DownloadAgent> agent,
                              std::unique_ptr<MasterDigestParser> parser, ContentClock now);
     ~MasterDigestUpdaterLogic() override;
@@ -64,11 +68,15 @@ private:
     std::unique_ptr<MasterDigestParser> mParser;
     ContentClock mNow;
     std::string mMasterDigest;
+    // The folder the last update was for, where the digest is kept as "SHA1".
+    std::string mFolder;
 };
 
 // Fetches "SHA1S_LIST" and keeps the entries that need updating (the differ's rule).
 class ContentDigestsListUpdater {
 public:
+    // One line per group list.
+    static constexpr uint64_t kMaxBytes = 4u << 20;
     ContentDigestsListUpdater(std::shared_ptr<DownloadAgent> agent, std::shared_ptr<BackgroundTaskQueue> queue,
                               std::shared_ptr<RegistryAccess> registry,
                               std::unique_ptr<ContentDigestsListFilter> differ, int64_t launchSeconds);
@@ -96,6 +104,8 @@ private:
 // Reads downloaded group digest lists into the files to download and those present.
 class ContentGroupListReader {
 public:
+    // The entries read from all lists of one check; lines past it are ignored.
+    static constexpr int kMaxEntries = 100000;
     ContentGroupListReader(std::shared_ptr<HashListingParser> parser, std::shared_ptr<FileUtilsTavo> files,
                            std::shared_ptr<DownloadPolicy> policy, std::shared_ptr<BakedInContentDigest> baked);
     // The folder of the downloaded lists and a map from local list name to remote folder.
@@ -127,6 +137,9 @@ private:
 
 class ContentGroupListUpdater {
 public:
+    // The group lists one check fetches, and the size of each.
+    static constexpr std::size_t kMaxLists = 4096;
+    static constexpr uint64_t kMaxListBytes = 4u << 20;
     ContentGroupListUpdater(std::shared_ptr<DownloadAgent> agent, std::shared_ptr<BackgroundTaskQueue> queue,
                             std::unique_ptr<ContentGroupListReader> reader, int64_t launchSeconds);
     virtual ~ContentGroupListUpdater();

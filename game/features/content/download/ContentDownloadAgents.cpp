@@ -52,6 +52,8 @@ void ResumableDownloadAgent::Download(const DownloadItem& item)
     description.AddInt64("timeout", 0);
     description.AddString("targetFilePath", item.targetPath.c_str());
     description.AddString("channel", kChannel);
+    if (item.maxBytes > 0)
+        description.AddInt64("maxDownloadBytes", static_cast<int64_t>(item.maxBytes));
     description.EndObject();
     const uint64_t key = mNextKey++;
     // Registered before sending: the service may answer from inside the call.

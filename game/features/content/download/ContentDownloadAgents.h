@@ -32,6 +32,9 @@ struct DownloadItem {
     std::string targetPath;
     // Handed back in the progress and downloaded events (callers pass themselves).
     const void* userData = nullptr;
+    // The most bytes a file of its kind may have (0: the download's own limit); a larger one
+    // fails without being kept.
+    uint64_t maxBytes = 0;
 };
 
 using DownloadFailureDelegate = Delegate2<const std::list<std::string>&, const std::string&>;

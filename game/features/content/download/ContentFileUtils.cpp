@@ -1,5 +1,6 @@
 #include "game/features/content/download/ContentFileUtils.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,7 +38,7 @@ FileUtilsTavo::FileUtilsTavo(IFileDriver* driver)
 {
     if (!driver)
         return;
-    mContentFolder = WithSlash(driver->GetNoBackupPath()) + "content/";
+    mContentFolder = ContentFolderIn(driver->GetApplicationSupportPath());
     mDownloadFolder = WithSlash(driver->GetCachesPath()) + "download/";
     mDocumentsFolder = WithSlash(driver->GetDocumentsPath());
     mBundleFolder = WithSlash(driver->GetBundlePath());
@@ -199,6 +200,21 @@ bool FileUtilsTavo::WriteLines(const std::list<std::string>& lines, const std::s
     std::error_code error;
     fs::rename(part, path, error);
     return !error;
+}
+
+bool FileUtilsTavo::IsContentCurrent(int32_t clientVersionCode)
+{
+    std::vector<std::string> lines;
+    if (!ReadLines(GetContentVersionPath(), lines) || lines.empty() || lines.front().size() > 12)
+        return false;
+    char* end = nullptr;
+    const long long code = std::strtoll(lines.front().c_str(), &end, 10);
+    return end != lines.front().c_str() && *end == '\0' && code > 0 && code >= clientVersionCode;
+}
+
+bool FileUtilsTavo::MarkContentCurrent(int32_t clientVersionCode)
+{
+    return clientVersionCode > 0 && WriteLines({std::to_string(clientVersionCode)}, GetContentVersionPath());
 }
 
 std::string FileUtilsTavo::GetFileSha1(const std::string& path)

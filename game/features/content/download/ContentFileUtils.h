@@ -4,6 +4,7 @@
 // lives, the fixed names of the files of a resource set, and the file
 // operations that downloading, checking and installing content need.
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     // Folders given directly: the content, download, documents and bundle folders.
     FileUtilsTavo(std::string contentFolder, std::string downloadFolder, std::string documentsFolder,
                   std::string bundleFolder);
+
+    // Where installed content lives below the Application Support folder: its not-backed-up
+    // part, as the file driver names it.
+    static std::string ContentFolderIn(const std::string& appSupportFolder)
+    {
+        return appSupportFolder + "No_Backup/content/";
+    }
 
     static const char* GetUIDataFileName() { return "export.uidata"; }
     static const char* GetLocationMapFileName() { return "location-to-manifest.map"; }
@@ -68,6 +76,12 @@ public:
     bool ReadLines(const std::string& path, std::vector<std::string>& lines) override;
     // Each line followed by CR LF, replacing the file (written beside it, then renamed).
     virtual bool WriteLines(const std::list<std::string>& lines, const std::string& path);
+    // The installed content was made for this client version and later ones: the version the
+    // last install wrote in "zzversion" is not below it (an update of the program that content
+    // predates makes the program's own resources count again).
+    bool IsContentCurrent(int32_t clientVersionCode);
+    // Records that the installed content is the one of this client version.
+    bool MarkContentCurrent(int32_t clientVersionCode);
     // 40 lower-case hex digits; a file that cannot be read gives the digest of no bytes.
     virtual std::string GetFileSha1(const std::string& path);
     // Names (no folder) of the entries whose names match a wildcard pattern ("*", "?").

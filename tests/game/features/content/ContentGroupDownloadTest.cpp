@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/features/content/ContentGroupDownload.h"
+#include "game/features/content/digests/DigestUpdaters.h"
+#include "game/features/content/digests/HashListing.h"
+#include "game/features/content/download/ContentFileUtils.h"
 
 namespace {
 
 using Tavo::Content::HashListing;
 using Tavo::Content::HashListings;
+namespace fs = std::filesystem;
 
 // Remembers every download; the test completes them.
 class RecordingAgent : public Tavo::DownloadAgent {
@@ -131,6 +140,79 @@ TEST(ContentGroupDownload, CancelStopsTheCountdown)
     g.queue->Update();
     EXPECT_EQ(g.installer.runs, 1);
     EXPECT_EQ(g.done, 1);
+}
+
+class DigestRegistry : public ::RegistryAccess {
+public:
+    std::string GetString(const std::string&) override { return committed; }
+    void SetString(const std::string&, const std::string& value) override { committed = value; }
+    std::string committed;
+};
+
+std::string DigestFileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The master digest a check fetches replaces the one kept in the download folder only when it
+// parses: whatever else the server sends (a page, bytes, nothing) is removed and the good digest
+// stays. The fetch is bounded to what a master digest can be.
+TEST(MasterDigestUpdate, OnlyADigestThatParsesReplacesTheOneKept)
+{
+    const fs::path folder = fs::temp_directory_path() / ("master-digest-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string download = folder.string() + "/";
+    auto files = std::make_shared<Tavo::FileUtilsTavo>(download + "content/", download, download, std::string());
+    auto agent = std::make_shared<RecordingAgent>();
+    auto registry = std::make_shared<DigestRegistry>();
+    Tavo::Content::MasterDigestUpdaterLogic updater(
+        registry, agent, std::make_unique<Tavo::Content::MasterDigestParserLogic>(files), [] { return int64_t{7}; });
+    std::vector<std::string> heard;
+    struct Listener {
+        std::vector<std::string>* heard;
+        void Checked(const std::string& digest, bool changed) { heard->push_back(digest + (changed ? " changed" : "")); }
+    } listener{&heard};
+    updater.mDigestCheckedEvent.Add(
+        Tavo::Delegate2<const std::string&, bool>(&listener, &Listener::Checked));
+
+    const std::string good = "SHA1(SHA1S_LIST)= 0123456789abcdef0123456789abcdef01234567\n";
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::string heard;  // the digest the check goes on with
+        std::string kept;   // the download folder's "SHA1" afterwards
+    };
+    const Case cases[] = {
+        {"a digest", good, "0123456789abcdef0123456789abcdef01234567 changed", good},
+        {"a page", "<html><body>Service unavailable</body></html>", "", good},
+        {"random bytes", std::string("\x01\xfe\x00\x7f", 4), "", good},
+        {"nothing", "", "", good},
+        {"a new digest", "SHA1(SHA1S_LIST)= fedcba9876543210fedcba9876543210fedcba98\n",
+         "fedcba9876543210fedcba9876543210fedcba98 changed",
+         "SHA1(SHA1S_LIST)= fedcba9876543210fedcba9876543210fedcba98\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        updater.Update(download);
+        ASSERT_FALSE(agent->items.empty());
+        EXPECT_EQ(agent->items.back().remotePath, "v7/SHA1");
+        EXPECT_EQ(agent->items.back().maxBytes, Tavo::Content::MasterDigestUpdaterLogic::kMaxBytes);
+        // The server's answer lands at the item's target.
+        std::ofstream(agent->items.back().targetPath, std::ios::binary) << c.answer;
+        agent->Complete(agent->items.size() - 1);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0], c.heard);
+        EXPECT_EQ(DigestFileText(folder / "SHA1"), c.kept);
+        // Nothing but the kept digest is left in the download folder.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"SHA1"});
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,0 +1,88 @@
+// A client the server no longer serves: the local game server answers the configuration request
+// of a version below its "minimumVersion" with the forced update. The program shows the update
+// prompt with only its UPDATE button; UPDATE opens the store page the server named, and the main
+// menu shows the prompt again at once, so a tap on Play behind it starts nothing. The next start
+// meets the same answer and the same prompt.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+#include "app/application/UpdateDialogManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+constexpr const char* kStorePage = "https://store.vantrelle.example/apps/vantrelle-krusp?from=update";
+
+class ForcedUpdateFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    ForcedUpdateFlowTest() : ProgramFlowTest("forcedupdateflow") {}
+
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "upgrade.json")
+            << R"({"minimumVersion": 2000000000, "message": "This version is too old to play.", "app_url": ")"
+            << kStorePage << R"("})";
+        // The desktop's opener stands in for the store: it notes the page it was asked to open.
+        const fs::path opener = mDir / "opener.sh";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
+        fs::permissions(opener, fs::perms::owner_all);
+    }
+};
+
+TEST_F(ForcedUpdateFlowTest, TheServersForcedUpdateShowsThePromptAgainUntilThePlayerUpdates)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string options = "--url-opener '" + At("opener.sh") + "'";
+    // UPDATE at (210, 570); Play below the prompt at (320, 660).
+    const std::string failure =
+        RunProgram("wait GenericPopup\nframes 30\ntexts " + At("prompt.txt") + "\ntap 210 570\nframes 30\n"
+                   "wait GenericPopup\nframes 30\ntexts " + At("again.txt") + "\ntap 320 660\nframes 90\n"
+                   "wait GenericPopup\ntexts " + At("played.txt") + "\n",
+                   options);
+    ASSERT_EQ(failure, "");
+    EXPECT_GE(mLocal.Server().CountRequests("iosUniversal/getConfigV2.php"), 1u);
+
+    const auto prompt = ReadScreenTexts(At("prompt.txt"));
+    EXPECT_EQ(FirstText(prompt, "Text_Notify_Header"), "UPDATE AVAILABLE!");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(prompt, "Text_Notify_Desc", "This version is too old to play."));
+    EXPECT_EQ(FirstText(prompt, "Text_YES_Button"), "UPDATE");
+    // UPDATE opened the server's store page, and the prompt is back.
+    EXPECT_EQ(TavoProgramTest::WaitForTexts(At("opened.txt"), {kStorePage}), std::string(kStorePage) + "\n")
+        << Output();
+    const auto again = ReadScreenTexts(At("again.txt"));
+    EXPECT_EQ(FirstText(again, "Text_Notify_Header"), "UPDATE AVAILABLE!");
+    // A tap on Play behind it opened nothing: the screen shows what it showed.
+    EXPECT_EQ(TavoProgramTest::FileText(At("played.txt")), TavoProgramTest::FileText(At("again.txt")));
+
+    // The next start is refused the same way.
+    ASSERT_EQ(RunProgram("wait GenericPopup\nframes 30\ntexts " + At("restart.txt") + "\n", options), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("restart.txt")), "Text_Notify_Header"), "UPDATE AVAILABLE!");
+}
+
+// A server address over plain http would let anybody on the way swap the store page: the prompt
+// sends the player to the game's own store page instead.
+TEST_F(ForcedUpdateFlowTest, APlainHttpStoreAddressIsReplacedByTheGamesOwnStorePage)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::ofstream(mDir / "server" / "data" / "upgrade.json")
+        << R"({"minimumVersion": 2000000000, "message": "Update now.",)"
+           R"( "app_url": "http://store.vantrelle.example/apps/vantrelle-krusp"})";
+    ASSERT_EQ(RunProgram("wait GenericPopup\nframes 30\ntap 210 570\nframes 30\nwait GenericPopup\n",
+                         "--url-opener '" + At("opener.sh") + "'"),
+              "");
+    const std::string kOwnPage = Tavo::UpdateDialogManager::kDefaultStoreUrl;
+    EXPECT_EQ(TavoProgramTest::WaitForTexts(At("opened.txt"), {kOwnPage}), kOwnPage + "\n");
+}
+
+} // namespace
