@@ -115,10 +115,12 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     });
     const int64_t before = ServerPlayer()["coins"].asInt64();
 
-    // The card's tap claims; the chest the reward dialogs show opens with a tap.
+    // The card's tap claims; the chest the reward dialogs show opens with a tap on it and closes
+    // with one beside it; the cup's information that follows closes with its X.
     ASSERT_EQ(RunProgram(std::string(kLobby) + "texts " + At("lobby.txt") + "\n" + kLastWeekCard +
-                         "frames 240\ntexts " + At("chest.txt") + "\ntap 320 440\nframes 240\ntexts " +
-                         At("claimed.txt") + "\n"),
+                         "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
+                         "\ntap 320 900\nwait TourInfoAndLB\nframes 40\ntexts " + At("info.txt") +
+                         "\ntap 575 115\nframes 60\ntexts " + At("claimed.txt") + "\n"),
               "");
     const auto lobby = TavoProgramTest::ReadScreenTexts(At("lobby.txt"));
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Last Week's Cup"));
@@ -126,10 +128,13 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return RewardClaims() == 1; }));
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), before + 500);
     EXPECT_TRUE(ServerPlayer()["tournaments"]["last-week"]["claimed"].asBool());
-    // The claimed contest leaves the lobby's cards.
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Text_Rewards", "coins 500"));
+    // The chest's end shows the cup's information; behind it the claimed contest left the lobby.
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("info.txt")), "Text_TournamentName", "Last Week's Cup"));
     const auto claimed = TavoProgramTest::ReadScreenTexts(At("claimed.txt"));
     EXPECT_FALSE(ShowsText(claimed, "Middle_Text", "Claim your Reward"));
     EXPECT_FALSE(ShowsText(claimed, "TitleText", "Last Week's Cup"));
+    EXPECT_TRUE(ShowsText(claimed, "TitleText", "VIP Marathon"));
 
     // After a restart nothing is offered to claim again, and the history keeps the claim.
     ASSERT_EQ(RunProgram(std::string(kLobby) + "texts " + At("again.txt") + "\ntap 130 275\nwait CSTourHistory\n"
