@@ -575,6 +575,8 @@ private:
     bool mStartGamePending = false;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     std::unique_ptr<TourFeature> mTournaments;
+    // Hands the loadout's changes (boost slots, levels, the rare gem) to the tournament referee.
+    std::unique_ptr<QZ::Messaging::IHandler> mTourLoadoutRelay;
     std::shared_ptr<AppContent> mContent;
     std::unique_ptr<SpinBoardFeature> mSpinBoard;
     // The weekly leaderboard's request and the records it fills; fetched on each main menu.

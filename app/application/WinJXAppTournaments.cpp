@@ -10,15 +10,72 @@
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/screens/CSBoostLoadOut.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/features/raregems/RareGemTracker.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/StoreController.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
 
 namespace Tavo {
+
+namespace {
+
+// The referee judges the loadout only from what it is told: the boost manager and the loadout
+// screen report each slot (114) and each new level (90), the rare-gem tracker the gem equipped or
+// taken off (85, 86). A gem equipped in an earlier session was never announced, so every slot
+// report also brings the gem equipped now.
+class TourLoadoutRelay final : public QZ::Messaging::IHandler {
+public:
+    TourLoadoutRelay(TourFeature& tournaments, std::function<std::string()> activeRareGem)
+        : mTournaments(tournaments), mActiveRareGem(std::move(activeRareGem))
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            for (int32_t id : kMessages)
+                if (!dispatcher->IsSubscribed(this, id))
+                    dispatcher->Subscribe(this, id, 0);
+    }
+    ~TourLoadoutRelay() override
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->UnsubscribeAll(this);
+    }
+    bool HandleMessage(int32_t messageId, void* payload) override
+    {
+        TourReferee& referee = mTournaments.GetReferee();
+        if (messageId == BoostManager::kMsgSlotChanged) {
+            if (mActiveRareGem)
+                referee.SetRareGem(mActiveRareGem());
+            if (const auto* slot = static_cast<const BoostSlotChangedMessage*>(payload))
+                referee.SetSlot(slot->slot, slot->boostId, slot->ownedLevel);
+        } else if (messageId == CSBoostLoadOut::kMsgBoostLevelChanged) {
+            if (const auto* level = static_cast<const CSBoostLoadOut::BoostLevelMessage*>(payload))
+                referee.SetBoostLevel(level->id, level->level);
+        } else if (messageId == RareGemTracker::kMsgRareGemEquipped && payload != nullptr) {
+            referee.SetRareGem(static_cast<const RareGemDescriptor*>(payload)->mId);
+        } else if (messageId == RareGemTracker::kMsgRareGemEquipped || messageId == RareGemTracker::kMsgRareGemUnequipped) {
+            referee.SetRareGem(std::string());
+        }
+        return true;
+    }
+
+private:
+    static constexpr int32_t kMessages[] = {BoostManager::kMsgSlotChanged, CSBoostLoadOut::kMsgBoostLevelChanged,
+                                            RareGemTracker::kMsgRareGemEquipped,
+                                            RareGemTracker::kMsgRareGemUnequipped};
+    TourFeature& mTournaments;
+    std::function<std::string()> mActiveRareGem;
+};
+
+} // namespace
 
 void WinJXApp::StartTournaments()
 {
@@ -65,7 +122,38 @@ void WinJXApp::StartTournaments()
         PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
         return data ? UserTracker(*data).GetCurrentUser() : nullptr;
     };
+    // The loadout screen shown for a tournament that has ended leaves for the main menu (its
+    // popup shows once a visit).
+    services.warnLoadoutTourEnded = [](const std::string& name) {
+        CocosView* view = CocosSceneManager::GetInstance()->GetCurrentStateView();
+        if (view == nullptr || view->name != "BoostLoadOutView")
+            return;
+        auto* loadout = dynamic_cast<CSBoostLoadOut*>(view->root);
+        for (ICocosViewLifeCycle* node : view->GetLifeCycleNodes())
+            if (loadout == nullptr)
+                loadout = dynamic_cast<CSBoostLoadOut*>(node);
+        if (loadout != nullptr)
+            loadout->ShowContestEndedPopup(name);
+    };
+    // A tournament's reward goes through the store's reward claim: the server pays it once and
+    // the purchase reward dialogs show what it paid.
+    services.claimStoreReward = [](std::shared_ptr<ProductInfo> product, const std::string& tourId,
+                                   std::function<void(int)> completion) {
+        StoreController* store = StoreController::GetInstance();
+        PurchaseInfo* purchase =
+            store ? store->ClaimRewardProduct(product.get(), [product, completion](PurchaseInfo* claim) {
+                if (claim != nullptr && completion)
+                    completion(claim->GetState());
+            }, tourId)
+                  : nullptr;
+        // Refused before it started (no network): the claim ends as failed.
+        if (purchase == nullptr && completion)
+            completion(PurchaseInfo::kFailed);
+    };
     mTournaments = std::make_unique<TourFeature>(std::move(services));
+    mTourLoadoutRelay = std::make_unique<TourLoadoutRelay>(*mTournaments, [this] {
+        return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string();
+    });
     // The tournament screens, and what they ask of the application.
     RegisterTourScreenReaders();
     GetTourScreenServices().networkAvailable = mServices.isNetworkReachable;
@@ -81,6 +169,7 @@ void WinJXApp::StartTournaments()
     // tournament's rule set. The entry is used when the round starts; turning back from the
     // loadout refunds it.
     GetTourScreenServices().playCurrentTour = [this] { ProceedToPreGame(0); };
+    GetTourScreenServices().claimReward = [this](const std::string& tourId) { mTournaments->ClaimReward(tourId); };
 }
 
 void WinJXApp::PlayLastGameReplay()
@@ -98,6 +187,7 @@ void WinJXApp::PlayLastGameReplay()
 void WinJXApp::StopTournaments()
 {
     GetTourScreenServices() = TourScreenServices();
+    mTourLoadoutRelay.reset();
     mTournaments.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
 #include "app/program/ProgramUserReport.h"
@@ -76,7 +77,13 @@ public:
     void SetEventPageUrl(const std::string&) override {}
     TourEntryCost TourCost(const std::string&) const override { return {}; }
     void TrackCurrencyFlow(const std::string&, int64_t, const std::string&, const std::string&) override {}
-    void SetTourScorePost(const std::string&, int, const std::string&, const StructuredData::Node*) override {}
+    // The server's verdict on a reported tournament score, with the list it answered.
+    void SetTourScorePost(const std::string& tourId, int state, const std::string& reason,
+                          const StructuredData::Node* leaderboard) override
+    {
+        if (TourFeature* tournaments = TourFeature::GetInstance())
+            tournaments->GetLeaderboards().ApplyScoreVerdict(tourId, state == kRejectedVerdict, reason, leaderboard);
+    }
     // The quest progress the reported rounds made (the quest board reads it while it is closed).
     void ReadSharedReplyParts(const StructuredData& reply) override
     {
@@ -84,6 +91,7 @@ public:
     }
 
 private:
+    static constexpr int kRejectedVerdict = 2;
     PlayerDataCache& mPlayer;
     std::function<std::string()> mPlatformId;
     std::function<std::string()> mSyntheticId;

@@ -71,7 +71,13 @@ const std::vector<LocalRoute>& ConsentRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
-void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player);
+// The user report's answer on the reported tournament scores ("tour_leaderboards"): each played
+// round's tournament, its verdict (a tournament not running refuses it) and its list.
+Json::Value TournamentScoreVerdicts(LocalRequest& request, const std::string& reportsJson, const Json::Value& player);
+// The purchase route's "tournamentClaim": the reward of the player's standing in an ended
+// tournament ("featureId"), paid once.
+ServerReply ClaimTournamentReward(LocalRequest& request);
 // The user report's inventory change (JSON text: the granted gems' signed count changes under
 // "uberGemGrants") applied to the player's granted gems; a count never falls below 0 and a gem
 // at 0 is dropped. Anything not a whole-number change is ignored.

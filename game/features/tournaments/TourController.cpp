@@ -169,6 +169,15 @@ void TourController::OnTourStateChanged(const std::string& tourId)
     if (!tour) return;
     const TourStateChange change = tour->GetNextStateChange();
     if (change.dueTime != 0) m_schedule.Push(change);
+    CheckBoostLoadOutForEndedTour(tourId);
+}
+
+void TourController::CheckBoostLoadOutForEndedTour(const std::string& tourId)
+{
+    if (tourId.empty() || tourId != m_currentTourId || !m_services.warnLoadoutTourEnded) return;
+    auto tour = m_catalogue.GetTourInfo(tourId);
+    if (!tour || tour->GetState() <= 1) return;
+    m_services.warnLoadoutTourEnded(tour->GetName());
 }
 
 bool TourController::HandleMessage(int messageId, const std::string& payload)
@@ -199,6 +208,8 @@ bool TourController::HandleMessage(int messageId, const std::string& payload)
         else m_rebuildPending = true;
         break;
     }
+    case TourMessages::kPopupClosed:
+    case TourMessages::kSceneViewClosed: CheckBoostLoadOutForEndedTour(m_currentTourId); break;
     default: break;
     }
     return true;

@@ -36,6 +36,9 @@ struct TourServices {
     std::function<bool()> requestCatalogue;                               // queues the catalogue request
     std::function<bool(const std::string&)> requestProgress;              // queues a progress request
     std::function<void()> refreshBoostProgress;
+    // Warns the boost loadout screen, when it is the screen shown, that the tournament (by name)
+    // it is about to play has ended.
+    std::function<void(const std::string&)> warnLoadoutTourEnded;
     uint32_t randomSeed = 5489u;
 };
 
@@ -113,6 +116,9 @@ private:
     void TickSchedule();
     void TickProgress();
     void OnTourStateChanged(const std::string& tourId);
+    // The current tournament computes its results, has ended or expired: the loadout shown for it
+    // is warned.
+    void CheckBoostLoadOutForEndedTour(const std::string& tourId);
 
     TourServices m_services;
     std::mt19937 m_random;

@@ -108,7 +108,12 @@ private:
 };
 
 TourFeature::TourFeature(TourFeatureServices services)
-    : m_services(std::move(services)), m_replayFile(m_services.documentsFolder)
+    : m_services(std::move(services)),
+      m_replayFile(m_services.documentsFolder),
+      m_rewards([this](std::shared_ptr<ProductInfo> product, const std::string& tourId,
+                       std::function<void(int)> completion) {
+          m_services.claimStoreReward(std::move(product), tourId, std::move(completion));
+      })
 {
     m_controller = std::make_unique<TourController>(ControllerServices());
     m_leaderboards = std::make_unique<TourLeaderboardController>(*m_controller);
@@ -190,6 +195,7 @@ TourServices TourFeature::ControllerServices()
         return engine != nullptr ? engine->GetConfig()->gameDuration / KruspCore::ConfigKeys::kTicksPerSecond : 60;
     };
     services.applyRuleset = [this](const ITourRulesetValues* rules) { ApplyRuleset(rules); };
+    services.warnLoadoutTourEnded = [this](const std::string& name) { m_services.warnLoadoutTourEnded(name); };
     services.requestCatalogue = [this] {
         Queue(std::make_unique<VXGetToursTask>(m_services.network, m_services.urls, *m_netHost));
         return true;

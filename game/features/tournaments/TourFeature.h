@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/tournaments/PokeController.h"
 #include "game/features/tournaments/ReplayFile.h"
 #include "game/features/tournaments/TourController.h"
@@ -20,6 +21,7 @@
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/TourNetHost.h"
 #include "game/features/tournaments/TourReferee.h"
+#include "game/features/tournaments/TourRewardHandler.h"
 
 namespace KruspCore {
 class KruspLogic;
@@ -63,6 +65,14 @@ struct TourFeatureServices {
     // What every tournament reply may carry beside its own data (the quest progress).
     std::function<void(const StructuredData& reply)> sharedReplyParts;
     std::function<void()> hideLoader;
+    // Tells the boost loadout screen, when it is the one shown, that its tournament (by name) has
+    // ended.
+    Tavo::Seam<void(const std::string& tourName)> warnLoadoutTourEnded{"TourFeatureServices::warnLoadoutTourEnded"};
+    // The store's reward claim of a tournament's reward product (the tournament id its source);
+    // completion hears each later purchase state.
+    Tavo::Seam<void(std::shared_ptr<ProductInfo> product, const std::string& tourId,
+                    std::function<void(int purchaseState)> completion)>
+        claimStoreReward{"TourFeatureServices::claimStoreReward"};
 };
 
 class TourFeature : public QZ::Messaging::IHandler {
@@ -99,6 +109,9 @@ public:
     TourReferee& GetReferee() { return m_referee; }
     // The entry of the current tournament, charged once and refundable until its round starts.
     TourEntryCostHandler& GetEntryCost() { return m_entryCost; }
+    // Claims the reward of the player's standing in an ended tournament through the store, once;
+    // false, with nothing started, when there is none waiting.
+    bool ClaimReward(const std::string& tourId) { return m_rewards.ClaimRewardForTour(*m_controller, tourId); }
     ReplayFile& GetReplayFile() { return m_replayFile; }
     size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }
 
@@ -150,6 +163,7 @@ private:
     std::unique_ptr<IReplayAssets> m_ownReplayAssets;
     TourReferee m_referee;
     TourEntryCostHandler m_entryCost;
+    TourRewardHandler m_rewards;
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
     PlayerRecord* m_pokeTarget = nullptr;

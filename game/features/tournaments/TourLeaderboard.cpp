@@ -220,7 +220,6 @@ void TourLeaderboardController::OnScoreVerdicts(const StructuredData& reply)
 {
     const StructuredData::Node* verdicts = reply.GetArray("$.tour_leaderboards");
     if (verdicts == nullptr) return;
-    const std::string userId = m_controller.GetUserId();
     for (const auto* element = verdicts->ChildrenBegin(); element != verdicts->ChildrenEnd(); element = element->Next()) {
         if (!element->IsObject()) continue;
         const auto* idNode = element->FindMember("tourId");
@@ -228,12 +227,18 @@ void TourLeaderboardController::OnScoreVerdicts(const StructuredData& reply)
         if (idNode != nullptr && idNode->IsString()) tourId = idNode->GetStringValue();
         else if (idNode != nullptr && idNode->IsInt64()) tourId = std::to_string(idNode->GetInt64Value());
         if (tourId.empty()) continue;
-        TourLeaderboard& leaderboard = GetLeaderboard(userId, tourId);
-        const bool rejected = std::string(element->GetMemberString("status", "")) == "REJECTED";
-        leaderboard.SetScorePostState(rejected ? TourLeaderboard::kRejected : TourLeaderboard::kNoPostPending,
-                                      element->GetMemberString("reason", ""));
-        leaderboard.ParseEntries(element->GetMemberArray("leaderboard"));
+        ApplyScoreVerdict(tourId, std::string(element->GetMemberString("status", "")) == "REJECTED",
+                          element->GetMemberString("reason", ""), element->GetMemberArray("leaderboard"));
     }
+}
+
+void TourLeaderboardController::ApplyScoreVerdict(const std::string& tourId, bool rejected, const std::string& reason,
+                                                  const StructuredData::Node* entries)
+{
+    if (tourId.empty()) return;
+    TourLeaderboard& leaderboard = GetLeaderboard(m_controller.GetUserId(), tourId);
+    leaderboard.SetScorePostState(rejected ? TourLeaderboard::kRejected : TourLeaderboard::kNoPostPending, reason);
+    if (entries != nullptr && entries->IsArray()) leaderboard.ParseEntries(entries);
 }
 
 }  // namespace Tavo

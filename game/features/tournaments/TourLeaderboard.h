@@ -105,6 +105,10 @@ public:
     void OnLeaderboardFailed(const std::string& userId, const std::string& tourId);
     // The user report's "$.tour_leaderboards": each element's verdict and fresh list.
     void OnScoreVerdicts(const StructuredData& reply);
+    // One tournament's verdict on the player's posted score, with the list the server answered
+    // it with (null: the list shown stays).
+    void ApplyScoreVerdict(const std::string& tourId, bool rejected, const std::string& reason,
+                           const StructuredData::Node* entries);
 
 private:
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

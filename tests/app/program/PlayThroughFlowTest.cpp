@@ -251,13 +251,17 @@ Script ReturningPlayer(const fs::path& folder)
     // DAILY, Play, strokes; the page comes back with the result; its back button.
     s("tap 400 830\nwait DailyChallenge\nframes 30").Texts("daily")("tap 320 850\nwait GameUI\nframes 150").Strokes({2, 5});
     s("wait DailyChallenge\nframes 100").Texts("reveal")("frames 300\ntap 80 850\nwait MainMenu\nframes 30");
-    // CHAMPIONS: last week's card (its reward), the running tournament's card, JOIN, the offer's
-    // NO THANKS, the loadout's Play, the round, Home; the card again for its leaderboard, its X;
-    // HISTORY and its CLOSE.
-    s("tap 355 210\nframes 60").Texts("lobby")("tap 320 355\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 40").Texts("tourinfo");
+    // CHAMPIONS: last week's card claims its reward, whose chest opens with a tap and closes with
+    // one beside it (the cup's information follows; the claimed cup leaves the lobby); the running tournament's card, JOIN, the
+    // offer's NO THANKS, the loadout's Play, the round, Home; the card again for its leaderboard,
+    // its X; HISTORY and its CLOSE.
+    s("tap 355 210\nframes 60").Texts("lobby")("tap 320 355\nwait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60")
+        .Texts("tourchest");
+    s("tap 320 900\nwait TourInfoAndLB\nframes 40\ntap 575 115\nframes 30");  // the cup's own information, its X
+    s("tap 320 355\nwait TourInfoAndLB\nframes 40").Texts("tourinfo");
     s("tap 320 825\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885");
     s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
-    s("tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
+    s("tap 355 210\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
     s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
     // WEEKLY, its LOG IN, the arrow of the player's row, STATS, back.
     s("tap 145 210\nframes 60\ntap 510 530\nframes 30\ntap 555 338\nframes 30").Texts("rowinfo")("tap 415 385\nwait Stats\nframes 30").Texts("stats");
@@ -329,6 +333,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Last Week's Cup"));
     EXPECT_TRUE(ShowsText(lobby, "Middle_Text", "Claim your Reward"));
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
+    EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Text_Rewards", "coins 500")) << "second: the silver tier";
     EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_EntryCost", "JOIN 100 coins"));
     const std::string returningLog = Log("returning");
     EXPECT_NE(returningLog.find("round rules: the contest weekly-blitz's, 20 s"), std::string::npos);

@@ -89,7 +89,7 @@ ServerReply UserReport(LocalRequest& r)
         if (ReportNumber(r.Value("xp"), number) && number > p.get("xp", 0).asInt64())
             p["xp"] = number;
         p["lastReport"] = r.Value("txn");
-        RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
+        RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
         AddReportedMedals(r.Value("medals"), p);
@@ -105,7 +105,7 @@ ServerReply UserReport(LocalRequest& r)
     reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
     reply["high_score"] = player.get("high_score", 0);
     CopyInventory(player, reply);
-    reply["tour_leaderboards"] = Json::arrayValue;
+    reply["tour_leaderboards"] = TournamentScoreVerdicts(r, r.Value("GameSessionTournamentReports"), player);
     reply["toasters"] = Json::arrayValue;
     reply["questProgress"] = player.get("questProgress", Json::objectValue);
     return r.Reply(reply);

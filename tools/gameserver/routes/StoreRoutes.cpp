@@ -210,6 +210,8 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
 
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
+    if (r.Value("requestType") == "tournamentClaim")
+        return ClaimTournamentReward(r);
     Json::Value spinProducts;
     if (const Json::Value* product = FindSpinBoardProduct(r.game, r.Value("sku"), spinProducts))
         return PurchaseSpinBoardProduct(r, *product);

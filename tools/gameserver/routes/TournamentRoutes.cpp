@@ -243,13 +243,10 @@ ServerReply ProfilePicture(LocalRequest& r)
     return ServerReply::Bytes(ProfilePicturePng(id), "image/png");
 }
 
-ServerReply TournamentLeaderboard(LocalRequest& r)
+// A tournament's list as the leaderboard reply and the score verdicts carry it.
+Json::Value LeaderboardEntries(LocalRequest& r, const std::string& tourId, const Json::Value& player)
 {
-    const std::string tourId = r.Value("tour_id");
-    if (FindTour(GeneratedTours(r.game), tourId) == nullptr) return ServerReply::Error(101);
-    const Json::Value player = r.game.GetPlayer(r.playerId);
-    Json::Value reply = r.Success();
-    reply["leaderboard"] = Json::arrayValue;
+    Json::Value list(Json::arrayValue);
     for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
         Json::Value entry(Json::objectValue);
         entry["user_id"] = standing.userId;
@@ -259,8 +256,39 @@ ServerReply TournamentLeaderboard(LocalRequest& r)
             entry["replay_data"] = ReplayHeader(standing.score);
             entry["pic"] = ProfilePictureUrl(r, standing.userId);
         }
-        reply["leaderboard"].append(entry);
+        list.append(entry);
     }
+    return list;
+}
+
+// Why a reported score of the tournament is not taken (empty: it is): only a running
+// tournament takes scores, and a round still being played at its end may report within the
+// catalogue's grace period.
+std::string ScoreRefusal(const LocalGame& game, const Json::Value& tours, const std::string& tourId)
+{
+    const Json::Value* tour = FindTour(tours, tourId);
+    if (tour == nullptr) return "unknown contest";
+    const Json::Int64 grace = game.ReadData("tournaments.json").get("tournamentEndGracePeriod", 0).asInt64();
+    const Json::Int64 now = ServerNow();
+    if ((*tour)["startTime"].asInt64() > now) return "the contest has not started";
+    if ((*tour)["endTime"].asInt64() + std::max<Json::Int64>(grace, 0) <= now) return "the contest has ended";
+    return std::string();
+}
+
+// The reports of the user report as the server reads them (a damaged list: none).
+Json::Value ReadReports(const std::string& reportsJson)
+{
+    Json::Value reports;
+    if (reportsJson.empty() || !ParseJson(reportsJson, reports) || !reports.isArray()) return Json::arrayValue;
+    return reports;
+}
+
+ServerReply TournamentLeaderboard(LocalRequest& r)
+{
+    const std::string tourId = r.Value("tour_id");
+    if (FindTour(GeneratedTours(r.game), tourId) == nullptr) return ServerReply::Error(101);
+    Json::Value reply = r.Success();
+    reply["leaderboard"] = LeaderboardEntries(r, tourId, r.game.GetPlayer(r.playerId));
     return r.Reply(reply);
 }
 
@@ -309,12 +337,12 @@ ServerReply RegisterPoke(LocalRequest& r)
 
 } // namespace
 
-void RecordTournamentReports(const std::string& reportsJson, Json::Value& player)
+void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player)
 {
-    Json::Value reports;
-    if (reportsJson.empty() || !ParseJson(reportsJson, reports) || !reports.isArray()) return;
-    for (const Json::Value& report : reports) {
+    const Json::Value tours = GeneratedTours(game);
+    for (const Json::Value& report : ReadReports(reportsJson)) {
         if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
+        if (!ScoreRefusal(game, tours, report["tourId"].asString()).empty()) continue;
         Json::Value& entry = player["tournaments"][report["tourId"].asString()];
         if (!entry.isObject()) {
             entry = Json::objectValue;
@@ -324,6 +352,78 @@ void RecordTournamentReports(const std::string& reportsJson, Json::Value& player
         const Json::Int64 score = report.get("score", 0).isInt64() ? report.get("score", 0).asInt64() : 0;
         if (!report.get("isDummy", true).asBool() && score > entry["score"].asInt64()) entry["score"] = score;
     }
+}
+
+Json::Value TournamentScoreVerdicts(LocalRequest& r, const std::string& reportsJson, const Json::Value& player)
+{
+    const Json::Value tours = GeneratedTours(r.game);
+    Json::Value verdicts(Json::arrayValue);
+    for (const Json::Value& report : ReadReports(reportsJson)) {
+        if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
+        if (report.get("isDummy", true).asBool()) continue;
+        const std::string tourId = report["tourId"].asString();
+        const std::string refusal = ScoreRefusal(r.game, tours, tourId);
+        Json::Value verdict(Json::objectValue);
+        verdict["tourId"] = tourId;
+        verdict["status"] = refusal.empty() ? "ACCEPTED" : "REJECTED";
+        if (!refusal.empty()) verdict["reason"] = refusal;
+        if (FindTour(tours, tourId) != nullptr) verdict["leaderboard"] = LeaderboardEntries(r, tourId, player);
+        verdicts.append(verdict);
+    }
+    return verdicts;
+}
+
+ServerReply ClaimTournamentReward(LocalRequest& r)
+{
+    const std::string tourId = r.Value("featureId");
+    const std::string sku = r.Value("sku");
+    const std::string transaction = r.Value("transactionId");
+    if (tourId.empty() || sku.empty() || transaction.empty()) return ServerReply::Error(101);
+    const Json::Value tours = GeneratedTours(r.game);
+    const Json::Value* tour = FindTour(tours, tourId);
+    std::string refusal;
+    Json::Int64 paid = 0;
+    const Json::Value before = r.game.GetPlayer(r.playerId);
+    const std::vector<Standing> board = Leaderboard(r.game, tourId, r.playerId, before);
+    const int rank = RankOf(board, r.playerId);
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& entry = p["tournaments"][tourId];
+        if (tour == nullptr || !entry.isObject() || rank < 1) {
+            refusal = "not joined";
+            return;
+        }
+        if ((*tour)["endTime"].asInt64() > ServerNow()) {
+            refusal = "not ended";
+            return;
+        }
+        if (entry.get("claimed", false).asBool()) {
+            refusal = "already claimed";
+            return;
+        }
+        // The reward of the tier the player's rank falls in, and only that one.
+        const Json::Value* reward = nullptr;
+        for (const Json::Value& tier : (*tour)["rewardTiers"])
+            if (rank >= tier.get("minRank", 0).asInt() && rank <= tier.get("maxRank", 0).asInt())
+                reward = &tier["reward"];
+        if (reward == nullptr || (*reward)["sku"].asString() != sku) {
+            refusal = "no reward";
+            return;
+        }
+        entry["claimed"] = true;
+        if ((*reward)["type"].asString() == "coins") paid = (*reward).get("amount", 0).asInt64();
+        p["coins"] = p.get("coins", 0).asInt64() + paid;
+    });
+    Json::Value reply = r.Success();
+    if (!refusal.empty()) {
+        reply["status"] = "failed";
+        reply["reason"] = refusal;
+        return r.Reply(reply);
+    }
+    reply["status"] = "successfull";
+    CopyWallet(player, reply["wallet"]);
+    reply["rewards"] = Json::objectValue;
+    reply["rewards"]["coins_bought"] = paid;
+    return r.Reply(reply);
 }
 
 const std::vector<LocalRoute>& TournamentRoutes()

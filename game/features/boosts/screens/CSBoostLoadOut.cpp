@@ -438,24 +438,28 @@ void CSBoostLoadOut::RefreshEquippedBoostCards()
     for (int32_t slot = 0; slot < 3; ++slot) {
         CLBoostCard* card = mSlots[static_cast<size_t>(slot)];
         const std::string id = boosts.GetEquippedBoostName(slot, false);
+        const Tavo::BoostMenuElement element = id.empty() ? Tavo::BoostMenuElement() : FindBoostElement(id);
+        // Every slot is reported, empty ones too: the tournament referee knows the loadout only
+        // from these reports.
+        Tavo::BoostSlotChangedMessage message{slot, std::string(), 0};
         if (id.empty()) {
             if (card)
                 card->SetBoostElement(Tavo::BoostMenuElement());
-            continue;
-        }
-        const Tavo::BoostMenuElement element = FindBoostElement(id);
-        if (element.id.empty() || element.locked) {
+        } else if (element.id.empty() || element.locked) {
+            // Equipping the empty id reports the emptied slot itself.
             boosts.EquipBoostAtSlot("", slot);
             if (card)
                 card->SetBoostElement(Tavo::BoostMenuElement());
             continue;
-        }
-        if (card) {
-            card->SetBoostElement(element);
-            card->SetCardState(Tavo::kCardEquippedSlot, true);
+        } else {
+            if (card) {
+                card->SetBoostElement(element);
+                card->SetCardState(Tavo::kCardEquippedSlot, true);
+            }
+            message.boostId = id;
+            message.ownedLevel = element.level;
         }
         // The payload lives for the delivery; receivers copy what they keep.
-        Tavo::BoostSlotChangedMessage message{slot, id, element.level};
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
             dispatcher->Send(Tavo::BoostManager::kMsgSlotChanged, &message);
     }

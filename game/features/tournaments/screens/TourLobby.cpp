@@ -22,7 +22,9 @@ namespace {
 const int32_t kLobbyMessages[] = {TourMessages::kClientConfigReceived, TourMessages::kPopupClosed,
                                   TourMessages::kProgressSyncChanged, TourMessages::kCatalogueStateChanged,
                                   TourMessages::kStandingChanged, TourMessages::kScheduleValidated};
-const int32_t kCardMessages[] = {TourMessages::kTourStateChanged, TourMessages::kResultsTimeMoved};
+// A claimed reward (127) turns the card from its claim to "Reward Claimed".
+const int32_t kCardMessages[] = {TourMessages::kTourStateChanged, TourMessages::kResultsTimeMoved,
+                                 TourMessages::kRewardClaimed};
 constexpr float kLobbyCellGap = 8.0f;
 
 void SetLobbyText(cocos2d::ui::Text* text, const std::string& value)
@@ -99,8 +101,9 @@ void CLActiveTourElement::DetachFromScene()
 
 bool CLActiveTourElement::HandleMessage(int32_t messageId, void* payload)
 {
-    if ((messageId == TourMessages::kTourStateChanged || messageId == TourMessages::kResultsTimeMoved) && payload &&
-        m_tour && m_tourId == static_cast<const char*>(payload))
+    if ((messageId == TourMessages::kTourStateChanged || messageId == TourMessages::kResultsTimeMoved ||
+         messageId == TourMessages::kRewardClaimed) &&
+        payload && m_tour && m_tourId == static_cast<const char*>(payload))
         SetTournament(m_tourId);
     return true;
 }

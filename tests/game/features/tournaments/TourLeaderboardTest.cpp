@@ -105,6 +105,11 @@ TEST_F(TourLeaderboardTest, ScoreVerdictsOfTheUserReport)
     EXPECT_EQ(board.GetRejectionReason(), "too fast");
     EXPECT_EQ(world.crash.back(), std::make_pair(std::string("TourScoreRejected"), std::string("too fast")));
     EXPECT_EQ(board.GetEntryCount(), 1u);
+    // A verdict that brings no list leaves the list shown.
+    boards.ApplyScoreVerdict("t", false, "", nullptr);
+    EXPECT_EQ(board.GetScorePostState(), TourLeaderboard::kNoPostPending);
+    EXPECT_EQ(board.GetEntryCount(), 1u);
+    board.SetScorePostState(TourLeaderboard::kRejected, "too fast");
     boards.Refresh(board);  // a new fetch forgets the rejection
     EXPECT_EQ(board.GetScorePostState(), TourLeaderboard::kNoPostPending);
     EXPECT_EQ(board.GetRejectionReason(), "");

@@ -125,6 +125,29 @@ TEST_F(TourScheduleTest, CurrentTourAppliesItsRulesOnceAndPlaysOnlyWhenJoined)
     EXPECT_FALSE(world.controller->CanPlayCurrentTour());
 }
 
+// The loadout shown for the current tournament hears that it ended: when its state moves and
+// whenever a popup or a scene view closes over it; another tournament's end and an ongoing
+// current one warn nothing.
+TEST_F(TourScheduleTest, TheLoadoutIsWarnedOnlyOfTheCurrentTournamentsEnd)
+{
+    LoadBoth();
+    world.controller->SetCurrentTour("b");
+    world.now += 50;  // "b" starts: still playable
+    world.controller->Update1Sec();
+    world.controller->HandleMessage(Tavo::TourMessages::kPopupClosed, "GenericPopup");
+    EXPECT_TRUE(world.loadoutWarnings.empty());
+    world.controller->SetCurrentTour("a");
+    world.now += 50;  // both end: only the current one warns
+    world.controller->Update1Sec();
+    EXPECT_EQ(world.loadoutWarnings, std::vector<std::string>{"Tour a"});
+    world.controller->HandleMessage(Tavo::TourMessages::kSceneViewClosed, "HarvestView");
+    world.controller->HandleMessage(Tavo::TourMessages::kPopupClosed, "GenericPopup");
+    EXPECT_EQ(world.loadoutWarnings, (std::vector<std::string>{"Tour a", "Tour a", "Tour a"}));
+    world.controller->ClearCurrentTour();
+    world.controller->HandleMessage(Tavo::TourMessages::kPopupClosed, "GenericPopup");
+    EXPECT_EQ(world.loadoutWarnings.size(), 3u);
+}
+
 TEST_F(TourScheduleTest, DefaultUserFallsBackToThePlatformId)
 {
     world.userId = Tavo::TourController::kDefaultUserId;

@@ -64,6 +64,7 @@ public:
         services.requestCatalogue = [this] { ++catalogueRequests; return true; };
         services.requestProgress = [this](const std::string& user) { progressRequests.push_back(user); return true; };
         services.refreshBoostProgress = [this] { ++boostRefreshes; };
+        services.warnLoadoutTourEnded = [this](const std::string& name) { loadoutWarnings.push_back(name); };
         services.applyRuleset = [this](const Tavo::ITourRulesetValues* rules) { applied.push_back(rules); };
         controller = std::make_unique<Tavo::TourController>(std::move(services));
     }
@@ -103,6 +104,7 @@ public:
     int catalogueRequests = 0;
     std::vector<std::string> progressRequests;
     int boostRefreshes = 0;
+    std::vector<std::string> loadoutWarnings;
     std::vector<const Tavo::ITourRulesetValues*> applied;
     std::unique_ptr<Tavo::TourController> controller;
 };

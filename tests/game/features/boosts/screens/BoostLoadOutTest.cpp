@@ -143,7 +143,8 @@ TEST_F(BoostLoadOutTest, TheGridFollowsTheClassicOrderAndTheSlotsTheLoadout)
     EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardUnlocked);
     EXPECT_EQ(screen->GetSlotCard(0)->GetCardState(), Tavo::kCardToEquipSlot);
     EXPECT_EQ(screen->GetSlotCard(1)->GetCardState(), Tavo::kCardEquippedSlot);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"1 Detonator 2"}) << "showing the slots announces them";
+    // Empty slots too: the tournament referee knows the loadout only from these announcements.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"0  0", "1 Detonator 2", "2  0"})) << "showing the slots announces them";
     EXPECT_EQ(Hint(screen), "Equip a Rare Gem for better scores.");
 }
 

@@ -1,0 +1,121 @@
+// A tournament's reward claimed through the store against the local game server: the client's
+// own catalogue and progress requests, then the store's reward claim of the tier's product. The
+// server pays the standing's reward once; a second claim pays nothing and the progress record
+// keeps the one claim.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/StoreController.h"
+#include "game/features/tournaments/TourNetHost.h"
+#include "game/features/tournaments/TourRewardHandler.h"
+#include "platform/linux/StandInStore.h"
+#include "tests/game/features/store/StoreTestHost.h"
+#include "tests/game/features/tournaments/TourTestSupport.h"
+#include "tests/game/net/requests/RequestTestFixture.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+using Tavo::PurchaseInfo;
+
+class TourRewardClaimTest : public TavoTest::RequestTaskTest {
+protected:
+    void SetUp() override
+    {
+        RequestTaskTest::SetUp();
+        QZ::Messaging::CreateDispatcher();
+        game = std::make_unique<TavoServer::LocalGame>((documents / "localgame").string());
+        std::string error;
+        ASSERT_TRUE(game->Prepare(error)) << error;
+        TavoServer::AddLocalRoutes(server, *game);
+        world.now = static_cast<double>(std::time(nullptr));
+        storeHost = std::make_unique<StoreTest::TestStoreHost>([this](Tavo::IDataTask& task) { Run(task); },
+                                                               manager.get(), urls);
+        platform = std::make_unique<Tavo::StandInStore>(std::vector<Tavo::PlatformProductRecord>{});
+        store = std::make_unique<Tavo::StoreController>(*storeHost, *platform, nullptr, currencies);
+    }
+    void TearDown() override
+    {
+        store.reset();
+        storeHost.reset();
+        RequestTaskTest::TearDown();
+    }
+    // The catalogue and the player's progress, as the client asks for them.
+    void Sync()
+    {
+        Tavo::VXGetToursTask catalogue(manager.get(), urls, host);
+        ASSERT_EQ(Run(catalogue), Tavo::TASK_DONE);
+        Tavo::VXRefreshTourProgressTask progress(manager.get(), urls, host, world.userId);
+        ASSERT_EQ(Run(progress), Tavo::TASK_DONE);
+    }
+    std::string PlayerId() const
+    {
+        const auto requests = server.GetRequests("kruspV2/getAllTournaments.php");
+        return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
+    }
+
+    std::unique_ptr<TavoServer::LocalGame> game;
+    TourTest::FakeTourWorld world;
+    Tavo::TourLeaderboardController boards{*world.controller};
+    Tavo::TourNetHost host{*world.controller, boards};
+    Tavo::CurrencyManager currencies;
+    std::unique_ptr<StoreTest::TestStoreHost> storeHost;
+    std::unique_ptr<Tavo::StandInStore> platform;
+    std::unique_ptr<Tavo::StoreController> store;
+};
+
+TEST_F(TourRewardClaimTest, TheStandingsRewardIsPaidOnceAndASecondClaimPaysNothing)
+{
+    Sync();
+    // The player took part in last week's cup (ninth behind the eight rivals: the silver tier).
+    const std::string player = PlayerId();
+    ASSERT_FALSE(player.empty());
+    game->WithPlayer(player, [](Json::Value& p) {
+        p["tournaments"]["last-week"]["score"] = 0;
+        p["tournaments"]["last-week"]["claimed"] = false;
+    });
+    world.userId = player;
+    Sync();
+    ASSERT_TRUE(world.Tour("last-week").IsFinished());
+    const int64_t before = game->GetPlayer(player)["coins"].asInt64();
+
+    std::vector<int> states;
+    Tavo::TourRewardHandler rewards([&](std::shared_ptr<Tavo::ProductInfo> product, const std::string& tourId,
+                                        std::function<void(int)> completion) {
+        store->ClaimRewardProduct(product.get(), [product, completion, &states](PurchaseInfo* purchase) {
+            states.push_back(purchase->GetState());
+            completion(purchase->GetState());
+        }, tourId);
+    });
+    ASSERT_TRUE(rewards.ClaimRewardForTour(*world.controller, "last-week"));
+    storeHost->RunQueued();
+    EXPECT_EQ(states.back(), PurchaseInfo::kRewarded);
+    EXPECT_EQ(game->GetPlayer(player)["coins"].asInt64(), before + 500);
+    EXPECT_TRUE(game->GetPlayer(player)["tournaments"]["last-week"]["claimed"].asBool());
+    EXPECT_EQ(currencies.GetBalance(0), before + 500) << "the wallet the server answered";
+    EXPECT_TRUE(world.controller->GetProgressHandler().GetUserProgress(player)->IsRewardClaimed("last-week"));
+    EXPECT_EQ(world.Count(Tavo::TourMessages::kRewardClaimed), 1);
+    // The client does not claim again; the server, asked again, pays nothing.
+    EXPECT_FALSE(rewards.ClaimRewardForTour(*world.controller, "last-week"));
+    auto tour = world.controller->GetTourCatalogue().GetTourInfo("last-week");
+    auto tier = tour->GetTierForRank(9);
+    ASSERT_TRUE(tier);
+    store->ClaimRewardProduct(tour->GetTierReward(tier->GetIndex()).get(),
+                              [&states](PurchaseInfo* purchase) { states.push_back(purchase->GetState()); },
+                              "last-week");
+    storeHost->RunQueued();
+    EXPECT_EQ(states.back(), PurchaseInfo::kAlreadyClaimed);
+    EXPECT_EQ(game->GetPlayer(player)["coins"].asInt64(), before + 500);
+    // A synced record keeps the claim.
+    Sync();
+    EXPECT_TRUE(world.controller->GetProgressHandler().GetUserProgress(player)->IsRewardClaimed("last-week"));
+}
+
+}  // namespace
