@@ -275,7 +275,12 @@ void TorvinCorvaneEnvironmentUpdater::loadConfig(const Json::Value& reply)
     mNew.mostRecentDirectorResponseTimestamp =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     mNew.directionResponse = reply;
-    mNew.serverUrls = acceptableServiceUrls(serverUrlsOf(reply), getCorvaneDirectorServerUrl(), mSettings.serviceHosts);
+    std::vector<std::string> hosts = mSettings.serviceHosts;
+    std::stringstream built(TavoBuild::kTorvinServiceHosts);
+    for (std::string host; std::getline(built, host, ',');)
+        if (!host.empty())
+            hosts.push_back(host);
+    mNew.serverUrls = acceptableServiceUrls(serverUrlsOf(reply), getCorvaneDirectorServerUrl(), hosts);
     if (mPrevious && !mPrevious->qzDeviceId.empty())
         callCorvaneValidateQZDeviceId();
     else

@@ -17,7 +17,8 @@ struct TorvinCorvaneSettings {
     std::string customEnvironmentName;
     // The "manual" configuration: the director reply read from this file, no request sent.
     std::string localDirectionFile;
-    // Hosts (lower case) the director may name for its services besides its own host.
+    // Hosts (lower case) the director may name for its services besides its own host and the
+    // build setting's list.
     std::vector<std::string> serviceHosts;
 };
 
