@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/app/HttpRequestLimits.h"
+
 namespace Tavo {
 
 class IHttpTransaction;
@@ -35,6 +37,9 @@ public:
     virtual void SetBody(const void* bytes, std::size_t length) = 0;
     // Inactivity limit in whole seconds; 0 switches it off.
     virtual void SetTimeout(int seconds) = 0;
+    // What the request is for, which sets its reply cap, total time-out and low-speed limit
+    // (HttpRequestLimits.h); a request that names none is a ServerCall.
+    virtual void SetRequestKind(HttpRequestKind kind) = 0;
     // Kept for callers that ask for it; certificates are always verified.
     virtual void SetSlackCerts(bool slack) = 0;
     virtual void SetBasicAuth(const std::string& user, const std::string& password) = 0;

@@ -10,6 +10,7 @@
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/ExternalTrackingInterface.h"
 #include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/WebAddress.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/Base64.h"
 #include "game/net/MetricsStateFile.h"
@@ -174,15 +175,9 @@ bool MetricsManager::IsAcceptableMetricsUrl(const std::string& url)
     if (!NetworkServiceManager::CanHandleUrlRequest(url)) {
         return false;
     }
-    if (url.starts_with("https://")) {
-        return true;
-    }
-#if defined(TAVO_DEBUG_TOOLS)
-    return true;
-#else
-    // Plain http only to this machine, where nothing travels on a network.
-    return url.starts_with("http://127.0.0.1:") || url.starts_with("http://127.0.0.1/");
-#endif
+    // https, or plain http only to this machine, where nothing travels on a network (the
+    // driver refuses anything else too, debug builds included).
+    return IsAllowedWebAddress(url);
 }
 
 bool MetricsManager::SetMetricsServerUrl(const std::string& url)

@@ -541,6 +541,7 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
         timeout = kDefaultTimeoutSeconds;
     }
     transaction->SetTimeout(static_cast<int>(timeout));
+    transaction->SetRequestKind(resumable ? HttpRequestKind::ContentDownload : HttpRequestKind::ServerCall);
 
     if (resumable) {
         const char* target = description.GetString("$.targetFilePath", "");

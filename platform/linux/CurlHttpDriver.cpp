@@ -5,11 +5,12 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <ifaddrs.h>
-#include <strings.h>
 #include <net/if.h>
+#include <optional>
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/WebAddress.h"
 
 namespace Tavo {
 
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* kFrameworkErrorDomain = "com.vexlin.framework.ErrorDomain";
 constexpr const char* kCurlErrorDomain = "curl";
 constexpr long kTimeoutErrorCode = 100;
+constexpr long kTooLargeErrorCode = 101;
+constexpr long kAddressRefusedErrorCode = 102;
+constexpr long kRedirectRefusedErrorCode = 103;
 constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMinBufferSize = 256;
 
@@ -94,6 +98,7 @@ public:
     }
 
     void SetTimeout(int seconds) override { mTimeoutSeconds = seconds > 0 ? seconds : 0; }
+    void SetRequestKind(HttpRequestKind kind) override { mKind = kind; }
     void SetSlackCerts(bool slack) override { mSlackCerts = slack; }
 
     void SetBasicAuth(const std::string& user, const std::string& password) override
@@ -170,13 +175,25 @@ public:
     bool IsReleased() const { return mReleased; }
     void DetachDriver() { mDriver = nullptr; }
 
-    // Inactivity time-out: true when the transaction has just failed by it.
+    // Inactivity and total time-outs: true when the transaction has just failed by one.
     bool CheckTimeout(std::chrono::steady_clock::time_point now)
     {
-        if (!mRunning || mTimeoutSeconds == 0 || now - mLastActivity < std::chrono::seconds(mTimeoutSeconds))
+        if (!mRunning)
+            return false;
+        const bool idle = mTimeoutSeconds > 0 && now - mLastActivity >= std::chrono::seconds(mTimeoutSeconds);
+        const bool overall = now - mStartedAt >= std::chrono::seconds(mLimits.totalSeconds);
+        if (!idle && !overall)
             return false;
         Fail(kFrameworkErrorDomain, kTimeoutErrorCode, "HTTP transaction timed out.");
         return true;
+    }
+
+    // A request refused before it was sent (its address), told from the driver's update.
+    void FailRefused()
+    {
+        if (!mReleased)
+            Fail(kFrameworkErrorDomain, kAddressRefusedErrorCode,
+                 "The address is refused: https only, or http to this machine.");
     }
 
     // Delivers the body chunks curl handed over since the last call.
@@ -203,6 +220,14 @@ public:
         mRunning = false;
         if (mDriver)
             mDriver->StopTransfer(this);
+        if (mTooLarge) {
+            Fail(kFrameworkErrorDomain, kTooLargeErrorCode, "The reply is larger than this request allows.");
+            return;
+        }
+        if (result == CURLE_OK && IsRedirect()) {
+            FollowRedirect();
+            return;
+        }
         if (result == CURLE_OK) {
             mDone = true;
             DeliverHeader();
@@ -218,10 +243,33 @@ private:
     {
         auto* t = static_cast<CurlHttpTransaction*>(self);
         const size_t bytes = size * count;
-        t->mPending.append(data, bytes);
         t->mLastActivity = std::chrono::steady_clock::now();
+        t->mReceived += bytes;
+        if (t->mReceived > t->mLimits.maxReplyBytes) {
+            // Stops the transfer: nothing past the cap is kept.
+            t->mTooLarge = true;
+            return 0;
+        }
+        // A redirect's own body is nobody's reply.
+        if (!t->IsRedirect())
+            t->mPending.append(data, bytes);
         return bytes;
     }
+
+    // A response that sends the request elsewhere (its Location is followed or refused).
+    bool IsRedirect() const
+    {
+        const long s = mStatusCode;
+        if (s != 301 && s != 302 && s != 303 && s != 307 && s != 308)
+            return false;
+        for (const auto& header : mResponseHeaders)
+            if (HeaderNameEquals(header.first, "Location") && !header.second.empty())
+                return true;
+        return false;
+    }
+
+    void FollowRedirect();
+    void ApplyMethodAndBody();
 
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* self)
     {
@@ -242,6 +290,13 @@ private:
             std::string value = line.substr(colon + 1);
             const std::size_t first = value.find_first_not_of(" \t");
             value = first == std::string::npos ? std::string() : value.substr(first);
+            // A declared length over the cap ends the request before any of its body is read.
+            if (HeaderNameEquals(line.substr(0, colon), "Content-Length") && !value.empty() && value.size() <= 18 &&
+                value.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoull(value) > t->mLimits.maxReplyBytes) {
+                t->mTooLarge = true;
+                return 0;
+            }
             t->mResponseHeaders.emplace_back(line.substr(0, colon), value);
         }
         return bytes;
@@ -249,7 +304,7 @@ private:
 
     void DeliverHeader()
     {
-        if (mHeaderDelivered || mStatusCode == 0)
+        if (mHeaderDelivered || mStatusCode == 0 || IsRedirect())
             return;
         mHeaderDelivered = true;
         if (mListener)
@@ -280,6 +335,13 @@ private:
     std::string mBody;
     bool mHasBody = false;
     int mTimeoutSeconds = 30;
+    HttpRequestKind mKind = HttpRequestKind::ServerCall;
+    HttpRequestLimits mLimits{};
+    std::chrono::steady_clock::time_point mStartedAt;
+    uint64_t mReceived = 0;
+    bool mTooLarge = false;
+    int mRedirects = 0;
+    std::optional<WebAddress> mAddress;
     bool mSlackCerts = false;
     std::string mUser, mPassword;
     bool mHasAuth = false;
@@ -302,8 +364,17 @@ private:
 
 void CurlHttpTransaction::Start()
 {
-    if (mRunning || mDone || !mEasy || !mDriver || mUrl.empty())
+    if (mRunning || mDone || !mEasy || !mDriver || mStartedAt != std::chrono::steady_clock::time_point())
         return;
+    mLimits = mDriver->LimitsFor(mKind);
+    mStartedAt = std::chrono::steady_clock::now();
+    mLastActivity = mStartedAt;
+    mAddress = ParseWebAddress(mUrl);
+    if (!mAddress || !mAddress->IsSecureOrLoopback()) {
+        // Plain http off this machine, or an address that could be read as two hosts.
+        mDriver->Refuse(this);
+        return;
+    }
     CURL* e = mEasy;
     curl_easy_setopt(e, CURLOPT_URL, mUrl.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -313,11 +384,14 @@ void CurlHttpTransaction::Start()
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, CurlHttpDriver::RedirectProtocolsFor(mUrl));
     if (!mDriver->GetCertificateAuthorities().empty())
         curl_easy_setopt(e, CURLOPT_CAINFO, mDriver->GetCertificateAuthorities().c_str());
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Redirects are followed here, not by curl: only on the request's own origin (scheme, host
+    // and port), so its headers, credentials and body never reach another host.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(mLimits.maxReplyBytes));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, mLimits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(mLimits.lowSpeedSeconds));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpTransaction::WriteCallback);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpTransaction::HeaderCallback);
@@ -325,22 +399,9 @@ void CurlHttpTransaction::Start()
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
     if (mTimeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(mTimeoutSeconds));
-
-    if (mMethod == "GET" && !mHasBody) {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    } else if (mMethod == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else {
-        if (mMethod == "POST" || mHasBody) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(mBody.size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, mBody.c_str());
-        }
-        if (mMethod != "POST")
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, mMethod.c_str());
-    }
+    ApplyMethodAndBody();
     if (mHasAuth) {
-        // Sent to the host named in the URL only; curl drops it on redirects
-        // to another host.
+        // Sent to the request's own origin only: redirects never leave it.
         curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(e, CURLOPT_USERNAME, mUser.c_str());
         curl_easy_setopt(e, CURLOPT_PASSWORD, mPassword.c_str());
@@ -354,8 +415,61 @@ void CurlHttpTransaction::Start()
     mHeaderList = curl_slist_append(mHeaderList, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, mHeaderList);
 
-    mLastActivity = std::chrono::steady_clock::now();
     mRunning = mDriver->StartTransfer(this);
+}
+
+void CurlHttpTransaction::ApplyMethodAndBody()
+{
+    CURL* e = mEasy;
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (mMethod == "GET" && !mHasBody) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (mMethod == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+        if (mMethod == "POST" || mHasBody) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(mBody.size()));
+            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, mBody.c_str());
+        }
+        if (mMethod != "POST")
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, mMethod.c_str());
+    }
+    // The total time-out, redirects included, bounds curl's own clock as well as the update's.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        mStartedAt + std::chrono::seconds(mLimits.totalSeconds) - std::chrono::steady_clock::now());
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left.count(), 1)));
+}
+
+void CurlHttpTransaction::FollowRedirect()
+{
+    char* location = nullptr;
+    curl_easy_getinfo(mEasy, CURLINFO_REDIRECT_URL, &location);
+    const std::string target = location ? location : "";
+    const std::optional<WebAddress> next = ParseWebAddress(target);
+    if (!next || !mAddress || !next->SameOrigin(*mAddress) || ++mRedirects > kMaxRedirects) {
+        Fail(kFrameworkErrorDomain, kRedirectRefusedErrorCode,
+             "The reply redirects to another host, another scheme or too often; not followed.");
+        return;
+    }
+    // 301, 302 and 303 turn a request with a body into a GET, as browsers do; 307 and 308 keep
+    // the method and the body (on the same origin only).
+    if (mStatusCode == 303 || ((mStatusCode == 301 || mStatusCode == 302) && mMethod != "GET" && mMethod != "HEAD")) {
+        mMethod = "GET";
+        mBody.clear();
+        mHasBody = false;
+        curl_easy_setopt(mEasy, CURLOPT_POSTFIELDS, nullptr);
+    }
+    mUrl = target;
+    mStatusCode = 0;
+    mStatusLine.clear();
+    mResponseHeaders.clear();
+    mReceived = 0;
+    mPending.clear();
+    curl_easy_setopt(mEasy, CURLOPT_URL, mUrl.c_str());
+    ApplyMethodAndBody();
+    mRunning = mDriver && mDriver->StartTransfer(this);
+    if (!mRunning)
+        Fail(kFrameworkErrorDomain, kRedirectRefusedErrorCode, "The redirect could not be started.");
 }
 
 void CurlHttpTransaction::Release()
@@ -377,7 +491,8 @@ void CurlHttpTransaction::Release()
 
 // ---- driver ----------------------------------------------------------------------------
 
-CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor) : mMonitor(std::move(monitor))
+CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits)
+    : mMonitor(std::move(monitor)), mLimits(limits ? std::move(limits) : LimitsTable(&DefaultHttpRequestLimits))
 {
     if (CurlGlobalReady())
         mMulti = curl_multi_init();
@@ -419,14 +534,21 @@ bool CurlHttpDriver::StartTransfer(CurlHttpTransaction* transaction)
     return true;
 }
 
+void CurlHttpDriver::Refuse(CurlHttpTransaction* transaction)
+{
+    mRefused.insert(transaction);
+}
+
 void CurlHttpDriver::StopTransfer(CurlHttpTransaction* transaction)
 {
+    mRefused.erase(transaction);
     if (mRunning.erase(transaction) && mMulti)
         curl_multi_remove_handle(mMulti, transaction->GetEasy());
 }
 
 void CurlHttpDriver::Forget(CurlHttpTransaction* transaction)
 {
+    mRefused.erase(transaction);
     mAll.erase(transaction);
 }
 
@@ -437,6 +559,11 @@ void CurlHttpDriver::Update()
     if (!mMulti)
         return;
     ++mInCallbacks;
+    const std::vector<CurlHttpTransaction*> refused(mRefused.begin(), mRefused.end());
+    mRefused.clear();
+    for (CurlHttpTransaction* t : refused)
+        if (mAll.count(t))
+            t->FailRefused();
     if (!mRunning.empty()) {
         int stillRunning = 0;
         curl_multi_perform(mMulti, &stillRunning);
@@ -544,15 +671,6 @@ void LinuxReachabilityMonitor::Poll()
     const IHttpDriver::NetworkStatus status = ReadStatus();
     if (status != IHttpDriver::NotDetermined)
         mCallback(status);
-}
-
-const char* CurlHttpDriver::RedirectProtocolsFor(const std::string& url)
-{
-    // The scheme as curl reads it: leading blanks skipped, case ignored.
-    const std::size_t start = url.find_first_not_of(" \t\r\n");
-    const bool https = start != std::string::npos && url.size() - start >= 8 &&
-                       strncasecmp(url.c_str() + start, "https://", 8) == 0;
-    return https ? "https" : "http,https";
 }
 
 std::unique_ptr<IHttpDriver> CreateCurlHttpDriver()

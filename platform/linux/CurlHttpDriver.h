@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,14 +20,19 @@ class CurlHttpTransaction;
 // The HTTP driver of the Linux shell, on libcurl. Transfers run without
 // threads: each Update advances every running transaction a little (never
 // blocking) and delivers the listener calls from there, on the caller's
-// thread. Certificate and host-name checks are always on; only http and
-// https are allowed, redirects included, and an https request is only ever
-// redirected to https. The network status comes from the
-// reachability monitor it is given.
+// thread. Certificate and host-name checks are always on. One rule holds
+// for every request: https, or plain http to this machine only; redirects
+// only on the request's own origin (scheme, host and port), so no header,
+// credential or body ever goes to another host; and each request kind's
+// reply cap, total time-out and low-speed limit (HttpRequestLimits.h). The
+// network status comes from the reachability monitor it is given.
 class CurlHttpDriver : public IHttpDriver {
 public:
-    // Takes the monitor over (null: the status stays NotDetermined).
-    explicit CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor);
+    using LimitsTable = std::function<HttpRequestLimits(HttpRequestKind)>;
+
+    // Takes the monitor over (null: the status stays NotDetermined). `limits` replaces the
+    // limits of the request kinds (empty: DefaultHttpRequestLimits).
+    explicit CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits = {});
     ~CurlHttpDriver() override;
 
     void Update() override;
@@ -41,12 +47,11 @@ public:
     void SetCertificateAuthorities(const std::string& pemFile) { mCertificateAuthorities = pemFile; }
     const std::string& GetCertificateAuthorities() const { return mCertificateAuthorities; }
 
-    // The schemes a request to `url` may be redirected to: an https request only to https (a
-    // redirect to plain http would resend its body and headers in clear), others to either.
-    static const char* RedirectProtocolsFor(const std::string& url);
-
     // ---- used by the transactions --------------------------------------------
     bool StartTransfer(CurlHttpTransaction* transaction);
+    // Fails the transaction (its address is refused) at the next update, not inside Start.
+    void Refuse(CurlHttpTransaction* transaction);
+    HttpRequestLimits LimitsFor(HttpRequestKind kind) const { return mLimits(kind); }
     void StopTransfer(CurlHttpTransaction* transaction);
     void Forget(CurlHttpTransaction* transaction);
     bool InCallbacks() const { return mInCallbacks > 0; }
@@ -60,6 +65,8 @@ private:
     std::set<INetworkStatusListener*> mListeners;
     std::set<CurlHttpTransaction*> mRunning;
     std::set<CurlHttpTransaction*> mAll;
+    std::set<CurlHttpTransaction*> mRefused;
+    LimitsTable mLimits;
     int mInCallbacks = 0;
     std::string mCertificateAuthorities;
 };

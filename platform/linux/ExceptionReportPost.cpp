@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <thread>
 
+#include "TavoAppFramework/core/WebAddress.h"
+
 namespace Tavo {
 
 namespace {
@@ -12,10 +14,10 @@ size_t DropReplyBody(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
+// https, or plain http to this machine only; the report never follows a redirect.
 bool IsReportAddress(const std::string& url)
 {
-    return url.rfind("https://", 0) == 0 || url.rfind("http://127.0.0.1:", 0) == 0 ||
-           url.rfind("http://127.0.0.1/", 0) == 0;
+    return IsAllowedWebAddress(url);
 }
 
 } // namespace

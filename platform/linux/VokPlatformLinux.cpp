@@ -119,7 +119,8 @@ struct VokPlatformLinux::Service {
 
     // Starts a transaction carrying `transfer`; false (and nothing kept) when it can't be made.
     bool start(Tavo::IHttpDriver* driver, std::unique_ptr<Transfer> transfer, const std::string& method,
-               const std::string& url, const HeaderMap& headers, const std::string* body, int timeout)
+               const std::string& url, const HeaderMap& headers, const std::string* body, int timeout,
+               Tavo::HttpRequestKind kind)
     {
         Tavo::IHttpTransaction* t = driver ? driver->CreateTransaction(method, url, 16384) : nullptr;
         if (!t)
@@ -129,6 +130,7 @@ struct VokPlatformLinux::Service {
         if (body)
             t->SetBody(body->data(), body->size());
         t->SetTimeout(timeout);
+        t->SetRequestKind(kind);
         t->SetListener(transfer.get());
         transfer->transaction = t;
         transfers.push_back(std::move(transfer));
@@ -257,7 +259,7 @@ struct VokPlatformLinux::Service {
             finish(download->status, download->path);
         };
         if (!service.start(driver, std::move(transfer), "GET", download->url, headers, nullptr,
-                           timeoutSeconds(download->timeoutMs)))
+                           timeoutSeconds(download->timeoutMs), Tavo::HttpRequestKind::ContentDownload))
             finish(-1, "");
     });
 }
@@ -330,8 +332,9 @@ void VokPlatformLinux::sendRequest(const std::string& url, const std::string& me
         };
         // A body goes out whenever one is given or the method carries one (an empty POST too).
         const bool withBody = !body.empty() || (method != "GET" && method != "HEAD");
+        // The driver ends a reply past the central services' cap, so `received` stays bounded.
         if (!service.start(driver, std::move(transfer), method, url, headers, withBody ? &body : nullptr,
-                           timeoutSeconds(timeoutMs))) {
+                           timeoutSeconds(timeoutMs), Tavo::HttpRequestKind::CentralServices)) {
             if (*shared)
                 (*shared)(-1, {}, {});
         }

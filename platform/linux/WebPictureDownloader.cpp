@@ -9,6 +9,7 @@
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/WebAddress.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 
 namespace Tavo {
@@ -30,6 +31,7 @@ public:
         if (!mTransaction) return false;
         mTransaction->SetListener(this);
         mTransaction->SetTimeout(kTimeoutSeconds);
+        mTransaction->SetRequestKind(HttpRequestKind::ServerCall);
         mTransaction->Start();
         return true;
     }
@@ -92,25 +94,7 @@ std::size_t WebPictureDownloader::GetRunningCount() const
 
 bool WebPictureDownloader::IsAllowedAddress(const std::string& url)
 {
-    const std::string lower = LowercaseString(url);
-    const bool secure = lower.rfind("https://", 0) == 0;
-    if (!secure && lower.rfind("http://", 0) != 0) return false;
-    const std::string rest = lower.substr(secure ? 8 : 7);
-    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    // A user part could hide the real host ("http://127.0.0.1@elsewhere/").
-    if (authority.empty() || authority.find('@') != std::string::npos) return false;
-    if (secure) return true;
-    std::string host = authority;
-    if (host.front() == '[') {
-        const size_t close = host.find(']');
-        if (close == std::string::npos) return false;
-        const std::string after = host.substr(close + 1);
-        if (!after.empty() && after.front() != ':') return false;
-        host = host.substr(0, close + 1);
-    } else {
-        host = host.substr(0, host.find(':'));
-    }
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    return IsAllowedWebAddress(url);
 }
 
 bool WebPictureDownloader::StorePicture(const std::string& bytes, const std::string& path)

@@ -31,7 +31,7 @@ public:
 
     void Fetch(const std::string& url, const std::string& destinationPath, std::function<void(bool ok)> done) override;
 
-    // https://host/..., or http:// with the host 127.0.0.1, localhost or [::1] (no user part).
+    // https, or http to this machine (the shared address check: no user part, one reading).
     static bool IsAllowedAddress(const std::string& url);
     // The picture bytes decoded and written to `path` as a TGA; false (no file) when they are no
     // picture the downloader accepts.

@@ -45,8 +45,12 @@ constexpr long kUnsupportedProtocol = 1;
 constexpr long kMalformedUrl = 3;
 constexpr long kCouldNotConnect = 7;
 constexpr long kTimedOut = 28;
-// The driver's own inactivity time-out, as its description names it.
+// The driver's own failures, as their descriptions name them: a time-out (inactivity or total),
+// and an address it refuses to send to (plain http off this machine, a hidden host) or a
+// redirect it refuses to follow (another host or scheme).
 constexpr const char* kDriverTimeout = "com.vexlin.framework.ErrorDomain: 100";
+constexpr const char* kDriverAddressRefused = "com.vexlin.framework.ErrorDomain: 102";
+constexpr const char* kDriverRedirectRefused = "com.vexlin.framework.ErrorDomain: 103";
 
 } // namespace
 
@@ -74,7 +78,8 @@ std::string TorvinCppHttpClientImpl::fullUrl(const std::string& url, const std::
 
 int TorvinCppHttpClientImpl::codeForTransportError(long transportCode, const std::string& description)
 {
-    if (transportCode == kUnsupportedProtocol || transportCode == kMalformedUrl)
+    if (transportCode == kUnsupportedProtocol || transportCode == kMalformedUrl || description == kDriverAddressRefused ||
+        description == kDriverRedirectRefused)
         return TorvinCppError::UnsupportedConnection;
     if (transportCode == kCouldNotConnect)
         return TorvinCppError::UnreachableHost;
@@ -110,6 +115,8 @@ bool TorvinCppHttpClientImpl::setup(Tavo::IHttpDriver& driver)
     if (withBody)
         mTransaction->SetBody(mRequest.body.data(), mRequest.body.size());
     mTransaction->SetTimeout(static_cast<int>(mRequest.timeout > 0 && mRequest.timeout < INT32_MAX ? mRequest.timeout : 0));
+    // The driver caps the reply and bounds the whole exchange, whatever the server sends.
+    mTransaction->SetRequestKind(mFile ? Tavo::HttpRequestKind::ContentDownload : Tavo::HttpRequestKind::PlayerServices);
     TorvinWrite(kTorvinLogDebug, "HttpClient",
                 "> REQUEST ID " + std::to_string(mRequestId) + " BEGIN\n> " + MethodWord(mRequest.method) + " " + mFullUrl);
     mTransaction->Start();
@@ -144,7 +151,8 @@ void TorvinCppHttpClientImpl::OnTransactionResponse(Tavo::IHttpTransaction* tran
         mResponse.headers[name] = value;
     if (mRequest.headersCallback)
         mRequest.headersCallback(*this, mResponse.headers);
-    if (!mFile && length > 0 && length < (int64_t{1} << 26))
+    if (!mFile && length > 0 &&
+        static_cast<uint64_t>(length) <= Tavo::DefaultHttpRequestLimits(Tavo::HttpRequestKind::PlayerServices).maxReplyBytes)
         mReceiveBuffer.reserve(static_cast<std::size_t>(length));
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironmentUpdater.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include <json/reader.h>
 
+#include "TavoAppFramework/core/WebAddress.h"
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
@@ -45,10 +47,7 @@ TorvinCorvaneEnvironmentUpdater::TorvinCorvaneEnvironmentUpdater(TorvinBaseCore*
 bool TorvinCorvaneEnvironmentUpdater::isAcceptableDirectorUrl(const std::string& url)
 {
     // A secure web address, or this machine (the local game server).
-    for (const char* prefix : {"https://", "http://127.0.0.1:", "http://localhost:"})
-        if (url.rfind(prefix, 0) == 0 && url.size() > std::string(prefix).size())
-            return url.find_first_of(" \"\\\r\n") == std::string::npos;
-    return false;
+    return Tavo::IsAllowedWebAddress(url) && url.find('"') == std::string::npos;
 }
 
 std::string TorvinCorvaneEnvironmentUpdater::getCorvaneDirectorServerUrl() const
@@ -249,12 +248,39 @@ std::map<std::string, std::string> TorvinCorvaneEnvironmentUpdater::serverUrlsOf
     return urls;
 }
 
+std::map<std::string, std::string> TorvinCorvaneEnvironmentUpdater::acceptableServiceUrls(
+    const std::map<std::string, std::string>& urls, const std::string& directorUrl, const std::vector<std::string>& allowedHosts)
+{
+    const std::optional<Tavo::WebAddress> director = Tavo::ParseWebAddress(directorUrl);
+    std::map<std::string, std::string> accepted;
+    for (const auto& [role, url] : urls) {
+        const std::optional<Tavo::WebAddress> address = Tavo::ParseWebAddress(url);
+        if (!address || !address->IsSecureOrLoopback()) {
+            TorvinWrite(kTorvinLogError, kUpdaterTitle, "Director named an insecure address for " + role + "; dropped");
+            continue;
+        }
+        const bool listed = (director && director->host == address->host) ||
+                            std::find(allowedHosts.begin(), allowedHosts.end(), address->host) != allowedHosts.end();
+        if (!listed) {
+            TorvinWrite(kTorvinLogError, kUpdaterTitle, "Director named a host off the list for " + role + "; dropped");
+            continue;
+        }
+        accepted[role] = url;
+    }
+    return accepted;
+}
+
 void TorvinCorvaneEnvironmentUpdater::loadConfig(const Json::Value& reply)
 {
     mNew.mostRecentDirectorResponseTimestamp =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     mNew.directionResponse = reply;
-    mNew.serverUrls = serverUrlsOf(reply);
+    std::vector<std::string> hosts = mSettings.serviceHosts;
+    std::stringstream built(TavoBuild::kTorvinServiceHosts);
+    for (std::string host; std::getline(built, host, ',');)
+        if (!host.empty())
+            hosts.push_back(host);
+    mNew.serverUrls = acceptableServiceUrls(serverUrlsOf(reply), getCorvaneDirectorServerUrl(), hosts);
     if (mPrevious && !mPrevious->qzDeviceId.empty())
         callCorvaneValidateQZDeviceId();
     else

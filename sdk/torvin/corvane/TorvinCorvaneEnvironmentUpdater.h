@@ -52,6 +52,12 @@ public:
     std::string getCorvaneDirectorServerUrl() const;
     // An https:// address, or http:// on this machine (the local game server).
     static bool isAcceptableDirectorUrl(const std::string& url);
+    // The service addresses a director reply may name: https, or http on this machine, and a
+    // host that is the director's own or one of `allowedHosts`. Any other entry is dropped
+    // before use (a hostile director must not steer the session to a host of its choosing).
+    static std::map<std::string, std::string> acceptableServiceUrls(const std::map<std::string, std::string>& urls,
+                                                                    const std::string& directorUrl,
+                                                                    const std::vector<std::string>& allowedHosts);
     std::string getCorvaneServerEnvironmentName() const;
     // The user service's request that checks the ids held, outside the sequence: a POST to the
     // Corvane environment's user service with the id manager's anonymous id ("uid"), the vendor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace QZ::Torvin {
 
@@ -16,6 +17,9 @@ struct TorvinCorvaneSettings {
     std::string customEnvironmentName;
     // The "manual" configuration: the director reply read from this file, no request sent.
     std::string localDirectionFile;
+    // Hosts (lower case) the director may name for its services besides its own host and the
+    // build setting's list.
+    std::vector<std::string> serviceHosts;
 };
 
 } // namespace QZ::Torvin

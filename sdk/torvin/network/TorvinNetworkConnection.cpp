@@ -224,6 +224,7 @@ void TorvinNetworkConnection::runOn(Tavo::IHttpDriver* driver, TorvinRunLoop* th
         mStartTime = std::chrono::steady_clock::now();
     }
     transaction->SetListener(this);
+    transaction->SetRequestKind(Tavo::HttpRequestKind::PlayerServices);
     for (const auto& [name, value] : mRequest->headers())
         transaction->SetHeader(name, value);
     if (mRequest->hasBasicAuth())

@@ -340,6 +340,42 @@ TEST_F(NsmTest, AReplyLongerThanItsCapFailsItsRequest)
     EXPECT_LT(Tavo::NetworkServiceManager::kMaxDataReplyBytes, Tavo::NetworkServiceManager::kMaxPictureReplyBytes);
 }
 
+// A server that holds a reply past its request's total time-out (the inactivity time-out set
+// longer) does not hold the channel: the request fails, and the one queued behind it is sent.
+// The driver's total here is 2 s instead of the kind's own, so that the test runs quickly.
+TEST_F(NsmTest, AHeldReplyEndsAtTheTotalTimeOutAndTheQueuedRequestIsSent)
+{
+    auto limits = [](Tavo::HttpRequestKind kind) {
+        Tavo::HttpRequestLimits l = Tavo::DefaultHttpRequestLimits(kind);
+        l.totalSeconds = 2;
+        return l;
+    };
+    manager.reset();
+    driver = std::make_unique<Tavo::CurlHttpDriver>(nullptr, limits);
+    Tavo::NetworkServiceManager::SetDefaultHttpDriver(driver.get());
+    manager = std::make_unique<Tavo::NetworkServiceManager>(driver.get());
+    manager->SetChannelConcurrency("ONE", 1);
+    server.AddRoute("/t/held", [](const ServerRequest&, GameServer& s) {
+        s.WaitOrStop(60000);
+        return ServerReply::Json(R"({"result":"late"})");
+    });
+    server.AddRoute("/t/fits", [](const ServerRequest&, GameServer&) {
+        return ServerReply::Json(R"({"result":"queued"})");
+    });
+    for (const auto& [path, userValue] : {std::pair<const char*, uint64_t>{"t/held", 1}, {"t/fits", 2}}) {
+        Tavo::StructuredData description = NetTest::FromJson("{\"url\":\"" + server.GetRootUrl() + "\",\"path\":\"" +
+                                                             path + "\",\"channel\":\"ONE\",\"timeout\":100}");
+        ASSERT_GE(manager->SendRequest(description, &listener, userValue), 0);
+    }
+    EXPECT_EQ(manager->GetQueuedCount("ONE"), 1);
+    ASSERT_TRUE(RunUntilEnded(2, 30.0));
+    ASSERT_EQ(listener.events.size(), 2u);
+    EXPECT_EQ(listener.events[0].userValue, 1u);
+    EXPECT_EQ(listener.events[0].kind, "failed");
+    EXPECT_EQ(listener.events[1].userValue, 2u);
+    EXPECT_EQ(listener.events[1].kind, "json");
+}
+
 // A driver whose transactions the test feeds by hand: a reply without a length, chunk by chunk.
 class HandFedTransaction : public Tavo::IHttpTransaction {
 public:
@@ -348,6 +384,7 @@ public:
     void SetHeader(const std::string&, const std::string&) override {}
     void SetBody(const void*, std::size_t) override {}
     void SetTimeout(int) override {}
+    void SetRequestKind(Tavo::HttpRequestKind) override {}
     void SetSlackCerts(bool) override {}
     void SetBasicAuth(const std::string&, const std::string&) override {}
     void Start() override {}

@@ -27,6 +27,7 @@ public:
     void SetHeader(const std::string& name, const std::string& value) override { headers[name] = value; }
     void SetBody(const void*, std::size_t) override {}
     void SetTimeout(int) override {}
+    void SetRequestKind(Tavo::HttpRequestKind) override {}
     void SetSlackCerts(bool) override {}
     void SetBasicAuth(const std::string&, const std::string&) override {}
     void Start() override {}

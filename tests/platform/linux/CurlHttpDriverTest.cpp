@@ -293,11 +293,6 @@ TEST_F(CurlHttpDriverTest, AServerWithAnUntrustedCertificateIsRefused)
 
 TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
 {
-    for (const char* url : {"https://h/x", "HTTPS://h/x", "  https://h/x"})
-        EXPECT_STREQ(Tavo::CurlHttpDriver::RedirectProtocolsFor(url), "https") << url;
-    for (const char* url : {"http://h/x", "httpsx", ""})
-        EXPECT_STREQ(Tavo::CurlHttpDriver::RedirectProtocolsFor(url), "http,https") << url;
-
     // A loopback https server whose certificate the driver is told to trust.
     const LoopbackCertificate certificate("tls_redirect_");
     ASSERT_TRUE(certificate.made);
@@ -335,7 +330,7 @@ TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
                     downgraded);
             EXPECT_EQ(downgraded.events, (std::vector<std::string>{"error"}));
             EXPECT_NE(downgraded.body, "final");
-            EXPECT_EQ(b->GetErrorCode(), 1);  // the redirect's protocol is not allowed
+            EXPECT_EQ(b->GetErrorDescription(), "com.vexlin.framework.ErrorDomain: 103");  // another origin
             b->Release();
         }
         // A plain http request may still be redirected to http.
@@ -344,6 +339,151 @@ TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
             run("GET", Url("/goto/http%3A%2F%2F127.0.0.1%3A" + std::to_string(sServer->Port()) + "%2Ffinal"), plain);
         EXPECT_EQ(plain.body, "final");
         c->Release();
+    }
+}
+
+// ---- a hostile server -----------------------------------------------------------
+
+// Every request kind against a hostile loopback server, with the kind's own cap scaled down
+// (its default >> 10) and a total time-out of 2 s so that the table runs quickly. A second
+// server on another loopback address stands for another host and records what reaches it.
+class CurlHttpDriverHostileTest : public CurlHttpDriverTest {
+protected:
+    static constexpr int kTotalSeconds = 2;
+    static Tavo::HttpRequestLimits Scaled(Tavo::HttpRequestKind kind)
+    {
+        Tavo::HttpRequestLimits limits = Tavo::DefaultHttpRequestLimits(kind);
+        limits.maxReplyBytes >>= 10;
+        limits.totalSeconds = kTotalSeconds;
+        return limits;
+    }
+    static std::string Encoded(const std::string& url)
+    {
+        std::string out;
+        for (char c : url)
+            out += (c == ':' ? std::string("%3A") : c == '/' ? std::string("%2F") : std::string(1, c));
+        return out;
+    }
+    // What the other host has received so far.
+    std::string SeenByOtherHost()
+    {
+        RecordingHttpListener listener;
+        Tavo::IHttpTransaction* t = mHostile.CreateTransaction("GET", mOtherHost + "/seen", 2048);
+        t->SetListener(&listener);
+        t->Start();
+        Pump(listener);
+        t->Release();
+        return listener.body;
+    }
+    void Pump(RecordingHttpListener& listener)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!listener.done && std::chrono::steady_clock::now() < deadline) {
+            mHostile.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    struct Sent {
+        RecordingHttpListener listener;
+        Tavo::IHttpTransaction* transaction = nullptr;
+    };
+    void Send(Sent& sent, Tavo::HttpRequestKind kind, const std::string& method, const std::string& url)
+    {
+        sent.transaction = mHostile.CreateTransaction(method, url, 2048);
+        sent.transaction->SetRequestKind(kind);
+        sent.transaction->SetHeader("QZM-SESSION", "session-token");
+        sent.transaction->SetHeader("QZM-USER-ID", "user-id");
+        sent.transaction->SetHeader("QZ-SELL-ID", "sell-id");
+        if (method == "POST")
+            sent.transaction->SetBody("deviceId=d1&playerId=p1", 23);
+        sent.transaction->SetListener(&sent.listener);
+        sent.transaction->Start();
+    }
+
+    LoopbackHttpServer mOther{{"--host", "127.0.0.2"}};
+    std::string mOtherHost = "http://127.0.0.2:" + std::to_string(mOther.Port());
+    Tavo::CurlHttpDriver mHostile{nullptr, &CurlHttpDriverHostileTest::Scaled};
+};
+
+TEST_F(CurlHttpDriverHostileTest, EveryRequestKindIsBoundedAndStaysOnItsHost)
+{
+    ASSERT_GT(sServer->Port(), 0);
+    ASSERT_GT(mOther.Port(), 0);
+    const std::string framework = "com.vexlin.framework.ErrorDomain: ";
+    const std::string elsewhere = mOtherHost + "/final";
+    const std::string otherPort = "http://127.0.0.1:" + std::to_string(mOther.Port()) + "/final";
+    for (const Tavo::HttpRequestKind kind : {Tavo::HttpRequestKind::ServerCall, Tavo::HttpRequestKind::ContentDownload,
+                                             Tavo::HttpRequestKind::PlayerServices,
+                                             Tavo::HttpRequestKind::CentralServices}) {
+        const uint64_t cap = Scaled(kind).maxReplyBytes;
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", cap " + std::to_string(cap));
+        const struct {
+            std::string method;
+            std::string url;
+            std::string error;  // the error description; empty: the reply completes
+            std::size_t bodyBytes;
+        } cases[] = {
+            {"GET", Url("/body/" + std::to_string(cap)), "", static_cast<std::size_t>(cap)},
+            // Over the cap: refused by the declared length, or by the bytes as they come.
+            {"GET", Url("/body/" + std::to_string(cap + 1)), framework + "101", 0},
+            {"GET", Url("/unsized/" + std::to_string(cap * 64)), framework + "101", 0},
+            // Redirects leave neither the scheme, the host nor the port; a 307 would resend the body.
+            {"GET", Url("/goto/" + Encoded(elsewhere)), framework + "103", 0},
+            {"POST", Url("/goto307/" + Encoded(elsewhere)), framework + "103", 0},
+            {"POST", Url("/goto/" + Encoded(elsewhere)), framework + "103", 0},
+            {"GET", Url("/goto/" + Encoded(otherPort)), framework + "103", 0},
+            {"GET", Url("/goto/" + Encoded("https://127.0.0.1:" + std::to_string(sServer->Port()) + "/final")),
+             framework + "103", 0},
+            // Plain http off this machine, and a user part that hides the host, are never sent.
+            {"GET", "http://192.0.2.1:8080/", framework + "102", 0},
+            {"GET", "http://127.0.0.1:@otherhost/", framework + "102", 0},
+            // Same origin: followed, with the method and body kept by a 307.
+            {"POST", Url("/goto307/" + Encoded("/echo")), "", 23},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.method + " " + c.url);
+            Sent sent;
+            Send(sent, kind, c.method, c.url);
+            Pump(sent.listener);
+            ASSERT_TRUE(sent.listener.done);
+            if (c.error.empty()) {
+                EXPECT_EQ(sent.listener.events.back(), "complete");
+                EXPECT_EQ(sent.listener.body.size(), c.bodyBytes);
+            } else {
+                EXPECT_EQ(sent.listener.events.back(), "error");
+                EXPECT_EQ(sent.transaction->GetErrorDescription(), c.error);
+                // Nothing past the cap was kept or handed on.
+                EXPECT_LE(sent.listener.body.size(), cap);
+            }
+            sent.transaction->Release();
+        }
+    }
+    // No header, no body: the other host has seen nothing at all.
+    EXPECT_EQ(SeenByOtherHost(), "");
+}
+
+TEST_F(CurlHttpDriverHostileTest, ATrickleEndsWithinTheTotalTimeOutAndTheRestIsSent)
+{
+    for (const Tavo::HttpRequestKind kind : {Tavo::HttpRequestKind::ServerCall, Tavo::HttpRequestKind::ContentDownload,
+                                             Tavo::HttpRequestKind::PlayerServices,
+                                             Tavo::HttpRequestKind::CentralServices}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Sent trickle, after;
+        // The inactivity timer (30 s) never fires on a byte a second; the total time-out does.
+        Send(trickle, kind, "GET", Url("/trickle"));
+        Pump(trickle.listener);
+        ASSERT_TRUE(trickle.listener.done);
+        EXPECT_EQ(trickle.listener.events.back(), "error");
+        const std::string error = trickle.transaction->GetErrorDescription();
+        EXPECT_TRUE(error == "com.vexlin.framework.ErrorDomain: 100" || error == "curl: 28") << error;
+        EXPECT_LT(trickle.listener.body.size(), 1000u);
+        trickle.transaction->Release();
+        // What came next is sent and answered.
+        Send(after, kind, "POST", Url("/echo"));
+        Pump(after.listener);
+        EXPECT_EQ(after.listener.events.back(), "complete");
+        EXPECT_EQ(after.listener.body, "deviceId=d1&playerId=p1");
+        after.transaction->Release();
     }
 }
 

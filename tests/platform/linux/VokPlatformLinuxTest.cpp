@@ -1,4 +1,5 @@
 #include "platform/linux/VokPlatformLinux.h"
+#include "TavoAppFramework/app/HttpRequestLimits.h"
 #include "sdk/vokcentralservices/core/EventPublishing.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
@@ -376,4 +377,25 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
         services.reset();
     }
     local.Stop();
+}
+
+// A reply past the central services' cap ends the request as not connected; the bytes are not
+// all kept (the driver stops reading at the cap).
+TEST(VokPlatformLinux, AReplyPastTheCapIsRefused)
+{
+    ScratchFolder scratch;
+    TavoServer::GameServer server;
+    const uint64_t cap = Tavo::DefaultHttpRequestLimits(Tavo::HttpRequestKind::CentralServices).maxReplyBytes;
+    server.AddRoute("/vok/big", [&](const TavoServer::ServerRequest& request, TavoServer::GameServer&) {
+        const std::size_t size = static_cast<std::size_t>(request.body == "over" ? cap + 1 : cap);
+        return TavoServer::ServerReply::Bytes(std::string(size, 'x'), "application/octet-stream");
+    });
+    ASSERT_TRUE(server.Start());
+    auto platform = makePlatform(scratch);
+    const RequestResult within = send(*platform, server.GetRootUrl() + "vok/big", "POST", {}, "at");
+    EXPECT_EQ(within.status, 200);
+    EXPECT_EQ(within.body.size(), cap);
+    const RequestResult over = send(*platform, server.GetRootUrl() + "vok/big", "POST", {}, "over");
+    EXPECT_EQ(over.status, -1);
+    EXPECT_TRUE(over.body.empty());
 }

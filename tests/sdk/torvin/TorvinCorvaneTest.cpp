@@ -279,9 +279,38 @@ TEST(TorvinCorvaneUpdaterTest, OnlySecureOrLocalDirectorsAreAsked)
         {"https://director.example.com", true}, {"http://127.0.0.1:8080", true}, {"http://localhost:9", true},
         {"http://director.example.com", false}, {"https://", false},          {"", false},
         {"file:///etc/passwd", false},          {"https://a b", false},
+        {"http://127.0.0.1:@otherhost/", false}, {"http://127.0.0.1@otherhost:8080", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TorvinCorvaneEnvironmentUpdater::isAcceptableDirectorUrl(c.url), c.accepted) << c.url;
+}
+
+TEST(TorvinCorvaneUpdaterTest, ADirectorNamesOnlySecureServicesOnItsListedHosts)
+{
+    const struct {
+        const char* url;
+        bool kept;
+    } cases[] = {
+        {"https://director.example/user", true},     // the director's own host
+        {"https://users.example:8443/api", true},    // a listed host
+        {"http://director.example/user", false},     // plain http off this machine
+        {"http://192.0.2.1:8080/", false},
+        {"https://elsewhere.example/", false},       // off the list
+        {"https://director.example.elsewhere.example/", false},
+        {"http://127.0.0.1:@otherhost/", false},     // a user part hides the host
+        {"https://users.example@elsewhere.example/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const std::map<std::string, std::string> kept = TorvinCorvaneEnvironmentUpdater::acceptableServiceUrls(
+            {{"corvane.user", c.url}}, "https://director.example", {"users.example"});
+        EXPECT_EQ(kept.count("corvane.user") == 1, c.kept) << c.url;
+    }
+    // On this machine (the local game server) the director's loopback host is its own.
+    EXPECT_EQ(TorvinCorvaneEnvironmentUpdater::acceptableServiceUrls({{"corvane.user", "http://127.0.0.1:9/u"}},
+                                                                     "http://127.0.0.1:9", {})
+                  .size(),
+              1u);
 }
 
 TEST(TorvinCorvaneResponseTest, RepliesAreObjectsAndNegativeResultCodesAreErrors)

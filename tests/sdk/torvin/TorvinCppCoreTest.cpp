@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "TavoAppFramework/app/HttpRequestLimits.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/core/TorvinCppComponentManager.h"
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
@@ -53,6 +54,9 @@ public:
             ++mSlowRequests;
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             res.set_content("late", "text/plain");
+        });
+        mServer.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoull(req.matches[1].str()), 'x'), "application/octet-stream");
         });
         mServer.Get("/lines", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("one\ntwo\nthree-without-end", "text/plain");
@@ -132,6 +136,7 @@ CppHttpServer* TorvinCppCoreTest::sServer = nullptr;
 
 TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
 {
+    const uint64_t kCap = Tavo::DefaultHttpRequestLimits(Tavo::HttpRequestKind::PlayerServices).maxReplyBytes;
     std::shared_ptr<TorvinCppNetworkService> service = TorvinCppNetworkService::getService();
     // A reply of any status completes without an error.
     Outcome ok;
@@ -171,6 +176,11 @@ TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
         {server->Url("/slow"), 1, TorvinCppError::Timeout},
         {"http://127.0.0.1:1/closed", 10, TorvinCppError::UnreachableHost},
         {"nosuchscheme://x", 10, TorvinCppError::UnsupportedConnection},
+        // Plain http off this machine, and a user part that hides the real host: never sent.
+        {"http://192.0.2.1:8080/", 10, TorvinCppError::UnsupportedConnection},
+        {"http://127.0.0.1:@otherhost/", 10, TorvinCppError::UnsupportedConnection},
+        // A reply past the player services' cap ends the exchange.
+        {server->Url("/bytes/" + std::to_string(kCap + 1)), 10, TorvinCppError::Connection},
     };
     for (const auto& f : failures) {
         Outcome failed;
@@ -181,7 +191,14 @@ TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
         EXPECT_EQ(failed.Calls(), (std::vector<std::string>{"error", "complete"})) << f.url;
         EXPECT_EQ(failed.errorCode, f.code) << f.url;
         EXPECT_EQ(client->getResponse().error.getCode(), f.code) << f.url;
+        EXPECT_LE(client->getResponse().data.size, kCap) << f.url;
     }
+    // A reply of exactly the cap is whole.
+    Outcome full;
+    client = service->send(Request(TorvinCppHttpRequest::GET, server->Url("/bytes/" + std::to_string(kCap)), full));
+    client->wait();
+    EXPECT_EQ(full.Calls(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(client->getResponse().data.size, kCap);
 }
 
 TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue)

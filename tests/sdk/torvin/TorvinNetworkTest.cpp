@@ -364,16 +364,18 @@ TEST_F(TorvinNetworkTest, EveryExchangeReportsItsNetworkMetricsWithoutQueryValue
     auto dispatch = std::make_shared<TorvinOperationalTelemetryDispatchImpl>();
     mNetwork->setTelemetry(dispatch);
     dispatch->getEvents(TorvinOperationalTelemetryDispatchImpl::kNetworkType);  // the pings' so far
-    std::shared_ptr<TorvinNetworkConnection> hello =
-        Exchange(std::make_shared<TorvinHttpRequest>("http://user:pw@127.0.0.1:" + sServer->Url("/hello?token=s3cret&x=1#top").substr(17)));
+    std::shared_ptr<TorvinNetworkConnection> hello = Exchange(std::make_shared<TorvinHttpRequest>(sServer->Url("/hello?token=s3cret&x=1#top")));
     std::shared_ptr<TorvinNetworkConnection> missing = Exchange(std::make_shared<TorvinHttpRequest>(sServer->Url("/missing")));
+    // Credentials in an address are never sent (the driver refuses a user part), nor reported.
+    std::shared_ptr<TorvinNetworkConnection> withUser =
+        Exchange(std::make_shared<TorvinHttpRequest>("http://user:pw@127.0.0.1:" + sServer->Url("/hello").substr(17)));
     std::vector<std::map<std::string, std::string>> events;
     const std::vector<TorvinOperationalTelemetryEvent> queued =
         dispatch->getEvents(TorvinOperationalTelemetryDispatchImpl::kNetworkType).value();
     for (const TorvinOperationalTelemetryEvent& event : queued)
         if (event.eventDictionary.at("URL_PATH") != "/ping")
             events.push_back(event.eventDictionary);
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 3u);
     const std::string host = "127.0.0.1:" + sServer->Url("").substr(17);
     EXPECT_EQ(events[0].at("CONNECTIONID"), hello->loggingId());
     EXPECT_EQ(events[0].at("URL_ABSOLUTE"), "http://" + host + "/hello");
@@ -387,9 +389,13 @@ TEST_F(TorvinNetworkTest, EveryExchangeReportsItsNetworkMetricsWithoutQueryValue
     EXPECT_EQ(events[1].at("HTTP_STATUS_CODE"), "404");
     EXPECT_EQ(events[1].at("TORVIN_ERROR_DOMAIN"), "HttpError");
     EXPECT_EQ(events[1].at("TORVIN_ERROR_CODE"), "404");
+    EXPECT_EQ(events[2].at("HTTP_STATUS_CODE"), "0");
+    EXPECT_EQ(events[2].count("TORVIN_ERROR_CODE"), 1u);
     for (const auto& event : events)
-        for (const auto& [key, value] : event)
+        for (const auto& [key, value] : event) {
             EXPECT_EQ(value.find("s3cret"), std::string::npos) << key;
+            EXPECT_EQ(value.find("pw"), std::string::npos) << key;
+        }
 
     // A caller's proxy takes the event in the dispatch's place; a refused request still reports,
     // with a response time of 0.

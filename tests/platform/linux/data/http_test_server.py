@@ -8,7 +8,14 @@
   /redirect        302 to /final;   /final  200 "final"
   /goto/<url>      302 to the (percent-encoded) url
   POST /echo       the request body;  POST /goto/<url> as GET
-Optional: --tls CERT KEY serves HTTPS with that certificate."""
+Hostile replies:
+  /unsized/<n>     n bytes without a Content-Length, then the connection closes
+  /trickle         announces 1000 bytes and sends one a second
+  /goto307/<url>   307 to the (percent-encoded) url, for any method
+  /seen            what this server has received (every request but /seen): one line per
+                   request, "METHOD path", its header names and its body
+Optional: --tls CERT KEY serves HTTPS with that certificate; --host ADDRESS listens there
+(another loopback address stands for another host)."""
 import base64
 import http.server
 import ssl
@@ -17,9 +24,17 @@ import time
 import urllib.parse
 
 
+SEEN = []
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def record(self, body=b""):
+        if self.path != "/seen":
+            names = ",".join(sorted(name.lower() for name in self.headers.keys()))
+            SEEN.append("%s %s [%s] %s" % (self.command, self.path, names, body.decode("latin-1")))
 
     def reply(self, code, body, headers=()):
         data = body if isinstance(body, bytes) else body.encode()
@@ -30,9 +45,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
-    def do_GET(self):
+    def stream(self, n, chunk, pause):
+        sent = 0
+        try:
+            while sent < n:
+                count = min(chunk, n - sent)
+                self.wfile.write(bytes((i * 7) % 251 for i in range(sent, sent + count)))
+                self.wfile.flush()
+                sent += count
+                if pause:
+                    time.sleep(pause)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def do_GET(self, body=None):
+        if body is None:
+            self.record()
         path = self.path
-        if path.startswith("/status/"):
+        if path == "/seen":
+            self.reply(200, "\n".join(SEEN))
+        elif path.startswith("/unsized/"):
+            self.send_response(200)
+            self.end_headers()
+            self.stream(int(path.split("/")[2]), 65536, 0)
+            self.close_connection = True
+        elif path == "/trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.stream(1000, 1, 1.0)
+        elif path.startswith("/goto307/"):
+            self.reply(307, "moved", [("Location", urllib.parse.unquote(path[len("/goto307/"):]))])
+        elif path.startswith("/status/"):
             code = int(path.split("/")[2])
             self.reply(code, "status %d" % code)
         elif path.startswith("/body/"):
@@ -62,18 +106,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
-        if self.path.startswith("/goto/"):
-            self.do_GET()
+        self.record(body)
+        if self.path.startswith("/goto"):
+            self.do_GET(body)
             return
         self.reply(200, body if self.path == "/echo" else b"")
 
 
 def main():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    args = sys.argv[1:]
+    host = "127.0.0.1"
+    if len(args) >= 2 and args[0] == "--host":
+        host = args[1]
+        args = args[2:]
+    server = http.server.ThreadingHTTPServer((host, 0), Handler)
     server.daemon_threads = True
-    if len(sys.argv) == 4 and sys.argv[1] == "--tls":
+    if len(args) == 3 and args[0] == "--tls":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        context.load_cert_chain(args[1], args[2])
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
