@@ -92,7 +92,7 @@ void WinJXApp::StartStore()
     // The store's screens, and the shown balances following every change of an account.
     RegisterStoreScreenReaders();
     InstallStoreEntryPoints(mStore.get());
-    CurrencyAccountServices accounts;
+    CurrencyAccountServices accounts = currencies.GetServices();
     accounts.changed = [](int32_t type, int64_t shown, bool animate) { AnnounceCurrencyDisplay(type, shown, animate); };
     currencies.SetServices(accounts);
 }
@@ -104,7 +104,9 @@ void WinJXApp::StopStore()
     if (mStoreHost) {
         AdPurchasableProductInfo::SetServices(nullptr);
         InstallStoreEntryPoints(nullptr);
-        CurrencyManager::GetInstance().SetServices(CurrencyAccountServices());
+        CurrencyAccountServices accounts = CurrencyManager::GetInstance().GetServices();
+        accounts.changed = nullptr;
+        CurrencyManager::GetInstance().SetServices(accounts);
     }
     mStore.reset();
     mStoreHost.reset();

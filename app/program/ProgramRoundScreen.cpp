@@ -39,6 +39,7 @@
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "app/program/ProgramBoosts.h"
+#include "app/program/ProgramCurrencies.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "app/program/ProgramFinishers.h"
@@ -229,6 +230,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.states = &mServices;
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
+    setup.services.currency = &ProgramBoardCurrency();
     setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
     // A configured rare gem plays from its record and tells its gem character.
     if (ProgramRareGems* gems = screens.GetRareGems()) {

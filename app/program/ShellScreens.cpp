@@ -106,8 +106,6 @@ void ShellScreens::SetApp(WinJXApp* app)
 void ShellScreens::RecordRound(const RoundResults& results)
 {
     mLastRound = results;
-    if (mMenus)
-        mMenus->AddRoundCoins(results.coins);
     if (mRareGems)
         mRareGems->OnRoundEnded(GetRareGem(), true);
 }

@@ -75,7 +75,7 @@ public:
     std::string GetRareGem() const;
     // The round's results record; the best score lasts the run.
     void SetLastRound(const RoundResults& results) { mLastRound = results; }
-    // A round ended with these results: its coins go into the wallet.
+    // A round ended with these results (its coins were earned into the accounts by the board).
     void RecordRound(const RoundResults& results);
     const RoundResults& GetLastRound() const { return mLastRound; }
     // Where finished rounds are booked into the player's data and the user report (not owned;
