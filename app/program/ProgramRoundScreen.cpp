@@ -155,7 +155,17 @@ void ProgramBoardServices::SaveReplay()
 void ProgramBoardServices::StorePayouts(int64_t coins, int64_t shards)
 {
     mCoins = coins;
+    mPayoutsStored = true;
     mScreens.StoreRareGemShardPayout(shards);
+}
+
+void ProgramBoardServices::Save()
+{
+    // The board saves after earning the payouts it stored (and at other moments, which send nothing).
+    if (!mPayoutsStored)
+        return;
+    mPayoutsStored = false;
+    mScreens.RoundCredited();
 }
 
 double ProgramBoardServices::GetDiagnosticValue() const

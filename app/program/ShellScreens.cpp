@@ -121,6 +121,12 @@ void ShellScreens::ReportRound(GameBoard& board, bool completed,
     mRoundReports->RecordRound(board, completed, GetRareGem(), std::move(slots));
 }
 
+void ShellScreens::RoundCredited()
+{
+    if (mRoundReports)
+        mRoundReports->RoundCredited();
+}
+
 void ShellScreens::StoreRareGemShardPayout(int64_t shards)
 {
     if (mRoundReports)

@@ -103,6 +103,8 @@ public:
     void StoreRareGemShardPayout(int64_t shards);
     // The round on `board` ended (completed, or quit): it is booked with these boosts.
     void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
+    // The round's payouts are in the accounts: its report may go.
+    void RoundCredited();
     // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
     // top scene ("" while none).
     std::string GetFrontViewName() const;
