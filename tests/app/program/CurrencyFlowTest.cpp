@@ -53,6 +53,11 @@ protected:
         for (Json::Value& tour : data["tournaments"])
             if (tour["tournamentId"] == "weekly-blitz") tour["ruleSet"]["gameDurationSeconds"] = 20;
         std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(data);
+        // No finisher is offered at a round's end: the rounds run to their results by themselves.
+        Json::Value finishers;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
+        finishers["configs"] = Json::arrayValue;
+        std::ofstream(mDir / "server" / "data" / "finishers.json") << TavoServer::WriteJson(finishers);
     }
 
     // The currency changes of each user report the server got, in order (reports without any
