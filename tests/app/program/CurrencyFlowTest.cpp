@@ -47,12 +47,6 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // The tournament's rounds last 20 s.
-        Json::Value data;
-        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), data));
-        for (Json::Value& tour : data["tournaments"])
-            if (tour["tournamentId"] == "weekly-blitz") tour["ruleSet"]["gameDurationSeconds"] = 20;
-        std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(data);
         // No finisher is offered at a round's end: the rounds run to their results by themselves.
         Json::Value finishers;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
