@@ -3,7 +3,8 @@
 // quest of any bytes (the first line of the input is the quests file, the rest the reports):
 // the player's progress stays a record of whole numbers, and nothing crashes. The same bytes as a
 // report's inventory change leave the player's granted gems positive whole numbers, and as a
-// report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id.
+// report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id, and
+// as its tournament reports answer one accepted score post per tournament.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (*end == '\0')
                 break;
         }
+    }
+    // As tournament reports: one accepted score post per tournament named, each by its id.
+    const Json::Value posts = TavoServer::RecordTournamentReports(reports, player);
+    if (!posts.isArray())
+        std::abort();
+    for (Json::Value::ArrayIndex i = 0; i < posts.size(); ++i) {
+        if (!posts[i]["tourId"].isString() || posts[i]["tourId"].asString().empty() || posts[i]["status"] != "ACCEPTED")
+            std::abort();
+        for (Json::Value::ArrayIndex j = 0; j < i; ++j)
+            if (posts[j]["tourId"] == posts[i]["tourId"])
+                std::abort();
     }
     if (player.isMember("uberGemGrants"))
         for (const Json::Value& count : player["uberGemGrants"])

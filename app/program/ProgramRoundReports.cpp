@@ -53,6 +53,17 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
                                std::to_string(mStats.mScore) + ", moves " + std::to_string(mStats.mMoves) + ", good " +
                                std::to_string(mStats.mGoodMoves) +
                                ", flame bursts " + std::to_string(mStats.mFlameGemBursts));
+    if (!completed)
+        Flush();
+}
+
+void ProgramRoundReports::RoundCredited()
+{
+    Flush();
+}
+
+void ProgramRoundReports::Flush()
+{
     // A report already on its way is not doubled: this round goes with the next one.
     if (mHooks.flushReport && !(mHooks.reportPending && mHooks.reportPending()))
         mHooks.flushReport();

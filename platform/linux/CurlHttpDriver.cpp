@@ -509,14 +509,14 @@ void CurlHttpDriver::OnStatus(NetworkStatus status)
 
 // ---- reachability ------------------------------------------------------------------------
 
-IHttpDriver::NetworkStatus LinuxReachabilityMonitor::ReadStatus()
+IHttpDriver::NetworkStatus LinuxReachabilityMonitor::ReadStatus(bool countLoopback)
 {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
         return IHttpDriver::NotDetermined;
     bool reachable = false;
     for (ifaddrs* entry = list; entry && !reachable; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP) ||
+        if (!entry->ifa_addr || (!countLoopback && (entry->ifa_flags & IFF_LOOPBACK)) || !(entry->ifa_flags & IFF_UP) ||
             !(entry->ifa_flags & IFF_RUNNING))
             continue;
         const int family = entry->ifa_addr->sa_family;
@@ -530,7 +530,7 @@ void LinuxReachabilityMonitor::Start(std::function<void(IHttpDriver::NetworkStat
 {
     mCallback = std::move(callback);
     mLastPoll = std::chrono::steady_clock::now();
-    const IHttpDriver::NetworkStatus status = ReadStatus();
+    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
     if (status != IHttpDriver::NotDetermined && mCallback)
         mCallback(status);
 }
@@ -541,7 +541,7 @@ void LinuxReachabilityMonitor::Poll()
     if (!mCallback || now - mLastPoll < std::chrono::milliseconds(mPollMilliseconds))
         return;
     mLastPoll = now;
-    const IHttpDriver::NetworkStatus status = ReadStatus();
+    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
     if (status != IHttpDriver::NotDetermined)
         mCallback(status);
 }
@@ -555,9 +555,9 @@ const char* CurlHttpDriver::RedirectProtocolsFor(const std::string& url)
     return https ? "https" : "http,https";
 }
 
-std::unique_ptr<IHttpDriver> CreateCurlHttpDriver()
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer)
 {
-    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>());
+    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>(2000, loopbackServer));
 }
 
 } // namespace Tavo

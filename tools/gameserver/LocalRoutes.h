@@ -71,7 +71,8 @@ const std::vector<LocalRoute>& ConsentRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
-void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+// Answers the score posts of the reply ("tour_leaderboards"): one accepted post per tournament.
+Json::Value RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
 // The user report's inventory change (JSON text: the granted gems' signed count changes under
 // "uberGemGrants") applied to the player's granted gems; a count never falls below 0 and a gem
 // at 0 is dropped. Anything not a whole-number change is ignored.

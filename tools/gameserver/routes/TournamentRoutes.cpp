@@ -309,13 +309,24 @@ ServerReply RegisterPoke(LocalRequest& r)
 
 } // namespace
 
-void RecordTournamentReports(const std::string& reportsJson, Json::Value& player)
+Json::Value RecordTournamentReports(const std::string& reportsJson, Json::Value& player)
 {
+    Json::Value posts(Json::arrayValue);
     Json::Value reports;
-    if (reportsJson.empty() || !ParseJson(reportsJson, reports) || !reports.isArray()) return;
+    if (reportsJson.empty() || !ParseJson(reportsJson, reports) || !reports.isArray()) return posts;
     for (const Json::Value& report : reports) {
         if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
-        Json::Value& entry = player["tournaments"][report["tourId"].asString()];
+        const std::string tourId = report["tourId"].asString();
+        bool posted = false;
+        for (const Json::Value& post : posts) posted = posted || post["tourId"].asString() == tourId;
+        if (!posted) {
+            Json::Value post(Json::objectValue);
+            post["tourId"] = tourId;
+            post["status"] = "ACCEPTED";
+            post["reason"] = "";
+            posts.append(post);
+        }
+        Json::Value& entry = player["tournaments"][tourId];
         if (!entry.isObject()) {
             entry = Json::objectValue;
             entry["score"] = 0;
@@ -324,6 +335,7 @@ void RecordTournamentReports(const std::string& reportsJson, Json::Value& player
         const Json::Int64 score = report.get("score", 0).isInt64() ? report.get("score", 0).asInt64() : 0;
         if (!report.get("isDummy", true).asBool() && score > entry["score"].asInt64()) entry["score"] = score;
     }
+    return posts;
 }
 
 const std::vector<LocalRoute>& TournamentRoutes()
