@@ -74,11 +74,15 @@ public:
 
 private:
     void Flush();
+    void FlushRound();
     PlayerDataCache& mPlayer;
     CommonDataCache* mCommon;
     Hooks mHooks;
     // Reused from round to round, as the compiler expects.
     GameRoundStats mStats;
+    // The last completed round was booked, and its payouts credited, without a report since.
+    bool mBooked = false;
+    bool mCredited = false;
     std::vector<GameSessionBoost> mBoosts;
     int32_t mRounds = 0;
 };

@@ -43,7 +43,7 @@ constexpr const char* kHome = "tap 450 840\nwait MainMenu\nframes 180\n";
 
 class CurrencyFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    CurrencyFlowTest() : ProgramFlowTest("currencyflow") {}
+    CurrencyFlowTest() : ProgramFlowTest("currencyflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
