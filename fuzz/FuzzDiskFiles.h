@@ -15,7 +15,7 @@
 inline Tavo::DiskFileDriver& FuzzDiskDriver(const char* stem)
 {
     static std::unique_ptr<Tavo::DiskFileDriver> driver = [stem] {
-        const std::string root = FuzzScratchName(stem) + "/";
+        const std::string root = FuzzScratchPath(stem) + "/";
         std::filesystem::create_directories(root);
         auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
         if (!made->Init())

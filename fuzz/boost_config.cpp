@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "FuzzScratch.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/api/KruspLogic.h"
@@ -22,7 +23,7 @@ std::string Folder()
 {
     static const std::string folder = [] {
         const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("tavo-fuzz-boost-config-" + std::to_string(::getpid()));
+            std::filesystem::path(FuzzScratchPath("tavo-fuzz-boost-config-"));
         std::filesystem::create_directories(path / "userdata");
         return path.string();
     }();

@@ -23,10 +23,7 @@
 namespace {
 
 struct BundlePictureFuzzPlace {
-    std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm"
-                                                                                   : std::filesystem::temp_directory_path()) /
-                        (FuzzScratchName("tavo_fuzz_bundlepicture_")))
-                           .string();
+    std::string root = FuzzScratchPath("tavo_fuzz_bundlepicture_", true);
     std::string folder = root + "/packs/";
     Tavo::DiskFileDriver files{Tavo::AppFolderLayout::UnderRoot(root)};
     BundlePictureFuzzPlace()

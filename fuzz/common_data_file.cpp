@@ -19,7 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tavo::DiskFileDriver& driver = FuzzDiskDriver("/tmp/fuzz-common-data-");
+    Tavo::DiskFileDriver& driver = FuzzDiskDriver("fuzz-common-data-");
     const Tavo::CommonDataCache::AppVersion version{7, "7.0"};
     Tavo::CommonDataCache cache(&driver, version);
     const std::string path = cache.GetStore().GetPath();

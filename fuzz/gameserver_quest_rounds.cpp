@@ -18,7 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string folder = FuzzScratchName("gameserver_quest_rounds");
+    static const std::string folder = FuzzScratchPath("gameserver_quest_rounds");
     static const bool made = std::filesystem::create_directories(folder + "/data") || true;
     (void)made;
     const std::string text(reinterpret_cast<const char*>(data), size);

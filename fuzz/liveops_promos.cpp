@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
 
@@ -19,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     static const std::string folder =
-        (std::filesystem::temp_directory_path() / ("tavo-fuzz-liveops-promos-" + std::to_string(::getpid()) + "-"))
-            .string();
+        FuzzScratchPath("tavo-fuzz-liveops-promos-") + "-";
     Tavo::FeaturePromoManagerServices services;
     services.serverNow = [] { return 1.7e9; };
     services.documentsFolder = folder;

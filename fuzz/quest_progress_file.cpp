@@ -30,7 +30,7 @@ const char kQuestFileFuzzReply[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tavo::DiskFileDriver& driver = FuzzDiskDriver("/tmp/fuzz-quest-progress-");
+    Tavo::DiskFileDriver& driver = FuzzDiskDriver("fuzz-quest-progress-");
     const std::string path = driver.GetDocumentsPath() + Tavo::VKQProgress::kFileName;
     Tavo::DataFileStore file(&driver, path);
     file.SetFormat(Tavo::DataFileFormat::CompactJson);

@@ -20,7 +20,7 @@
 namespace {
 
 struct RsbDirectoryFuzzPlace {
-    std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / (FuzzScratchName("tavo_fuzz_rsbdir_"))).string();
+    std::string root = FuzzScratchPath("tavo_fuzz_rsbdir_", true);
     std::string folder = root + "/packs/";
     Tavo::DiskFileDriver files{Tavo::AppFolderLayout::UnderRoot(root)};
     RsbDirectoryFuzzPlace()

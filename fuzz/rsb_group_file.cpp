@@ -20,7 +20,7 @@
 namespace {
 
 struct RsbGroupFuzzPlace {
-    std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / (FuzzScratchName("tavo_fuzz_rsbgroup_"))).string();
+    std::string root = FuzzScratchPath("tavo_fuzz_rsbgroup_", true);
     std::string folder = root + "/packs/";
     Tavo::DiskFileDriver files{Tavo::AppFolderLayout::UnderRoot(root)};
     RsbGroupFuzzPlace()

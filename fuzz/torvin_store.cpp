@@ -19,7 +19,7 @@ namespace {
 QZ::Torvin::TorvinEncryptor& FuzzEncryptor()
 {
     static QZ::Torvin::TorvinEncryptor* encryptor = [] {
-        const std::string folder = std::filesystem::temp_directory_path().string() + "/" + FuzzScratchName("torvin_store_");
+        const std::string folder = FuzzScratchPath("torvin_store_");
         QZ::Torvin::TorvinKeychainWrapper::setFolder(folder);
         QuietTorvinLogForFuzzing();
         auto* made = new QZ::Torvin::TorvinEncryptor([] { return std::string("fuzz-vendor"); }, "com.example.fuzz");

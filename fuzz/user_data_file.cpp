@@ -19,7 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tavo::DiskFileDriver& driver = FuzzDiskDriver("/tmp/fuzz-user-data-");
+    Tavo::DiskFileDriver& driver = FuzzDiskDriver("fuzz-user-data-");
     // The player data keeps its files in the documents' "userdata" folder.
     static const bool userFolder = [&driver] {
         std::filesystem::create_directories(driver.GetDocumentsPath() + "userdata");

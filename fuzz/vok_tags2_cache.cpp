@@ -28,7 +28,7 @@ using vokcentralservices::isCacheFileName;
 // folder by up to three levels still lands inside the root, where the walk below finds it.
 const fs::path& scratchRoot()
 {
-    static const fs::path root = fs::temp_directory_path() / FuzzScratchName("vok_tags2_cache_");
+    static const fs::path root = FuzzScratchPath("vok_tags2_cache_");
     return root;
 }
 

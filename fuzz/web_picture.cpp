@@ -18,9 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::filesystem::path folder =
-        std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) /
-        FuzzScratchName("tavo_fuzz_webpicture_");
+    static const std::filesystem::path folder = FuzzScratchPath("tavo_fuzz_webpicture_", true);
     const std::filesystem::path path = folder / "pics" / "picture.tga";
     std::error_code error;
     std::filesystem::remove(path, error);

@@ -139,6 +139,15 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        // The option's text value; missing (or empty where `nonEmpty`), it says what it needs.
+        auto textValue = [&](const char* need, bool nonEmpty) -> const char* {
+            const char* text = value();
+            if (!text || (nonEmpty && *text == '\0')) {
+                std::fprintf(stderr, "%s needs %s\n", arg.c_str(), need);
+                return nullptr;
+            }
+            return text;
+        };
         if (arg == "--frames") {
             long frames = 0;
             if (!ParseProgramNumber(value(), 1, 1000000, frames)) {
@@ -166,18 +175,14 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             }
             options.rareGem = id;
         } else if (arg == "--bundle") {
-            const char* text = value();
-            if (!text) {
-                std::fprintf(stderr, "--bundle needs a folder\n");
+            const char* text = textValue("a folder", false);
+            if (!text)
                 return false;
-            }
             options.bundleDir = text;
         } else if (arg == "--screenshot") {
-            const char* text = value();
-            if (!text) {
-                std::fprintf(stderr, "--screenshot needs a file name\n");
+            const char* text = textValue("a file name", false);
+            if (!text)
                 return false;
-            }
             options.run.screenshot = text;
         } else if (arg == "--input") {
             const char* text = value();
@@ -191,29 +196,23 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         } else if (arg == "--ask-consent") {
             options.askConsent = true;
         } else if (arg == "--sound-log") {
-            const char* text = value();
-            if (!text || *text == '\0') {
-                std::fprintf(stderr, "--sound-log needs a file name\n");
+            const char* text = textValue("a file name", true);
+            if (!text)
                 return false;
-            }
             options.soundLog = text;
         } else if (arg == "--data-dir") {
-            const char* text = value();
-            if (!text) {
-                std::fprintf(stderr, "--data-dir needs a folder\n");
+            const char* text = textValue("a folder", false);
+            if (!text)
                 return false;
-            }
             // Kept absolute: some of the program's files are read through drivers rooted elsewhere
             // (a relative folder made the boost configuration unreadable at start-up).
             std::error_code error;
             const std::filesystem::path absolute = std::filesystem::absolute(text, error);
             options.dataDir = error ? std::string(text) : absolute.lexically_normal().string();
         } else if (arg == "--url-opener") {
-            const char* text = value();
-            if (!text || *text == '\0') {
-                std::fprintf(stderr, "--url-opener needs a program\n");
+            const char* text = textValue("a program", true);
+            if (!text)
                 return false;
-            }
             options.urlOpener = text;
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"

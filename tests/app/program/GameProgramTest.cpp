@@ -39,7 +39,7 @@ protected:
         const int status = std::system(command.c_str());
         std::ifstream printed(output);
         mOutput.assign(std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(status == 0 || TavoProgramTest::OnlyTheLeakCheckerFailed(status, mOutput)) << command << "\n" << mOutput;
+        ASSERT_EQ(status, 0) << command << "\n" << mOutput;
         GameScreenshot picture;
         ASSERT_TRUE(ReadGameScreenshot(shot, picture));
         EXPECT_EQ(picture.width, 640);

@@ -160,7 +160,6 @@ protected:
         const int status = std::system(command.c_str());
         if (status == 0) return std::string();
         const std::string output = Output(run.folder);
-        if (OnlyTheLeakCheckerFailed(status, output)) return std::string();
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
     // What the run in `folder` printed.

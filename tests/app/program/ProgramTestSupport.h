@@ -36,22 +36,6 @@ inline const char* const kGameProgram = "../app/program/tavo_game";
 // (the tutorial's own test clears this for its runs).
 inline const bool kTutorialSkipped = [] { return ::setenv("TAVO_SKIP_TUTORIAL", "1", 1) == 0; }();
 
-// The leak checker's tracer now and then crashes while it stops the program's threads at exit
-// ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal error"), most often on a
-// loaded machine. The program had run to its end ("tavo_game: <n> frames"); only the leak check
-// could not run. Such a run counts as finished, with a note on the test's error output; any
-// sanitizer report, a leak found or an earlier end stays a failure.
-inline bool OnlyTheLeakCheckerFailed(int status, const std::string& output)
-{
-    const auto has = [&](const char* text) { return output.find(text) != std::string::npos; };
-    const bool tracerFailed = status != 0 && has("Tracer caught signal") &&
-                              has("LeakSanitizer has encountered a fatal error") && has("tavo_game: ") &&
-                              !has("ERROR: AddressSanitizer") && !has("ERROR: LeakSanitizer: detected") &&
-                              !has("runtime error:");
-    if (tracerFailed) std::fprintf(stderr, "note: the program ran to its end; the leak checker's tracer failed at exit\n");
-    return tracerFailed;
-}
-
 // What the program sent last may still be on its way to the local game server, or in the server's
 // hands, when the program has exited: a test reads the server's requests, logs and player files
 // once they hold what it checks, waiting at most this long (a fast machine waits not at all, a

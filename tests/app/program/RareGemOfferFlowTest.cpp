@@ -71,7 +71,7 @@ protected:
         const int status = std::system(command.c_str());
         std::ifstream out(File("out.txt"));
         const std::string output((std::istreambuf_iterator<char>(out)), {});
-        ASSERT_TRUE(status == 0 || TavoProgramTest::OnlyTheLeakCheckerFailed(status, output))
+        ASSERT_EQ(status, 0)
             << command << "\n" << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
     std::string Log() const

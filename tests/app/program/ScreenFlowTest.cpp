@@ -80,7 +80,7 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     const int status = std::system(command.c_str());
     std::ifstream out(mDir / "out.txt");
     const std::string output((std::istreambuf_iterator<char>(out)), {});
-    ASSERT_TRUE(status == 0 || TavoProgramTest::OnlyTheLeakCheckerFailed(status, output))
+    ASSERT_EQ(status, 0)
         << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
 
     // The menus' pictures come from the bundle the build made.
