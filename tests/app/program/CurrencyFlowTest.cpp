@@ -43,10 +43,13 @@ constexpr const char* kHome = "tap 450 840\nwait MainMenu\nframes 180\n";
 
 class CurrencyFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    CurrencyFlowTest() : ProgramFlowTest("currencyflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    CurrencyFlowTest() : ProgramFlowTest("currencyflow") {}
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
+        // The tutorial's flows have unlocked the menu's features (the tournaments among them) for
+        // this player: its runs keep their data in the player's folder.
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kFeaturesUnlocked);
         // No finisher is offered at a round's end: the rounds run to their results by themselves.
         Json::Value finishers;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
@@ -116,8 +119,13 @@ TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDevic
     EXPECT_GE(held.get("high_score", 0).asInt64(), score1);
 
     // A second start with the same data folder: the menu shows that balance, the server still
-    // holds it (nothing reported twice).
+    // holds it (nothing reported twice), and the store's product list is asked for with it.
+    const std::size_t listsBefore = mLocal.Server().GetRequests("kruspV2/getProducts.php").size();
     ASSERT_EQ(Run({"player", "wait MainMenu\nframes 240\ntexts " + At("menu4.txt") + "\n"}), "");
+    const std::vector<TavoServer::ServerRequest> lists = mLocal.Server().GetRequests("kruspV2/getProducts.php");
+    ASSERT_GT(lists.size(), listsBefore) << "the second start asked for no product list";
+    for (std::size_t i = listsBefore; i < lists.size(); ++i)
+        EXPECT_EQ(lists[i].Param("coinBalance"), std::to_string(balance)) << "product list " << i;
     const auto menu4 = ReadScreenTexts(At("menu4.txt"));
     EXPECT_EQ(FirstText(menu4, "Text_Coin"), MenuSupport::Grouped(balance));
     // Its weekly leaderboard, from the server, holds the player's best.
