@@ -3,7 +3,8 @@
 // quest of any bytes (the first line of the input is the quests file, the rest the reports):
 // the player's progress stays a record of whole numbers, and nothing crashes. The same bytes as a
 // report's inventory change leave the player's granted gems positive whole numbers, and as a
-// report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id.
+// report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id, and
+// as its tournament reports join the player's tournaments.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
+    // As tournament reports: joined into the player's tournaments.
+    TavoServer::RecordTournamentReports(game, reports, player);
     if (player.isMember("uberGemGrants"))
         for (const Json::Value& count : player["uberGemGrants"])
             if (!count.isInt64() || count.asInt64() <= 0)

@@ -175,7 +175,7 @@ void WinJXApp::StartStore()
         if (mStore)
             mStore->ProcessNextCompletedPurchase();
     };
-    CurrencyAccountServices accounts;
+    CurrencyAccountServices accounts = currencies.GetServices();
     accounts.flows = mServices.currencyFlows;
     accounts.changed = [](int32_t type, int64_t shown, bool animate) { AnnounceCurrencyDisplay(type, shown, animate); };
     currencies.SetServices(accounts);
@@ -190,7 +190,10 @@ void WinJXApp::StopStore()
         InstallStoreEntryPoints(nullptr);
         GetMainMenuServices().isPurchaseInProgress = nullptr;
         GetMainMenuServices().processNextCompletedPurchase = nullptr;
-        CurrencyManager::GetInstance().SetServices(CurrencyAccountServices());
+        CurrencyAccountServices accounts = CurrencyManager::GetInstance().GetServices();
+        accounts.changed = nullptr;
+        accounts.flows = nullptr;
+        CurrencyManager::GetInstance().SetServices(accounts);
     }
     mStore.reset();
     mStoreHost.reset();

@@ -1,5 +1,6 @@
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramConnectedData.h"
+#include "app/program/ProgramCurrencies.h"
 #include "app/program/ProgramTracking.h"
 
 
@@ -682,6 +683,8 @@ struct ProgramConnectedData::Parts {
 
     DiskFileDriver files;
     PlayerDataCache player;
+    // The accounts hold the balances the player data saves and the user report's deltas.
+    ProgramCurrencies currencies{player, CurrencyManager::GetInstance()};
     ProgramUserReportHost reportHost{player};
     CommonDataCache common;
     // The player's profile settings, saved and loaded with the player data.

@@ -53,17 +53,11 @@ ProgramMenus::~ProgramMenus()
     ToasterManager::ResetInstance();
 }
 
-void ProgramMenus::AddRoundCoins(int64_t coins)
-{
-    if (coins > 0) mBalance[0] += coins;
-}
-
 int64_t ProgramMenus::Balance(int currency) const
 {
     if (currency < 0 || currency >= 4) return 0;
-    // The accounts follow the game server's totals (purchases, syncs); the coins of this run's
-    // rounds come on top.
-    return CurrencyManager::GetInstance().GetBalance(currency) + mBalance[currency] + mPending[currency];
+    // The accounts hold the balance: the server's totals and every change made on the device.
+    return CurrencyManager::GetInstance().GetBalance(currency) + mPending[currency];
 }
 
 void ProgramMenus::Install()

@@ -24,8 +24,7 @@ public:
     ProgramMenus(const ProgramMenus&) = delete;
     ProgramMenus& operator=(const ProgramMenus&) = delete;
 
-    // The coins of a round that ended go into the wallet.
-    void AddRoundCoins(int64_t coins);
+    // The accounts' balance, with the amount a reward is flying in on top.
     int64_t Balance(int currency) const;
 
 private:
@@ -40,7 +39,6 @@ private:
     std::map<std::string, bool> mFlags;
     std::map<std::string, double> mNumbers;
     std::map<std::string, int64_t> mPlayer;
-    int64_t mBalance[4] = {};
     int64_t mPending[4] = {};
 };
 

@@ -21,6 +21,9 @@ ProgramRoundReports::ProgramRoundReports(PlayerDataCache& player, CommonDataCach
 
 void ProgramRoundReports::OnRoundStarted()
 {
+    // A round that was booked but never credited (or the other way round) still goes out.
+    if (mBooked || mCredited)
+        FlushRound();
     mPlayer.mRareGemShardPayout = 0;
     RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnTournamentRoundStarted();
 }
@@ -53,6 +56,33 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
                                std::to_string(mStats.mScore) + ", moves " + std::to_string(mStats.mMoves) + ", good " +
                                std::to_string(mStats.mGoodMoves) +
                                ", flame bursts " + std::to_string(mStats.mFlameGemBursts));
+    if (!completed) {
+        Flush();
+        return;
+    }
+    mBooked = true;
+    if (mCredited)
+        FlushRound();
+}
+
+void ProgramRoundReports::RoundCredited()
+{
+    mCredited = true;
+    if (mBooked)
+        FlushRound();
+}
+
+void ProgramRoundReports::FlushRound()
+{
+    // The board credits a round's payouts before or after the round is booked: the report goes
+    // once both are in, so that it carries the round and its coins.
+    mBooked = false;
+    mCredited = false;
+    Flush();
+}
+
+void ProgramRoundReports::Flush()
+{
     // A report already on its way is not doubled: this round goes with the next one.
     if (mHooks.flushReport && !(mHooks.reportPending && mHooks.reportPending()))
         mHooks.flushReport();

@@ -36,8 +36,12 @@ public:
     void OnRoundStarted();
     // The round on `board` ended: `completed` when it ran to its end, false when quit. The boosts
     // are the round's slots in order (an empty name for an empty slot).
+    // A completed round's report is sent once the round credited its payouts (RoundCredited),
+    // so that it carries the round's coins; a quit round's at once.
     void RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
                      std::vector<GameSessionBoost> boosts);
+    // The round's coins are in the accounts: its report goes to the server with them.
+    void RoundCredited();
     const GameRoundStats& GetLastStats() const { return mStats; }
     // The last round's own figures as the results screen and its statistics page read them. The
     // rules engine keeps no count of the matches a move that matched nothing passed over, so the
@@ -69,11 +73,16 @@ public:
                              const StructuredData& members) override;
 
 private:
+    void Flush();
+    void FlushRound();
     PlayerDataCache& mPlayer;
     CommonDataCache* mCommon;
     Hooks mHooks;
     // Reused from round to round, as the compiler expects.
     GameRoundStats mStats;
+    // The last completed round was booked, and its payouts credited, without a report since.
+    bool mBooked = false;
+    bool mCredited = false;
     std::vector<GameSessionBoost> mBoosts;
     int32_t mRounds = 0;
 };

@@ -39,6 +39,7 @@
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "app/program/ProgramBoosts.h"
+#include "app/program/ProgramCurrencies.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "app/program/ProgramFinishers.h"
@@ -159,7 +160,17 @@ void ProgramBoardServices::SaveReplay()
 void ProgramBoardServices::StorePayouts(int64_t coins, int64_t shards)
 {
     mCoins = coins;
+    mPayoutsStored = true;
     mScreens.StoreRareGemShardPayout(shards);
+}
+
+void ProgramBoardServices::Save()
+{
+    // The board saves after earning the payouts it stored (and at other moments, which send nothing).
+    if (!mPayoutsStored)
+        return;
+    mPayoutsStored = false;
+    mScreens.RoundCredited();
 }
 
 double ProgramBoardServices::GetDiagnosticValue() const
@@ -234,6 +245,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.states = &mServices;
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
+    setup.services.currency = &ProgramBoardCurrency();
     setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
     // A configured rare gem plays from its record and tells its gem character.
     if (ProgramRareGems* gems = screens.GetRareGems()) {

@@ -75,6 +75,8 @@ public:
     void SaveReplay() override;
     // The coins stay with the round's results; the rare gem's shards go into the player's data.
     void StorePayouts(int64_t coins, int64_t shards) override;
+    // After the payouts were earned into the accounts: the round's report goes.
+    void Save() override;
     int64_t GetStoredFinalScore() const override { return mFinalScore; }
     int64_t GetLocalBestScore() const override;
     void SetLocalBestScore(int64_t score) override;
@@ -86,6 +88,7 @@ public:
     double GetDiagnosticValue() const override;
 
 private:
+    bool mPayoutsStored = false;
     // The round's results record: kept for the results screen and written to the support log.
     void RecordResults();
 

@@ -1,5 +1,3 @@
-#include <iterator>
-
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
@@ -53,14 +51,10 @@ public:
             dispatcher->Post(messageId);
     }
     void SetSpinReportFlag(bool) override {}
-    // The server's balances become the stored ones, and the accounts' totals that the screens show.
+    // The server's totals, with the changes made since the report was written, become the
+    // accounts' balances (which the player data saves).
     void UpdateBalancesFromServer(const StructuredData& reply) override
     {
-        const char* names[] = {"coins", "currency1", "currency2", "currency3"};
-        for (size_t type = 0; type < std::size(names) && type < mPlayer.mStoredBalances.size(); ++type) {
-            const std::string path = std::string("$.") + names[type];
-            mPlayer.mStoredBalances[type] = reply.GetInt64(path.c_str(), mPlayer.mStoredBalances[type]);
-        }
         CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.GetRoot(), "Server sync", "UserReport", "", "",
                                                                     false);
     }

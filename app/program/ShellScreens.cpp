@@ -111,8 +111,6 @@ void ShellScreens::PostSound(const std::string& event) const
 void ShellScreens::RecordRound(const RoundResults& results)
 {
     mLastRound = results;
-    if (mMenus)
-        mMenus->AddRoundCoins(results.coins);
     if (mRareGems)
         mRareGems->OnRoundEnded(GetRareGem(), true);
 }
@@ -126,6 +124,12 @@ void ShellScreens::ReportRound(GameBoard& board, bool completed,
     for (const auto& [name, level] : boosts)
         slots.push_back({name, level});
     mRoundReports->RecordRound(board, completed, GetRareGem(), std::move(slots));
+}
+
+void ShellScreens::RoundCredited()
+{
+    if (mRoundReports)
+        mRoundReports->RoundCredited();
 }
 
 void ShellScreens::StoreRareGemShardPayout(int64_t shards)

@@ -78,7 +78,7 @@ public:
     std::string GetRareGem() const;
     // The round's results record; the best score lasts the run.
     void SetLastRound(const RoundResults& results) { mLastRound = results; }
-    // A round ended with these results: its coins go into the wallet.
+    // A round ended with these results (its coins were earned into the accounts by the board).
     void RecordRound(const RoundResults& results);
     const RoundResults& GetLastRound() const { return mLastRound; }
     // Where finished rounds are booked into the player's data and the user report (not owned;
@@ -108,6 +108,8 @@ public:
     void StoreRareGemShardPayout(int64_t shards);
     // The round on `board` ended (completed, or quit): it is booked with these boosts.
     void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
+    // The round's payouts are in the accounts: its report may go.
+    void RoundCredited();
     // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
     // top scene ("" while none).
     std::string GetFrontViewName() const;

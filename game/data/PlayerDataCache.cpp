@@ -76,10 +76,21 @@ void PlayerDataCache::ResetToDefaults()
     mGamesSinceRareGemOffer = 0;
     mPendingGrant = InventoryEntryKey();
     mGrantLock = true;
-    for (int type = 0; type < kCurrencyTypes; ++type)
-        RestoreBalance(type, type == 0 ? kDefaultCoins : 0);
+    // The sections first: the user report's reset takes the anticipated changes back out of the
+    // balances, which the defaults then replace.
     for (IUserDataSection* section : mSections)
         section->ResetSection();
+    for (int type = 0; type < kCurrencyTypes; ++type)
+        RestoreBalance(type, type == 0 ? kDefaultCoins : 0);
+}
+
+void PlayerDataCache::SetCurrencyBalances(ICurrencyBalances* balances)
+{
+    mBalances = balances;
+    // The store takes over the balances kept so far.
+    if (mBalances != nullptr)
+        for (int type = 0; type < kCurrencyTypes; ++type)
+            mBalances->SetBalance(type, mStoredBalances[static_cast<size_t>(type)]);
 }
 
 int64_t PlayerDataCache::BalanceOf(int type) const
@@ -331,12 +342,13 @@ void PlayerDataCache::ReadDocument(const PdcNode& root)
         record.Load(&element);
         mRecords.push_back(std::move(record));
     });
-    PdcForEachChild(root.GetMemberArray("Currency"), [this](const PdcNode& element) {
-        RestoreBalance(ReadInt32Member(element, "mIndex", 0), element.GetMemberInt64("mCurrencyTotal", 0));
-    });
     ReadCollections(root);
     for (IUserDataSection* section : mSections)
         section->ReadSection(root);
+    // After the user report: the saved totals already hold the anticipated changes it restores.
+    PdcForEachChild(root.GetMemberArray("Currency"), [this](const PdcNode& element) {
+        RestoreBalance(ReadInt32Member(element, "mIndex", 0), element.GetMemberInt64("mCurrencyTotal", 0));
+    });
     mRareGemMenus.Load(&root);
     ReadCounters(root);
 }

@@ -192,7 +192,8 @@ public:
 
     // Seams for the other owners of the file.
     void AddSection(IUserDataSection* section) { mSections.push_back(section); }
-    void SetCurrencyBalances(ICurrencyBalances* balances) { mBalances = balances; }
+    // The balances restored so far go to the store; from then on it holds them.
+    void SetCurrencyBalances(ICurrencyBalances* balances);
     void SetFreeProductPolicy(const IFreeProductPolicy* policy) { mFreeProductPolicy = policy; }
     // When set, Load ignores every file (the account was deleted in the last session).
     void SetAccountDeleted(bool deleted) { mAccountDeleted = deleted; }

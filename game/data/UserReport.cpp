@@ -1,5 +1,6 @@
 #include "game/data/UserReport.h"
 
+#include <algorithm>
 #include <ctime>
 #include <random>
 
@@ -22,6 +23,8 @@ using UrNode = StructuredData::Node;
 
 constexpr int32_t kReportCurrencyTypes = 4;
 constexpr uint32_t kDefaultSessionReportLimit = 5;
+// Tournament rounds kept while the server cannot be reached, and their replays.
+constexpr size_t kTournamentReportLimit = 20;
 constexpr int64_t kReportableHighScore = 10;
 // The currency keys of the request, in type order.
 constexpr const char* kReportCurrencyKeys[kReportCurrencyTypes] = {"coins", "currency1", "currency2", "currency3"};
@@ -45,6 +48,15 @@ int64_t UrInt64(const UrNode& object, const char* name, int64_t fallback)
 int64_t UrLow32(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// a - b, saturating: deltas are sums of amounts the server sent.
+int64_t CurrencySaturatingDifference(int64_t a, int64_t b)
+{
+    int64_t difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference))
+        return difference;
+    return b < 0 ? INT64_MAX : INT64_MIN;
 }
 
 std::string UrCompactJson(const StructuredData& document)
@@ -119,6 +131,7 @@ void UserReport::Reset()
             mDeltas->SetCurrencyDelta(type, 0);
         mDeltas->ResetAllAnticipatedDeltas();
     }
+    mWrittenDeltas.reset();
     mLegacyCoinsDelta = 0;
     mXPEarned = 0;
     mMedals.clear();
@@ -259,6 +272,35 @@ void UserReport::Load(const UrNode* node)
         if (session->ReadFrom(&e))
             mTournamentReports.push_back(std::move(session));
     });
+    BoundTournamentReports();
+}
+
+void UserReport::BoundTournamentReports()
+{
+    // Over the limit the round that matters least goes: the lowest score of a tournament that
+    // keeps another round (the server keeps only each tournament's best), else the oldest.
+    while (mTournamentReports.size() > kTournamentReportLimit) {
+        auto victim = mTournamentReports.begin();
+        bool found = false;
+        for (auto it = mTournamentReports.begin(); it != mTournamentReports.end(); ++it) {
+            const auto& report = **it;
+            const bool shared = std::count_if(mTournamentReports.begin(), mTournamentReports.end(),
+                                              [&report](const std::unique_ptr<GameSessionReport>& other) {
+                                                  return other->tourId == report.tourId;
+                                              }) > 1;
+            if (!shared)
+                continue;
+            const int64_t score = report.isDummy ? -1 : report.score;
+            const int64_t best = (*victim)->isDummy ? -1 : (*victim)->score;
+            if (!found || score < best) {
+                victim = it;
+                found = true;
+            }
+        }
+        mTournamentReports.erase(victim);
+    }
+    while (mTournamentReplays.size() > kTournamentReportLimit)
+        mTournamentReplays.erase(mTournamentReplays.begin());
 }
 
 bool UserReport::NeedsFlush()
@@ -331,6 +373,7 @@ void UserReport::RecordGameSession(const GameRoundStats& stats, bool completed)
         mTournamentReplays.push_back(std::move(entry));
         if (mHost != nullptr)
             mHost->OnTournamentGameRecorded(stats.mTourId);
+        BoundTournamentReports();
         return;
     }
     const uint32_t limit = SessionReportLimit();
@@ -345,6 +388,7 @@ void UserReport::AddDummyTournamentReport(const std::string& tourId)
     dummy->SetTourId(tourId);
     dummy->SetDummy(true);
     mTournamentReports.push_back(std::move(dummy));
+    BoundTournamentReports();
 }
 
 void UserReport::RemoveDummyTournamentReports(const std::string& tourId)
@@ -418,8 +462,12 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
         w.AddString("ftueV2Flags", mOwner->mTutorialFlags.c_str());
         w.AddBool("ftueV2NewUser", mOwner->mTutorialNewUser);
     }
-    for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+    std::array<int64_t, kReportCurrencyTypes> written{};
+    for (int32_t type = 0; type < kReportCurrencyTypes; ++type) {
+        written[static_cast<size_t>(type)] = Delta(type);
         w.AddInt64(kReportCurrencyKeys[type], Delta(type));
+    }
+    mWrittenDeltas = written;
     w.AddString("GameSessionReports", UrReportsJson(mGameReports).c_str());
     if (!mTournamentReports.empty())
         w.AddString("GameSessionTournamentReports", GetTournamentReportsJson().c_str());
@@ -454,7 +502,15 @@ void UserReport::WritePostData(StructuredData& w) const
 void UserReport::OnReportAccepted()
 {
     const int64_t callId = mCallId;
+    std::array<int64_t, kReportCurrencyTypes> later{};
+    if (mWrittenDeltas)
+        for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+            later[static_cast<size_t>(type)] = CurrencySaturatingDifference(Delta(type), (*mWrittenDeltas)[static_cast<size_t>(type)]);
     Reset();
+    if (mDeltas != nullptr)
+        for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+            if (later[static_cast<size_t>(type)] != 0)
+                mDeltas->SetCurrencyDelta(type, later[static_cast<size_t>(type)]);
     mCallId = callId + 1;
     mTransactionId = NewTransactionId();
 }

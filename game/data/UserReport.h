@@ -8,8 +8,10 @@
 // changes themselves live with the currency balances; the report writes them
 // out and reads them back.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,7 +137,8 @@ public:
     static std::string ChecksumIdentity(bool loggedIn, const std::string& currentUserId,
                                         const std::string& playerServicesId, const std::string& secondaryId);
 
-    // After the server accepted the report: a fresh report with the next call id.
+    // After the server accepted the report: a fresh report with the next call id. The currency
+    // changes made after the accepted request was written stay unreported for the next one.
     void OnReportAccepted();
 
     int64_t GetHighScore() const { return mHighScore; }
@@ -157,6 +160,8 @@ public:
 
 private:
     uint32_t SessionReportLimit() const;
+    // Keeps the tournament rounds and their replays within the offline limit.
+    void BoundTournamentReports();
     int64_t Delta(int32_t type) const { return mDeltas != nullptr ? mDeltas->GetCurrencyDelta(type) : 0; }
 
     PlayerDataCache* mOwner;
@@ -164,6 +169,8 @@ private:
     IUserReportHost* mHost = nullptr;
     std::string mSalt;
 
+    // The currency changes the last written request carried (none written: the whole deltas).
+    std::optional<std::array<int64_t, 4>> mWrittenDeltas;
     int32_t mLegacyCoinsDelta = 0;
     int64_t mHighScore = 0;
     std::vector<std::pair<uint32_t, uint32_t>> mMedals;

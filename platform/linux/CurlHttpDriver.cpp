@@ -636,14 +636,14 @@ void CurlHttpDriver::OnStatus(NetworkStatus status)
 
 // ---- reachability ------------------------------------------------------------------------
 
-IHttpDriver::NetworkStatus LinuxReachabilityMonitor::ReadStatus()
+IHttpDriver::NetworkStatus LinuxReachabilityMonitor::ReadStatus(bool countLoopback)
 {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
         return IHttpDriver::NotDetermined;
     bool reachable = false;
     for (ifaddrs* entry = list; entry && !reachable; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP) ||
+        if (!entry->ifa_addr || (!countLoopback && (entry->ifa_flags & IFF_LOOPBACK)) || !(entry->ifa_flags & IFF_UP) ||
             !(entry->ifa_flags & IFF_RUNNING))
             continue;
         const int family = entry->ifa_addr->sa_family;
@@ -657,7 +657,7 @@ void LinuxReachabilityMonitor::Start(std::function<void(IHttpDriver::NetworkStat
 {
     mCallback = std::move(callback);
     mLastPoll = std::chrono::steady_clock::now();
-    const IHttpDriver::NetworkStatus status = ReadStatus();
+    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
     if (status != IHttpDriver::NotDetermined && mCallback)
         mCallback(status);
 }
@@ -668,14 +668,14 @@ void LinuxReachabilityMonitor::Poll()
     if (!mCallback || now - mLastPoll < std::chrono::milliseconds(mPollMilliseconds))
         return;
     mLastPoll = now;
-    const IHttpDriver::NetworkStatus status = ReadStatus();
+    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
     if (status != IHttpDriver::NotDetermined)
         mCallback(status);
 }
 
-std::unique_ptr<IHttpDriver> CreateCurlHttpDriver()
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer)
 {
-    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>());
+    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>(2000, loopbackServer));
 }
 
 } // namespace Tavo

@@ -72,24 +72,30 @@ private:
 };
 
 // A network status from the machine's interfaces: reachable while an
-// interface other than loopback is up with an address. Looks again at most
-// every `pollMilliseconds` when polled.
+// interface other than loopback is up with an address, or, when the game server
+// is the one on this machine (`loopbackServer`), while loopback is. Looks again
+// at most every `pollMilliseconds` when polled.
 class LinuxReachabilityMonitor : public IReachabilityMonitor {
 public:
-    explicit LinuxReachabilityMonitor(int pollMilliseconds = 2000) : mPollMilliseconds(pollMilliseconds) {}
+    explicit LinuxReachabilityMonitor(int pollMilliseconds = 2000, bool loopbackServer = false)
+        : mPollMilliseconds(pollMilliseconds), mLoopbackServer(loopbackServer)
+    {
+    }
     void Start(std::function<void(IHttpDriver::NetworkStatus)> callback) override;
     void Stop() override { mCallback = nullptr; }
     void Poll() override;
 
-    static IHttpDriver::NetworkStatus ReadStatus();
+    static IHttpDriver::NetworkStatus ReadStatus(bool countLoopback = false);
 
 private:
     std::function<void(IHttpDriver::NetworkStatus)> mCallback;
     int mPollMilliseconds;
+    bool mLoopbackServer;
     std::chrono::steady_clock::time_point mLastPoll;
 };
 
-// Creates the driver with the interface-watching monitor.
-std::unique_ptr<IHttpDriver> CreateCurlHttpDriver();
+// Creates the driver with the interface-watching monitor; with `loopbackServer`
+// (the game server runs on this machine) loopback alone is a network.
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer = false);
 
 } // namespace Tavo

@@ -42,9 +42,20 @@ int64_t DailyChallenge::GetNow() const
 
 void DailyChallenge::LoadConfigs(const StructuredData::Node* root)
 {
+    // A later reply (a player who never logged in fetches one with each report, so one often
+    // lands while the page is open) leaves the player on the challenge they are on while it still
+    // runs: the other running one stays the next, which the page's Play announces. Starting over
+    // from the reply's first entry forgot the next challenge the page had found and switched the
+    // current one under the page.
+    const std::string playing = mCurrentId;
     if (root)
         ResetCurrentChallenge();
     mBuilder.ParseAll(root);
+    const DailyChallengeEntry* kept = playing.empty() ? nullptr : mBuilder.GetConfig().FindEntry(playing);
+    if (kept != nullptr && kept->IsRunning(GetNow()) && kept->playable) {
+        mCurrentId = playing;
+        mChallengeLoaded = true;
+    }
     SelectCurrentChallenge(false);
 }
 

@@ -25,7 +25,8 @@ public:
     // The server throttle "dailyChallenge".
     bool IsEnabled() const;
     // The client-configuration reply's root, or null while the feature is off (then the saved
-    // entries stay and are only selected again).
+    // entries stay and are only selected again). The current challenge stays current while the
+    // new entries still hold it running and playable.
     void LoadConfigs(const StructuredData::Node* root);
     void ParseSingleConfig(const StructuredData::Node& node) { mBuilder.ParseOne(node); }
     void ResetCurrentChallenge();

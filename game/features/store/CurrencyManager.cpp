@@ -130,7 +130,8 @@ void CurrencyManager::ResetAllAnticipatedDeltas()
 bool CurrencyManager::IsTemporary(int32_t type) const
 {
     const CurrencyAccount* account = GetAccount(type);
-    return account != nullptr && account->IsTemporary();
+    // A type without an account has nothing confirmed: it reads as temporary.
+    return account == nullptr || account->IsTemporary();
 }
 
 void CurrencyManager::SetTemporary(int32_t type, bool temporary)
@@ -178,6 +179,9 @@ void CurrencyManager::UpdateBalancesFromServerJson(const StructuredData::Node* w
         else if (member->IsInt64())
             value = member->GetInt64Value();
         else
+            continue;
+        // The server's way of saying it does not know this total.
+        if (value == -1)
             continue;
         m_accounts[type]->SetCurrencyFromServerTotal(CurrencySaturatingAdd(value, m_accounts[type]->GetCurrencyDelta()),
                                                      reason, detail1, detail2, detail3, animate);

@@ -24,6 +24,7 @@ public:
 
     // Player data, flow reports and display listener the accounts use.
     void SetServices(const CurrencyAccountServices& services) { m_services = services; }
+    const CurrencyAccountServices& GetServices() const { return m_services; }
 
     static std::string GetCurrencyString(int32_t type);
     static std::string GetCurrencyKeyForMossel(int32_t type);

@@ -92,11 +92,16 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     const auto storeAd = ReadScreenTexts(At("storead.txt"));
     EXPECT_EQ(FirstText(storeAd, "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(storeAd, "Text_Coin"), "1,500");
-    const Json::Value wallet = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& record) {
-        return record["freeAds"]["freecoins"]["count"].asInt64() >= 1 && record["coins"].asInt64() >= 1500;
+    // One wallet: at the end of the run the server holds what the device shows, the server's 1,000
+    // with the banked 250, the store's 250 and what the board's free spin won (a cell's coins, or
+    // nothing).
+    const int64_t shown = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("packs.txt")), "Text_Coin"));
+    EXPECT_GE(shown, 1500);
+    const Json::Value wallet = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [shown](const Json::Value& record) {
+        return record["freeAds"]["freecoins"]["count"].asInt64() >= 1 && record["coins"].asInt64() == shown;
     });
     EXPECT_EQ(wallet["freeAds"]["freecoins"]["count"].asInt64(), 1);
-    EXPECT_EQ(wallet["coins"].asInt64(), 1500);  // the server's 1,000, the banked 250 and the store's 250
+    EXPECT_EQ(wallet["coins"].asInt64(), shown);
     // With the day's spins used, the spin packs offer a spin for a rewarded ad: the server's ad
     // limits allow it and the stand-in has the ad ready.
     EXPECT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");

@@ -187,4 +187,23 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
     EXPECT_EQ(record.get("coins", 0).asInt64(), 7000);
 }
 
+// Started while the server is down, the menu shows the balance the last run knew, and the coin
+// "+" (a purchase needs the server's catalogue and its receipt check) says that the store cannot
+// be reached instead of doing nothing; no receipt is sent.
+TEST_F(StorePurchaseFlowTest, WithTheServerDownTheMenuKeepsTheBalanceAndTheStoreSaysItIsUnavailable)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 200\n"), "");
+    mLocal.Stop();
+    const std::string failure = RunProgram("wait MainMenu\nframes 20\ntexts " + At("menu.txt") +
+                                           "\ntap 297 40\nwait GenericPopup\nframes 40\ntexts " + At("tapped.txt") +
+                                           "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Coin"), "1,000");
+    const auto tapped = ReadScreenTexts(At("tapped.txt"));
+    EXPECT_EQ(FirstText(tapped, "Text_Notify_Header"), "Oops!");
+    EXPECT_EQ(FirstText(tapped, "Text_Notify_Desc"), "Store is not available currently. Please try again in some time");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 0u);
+}
+
 } // namespace

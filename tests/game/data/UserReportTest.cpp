@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "DataTestSupport.h"
@@ -271,6 +272,51 @@ TEST_F(UserReportTest, AcceptedReportStartsOverWithTheNextCallAndANewTransaction
     EXPECT_NE(mReport.GetTransactionId(), before);
     EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{}));
     EXPECT_FALSE(mReport.NeedsFlush());
+}
+
+// Coins earned while the report was on its way are not part of what the server confirmed:
+// they stay unreported for the next report, and the anticipated changes are cleared.
+TEST_F(UserReportTest, ChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
+{
+    mDeltas.deltas = {120, -100, 0, 3};
+    mDeltas.anticipated = {0, -7, 0, 0};
+    const Tavo::StructuredData sent = WriteParams(true, "id");
+    EXPECT_EQ(Field(sent, "coins")->GetInt64Value(), 120);
+    EXPECT_EQ(Field(sent, "currency1")->GetInt64Value(), -100);
+    mDeltas.deltas[0] += 40;
+    mDeltas.deltas[1] -= 25;
+    mReport.OnReportAccepted();
+    EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{40, -25, 0, 0}));
+    EXPECT_EQ(mDeltas.anticipated, (std::array<int64_t, 4>{}));
+    // Accepted again without a request written: nothing of it is left.
+    mReport.OnReportAccepted();
+    EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{}));
+}
+
+// Rounds of tournaments played while the server cannot be reached are kept within a bound: over
+// it the lowest round of a tournament that keeps another goes, so every tournament keeps its best.
+TEST_F(UserReportTest, TournamentRoundsKeptOfflineStayWithinTheBoundAndKeepEachBest)
+{
+    mReport.AddDummyTournamentReport("tour-a");
+    for (int round = 1; round <= 30; ++round)
+        mReport.RecordGameSession(ReportRound(1000 + (round * 37) % 500, round % 3 == 0 ? "tour-b" : "tour-a"), true);
+    mReport.AddDummyTournamentReport("tour-c");
+    ASSERT_EQ(mReport.GetTournamentReports().size(), 20u);
+    EXPECT_EQ(mReport.GetTournamentReplays().size(), 20u);
+    for (const char* tour : {"tour-a", "tour-b", "tour-c"}) {
+        int64_t played = -1, kept = -1;
+        for (int round = 1; round <= 30; ++round)
+            if ((round % 3 == 0 ? "tour-b" : "tour-a") == std::string(tour))
+                played = std::max<int64_t>(played, 1000 + (round * 37) % 500);
+        for (const auto& report : mReport.GetTournamentReports())
+            if (report->tourId == tour)
+                kept = std::max(kept, report->isDummy ? 0 : report->score);
+        EXPECT_EQ(kept, played < 0 ? 0 : played) << tour;
+    }
+    // Joins alone do not grow it past the bound either.
+    for (int round = 0; round < 5; ++round)
+        mReport.AddDummyTournamentReport("tour-d");
+    EXPECT_EQ(mReport.GetTournamentReports().size(), 20u);
 }
 
 class UserReportFileTest : public DataTest::DataFolder {};

@@ -4,7 +4,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <net/if.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -520,3 +524,50 @@ TEST(CurlHttpDriverStatusTest, StatusChangesReachListenersOnce)
 }
 
 } // namespace
+
+namespace {
+
+// In a child with a network of its own holding only loopback (brought up): each status the
+// monitor reads, as an exit code (0 reachable, 1 not, 2 undetermined, 77 no such network here).
+int StatusWithOnlyLoopback(bool loopbackServer)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            ::_exit(77);
+        const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq request{};
+        std::snprintf(request.ifr_name, sizeof(request.ifr_name), "lo");
+        if (sock < 0 || ::ioctl(sock, SIOCGIFFLAGS, &request) != 0)
+            ::_exit(77);
+        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+        if (::ioctl(sock, SIOCSIFFLAGS, &request) != 0)
+            ::_exit(77);
+        ::close(sock);
+        int heard = 2;
+        Tavo::LinuxReachabilityMonitor monitor(2000, loopbackServer);
+        monitor.Start([&heard](Tavo::IHttpDriver::NetworkStatus status) {
+            heard = status == Tavo::IHttpDriver::NotReachable ? 1 : 0;
+        });
+        ::_exit(heard);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// On a machine whose only network is loopback the game server on this machine is still
+// reachable; any other server is not.
+TEST(CurlHttpDriverStatusTest, LoopbackAloneIsANetworkOnlyForTheServerOnThisMachine)
+{
+    const int forOther = StatusWithOnlyLoopback(false);
+    if (forOther == 77)
+        GTEST_SKIP() << "no network namespace of its own can be made here";
+    EXPECT_EQ(forOther, 1);
+    EXPECT_EQ(StatusWithOnlyLoopback(true), 0);
+    // Where loopback is up the status read for the server on this machine is reachable.
+    EXPECT_NE(Tavo::LinuxReachabilityMonitor::ReadStatus(true), Tavo::IHttpDriver::NotReachable);
+}

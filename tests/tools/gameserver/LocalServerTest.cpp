@@ -170,8 +170,8 @@ TEST_F(LocalServerTest, ARouteMeetingDataOfAnUnexpectedShapeFailsThatRequestOnly
 TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
 {
     Call("/events/storeName.php");
-    Call("iosUniversal/updateUserV2.php", "", R"({"high_score":"4200","xp":"31"})");
-    Call("iosUniversal/updateUserV2.php", "", R"({"high_score":"100"})");
+    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"4200","xp":"31"})");
+    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"100"})");
     StopServer();
     StartServer();
     const Json::Value config = Call("iosUniversal/getConfigV2.php");
@@ -513,7 +513,7 @@ TEST_F(LocalServerWeeklyTest, NicknamesFollowTheRulesThePopupWords)
 
 TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTheirFlags)
 {
-    Call("iosUniversal/updateUserV2.php", "", R"({"high_score":"90000"})");
+    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"90000"})");
     Json::Value board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
     ASSERT_EQ(board.size(), 13u);
     EXPECT_EQ(board[0]["user_id"].asString(), "weekly-1");
@@ -710,7 +710,7 @@ TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
     defaults["uberGemGrants"]["zuvevadod"] = 2;
     std::ofstream(folder / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), defaults);
     for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php", "iosUniversal/updateUserV2.php"}) {
-        const Json::Value reply = Call(path, "", R"({"high_score":"10"})");
+        const Json::Value reply = Call(path, "", R"({"new_score":"10"})");
         EXPECT_EQ(reply["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2) << path;
     }
     // A report's inventory change moves the count: a gem used, another won; never below 0.

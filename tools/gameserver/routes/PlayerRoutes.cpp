@@ -3,6 +3,7 @@
 // and writes the asking player's file only.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -12,6 +13,8 @@
 namespace TavoServer {
 
 namespace {
+
+constexpr long long kMostChange = 1000000000;
 
 // A whole number from a report value; false when the text is not one.
 bool ReportNumber(const std::string& text, Json::Int64& number)
@@ -44,6 +47,46 @@ std::map<int, Json::Int64> MedalCounts(const std::string& text, Json::Int64 cap)
         counts[static_cast<int>(id)] = std::min(count, cap);
     }
     return counts;
+}
+
+// A signed whole number of a report value within +-1e9; false otherwise.
+bool ReportChange(const std::string& text, Json::Int64& change)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || value < -kMostChange || value > kMostChange)
+        return false;
+    change = value;
+    return true;
+}
+
+// The report's currency changes ("coins", "currency1".."currency3", made on the device since the
+// last accepted report) applied to the player's wallet, which never falls below 0. A report sent
+// again under the same transaction (its answer was lost) carries what it carried before and what
+// was changed since: only the part not applied yet is.
+void ApplyCurrencyChanges(const LocalRequest& r, Json::Value& player)
+{
+    constexpr Json::Int64 kMostHeld = 1000000000000;
+    const std::string txn = r.Value("txn");
+    const bool again = player.get("lastReport", "").asString() == txn;
+    Json::Value applied(Json::objectValue);
+    for (const char* name : {"coins", "currency1", "currency2", "currency3"}) {
+        Json::Int64 change = 0;
+        if (!ReportChange(r.Value(name), change))
+            continue;
+        applied[name] = change;
+        const Json::Value earlier = player["lastReportChanges"].get(name, 0);
+        const Json::Int64 step = change - (again && earlier.isInt64() ? earlier.asInt64() : 0);
+        if (step == 0)
+            continue;
+        const Json::Value before = player.get(name, 0);
+        const Json::Int64 held = before.isInt64() ? before.asInt64() : 0;
+        player[name] = std::clamp<Json::Int64>(held + step, 0, kMostHeld);
+    }
+    player["lastReportChanges"] = applied;
 }
 
 }  // namespace
@@ -84,10 +127,12 @@ ServerReply UserReport(LocalRequest& r)
         return ServerReply::Error(101);
     const Json::Value player = r.game.WithPlayer(r.playerId, [&r](Json::Value& p) {
         Json::Int64 number = 0;
-        if (ReportNumber(r.Value("high_score"), number) && number > p.get("high_score", 0).asInt64())
+        // The player's best as the client reports it (0 when it has nothing new).
+        if (ReportNumber(r.Value("new_score"), number) && number > p.get("high_score", 0).asInt64())
             p["high_score"] = number;
         if (ReportNumber(r.Value("xp"), number) && number > p.get("xp", 0).asInt64())
             p["xp"] = number;
+        ApplyCurrencyChanges(r, p);
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);

@@ -45,6 +45,27 @@ TEST_F(DailyChallengeState, SelectionWalksRunningEntriesInIdOrder)
     EXPECT_EQ(challenge.GetCurrentId(), "later");
 }
 
+// A reply that comes while the player is on a challenge leaves them on it, with the other running
+// one as the next; once the played one is over or gone, the reply's first running one is current.
+TEST_F(DailyChallengeState, AReloadKeepsTheChallengeBeingPlayedAndKnowsTheNextOne)
+{
+    const std::string both = DcTest::Reply({DcTest::Entry("a", 0, 0), DcTest::Entry("b", 0, 0)});
+    DcTest::Load(challenge, both);
+    challenge.SelectCurrentChallenge(true);  // the page opened from the menu moves on to b
+    ASSERT_EQ(challenge.GetCurrentId(), "b");
+    host.player.mDailyChallengeScore = 7;
+    DcTest::Load(challenge, both);
+    EXPECT_EQ(challenge.GetCurrentId(), "b");
+    EXPECT_EQ(challenge.GetNextId(), "a");
+    EXPECT_TRUE(challenge.HasNextChallenge());
+    EXPECT_EQ(host.player.mCurrentChallengeGuid, "b");
+    EXPECT_EQ(host.player.mDailyChallengeScore, 7);
+
+    DcTest::Load(challenge, DcTest::Reply({DcTest::Entry("a", 0, 0), DcTest::Entry("b", 0, 1000)}));
+    EXPECT_EQ(challenge.GetCurrentId(), "a");  // b is over
+    EXPECT_EQ(challenge.GetNextId(), "");
+}
+
 TEST_F(DailyChallengeState, TheReservedDefaultIsNeverChosen)
 {
     DcTest::Load(challenge, DcTest::Reply({DcTest::Entry("default", 0, 0)}));

@@ -90,4 +90,52 @@ TEST(CurrencyAccounts, EarnAnticipateAndServerSync)
     EXPECT_EQ(manager.GetBalance(0), INT64_MAX);
 }
 
+// A wallet member is applied only when it is a whole number or a text starting with one, and
+// never when it is -1 (the server does not know that total): the coins start at 500 with an
+// unreported +5 and an anticipated -3.
+TEST(CurrencyAccounts, AWalletMemberIsAppliedOnlyWhenItIsAKnownTotal)
+{
+    struct Case {
+        const char* wallet;
+        int64_t coins;
+    };
+    const Case cases[] = {
+        {R"({"coins":1000})", 1002},     {R"({"coins":"1000"})", 1002}, {R"({"coins":"abc"})", 2},
+        {R"({"coins":-1})", 500},        {R"({"coins":"-1"})", 500},    {R"({"coins":-2})", 0},
+        {R"({})", 500},                  {R"({"currency1":9})", 500},   {R"({"coins":12.5})", 500},
+        {R"({"coins":true})", 500},      {R"({"coins":{}})", 500},      {R"({"coins":[1]})", 500},
+        {R"({"coins":null})", 500},
+    };
+    for (const Case& c : cases) {
+        RecordingFlows recorder;
+        Tavo::CurrencyManager manager;
+        manager.SetServices({&recorder, &recorder, nullptr});
+        manager.SetBalance(0, 500);
+        manager.SetCurrencyDelta(0, 5);
+        manager.SetAnticipatedDelta(0, -3, false);
+        manager.SetBalance(0, 500);
+        auto wallet = StoreJson(c.wallet);
+        manager.UpdateBalancesFromServerJson(wallet.GetRoot(), "Server sync", "", "", "", false);
+        EXPECT_EQ(manager.GetBalance(0), c.coins) << c.wallet;
+        EXPECT_EQ(manager.GetCurrencyDelta(0), 5) << c.wallet;
+    }
+    // The other currencies of a wallet whose coins are -1 are still applied.
+    Tavo::CurrencyManager manager;
+    manager.SetBalance(0, 500);
+    auto wallet = StoreJson(R"({"coins":-1,"currency1":25})");
+    manager.UpdateBalancesFromServerJson(wallet.GetRoot(), "Server sync", "", "", "", false);
+    EXPECT_EQ(manager.GetBalance(0), 500);
+    EXPECT_EQ(manager.GetBalance(1), 25);
+}
+
+// A type without an account has nothing the server confirmed: it reads as temporary.
+TEST(CurrencyAccounts, OnlyAConfirmedAnticipationOfAKnownTypeIsNotTemporary)
+{
+    Tavo::CurrencyManager manager;
+    manager.SetAnticipatedDelta(2, 10, false);
+    const std::pair<int32_t, bool> cases[] = {{-1, true}, {0, true}, {2, false}, {3, true}, {4, true}, {99, true}};
+    for (const auto& [type, temporary] : cases)
+        EXPECT_EQ(manager.IsTemporary(type), temporary) << type;
+}
+
 }  // namespace

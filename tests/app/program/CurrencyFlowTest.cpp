@@ -1,0 +1,142 @@
+// The player's coins are one truth on the device, on the server and across restarts: under Xvfb
+// against the local game server a round is played from the main menu and a tournament is joined
+// and played; each round's coins are on its results screen, in the coin account the main menu
+// shows, in the next user report's changes and on the server, which charges the tournament's
+// entry once. A second start with the same data folder shows the server's balance; a third,
+// with the server stopped, shows the last known balance from the player's file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+#include "game/screens/menus/MenuSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
+
+// Window points (the design's 640 x 960, y down). A round: the rare-gem offer's NO THANKS, the
+// loadout's Play, then strokes across the board once it has settled (its 549-pixel square at
+// 45, 215), each cell to its right-hand neighbour, twice over: the swaps that match score and
+// collect the coins on the board.
+std::string RoundToResults()
+{
+    std::string script = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                         "wait GameUI\nframes 300\n";
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 7; ++column)
+                script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                          centre(215, row) + "\nframes 6\n";
+    return script + "wait GameEnd\nframes 120\n";
+}
+constexpr const char* kHome = "tap 450 840\nwait MainMenu\nframes 180\n";
+
+class CurrencyFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    CurrencyFlowTest() : ProgramFlowTest("currencyflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        // The tutorial's flows have unlocked the menu's features (the tournaments among them) for
+        // this player: its runs keep their data in the player's folder.
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kFeaturesUnlocked);
+        // No finisher is offered at a round's end: the rounds run to their results by themselves.
+        Json::Value finishers;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
+        finishers["configs"] = Json::arrayValue;
+        std::ofstream(mDir / "server" / "data" / "finishers.json") << TavoServer::WriteJson(finishers);
+    }
+
+    // The currency changes of each user report the server got, in order (reports without any
+    // left out).
+    std::vector<int64_t> ReportedCoins()
+    {
+        std::vector<int64_t> coins;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php")) {
+            const std::string value = request.Param("coins");
+            if (!value.empty() && value != "0") coins.push_back(std::stoll(value));
+        }
+        return coins;
+    }
+};
+
+TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDeviceAndTheServerAcrossRestarts)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string first = "wait MainMenu\nframes 240\ntexts " + At("menu1.txt") +
+                              "\ntap 320 660\n" + RoundToResults() + "texts " + At("results1.txt") + "\n" + kHome +
+                              "texts " + At("menu2.txt") +
+                              "\ntap 355 210\nframes 60\ntap 320 475\n"   // CHAMPIONS, the Weekly Blitz card
+                              "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +  // PLAY: the entry is charged
+                              RoundToResults() + "texts " + At("results2.txt") + "\n" + kHome + "texts " + At("menu3.txt") +
+                              "\n";
+    ASSERT_EQ(Run({"player", first, "--seed 7"}), "");
+
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    ASSERT_FALSE(player.empty());
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu1.txt")), "Text_Coin"), "1,000");
+
+    // The first round's coins are on its results screen, in the account the main menu shows and
+    // in the first report that carries a change; the tournament's entry of 100 and the second
+    // round's coins follow in later reports.
+    const auto results1 = ReadScreenTexts(At("results1.txt"));
+    const int64_t round1 = TavoProgramTest::AmountIn(FirstText(results1, "Text_Currency"));
+    const int64_t round2 = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("results2.txt")), "Text_Currency"));
+    ASSERT_GT(round1, 0) << "the strokes collected no coin";
+    ASSERT_GE(round2, 0);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), MenuSupport::Grouped(1000 + round1));
+    const int64_t balance = 1000 + round1 - 100 + round2;
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu3.txt")), "Text_Coin"), MenuSupport::Grouped(balance));
+    int64_t reportedSum = 0;
+    ASSERT_TRUE(TavoProgramTest::WaitFor([this, &reportedSum, balance] {
+        reportedSum = 0;
+        for (int64_t coins : ReportedCoins()) reportedSum += coins;
+        return reportedSum == balance - 1000;
+    })) << "reported " << reportedSum;
+    const std::vector<int64_t> reported = ReportedCoins();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.front(), round1);
+
+    // The server holds the same balance: the entry charged once; the player's best is its weekly
+    // leaderboard's score.
+    const Json::Value held = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [balance](const Json::Value& record) {
+        return record.get("coins", 0).asInt64() == balance;
+    });
+    EXPECT_EQ(held.get("coins", 0).asInt64(), balance);
+    const int64_t score1 = TavoProgramTest::AmountIn(FirstText(results1, "Text_Score"));
+    ASSERT_GT(score1, 0);
+    EXPECT_GE(held.get("high_score", 0).asInt64(), score1);
+
+    // A second start with the same data folder: the menu shows that balance, the server still
+    // holds it (nothing reported twice), and the store's product list is asked for with it.
+    const std::size_t listsBefore = mLocal.Server().GetRequests("kruspV2/getProducts.php").size();
+    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 240\ntexts " + At("menu4.txt") + "\n"}), "");
+    const std::vector<TavoServer::ServerRequest> lists = mLocal.Server().GetRequests("kruspV2/getProducts.php");
+    ASSERT_GT(lists.size(), listsBefore) << "the second start asked for no product list";
+    for (std::size_t i = listsBefore; i < lists.size(); ++i)
+        EXPECT_EQ(lists[i].Param("coinBalance"), std::to_string(balance)) << "product list " << i;
+    const auto menu4 = ReadScreenTexts(At("menu4.txt"));
+    EXPECT_EQ(FirstText(menu4, "Text_Coin"), MenuSupport::Grouped(balance));
+    // Its weekly leaderboard, from the server, holds the player's best.
+    EXPECT_TRUE(ShowsText(menu4, "Text_HighScore", MenuSupport::Grouped(held.get("high_score", 0).asInt64())));
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), balance);
+    EXPECT_EQ(ReportedCoins(), reported) << "the second start reported no change";
+
+    // Without the server the menu shows the last known balance.
+    mLocal.Stop();
+    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 240\ntexts " + At("menu5.txt") + "\n"}), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu5.txt")), "Text_Coin"), MenuSupport::Grouped(balance));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The program's user report against the local game server, sent by the program's own request
+// code: the currency accounts' unreported changes (a round's coins, a tournament's entry) reach
+// the server's wallet once, the player's best reaches the weekly leaderboard's score, the
+// server's totals come back into the accounts, and rounds of tournaments kept while offline sync
+// in one report.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/program/ProgramCurrencies.h"
+#include "app/program/ProgramUserReport.h"
+#include "game/data/GameRoundStats.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/net/DataTask.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "tests/game/data/UserReportTestSupport.h"
+#include "tests/game/net/NetTestSupport.h"
+#include "tests/game/net/QueryAllowList.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPlayer = "cv-coins";
+
+class ProgramUserReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(mDir);
+        std::string error;
+        ASSERT_TRUE(mLocal.Start(error)) << error;
+        mDriver = NetTest::MakeHttpDriver();
+        mNetwork = std::make_unique<Tavo::NetworkServiceManager>(mDriver.get());
+        mUrls = std::make_shared<Tavo::URLManager>(Tavo::URLManager::RegistryWriter());
+        mUrls->SetLoopbackEnvironment(mLocal.Server().GetPort());
+        Tavo::CurrencyManager& accounts = Tavo::CurrencyManager::GetInstance();
+        for (int32_t type = 0; type < Tavo::CurrencyManager::kCurrencyCount; ++type) {
+            accounts.SetCurrencyDelta(type, 0);
+            accounts.SetAnticipatedDelta(type, 0, false);
+        }
+        mCurrencies = std::make_unique<Tavo::ProgramCurrencies>(mPlayer, accounts);
+        mPlayer.GetUserReport().SetHost(&mReportHost);
+        // The balances of the last sync: the server's defaults.
+        accounts.SetBalance(0, 1000);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(mLocal.Server().GetRequests()), std::vector<std::string>{});
+        mPlayer.GetUserReport().SetHost(nullptr);
+        mCurrencies.reset();
+        mNetwork.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+        mDriver.reset();
+        mLocal.Stop();
+        fs::remove_all(mDir);
+    }
+
+    // One report as the program sends it; its final status.
+    int32_t SendReport()
+    {
+        std::unique_ptr<Tavo::IDataTask> task = mReports.MakeTask(mNetwork.get(), mUrls);
+        task->Update(mDriver.get());
+        NetTest::RunUntil(*mDriver, [&task] { return task->GetStatus() >= Tavo::TASK_DONE; }, 20.0);
+        return task->GetStatus();
+    }
+    Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(kPlayer); }
+
+    fs::path mDir = fs::temp_directory_path() / ("programuserreport_" + std::to_string(::getpid()));
+    TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
+    NetTest::FakeRequestEnvironment mEnvironment;
+    NetTest::ScopedRequestEnvironment mScopedEnvironment{&mEnvironment};
+    std::unique_ptr<Tavo::CurlHttpDriver> mDriver;
+    std::unique_ptr<Tavo::NetworkServiceManager> mNetwork;
+    std::shared_ptr<Tavo::URLManager> mUrls;
+    Tavo::PlayerDataCache mPlayer{nullptr};
+    DataTest::UserReportHostDouble mReportHost;
+    std::unique_ptr<Tavo::ProgramCurrencies> mCurrencies;
+    Tavo::ProgramUserReports mReports{mPlayer, [] { return std::string(kPlayer); }, [] { return std::string("syn-1"); },
+                                      [] { return false; }};
+};
+
+TEST_F(ProgramUserReportTest, TheAccountsChangesReachTheServersWalletOnceAndTheBestTheWeeklyScore)
+{
+    Tavo::CurrencyManager& accounts = Tavo::CurrencyManager::GetInstance();
+    // A round's 300 coins and a tournament's entry of 100.
+    ASSERT_TRUE(accounts.Earn(0, 300, "InGameCoins", "", "", "", false));
+    ASSERT_TRUE(accounts.Spend(0, 100, "TOURNAMENTS", "weekly-blitz", "join", "", false));
+    mPlayer.GetUserReport().UpdateHighScore(5250, 5250);
+    ASSERT_EQ(accounts.GetCurrencyDelta(0), 200);
+
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1200);
+    EXPECT_EQ(ServerPlayer()["high_score"].asInt64(), 5250);
+    // The server's total is the accounts' balance, with nothing left unreported.
+    EXPECT_EQ(accounts.GetBalance(0), 1200);
+    EXPECT_EQ(accounts.GetCurrencyDelta(0), 0);
+
+    // The next report carries nothing new: nothing is charged or paid twice.
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1200);
+    EXPECT_EQ(accounts.GetBalance(0), 1200);
+}
+
+TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
+{
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    int64_t best[2] = {0, 0};
+    for (int round = 0; round < 20; ++round) {
+        Tavo::GameRoundStats stats;
+        stats.mTourId = round % 2 == 0 ? "weekly-blitz" : "gem-rush";
+        stats.mScore = 10000 + (round * 7919) % 40000;
+        stats.mCoinsCollected = 40;
+        best[round % 2] = std::max(best[round % 2], stats.mScore);
+        report.RecordGameSession(stats, true);
+    }
+    ASSERT_EQ(report.GetTournamentReports().size(), 20u);
+
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    const Json::Value player = ServerPlayer();
+    EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), best[0]);
+    EXPECT_EQ(player["tournaments"]["gem-rush"]["score"].asInt64(), best[1]);
+    EXPECT_TRUE(report.GetTournamentReports().empty()) << "the accepted report starts over";
+}
+
+} // namespace
