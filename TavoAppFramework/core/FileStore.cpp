@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/PathUtils.h"
 
 namespace Tavo {
@@ -79,12 +80,16 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
         return false;
     bool ok = ::fchmod(descriptor, 0644) == 0;
     ok = ok && WriteAllToDescriptor(descriptor, static_cast<const std::uint8_t*>(bytes), length);
-    ok = ok && ::fsync(descriptor) == 0;
+    ok = ok && SyncFileDescriptor(descriptor);
     ok = (::close(descriptor) == 0) && ok;
     ok = ok && std::rename(temporary.c_str(), systemPath.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(temporary.c_str());
-    return ok;
+        return false;
+    }
+    // The rename itself lasts only once the folder's entries are on the device.
+    const std::string folder = std::filesystem::path(systemPath).parent_path().string();
+    return SyncFolder(folder);
 }
 
 DiskFileStore::DiskFileStore(std::string rootFolder) : mRootFolder(std::move(rootFolder)) {}

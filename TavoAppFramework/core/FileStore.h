@@ -13,7 +13,7 @@ namespace Tavo {
 
 // Replaces the file at a system path with the bytes: they go to a new
 // temporary file in the same folder, which is flushed to the device and then
-// renamed over the target. Missing folders are created. On any failure the
+// renamed over the target, and the folder is synced. Missing folders are created. On any failure the
 // temporary file is removed, the old file (if any) is left as it was, and the
 // result is false: a failed or interrupted write never leaves a truncated file.
 bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length);
