@@ -655,15 +655,9 @@ bool DiskFileDriver::WriteFile(const std::string& path, const void* bytes, uint6
 
 bool DiskFileDriver::SaveFile(const std::string& path, const void* bytes, uint64_t length)
 {
-    BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
-    const std::string systemPath = ToSystemPath(path);
-    if (writer == nullptr || systemPath.empty() || systemPath.back() == '/' || length > SIZE_MAX ||
-        (length > 0 && bytes == nullptr))
-        return WriteFile(path, bytes, length);
-    std::string contents(static_cast<const char*>(bytes), static_cast<size_t>(length));
-    return writer->Submit(systemPath, std::move(contents), [](const std::string& target, const std::string& data) {
-        return WriteFileReplacing(target, data.data(), data.size());
-    });
+    if (length > SIZE_MAX)
+        return false;
+    return HandOverFileReplacing(ToSystemPath(path), bytes, static_cast<size_t>(length));
 }
 
 std::string DiskFileDriver::SettledPath(const std::string& path) const

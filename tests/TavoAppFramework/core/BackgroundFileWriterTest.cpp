@@ -197,4 +197,29 @@ TEST_F(BackgroundFileWriterTest, OnlyTheWritersThreadSyncsTheFilesItWrites)
     EXPECT_EQ(FileText(a), "later");
 }
 
+TEST_F(BackgroundFileWriterTest, ASaveOfTheContentsAFileHasWritesNothing)
+{
+    const std::string a = Path("a.dat");
+    std::string read;
+    struct Step {
+        const char* contents;
+        bool installed;    // through the installed writer, or written at once
+        uint64_t handedOver;  // the writer's writes once the step is flushed
+    } steps[] = {{"one", false, 0}, {"one", true, 0}, {"two", true, 1}, {"two", true, 1}, {"two", false, 1}};
+    BackgroundFileWriter writer({}, kNoTimeOut);
+    for (const Step& step : steps) {
+        BackgroundFileWriter::Install(step.installed ? &writer : nullptr);
+        EXPECT_TRUE(SaveFileReplacing(a, step.contents, std::string(step.contents).size())) << step.contents;
+        // The newest contents are what a reader gets, landed or not.
+        ASSERT_TRUE(ReadFileOrPending(a, read, 100));
+        EXPECT_EQ(read, step.contents);
+        EXPECT_TRUE(writer.Flush());
+        EXPECT_EQ(writer.GetWritesDone(), step.handedOver) << step.contents;
+        EXPECT_EQ(FileText(a), step.contents);
+    }
+    BackgroundFileWriter::Install(nullptr);
+    EXPECT_FALSE(ReadFileOrPending(a, read, 2)) << "larger than asked for";
+    EXPECT_FALSE(ReadFileOrPending(Path("missing.dat"), read, 100));
+}
+
 } // namespace background_file_writer_test

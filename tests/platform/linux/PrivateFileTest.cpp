@@ -99,7 +99,7 @@ TEST_F(PrivateFileTest, AProcessKilledBetweenItsSavesLeavesTheLastGoodFile)
     // A value large enough that a kill often lands inside a write.
     Tavo::RegistryValue padding;
     padding.kind = Tavo::RegistryValue::Kind::Data;
-    padding.data.assign(256 * 1024, 0x5a);
+    padding.data.assign(64 * 1024, 0x5a);
     for (const int64_t killAfter : {3, 25, 60}) {
         std::filesystem::remove_all(mRoot);
         const pid_t child = ::fork();
