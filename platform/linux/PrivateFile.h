@@ -8,8 +8,8 @@ namespace Tavo {
 
 // Files only the user may read: folders are made with mode 0700, files with
 // 0600, and a file is replaced atomically (written to a temporary file in the
-// same folder, synced, then renamed over the old one), so a crash leaves
-// either the old or the new contents, never a mix. Written and synced (the folder too) on the
+// same folder, synced, renamed over the old one, the folder synced), so a crash
+// leaves either the old or the new contents, never a mix. All of it on the
 // caller's thread.
 bool WritePrivateFileAtomically(const std::string& path, const std::string& bytes);
 // The same replacement, handed to the process's background writer when there is one (see
