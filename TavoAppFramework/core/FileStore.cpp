@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/PathUtils.h"
 
 namespace Tavo {
@@ -79,12 +81,50 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
         return false;
     bool ok = ::fchmod(descriptor, 0644) == 0;
     ok = ok && WriteAllToDescriptor(descriptor, static_cast<const std::uint8_t*>(bytes), length);
-    ok = ok && ::fsync(descriptor) == 0;
+    ok = ok && SyncFileDescriptor(descriptor);
     ok = (::close(descriptor) == 0) && ok;
     ok = ok && std::rename(temporary.c_str(), systemPath.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(temporary.c_str());
-    return ok;
+        return false;
+    }
+    // The rename itself lasts only once the folder's entries are on the device.
+    const std::string folder = std::filesystem::path(systemPath).parent_path().string();
+    return SyncFolder(folder);
+}
+
+bool HandOverFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {
+    BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
+    if (writer == nullptr || systemPath.empty() || systemPath.back() == '/' || (length > 0 && bytes == nullptr))
+        return WriteFileReplacing(systemPath, bytes, length);
+    std::string contents(static_cast<const char*>(bytes), length);
+    return writer->Submit(systemPath, std::move(contents), [](const std::string& path, const std::string& data) {
+        return WriteFileReplacing(path, data.data(), data.size());
+    });
+}
+
+bool SaveFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {
+    std::string current;
+    if (ReadFileOrPending(systemPath, current, length) && current.size() == length &&
+        (length == 0 || current.compare(0, length, static_cast<const char*>(bytes), length) == 0))
+        return true;
+    return HandOverFileReplacing(systemPath, bytes, length);
+}
+
+bool ReadFileOrPending(const std::string& systemPath, std::string& bytes, std::size_t maxBytes) {
+    if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
+        writer != nullptr && writer->PendingContents(systemPath, bytes))
+        return bytes.size() <= maxBytes;
+    FilePtr file = OpenFile(systemPath, "rb");
+    struct stat info {};
+    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return false;
+    std::string contents(static_cast<std::size_t>(info.st_size), '\0');
+    if (!contents.empty() && std::fread(contents.data(), 1, contents.size(), file.get()) != contents.size())
+        return false;
+    bytes = std::move(contents);
+    return true;
 }
 
 DiskFileStore::DiskFileStore(std::string rootFolder) : mRootFolder(std::move(rootFolder)) {}

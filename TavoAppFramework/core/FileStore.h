@@ -13,10 +13,20 @@ namespace Tavo {
 
 // Replaces the file at a system path with the bytes: they go to a new
 // temporary file in the same folder, which is flushed to the device and then
-// renamed over the target. Missing folders are created. On any failure the
+// renamed over the target, and the folder is synced. Missing folders are created. On any failure the
 // temporary file is removed, the old file (if any) is left as it was, and the
 // result is false: a failed or interrupted write never leaves a truncated file.
 bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length);
+// The same replacement handed to the process's background writer where there is one (see
+// BackgroundFileWriter: the caller does not wait for the device), written at once otherwise.
+// False when the write failed (handed over: when the file's previous write failed).
+bool HandOverFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length);
+// HandOverFileReplacing for a file whose readers use ReadFileOrPending; contents equal to the
+// file's (or to those still waiting for it) write nothing.
+bool SaveFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length);
+// The whole file, or the contents still waiting for it in the background writer; false when
+// neither is there (or the file cannot be read, or is larger than `maxBytes`).
+bool ReadFileOrPending(const std::string& systemPath, std::string& bytes, std::size_t maxBytes);
 
 class IFileStore {
 public:

@@ -17,6 +17,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/PathUtils.h"
@@ -399,6 +400,7 @@ bool DiskFileDriver::MakeDir(const std::string& path)
 
 bool DiskFileDriver::DeleteTree(const std::string& path)
 {
+    SettleAll();
     const std::string target = ToSystemPath(path);
     if (target.empty())
         return false;
@@ -411,8 +413,8 @@ bool DiskFileDriver::DeleteTree(const std::string& path)
 
 bool DiskFileDriver::CopyFile(const std::string& from, const std::string& to)
 {
-    const std::string source = ToSystemPath(from);
-    const std::string target = ToSystemPath(to);
+    const std::string source = SettledPath(from);
+    const std::string target = SettledPath(to);
     if (source.empty() || target.empty())
         return false;
     std::vector<uint8_t> bytes;
@@ -434,8 +436,8 @@ bool DiskFileDriver::CopyFile(const std::string& from, const std::string& to)
 
 bool DiskFileDriver::MoveFile(const std::string& from, const std::string& to)
 {
-    const std::string source = ToSystemPath(from);
-    const std::string target = ToSystemPath(to);
+    const std::string source = SettledPath(from);
+    const std::string target = SettledPath(to);
     if (source.empty() || target.empty())
         return false;
     MakeDir(GetDirectoryPart(target, false));
@@ -446,7 +448,7 @@ bool DiskFileDriver::MoveFile(const std::string& from, const std::string& to)
 
 bool DiskFileDriver::CreateSymbolicLink(const std::string& target, const std::string& link, bool replace)
 {
-    const std::string linkPath = ToSystemPath(link);
+    const std::string linkPath = SettledPath(link);
     if (linkPath.empty())
         return false;
     struct stat info {};
@@ -481,6 +483,7 @@ bool DiskFileDriver::ReadLink(const std::string& path, std::string& target)
 
 bool DiskFileDriver::CopyTree(const std::string& from, const std::string& to)
 {
+    SettleAll();
     const std::string source = ToSystemPath(from);
     const std::string target = ToSystemPath(to);
     std::error_code error;
@@ -526,18 +529,18 @@ std::unique_ptr<IFile> DiskFileDriver::StartWholeFileRead(const std::string& sys
 
 std::unique_ptr<IFile> DiskFileDriver::ReadFileAsync(const std::string& path)
 {
-    return StartWholeFileRead(ToSystemPath(path), nullptr, 0, true);
+    return StartWholeFileRead(SettledPath(path), nullptr, 0, true);
 }
 
 std::unique_ptr<IFile> DiskFileDriver::ReadFileAsyncInto(const std::string& path, uint8_t* buffer,
                                                          uint64_t capacity)
 {
-    return StartWholeFileRead(ToSystemPath(path), buffer, capacity, false);
+    return StartWholeFileRead(SettledPath(path), buffer, capacity, false);
 }
 
 std::unique_ptr<IFile> DiskFileDriver::OpenFile(const std::string& path)
 {
-    const std::string systemPath = ToSystemPath(path);
+    const std::string systemPath = SettledPath(path);
     struct stat info {};
     if (!StatPath(systemPath, info))
         return nullptr;
@@ -547,37 +550,37 @@ std::unique_ptr<IFile> DiskFileDriver::OpenFile(const std::string& path)
 uint64_t DiskFileDriver::GetFileSize(const std::string& path)
 {
     struct stat info {};
-    return StatPath(ToSystemPath(path), info) ? static_cast<uint64_t>(info.st_size) : 0;
+    return StatPath(SettledPath(path), info) ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 int64_t DiskFileDriver::GetFileAccessTime(const std::string& path)
 {
     struct stat info {};
-    return StatPath(ToSystemPath(path), info) ? static_cast<int64_t>(info.st_atime) : 0;
+    return StatPath(SettledPath(path), info) ? static_cast<int64_t>(info.st_atime) : 0;
 }
 
 int64_t DiskFileDriver::GetFileModificationTime(const std::string& path)
 {
     struct stat info {};
-    return StatPath(ToSystemPath(path), info) ? static_cast<int64_t>(info.st_mtime) : 0;
+    return StatPath(SettledPath(path), info) ? static_cast<int64_t>(info.st_mtime) : 0;
 }
 
 int64_t DiskFileDriver::GetFileCreationTime(const std::string& path)
 {
     struct stat info {};
-    return StatPath(ToSystemPath(path), info) ? static_cast<int64_t>(info.st_ctime) : 0;
+    return StatPath(SettledPath(path), info) ? static_cast<int64_t>(info.st_ctime) : 0;
 }
 
 int64_t DiskFileDriver::GetFileChangeTime(const std::string& path)
 {
     struct stat info {};
-    return StatPath(ToSystemPath(path), info) ? static_cast<int64_t>(info.st_ctime) : 0;
+    return StatPath(SettledPath(path), info) ? static_cast<int64_t>(info.st_ctime) : 0;
 }
 
 bool DiskFileDriver::Exists(const std::string& path, bool* isDirectory)
 {
     struct stat info {};
-    if (!StatPath(ToSystemPath(path), info))
+    if (!StatPath(SettledPath(path), info))
         return false;
     if (isDirectory != nullptr)
         *isDirectory = S_ISDIR(info.st_mode);
@@ -586,13 +589,14 @@ bool DiskFileDriver::Exists(const std::string& path, bool* isDirectory)
 
 bool DiskFileDriver::DeleteFile(const std::string& path)
 {
-    const std::string systemPath = ToSystemPath(path);
+    const std::string systemPath = SettledPath(path);
     return !systemPath.empty() && ::unlink(systemPath.c_str()) == 0;
 }
 
 std::unique_ptr<IFileSearch> DiskFileDriver::FindFirstFile(const std::string& pattern, FileInfo& info,
                                                            bool includeLinks)
 {
+    SettleAll();
     const std::string folderPart = GetDirectoryPart(pattern, true);
     std::string folder = folderPart.empty() ? mBundlePath : ToSystemPath(folderPart);
     if (folder.empty())
@@ -646,7 +650,28 @@ bool DiskFileDriver::WriteFile(const std::string& path, const void* bytes, uint6
 {
     if (length > SIZE_MAX)
         return false;
-    return WriteFileReplacing(ToSystemPath(path), bytes, static_cast<size_t>(length));
+    return WriteFileReplacing(SettledPath(path), bytes, static_cast<size_t>(length));
+}
+
+bool DiskFileDriver::SaveFile(const std::string& path, const void* bytes, uint64_t length)
+{
+    if (length > SIZE_MAX)
+        return false;
+    return HandOverFileReplacing(ToSystemPath(path), bytes, static_cast<size_t>(length));
+}
+
+std::string DiskFileDriver::SettledPath(const std::string& path) const
+{
+    std::string systemPath = ToSystemPath(path);
+    if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed(); writer && !systemPath.empty())
+        writer->Settle(systemPath);
+    return systemPath;
+}
+
+void DiskFileDriver::SettleAll()
+{
+    if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed())
+        writer->Flush();
 }
 
 // ---- thread utilities ----

@@ -159,6 +159,14 @@ public:
     virtual uint64_t ReadFileToBuffer(const std::string& path, Buffer& buffer);
     virtual bool WriteBuffer(const std::string& path, const Buffer& buffer);
     virtual bool WriteFile(const std::string& path, const void* bytes, uint64_t length) = 0;
+    // A save that need not be on the device when the call returns (the player's data files): the
+    // same replacement as WriteFile, which a driver may hand to a background writer. Every later
+    // operation of the driver on the path sees the new contents. False when the write failed (for
+    // a handed-over save: when the file's previous save failed).
+    virtual bool SaveFile(const std::string& path, const void* bytes, uint64_t length)
+    {
+        return WriteFile(path, bytes, length);
+    }
 
     // Whole-file buffers are rounded to this step.
     static constexpr uint64_t kReadAlignment = 2048;
@@ -234,6 +242,10 @@ public:
 
     bool GetDiskSpace(const std::string& path, DiskSpace& space) override;
     bool WriteFile(const std::string& path, const void* bytes, uint64_t length) override;
+    // Handed to the process's background writer when there is one. Until it has landed, the
+    // driver's other operations on the path wait for it (those on folders wait for every pending
+    // save), so nothing reads, moves or overwrites a file older than its last save.
+    bool SaveFile(const std::string& path, const void* bytes, uint64_t length) override;
 
     // The system path of a framework path: backslashes become '/', absolute
     // paths stay as they are, relative ones are taken from the resource
@@ -244,6 +256,10 @@ public:
     static constexpr const char* kNoBackupMarker = ".nobackup";
 
 private:
+    // ToSystemPath, once a save of that file still pending has landed.
+    std::string SettledPath(const std::string& path) const;
+    // Waits for every pending save (before an operation on a folder).
+    static void SettleAll();
     std::unique_ptr<IFile> StartWholeFileRead(const std::string& systemPath, uint8_t* buffer, uint64_t capacity,
                                               bool ownsBuffer);
 

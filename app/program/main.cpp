@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,11 @@
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/Delegate.h"
 #include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/SysFont.h"
@@ -265,6 +268,13 @@ int main(int argc, char** argv)
     // A build with the debug tools prints the developers' trace lines; the player's build has none.
     Tavo::SetDebugTraceSink([](const std::string& line) { std::fprintf(stderr, "trace: %s\n", line.c_str()); });
 #endif
+
+    // The player's saves are written and flushed to the device off the frames; every one still
+    // pending is finished before the program ends.
+    Tavo::BackgroundFileWriter saves([](const std::string& path) {
+        std::fprintf(stderr, "tavo_game: could not save %s\n", path.c_str());
+    });
+    Tavo::BackgroundFileWriter::Install(&saves);
 
     const bool haveDisplay = Tavo::StartLinuxVideo(options.headless);
 
@@ -763,5 +773,11 @@ int main(int argc, char** argv)
     Tavo::SysFont::ReleaseSharedFont();
     view.reset();
     Tavo::StopLinuxVideo();
+    Tavo::BackgroundFileWriter::Install(nullptr);
+    if (!saves.Flush()) {
+        std::fprintf(stderr, "tavo_game: some of the player's saves could not be written\n");
+        status = 1;
+    }
+    std::printf("tavo_game: %" PRIu64 " file syncs on the main thread\n", Tavo::GetFileSyncCounts().mainThread);
     return status;
 }

@@ -227,6 +227,7 @@ bool CommonDataCache::DeleteCommonDataFile()
     bool deleted = false;
     if (mDriver != nullptr)
         deleted = mDriver->DeleteFile(mStore.GetPath());
+    mStore.ForgetSavedBytes();
     Reset();
     return deleted;
 }

@@ -1,5 +1,6 @@
 #include "game/data/DataFileStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -37,6 +38,7 @@ void DataFileStore::SetPath(std::string path)
         mPath = std::move(path);
         mWriteBlocked = false;
         mAsidePath.clear();
+        mSavedBytes.reset();
     }
 }
 
@@ -72,6 +74,7 @@ bool DecodeJsonDocument(const uint8_t* bytes, size_t length, StructuredData& doc
 DataFileLoad DataFileStore::Read(StructuredData& document, const char* category, const char* damagedLine)
 {
     document.Clear();
+    mSavedBytes.reset();
     if (mDriver == nullptr || mPath.empty())
         return DataFileLoad::Missing;
     bool isDirectory = false;
@@ -84,6 +87,8 @@ DataFileLoad DataFileStore::Read(StructuredData& document, const char* category,
             decoded = mFormat == DataFileFormat::CompactJson
                           ? DecodeJsonDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document)
                           : DecodeDataDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document);
+        if (decoded)
+            mSavedBytes.emplace(file->GetBuffer(), file->GetBuffer() + file->GetSize());
         if (file)
             file->Close();
     }
@@ -126,10 +131,21 @@ bool DataFileStore::Write(StructuredData& document, const char* category)
         JsonWriter().WriteToBuffer(buffer, document.GetRoot());
     else if (mFormat == DataFileFormat::Binary)
         document.WriteBinary(buffer);
-    const bool written = buffer.GetDataLen() > 0 && mDriver->WriteBuffer(mPath, buffer);
-    if (!written)
+    if (buffer.GetDataLen() == 0) {
         Report(category, "Data file write failed: " + mPath, true);
-    return written;
+        return false;
+    }
+    const uint8_t* bytes = buffer.GetDataPtr();
+    const size_t length = static_cast<size_t>(buffer.GetDataLen());
+    if (mSavedBytes && mSavedBytes->size() == length && std::equal(bytes, bytes + length, mSavedBytes->begin()))
+        return true;
+    if (!mDriver->SaveFile(mPath, bytes, length)) {
+        mSavedBytes.reset();
+        Report(category, "Data file write failed: " + mPath, true);
+        return false;
+    }
+    mSavedBytes.emplace(bytes, bytes + length);
+    return true;
 }
 
 void DataFileStore::Report(const char* category, const std::string& text, bool isError) const

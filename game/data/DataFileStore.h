@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 
@@ -42,9 +44,14 @@ public:
     // `damagedLine` is the error line reported for a damaged file.
     DataFileLoad Read(StructuredData& document, const char* category, const char* damagedLine);
 
-    // Encodes the document and writes it through the driver (temporary file and
-    // rename); false when the write failed or writes to this name are blocked.
+    // Encodes the document and saves it through the driver (temporary file and
+    // rename, which the driver may finish on a background writer); a document
+    // that encodes as the file was last read or saved writes nothing. False when
+    // the write failed or writes to this name are blocked.
     bool Write(StructuredData& document, const char* category);
+
+    // The file was deleted or changed behind the store: the next Write writes.
+    void ForgetSavedBytes() { mSavedBytes.reset(); }
 
     // Where the last damaged file was moved; empty when none was.
     const std::string& GetAsidePath() const { return mAsidePath; }
@@ -63,6 +70,8 @@ private:
     DataFileFormat mFormat = DataFileFormat::Binary;
     std::string mAsidePath;
     bool mWriteBlocked = false;
+    // The file's bytes as last read or saved through this store (none: unknown).
+    std::optional<std::vector<uint8_t>> mSavedBytes;
 };
 
 // Decodes a whole binary document; true when it decoded and its root is an object.

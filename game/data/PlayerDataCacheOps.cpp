@@ -203,6 +203,7 @@ void PlayerDataCache::DeleteAllUserFiles()
         DeleteFilesIn(mDriver->GetCachesPath() + "pics/", "");
         DeleteFilesIn(mDriver->GetDocumentsPath() + "userdata/", "CD_");
     }
+    mStore.ForgetSavedBytes();
     ResetToDefaults();
 }
 
@@ -213,6 +214,7 @@ void PlayerDataCache::DeleteAccountData()
         DeleteFilesIn(mDriver->GetCachesPath() + "pics/", "");
         DeleteFilesIn(mDriver->GetDocumentsPath() + "userdata/", "");
     }
+    mStore.ForgetSavedBytes();
     mAccountDeleted = true;
 }
 

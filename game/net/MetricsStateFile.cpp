@@ -1,7 +1,8 @@
 #include "game/net/MetricsStateFile.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
@@ -74,29 +75,18 @@ bool MetricsState::SaveToFile(const std::string& path)
 {
     Buffer out;
     Write(out);
-    return WriteFileReplacing(path, out.GetDataPtr(), out.GetDataLen());
+    return SaveFileReplacing(path, out.GetDataPtr(), out.GetDataLen());
 }
 
 uint32_t MetricsState::LoadFromFile(const std::string& path)
 {
     reports.clear();
-    std::error_code ec;
-    uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMetricsStateMaxFileBytes) {
-        return 0;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return 0;
-    }
-    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    if (got != bytes.size()) {
+    std::string bytes;
+    if (!ReadFileOrPending(path, bytes, kMetricsStateMaxFileBytes)) {
         return 0;
     }
     Buffer in;
-    in.SetData(bytes);
+    in.SetData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     return Read(in);
 }
 

@@ -89,6 +89,9 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "texts") {
             step.kind = InputStep::kTexts;
             if (!ReadName(in, step.text)) return fail("texts needs a file name");
+        } else if (word == "syncs") {
+            step.kind = InputStep::kSyncs;
+            if (!ReadName(in, step.text)) return fail("syncs needs a label");
         } else if (word == "key") {
             step.kind = InputStep::kKey;
             if (!ReadName(in, step.text) || step.text != "escape") return fail("key needs a key name: escape");

@@ -32,7 +32,7 @@ void LinuxLocalNotifications::WriteRecordFile()
     for (size_t i = 0; i < mScheduled.size(); ++i)
         bytes += (i ? ",\n" : "\n") + mScheduled[i];
     bytes += "\n]\n";
-    mLastWriteOk = WritePrivateFileAtomically(mRecordFile, bytes);
+    mLastWriteOk = SavePrivateFile(mRecordFile, bytes);
 }
 
 }  // namespace Tavo

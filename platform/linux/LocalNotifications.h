@@ -27,7 +27,8 @@ public:
     bool IsPushInDisabledForm() const { return mPushDisabledForm; }
     // Compact JSON of each scheduled record, oldest first.
     const std::vector<std::string>& GetScheduled() const { return mScheduled; }
-    // False when the last write of the record file failed.
+    // False when the last write of the record file failed (with the program's background writer:
+    // when the record's previous write failed, see SavePrivateFile).
     bool LastWriteSucceeded() const { return mLastWriteOk; }
 
 private:

@@ -196,7 +196,7 @@ void NotificationManagerImpl::WriteRecordFile()
         bytes += (i ? ",\n" : "\n") + text;
     }
     bytes += "\n]\n";
-    mLastWriteOk = WritePrivateFileAtomically(mRecordFile, bytes);
+    mLastWriteOk = SavePrivateFile(mRecordFile, bytes);
 }
 
 } // namespace Tavo

@@ -62,7 +62,8 @@ public:
     bool IsRemoteRegistered() const { return mRemoteRegistered; }
     int32_t GetRemoteRegistrationCount() const { return mRemoteRegistrations; }
     bool IsPushDisabled() const { return mPushDisabled; }
-    // False when the last write of the record file failed.
+    // False when the last write of the record file failed (with the program's background writer:
+    // when the record's previous write failed, see SavePrivateFile).
     bool LastWriteSucceeded() const { return mLastWriteOk; }
 
 private:

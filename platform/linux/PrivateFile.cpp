@@ -5,7 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/FileSync.h"
+
 namespace Tavo {
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
 
 bool MakePrivateFolder(const std::string& path)
 {
@@ -27,8 +40,7 @@ bool MakePrivateFolder(const std::string& path)
 
 bool WritePrivateFileAtomically(const std::string& path, const std::string& bytes)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string folder = FolderOf(path);
     if (!MakePrivateFolder(folder))
         return false;
     std::string temp = path + ".tmp.XXXXXX";
@@ -46,16 +58,28 @@ bool WritePrivateFileAtomically(const std::string& path, const std::string& byte
         else
             written += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && SyncFileDescriptor(fd);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(temp.c_str());
-    return ok;
+        return false;
+    }
+    return SyncFolder(folder);
+}
+
+bool SavePrivateFile(const std::string& path, const std::string& bytes)
+{
+    BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
+    if (!writer)
+        return WritePrivateFileAtomically(path, bytes);
+    return writer->Submit(path, bytes, WritePrivateFileAtomically);
 }
 
 bool ReadPrivateFile(const std::string& path, std::string& bytes)
 {
+    if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed(); writer && writer->PendingContents(path, bytes))
+        return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;

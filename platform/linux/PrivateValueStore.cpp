@@ -181,6 +181,7 @@ bool PrivateValueStore::Open(const std::string& identifier)
     std::string text;
     if (ReadPrivateFile(mPath, text) && text.size() <= kMaxStoreFileBytes)
         mValues = Parse(text);
+    mSavedText = Serialise(mValues);
     mOpen = true;
     return true;
 }
@@ -204,7 +205,13 @@ bool PrivateValueStore::Set(const std::string& name, const RegistryValue* value)
         mValues[name] = *value;
     else
         mValues.erase(name);
-    return WritePrivateFileAtomically(mPath, Serialise(mValues));
+    std::string text = Serialise(mValues);
+    if (text == mSavedText)
+        return true;
+    if (!SavePrivateFile(mPath, text))
+        return false;
+    mSavedText = std::move(text);
+    return true;
 }
 
 std::vector<std::string> PrivateValueStore::GetNames()

@@ -9,8 +9,9 @@
 namespace Tavo {
 
 // Named typed values in one file per store, private to the user and replaced
-// atomically on every change: the registry and the user defaults of the
-// Linux shell. Store names become file names in `folder`; a name holding
+// atomically on every change (a value set as it already is writes nothing; the
+// write goes through the background writer where the program has one): the
+// registry and the user defaults of the Linux shell. Store names become file names in `folder`; a name holding
 // anything but letters, digits, '.', '-' or '_' is refused.
 //
 // File format, one value a line: a kind letter (s text, n number, b flag,
@@ -37,6 +38,8 @@ private:
     std::string mFolder;
     std::string mPath;
     std::map<std::string, RegistryValue> mValues;
+    // The file's text as last read or saved: a change that leaves it so writes nothing.
+    std::string mSavedText;
     bool mOpen = false;
 };
 

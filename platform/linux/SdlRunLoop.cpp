@@ -1,9 +1,13 @@
 #include "platform/linux/SdlRunLoop.h"
 
 #include <SDL.h>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 
 #include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
@@ -86,14 +90,23 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
         if (!mDelegate.IsDisplayLinkPaused() && (scripted || now >= nextTick)) {
             mDelegate.DisplayTick(scripted ? scriptClock : now);
             nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
+            EndFrame();
             return true;
         }
     } else if (mDelegate.IsTimerRunning() && now >= nextTick) {
         mDelegate.TimerTick();
         nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
+        EndFrame();
         return true;
     }
     return false;
+}
+
+void SdlRunLoop::EndFrame()
+{
+    // The saves of a frame go to the device together, once, after it.
+    if (BackgroundFileWriter* saves = BackgroundFileWriter::Installed())
+        saves->EndFrame();
 }
 
 void SdlRunLoop::FlushAtQuit(bool scripted, double& nextTick, double until)
@@ -222,6 +235,12 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     }
+    case InputStep::kSyncs:
+        std::printf("file syncs %s: %" PRIu64 " on the main thread\n", step.text.c_str(),
+                    GetFileSyncCounts().mainThread);
+        std::fflush(stdout);
+        ++mStep;
+        break;
     case InputStep::kTexts:
         if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
             mScriptError = "the input script could not write the texts on screen to " + step.text;

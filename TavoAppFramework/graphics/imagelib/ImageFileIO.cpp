@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/files/PakInterface.h"
 
@@ -38,7 +39,7 @@ bool WriteReplacingOnDisk(const std::string& path, const void* data, std::size_t
         else
             written += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && Tavo::SyncFileDescriptor(fd);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(pattern.c_str(), path.c_str()) == 0;
     if (!ok)

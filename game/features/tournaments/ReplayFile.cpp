@@ -1,8 +1,5 @@
 #include "game/features/tournaments/ReplayFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
@@ -27,7 +24,8 @@ bool ReplayFile::Write(const TourReplay* replay) const
     }
     Buffer bytes;
     tree.WriteBinary(bytes);
-    return WriteFileReplacing(GetPath(), bytes.GetDataPtr(), bytes.GetDataLen());
+    // Saved off the frame (the round has just ended); readers take it through ReadFileOrPending.
+    return SaveFileReplacing(GetPath(), bytes.GetDataPtr(), bytes.GetDataLen());
 }
 
 bool ReplayFile::ReadBytes(const uint8_t* data, size_t size, StructuredData& out)
@@ -46,15 +44,9 @@ bool ReplayFile::ReadBytes(const uint8_t* data, size_t size, StructuredData& out
 
 bool ReplayFile::ReadTree(StructuredData& out) const
 {
-    std::ifstream in(GetPath(), std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<uint64_t>(size) > KruspCore::ReplayDocument::kMaxTextBytes) return false;
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
-    return ReadBytes(bytes.data(), bytes.size(), out);
+    std::string bytes;
+    if (!ReadFileOrPending(GetPath(), bytes, KruspCore::ReplayDocument::kMaxTextBytes)) return false;
+    return ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
 }
 
 bool ReplayFile::ReadReplay(TourReplay& out, std::string& error) const

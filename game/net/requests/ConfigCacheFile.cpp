@@ -1,10 +1,10 @@
 #include "game/net/requests/ConfigCacheFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
 
@@ -23,26 +23,19 @@ bool ConfigCacheFile::Save(const StructuredData& document) const
     StructuredData copy(document);
     Buffer buffer;
     copy.WriteBinary(buffer);
-    // Replaced whole, so that a crash mid-write keeps the old cache.
-    return WriteFileReplacing(mPath, buffer.GetData().data(), buffer.GetDataLen());
+    // Replaced whole, so that a crash mid-write keeps the old cache; an unchanged configuration
+    // (the usual reply) writes nothing.
+    return SaveFileReplacing(mPath, buffer.GetData().data(), buffer.GetDataLen());
 }
 
 bool ConfigCacheFile::Load(StructuredData& document) const
 {
     document.Clear();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(mPath, ec);
-    if (ec || size == 0 || size > kMaxFileBytes)
-        return false;
-    std::ifstream in(mPath, std::ios::binary);
-    if (!in)
-        return false;
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+    std::string text;
+    if (!ReadFileOrPending(mPath, text, kMaxFileBytes) || text.empty())
         return false;
     Buffer buffer;
-    buffer.SetData(bytes);
+    buffer.SetData(std::vector<std::uint8_t>(text.begin(), text.end()));
     if (!document.ReadBinary(buffer)) {
         document.Clear();
         return false;
@@ -52,6 +45,8 @@ bool ConfigCacheFile::Load(StructuredData& document) const
 
 bool ConfigCacheFile::Exists() const
 {
+    if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed(); writer && writer->HasPending(mPath))
+        return true;
     std::error_code ec;
     return std::filesystem::is_regular_file(mPath, ec);
 }

@@ -474,7 +474,7 @@ bool TorvinPersistenceImpl::saveLocked()
             ok = TorvinKeychainWrapper::writeData(form, mIdentifier, mAccessGroup);
         } else {
             std::optional<std::string> path = getPersistencePath(mIdentifier, mStorage, mFolders);
-            ok = path && Tavo::WritePrivateFileAtomically(*path, form);
+            ok = path && Tavo::SavePrivateFile(*path, form);
         }
     }
     if (ok) {

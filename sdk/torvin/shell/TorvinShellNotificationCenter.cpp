@@ -78,7 +78,7 @@ bool TorvinShellNotificationCenter::writeLocked()
     }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = " ";
-    return Tavo::WritePrivateFileAtomically(mRecordFile, Json::writeString(writer, document));
+    return Tavo::SavePrivateFile(mRecordFile, Json::writeString(writer, document));
 }
 
 } // namespace QZ::Torvin

@@ -1,6 +1,7 @@
 #include "sdk/vokanalytics/upload/Recorder.h"
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
+#include "TavoAppFramework/core/FileSync.h"
 
 #include <atomic>
 #include <cerrno>
@@ -97,7 +98,7 @@ void VokAnalyticsRecorder::rewrite()
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    const bool ok = writeAll(fd, RecordCache::serialise(mRecords)) && ::fsync(fd) == 0;
+    const bool ok = writeAll(fd, RecordCache::serialise(mRecords)) && Tavo::SyncFileDescriptor(fd);
     ::close(fd);
     if (ok)
         ::rename(temp.c_str(), path.c_str());

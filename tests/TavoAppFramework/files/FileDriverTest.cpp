@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "FilesTestSupport.h"
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/files/FileDriverStore.h"
@@ -96,6 +100,50 @@ TEST_F(FileDriverTest, WritesReplaceTheWholeFileOrReportFailure)
     EXPECT_FALSE(driver->WriteFile(blocked, "data", 4));
     EXPECT_EQ(NamesIn(driver->GetDocumentsPath() + "userdata"), (std::set<std::string>{"blocked", "users.dat"}));
     EXPECT_TRUE(fs::is_directory(fs::path(blocked) / "inside"));
+}
+
+TEST_F(FileDriverTest, ASaveHandedToTheWriterIsWhatEveryLaterOperationSees)
+{
+    const std::string path = driver->GetDocumentsPath() + "userdata/users.dat";
+    const std::string system = driver->ToSystemPath(path);
+    const auto onDisk = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto readBack = [&] {
+        Tavo::Buffer buffer;
+        const uint64_t size = driver->ReadFileToBuffer(path, buffer);
+        return std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), size);
+    };
+    // Without a writer a save is a write.
+    ASSERT_TRUE(driver->SaveFile(path, "one", 3));
+    EXPECT_EQ(readBack(), "one");
+
+    Tavo::BackgroundFileWriter writer({}, std::chrono::hours(1));
+    Tavo::BackgroundFileWriter::Install(&writer);
+    struct Operation {
+        const char* name;
+        std::function<void()> run;
+        std::string after;  // the file's contents once the operation has run
+    } operations[] = {
+        {"read", [&] { EXPECT_EQ(readBack(), "saved"); }, "saved"},
+        {"size", [&] { EXPECT_EQ(driver->GetFileSize(path), 5u); }, "saved"},
+        {"write", [&] { EXPECT_TRUE(driver->WriteFile(path, "written", 7)); }, "written"},
+        {"copy", [&] { EXPECT_TRUE(driver->CopyFile(path, path + ".copy")); }, "saved"},
+        {"search", [&] {
+             Tavo::FileInfo info;
+             EXPECT_NE(driver->FindFirstFile(driver->GetDocumentsPath() + "userdata/*.dat", info, false), nullptr);
+         }, "saved"},
+    };
+    for (const Operation& operation : operations) {
+        ASSERT_TRUE(driver->SaveFile(path, "saved", 5)) << operation.name;
+        EXPECT_TRUE(writer.HasPending(system)) << operation.name;
+        operation.run();
+        EXPECT_FALSE(writer.HasPending(system)) << operation.name;
+        EXPECT_EQ(onDisk(system), operation.after) << operation.name;
+    }
+    EXPECT_EQ(onDisk(system + ".copy"), "saved");
+    Tavo::BackgroundFileWriter::Install(nullptr);
 }
 
 TEST_F(FileDriverTest, WholeFileReadsUseRoundedBuffers)

@@ -73,9 +73,10 @@ inline std::vector<std::string> Joined(std::vector<std::string> first, const std
     first.insert(first.end(), second.begin(), second.end());
     return first;
 }
-// The default player's profile in the data folder, as `change` leaves it.
-inline void WritePlayerProfile(const std::filesystem::path& dataDir,
-                               const std::function<void(Tavo::GameProfileSetting&)>& change)
+// The default player's profile in the data folder, given to `change` and saved as it leaves it
+// (or only read, where `save` is false).
+inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
+                               const std::function<void(Tavo::GameProfileSetting&)>& change, bool save)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
     ASSERT_TRUE(folders.Init());
@@ -92,7 +93,13 @@ inline void WritePlayerProfile(const std::filesystem::path& dataDir,
     // A player of an earlier run keeps the rest of the data.
     player.Load(player.GetCurrentUserId());
     change(profile);
-    ASSERT_TRUE(player.Save());
+    if (save)
+        ASSERT_TRUE(player.Save());
+}
+inline void WritePlayerProfile(const std::filesystem::path& dataDir,
+                               const std::function<void(Tavo::GameProfileSetting&)>& change)
+{
+    VisitPlayerProfile(dataDir, change, true);
 }
 inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const std::vector<std::string>& flags)
 {

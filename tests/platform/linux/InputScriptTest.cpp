@@ -44,6 +44,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kKey);
     EXPECT_EQ(script.Steps()[0].text, "escape");
+    ASSERT_TRUE(script.Parse("syncs round-end\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kSyncs);
+    EXPECT_EQ(script.Steps()[0].text, "round-end");
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
@@ -53,7 +57,8 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b",
                                "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4",
                                "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2",
-                               "key",             "key enter",      "key escape escape"};
+                               "key",             "key enter",      "key escape escape",
+                               "syncs",           "syncs a b"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

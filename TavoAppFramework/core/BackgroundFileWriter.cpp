@@ -1,0 +1,198 @@
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace Tavo {
+
+namespace {
+
+std::atomic<BackgroundFileWriter*> gInstalled{nullptr};
+
+} // namespace
+
+BackgroundFileWriter::BackgroundFileWriter(FailureReport report, std::chrono::milliseconds longestWait)
+    : mReport(std::move(report)), mLongestWait(longestWait)
+{
+    mThread = std::thread([this] { Work(); });
+}
+
+BackgroundFileWriter::~BackgroundFileWriter()
+{
+    BackgroundFileWriter* self = this;
+    gInstalled.compare_exchange_strong(self, nullptr);
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        FlushLocked(lock);
+        mStopping = true;
+    }
+    mWake.notify_all();
+    mThread.join();
+}
+
+void BackgroundFileWriter::Install(BackgroundFileWriter* writer)
+{
+    gInstalled.store(writer);
+}
+
+BackgroundFileWriter* BackgroundFileWriter::Installed()
+{
+    return gInstalled.load();
+}
+
+bool BackgroundFileWriter::Submit(const std::string& path, std::string bytes, Commit commit)
+{
+    bool lastLanded = true;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        Entry& entry = mPending[path];
+        lastLanded = !entry.failed;
+        entry.bytes = std::move(bytes);
+        entry.commit = std::move(commit);
+        entry.version = ++mNextVersion;
+        entry.frame = mFrame;
+        entry.handedOver = Clock::now();
+        entry.failed = false;
+    }
+    mWake.notify_all();
+    return lastLanded;
+}
+
+bool BackgroundFileWriter::PendingContents(const std::string& path, std::string& bytes) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mPending.find(path);
+    if (found == mPending.end())
+        return false;
+    bytes = found->second.bytes;
+    return true;
+}
+
+bool BackgroundFileWriter::HasPending(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPending.count(path) != 0;
+}
+
+void BackgroundFileWriter::Settle(const std::string& path)
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    const auto found = mPending.find(path);
+    if (found == mPending.end() || (found->second.failed && !found->second.inFlight))
+        return;
+    ++mFlushing;
+    mWake.notify_all();
+    mLanded.wait(lock, [this, &path] {
+        const auto entry = mPending.find(path);
+        return entry == mPending.end() || (entry->second.failed && !entry->second.inFlight);
+    });
+    --mFlushing;
+}
+
+void BackgroundFileWriter::EndFrame()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mFrame;
+    }
+    mWake.notify_all();
+}
+
+bool BackgroundFileWriter::Flush()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    return FlushLocked(lock);
+}
+
+bool BackgroundFileWriter::FlushLocked(std::unique_lock<std::mutex>& lock)
+{
+    // Contents whose write failed get one more try.
+    for (auto& [path, entry] : mPending)
+        entry.failed = false;
+    ++mFlushing;
+    mWake.notify_all();
+    mLanded.wait(lock, [this] { return IsIdle(); });
+    --mFlushing;
+    return mPending.empty();
+}
+
+uint64_t BackgroundFileWriter::GetWritesDone() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mWritesDone;
+}
+
+uint64_t BackgroundFileWriter::GetFailedWrites() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mFailedWrites;
+}
+
+bool BackgroundFileWriter::IsDue(const Entry& entry, Clock::time_point now) const
+{
+    if (entry.failed || entry.inFlight)
+        return false;
+    return mFlushing > 0 || mStopping || entry.frame < mFrame || now - entry.handedOver >= mLongestWait;
+}
+
+bool BackgroundFileWriter::IsIdle() const
+{
+    for (const auto& [path, entry] : mPending)
+        if (!entry.failed || entry.inFlight)
+            return false;
+    return true;
+}
+
+void BackgroundFileWriter::Work()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        std::vector<std::string> due;
+        Clock::time_point wakeAt = Clock::time_point::max();
+        for (const auto& [path, entry] : mPending) {
+            if (IsDue(entry, now))
+                due.push_back(path);
+            else if (!entry.failed && !entry.inFlight && entry.handedOver + mLongestWait < wakeAt)
+                wakeAt = entry.handedOver + mLongestWait;
+        }
+        if (due.empty()) {
+            if (mStopping && IsIdle())
+                return;
+            if (wakeAt == Clock::time_point::max())
+                mWake.wait(lock);
+            else
+                mWake.wait_until(lock, wakeAt);
+            continue;
+        }
+        // One write per file per batch: contents handed over meanwhile wait for the next frame.
+        for (const std::string& path : due) {
+            Entry& entry = mPending[path];
+            entry.inFlight = true;
+            const std::string bytes = entry.bytes;
+            const Commit commit = entry.commit;
+            const uint64_t version = entry.version;
+            lock.unlock();
+            const bool ok = commit && commit(path, bytes);
+            if (!ok && mReport)
+                mReport(path);
+            lock.lock();
+            Entry& after = mPending[path];
+            after.inFlight = false;
+            if (ok)
+                ++mWritesDone;
+            else
+                ++mFailedWrites;
+            if (after.version == version) {
+                if (ok)
+                    mPending.erase(path);
+                else
+                    after.failed = true;
+            }
+            mLanded.notify_all();
+        }
+    }
+}
+
+} // namespace Tavo

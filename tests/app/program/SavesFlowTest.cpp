@@ -1,0 +1,73 @@
+// The player's saves in the program against the local game server: they are written and flushed
+// to the device off the main thread, so a start, a round's end and the quit each cost the main
+// thread a handful of file syncs at most (the program's script prints the count as it goes); and
+// a change made on the program's last frame is in the player's data once the program has ended.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+class SavesFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SavesFlowTest() : ProgramFlowTest("tavo_savesflow") {}
+
+    // The count a line of the output gives ("file syncs <label>: <n> on the main thread", or the
+    // program's last line for "quit"); -1 when there is none.
+    static int64_t Syncs(const std::string& output, const std::string& label)
+    {
+        const std::regex line(label == "quit" ? std::string("tavo_game: ([0-9]+) file syncs on the main thread")
+                                              : "file syncs " + label + ": ([0-9]+) on the main thread");
+        std::smatch match;
+        return std::regex_search(output, match, line) ? std::stoll(match[1].str()) : -1;
+    }
+
+    // A handful: what is left on the main thread after the saves went to the background writer.
+    static constexpr int64_t kHandful = 5;
+};
+
+TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThread)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // A first start makes the player; the second is measured, through a round to its results.
+    ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 60\n", std::string(), true}), "");
+    const std::string script = "wait MainMenu\nframes 60\nsyncs start\ntap 320 660\n"
+                               "wait HarvestView\nframes 20\ntap 440 690\n"
+                               "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
+                               "wait GameUI\nframes 120\nsyncs round\n"
+                               "wait GameEnd\nframes 120\nsyncs end\n";
+    ASSERT_EQ(Run({std::string(), script, std::string(), true}), "");
+    const std::string output = Output();
+    const int64_t start = Syncs(output, "start"), round = Syncs(output, "round"), end = Syncs(output, "end"),
+                  quit = Syncs(output, "quit");
+    ASSERT_GE(start, 0) << output.substr(0, 4000);
+    ASSERT_GE(round, start);
+    ASSERT_GE(end, round);
+    ASSERT_GE(quit, end);
+    EXPECT_LE(start, kHandful) << "at start";
+    EXPECT_LE(end - round, kHandful) << "at the round's end";
+    EXPECT_LE(quit - end, kHandful) << "at quit";
+}
+
+TEST_F(SavesFlowTest, AChangeOnTheLastFrameIsSavedBeforeTheProgramEnds)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Settings from the top bar; Auto Hints switched off and the settings closed on the script's
+    // last frames: the program ends right after.
+    ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 30\n"
+                                  "tap 460 340\nframes 5\ntap 320 810\nframes 1\n",
+                   std::string(), true}),
+              "");
+    bool autoHint = true;
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [&autoHint](Tavo::GameProfileSetting& profile) { autoHint = profile.mAutoHint; }, false);
+    EXPECT_FALSE(autoHint) << Output().substr(0, 4000);
+}
+
+}  // namespace
