@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPlayer = "cv-coins";
+constexpr const char* kReportPlayer = "cv-coins";
 
 class ProgramUserReportTest : public ::testing::Test {
 protected:
@@ -73,7 +73,7 @@ protected:
         NetTest::RunUntil(*mDriver, [&task] { return task->GetStatus() >= Tavo::TASK_DONE; }, 20.0);
         return task->GetStatus();
     }
-    Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(kPlayer); }
+    Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(kReportPlayer); }
 
     fs::path mDir = fs::temp_directory_path() / ("programuserreport_" + std::to_string(::getpid()));
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
@@ -85,7 +85,7 @@ protected:
     Tavo::PlayerDataCache mPlayer{nullptr};
     DataTest::UserReportHostDouble mReportHost;
     std::unique_ptr<Tavo::ProgramCurrencies> mCurrencies;
-    Tavo::ProgramUserReports mReports{mPlayer, [] { return std::string(kPlayer); }, [] { return std::string("syn-1"); },
+    Tavo::ProgramUserReports mReports{mPlayer, [] { return std::string(kReportPlayer); }, [] { return std::string("syn-1"); },
                                       [] { return false; }};
 };
 
