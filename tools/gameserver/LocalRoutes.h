@@ -72,6 +72,11 @@ const std::vector<LocalRoute>& ConsentRoutes();
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+// The user report's tournament replays (JSON text: "tourId" and "replay_data" each) kept with the
+// tournaments the player joined: the last recorded round of each, which the rivals' replay
+// requests serve. A tree that is not a replay (header object and move arrays of texts) or is
+// beyond the replay bounds is ignored.
+void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player);
 // The user report's inventory change (JSON text: the granted gems' signed count changes under
 // "uberGemGrants") applied to the player's granted gems; a count never falls below 0 and a gem
 // at 0 is dropped. Anything not a whole-number change is ignored.

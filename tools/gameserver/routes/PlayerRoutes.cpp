@@ -90,6 +90,7 @@ ServerReply UserReport(LocalRequest& r)
             p["xp"] = number;
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
+        RecordTournamentReplays(r.Value("tournament_replay_data"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
         AddReportedMedals(r.Value("medals"), p);
