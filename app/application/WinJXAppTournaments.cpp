@@ -10,6 +10,7 @@
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
+#include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
@@ -117,6 +118,13 @@ void WinJXApp::StartTournaments()
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.isRareGemAvailable = mServices.isRareGemAvailable;
+    // A replay's boosts are checked against the boost configuration the rounds are built from.
+    services.boostConfigChecksum = [](const std::string& boost) -> std::optional<std::string> {
+        const boostV2::BoostConfig* config = BoostManager::GetInstance().FindBoostConfig(boost);
+        if (config == nullptr)
+            return std::nullopt;
+        return config->checksum;
+    };
     // The poke's own record: the current user of the player data.
     services.ownRecord = [this]() -> const PlayerRecord* {
         PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();

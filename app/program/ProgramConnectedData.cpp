@@ -47,6 +47,7 @@
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/net/AccountDeletionTask.h"
 #include "game/net/AdvertTargeting.h"
 #include "game/net/MetricsManager.h"
@@ -584,6 +585,12 @@ public:
         mPlayer.mTutorialFlags = tutorial->Host().GetProfileString(FtueKey::kFlags);
         mPlayer.mTutorialNewUser = tutorial->Host().GetProfileBool(FtueKey::kIsNewUser, true);
         return true;
+    }
+    // The last round's replay file: the report's best-score and tournament replays are its tree.
+    ILastGameReplay* GetLastGameReplay() override
+    {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments != nullptr ? &tournaments->GetReplayFile() : nullptr;
     }
     // The report after an account's deletion says so once.
     bool TakeAccountDeletedFlag() override

@@ -96,6 +96,30 @@ void ProgramRareGems::PrepareRound(const std::string& gem)
     }
 }
 
+void ProgramRareGems::OverrideRareGemForReplay(const std::string& gem)
+{
+    if (!mGemBeforeReplay)
+        mGemBeforeReplay = mState.equippedGem;
+    Tracker().OverrideRareGem(gem);
+}
+
+void ProgramRareGems::RestoreRareGemAfterReplay()
+{
+    if (!mGemBeforeReplay)
+        return;
+    // The player's gem comes back as it was equipped, with its price and any display deduction:
+    // re-equipping it would charge nothing for the next round.
+    const std::string own = *mGemBeforeReplay;
+    mGemBeforeReplay.reset();
+    mState.savedGem.clear();
+    if (mState.equippedGem == own)
+        return;
+    RareGemTracker tracker = Tracker();
+    tracker.UnloadRareGemAssets(mState.equippedGem);
+    mState.equippedGem = own;
+    tracker.LoadRareGemAssets(own, 2);
+}
+
 OwnedCharacterRecord* ProgramRareGems::FindOwnedRareGem(const std::string& gem)
 {
     const RareGemConfig* config = gem.empty() ? nullptr : GetRareGemConfig(gem);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <random>
@@ -61,6 +62,10 @@ public:
     // Before a round with the gem: the records read again and the gem's round art loaded, which
     // also tells the gem character which gem plays.
     void PrepareRound(const std::string& gem);
+    // A replay round plays the recorded round's gem in place of the equipped one, paying nothing;
+    // closing the replay puts the player's own gem back as it was, its price with it.
+    void OverrideRareGemForReplay(const std::string& gem);
+    void RestoreRareGemAfterReplay();
     // Whether the finishers know a gem character (a gem whose character is unknown is not
     // offered), and what the gem character hears when the active gem's art loads or goes.
     void SetCharacterHooks(std::function<bool(const std::string&)> isKnown, std::function<void()> refresh,
@@ -196,6 +201,8 @@ private:
     std::function<void()> mRefreshCharacter;
     std::function<void()> mDropCharacter;
     RareGemTrackerState mState;
+    // The gem the player had equipped while a replay round plays another (none: no replay).
+    std::optional<std::string> mGemBeforeReplay;
     ProgramWallClock mClock;
     RareGemInfo mInfo;
     std::mt19937 mEngine{std::random_device{}()};

@@ -137,6 +137,19 @@ std::string ProgramRoundReports::GetCurrentTournamentId() const
     return tournaments != nullptr ? tournaments->GetController().GetCurrentTourId() : std::string();
 }
 
+void ProgramRoundReports::ClearCurrentTourLeaderboard()
+{
+    TourFeature* tournaments = TourFeature::GetInstance();
+    if (TourLeaderboard* leaderboard = tournaments ? tournaments->GetLeaderboards().GetCurrentTourLeaderboard() : nullptr)
+        leaderboard->ClearEntries();
+}
+
+ILastGameReplay* ProgramRoundReports::GetLastGameReplay()
+{
+    TourFeature* tournaments = TourFeature::GetInstance();
+    return tournaments != nullptr ? &tournaments->GetReplayFile() : nullptr;
+}
+
 void ProgramRoundReports::SubmitMetricsReport(const std::string& type, const std::string& version,
                                               const std::string& socialUserId, const StructuredData& members)
 {

@@ -63,6 +63,10 @@ public:
     bool IsDailyChallengeActive() const override;
     bool IsInTournamentMode() const override;
     std::string GetCurrentTournamentId() const override;
+    // A tournament round's score changes the standing: its leaderboard is read again when shown.
+    void ClearCurrentTourLeaderboard() override;
+    // The file the round just wrote: a new best score and a tournament round carry its replay.
+    ILastGameReplay* GetLastGameReplay() override;
     void SavePlayerData() override;
     void SaveCommonData() override;
     int64_t GetRulesScore() const override { return mStats.mScore; }

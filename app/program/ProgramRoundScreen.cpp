@@ -29,6 +29,7 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
+#include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/tournaments/TourFeature.h"
@@ -148,11 +149,15 @@ void ProgramBoardServices::SaveReplay()
     TourFeature* tournaments = TourFeature::GetInstance();
     if (tournaments == nullptr || mReplayEngine == nullptr)
         return;
-    // No rare gem, character or rozazi plays in this program's rounds: only the boosts are named.
+    // The round's rare gem and its boosts with their configurations' checksums; no gem character
+    // or rozazi finisher is named, so none is checked when the replay is played.
     ReplayHeader assets;
+    assets.rareGemName = mRoundRareGem;
     if (mReplayBoosts)
-        for (const auto& [name, level] : mReplayBoosts())
-            assets.boosts.push_back({name, level, ""});
+        for (const auto& [name, level] : mReplayBoosts()) {
+            const boostV2::BoostConfig* config = BoostManager::GetInstance().FindBoostConfig(name);
+            assets.boosts.push_back({name, level, config ? config->checksum : std::string()});
+        }
     if (!tournaments->SaveRoundReplay(*mReplayEngine, &assets))
         ConnectionLog::LogInfo(__LINE__, "Round", "the round's replay file could not be written");
 }
@@ -185,7 +190,34 @@ void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std
 
 // ---- the round's screen ----------------------------------------------------------------------
 
-std::string ProgramBoardServices::GetActiveRareGem() const { return mScreens.GetRareGem(); }
+std::string ProgramBoardServices::GetActiveRareGem() const
+{
+    return mIsReplay ? mReplayRareGem : mScreens.GetRareGem();
+}
+
+void ProgramBoardServices::ShowGenericPopup(const std::string& title, const std::string& message,
+                                            const std::pair<std::string, std::string>& positive,
+                                            const std::pair<std::string, std::string>& negative)
+{
+    GenericPopupInfo popup;
+    popup.title = title;
+    popup.message = message;
+    popup.positiveText = positive.first;
+    popup.positiveId = positive.second;
+    popup.negativeText = negative.first;
+    popup.negativeId = negative.second;
+    popup.onButton = [board = mBoard](const std::string& buttonId) {
+        if (GameBoard* current = board ? board() : nullptr)
+            current->OnReplayPopupButton(buttonId);
+    };
+    mScreens.ShowGenericPopup(popup);
+}
+
+void ProgramBoardServices::CloseReplay()
+{
+    if (TourFeature* tournaments = TourFeature::GetInstance())
+        tournaments->FinishReplay();
+}
 
 int32_t ProgramBoardServices::ReadRegistryInt(const std::string& name, int32_t fallback) const
 {
@@ -227,7 +259,31 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     if (!mBoosts->GetError().empty())
         ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
     ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
-    if (!replay && challenge && challenge->IsRunning()) {
+    TourFeature* tournaments = TourFeature::GetInstance();
+    const ReplayHeader* recorded = replay && tournaments ? tournaments->GetPlayingReplay() : nullptr;
+    if (recorded != nullptr) {
+        // A replay plays the recorded round's boosts at their levels and its rare gem, whatever
+        // the watcher has equipped; closing the replay gives the watcher's own back.
+        std::vector<std::pair<std::string, int32_t>> slots;
+        for (const ReplayBoostEntry& boost : recorded->boosts)
+            slots.emplace_back(boost.name, boost.level);
+        mBoosts->EquipFixed(slots);
+        mServices.SetReplayRareGem(recorded->rareGemName);
+        ProgramRareGems* gems = screens.GetRareGems();
+        if (gems)
+            gems->OverrideRareGemForReplay(recorded->rareGemName);
+        // The close-replay popup's CLOSE leaves the replay for good, as its end does.
+        GetInGameHudServices().leaveReplay = [] {
+            if (TourFeature* feature = TourFeature::GetInstance())
+                feature->FinishReplay();
+        };
+        tournaments->SetReplayRestore([gems] {
+            if (gems)
+                gems->RestoreRareGemAfterReplay();
+            // The in-round slots go back to the watcher's loadout.
+            BoostManager::GetInstance().LoadSlotsFromPlayer();
+        });
+    } else if (!replay && challenge && challenge->IsRunning()) {
         std::vector<std::pair<std::string, int32_t>> slots;
         for (int slot = 0; slot < 3; ++slot)
             if (auto boost = challenge->GetChallengeBoost(slot); !boost.first.empty())
@@ -249,9 +305,11 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
     // A configured rare gem plays from its record and tells its gem character.
     if (ProgramRareGems* gems = screens.GetRareGems()) {
-        gems->PrepareRound(replay ? std::string() : screens.GetRareGem());
+        gems->PrepareRound(recorded ? recorded->rareGemName : replay ? std::string() : screens.GetRareGem());
         setup.services.rareGemConfigs = gems->GetConfigSource();
     }
+    if (!replay)
+        mServices.SetRoundRareGem(screens.GetRareGem());
     setup.services.characters = &ProgramFinishers::Get().GetCharacters();
     // The downloaded gems the content tracker found complete get their rules objects.
     setup.services.registerRareGemLogics = [](KruspCore::RareDuduLogic& logics) {
@@ -267,6 +325,9 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         setup.services.cheats = application->GetBoardCheatServices();
 #endif
     setup.round.seed = seed;
+    // The replay's end compares the score it reached with the recorded one.
+    if (recorded != nullptr)
+        setup.round.replayScore = recorded->score;
     // A round that earns a finisher plays it at its end.
     setup.finishers = &ProgramFinishers::Get().GetTracker();
     setup.character = &ProgramFinishers::Get().GetCharacters();

@@ -81,8 +81,21 @@ public:
     int64_t GetLocalBestScore() const override;
     void SetLocalBestScore(int64_t score) override;
 
-    // The rare gem the run was started with (--rare-gem).
+    // The rare gem the run was started with (--rare-gem), or the one the player equipped; a
+    // replay round's is the recorded round's.
     std::string GetActiveRareGem() const override;
+    // The rare gem a live round starts with, which its replay names.
+    void SetRoundRareGem(std::string gem) { mRoundRareGem = std::move(gem); }
+    void SetReplayRareGem(std::string gem)
+    {
+        mReplayRareGem = std::move(gem);
+        mIsReplay = true;
+    }
+    // The replay's completion popup, whose buttons go back to the board, and its closing.
+    void ShowGenericPopup(const std::string& title, const std::string& message,
+                          const std::pair<std::string, std::string>& positive,
+                          const std::pair<std::string, std::string>& negative) override;
+    void CloseReplay() override;
     void SetCrashReportValue(const std::string& key, const std::string& value) override;
     // The frame rate the application measures, which the board samples for its round report.
     double GetDiagnosticValue() const override;
@@ -100,6 +113,9 @@ private:
     std::function<GameBoard*()> mBoard;
     int64_t mFinalScore = 0;
     int64_t mCoins = 0;
+    std::string mRoundRareGem;
+    std::string mReplayRareGem;
+    bool mIsReplay = false;
 };
 
 // One round on the drawn game screen: the screen (board, effects, tutorial helpers) lives in a

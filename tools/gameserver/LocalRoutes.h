@@ -78,6 +78,11 @@ Json::Value TournamentScoreVerdicts(LocalRequest& request, const std::string& re
 // The purchase route's "tournamentClaim": the reward of the player's standing in an ended
 // tournament ("featureId"), paid once.
 ServerReply ClaimTournamentReward(LocalRequest& request);
+// The user report's tournament replays (JSON text: "tourId" and "replay_data" each) kept with the
+// tournaments the player joined: the last recorded round of each, which the rivals' replay
+// requests serve. A tree that is not a replay (header object and move arrays of texts) or is
+// beyond the replay bounds is ignored.
+void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player);
 // The user report's inventory change (JSON text: the granted gems' signed count changes under
 // "uberGemGrants") applied to the player's granted gems; a count never falls below 0 and a gem
 // at 0 is dropped. Anything not a whole-number change is ignored.

@@ -1,5 +1,6 @@
 // The round soak: plays every kind of round (no power, each rare gem, the token gems, the colour
-// changer, boosts fired live and at rest) for many seeds at full length, replays each saved log in a fresh
+// changer, boosts fired live and at rest, board-stream boost scripts with a flame-dropping rare
+// gem, and the shipped boosts at each of their levels) for many seeds at full length, replays each saved log in a fresh
 // engine, and fails when a round does not end within its bound or its replay differs from the
 // live round in score, ticks, final board or the board hash of any tick.
 //
@@ -7,6 +8,7 @@
 //
 // Seeds run from --first (default 1) upwards, plus 0, -1 and 1700000000 first; --seeds counts all.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tests/game/core/RoundScenarios.h"
+#include "tools/assets/DefaultBoostConfig.h"
 
 namespace {
 
@@ -47,6 +50,17 @@ bool ParseSoakOptions(int argc, char** argv, SoakOptions& options) {
     return true;
 }
 
+const char* ShippedBoostDocument() { return Tavo::DefaultAssets::DefaultBoostConfig().c_str(); }
+
+// Every round kind the tests play, and the boosts the program ships: the first three and the last
+// three of its configuration, each boost at level 1, 2 or 3 by the seed.
+std::vector<KruspTest::RoundScenario> SoakScenarios() {
+    std::vector<KruspTest::RoundScenario> scenarios = KruspTest::AllRoundScenarios();
+    scenarios.push_back({"shippedBoosts", KruspTest::RoundPower::kBoosts, "", nullptr, 0, ShippedBoostDocument, -1, 0});
+    scenarios.push_back({"shippedBoosts2", KruspTest::RoundPower::kBoosts, "", nullptr, 0, ShippedBoostDocument, -1, 2});
+    return scenarios;
+}
+
 std::vector<int> SoakSeeds(const SoakOptions& options) {
     std::vector<int> seeds = {0, -1, 1700000000};
     for (int i = 0; static_cast<int>(seeds.size()) < options.seeds; ++i) seeds.push_back(options.first + i);
@@ -62,7 +76,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rules_soak [--seeds N] [--first SEED] [--ticks ROUND_TICKS] [--scenario NAME]\n");
         return 2;
     }
-    if (!options.scenario.empty() && KruspTest::FindRoundScenario(options.scenario) == nullptr) {
+    const std::vector<KruspTest::RoundScenario> scenarios = SoakScenarios();
+    const bool known = std::any_of(scenarios.begin(), scenarios.end(), [&](const KruspTest::RoundScenario& scenario) {
+        return options.scenario == scenario.name;
+    });
+    if (!options.scenario.empty() && !known) {
         std::fprintf(stderr, "rules_soak: no scenario named %s\n", options.scenario.c_str());
         return 2;
     }
@@ -70,7 +88,7 @@ int main(int argc, char** argv) {
     const int tickLimit = options.roundTicks * 4 + 20000;
     const std::vector<int> seeds = SoakSeeds(options);
     int failures = 0;
-    for (const KruspTest::RoundScenario& scenario : KruspTest::AllRoundScenarios()) {
+    for (const KruspTest::RoundScenario& scenario : scenarios) {
         if (!options.scenario.empty() && options.scenario != scenario.name) continue;
         const auto start = std::chrono::steady_clock::now();
         int scenarioFailures = 0;

@@ -91,6 +91,11 @@ bool BoostV2::CheckActivation(const std::string& trigger) {
 int32_t BoostV2::TryActivate(const std::string& trigger) {
     const bool holds = CheckActivation(trigger);
     if (!holds) {
+        // A refused press is logged too: its scripts drew from the random streams, and a replay
+        // must draw as the live round did.
+        if (trigger == kTriggerClick && m_logic != nullptr && !m_logic->IsReplaying()) {
+            m_logic->RequestBoostCommand(m_id, kTriggerClickRefused);
+        }
         for (IBoostV2Handler* listener : ListenersCopy()) listener->OnBoostActivationRefused(m_id);
     } else if (m_logic == nullptr || !m_logic->IsReplaying() || m_logic->TakeDueBoostCommand(m_id, trigger)) {
         // A replay fires here only the firing its log recorded at this point of the tick; the
@@ -198,6 +203,13 @@ void BoostV2::NotifyMatchFeedback(int32_t a) {
 
 void BoostV2::OnClicked(const std::string& boostId) {
     if (!HasTrigger(kTriggerClick) || boostId != m_id) return;
+    ++m_clickCount;
+    Trigger(kTriggerClick);
+}
+
+void BoostV2::ReplayRefusedPress() {
+    // Applied from the log, so the activation, holding or not, takes no firing out of turn.
+    if (!HasTrigger(kTriggerClick)) return;
     ++m_clickCount;
     Trigger(kTriggerClick);
 }

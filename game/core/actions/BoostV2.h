@@ -28,6 +28,10 @@ inline constexpr const char* kTriggerClick = "Click";
 inline constexpr const char* kTriggerMatch = "Match";
 inline constexpr const char* kTriggerSpecialGemBlast = "SpecialGemBlast";
 inline constexpr const char* kTriggerGemSpawn = "GemSpawn";
+// Not an event: what a replay log records for a press the boost's activation refused, which a
+// replay presses again without firing (the press's compute and activation scripts draw from the
+// round's random streams as they did live).
+inline constexpr const char* kTriggerClickRefused = "ClickRefused";
 inline constexpr const char* kTargetGem = "Target_Gem";
 inline constexpr const char* kTargetCell = "Target_Cell";
 
@@ -104,6 +108,8 @@ public:
 
     // The slot view's button: fires "Click" when the boost has that trigger and the id is its own.
     void OnClicked(const std::string& boostId);
+    // A replay's press that was refused live: pressed again, and refused again (it never fires).
+    void ReplayRefusedPress();
 
     // Filled by the in-round boost assembly.
     void SetId(const std::string& id) { m_id = id; }

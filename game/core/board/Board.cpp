@@ -356,12 +356,16 @@ void Board::CollapseChangedColumns() {
 }
 
 void Board::ConvertNewDuduToFlame(int color, float chance) {
-    if (m_host == nullptr || m_host->IsReplaying()) return;
+    if (m_host == nullptr) return;
+    // A replay rolls exactly as the live round did, so that every later draw from the board stream
+    // (the boosts' activation and upgrade scripts draw from it too) stays in step; the flame dudu
+    // themselves come from the replay's log, so a replay converts nothing here.
+    const bool replaying = m_host->IsReplaying();
     for (Gem* gem : m_newDudu) {
         if (gem->GetKind() != kGemNormal) continue;
         int roll = 0;
         if (!m_host->DrawIntInRange(kBoardStream, 0.0f, 100.0f, roll)) return;
-        if (gem->GetColor() == color && static_cast<float>(roll) <= chance &&
+        if (!replaying && gem->GetColor() == color && static_cast<float>(roll) <= chance &&
             !gem->IsBottomCorner()) {
             m_host->RecordSpecialGemCreated(gem, kGemFlame, -1, kModeLogAndApply);
         }

@@ -298,7 +298,13 @@ void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
         break;
     case kCodeBoostCommand:
         // A recorded firing: the boost of that exact name fires again with the recorded trigger.
-        if (BoostV2* boost = boostLogic_->FindBoost(entry->GetField(2))) boost->Activate(entry->GetField(3));
+        if (BoostV2* boost = boostLogic_->FindBoost(entry->GetField(2))) {
+            if (entry->GetField(3) == kTriggerClickRefused) {
+                boost->ReplayRefusedPress();
+            } else {
+                boost->Activate(entry->GetField(3));
+            }
+        }
         break;
     case kCodeSwap: {
         MoveData* move = movePool_->AcquireTyped();

@@ -13,7 +13,17 @@ class ReplayData;
 // The saved form of a round's replay log:
 //   {"logic_version": 11, "score": 123450, "replay_moves": [["-1","1700000000","0"], ...]}
 // "replay_moves" holds, for each log entry in order, the array of its text
-// fields. Replays also come from the server, so reading one treats it as
+// fields.
+//
+// This log differs on purpose from the older one that stamped each timed entry
+// (code >= 0) with the round clock's remaining ticks + 1: an entry here carries
+// the replay moment at which it was recorded: the count, from the round's start,
+// of the points (many a tick) at which a replay takes up its due entries, so an
+// entry is applied at exactly the point of its tick where it was made live, and
+// entries made while the clock stands still keep their places.
+// Logic version 11 names this form; a log of another version is never played
+// (its header's state is "logic version differs"), so an older log is not read
+// as this one. Replays also come from the server, so reading one treats it as
 // untrusted: sizes are bounded, every field of every entry is checked against
 // the layout of its code, and a damaged replay is refused as a whole with a
 // message naming the entry and the reason.

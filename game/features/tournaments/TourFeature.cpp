@@ -47,8 +47,11 @@ void ShowTourGenericPopup(const std::string& title, const std::string& message, 
 // The replay checks of a device that keeps only rare gems and the current tournament.
 class TourBasicReplayAssets final : public IReplayAssets {
 public:
-    TourBasicReplayAssets(std::function<bool(const std::string&)> rareGemAvailable, const TourController& controller)
-        : m_rareGemAvailable(std::move(rareGemAvailable)), m_controller(controller)
+    TourBasicReplayAssets(std::function<bool(const std::string&)> rareGemAvailable,
+                          std::function<std::optional<std::string>(const std::string&)> boostChecksum,
+                          const TourController& controller)
+        : m_rareGemAvailable(std::move(rareGemAvailable)), m_boostChecksum(std::move(boostChecksum)),
+          m_controller(controller)
     {
     }
     bool IsRareGemAvailable(const std::string& name) const override
@@ -59,7 +62,10 @@ public:
     std::optional<std::string> OwnedRareGemChecksum(const std::string&) const override { return std::nullopt; }
     std::optional<Checksums> CharacterConfig(const std::string&) const override { return std::nullopt; }
     std::optional<Checksums> RozaziConfig(const std::string&) const override { return std::nullopt; }
-    std::optional<std::string> BoostConfigChecksum(const std::string&) const override { return std::nullopt; }
+    std::optional<std::string> BoostConfigChecksum(const std::string& name) const override
+    {
+        return m_boostChecksum ? m_boostChecksum(name) : std::nullopt;
+    }
     std::optional<std::string> CurrentTourRulesetChecksum() const override
     {
         auto tour = m_controller.GetCurrentTourInfo();
@@ -70,6 +76,7 @@ public:
 
 private:
     std::function<bool(const std::string&)> m_rareGemAvailable;
+    std::function<std::optional<std::string>(const std::string&)> m_boostChecksum;
     const TourController& m_controller;
 };
 
@@ -128,7 +135,8 @@ TourFeature::TourFeature(TourFeatureServices services)
         arrived(&replay);
     });
     if (!m_services.replayAssets) {
-        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(m_services.isRareGemAvailable, *m_controller);
+        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(m_services.isRareGemAvailable,
+                                                                     m_services.boostConfigChecksum, *m_controller);
         m_services.replayAssets = m_ownReplayAssets.get();
     }
     m_pokeHost = std::make_unique<PokeHost>(*this);
@@ -345,11 +353,28 @@ int TourFeature::PlayReplay(const TourReplay& replay, KruspCore::KruspLogic& eng
         m_savedGameState = state == kStateGameOver ? kStateMainMenu : state;
         if (m_services.setGameState) m_services.setGameState(kStateReplay);
     });
-    return manager.PlayReplay(replay, engine, error);
+    // The header is kept before the round starts: the replay round reads its rare gem and boosts.
+    const ReplayHeader previous = m_replayHeader;
+    const bool wasPlaying = m_replayPlaying;
+    m_replayHeader = replay.header;
+    m_replayPlaying = true;
+    const int state = manager.PlayReplay(replay, engine, error);
+    if (state != TourReplay::kPlayable) {
+        m_replayHeader = previous;
+        m_replayPlaying = wasPlaying;
+    }
+    return state;
 }
 
 void TourFeature::FinishReplay()
 {
+    m_replayPlaying = false;
+    m_replayHeader.Clear();
+    // The watcher's own rare gem and loadout come back before the screen they left shows again.
+    if (std::function<void()> restore = std::move(m_replayRestore)) {
+        m_replayRestore = nullptr;
+        restore();
+    }
     if (m_services.setGameState) m_services.setGameState(m_savedGameState);
     if (!m_controller->IsInTournamentMode()) return;
     m_returnToTour = true;

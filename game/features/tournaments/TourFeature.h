@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct TourFeatureServices {
     // consumable gem, character, rozazi or boost configuration).
     const IReplayAssets* replayAssets = nullptr;
     std::function<bool(const std::string& gem)> isRareGemAvailable;
+    // The checksum of a boost's configuration on this device (none: the boost is not configured
+    // here, and a replay naming it is refused).
+    std::function<std::optional<std::string>(const std::string& boost)> boostConfigChecksum;
     // The poke's limit per day, the player's own record and its popups and loader (none: the
     // generic popup and the full-screen loader of the scene manager).
     std::function<int()> pokeLimit;
@@ -143,6 +147,12 @@ public:
     // and its leaderboard again.
     void FinishReplay();
     bool IsReturningToTournament() const { return m_returnToTour; }
+    // The header of the replay being played (from a successful PlayReplay to FinishReplay; null
+    // otherwise): the replay round plays with its rare gem and its boosts at their levels.
+    const ReplayHeader* GetPlayingReplay() const { return m_replayPlaying ? &m_replayHeader : nullptr; }
+    // What puts the watcher's own rare gem and loadout back when the replay round is closed; the
+    // replay round sets it as it takes the replay's in their place, and FinishReplay runs it once.
+    void SetReplayRestore(std::function<void()> restore) { m_replayRestore = std::move(restore); }
 
 private:
     class PokeHost;
@@ -170,6 +180,9 @@ private:
     double m_lastTick = -1.0;
     int m_savedGameState = 0;
     bool m_returnToTour = false;
+    ReplayHeader m_replayHeader;
+    bool m_replayPlaying = false;
+    std::function<void()> m_replayRestore;
     ReplayArrived m_replayArrived;
     bool m_clientConfigReceived = false;
     bool m_rulesApplied = false;

@@ -72,4 +72,24 @@ TEST(ProgramRareGemsTest, ADailyChallengePlaysItsOwnGem)
     EXPECT_EQ(gems.GetActiveRareGem(), "vozevor");
 }
 
+// A replay plays the recorded round's gem; closing it gives the player's own gem back with the
+// price it costs, however many replays ran in between.
+TEST(ProgramRareGemsTest, AReplaysGemGivesWayToThePlayersOwnAtItsPrice)
+{
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::ProgramRareGems gems(&player);
+    gems.Tracker().EquipRareGem("vozevor", 350, Tavo::InventoryEntryKey());
+    for (const std::string& recorded : {std::string("zuvevadod"), std::string()}) {
+        gems.OverrideRareGemForReplay(recorded);
+        EXPECT_EQ(gems.GetActiveRareGem(), recorded);
+        gems.OverrideRareGemForReplay("rodudezIziru");  // the replay watched again
+        gems.RestoreRareGemAfterReplay();
+        EXPECT_EQ(gems.GetActiveRareGem(), "vozevor");
+        EXPECT_EQ(gems.GetActiveRareGemPrice(), 350);
+    }
+    // Nothing to put back without a replay.
+    gems.RestoreRareGemAfterReplay();
+    EXPECT_EQ(gems.GetActiveRareGem(), "vozevor");
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/random/KruspRandom.h"
 #include "game/core/raregems/rodudeziziru/RodudezIziruRGLogic.h"
 #include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
@@ -116,7 +117,59 @@ struct RoundScenario {
     // detonation when the board holds something to set off (the same player the boost round
     // test plays).
     int restTicks = 0;
+    // Boost rounds: the boost configuration document (null: the soak's own), the level every
+    // boost is set to (0 leaves the levels alone; -1 takes 1, 2 or 3 by the seed) and the first of
+    // the document's boosts the round equips (three from there). The player presses the first
+    // boost, or with a document of its own each of the three in turn.
+    const char* (*boostDocument)() = nullptr;
+    int boostLevel = 0;
+    int firstBoost = 0;
 };
+
+// A rare gem like the program's configured one: blue flame dudu drop from 20 % at the start of the
+// round to 5 % at 200,000 points, each worth 500 bonus points. The drop rolls come from the board
+// stream.
+inline void ConfigureSoakFlameGem(KruspCore::RGLogic& rg) {
+    rg.SetColor(5.0f);
+    rg.SetDropPercentStart(20.0f);
+    rg.SetDropPercentEnd(5.0f);
+    rg.SetDropScoreStart(0);
+    rg.SetDropScoreEnd(200000);
+    rg.SetBonusPoints(500);
+}
+
+// Boosts whose activation and upgrade scripts draw from the board stream, which the flame drop
+// rolls draw from as well: a detonation pressed by the player that fires on seven rolls in ten,
+// and a watcher that rolls at every clock tick and, on five rolls in a thousand, sets off the
+// board's special dudu and raises the multiplier. Upgraded to their second level, which rolls too.
+inline const char* SoakBoardStreamBoostConfiguration() {
+    return R"({"configs": [
+  {"Root": {
+    "Id": {"String": {"value": "Detonate"}},
+    "Parameters": {"Array": {"value": [{"P": {"name": "roll", "value": 0}}]}},
+    "Upgrade": {"Array": {"value": [{"L": {"value":
+        {"ActionSetValue": {"val1": {"LocalProperties": {"value": "roll"}},
+                            "val2": {"ActionRandomInt": {"val1": {"N": {"value": 0}}, "val2": {"N": {"value": 10}}}}}}}}]}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "Click"}}, "value": {"Array": {"value": [
+        {"ActionGreaterThan": {"val1": {"ActionRandomInt": {"val1": {"N": {"value": 0}}, "val2": {"N": {"value": 10}}}},
+                               "val2": {"N": {"value": 2}}}},
+        {"ActionGreaterThan": {"val1": {"ActionDetonatableGemCount": {}}, "val2": {"N": {"value": 0}}}}]}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionDetonateDudu": {}}]}}}},
+  {"Root": {
+    "Id": {"String": {"value": "Watcher"}},
+    "Parameters": {"Array": {"value": [{"P": {"name": "roll", "value": 0}}]}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "TimeTick"}}, "value":
+        {"ActionLessThan": {"val1": {"ActionRandomInt": {"val1": {"N": {"value": 0}}, "val2": {"N": {"value": 1000}}}},
+                            "val2": {"N": {"value": 5}}}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionDetonateDudu": {}}, {"ActionIncreaseMultiplierPermanent": {"val": {"N": {"value": 1}}}}]}}}},
+  {"Root": {
+    "Id": {"String": {"value": "ExtraTime"}},
+    "Parameters": {"Array": {"value": [{"P": {"name": "time", "value": 300}}]}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "GameBegin"}},
+                                               "value": {"Array": {"value": []}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionAddExtraTimeAtGameEnd": {"time": {"LocalProperties": {"value": "time"}}}}]}}}}
+]})";
+}
 
 inline void ConfigureSoakTokenGem(KruspCore::RGLogic& rg, const char* type) {
     rg.SetTokenType(type);
@@ -157,6 +210,8 @@ inline const std::vector<RoundScenario>& AllRoundScenarios() {
          }},
         {"boosts", RoundPower::kBoosts, "", nullptr},
         {"boostsAtRest", RoundPower::kBoosts, "", nullptr, 6},
+        {"boostsFlameGem", RoundPower::kBoosts, "duzoria", ConfigureSoakFlameGem, 0,
+         SoakBoardStreamBoostConfiguration, 2},
     };
     return scenarios;
 }
@@ -212,6 +267,9 @@ struct RoundRecord {
     std::vector<int> board;
     std::vector<uint64_t> hashes;
     std::string replay;
+    // The board stream's next draw once the round is over: a replay draws from it exactly as its
+    // live round did (the boosts' activation and upgrade scripts draw from it as well as the board).
+    float boardStreamNext = 0.0f;
 
     // One number for the whole round: score, ticks, final board and every tick's hash.
     uint64_t Digest() const {
@@ -240,7 +298,7 @@ public:
             m_engine = m_owned.get();
         }
         m_engine->GetDefaultConfig()->gameDuration = roundTicks;
-        if (scenario.power == RoundPower::kNone || scenario.power == RoundPower::kBoosts) return;
+        if (scenario.power == RoundPower::kNone || std::string(scenario.gem).empty()) return;
 
         KruspCore::RareDuduLogic* rare = m_engine->GetRareDuduLogic();
         rare->SetNameProvider(&m_names);
@@ -275,6 +333,8 @@ public:
     ScenarioRound& operator=(const ScenarioRound&) = delete;
 
     KruspCore::KruspLogic& Engine() { return *m_engine; }
+    // The seed the boosts' levels come from when the scenario takes them from the seed.
+    void SetLevelSeed(int seed) { m_levelSeed = static_cast<uint32_t>(seed); }
 
     // Plays a live round from the seed (replayText null) or replays the log; stops after tickLimit
     // ticks whether or not the round is over. error receives a refused log's message.
@@ -294,12 +354,17 @@ public:
         std::unique_ptr<Tavo::StructuredData> boostDocument;
         if (m_scenario.power == RoundPower::kBoosts) {
             if (!live) m_engine->ResetBoardAndBoosts();
-            boostDocument = ParseJsonText(SoakBoostConfiguration());
+            boostDocument = ParseJsonText(m_scenario.boostDocument != nullptr ? m_scenario.boostDocument()
+                                                                               : SoakBoostConfiguration());
             std::vector<KruspCore::BoostV2*> list;
-            for (int i = 0; i < 3; ++i) {
+            // A level of -1 comes from the seed, the same for the live round and its replay.
+            const int level = m_scenario.boostLevel >= 0 ? m_scenario.boostLevel : 1 + static_cast<int>(m_levelSeed % 3u);
+            for (int i = m_scenario.firstBoost; i < m_scenario.firstBoost + 3; ++i) {
                 const std::string path = "$.configs[" + std::to_string(i) + "].Root";
                 boosts.push_back(std::make_unique<TestBoost>(boostDocument->Find(path.c_str()), m_engine));
                 boosts.back()->boost.SetAvailable(true);
+                // The assembly's level index: level 1 runs no upgrade step, level 2 the first.
+                if (level > 0) boosts.back()->boost.SetLevel(level - 1);
                 list.push_back(&boosts.back()->boost);
             }
             m_engine->GetBoostLogic()->SetBoosts(list);
@@ -316,7 +381,7 @@ public:
                 rest = AtRest() ? rest + 1 : 0;
                 if (rest >= m_scenario.restTicks) {
                     if (turn % 4 == 3 && m_engine->CountBoardSpecials() > 0) {
-                        boosts[0]->boost.OnClicked("Detonate");
+                        Press(boosts, turn);
                         rest = 0;
                     } else if (KruspCore::SwapListedMove(*m_engine, turn)) {
                         rest = 0;
@@ -325,8 +390,8 @@ public:
                 }
             } else if (live) {
                 if (!boosts.empty() && turn % 4 == 3 && AtRest() && m_engine->CountBoardSpecials() > 0) {
-                    // Every fourth action presses the detonation, when there is something to set off.
-                    boosts[0]->boost.OnClicked("Detonate");
+                    // Every fourth action presses a boost, when there is something to set off.
+                    Press(boosts, turn);
                     ++turn;
                 } else if (KruspCore::TryHeadlessMove(*m_engine, turn)) {
                     ++turn;
@@ -343,6 +408,7 @@ public:
         record.matches = m_engine->GetMatchCount();
         record.over = m_engine->IsGameOver();
         record.damaged = m_engine->IsReplayDamaged();
+        record.boardStreamNext = m_engine->GetBoardRandom()->NextFloat();
         for (int i = 0; i < 64; ++i) {
             const KruspCore::Gem* gem = m_engine->GetGemAtIndex(i);
             record.board.push_back(gem != nullptr ? gem->GetColor() : -1);
@@ -355,6 +421,12 @@ public:
     }
 
 private:
+    void Press(const std::vector<std::unique_ptr<TestBoost>>& boosts, int turn) const {
+        const size_t index = m_scenario.boostDocument != nullptr ? static_cast<size_t>(turn / 4) % boosts.size() : 0;
+        KruspCore::BoostV2& boost = boosts[index]->boost;
+        boost.OnClicked(boost.GetName());
+    }
+
     bool AtRest() const {
         return m_engine->IsBoardReady() && !m_engine->HasBlockingEvents() && m_engine->GetPendingSwaps().empty() &&
                m_engine->GetBoard()->AreAllDuduIdle() && m_engine->GetTimerLogic()->GetRemaining() > 0;
@@ -371,6 +443,7 @@ private:
     KruspCore::KruspLogic* m_engine = nullptr;
     KruspCore::VozevorRGLogic* m_vozevor = nullptr;
     KruspCore::RodudezIziruRGLogic* m_steed = nullptr;
+    uint32_t m_levelSeed = 0;
 };
 
 // A live round of the scenario and its replay in a fresh engine.
@@ -383,9 +456,11 @@ inline RoundPair PlayAndReplay(const RoundScenario& scenario, int seed, int roun
     RoundPair pair;
     {
         ScenarioRound round(scenario, roundTicks);
+        round.SetLevelSeed(seed);
         pair.live = round.Play(seed, nullptr, tickLimit);
     }
     ScenarioRound round(scenario, roundTicks);
+    round.SetLevelSeed(seed);
     pair.replayed = round.Play(0, &pair.live.replay, tickLimit);
     return pair;
 }
@@ -413,6 +488,7 @@ inline std::string DescribeRoundMismatch(const RoundPair& pair) {
         out += "ticks " + std::to_string(live.ticks) + " live, " + std::to_string(replayed.ticks) + " replayed; ";
     }
     if (live.board != replayed.board) out += "final boards differ; ";
+    if (live.boardStreamNext != replayed.boardStreamNext) out += "the board stream was drawn from differently; ";
     return out;
 }
 

@@ -135,6 +135,7 @@ ServerReply UserReport(LocalRequest& r)
         ApplyCurrencyChanges(r, p);
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
+        RecordTournamentReplays(r.Value("tournament_replay_data"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
         AddReportedMedals(r.Value("medals"), p);

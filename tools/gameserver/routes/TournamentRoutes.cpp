@@ -299,17 +299,13 @@ ServerReply ReplayData(LocalRequest& r)
     const Json::Value player = r.game.GetPlayer(r.playerId);
     for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
         if (standing.userId != rival || rival == r.playerId) continue;
-        // The rivals never played a round: their replays hold the round's start only.
-        Json::Value tree = ReplayHeader(standing.score);
-        Json::Value moves(Json::arrayValue);
-        Json::Value start(Json::arrayValue);
-        start.append("-1");
-        start.append("1");
-        start.append("0");
-        moves.append(start);
-        tree["replay_moves"] = moves;
+        // The generated rivals play no rounds of their own: a rival's replay is the last round of
+        // the tournament this server recorded (the player's, as the user report posted it), and
+        // there is none to watch before one was played.
+        const Json::Value& recorded = player["tournaments"][tourId]["replay"];
+        if (!recorded.isObject()) return ServerReply::Error(101);
         Json::Value reply = r.Success();
-        reply["replay_data"] = tree;
+        reply["replay_data"] = recorded;
         return r.Reply(reply);
     }
     return ServerReply::Error(101);
@@ -424,6 +420,38 @@ ServerReply ClaimTournamentReward(LocalRequest& r)
     reply["rewards"] = Json::objectValue;
     reply["rewards"]["coins_bought"] = paid;
     return r.Reply(reply);
+}
+
+void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player)
+{
+    // The client's own bounds on a replay: its text, its entries and their fields.
+    constexpr size_t kMostReplayBytes = 8u << 20;
+    constexpr Json::ArrayIndex kMostEntries = 200000;
+    constexpr Json::ArrayIndex kMostFields = 16;
+    constexpr size_t kMostFieldBytes = 256;
+    Json::Value replays;
+    if (replaysJson.empty() || replaysJson.size() > kMostReplayBytes || !ParseJson(replaysJson, replays) ||
+        !replays.isArray())
+        return;
+    auto isReplay = [&](const Json::Value& tree) {
+        if (!tree.isObject() || !tree["replay_asset_dependency"].isObject()) return false;
+        const Json::Value& moves = tree["replay_moves"];
+        if (!moves.isArray() || moves.empty() || moves.size() > kMostEntries) return false;
+        return std::all_of(moves.begin(), moves.end(), [&](const Json::Value& entry) {
+            return entry.isArray() && !entry.empty() && entry.size() <= kMostFields &&
+                   std::all_of(entry.begin(), entry.end(), [&](const Json::Value& field) {
+                       return field.isString() && field.asString().size() <= kMostFieldBytes;
+                   });
+        });
+    };
+    for (const Json::Value& posted : replays) {
+        if (!posted.isObject() || !posted["tourId"].isString()) continue;
+        // Only a tournament the player joined keeps a round (its report came first).
+        const std::string tourId = posted["tourId"].asString();
+        const Json::Value& joined = player;
+        if (!joined["tournaments"][tourId].isObject()) continue;
+        if (isReplay(posted["replay_data"])) player["tournaments"][tourId]["replay"] = posted["replay_data"];
+    }
 }
 
 const std::vector<LocalRoute>& TournamentRoutes()

@@ -476,12 +476,18 @@ TEST_F(BoardTest, FlameConversionRollsForEveryNewNormalGem) {
     EXPECT_TRUE(host.traces.empty());
 }
 
-TEST_F(BoardTest, FlameConversionDoesNothingWhileReplaying) {
-    board.FillEmptyCells();
+TEST_F(BoardTest, FlameConversionWhileReplayingRollsAsLiveButConvertsNothing) {
+    // The replay's log brings the flame dudu; the rolls keep the board stream in step.
+    std::vector<Gem*> made = board.FillEmptyCells();
+    for (Gem* gem : made) gem->SetColor(2);
+    made[1]->SetKind(kGemStar, true);
     host.replaying = true;
-    board.ConvertNewDuduToFlame(0, 100.0f);
-    EXPECT_TRUE(host.draws.empty());
+    host.script[2] = std::deque<int>(64, 0);
+    board.ConvertNewDuduToFlame(2, 100.0f);
+    EXPECT_EQ(host.draws.size(), 63u);
+    for (const auto& draw : host.draws) EXPECT_EQ(draw.stream, 2);
     EXPECT_TRUE(host.recordedSpecials.empty());
+    for (Gem* gem : made) EXPECT_NE(gem->GetKind(), kGemFlame);
 }
 
 TEST_F(BoardTest, ResetKeepsTheRoundsDuduForTheNextAndStartsIdsAgain) {

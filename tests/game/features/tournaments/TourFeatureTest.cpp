@@ -1,11 +1,13 @@
 // The tournament feature as the program runs it, against the test game server: the client
 // configuration starts the fetches, the queued tasks run in the update step, the current
 // tournament's rule set goes into the engine, a poke reaches the server, and the last round's
-// replay file reads back and plays.
+// replay file reads back and plays, its header kept until the replay is closed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "game/core/config/Config.h"
 #include "game/core/config/ConfigKeys.h"
@@ -37,6 +39,12 @@ protected:
         services.isThrottleEnabled = [this](const std::string& name) { return enabled && name == "enableTournaments"; };
         services.isNetworkReachable = [] { return true; };
         services.gameState = [] { return 6; };
+        services.setGameState = [this](int state) { states.push_back(state); };
+        services.boostConfigChecksum = [this](const std::string& boost) -> std::optional<std::string> {
+            const auto found = boostChecksums.find(boost);
+            if (found == boostChecksums.end()) return std::nullopt;
+            return found->second;
+        };
         services.trackerUserId = [] { return std::string("u1"); };
         services.platformId = [] { return std::string(); };
         services.engine = [this] { return engine.get(); };
@@ -78,6 +86,8 @@ protected:
     std::unique_ptr<KruspCore::KruspLogic> engine;
     Tavo::PlayerRecord own{"u1"};
     std::vector<std::string> popups;
+    std::vector<int> states;
+    std::map<std::string, std::string> boostChecksums{{"Detonator", "d41d8cd98f00b204e9800998ecf8427e"}};
     int loader = 0;
     std::unique_ptr<TourFeature> feature;
 };
@@ -188,6 +198,45 @@ TEST_F(TourFeatureTest, TheLastRoundsReplayFileReadsBackAndPlaysToTheSameScore)
     // Outside the tournament its rule set is not there to check against.
     feature->GetController().ClearCurrentTour();
     EXPECT_EQ(feature->PlayLastGameReplay(*replayed, error), TourReplay::kRulesetDiffers);
+}
+
+TEST_F(TourFeatureTest, APlayedReplayKeepsItsHeaderUntilClosedAndThenPutsTheWatchersOwnBack)
+{
+    engine->NewGame(11, false, false, 0);
+    KruspTest::RunHeadlessRound(*engine, true, 20000);
+    ASSERT_TRUE(engine->IsGameOver());
+    Tavo::ReplayHeader header;
+    header.boosts = {{"Detonator", 2, boostChecksums["Detonator"]}, {"", 0, ""}, {"", 0, ""}};
+    ASSERT_TRUE(feature->SaveRoundReplay(*engine, &header));
+    std::string error;
+
+    // A boost whose configuration here differs (or is missing) refuses the replay: nothing plays.
+    for (const std::string& here : {std::string("0123456789abcdef0123456789abcdef"), std::string()}) {
+        if (here.empty()) boostChecksums.clear(); else boostChecksums["Detonator"] = here;
+        EXPECT_EQ(feature->PlayLastGameReplay(*engine, error), TourReplay::kBoostDiffers);
+        EXPECT_EQ(feature->GetPlayingReplay(), nullptr);
+    }
+    EXPECT_TRUE(states.empty());
+
+    boostChecksums = {{"Detonator", header.boosts[0].checksum}};
+    ASSERT_EQ(feature->PlayLastGameReplay(*engine, error), TourReplay::kPlayable) << error;
+    EXPECT_EQ(states, std::vector<int>{TourFeature::kStateReplay});
+    const Tavo::ReplayHeader* playing = feature->GetPlayingReplay();
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(playing->boosts.size(), 3u);
+    EXPECT_EQ(playing->boosts[0].name, "Detonator");
+    EXPECT_EQ(playing->boosts[0].level, 2);
+    EXPECT_EQ(playing->score, engine->GetScoreKeeper()->GetTotal());
+
+    // Closing the replay restores the watcher's own once and goes back where the replay began.
+    int restored = 0;
+    feature->SetReplayRestore([&] { ++restored; });
+    feature->FinishReplay();
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(feature->GetPlayingReplay(), nullptr);
+    EXPECT_EQ(states.back(), 6);
+    feature->FinishReplay();
+    EXPECT_EQ(restored, 1);
 }
 
 TEST_F(TourFeatureTest, AnUncollectedHeaderOrADamagedFileReplaysNothing)
