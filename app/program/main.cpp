@@ -2,7 +2,7 @@
 // is a display, a headless EGL context where there is none.
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
-//             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]
+//             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
 
 #include <algorithm>
 #include <cctype>

@@ -117,7 +117,7 @@ TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
     int64_t best[2] = {0, 0};
     for (int round = 0; round < 20; ++round) {
         Tavo::GameRoundStats stats;
-        stats.mTourId = round % 2 == 0 ? "weekly-blitz" : "gem-rush";
+        stats.mTourId = round % 2 == 0 ? "weekly-blitz" : "vip-marathon";
         stats.mScore = 10000 + (round * 7919) % 40000;
         stats.mCoinsCollected = 40;
         best[round % 2] = std::max(best[round % 2], stats.mScore);
@@ -128,7 +128,7 @@ TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     const Json::Value player = ServerPlayer();
     EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), best[0]);
-    EXPECT_EQ(player["tournaments"]["gem-rush"]["score"].asInt64(), best[1]);
+    EXPECT_EQ(player["tournaments"]["vip-marathon"]["score"].asInt64(), best[1]);
     EXPECT_TRUE(report.GetTournamentReports().empty()) << "the accepted report starts over";
 }
 
