@@ -204,12 +204,10 @@ TEST(MetricsUrlTest, OnlySecureOrLocalAddressesAreTaken)
     const Case cases[] = {
         {"https://metrics.example/batch", true},
         {"http://127.0.0.1:8080/batch", true},
-#if defined(TAVO_DEBUG_TOOLS)
-        {"http://metrics.example/batch", true},
-#else
+        // Debug builds too: the driver would refuse plain http off this machine anyway.
         {"http://metrics.example/batch", false},
         {"http://127.0.0.1.evil.example/", false},
-#endif
+        {"http://127.0.0.1:@metrics.example/", false},
         {"ftp://metrics.example/", false},
         {"", false},
     };
