@@ -18,6 +18,17 @@ inline bool ReadFuzzReply(const std::uint8_t* data, std::size_t size, Tavo::Stru
     return Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), reply, nullptr) && reply.IsFinished();
 }
 
+// The input of a target whose first byte picks its order and choices: that byte, and the rest as
+// the reply; false for an empty input or one without a reply.
+inline bool ReadControlledFuzzReply(const std::uint8_t* data, std::size_t size, std::uint8_t& control,
+                                    Tavo::StructuredData& reply)
+{
+    if (size == 0)
+        return false;
+    control = data[0];
+    return ReadFuzzReply(data + 1, size - 1, reply);
+}
+
 // A reply leaves its task done or failed, never running or idle.
 inline bool TaskEnded(const Tavo::IDataTask& task)
 {

@@ -91,13 +91,11 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
     static const bool dispatcher = QZ::Messaging::CreateDispatcher();
     (void)dispatcher;
-    const std::uint8_t control = data[0];
+    std::uint8_t control = 0;
     Tavo::StructuredData reply;
-    if (!ReadFuzzReply(data + 1, size - 1, reply))
+    if (!ReadControlledFuzzReply(data, size, control, reply))
         return 0;
     const Tavo::StructuredData::Node* root = reply.GetRoot();
 

@@ -26,11 +26,9 @@ constexpr const char* kTour = "tour-1";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const std::uint8_t control = data[0];
+    std::uint8_t control = 0;
     Tavo::StructuredData reply;
-    if (!ReadFuzzReply(data + 1, size - 1, reply))
+    if (!ReadControlledFuzzReply(data, size, control, reply))
         return 0;
 
     Tavo::TourServices services;

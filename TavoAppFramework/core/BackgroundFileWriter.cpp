@@ -41,6 +41,18 @@ BackgroundFileWriter* BackgroundFileWriter::Installed()
     return gInstalled.load();
 }
 
+bool BackgroundFileWriter::SaveThroughInstalled(const std::string& path, std::string bytes, const Commit& commit)
+{
+    BackgroundFileWriter* writer = Installed();
+    return writer != nullptr ? writer->Submit(path, std::move(bytes), commit) : commit(path, bytes);
+}
+
+bool BackgroundFileWriter::InstalledPendingContents(const std::string& path, std::string& bytes)
+{
+    BackgroundFileWriter* writer = Installed();
+    return writer != nullptr && writer->PendingContents(path, bytes);
+}
+
 bool BackgroundFileWriter::Submit(const std::string& path, std::string bytes, Commit commit)
 {
     bool lastLanded = true;

@@ -62,6 +62,10 @@ public:
     // caller's thread).
     static void Install(BackgroundFileWriter* writer);
     static BackgroundFileWriter* Installed();
+    // A save through the installed writer, or written at once by `commit` without one.
+    static bool SaveThroughInstalled(const std::string& path, std::string bytes, const Commit& commit);
+    // The installed writer's pending contents for the file (false without a writer or contents).
+    static bool InstalledPendingContents(const std::string& path, std::string& bytes);
 
 private:
     using Clock = std::chrono::steady_clock;

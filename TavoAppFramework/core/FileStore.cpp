@@ -94,13 +94,11 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
 }
 
 bool HandOverFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {
-    BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
-    if (writer == nullptr || systemPath.empty() || systemPath.back() == '/' || (length > 0 && bytes == nullptr))
+    if (systemPath.empty() || systemPath.back() == '/' || (length > 0 && bytes == nullptr))
         return WriteFileReplacing(systemPath, bytes, length);
-    std::string contents(static_cast<const char*>(bytes), length);
-    return writer->Submit(systemPath, std::move(contents), [](const std::string& path, const std::string& data) {
-        return WriteFileReplacing(path, data.data(), data.size());
-    });
+    return BackgroundFileWriter::SaveThroughInstalled(
+        systemPath, std::string(static_cast<const char*>(bytes), length),
+        [](const std::string& path, const std::string& data) { return WriteFileReplacing(path, data.data(), data.size()); });
 }
 
 bool SaveFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {
@@ -112,8 +110,7 @@ bool SaveFileReplacing(const std::string& systemPath, const void* bytes, std::si
 }
 
 bool ReadFileOrPending(const std::string& systemPath, std::string& bytes, std::size_t maxBytes) {
-    if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
-        writer != nullptr && writer->PendingContents(systemPath, bytes))
+    if (BackgroundFileWriter::InstalledPendingContents(systemPath, bytes))
         return bytes.size() <= maxBytes;
     FilePtr file = OpenFile(systemPath, "rb");
     struct stat info {};

@@ -111,4 +111,22 @@ bool IsAllowedWebAddress(const std::string& url)
     return address && address->IsSecureOrLoopback();
 }
 
+bool IsHttpsOnHosts(const std::string& url, const std::vector<std::string>& hosts)
+{
+    const std::optional<WebAddress> address = ParseWebAddress(url);
+    if (!address || address->scheme != "https")
+        return false;
+    const std::string& host = address->host;
+    for (const std::string& allowed : hosts) {
+        const std::string wanted = Lower(allowed);
+        if (wanted.empty())
+            continue;
+        if (host == wanted ||
+            (host.size() > wanted.size() + 1 && host.compare(host.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+             host[host.size() - wanted.size() - 1] == '.'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace Tavo

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tavo {
 
@@ -35,5 +36,9 @@ std::optional<WebAddress> ParseWebAddress(const std::string& url);
 // The rule for every request the program sends: a well-formed address, https, or http to this
 // machine.
 bool IsAllowedWebAddress(const std::string& url);
+
+// An https address whose host is one of `hosts` or a sub-domain of one (compared without case):
+// the rule for addresses that outside data asks the program to open (links, the store's page).
+bool IsHttpsOnHosts(const std::string& url, const std::vector<std::string>& hosts);
 
 } // namespace Tavo

@@ -70,15 +70,12 @@ bool WritePrivateFileAtomically(const std::string& path, const std::string& byte
 
 bool SavePrivateFile(const std::string& path, const std::string& bytes)
 {
-    BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
-    if (!writer)
-        return WritePrivateFileAtomically(path, bytes);
-    return writer->Submit(path, bytes, WritePrivateFileAtomically);
+    return BackgroundFileWriter::SaveThroughInstalled(path, bytes, WritePrivateFileAtomically);
 }
 
 bool ReadPrivateFile(const std::string& path, std::string& bytes)
 {
-    if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed(); writer && writer->PendingContents(path, bytes))
+    if (BackgroundFileWriter::InstalledPendingContents(path, bytes))
         return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
