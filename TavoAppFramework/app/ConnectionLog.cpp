@@ -94,6 +94,10 @@ void ConnectionLog::Open()
         std::fclose(s.file);
     }
     s.file = nullptr;
+    // No folder named (none yet, or the application that named it has ended): a bare file name
+    // would land in whatever the working folder is.
+    if (s.cachesFolder.empty())
+        return;
     for (int i = 0; i < 3; ++i)
         if (s.paths[i].empty())
             s.paths[i] = s.cachesFolder + kFileNames[i];
@@ -201,7 +205,16 @@ std::string ConnectionLog::ReadWholeFile(const std::string& path)
 
 std::string ConnectionLog::GetPath(int index) { return index >= 0 && index < 3 ? LogState().paths[index] : ""; }
 int32_t ConnectionLog::GetTickCount() { return LogState().tick; }
-void ConnectionLog::SetCachesFolder(const std::string& folder) { LogState().cachesFolder = folder; }
+void ConnectionLog::SetCachesFolder(const std::string& folder)
+{
+    // The paths follow the folder: a log reopened after a new folder was named must not
+    // write into the old one.
+    SupportLogState& s = LogState();
+    if (s.cachesFolder != folder)
+        for (std::string& path : s.paths)
+            path.clear();
+    s.cachesFolder = folder;
+}
 void ConnectionLog::SetClock(std::function<uint64_t()> clock) { LogState().clock = std::move(clock); }
 void ConnectionLog::SetBundleVersion(const std::string& version) { LogState().bundleVersion = version; }
 void ConnectionLog::SetDiagDriver(IDiagDriver* diag) { LogState().diag = diag; }

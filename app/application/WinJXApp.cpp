@@ -154,11 +154,16 @@ WinJXApp::~WinJXApp()
         NetworkServiceManager::DestroyInstance();
         NetworkServiceManager::SetDefaultHttpDriver(nullptr);
     }
+    if (mOwnsDownloadFolders) {
+        NetworkServiceManager::SetResumableCacheFolder("");
+        NetworkServiceManager::SetDownloadTargetFolders({});
+    }
     ConnectionLog::Close();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     CheatManager::DestroyInstance();
 #endif
-    // The log's clock and diagnostics belong to this application.
+    // The log's folder, clock and diagnostics belong to this application.
+    ConnectionLog::SetCachesFolder("");
     ConnectionLog::SetClock(nullptr);
     ConnectionLog::SetDiagDriver(nullptr);
     mGameCenter.reset();

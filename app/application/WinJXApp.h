@@ -584,6 +584,9 @@ private:
     // The network service and metrics manager the application made at start-up (see
     // WinJXAppServices::metricsServerUrl); both go when it does.
     bool mOwnsNetworkService = false;
+    // The content downloads' folders are process-wide; the ones this application named are
+    // taken back at its end, so nothing later writes into a folder of a finished run.
+    bool mOwnsDownloadFolders = false;
     std::unique_ptr<IAppMetrics> mOwnMetrics;
     // The start of each play session, reported over the application's metrics manager.
     std::unique_ptr<SessionMetrics> mSessionMetrics;

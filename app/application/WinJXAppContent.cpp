@@ -201,10 +201,13 @@ void WinJXApp::StartContent()
         std::error_code error;
         std::filesystem::create_directories(partials, error);
         NetworkServiceManager::SetResumableCacheFolder(partials);
+        mOwnsDownloadFolders = true;
     }
-    if (NetworkServiceManager::GetDownloadTargetFolders().empty())
+    if (NetworkServiceManager::GetDownloadTargetFolders().empty()) {
         NetworkServiceManager::SetDownloadTargetFolders(
             {folders->GetCachesFolder(), folders->GetAppSupportFolder(), folders->GetDocumentsFolder()});
+        mOwnsDownloadFolders = true;
+    }
     auto content = std::make_shared<AppContent>();
     content->state = std::make_unique<ContentStateRef>(content->values, QZ::Messaging::GetDispatcher());
     ContentStateRef* state = content->state.get();

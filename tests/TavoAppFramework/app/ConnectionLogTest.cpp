@@ -135,4 +135,27 @@ TEST_F(ConnectionLogTest, LinesBeforeOpenAreDroppedButTheTickRuns)
     EXPECT_EQ(SupportLogFileText(mFolder + "/L1_VexLog.txt").find("lost"), std::string::npos);
 }
 
+TEST_F(ConnectionLogTest, ANewFolderMovesTheLogAndNoFolderWritesNothing)
+{
+    Tavo::ConnectionLog::Open();
+    Tavo::ConnectionLog::Close();
+    const std::string other = mFolder + "/next/";
+    std::filesystem::create_directories(other);
+    Tavo::ConnectionLog::SetCachesFolder(other);
+    Tavo::ConnectionLog::Open();
+    Tavo::ConnectionLog::LogInfo(__LINE__, "Second", "in the new folder");
+    Tavo::ConnectionLog::Close();
+    EXPECT_EQ(Tavo::ConnectionLog::GetPath(0), other + "L1_VexLog.txt");
+    EXPECT_NE(SupportLogFileText(other + "L1_VexLog.txt").find("in the new folder"), std::string::npos);
+    EXPECT_EQ(SupportLogFileText(mFolder + "/L1_VexLog.txt").find("in the new folder"), std::string::npos);
+
+    // Without a folder (the application that named it has ended) no file is opened anywhere.
+    Tavo::ConnectionLog::SetCachesFolder("");
+    Tavo::ConnectionLog::Open();
+    Tavo::ConnectionLog::LogInfo(__LINE__, "Third", "nowhere");
+    Tavo::ConnectionLog::Close();
+    EXPECT_EQ(Tavo::ConnectionLog::GetPath(0), "");
+    EXPECT_FALSE(std::filesystem::exists("L1_VexLog.txt"));
+}
+
 } // namespace

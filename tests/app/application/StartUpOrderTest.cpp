@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/net/MetricsManager.h"
@@ -117,6 +118,11 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     rig.reset();
     EXPECT_FALSE(Tavo::MetricsManager::HasInstance());
     EXPECT_FALSE(Tavo::NetworkServiceManager::HasInstance());
+    // The folders the application named for its support log and downloads end with it: a later
+    // application in this process writes nothing into this one's folder.
+    EXPECT_EQ(Tavo::ConnectionLog::GetPath(0), "");
+    EXPECT_EQ(Tavo::NetworkServiceManager::GetResumableCacheFolder(), "");
+    EXPECT_TRUE(Tavo::NetworkServiceManager::GetDownloadTargetFolders().empty());
 }
 
 TEST_F(StartUpOrderTest, WithoutAnHttpDriverThereIsNoNetworkServiceAndNoMetricsManager)
