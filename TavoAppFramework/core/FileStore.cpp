@@ -83,7 +83,7 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
     ok = ok && WriteAllToDescriptor(descriptor, static_cast<const std::uint8_t*>(bytes), length);
     ok = ok && SyncFileDescriptor(descriptor);
     ok = (::close(descriptor) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), systemPath.c_str()) == 0;
+    ok = ok && MoveFolderOutOfFilePlace(systemPath) && std::rename(temporary.c_str(), systemPath.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;

@@ -1,9 +1,12 @@
 #include "TavoAppFramework/core/FileSync.h"
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tavo {
@@ -38,6 +41,24 @@ bool SyncFolder(const std::string& folder)
         return false;
     const bool ok = SyncFileDescriptor(descriptor);
     return (::close(descriptor) == 0) && ok;
+}
+
+bool MoveFolderOutOfFilePlace(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return true;
+    const long long stamp = static_cast<long long>(std::time(nullptr));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof(suffix), ".damaged-%lld-%d", stamp, attempt);
+        const std::string aside = path + suffix;
+        struct stat taken {};
+        if (::lstat(aside.c_str(), &taken) == 0)
+            continue;
+        return ::rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
 }
 
 FileSyncCounts GetFileSyncCounts()

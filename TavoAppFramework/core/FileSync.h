@@ -14,6 +14,12 @@ bool SyncFileDescriptor(int descriptor);
 // Flushes the folder's entries, so that a file renamed into it survives a power loss.
 bool SyncFolder(const std::string& folder);
 
+// Before a file is renamed into place: a folder standing where the file belongs (left by a
+// damaged copy or another program) would make every save of that file fail for good, so it is
+// moved aside as "<path>.damaged-<time>-<n>". True when nothing but a file (or nothing) is there
+// now; false when the folder could not be moved.
+bool MoveFolderOutOfFilePlace(const std::string& path);
+
 // The syncs (files and folders) made so far on the main thread and on every other thread.
 struct FileSyncCounts {
     uint64_t mainThread = 0;

@@ -113,8 +113,13 @@ bool CommonDataCache::Load()
     Reset();
     StructuredData document;
     mLastLoad = mStore.Read(document, "Load", "COMMON DATA LOAD FAIL! BAD FORMAT");
-    if (mLastLoad != DataFileLoad::Loaded)
+    if (mLastLoad != DataFileLoad::Loaded) {
+        // Without the file the week last seen is unknown, not the first week ever: taking it
+        // for one would count every week since as passed and wipe the player's weekly best.
+        if (mTournament.mLastKnownTournamentId == 0)
+            mTournament.mLastKnownTournamentId = mTournament.CurrentNumber(CdcNow());
         return false;
+    }
     mDefaultsOnly = false;
     ReadDocument(*document.GetRoot());
     return true;
@@ -225,8 +230,10 @@ bool CommonDataCache::Save(int32_t clientVersionCode)
 bool CommonDataCache::DeleteCommonDataFile()
 {
     bool deleted = false;
-    if (mDriver != nullptr)
+    if (mDriver != nullptr) {
         deleted = mDriver->DeleteFile(mStore.GetPath());
+        mDriver->DeleteFile(mStore.GetGoodCopyPath());
+    }
     mStore.ForgetSavedBytes();
     Reset();
     return deleted;

@@ -37,6 +37,7 @@ void DataFileStore::SetPath(std::string path)
     if (path != mPath) {
         mPath = std::move(path);
         mWriteBlocked = false;
+        mRecovered = false;
         mAsidePath.clear();
         mSavedBytes.reset();
     }
@@ -71,32 +72,68 @@ bool DecodeJsonDocument(const uint8_t* bytes, size_t length, StructuredData& doc
     return true;
 }
 
+bool DataFileStore::ReadDocumentFile(const std::string& path, StructuredData& document, std::vector<uint8_t>& bytes)
+{
+    document.Clear();
+    bytes.clear();
+    bool isDirectory = false;
+    if (!mDriver->Exists(path, &isDirectory) || isDirectory || mDriver->GetFileSize(path) > kMaxFileSize)
+        return false;
+    bool decoded = false;
+    std::unique_ptr<IFile> file = mDriver->ReadFileAsync(path);
+    if (file && file->Wait() && !file->HasFailed() && file->GetSize() <= kMaxFileSize) {
+        const uint8_t* data = file->GetBuffer();
+        const size_t length = static_cast<size_t>(file->GetSize());
+        decoded = mFormat == DataFileFormat::CompactJson ? DecodeJsonDocument(data, length, document)
+                                                         : DecodeDataDocument(data, length, document);
+        if (decoded)
+            bytes.assign(data, data + length);
+    }
+    if (file)
+        file->Close();
+    return decoded;
+}
+
 DataFileLoad DataFileStore::Read(StructuredData& document, const char* category, const char* damagedLine)
 {
     document.Clear();
     mSavedBytes.reset();
+    mRecovered = false;
     if (mDriver == nullptr || mPath.empty())
         return DataFileLoad::Missing;
-    bool isDirectory = false;
-    if (!mDriver->Exists(mPath, &isDirectory))
+    if (!mDriver->Exists(mPath))
         return DataFileLoad::Missing;
-    bool decoded = false;
-    if (!isDirectory && mDriver->GetFileSize(mPath) <= kMaxFileSize) {
-        std::unique_ptr<IFile> file = mDriver->ReadFileAsync(mPath);
-        if (file && file->Wait() && !file->HasFailed() && file->GetSize() <= kMaxFileSize)
-            decoded = mFormat == DataFileFormat::CompactJson
-                          ? DecodeJsonDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document)
-                          : DecodeDataDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document);
-        if (decoded)
-            mSavedBytes.emplace(file->GetBuffer(), file->GetBuffer() + file->GetSize());
-        if (file)
-            file->Close();
-    }
-    if (decoded)
+    std::vector<uint8_t> bytes;
+    if (ReadDocumentFile(mPath, document, bytes)) {
+        KeepGoodCopy(bytes);
+        mSavedBytes = std::move(bytes);
         return DataFileLoad::Loaded;
+    }
     Report(category, damagedLine, true);
     KeepAside(category);
+    // The copy left by the last good read holds all but what changed since; the file itself
+    // is written again at the next save (nothing is known to be on disk under its name).
+    std::vector<uint8_t> goodBytes;
+    if (ReadDocumentFile(GetGoodCopyPath(), document, goodBytes)) {
+        mRecovered = true;
+        Report(category, "Data file recovered from its last good copy " + GetGoodCopyPath(), true);
+        return DataFileLoad::Loaded;
+    }
+    document.Clear();
     return DataFileLoad::Damaged;
+}
+
+void DataFileStore::KeepGoodCopy(const std::vector<uint8_t>& bytes)
+{
+    const std::string copy = GetGoodCopyPath();
+    StructuredData kept;
+    std::vector<uint8_t> keptBytes;
+    if (ReadDocumentFile(copy, kept, keptBytes) && keptBytes == bytes)
+        return;
+    // A folder in the copy's place is moved aside by the writer; a copy that cannot be
+    // written only costs the recovery, never the file itself.
+    if (!mDriver->SaveFile(copy, bytes.data(), bytes.size()))
+        Report("Load", "Last good copy not written: " + copy, true);
 }
 
 void DataFileStore::KeepAside(const char* category)

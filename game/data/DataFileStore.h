@@ -4,7 +4,9 @@
 // and written atomically. A player's data must never be lost: a file that
 // exists but cannot be read is renamed out of the way (and reported) before
 // anything else may be written under its name; if it cannot be moved, writes
-// to that name are refused for the rest of the run.
+// to that name are refused for the rest of the run. Each good read leaves a copy
+// beside the file ("<file>.lastgood"), from which a damaged file is recovered:
+// the player loses at most what changed since the last start.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +24,7 @@ enum class DataFileLoad {
     Missing,  // no file: the caller keeps its defaults, nothing is reported
     Loaded,   // the document was read and has a root
     Damaged,  // the file exists but could not be used; it was kept aside
+              // and no good copy of it could be read either
 };
 
 // How the document is stored: the framework's binary form, or compact JSON text
@@ -41,8 +44,14 @@ public:
     void SetFormat(DataFileFormat format) { mFormat = format; }
 
     // Reads and decodes the file into `document` (left empty unless Loaded).
-    // `damagedLine` is the error line reported for a damaged file.
+    // `damagedLine` is the error line reported for a damaged file. A damaged file
+    // whose last good copy reads is Loaded from that copy (WasRecovered tells).
     DataFileLoad Read(StructuredData& document, const char* category, const char* damagedLine);
+    // The last Read found the file damaged and loaded its last good copy instead.
+    bool WasRecovered() const { return mRecovered; }
+    // Where the last good copy is kept: the file's path with ".lastgood" after it.
+    std::string GetGoodCopyPath() const { return mPath.empty() ? std::string() : mPath + kGoodCopySuffix; }
+    static constexpr const char* kGoodCopySuffix = ".lastgood";
 
     // Encodes the document and saves it through the driver (temporary file and
     // rename, which the driver may finish on a background writer); a document
@@ -61,6 +70,9 @@ public:
     static constexpr uint64_t kMaxFileSize = 16u << 20;
 
 private:
+    // The file's decoded document and its bytes; false when it is not a readable document.
+    bool ReadDocumentFile(const std::string& path, StructuredData& document, std::vector<uint8_t>& bytes);
+    void KeepGoodCopy(const std::vector<uint8_t>& bytes);
     void KeepAside(const char* category);
     void Report(const char* category, const std::string& text, bool isError) const;
 
@@ -70,6 +82,7 @@ private:
     DataFileFormat mFormat = DataFileFormat::Binary;
     std::string mAsidePath;
     bool mWriteBlocked = false;
+    bool mRecovered = false;
     // The file's bytes as last read or saved through this store (none: unknown).
     std::optional<std::vector<uint8_t>> mSavedBytes;
 };

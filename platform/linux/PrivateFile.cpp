@@ -60,7 +60,7 @@ bool WritePrivateFileAtomically(const std::string& path, const std::string& byte
     }
     ok = ok && SyncFileDescriptor(fd);
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && MoveFolderOutOfFilePlace(path) && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;

@@ -109,10 +109,16 @@ TEST_F(DiskFileStoreTest, AbsolutePathsIgnoreTheRoot) {
 
 TEST_F(DiskFileStoreTest, WritesReplaceWholeFilesOrNothing) {
     ASSERT_TRUE(store.WriteFile("keep.dat", "old", 3));
-    // A folder in the way makes the final rename fail: the write is reported
-    // as failed and no temporary file stays behind.
+    // A folder in the file's place would stop every save of that file for good: it is moved
+    // aside whole and the file is written.
     fs::create_directories(root / "blocked.dat" / "inner");
-    EXPECT_FALSE(store.WriteFile("blocked.dat", "new", 3));
+    EXPECT_TRUE(store.WriteFile("blocked.dat", "new", 3));
+    EXPECT_EQ(FileBytes("blocked.dat"), (Bytes{'n', 'e', 'w'}));
+    int asideFolders = 0;
+    for (const auto& entry : fs::directory_iterator(root))
+        if (entry.path().filename().string().rfind("blocked.dat.damaged-", 0) == 0)
+            asideFolders += fs::is_directory(entry.path() / "inner") ? 1 : 0;
+    EXPECT_EQ(asideFolders, 1);
     EXPECT_FALSE(store.WriteFile("keep.dat", nullptr, 3));
     EXPECT_EQ(FileBytes("keep.dat"), (Bytes{'o', 'l', 'd'}));
     for (const auto& entry : fs::directory_iterator(root))

@@ -23,22 +23,7 @@ using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
-// Window points (the design's 640 x 960, y down). A round: the rare-gem offer's NO THANKS, the
-// loadout's Play, then strokes across the board once it has settled (its 549-pixel square at
-// 45, 215), each cell to its right-hand neighbour, twice over: the swaps that match score and
-// collect the coins on the board.
-std::string RoundToResults()
-{
-    std::string script = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                         "wait GameUI\nframes 300\n";
-    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
-    for (int pass = 0; pass < 2; ++pass)
-        for (int row = 0; row < 8; ++row)
-            for (int column = 0; column < 7; ++column)
-                script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                          centre(215, row) + "\nframes 6\n";
-    return script + "wait GameEnd\nframes 120\n";
-}
+std::string RoundToResults() { return TavoProgramTest::RoundByStrokes(2); }
 constexpr const char* kHome = "tap 450 840\nwait MainMenu\nframes 180\n";
 
 class CurrencyFlowTest : public TavoProgramTest::ProgramFlowTest {
@@ -50,11 +35,7 @@ protected:
         // The tutorial's flows have unlocked the menu's features (the tournaments among them) for
         // this player: its runs keep their data in the player's folder.
         TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kFeaturesUnlocked);
-        // No finisher is offered at a round's end: the rounds run to their results by themselves.
-        Json::Value finishers;
-        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
-        finishers["configs"] = Json::arrayValue;
-        std::ofstream(mDir / "server" / "data" / "finishers.json") << TavoServer::WriteJson(finishers);
+        WriteServerWithoutFinishers();
     }
 
     // The currency changes of each user report the server got, in order (reports without any

@@ -109,6 +109,22 @@ inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const 
     });
 }
 
+// A round from the rare-gem offer to its results: the offer's NO THANKS, the loadout's Play, then
+// strokes across the settled board (its 549-pixel square at 45, 215), each cell to its right-hand
+// neighbour, `passes` times over: the swaps that match score and collect the coins on the board.
+inline std::string RoundByStrokes(int passes)
+{
+    std::string script = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                         "wait GameUI\nframes 300\n";
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+    for (int pass = 0; pass < passes; ++pass)
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 7; ++column)
+                script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                          centre(215, row) + "\nframes 6\n";
+    return script + "wait GameEnd\nframes 120\n";
+}
+
 class ProgramFlowTest : public ::testing::Test {
 protected:
     explicit ProgramFlowTest(const std::string& folder)
@@ -176,6 +192,15 @@ protected:
     }
 
     void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
+    // No finisher is offered at a round's end: rounds run to their results by themselves.
+    void WriteServerWithoutFinishers()
+    {
+        Json::Value finishers;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
+        finishers["configs"] = Json::arrayValue;
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "finishers.json") << TavoServer::WriteJson(finishers);
+    }
 
     // A quest whose first page holds three tasks of one round each, so one round reaches its
     // chest; the next page asks for three to five rounds.

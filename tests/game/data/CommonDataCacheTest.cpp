@@ -1,5 +1,6 @@
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,62 @@ TEST_F(CommonDataCacheTest, DamagedFileIsKeptAsideLoggedOnceAndNotOverwritten)
     ASSERT_TRUE(cache.Save(1));
     EXPECT_EQ(ReadBytes(aside), bytes);
     EXPECT_TRUE(Tavo::CommonDataCache(mDriver.get(), kRunningVersion).Load());
+}
+
+TEST_F(CommonDataCacheTest, ADamagedFileIsRecoveredFromTheCopyItsLastGoodReadLeft)
+{
+    // Each damage leaves the file unreadable; the copy the last good read left holds the week
+    // last seen (on which the weekly best depends) and the rest of the device's data.
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+    } damages[] = {
+        {"emptied", [](const std::string& path) { WriteBytes(path, ""); }},
+        {"truncated", [](const std::string& path) { WriteBytes(path, ReadBytes(path).substr(0, 40)); }},
+        {"garbled", [](const std::string& path) { WriteBytes(path, "VXSD but nothing sensible after it"); }},
+        {"a folder", [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directories(path + "/inner");
+         }},
+    };
+    for (const auto& damage : damages) {
+        Tavo::CommonDataCache saved(mDriver.get(), kRunningVersion);
+        saved.mTournament.mLastKnownTournamentId = 2000;
+        saved.mGiftBoxPlayed = true;
+        ASSERT_TRUE(saved.Save(1)) << damage.name;
+        ASSERT_TRUE(Tavo::CommonDataCache(mDriver.get(), kRunningVersion).Load()) << damage.name;
+        EXPECT_TRUE(std::filesystem::exists(saved.GetStore().GetGoodCopyPath())) << damage.name;
+
+        damage.damage(saved.GetStore().GetPath());
+        Tavo::CommonDataCache loaded(mDriver.get(), kRunningVersion, Reporter());
+        EXPECT_TRUE(loaded.Load()) << damage.name;
+        EXPECT_TRUE(loaded.GetStore().WasRecovered()) << damage.name;
+        EXPECT_FALSE(loaded.GetStore().GetAsidePath().empty()) << damage.name;
+        EXPECT_EQ(loaded.mTournament.mLastKnownTournamentId, 2000) << damage.name;
+        EXPECT_TRUE(loaded.mGiftBoxPlayed) << damage.name;
+        // The next save writes the file again, and the next start reads it.
+        ASSERT_TRUE(loaded.Save(1)) << damage.name;
+        Tavo::CommonDataCache again(mDriver.get(), kRunningVersion);
+        EXPECT_TRUE(again.Load()) << damage.name;
+        EXPECT_FALSE(again.GetStore().WasRecovered()) << damage.name;
+        for (const auto& entry : std::filesystem::directory_iterator(mDriver->GetDocumentsPath()))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                std::filesystem::remove_all(entry.path());
+    }
+    // Deleting the file deletes its copy: nothing comes back from it.
+    Tavo::CommonDataCache deleting(mDriver.get(), kRunningVersion);
+    ASSERT_TRUE(deleting.Load());
+    EXPECT_TRUE(deleting.DeleteCommonDataFile());
+    EXPECT_FALSE(std::filesystem::exists(deleting.GetStore().GetGoodCopyPath()));
+}
+
+TEST_F(CommonDataCacheTest, WithoutTheFileTheWeekLastSeenIsTheCurrentOne)
+{
+    // Counting from week 0 would take every week since for passed and wipe the weekly best.
+    Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion);
+    EXPECT_FALSE(cache.Load());
+    EXPECT_EQ(cache.mTournament.mLastKnownTournamentId,
+              cache.mTournament.CurrentNumber(static_cast<int64_t>(std::time(nullptr))));
 }
 
 TEST_F(CommonDataCacheTest, SavedWithoutPendingRewardLoadsWithoutOne)

@@ -164,6 +164,8 @@ TEST_F(PlayerDataCacheTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         mLines.clear();
         Tavo::PlayerDataCache cache(mDriver.get(), Reporter());
         const std::string path = cache.GetUserDataPath("p");
+        // No good copy to recover from (the reread of the last case left one).
+        std::filesystem::remove(path + Tavo::DataFileStore::kGoodCopySuffix);
         WriteBytes(path, bytes);
         EXPECT_FALSE(cache.Load("p"));
         EXPECT_EQ(cache.GetLastLoad(), Tavo::DataFileLoad::Damaged);
@@ -180,6 +182,40 @@ TEST_F(PlayerDataCacheTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         EXPECT_TRUE(reread.Load("p"));
         std::filesystem::remove(aside);
     }
+}
+
+TEST_F(PlayerDataCacheTest, ADamagedFileIsRecoveredFromItsLastGoodCopyWithThePlayersScores)
+{
+    std::string path;
+    {
+        Tavo::PlayerDataCache writer(mDriver.get());
+        writer.Load("p");
+        Fill(writer);
+        ASSERT_TRUE(writer.Save());
+        path = writer.GetUserDataPath("p");
+    }
+    // A start reads the file whole and leaves its copy; the file is then cut short.
+    ASSERT_TRUE(Tavo::PlayerDataCache(mDriver.get()).Load("p"));
+    const std::string valid = ReadBytes(path);
+    WriteBytes(path, valid.substr(0, valid.size() / 2));
+
+    Tavo::PlayerDataCache cache(mDriver.get(), Reporter());
+    EXPECT_TRUE(cache.Load("p"));
+    EXPECT_EQ(cache.GetLastLoad(), Tavo::DataFileLoad::Loaded);
+    EXPECT_TRUE(cache.GetStore().WasRecovered());
+    EXPECT_EQ(CountLines("recovered from its last good copy"), 1);
+    EXPECT_EQ(ReadBytes(cache.GetStore().GetAsidePath()), valid.substr(0, valid.size() / 2));
+    ASSERT_FALSE(cache.mRecords.empty());
+    bool found = false;
+    for (const Tavo::PlayerRecord& record : cache.mRecords)
+        found = found || (record.mId == "friend-7" && record.mHighScore == 123456);
+    EXPECT_TRUE(found);
+    // The next save writes the file again: the start after it reads it without the copy.
+    ASSERT_TRUE(cache.Save());
+    Tavo::PlayerDataCache again(mDriver.get());
+    EXPECT_TRUE(again.Load("p"));
+    EXPECT_FALSE(again.GetStore().WasRecovered());
+    EXPECT_EQ(again.mRecords.size(), cache.mRecords.size());
 }
 
 TEST_F(PlayerDataCacheTest, HandWrittenFileKeepsDefaultsForOddMembers)

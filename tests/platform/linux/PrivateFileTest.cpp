@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -141,6 +143,20 @@ TEST_F(PrivateFileTest, AProcessKilledBetweenItsSavesLeavesTheLastGoodFile)
         ASSERT_EQ(values.count("n"), 1u);
         EXPECT_GE(values.at("n").number, seen);
     }
+}
+
+TEST_F(PrivateFileTest, AFolderInTheFilesPlaceIsMovedAsideAndTheValueIsSaved)
+{
+    // Left there by a damaged copy or another program, the folder would make every save fail.
+    std::filesystem::create_directories(mRoot + "/values/inner");
+    ASSERT_TRUE(Tavo::WritePrivateFileAtomically(mRoot + "/values", "kept"));
+    std::ifstream in(mRoot + "/values", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(mRoot))
+        if (entry.path().filename().string().rfind("values.damaged-", 0) == 0)
+            aside += std::filesystem::is_directory(entry.path() / "inner") ? 1 : 0;
+    EXPECT_EQ(aside, 1);
 }
 
 } // namespace
