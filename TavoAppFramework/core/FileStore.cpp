@@ -93,6 +93,43 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
     return SyncFolder(folder);
 }
 
+namespace {
+
+// "<file>.tmp-XXXXXX" or "<file>.tmp.XXXXXX": six letters or digits as mkstemp draws them.
+bool IsWriteTemporaryName(const std::string& name)
+{
+    constexpr std::size_t kDrawn = 6;
+    constexpr std::size_t kMark = 5;  // ".tmp-" or ".tmp."
+    if (name.size() <= kMark + kDrawn)
+        return false;
+    const std::size_t mark = name.size() - kDrawn - kMark;
+    if (name.compare(mark, 4, ".tmp") != 0 || (name[mark + 4] != '-' && name[mark + 4] != '.'))
+        return false;
+    for (std::size_t i = name.size() - kDrawn; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RemoveStaleWriteTemporaries(const std::string& folder)
+{
+    int removed = 0;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                     error);
+    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error) || it->is_symlink(error) || !IsWriteTemporaryName(it->path().filename().string()))
+            continue;
+        std::error_code removal;
+        removed += std::filesystem::remove(it->path(), removal) ? 1 : 0;
+    }
+    return removed;
+}
+
 bool HandOverFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {
     if (systemPath.empty() || systemPath.back() == '/' || (length > 0 && bytes == nullptr))
         return WriteFileReplacing(systemPath, bytes, length);

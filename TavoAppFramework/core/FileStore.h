@@ -28,6 +28,12 @@ bool SaveFileReplacing(const std::string& systemPath, const void* bytes, std::si
 // neither is there (or the file cannot be read, or is larger than `maxBytes`).
 bool ReadFileOrPending(const std::string& systemPath, std::string& bytes, std::size_t maxBytes);
 
+// Removes, under the folder and its sub-folders, the temporary files a replacing write leaves only
+// when its process was killed between making and renaming them ("<file>.tmp-XXXXXX", and the
+// private files' "<file>.tmp.XXXXXX"). Only for a folder no write is under way in: at start-up,
+// before the first save. Returns how many it removed.
+int RemoveStaleWriteTemporaries(const std::string& folder);
+
 class IFileStore {
 public:
     virtual ~IFileStore() = default;

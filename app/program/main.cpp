@@ -305,6 +305,10 @@ int main(int argc, char** argv)
     const std::string documents = folders->GetDocumentsFolder();
     const std::string keychain = folders->GetKeychainFolder();
     const std::string caches = folders->GetCachesFolder();
+    // A run killed between a save's temporary file and its rename left that file behind; nothing
+    // is being saved yet, so every one found now is such a leftover.
+    Tavo::RemoveStaleWriteTemporaries(documents);
+    Tavo::RemoveStaleWriteTemporaries(folders->GetAppSupportFolder());
     const std::string installId = folders->Init() ? InstallId(*folders) : std::string();
 
     Tavo::AppPlatform platform;

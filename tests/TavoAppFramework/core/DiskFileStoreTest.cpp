@@ -125,6 +125,25 @@ TEST_F(DiskFileStoreTest, WritesReplaceWholeFilesOrNothing) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
+TEST_F(DiskFileStoreTest, TheTemporariesOfAKilledWriteAreRemovedAndNothingElse) {
+    const std::vector<std::string> stale = {"player.dat.tmp-Ab3dE9", "deep/values.tmp.x0Y1z2"};
+    const std::vector<std::string> kept = {"player.dat", "notes.tmp-short", "a.tmp-ABCDEFG", "b.tmpxABCDEF",
+                                           "deep/c.tmp-AB_DEF", "deep/values"};
+    for (const std::string& name : stale)
+        ASSERT_TRUE(store.WriteFile(name, "x", 1)) << name;
+    for (const std::string& name : kept)
+        ASSERT_TRUE(store.WriteFile(name, "x", 1)) << name;
+    // A folder of that name is not a write's temporary.
+    fs::create_directories(root / "dir.tmp-Qw3rty");
+    EXPECT_EQ(RemoveStaleWriteTemporaries(root.string()), 2);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(root / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(root / name)) << name;
+    EXPECT_TRUE(fs::is_directory(root / "dir.tmp-Qw3rty"));
+    EXPECT_EQ(RemoveStaleWriteTemporaries((root / "none").string()), 0);
+}
+
 TEST_F(DiskFileStoreTest, RelativePathsStayInsideTheRoot) {
     for (const std::string path : {"../escape.txt", "a/../../escape.txt", "a\\..\\b", "C:evil", ""}) {
         EXPECT_EQ(store.ToSystemPath(path), "") << path;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -68,6 +69,23 @@ TEST_F(SavesFlowTest, AChangeOnTheLastFrameIsSavedBeforeTheProgramEnds)
     TavoProgramTest::VisitPlayerProfile(
         mDir / "data", [&autoHint](Tavo::GameProfileSetting& profile) { autoHint = profile.mAutoHint; }, false);
     EXPECT_FALSE(autoHint) << Output().substr(0, 4000);
+}
+
+TEST_F(SavesFlowTest, AStartRemovesTheTemporaryFilesAKilledRunLeftAndNothingElse)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::filesystem::path data = mDir / "data";
+    const std::filesystem::path stale[] = {data / "Documents" / "cdata_sd.dat.tmp-Ab3dE9",
+                                           data / "Application Support" / "Preferences" / "values.tmp.x0Y1z2"};
+    const std::filesystem::path kept = data / "Documents" / "notes.tmp-kept";
+    for (const std::filesystem::path& file : {stale[0], stale[1], kept}) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "half a save";
+    }
+    ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 30\n", std::string(), true}), "");
+    for (const std::filesystem::path& file : stale)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 }  // namespace
