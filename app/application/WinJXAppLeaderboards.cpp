@@ -1,4 +1,3 @@
-#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +20,8 @@ namespace Tavo {
 void WinJXApp::StartLeaderboards()
 {
     // The screens' clock for their remaining-time texts (the weekly reset counter among them): the
-    // device's, in seconds since 1970, as the tournaments count.
-    UIFormat::SetClock([] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    });
+    // server clock, in seconds since 1970, as the tournaments count.
+    UIFormat::SetClock([this] { return GetAppClock(); });
     // The leaderboard screens and what they ask of the application.
     RegisterLeaderboardScreenReaders();
     LeaderboardServices& screens = GetLeaderboardServices();
@@ -35,10 +32,8 @@ void WinJXApp::StartLeaderboards()
     screens.playerData = playerData;
     screens.networkAvailable = mServices.isNetworkReachable;
     screens.setGameState = [this](int32_t state) { SetGameState(state); };
-    screens.now = [] {
-        return static_cast<int64_t>(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    };
+    // The weekly periods are the server's: whole seconds of the server clock.
+    screens.now = [this] { return static_cast<int64_t>(GetAppClock()); };
     screens.readFlag = [this](const std::string& key) {
         bool value = false;
         return RegistryReadBool(key, value) && value;

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -31,12 +30,6 @@ LiveOpsParts*& RunningParts()
 {
     static LiveOpsParts* parts = nullptr;
     return parts;
-}
-
-// Server times are seconds since 1970.
-double LiveOpsNow()
-{
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 bool LiveOpsNetworkReachable()
@@ -133,7 +126,7 @@ void WinJXApp::StartLiveOps()
         return;
     mLiveOps = std::make_unique<LiveOpsParts>();
     FeaturePromoManagerServices promos;
-    promos.serverNow = &LiveOpsNow;
+    promos.serverNow = [this] { return GetAppClock(); };
     promos.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     promos.controllers.showPopup = [](const std::shared_ptr<FeaturePromoMessage>& message) {
         ShowLiveOpsPopup(LiveOpsViews::kFeaturePromo, message);

@@ -1,4 +1,3 @@
-#include <chrono>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
@@ -28,10 +27,8 @@ void WinJXApp::StartQuests()
     if (!services.urls)
         services.urls = std::make_shared<URLManager>(
             [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
-    // Quest times are the server's: seconds since 1970.
-    services.clock = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    };
+    // Quest times are the server's: seconds since 1970, on the server clock.
+    services.clock = [this] { return GetAppClock(); };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
     // Without the platform's answer, the switches the client configuration stored with the player data.
     if (!services.isThrottleEnabled && mServices.playerData) {

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,10 +48,8 @@ void WinJXApp::StartSpinBoard()
         services.urls = std::make_shared<URLManager>(
             [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
     SpinBoardServices& spin = services.spinBoard;
-    // Board and spin times are the server's: seconds since 1970.
-    spin.balance.clock = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    };
+    // Board and spin times are the server's: seconds since 1970, on the server clock.
+    spin.balance.clock = [this] { return GetAppClock(); };
     spin.balance.registryString = [this](const std::string& key) {
         std::string value;
         return RegistryReadString(key, value) ? value : std::string();

@@ -1,4 +1,3 @@
-#include <chrono>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
@@ -92,10 +91,8 @@ void WinJXApp::StartTournaments()
     if (!services.urls)
         services.urls = std::make_shared<URLManager>(
             [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
-    // Tournament times are the server's: seconds since 1970.
-    services.clock = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    };
+    // Tournament times are the server's: seconds since 1970, on the server clock.
+    services.clock = [this] { return GetAppClock(); };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
     services.isNetworkReachable = mServices.isNetworkReachable;
     services.sharedReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };

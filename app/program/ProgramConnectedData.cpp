@@ -67,6 +67,7 @@
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "platform/linux/KeychainItem.h"
 #include "platform/linux/LinuxSystem.h"
 #include "app/program/ProgramFinishers.h"
 #include "app/program/ProgramIdentity.h"
@@ -78,6 +79,21 @@ namespace {
 
 // The player data's double-coins ad counter of spenders.
 constexpr size_t kDoubleCoinsSpenderCounter = 8;
+// The keychain item that holds the connected-data manager's own secrets (a login's nonce).
+constexpr const char* kSyncKeychainItem = "VtrKruspSyncKeys";
+
+// The server clock is the application's clock: every time-dependent feature reads it, and the
+// server's replies set it. Before the application exists, the device clock.
+double ProgramServerClock()
+{
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr ? app->GetAppClock() : static_cast<double>(std::time(nullptr));
+}
+void SetProgramServerClock(double seconds)
+{
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->SetAppClock(seconds);
+}
 
 // The request environment under the manager's: identity, build and device.
 class ProgramEnvironment final : public IRequestEnvironment {
@@ -121,10 +137,39 @@ private:
 class ProgramSyncHost final : public ISyncAppHost {
 public:
     ProgramSyncHost(const ProgramIdentity& identity, GameProfileSetting& profile, int32_t versionCode,
-                    std::function<void()> fetchProductList)
-        : mIdentity(identity), mProfile(profile), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList))
+                    std::function<void()> fetchProductList, std::string keychainFolder)
+        : mIdentity(identity), mProfile(profile), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList)),
+          mKeychainFolder(std::move(keychainFolder))
     {
     }
+    // The relaunch step starts the clock again from the device's, until the server's next reply.
+    void SetAppClock(int64_t unixNow) override { SetProgramServerClock(static_cast<double>(unixNow)); }
+    void SetRegistryInt(const std::string& key, int32_t value) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->RegistryWriteInt(key, value);
+    }
+    // The manager's secrets live in the app's private keychain folder, never in the registry.
+    std::string KeychainValue(const std::string& key) const override
+    {
+        KeychainItem item(mKeychainFolder, kSyncKeychainItem);
+        return item.IsValid() ? item.GetValue(key) : std::string();
+    }
+    void SetKeychainValue(const std::string& key, const std::string& value) override
+    {
+        KeychainItem item(mKeychainFolder, kSyncKeychainItem);
+        if (item.IsValid())
+            item.SetValue(key, value);
+    }
+    // A breadcrumb goes with the crash reports, which the support log holds: only the step's name,
+    // never the player ids the manager puts after it in brackets.
+    void LeaveBreadcrumb(const std::string& text) override
+    {
+        AddCrashReportLog(text.substr(0, text.find('(')).c_str());
+    }
+    // Linux has no social network client: the manager uses its own driver, never logged in, and
+    // the screens hide or explain their social login entries.
+    std::unique_ptr<IFacebookDriver> CreateFacebookDriver() override { return nullptr; }
     // A switch of the player (the identity the server confirmed, a login) carries the profile
     // settings over to the player it loads.
     std::any CaptureProfileSetting() const override { return std::any(mProfile); }
@@ -252,6 +297,7 @@ private:
     GameProfileSetting& mProfile;
     int32_t mVersionCode;
     std::function<void()> mFetchProductList;
+    std::string mKeychainFolder;
 
 public:
     std::function<bool()> consentFlowOver;
@@ -266,6 +312,9 @@ public:
         : mPlayer(player), mWipeAccount(std::move(wipeAccount))
     {
     }
+    // The server time request's reply sets the server clock; its deletion event reads it.
+    double GetCurrentServerTime() const override { return ProgramServerClock(); }
+    void SetCurrentServerTime(double seconds) override { SetProgramServerClock(seconds); }
     void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots) override
     {
         TrackCustomSlots(eventId, slots);
@@ -334,7 +383,9 @@ public:
         NetworkEngagementAdvertData::GetInstance().AddApp(name, scheme);
     }
     // A day after the first double-coins ad of a period, the spender's allowance starts again.
-    double CurrentServerTime() const override { return static_cast<double>(std::time(nullptr)); }
+    double CurrentServerTime() const override { return ProgramServerClock(); }
+    // The configuration's "currentServerTime" sets the server clock.
+    void SetCurrentServerTime(double seconds) override { SetProgramServerClock(seconds); }
     double DoubleCoinsAdWatchedStartTime() const override { return mPlayer.mCounters.mDoubleCoinsAdWatchedStartTime; }
     void ResetDoubleCoinsSpenderWatch() override
     {
@@ -649,7 +700,8 @@ struct ProgramConnectedData::Parts {
           adapter(player),
           identity(settings.keychainFolder, settings.syntheticId),
           environment(identity, settings.clientVersion, player),
-          host(identity, profile, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
+          host(identity, profile, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList,
+               settings.keychainFolder),
           configHost(identity, player, common, settings.documentsFolder, settings.readPackFile),
           messageCenterHost(identity, player),
           adRewardHost(player),

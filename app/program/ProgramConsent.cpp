@@ -3,7 +3,12 @@
 #include "app/application/WinJXApp.h"
 #include "app/program/ProgramConnectedData.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
+#include "game/data/SessionData.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/UsageConsent.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MainMenuServices.h"
+#include "game/screens/menus/MenuSupport.h"
 
 namespace Tavo {
 
@@ -49,6 +54,36 @@ void InstallConsentServices(FeatureServices& f, WinJXApp& app)
         if (ProgramConnectedData* connected = data())
             connected->StartDeleteMyAccount();
     };
+    // The telemetry's ids name the player: none before the player's consent to usage sharing,
+    // and none after a refusal.
+    const auto consented = [](std::function<std::string()> id) {
+        return [id = std::move(id)] { return UsageConsent::IsGiven() ? id() : std::string(); };
+    };
+    f.deviceId = consented([] { return MetricsManager::GetInstance().GetDeviceId(); });
+    f.userId = consented([data] {
+        ProgramConnectedData* connected = data();
+        return connected != nullptr ? connected->GetUserId() : std::string();
+    });
+    f.sessionId = consented([] { return SessionData::GetInstance().GetSessionId(); });
+    // There is no social network client on this system: an entry that leads to a login says so.
+    f.startSocialLogin = [] {
+        MenuSupport::ShowConfirmation("NOT AVAILABLE", "Logging in to a social network is not available on this system.",
+                                      "OK", "OK", "", "", nullptr);
+    };
+}
+
+void InstallPrivacyStatus(MainMenuServices& m, WinJXApp& app)
+{
+    // The device's tracking authorization, as the consent platform reports it (never assumed).
+    m.trackingStatusName = [&app] { return app.GetTrackingAuthorizationStatusName(); };
+    m.isTrackingTransparencyApplicable = [&app] { return app.IsTrackingConsentApplicable(); };
+    // An age under the limit, or one not given yet, counts as restricted: nothing is assumed of a
+    // player whose age is unknown.
+    m.isCoppaRestricted = [] {
+        const ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+        return !wrapper.IsInitialised() || wrapper.IsChildDirected();
+    };
+    m.isConsentEnabled = [](int kind) { return ProgramConnectedData::IsConsentGiven(kind); };
 }
 
 } // namespace Tavo

@@ -1,6 +1,7 @@
 #pragma once
 
 struct FeatureServices;
+struct MainMenuServices;
 
 namespace Tavo {
 
@@ -10,6 +11,10 @@ class WinJXApp;
 // the SDK wrapper. Usage sharing is the player's own choice kept with the player data (the usage
 // gate follows it); the targeted-ads kinds are the consent service's, asked again through its
 // questions. Every change is reported to the game server.
+// The telemetry's player ids go only with the player's consent to usage sharing.
 void InstallConsentServices(FeatureServices& services, WinJXApp& app);
+// What the main menu reports of the privacy state: the tracking authorization and the age
+// restriction as the consent platform and the age state say, and the kept consents.
+void InstallPrivacyStatus(MainMenuServices& services, WinJXApp& app);
 
 } // namespace Tavo

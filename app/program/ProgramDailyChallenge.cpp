@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
@@ -74,9 +75,10 @@ void ProgramDailyChallenge::SaveEntries()
     SaveCommonData();
 }
 
+// The challenges' windows are the server's: the server clock.
 int64_t ProgramDailyChallenge::GetNow() const
 {
-    return static_cast<int64_t>(std::time(nullptr));
+    return SystemGofer().GetCurrentTime();
 }
 
 int64_t ProgramDailyChallenge::GetWallClock() const

@@ -168,6 +168,10 @@ void ProgramMenus::Install()
 
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
+    InstallPrivacyStatus(GetMainMenuServices(), mApp);
+    // The connected data asks the character, finisher and notification configurations as soon as
+    // the client configuration is applied: nothing waits for the main menu to release it.
+    GetMainMenuServices().releaseDeferredConfigRequests = [] { return false; };
     // A forced update the server answered stays on the main menu: closed, it shows again, so
     // the player cannot play on this client.
     GetMainMenuServices().isForcedUpdatePending = [this] { return mApp.IsForcedUpdate(); };

@@ -1,8 +1,7 @@
 #include "app/program/ProgramRareGems.h"
 
-#include <ctime>
-
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
@@ -50,7 +49,7 @@ private:
 
 double ProgramWallClock::GetCurrentTimeSeconds() const
 {
-    return static_cast<double>(std::time(nullptr));
+    return static_cast<double>(SystemGofer().GetCurrentTime());
 }
 
 const RareGemConfig* ProgramRareGems::ConfigSource::GetRareGemConfig(const std::string& id) const
@@ -241,7 +240,7 @@ void ProgramRareGems::RecordGameStart(const std::string& boostName)
 
 const RareGemMenuGroup* ProgramRareGems::GetActiveMenuGroup()
 {
-    return mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(static_cast<int64_t>(std::time(nullptr))) : nullptr;
+    return mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(SystemGofer().GetCurrentTime()) : nullptr;
 }
 
 void ProgramRareGems::AddPendingCoins(int64_t amount)
@@ -363,7 +362,7 @@ std::string ProgramRareGems::GetUserId() const
 std::optional<RareGemSlotLimits> ProgramRareGems::FindSlotLimits(const std::string& gemName) const
 {
     const RareGemMenuGroup* group =
-        mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(static_cast<int64_t>(std::time(nullptr))) : nullptr;
+        mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(SystemGofer().GetCurrentTime()) : nullptr;
     const RareGemDescriptor* descriptor = group ? FindRareGemDescriptor(group->mDescriptors, gemName) : nullptr;
     if (!descriptor)
         return std::nullopt;

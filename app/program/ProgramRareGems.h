@@ -31,7 +31,7 @@ class RareGemConfigRecords;
 class WinJXApp;
 
 
-// The wall clock as the catalogue's time windows read it.
+// The server clock as the catalogue's time windows read it.
 class ProgramWallClock : public IAppClock {
 public:
     double GetCurrentTimeSeconds() const override;

@@ -1,7 +1,6 @@
 #include "app/program/ShellScreens.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -176,8 +175,10 @@ void ShellScreens::InitAndRunFirstScene()
         const StoreController* store = StoreController::GetInstance();
         return (ftue && ftue->IsFlowRunning()) || (store && store->IsPurchaseInProgress());
     };
-    // The start-up loading screen starts the menu music.
+    // The start-up loading screen starts the menu music and, once done, tells the application
+    // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
+    services.onStartupLoadingFinished = [this] { mFinishLoading = true; };
 
     int32_t width = 0, height = 0;
     if (mView)
@@ -522,7 +523,7 @@ void ShellScreens::StartTutorialFeature()
         const auto& check = mApp->GetServices().isThrottleEnabled;
         return check && check(throttle);
     };
-    calls.clock = [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); };
+    calls.clock = [this] { return mApp->GetAppClock(); };
     calls.startSpinBoardTutorial = [this](const std::string& boardId) {
         if (SpinBoardFeature* spin = mApp->GetSpinBoardFeature()) spin->StartTutorialBoard(boardId);
     };
@@ -634,9 +635,13 @@ void ShellScreens::DrawFrame()
     if (mApp && mEngineStarted && !mFtue && !std::getenv("TAVO_SKIP_TUTORIAL"))
         StartTutorialFeature();
     if (mApp) {
+        // Both the shell's own loading and the start-up loading screen end it; the application
+        // hears it once.
         if (mFinishLoading) {
             mFinishLoading = false;
-            mApp->OnLoadingFinished();
+            if (!mLoadingReported)
+                mApp->OnLoadingFinished();
+            mLoadingReported = true;
         }
         // No tutorial round yet: the tutorial counts as seen, and the main menu follows.
         if (mSkipTutorial) {

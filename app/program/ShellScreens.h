@@ -185,6 +185,8 @@ private:
     std::string mRequestedScene;
     // Steps the shell takes for the application on the next frame (never inside its calls).
     bool mFinishLoading = false;
+    // The application heard that start-up loading is done (it is told once a process).
+    bool mLoadingReported = false;
     bool mSkipTutorial = false;
     // A game state asked for by the tutorial's buttons, entered on the next frame.
     int32_t mPendingState = -1;

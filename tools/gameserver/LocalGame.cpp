@@ -1,5 +1,7 @@
 #include "tools/gameserver/LocalGame.h"
 
+#include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,20 @@
 namespace TavoServer {
 
 namespace fs = std::filesystem;
+
+namespace {
+std::atomic<Json::Int64> gServerClockOffset{0};
+} // namespace
+
+Json::Int64 ServerClockNow()
+{
+    return static_cast<Json::Int64>(std::time(nullptr)) + gServerClockOffset.load();
+}
+
+void SetServerClockOffset(Json::Int64 seconds)
+{
+    gServerClockOffset = seconds;
+}
 
 bool ParseJson(const std::string& text, Json::Value& value)
 {

@@ -77,6 +77,12 @@ private:
     std::mutex mLogMutex;
 };
 
+// The server's clock, seconds since 1970: the machine's, moved by an offset (0 until set), so that
+// a client can be played against a server whose time is not the device's. Every time the routes
+// put in a reply or compare with comes from it.
+Json::Int64 ServerClockNow();
+void SetServerClockOffset(Json::Int64 seconds);
+
 // Parses JSON text; false (value untouched) when it is not JSON.
 bool ParseJson(const std::string& text, Json::Value& value);
 // Compact JSON text of a value.

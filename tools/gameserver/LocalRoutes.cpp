@@ -1,6 +1,5 @@
 #include "tools/gameserver/LocalRoutes.h"
 
-#include <ctime>
 
 namespace TavoServer {
 
@@ -8,7 +7,7 @@ Json::Value LocalRequest::Success() const
 {
     Json::Value reply(Json::objectValue);
     reply["result"] = "success";
-    reply["currentServerTime"] = static_cast<Json::Int64>(std::time(nullptr));
+    reply["currentServerTime"] = ServerClockNow();
     return reply;
 }
 

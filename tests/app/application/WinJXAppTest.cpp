@@ -31,12 +31,15 @@
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/UIFormat.h"
 #include "game/screens/gameend/GameEndServices.h"
 #include "game/screens/menus/MainMenuServices.h"
 #include "tests/game/ads/AdsFakes.h"
@@ -1220,6 +1223,30 @@ TEST_F(WinJXAppTest, TheAdControllersEventsMusicLoaderAndCountsAreTheApplication
     controller.SetHost({});
     Tavo::SetTrackingBridge(nullptr);
     Tavo::SetAgeGateDoneSource(nullptr);
+    Tavo::NetworkServiceManager::DestroyInstance();
+}
+
+// The server clock has one owner, the application's clock: a server's time set on it is the time
+// every feature reads (the locator's current time, the spin board's boards, the leaderboards'
+// periods and remaining-time texts), not the device's; the update steps then move it on.
+TEST_F(WinJXAppTest, TheServersTimeOnTheApplicationsClockIsTheTimeEveryFeatureReads)
+{
+    RigWithData rig(mRoot.string());
+    ASSERT_TRUE(rig.Start());
+    Tavo::WinJXApp& app = *rig.rig.app;
+    const double server = 1700000000.0 + 3 * 86400.0;  // days away from the device's clock
+    app.SetAppClock(server);
+    EXPECT_EQ(Tavo::SystemGofer().GetCurrentTime(), static_cast<int64_t>(server));
+    EXPECT_EQ(Tavo::UIFormat::Now(), server);
+    ASSERT_TRUE(Tavo::GetLeaderboardServices().now);
+    EXPECT_EQ(Tavo::GetLeaderboardServices().now(), static_cast<int64_t>(server));
+    Tavo::SpinBoardController* spinBoard = Tavo::SpinBoardController::GetInstance();
+    ASSERT_NE(spinBoard, nullptr);
+    EXPECT_EQ(spinBoard->Now(), server);
+    app.Update();
+    EXPECT_GE(app.GetAppClock(), server);
+    EXPECT_LT(app.GetAppClock(), server + 1.0);
+    rig.rig.app.reset();
     Tavo::NetworkServiceManager::DestroyInstance();
 }
 

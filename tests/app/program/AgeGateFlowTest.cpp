@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -98,6 +99,10 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     EXPECT_EQ(FirstText(ReadScreenTexts(At("asked.txt")), "Text_Notify_Header"), "Personalised ads");
     tracked = TrackedOnceItHolds(kNotChildDirectedKey);
     EXPECT_NE(tracked.find(kNotChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
+    // The birth month given is kept sealed: no line the program wrote and no address it asked for
+    // shows it.
+    const std::string birth = std::to_string(today.tm_year + 1900 - 20) + "-01";
+    EXPECT_EQ(SecretsShown({birth}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -103,4 +103,21 @@ TEST_F(DailyChallengeFlowTest, APopupOverThePageLeavesThePageInView)
     EXPECT_NE(page.At(page.width / 2, page.height / 2), popup.At(popup.width / 2, popup.height / 2));
 }
 
+// The game's clock is the server's: with the server's clock three days ahead of the device's, the
+// server's challenge of its own day (which on the device's clock has not begun) is today's.
+TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct ClockAhead {
+        ClockAhead() { TavoServer::SetServerClockOffset(3 * 86400); }
+        ~ClockAhead() { TavoServer::SetServerClockOffset(0); }
+    } ahead;
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
+                         At("page.txt") + "\n"),
+              "");
+    const auto page = ReadScreenTexts(At("page.txt"));
+    EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
+    EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
+}
+
 } // namespace

@@ -14,7 +14,7 @@ void AddDailyChallenges(LocalRequest& r, Json::Value& reply)
 {
     const Json::Value data = r.game.ReadData("dailychallenge.json");
     const Json::Value player = r.game.GetPlayer(r.playerId);
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(ServerClockNow());
     const Json::Int64 dayStart = static_cast<Json::Int64>(now - now % 86400);
     std::tm day{};
     gmtime_r(&now, &day);

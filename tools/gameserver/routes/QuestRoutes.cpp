@@ -20,7 +20,7 @@ constexpr Json::Int64 kQuestWeek = 7 * 24 * 3600;
 
 Json::Int64 QuestWeekStart()
 {
-    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    const Json::Int64 now = ServerClockNow();
     return now - now % kQuestWeek;
 }
 
@@ -83,7 +83,7 @@ Json::Value GeneratedQuests(const LocalGame& game)
 // The quest running now (the last one in the file when several run), or null.
 Json::Value RunningQuest(const LocalGame& game)
 {
-    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    const Json::Int64 now = ServerClockNow();
     Json::Value running;
     for (const Json::Value& quest : GeneratedQuests(game))
         if (quest["startTime"].asInt64() <= now && now < quest["endTime"].asInt64())

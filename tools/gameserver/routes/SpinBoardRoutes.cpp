@@ -20,7 +20,7 @@ constexpr int kCells = 25;
 
 Json::Int64 Now()
 {
-    return static_cast<Json::Int64>(std::time(nullptr));
+    return ServerClockNow();
 }
 
 Json::Int64 WeekStart(Json::Int64 now)

@@ -150,7 +150,7 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
         return ServerReply::Error(101);
     const std::string sku = entry.get("sku", "").asString();
     const Json::Int64 amount = entry.get("amount", 0).asInt64();
-    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    const Json::Int64 now = ServerClockNow();
     const Json::Int64 day = now / 86400;
     const Json::Int64 period = entry.get("activationPeriod", 0).asInt64();
     const Json::Int64 adLimit = entry.get("adLimit", 0).asInt64();
@@ -243,7 +243,7 @@ ServerReply TrackAd(LocalRequest& r)
         reply["usage"]["dailySpin"]["count"] = 1;
     } else {
         // A free-coins video, counted per day on the player's record.
-        const Json::Int64 day = static_cast<Json::Int64>(std::time(nullptr) / 86400);
+        const Json::Int64 day = ServerClockNow() / 86400;
         Json::Int64 count = 0;
         r.game.WithPlayer(r.playerId, [day, &count](Json::Value& p) {
             Json::Value& usage = p["adUsage"]["FREECOINS"];

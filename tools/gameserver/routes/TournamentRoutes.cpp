@@ -27,7 +27,7 @@ Json::Int64 PeriodStart(Json::Int64 now)
 
 Json::Int64 ServerNow()
 {
-    return static_cast<Json::Int64>(std::time(nullptr));
+    return ServerClockNow();
 }
 
 // The catalogue's tournaments with their times made absolute.
