@@ -59,7 +59,7 @@ void InstallConsentServices(FeatureServices& f, WinJXApp& app)
     const auto consented = [](std::function<std::string()> id) {
         return [id = std::move(id)] { return UsageConsent::IsGiven() ? id() : std::string(); };
     };
-    f.deviceId = consented([] { return MetricsManager::GetInstance().GetDeviceId(); });
+    f.deviceId = consented([] { return MetricsManager::HasInstance() ? MetricsManager::GetInstance().GetDeviceId() : std::string(); });
     f.userId = consented([data] {
         ProgramConnectedData* connected = data();
         return connected != nullptr ? connected->GetUserId() : std::string();
