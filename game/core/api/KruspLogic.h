@@ -190,6 +190,8 @@ public:
     void AdvanceReplay(bool force);
     void IndexReplayGemEntries();
     bool ApplyReplayGemEntry(Gem* gem);
+    // An applied entry is no longer the gem's to apply early.
+    void ForgetReplayGemEntry(int gemId, const ReplayData* entry);
     void UpdateFallingDudu(float speed);
     void FallChangedColumns(float speed);
     // One column's fall walk, from the bottom or (resume) from above the rows the last walk left
@@ -632,7 +634,8 @@ private:
     std::deque<ReplayData*> gemEventQueue_;
     std::vector<ReplayData*> deferred_;
     int replayCursor_ = 0;
-    std::map<int, ReplayData*> gemEntries_;
+    // The gem entries of the log by gem id, each gem's in log order.
+    std::map<int, std::vector<ReplayData*>> gemEntries_;
     bool replaying_ = false;
     bool recordAlways_ = false;
     bool replayPaused_ = false;

@@ -389,7 +389,7 @@ void KruspLogic::ApplyQueuedGemEntries() {
                 }
                 SetGemColor(move, color);
             }
-            gemEntries_.erase(gemId);
+            ForgetReplayGemEntry(gemId, entry);
             break;
         }
         case kCodeCoinToken:
@@ -409,9 +409,11 @@ void KruspLogic::ApplyQueuedGemEntries() {
 
 void KruspLogic::IndexReplayGemEntries() {
     gemEntries_.clear();
+    // Every entry of a gem, in log order: a gem that a match turned into a special dudu in place
+    // lives on, and a later entry (a boost's conversion of it) belongs to that later life.
     for (ReplayData* entry : replayLog_) {
         const int code = entry->GetCode();
-        if (code == kCodeSpecialGem || code == kCodeGemColor) gemEntries_[entry->GetInt(2)] = entry;
+        if (code == kCodeSpecialGem || code == kCodeGemColor) gemEntries_[entry->GetInt(2)].push_back(entry);
     }
 }
 
@@ -419,8 +421,21 @@ bool KruspLogic::ApplyReplayGemEntry(Gem* gem) {
     if (!replaying_ || gem == nullptr) return false;
     auto it = gemEntries_.find(gem->GetId());
     if (it == gemEntries_.end()) return false;
-    ApplyReplayEntry(it->second);
+    // Only an entry the live round had recorded by now can have been in place when the gem's
+    // match, hit or detonation started there; one stamped later was given to the gem afterwards
+    // and is applied when it becomes due.
+    ReplayData* entry = it->second.front();
+    if (StampOf(entry) > replayMoment_) return false;
+    ApplyReplayEntry(entry);
     return true;
+}
+
+void KruspLogic::ForgetReplayGemEntry(int gemId, const ReplayData* entry) {
+    auto it = gemEntries_.find(gemId);
+    if (it == gemEntries_.end()) return;
+    std::vector<ReplayData*>& entries = it->second;
+    entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
+    if (entries.empty()) gemEntries_.erase(it);
 }
 
 // ---- Effects the replay applies ---------------------------------------------------

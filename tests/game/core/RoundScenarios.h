@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/actions/BoostV2Logic.h"
@@ -255,6 +256,10 @@ inline const char* SoakBoostConfiguration() {
 ]})";
 }
 
+// Builds the three boosts a boost round equips, each at the level given, on the process-wide
+// engine (the product's own factory, for instance); empty: the round assembles them itself.
+using RoundBoostFactory = std::function<std::vector<KruspCore::BoostV2*>(int level)>;
+
 // What a round ends with, and the board hash after every tick.
 struct RoundRecord {
     int64_t score = 0;
@@ -335,6 +340,7 @@ public:
     KruspCore::KruspLogic& Engine() { return *m_engine; }
     // The seed the boosts' levels come from when the scenario takes them from the seed.
     void SetLevelSeed(int seed) { m_levelSeed = static_cast<uint32_t>(seed); }
+    void SetBoostFactory(RoundBoostFactory factory) { m_boostFactory = std::move(factory); }
 
     // Plays a live round from the seed (replayText null) or replays the log; stops after tickLimit
     // ticks whether or not the round is over. error receives a refused log's message.
@@ -350,24 +356,29 @@ public:
                 return record;
             }
         }
-        std::vector<std::unique_ptr<TestBoost>> boosts;
+        std::vector<std::unique_ptr<TestBoost>> assembled;
         std::unique_ptr<Tavo::StructuredData> boostDocument;
+        std::vector<KruspCore::BoostV2*> boosts;
         if (m_scenario.power == RoundPower::kBoosts) {
             if (!live) m_engine->ResetBoardAndBoosts();
-            boostDocument = ParseJsonText(m_scenario.boostDocument != nullptr ? m_scenario.boostDocument()
-                                                                               : SoakBoostConfiguration());
-            std::vector<KruspCore::BoostV2*> list;
             // A level of -1 comes from the seed, the same for the live round and its replay.
             const int level = m_scenario.boostLevel >= 0 ? m_scenario.boostLevel : 1 + static_cast<int>(m_levelSeed % 3u);
-            for (int i = m_scenario.firstBoost; i < m_scenario.firstBoost + 3; ++i) {
-                const std::string path = "$.configs[" + std::to_string(i) + "].Root";
-                boosts.push_back(std::make_unique<TestBoost>(boostDocument->Find(path.c_str()), m_engine));
-                boosts.back()->boost.SetAvailable(true);
-                // The assembly's level index: level 1 runs no upgrade step, level 2 the first.
-                if (level > 0) boosts.back()->boost.SetLevel(level - 1);
-                list.push_back(&boosts.back()->boost);
+            if (m_boostFactory) {
+                boosts = m_boostFactory(level);
+            } else {
+                boostDocument = ParseJsonText(m_scenario.boostDocument != nullptr ? m_scenario.boostDocument()
+                                                                                   : SoakBoostConfiguration());
+                for (int i = m_scenario.firstBoost; i < m_scenario.firstBoost + 3; ++i) {
+                    const std::string path = "$.configs[" + std::to_string(i) + "].Root";
+                    assembled.push_back(std::make_unique<TestBoost>(boostDocument->Find(path.c_str()), m_engine));
+                    // The assembly's level index: level 1 runs no upgrade step, level 2 the first.
+                    if (level > 0) assembled.back()->boost.SetLevel(level - 1);
+                    boosts.push_back(&assembled.back()->boost);
+                }
             }
-            m_engine->GetBoostLogic()->SetBoosts(list);
+            // The slot views make a boost available in a drawn round.
+            for (KruspCore::BoostV2* boost : boosts) boost->SetAvailable(true);
+            m_engine->GetBoostLogic()->SetBoosts(boosts);
         }
 
         m_engine->NewGame(seed, false, !live, 0);
@@ -421,9 +432,9 @@ public:
     }
 
 private:
-    void Press(const std::vector<std::unique_ptr<TestBoost>>& boosts, int turn) const {
+    void Press(const std::vector<KruspCore::BoostV2*>& boosts, int turn) const {
         const size_t index = m_scenario.boostDocument != nullptr ? static_cast<size_t>(turn / 4) % boosts.size() : 0;
-        KruspCore::BoostV2& boost = boosts[index]->boost;
+        KruspCore::BoostV2& boost = *boosts[index];
         boost.OnClicked(boost.GetName());
     }
 
@@ -444,6 +455,7 @@ private:
     KruspCore::VozevorRGLogic* m_vozevor = nullptr;
     KruspCore::RodudezIziruRGLogic* m_steed = nullptr;
     uint32_t m_levelSeed = 0;
+    RoundBoostFactory m_boostFactory;
 };
 
 // A live round of the scenario and its replay in a fresh engine.
@@ -452,15 +464,19 @@ struct RoundPair {
     RoundRecord replayed;
 };
 
-inline RoundPair PlayAndReplay(const RoundScenario& scenario, int seed, int roundTicks, int tickLimit) {
+// The factory, when given, builds the boosts of both (each time anew).
+inline RoundPair PlayAndReplay(const RoundScenario& scenario, int seed, int roundTicks, int tickLimit,
+                               const RoundBoostFactory& boostFactory = {}) {
     RoundPair pair;
     {
         ScenarioRound round(scenario, roundTicks);
         round.SetLevelSeed(seed);
+        round.SetBoostFactory(boostFactory);
         pair.live = round.Play(seed, nullptr, tickLimit);
     }
     ScenarioRound round(scenario, roundTicks);
     round.SetLevelSeed(seed);
+    round.SetBoostFactory(boostFactory);
     pair.replayed = round.Play(0, &pair.live.replay, tickLimit);
     return pair;
 }

@@ -465,6 +465,43 @@ TEST_F(ReplayLogTest, AnEntryThatCanNeverBecomeDueDoesNotHoldTheEndOfTheRound) {
     EXPECT_EQ(logger.Count("\nREPLAY : skipped entries that can no longer become due"), 1);
 }
 
+TEST_F(ReplayLogTest, AGemsMatchStartTakesOnlyAnEntryRecordedByThenInReplay) {
+    // A gem a match turns into a special dudu in place lives on, and a boost may convert it later:
+    // the later entry must wait for its own moment, not be applied when the gem's match starts.
+    auto replay = Replay(Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"})}));
+    Gem* gem = replay->GetBoard()->GetGem(0, 0);
+    ASSERT_NE(gem, nullptr);
+    // Two colours no neighbour in its row or column has: neither entry makes a match.
+    std::vector<int> free;
+    for (int color = 1; color <= 7 && free.size() < 2; ++color) {
+        bool beside = color == gem->GetColor();
+        for (const auto& [row, column] : {std::pair{0, 1}, {0, 2}, {1, 0}, {2, 0}}) {
+            beside = beside || replay->GetBoard()->GetGem(row, column)->GetColor() == color;
+        }
+        if (!beside) free.push_back(color);
+    }
+    ASSERT_EQ(free.size(), 2u);
+    const int now = replay->GetReplayMoment();
+    const int later = now + 50 * KruspLogic::kMomentsPerTick;
+    for (const auto& [stamp, color] : {std::pair{now, free[0]}, {later, free[1]}}) {
+        KruspCore::ReplayData* entry = replay->GetReplayDataPool()->AcquireTyped();
+        for (const std::string& field : {std::string("1"), std::to_string(stamp), std::to_string(gem->GetId()),
+                                         std::to_string(color), std::string("-1"), std::string("0")}) {
+            entry->Append(field);
+        }
+        replay->GetReplayLog().push_back(entry);
+    }
+    replay->IndexReplayGemEntries();
+
+    EXPECT_TRUE(replay->ApplyReplayGemEntry(gem)) << "recorded at this moment, not yet due";
+    EXPECT_EQ(gem->GetColor(), free[0]);
+    EXPECT_FALSE(replay->ApplyReplayGemEntry(gem)) << "the later entry is another life's";
+    EXPECT_EQ(gem->GetColor(), free[0]);
+    for (int i = 0; i < 200 && replay->GetReplayMoment() <= later + KruspLogic::kMomentsPerTick; ++i) replay->Update();
+    EXPECT_EQ(gem->GetColor(), free[1]) << "applied once its moment came";
+    EXPECT_FALSE(replay->IsReplayDamaged());
+}
+
 TEST_F(ReplayLogTest, MovesStayActiveUntilTheBoardIsIdle) {
     StartRound();
     engine->Resume();
