@@ -50,6 +50,8 @@ protected:
         // The tutorial's flows have unlocked the menu's features (the tournaments among them) for
         // this player: its runs keep their data in the player's folder.
         TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kFeaturesUnlocked);
+        // and chosen a nickname, so the tournament's entry goes straight to the round.
+        TavoProgramTest::WritePlayerName(mDir / "player" / "data", "Velinor");
         // No finisher is offered at a round's end: the rounds run to their results by themselves.
         Json::Value finishers;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
