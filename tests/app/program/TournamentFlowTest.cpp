@@ -209,7 +209,7 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
         TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FTUE_CREATE_PROFILE"});
     std::vector<Json::Value> events;
     std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-        if (node.isObject() && node["keyValue01"].asString() == "FTUE_CREATE_PROFILE")
+        if (node.isObject() && node["eventValue01"].asString() == "FTUE_CREATE_PROFILE")
             events.push_back(node);
         if (node.isObject() || node.isArray())
             for (const Json::Value& child : node)
@@ -224,9 +224,9 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
     ASSERT_EQ(events.size(), 1u) << tracked.substr(0, 3000);
     const Json::Value& event = events.front();
     EXPECT_EQ(event["eventType"].asString(), "4110");
-    EXPECT_EQ(event["keyValue02"].asString(), "TOURNAMENT_FTUE");
-    EXPECT_EQ(event["keyValue03"].asString(), "weekly-blitz");
-    for (const char* slot : {"keyValue08", "keyValue09", "keyValue10"})
+    EXPECT_EQ(event["eventValue02"].asString(), "TOURNAMENT_FTUE");
+    EXPECT_EQ(event["eventValue03"].asString(), "weekly-blitz");
+    for (const char* slot : {"eventValue08", "eventValue09", "eventValue10"})
         EXPECT_FALSE(event.isMember(slot)) << slot;
     const std::string text = TavoServer::WriteJson(event);
     for (const std::string& secret : PlayerSecrets())
