@@ -53,6 +53,9 @@ void WinJXApp::StartLeaderboards()
     screens.deviceId = [this] { return mMetricsManager ? mMetricsManager->GetDeviceId() : std::string(); };
     screens.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
     screens.unreadMessages = [this] { return GetUnreadMessageCount(); };
+    // The consent SDK's age answer; without the SDK (a scripted run) nobody has answered, and a
+    // player who has not is treated as restricted.
+    screens.ageRestricted = [this] { return mServices.revenueSdk == nullptr || CheckAgeRestriction(true, true); };
     // The nickname goes to the game server; its verdict comes back to the popup as message 135.
     screens.registerUserName = [this](const std::string& name) {
         if (mServices.data == nullptr || !mServices.data->StartRegisterUserName(name))

@@ -338,6 +338,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
     EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Text_Rewards", "coins 500")) << "second: the silver tier";
     EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_EntryCost", "JOIN 100 coins"));
+    EXPECT_TRUE(ShowsText(returning.Read("nickname"), "Text_NameTitle", "CHOOSE A NICKNAME"));
     const std::string returningLog = Log("returning");
     EXPECT_NE(returningLog.find("round rules: the contest weekly-blitz's, 20 s"), std::string::npos);
     EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_EntryCost", "RETRY 25 coins"));
