@@ -694,6 +694,8 @@ void AppDriver::CopyToClipboard(const std::string& text)
 
 int AppDriver::TypeCharacter(int32_t character)
 {
+    if (mApp.TakeTypedCharacter(character))
+        return 0;
     int32_t keyCode = character;
     if (character == '$')
         keyCode = 52;

@@ -176,6 +176,13 @@ public:
     virtual void OnGotFocus();
     virtual void OnLostFocus();
     virtual void OnKeyChar(int32_t character);
+    // A character typed on the keyboard (8 backspace, 13 return), offered to the application's
+    // own text fields before the widget layer; true when one took it.
+    virtual bool TakeTypedCharacter(int32_t character)
+    {
+        (void)character;
+        return false;
+    }
     virtual void ShowKeyboard();
     virtual void HideKeyboard();
     virtual bool IsKeyboardShown();

@@ -197,6 +197,13 @@ public:
     // and boost progress fetched again from the game server (and the quest progress brought up
     // to date there when asked), applied by the request itself.
     virtual void QueueWalletSync(bool updateQuestProgress) { (void)updateQuestProgress; }
+    // Queues the blocking "REGISTER_USERNAME" sequence: the nickname as typed goes to the game
+    // server, whose verdict comes back as message 135. False when nothing could be queued.
+    virtual bool StartRegisterUserName(const std::string& name)
+    {
+        (void)name;
+        return false;
+    }
     virtual void OnTerminate() = 0;
     // The application is going: every request task ends now, while the network
     // service it runs on still exists.

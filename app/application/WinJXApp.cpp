@@ -1,7 +1,9 @@
 #include "app/application/WinJXApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -29,6 +31,9 @@
 #include "app/application/EventsWebView.h"
 #include "app/application/UpdateDialogManager.h"
 #include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
@@ -513,6 +518,23 @@ void WinJXApp::LoadOfflineLeaderboard()
     if (!mServices.readOfflineLeaderboard || !mServices.readOfflineLeaderboard(text))
         return;
     mOfflineLeaderboard.LoadFromText(text, [] { return Rand(); });
+}
+
+void WinJXApp::PlaceAmongOfflineOpponents(PlayerDataCache& player) const
+{
+    PlayerRecord* current = UserTracker(player).GetCurrentUser();
+    if (current == nullptr)
+        return;
+    PlayerRecord own = *current;
+    player.mRecords.clear();
+    player.mRecords.push_back(std::move(own));
+    const uint32_t lastWeek = static_cast<uint32_t>(std::clamp<int64_t>(player.mRecords.front().mHighScoreLastWeek, 0,
+                                                                        std::numeric_limits<uint32_t>::max()));
+    FillOfflineLeaderboard(lastWeek, [&player](const OfflineBot& bot) {
+        PlayerRecord& record = player.mRecords.emplace_back(bot.id);
+        record.mName = bot.name;
+        record.mHighScore = bot.score;
+    });
 }
 
 void WinJXApp::FillOfflineLeaderboard(uint32_t highScoreLastWeek,

@@ -255,6 +255,7 @@ public:
     void OnTouchMoved(const TouchRecord& touch) override;
     void OnTouchesCancelled() override;
     void OnKeyChar(int32_t character) override;
+    bool TakeTypedCharacter(int32_t character) override;
     // True for Return, "." and letters or digits.
     bool HandleKeyChar(int32_t character);
     bool OnBackButton();
@@ -292,6 +293,15 @@ public:
     const OfflineLeaderboard& GetOfflineLeaderboard() const { return mOfflineLeaderboard; }
     // Writes the bots a player of this weekly high score sees, through `write`.
     void FillOfflineLeaderboard(uint32_t highScoreLastWeek, const std::function<void(const OfflineBot&)>& write) const;
+    // The player's records down to the current player's, with the offline leaderboard's bots
+    // around it, chosen by last week's high score (a player whose data could not be loaded, the
+    // weekly step of a player without a social login).
+    void PlaceAmongOfflineOpponents(PlayerDataCache& player) const;
+    // The data layer's tournament hooks: the feature made (once) at its start-up, the server's
+    // switch, and the catalogue and progress asked for after a client configuration.
+    void PrepareTournamentController();
+    bool AreTournamentsEnabled() const;
+    void RefreshTournaments();
 
     // ---- sound and resources ----------------------------------------------------
     void IsUserPlayingMusic();

@@ -8,6 +8,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/leaderboards/NicknameRules.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
@@ -47,6 +48,14 @@ void WinJXApp::StartLeaderboards()
     screens.deviceId = [this] { return mMetricsManager ? mMetricsManager->GetDeviceId() : std::string(); };
     screens.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
     screens.unreadMessages = [this] { return GetUnreadMessageCount(); };
+    // The consent SDK's age answer; without the SDK (a scripted run) nobody has answered, and a
+    // player who has not is treated as restricted.
+    screens.ageRestricted = [this] { return mServices.revenueSdk == nullptr || CheckAgeRestriction(true, true); };
+    // The nickname goes to the game server; its verdict comes back to the popup as message 135.
+    screens.registerUserName = [this](const std::string& name) {
+        if (mServices.data == nullptr || !mServices.data->StartRegisterUserName(name))
+            SendLeaderboardMessage(LeaderboardMessages::kNameResult, reinterpret_cast<void*>(static_cast<intptr_t>(Nickname::kNoConnection)));
+    };
 
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())

@@ -6,9 +6,11 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/ads/metrics/SessionMetrics.h"
+#include "engine/ui/TextField.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/CrashReport.h"
@@ -319,6 +321,21 @@ void WinJXApp::OnTouchesCancelled()
 void WinJXApp::OnKeyChar(int32_t character)
 {
     HandleKeyChar(character);
+}
+
+bool WinJXApp::TakeTypedCharacter(int32_t character)
+{
+    // The screens' text fields (the nickname's among them) take the keyboard while attached.
+    cocos2d::ui::TextField* field = cocos2d::ui::TextField::getAttachedField();
+    if (field == nullptr)
+        return false;
+    if (character == 8)
+        field->deleteBackward();
+    else if (character == 13)
+        field->detachWithIME();
+    else if (character >= 32)
+        field->insertText(WideToUtf8String(std::wstring(1, static_cast<wchar_t>(character))));
+    return true;
 }
 
 bool WinJXApp::HandleKeyChar(int32_t character)

@@ -8,6 +8,7 @@
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
@@ -17,8 +18,10 @@
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
+#include "game/net/NetAppServices.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/net/RequestEnvironment.h"
@@ -28,6 +31,9 @@
 namespace Tavo {
 
 namespace {
+
+// Every slot of the tournaments' telemetry is a text.
+constexpr int kTourEventTextSlot = 15;
 
 // The referee judges the loadout only from what it is told: the boost manager and the loadout
 // screen report each slot (114) and each new level (90), the rare-gem tracker the gem equipped or
@@ -77,8 +83,27 @@ private:
 
 } // namespace
 
+void WinJXApp::PrepareTournamentController()
+{
+    StartTournaments();
+}
+
+bool WinJXApp::AreTournamentsEnabled() const
+{
+    return mTournaments && mTournaments->GetController().IsTournamentsEnabled();
+}
+
+void WinJXApp::RefreshTournaments()
+{
+    if (mTournaments)
+        mTournaments->RefreshFromClientConfig();
+}
+
 void WinJXApp::StartTournaments()
 {
+    // The data layer's start-up may have made the feature already.
+    if (mTournaments)
+        return;
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())
         network = &NetworkServiceManager::GetInstance();
@@ -162,6 +187,21 @@ void WinJXApp::StartTournaments()
     // The tournament screens, and what they ask of the application.
     RegisterTourScreenReaders();
     GetTourScreenServices().networkAvailable = mServices.isNetworkReachable;
+    // A player without a name (or without a record yet) chooses a nickname on the first entry.
+    GetTourScreenServices().needsNickname = [this] {
+        PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+        const PlayerRecord* own = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return own == nullptr || own->mName.empty();
+    };
+    // The tournaments' telemetry (4110 actions, 4111 errors) goes to the custom tracking with its
+    // action, screen and tournament only: the device, user and session ids stay on the device.
+    SetTourEventSink([this](int eventType, const std::string& what, const std::string& screen,
+                            const std::string& tourId) {
+        if (mMetricsManager)
+            GetNetAppServices().TrackCustomEvent(eventType, {{kTourEventTextSlot, what},
+                                                             {kTourEventTextSlot, screen},
+                                                             {kTourEventTextSlot, tourId}});
+    });
     // The tutorial's unlock sets the profile flag the main menu reads too.
     GetTourScreenServices().tournamentsUnlocked = [] { return FeatureCalls::ProfileFlag("tournamentsunlocked"); };
     GetTourScreenServices().readRegistryNumber = [this](const std::string& name, int64_t& value) {
@@ -191,6 +231,7 @@ void WinJXApp::PlayLastGameReplay()
 
 void WinJXApp::StopTournaments()
 {
+    SetTourEventSink(nullptr);
     GetTourScreenServices() = TourScreenServices();
     mTourLoadoutRelay.reset();
     mTournaments.reset();

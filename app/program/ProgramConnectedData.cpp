@@ -235,6 +235,37 @@ public:
         metrics->SubmitReport();
     }
     std::string GetSessionId() const override { return SessionData::GetInstance().GetSessionId(); }
+    // The tournament feature is the application's: made at the data layer's start-up, asked for
+    // the server's switch and refreshed after each client configuration.
+    void PrepareTournamentController() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->PrepareTournamentController();
+    }
+    bool AreTournamentsEnabled() const override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr && app->AreTournamentsEnabled();
+    }
+    void RefreshTournaments() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->RefreshTournaments();
+    }
+    // The weekly leaderboard of a player without a social login: the application's offline
+    // opponents around the player, and a new week's best reported from nothing.
+    void ReplaceWithOfflineOpponents() override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (app != nullptr && player != nullptr)
+            app->PlaceAmongOfflineOpponents(*player);
+    }
+    void RunWeeklyStep() override { ReplaceWithOfflineOpponents(); }
+    void ResetUserReportHighScore() override
+    {
+        if (player != nullptr)
+            SetProgramReportHighScore(*player, 0);
+    }
     // The consent reports to the game server wait until the consent flow is over.
     bool IsConsentWrapperReady() const override { return consentFlowOver && consentFlowOver(); }
     bool RegistryBool(const std::string& key, bool fallback) const override
@@ -301,6 +332,8 @@ private:
 
 public:
     std::function<bool()> consentFlowOver;
+    // The player data the weekly hooks change.
+    PlayerDataCache* player = nullptr;
 };
 
 // The application's part of the account's deletion: the registry erased, the player records back
@@ -712,6 +745,7 @@ struct ProgramConnectedData::Parts {
         files.Init();
         configHost.SetAttributeReporter(&attributes);
         host.consentFlowOver = settings.consentFlowOver;
+        host.player = &player;
         player.GetUserReport().SetHost(&reportHost);
         player.AddSection(&profileSection);
         player.AddSection(&monetizationSection);
@@ -841,6 +875,15 @@ void ProgramConnectedData::Init()
     mParts->factory->SetCreator(SyncTask::UpdateLegalTrackers, [this, network](const SyncTaskArgs& args) {
         return std::make_unique<VXUpdateLegalTrackers>(network, mUrls, args.mArgument, &IsConsentGiven);
     });
+    // The nickname's verdict goes to the popup that sent it, as the result code itself.
+    mParts->factory->SetCreator(SyncTask::SetProfileName, [this, network](const SyncTaskArgs& args) {
+        return std::make_unique<VXSetUserProfileName>(
+            network, mUrls, args.mTexts.empty() ? std::string() : args.mTexts.front(),
+            [](int messageId, int32_t resultCode) {
+                if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+                    dispatcher->Send(messageId, reinterpret_cast<void*>(static_cast<intptr_t>(resultCode)));
+            });
+    });
     mParts->factory->SetCreator(SyncTask::RareGemShare, [this, network](const SyncTaskArgs& args) {
         return std::make_unique<VXRareGemShareTask>(network, mUrls, mShareGem, args.mTexts);
     });
@@ -950,6 +993,14 @@ void ProgramConnectedData::ApplyUsageSharing(bool enabled)
     SaveUserData(false);
     ApplyStatsSetting();
     SetTrackingEnabled(enabled);
+}
+
+bool ProgramConnectedData::StartRegisterUserName(const std::string& name)
+{
+    if (!mParts || !mParts->manager)
+        return false;
+    mParts->manager->StartRegisterUsernameSequence(name);
+    return true;
 }
 
 void ProgramConnectedData::QueueWalletSync(bool updateQuestProgress)

@@ -119,6 +119,7 @@ public:
     void RefreshAdSettings() override {}
     void StartUpdateLegalTrackers(int32_t reason) override;
     void QueueWalletSync(bool updateQuestProgress) override;
+    bool StartRegisterUserName(const std::string& name) override;
     IBoostRequests* AttachBoosts(BoostManager& boosts) override;
     void OnTerminate() override;
     void Shutdown() override;

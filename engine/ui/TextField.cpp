@@ -148,10 +148,26 @@ void TextField::releaseUpEvent()
     attachWithIME();
 }
 
+namespace {
+TextField* gKeyboardField = nullptr;
+}  // namespace
+
+TextField::~TextField()
+{
+    if (gKeyboardField == this) gKeyboardField = nullptr;
+}
+
+TextField* TextField::getAttachedField()
+{
+    return gKeyboardField;
+}
+
 void TextField::attachWithIME()
 {
     if (_attached) return;
+    if (gKeyboardField && gKeyboardField != this) gKeyboardField->detachWithIME();
     _attached = true;
+    gKeyboardField = this;
     report(EventType::ATTACH_WITH_IME);
 }
 
@@ -159,6 +175,7 @@ void TextField::detachWithIME()
 {
     if (!_attached) return;
     _attached = false;
+    if (gKeyboardField == this) gKeyboardField = nullptr;
     report(EventType::DETACH_WITH_IME);
 }
 

@@ -34,13 +34,18 @@ public:
     bool isPasswordEnabled() const { return _password; }
     void addEventListener(const ccTextFieldCallback& callback) { _fieldCallback = callback; }
 
+    // One field at a time takes the keyboard: attaching one detaches the field that had it.
     void attachWithIME();
     void didNotSelectSelf() { detachWithIME(); }
     void detachWithIME();
     bool isAttached() const { return _attached; }
+    // The field the keyboard types into now (null when none is attached).
+    static TextField* getAttachedField();
     // Keyboard input; ignored while detached. Bytes that are not valid UTF-8 are dropped.
     void insertText(const std::string& text);
     void deleteBackward();
+
+    ~TextField() override;
 
 protected:
     TextField() = default;

@@ -95,6 +95,9 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "key") {
             step.kind = InputStep::kKey;
             if (!ReadName(in, step.text) || step.text != "escape") return fail("key needs a key name: escape");
+        } else if (word == "type") {
+            step.kind = InputStep::kType;
+            if (!ReadName(in, step.text)) return fail("type needs a text without blanks");
         } else {
             return fail("unknown step \"" + word.substr(0, 40) + "\"");
         }

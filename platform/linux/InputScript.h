@@ -18,13 +18,15 @@ namespace Tavo {
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line
 //   key escape        a press of the Escape key, the desktop's back key
+//   type <text>       the characters typed on the keyboard, as the desktop's text input
+//                     passes them (a word without blanks)
 //   syncs <label>     print "file syncs <label>: <n> on the main thread", the count of file
 //                     flushes to the device the main thread made so far
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType };
     Kind kind = kFrames;
-    std::string text;  // view name, file name, key name or label
+    std::string text;  // view name, file name, key name, label or typed text
     float x = 0.0f, y = 0.0f;
     float toX = 0.0f, toY = 0.0f;  // where a swipe ends
     int count = 0;

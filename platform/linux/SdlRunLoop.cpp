@@ -235,6 +235,11 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     }
+    case InputStep::kType:
+        // The characters go the way the desktop's text input passes typed ones.
+        TypeText(step.text.c_str());
+        ++mStep;
+        break;
     case InputStep::kSyncs:
         std::printf("file syncs %s: %" PRIu64 " on the main thread\n", step.text.c_str(),
                     GetFileSyncCounts().mainThread);

@@ -263,4 +263,20 @@ TEST_F(EngineWidgetTest, TextFieldTakesKeyboardInputOnlyWhileAttachedWithinItsLi
     EXPECT_EQ(field->getString(), "Zo");
 }
 
+TEST_F(EngineWidgetTest, OneTextFieldAtATimeHasTheKeyboard)
+{
+    TextField* first = TextField::create("First", "font.ttf", 20);
+    TextField* second = TextField::create("Second", "font.ttf", 20);
+    scene->addChild(first);
+    scene->addChild(second);
+    EXPECT_EQ(TextField::getAttachedField(), nullptr);
+    first->attachWithIME();
+    EXPECT_EQ(TextField::getAttachedField(), first);
+    second->attachWithIME();
+    EXPECT_EQ(TextField::getAttachedField(), second);
+    EXPECT_FALSE(first->isAttached());
+    second->detachWithIME();
+    EXPECT_EQ(TextField::getAttachedField(), nullptr);
+}
+
 } // namespace engine_widget_touch_test

@@ -263,12 +263,13 @@ std::vector<Layout> LeaderboardLayouts()
 
 std::vector<ViewEntry> LeaderboardViews()
 {
-    const std::vector<std::pair<std::string, Value>> popup = {{"isPopup", true}, {"zDepth", std::string("Near")}};
     return {
         // Over the information screen that opens it.
         {"TieBreaker", "Scene_Tournament_Info_LB/Scene_TieBreaker.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
-        {"NameEntry", "Scene_Tournament/Scene_NameEntry.csb", "CommonState", popup},
+        // Over the information screen whose PLAY asks for it.
+        {"NameEntry", "Scene_Tournament/Scene_NameEntry.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };
 }
 

@@ -72,6 +72,7 @@ struct LeaderboardServices {
                                                                 std::numeric_limits<int32_t>::max()};
     // Unset: restricted, so no social login is offered.
     Tavo::Seam<bool()> ageRestricted{"LeaderboardServices::ageRestricted", true};
+    // Unset where the platform has no social login: the screens then hide their LOG IN entries.
     Tavo::Seam<void()> startSocialLogin{"LeaderboardServices::startSocialLogin"};
     Tavo::Seam<void(int32_t state)> setGameState{"LeaderboardServices::setGameState"};
     // Whether the player is logged in with the social network; unset: the player data's login.

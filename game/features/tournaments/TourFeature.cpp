@@ -314,8 +314,7 @@ void TourFeature::OnPokeMessage(int messageId)
 bool TourFeature::HandleMessage(int32_t messageId, void* payload)
 {
     if (messageId == TourMessages::kClientConfigReceived) {
-        m_clientConfigReceived = true;
-        if (m_controller->IsTournamentsEnabled()) m_controller->FetchTourConfigAndProgress(true);
+        RefreshFromClientConfig();
         return true;
     }
     const char* text = static_cast<const char*>(payload);
@@ -325,6 +324,14 @@ bool TourFeature::HandleMessage(int32_t messageId, void* payload)
     }
     m_controller->HandleMessage(messageId, text != nullptr ? std::string(text) : std::string());
     return true;
+}
+
+void TourFeature::RefreshFromClientConfig()
+{
+    m_clientConfigReceived = true;
+    if (!m_controller->IsTournamentsEnabled()) return;
+    if (m_controller->GetTourCatalogue().GetState() == TourCatalogue::kFetching) return;
+    m_controller->FetchTourConfigAndProgress(true);
 }
 
 bool TourFeature::SaveRoundReplay(const KruspCore::KruspLogic& engine, const ReplayHeader* assets)

@@ -104,6 +104,10 @@ public:
     // Message 29 (client configuration received) asks for the catalogue and the progress, when
     // tournaments are switched on; 58 and 61 go to the controller.
     bool HandleMessage(int32_t messageId, void* payload) override;
+    // The client configuration has arrived: the catalogue and the progress are asked for, when
+    // tournaments are switched on. Message 29 and the data layer's follow-ups of the
+    // configuration both lead here; a fetch already in flight is not asked for again.
+    void RefreshFromClientConfig();
 
     TourController& GetController() { return *m_controller; }
     TourLeaderboardController& GetLeaderboards() { return *m_leaderboards; }

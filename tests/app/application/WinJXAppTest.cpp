@@ -1251,3 +1251,42 @@ TEST_F(WinJXAppTest, TheServersTimeOnTheApplicationsClockIsTheTimeEveryFeatureRe
 }
 
 }  // namespace
+
+namespace {
+
+// A player whose data could not be loaded, and the weekly step of a player without a social
+// login: the records come down to the player's own, with the offline bots of last week's score.
+TEST(WinJXAppOfflineOpponentsTest, TheOfflineOpponentsReplaceThePlayersOtherRecords)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("winjxapp_offline_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    {
+        AppTest::AppRig rig(root.string(), true, nullptr, [](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+            services.readOfflineLeaderboard = [](std::string& text) {
+                text = "<r><Entry id='BotA' name='Bot A' minScore='900' maxScore='900'/>"
+                       "<Entry id='BotB' name='Bot B' minScore='700' maxScore='700'/></r>";
+                return true;
+            };
+        });
+        ASSERT_TRUE(rig.app->Run());
+        rig.app->Init();
+        Tavo::PlayerDataCache player{nullptr};
+        player.mRecords.clear();
+        Tavo::PlayerRecord& own = player.mRecords.emplace_back(player.GetCurrentUserId());
+        own.mName = "Velinor";
+        own.mHighScoreLastWeek = 1200;
+        player.mRecords.emplace_back("a-friend");
+        rig.app->PlaceAmongOfflineOpponents(player);
+        ASSERT_EQ(player.mRecords.size(), 3u);
+        EXPECT_EQ(player.mRecords[0].mId, player.GetCurrentUserId());
+        EXPECT_EQ(player.mRecords[0].mName, "Velinor");
+        EXPECT_EQ(player.mRecords[1].mId, "bota");
+        EXPECT_EQ(player.mRecords[1].mName, "Bot A");
+        EXPECT_EQ(player.mRecords[1].mHighScore, 900);
+        EXPECT_EQ(player.mRecords[2].mId, "botb");
+    }
+    std::filesystem::remove_all(root);
+}
+
+} // namespace

@@ -35,6 +35,8 @@ protected:
         // The tutorial's flows have unlocked the menu's features (the tournaments among them) for
         // this player: its runs keep their data in the player's folder.
         TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kFeaturesUnlocked);
+        // and chosen a nickname, so the tournament's entry goes straight to the round.
+        TavoProgramTest::WritePlayerName(mDir / "player" / "data", "Velinor");
         WriteServerWithoutFinishers();
     }
 

@@ -21,7 +21,11 @@ using TavoProgramTest::ShowsText;
 
 class GameModeChooserFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    GameModeChooserFlowTest() : ProgramFlowTest("gamemodechooserflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    GameModeChooserFlowTest() : ProgramFlowTest("gamemodechooserflow")
+    {
+        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+        mPlayerName = "Velinor";
+    }
 };
 
 TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTournamentLobby)

@@ -259,6 +259,9 @@ Script ReturningPlayer(const fs::path& folder)
         .Texts("tourchest");
     s("tap 320 900\nwait TourInfoAndLB\nframes 40\ntap 575 115\nframes 30");  // the cup's own information, its X
     s("tap 320 355\nwait TourInfoAndLB\nframes 40").Texts("tourinfo");
+    // The first entry asks for a nickname: its field, the name typed, OK; then JOIN again.
+    s("tap 320 825\nwait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10").Texts("nickname");
+    s("tap 320 530\nwait TourInfoAndLB\nframes 40");
     s("tap 320 825\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885");
     s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
     s("tap 355 210\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
@@ -335,6 +338,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
     EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Text_Rewards", "coins 500")) << "second: the silver tier";
     EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_EntryCost", "JOIN 100 coins"));
+    EXPECT_TRUE(ShowsText(returning.Read("nickname"), "Text_NameTitle", "CHOOSE A NICKNAME"));
     const std::string returningLog = Log("returning");
     EXPECT_NE(returningLog.find("round rules: the contest weekly-blitz's, 20 s"), std::string::npos);
     EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_EntryCost", "RETRY 25 coins"));

@@ -22,6 +22,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/net/UsageConsent.h"
@@ -76,7 +77,8 @@ inline std::vector<std::string> Joined(std::vector<std::string> first, const std
 // The default player's profile in the data folder, given to `change` and saved as it leaves it
 // (or only read, where `save` is false).
 inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
-                               const std::function<void(Tavo::GameProfileSetting&)>& change, bool save)
+                               const std::function<void(Tavo::GameProfileSetting&)>& change, bool save,
+                               const std::function<void(Tavo::PlayerDataCache&)>& changeData = nullptr)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
     ASSERT_TRUE(folders.Init());
@@ -93,6 +95,8 @@ inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
     // A player of an earlier run keeps the rest of the data.
     player.Load(player.GetCurrentUserId());
     change(profile);
+    if (changeData)
+        changeData(player);
     if (save)
         ASSERT_TRUE(player.Save());
 }
@@ -125,6 +129,18 @@ inline std::string RoundByStrokes(int passes)
     return script + "wait GameEnd\nframes 120\n";
 }
 
+// The default player's nickname in the data folder (the one the tournaments' first entry asks
+// for), its record made when it has none yet.
+inline void WritePlayerName(const std::filesystem::path& dataDir, const std::string& name)
+{
+    VisitPlayerProfile(
+        dataDir, [](Tavo::GameProfileSetting&) {}, true,
+        [&name](Tavo::PlayerDataCache& player) {
+            const Tavo::UserTracker users(player);
+            users.FindOrAddUser(users.GetUserId(), true)->mName = name;
+        });
+}
+
 class ProgramFlowTest : public ::testing::Test {
 protected:
     explicit ProgramFlowTest(const std::string& folder)
@@ -137,6 +153,8 @@ protected:
         std::filesystem::create_directories(mDir);
         if (!mProfileFlags.empty())
             WritePlayerProfileFlags(mDir / "data", mProfileFlags);
+        if (!mPlayerName.empty())
+            WritePlayerName(mDir / "data", mPlayerName);
         if (!mWithFeaturePromos)
             WriteConfigWithoutPromotions();
         std::string error;
@@ -329,6 +347,8 @@ protected:
     // The profile flags of the player the runs start with (none: a new player, who has not
     // answered the usage-sharing question).
     std::vector<std::string> mProfileFlags;
+    // The nickname the player has chosen before the runs (none: the first tournament entry asks).
+    std::string mPlayerName;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
 };

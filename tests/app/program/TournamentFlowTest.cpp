@@ -1,13 +1,17 @@
 // The tournaments as the player meets them, under Xvfb against the local game server: the
 // loadout screen's Play asks the tournament referee, which has heard every slot the player
 // equipped, whether the loadout meets the tournament's entry criteria; an ended tournament's
-// reward is claimed from the lobby, paid once by the server.
+// reward is claimed from the lobby, paid once by the server; a first entry asks for the nickname
+// the server keeps, and the tournaments' telemetry reaches the tracking without the player's ids.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -20,7 +24,11 @@ using TavoProgramTest::ShowsText;
 
 class TournamentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    TournamentFlowTest() : ProgramFlowTest("tournamentflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    TournamentFlowTest() : ProgramFlowTest("tournamentflow")
+    {
+        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+        mPlayerName = "Velinor";
+    }
 
     // The player's id on the local server, as the program's requests carry it.
     std::string PlayerId()
@@ -147,6 +155,82 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     EXPECT_TRUE(ShowsText(history, "RewardClaimed_Text", "Reward Claimed"));
     EXPECT_EQ(RewardClaims(), 1u);
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), before + 500);
+}
+
+// A player who has not chosen a nickname yet: the first entry of a tournament asks for one.
+class TournamentNicknameFlowTest : public TournamentFlowTest {
+protected:
+    TournamentNicknameFlowTest() { mPlayerName.clear(); }
+    size_t NameRequests() { return mLocal.Server().GetRequests("/events/storeName.php").size(); }
+};
+
+// CHAMPIONS, the Weekly Blitz card, its PLAY.
+constexpr const char* kWeeklyBlitzPlay = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+                                         "wait TourInfoAndLB\nframes 40\ntap 320 825\n";
+// The nickname popup's field, the name typed, its OK.
+constexpr const char* kTypeNickname = "wait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10\n";
+constexpr const char* kConfirmNickname = "tap 320 530\n";
+
+TEST_F(TournamentNicknameFlowTest, AFirstEntryAsksForANicknameWhichTheServerKeepsAndTheNextStartRemembers)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + kTypeNickname + "texts " + At("asked.txt") + "\nshot " +
+                         At("asked.png") + "\n" + kConfirmNickname +
+                         "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\n"),
+              "");
+    // Nothing was charged before the name: the popup came first, and the server took the name.
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("asked.txt")), "Text_NameTitle", "CHOOSE A NICKNAME"));
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return NameRequests() == 1; }));
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return ServerPlayer()["userName"].asString() == "Zorvik7"; }))
+        << ServerPlayer().toStyledString();
+
+    // After a restart the entry goes straight on: no popup, no second registration.
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + "wait HarvestView\nframes 20\n"), "");
+    EXPECT_EQ(NameRequests(), 1u);
+}
+
+// The tournaments' telemetry reaches the server's tracking (the consent given) with the action,
+// the screen and the tournament, and without the device's, the player's or the session's id.
+TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWithoutThePlayersIds)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The tracking posts each second (see the consent flow test).
+    Json::Value director;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
+    director["telemetryFreq"] = 1;
+    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    // Accept the terms, give no age; then the first entry, which asks for the nickname.
+    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+                         "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + std::string(kWeeklyBlitzPlay) +
+                         "wait NameEntry\nframes 600\n",
+                         "--ask-consent"),
+              "");
+    const std::string tracked =
+        TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FTUE_CREATE_PROFILE"});
+    std::vector<Json::Value> events;
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && node["eventValue01"].asString() == "FTUE_CREATE_PROFILE")
+            events.push_back(node);
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    std::istringstream lines(tracked);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value session;
+        if (TavoServer::ParseJson(line, session))
+            walk(session);
+    }
+    ASSERT_EQ(events.size(), 1u) << tracked.substr(0, 3000);
+    const Json::Value& event = events.front();
+    EXPECT_EQ(event["eventType"].asString(), "4110");
+    EXPECT_EQ(event["eventValue02"].asString(), "TOURNAMENT_FTUE");
+    EXPECT_EQ(event["eventValue03"].asString(), "weekly-blitz");
+    for (const char* slot : {"eventValue08", "eventValue09", "eventValue10"})
+        EXPECT_FALSE(event.isMember(slot)) << slot;
+    const std::string text = TavoServer::WriteJson(event);
+    for (const std::string& secret : PlayerSecrets())
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 }
 
 } // namespace

@@ -48,6 +48,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kSyncs);
     EXPECT_EQ(script.Steps()[0].text, "round-end");
+    ASSERT_TRUE(script.Parse("type Zorvik7\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kType);
+    EXPECT_EQ(script.Steps()[0].text, "Zorvik7");
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
@@ -58,7 +62,7 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4",
                                "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2",
                                "key",             "key enter",      "key escape escape",
-                               "syncs",           "syncs a b"};
+                               "syncs",           "syncs a b",      "type",           "type a b"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
@@ -30,8 +31,11 @@ void CSNameEntryPopup::LoadMembers()
     m_block = ageRestricted ? without : with;
     if (!m_block) return;
     if (!ageRestricted)
-        if (auto* login = LeaderboardChild<cocos2d::ui::Button>(m_block, "Btn_FBLogin"))
+        if (auto* login = LeaderboardChild<cocos2d::ui::Button>(m_block, "Btn_FBLogin")) {
+            // Where the application has no social login to start, its entry is not offered.
+            login->setVisible(static_cast<bool>(GetLeaderboardServices().startSocialLogin));
             login->addClickEventListener([this](cocos2d::Ref*) { OnSocialLoginClicked(); });
+        }
     m_block->setVisible(true);
     m_close = LeaderboardChild<cocos2d::ui::Button>(m_block, "Btn_Close");
     m_confirm = LeaderboardChild<cocos2d::ui::Button>(m_block, "Btn_CheckBox");
@@ -105,9 +109,15 @@ void CSNameEntryPopup::OnNameResult(int32_t code)
 {
     if (m_confirm) m_confirm->setEnabled(true);
     if (code == Nickname::kAccepted) {
-        if (PlayerDataCache* data = LeaderboardPlayerData())
-            if (PlayerRecord* current = UserTracker(*data).GetCurrentUser())
+        // The name the server took is the player's from now on: kept with the player data, so
+        // the next entry does not ask again (a player without a record gets one).
+        if (PlayerDataCache* data = LeaderboardPlayerData()) {
+            const UserTracker users(*data);
+            if (PlayerRecord* current = users.FindOrAddUser(users.GetUserId(), true)) {
                 current->mName = m_field ? m_field->getString() : std::string();
+                data->Save();
+            }
+        }
         Close();
         return;
     }

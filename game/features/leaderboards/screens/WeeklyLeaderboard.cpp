@@ -597,7 +597,8 @@ void CLSinglePlayerLeaderboard::UpdateLoginButtons()
 {
     const bool logged = SocialLoggedIn();
     if (m_loginBesideApple && logged) m_loginBesideApple->setVisible(false);
-    if (m_login) m_login->setVisible(!logged);
+    // Where the application has no social login to start, its entry is not offered.
+    if (m_login) m_login->setVisible(!logged && static_cast<bool>(GetLeaderboardServices().startSocialLogin));
     if (m_invite) m_invite->setVisible(logged);
 }
 

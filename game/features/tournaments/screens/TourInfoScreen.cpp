@@ -12,6 +12,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/TourReplay.h"
 #include "game/features/tournaments/screens/TourRewardCells.h"
@@ -31,6 +32,8 @@ const int32_t kInfoMessages[] = {TourMessages::kTourStateChanged, TourScreenMess
 constexpr int kBoostsGameState = 7;
 constexpr int kGameOverGameState = 10;
 constexpr int kMainMenuGameState = 6;
+// The leaderboards' nickname popup.
+constexpr const char* kNameEntryView = "NameEntry";
 
 std::string InfoText(const cocos2d::ui::Text* text)
 {
@@ -430,6 +433,13 @@ void CSTourInfoAndLB::OnPlay()
     TourFeature* feature = TourScreensFeature();
     if (!feature || !m_tour || m_costState != kCostPlay) return;
     ScreenServiceCalls::PostSound("Play_generic_tap");
+    // A first entry asks for the nickname the leaderboards show; nothing is charged until the
+    // player has one.
+    if (GetTourScreenServices().needsNickname()) {
+        CocosSceneManager::GetInstance()->ShowPopup(kNameEntryView, nullptr);
+        TrackTourAction("FTUE_CREATE_PROFILE", "TOURNAMENT_FTUE", m_tour->GetTourId());
+        return;
+    }
     if (!feature->GetReferee().IsValid()) {
         CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
         return;

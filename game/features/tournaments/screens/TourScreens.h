@@ -58,6 +58,9 @@ struct TourScreenServices {
     Tavo::Seam<void()> playCurrentTour{"TourScreenServices::playCurrentTour"};
     // Claims the reward of an ended tournament (unset: the card's claim does nothing).
     Tavo::Seam<void(const std::string& tourId)> claimReward{"TourScreenServices::claimReward"};
+    // Whether the player has yet to choose a nickname (no record, or a record without a name):
+    // a first entry asks for one before anything is charged. Unset: nobody is asked.
+    Tavo::Seam<bool()> needsNickname{"TourScreenServices::needsNickname", false};
     // Whether the network is there (unset: it is).
     std::function<bool()> networkAvailable;
     // Whether the tutorial has unlocked tournaments (unset: locked).

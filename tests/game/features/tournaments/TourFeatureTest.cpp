@@ -113,6 +113,22 @@ TEST_F(TourFeatureTest, TheClientConfigurationFetchesTheTournamentsAndTheTickMov
     EXPECT_EQ(feature->GetLeaderboards().GetLeaderboard("u1", "tour-1").GetRankOf("u1"), 6);
 }
 
+// Message 29 and the data layer's follow-up of the same configuration both ask for a refresh:
+// the second finds the fetch in flight and adds nothing, and the tournaments load once.
+TEST_F(TourFeatureTest, ASecondRefreshWhileTheFetchIsInFlightAsksForNothingMore)
+{
+    QZ::Messaging::GetDispatcher()->Send(Tavo::TourMessages::kClientConfigReceived, nullptr);
+    const size_t pending = feature->GetPendingTaskCount();
+    ASSERT_GT(pending, 0u);
+    feature->RefreshFromClientConfig();
+    EXPECT_EQ(feature->GetPendingTaskCount(), pending);
+    // Still fetching: the catalogue is not announced as loaded before its reply is in.
+    EXPECT_EQ(feature->GetController().GetTourCatalogue().GetState(), Tavo::TourCatalogue::kFetching);
+    ASSERT_TRUE(RunTasks());
+    EXPECT_EQ(feature->GetController().GetTourCatalogue().GetState(), Tavo::TourCatalogue::kLoaded);
+    EXPECT_EQ(feature->GetController().GetTourCatalogue().GetTours().size(), 3u);
+}
+
 TEST_F(TourFeatureTest, TournamentsSwitchedOffFetchNothing)
 {
     enabled = false;

@@ -305,6 +305,42 @@ TEST_F(LeaderboardScreensTest, AnAgeRestrictedPlayerGetsNoSocialLogin)
     EXPECT_FALSE(Find<cocos2d::Node>("NameEntry", "BlockWithFB")->isVisible());
 }
 
+// The social login's entry shows only where the application can start one (none on a desktop).
+TEST_F(LeaderboardScreensTest, TheNicknamePopupOffersTheSocialLoginOnlyWhereOneCanStart)
+{
+    ageRestricted = false;
+    for (const bool canStart : {false, true}) {
+        int started = 0;
+        Tavo::GetLeaderboardServices().startSocialLogin = nullptr;
+        if (canStart) Tavo::GetLeaderboardServices().startSocialLogin = [&started] { ++started; };
+        manager->ShowPopup("NameEntry");
+        Frames(30);
+        auto* login = Find<cocos2d::ui::Button>("NameEntry", "Btn_FBLogin");
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->isVisible(), canStart) << canStart;
+        if (canStart) {
+            Root<Tavo::CSNameEntryPopup>("NameEntry")->OnSocialLoginClicked();
+            EXPECT_EQ(started, 1);
+        }
+        manager->ClosePopup("NameEntry");
+        Frames(30);
+    }
+}
+
+// A player without a record yet gets one with the name the server accepted, kept in the player data.
+TEST_F(LeaderboardScreensTest, AnAcceptedNicknameGivesAPlayerWithoutARecordOne)
+{
+    players.cache.mRecords.clear();
+    manager->ShowPopup("NameEntry");
+    Frames(30);
+    auto* popup = Root<Tavo::CSNameEntryPopup>("NameEntry");
+    ASSERT_NE(popup, nullptr);
+    popup->GetNameField()->setString("Gemma");
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kNameResult, nullptr);
+    ASSERT_NE(players.FindCurrent(), nullptr);
+    EXPECT_EQ(players.FindCurrent()->mName, "Gemma");
+}
+
 TEST_F(LeaderboardScreensTest, RivalChangesAskFirstRespectTheLimitAndCoverTheRequest)
 {
     RivalController rivals;

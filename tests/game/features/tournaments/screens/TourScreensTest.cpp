@@ -120,6 +120,7 @@ protected:
         MakeFeature();
         Tavo::GetTourScreenServices() = Tavo::TourScreenServices();
         Tavo::GetTourScreenServices().playCurrentTour = [this] { ++rounds; };
+        Tavo::GetTourScreenServices().needsNickname = [this] { return nameless; };
         LoadTournaments();
         ASSERT_EQ(feature->GetController().GetTourCatalogue().GetTours().size(), 4u);
 
@@ -140,6 +141,8 @@ protected:
             ViewJson("OutofCurrency", "Common/Scene_OutOfCurrency.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
+            ViewJson("NameEntry", "Scene_Tournament/Scene_NameEntry.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
         }));
         manager->GoToScene("Lobby", false);
@@ -226,6 +229,7 @@ protected:
     std::unique_ptr<Tavo::TourFeature> feature;
     CocosSceneManager* manager = nullptr;
     int rounds = 0;
+    bool nameless = false;
     int gameState = 6;
     std::unique_ptr<KruspCore::KruspLogic> roundEngine = KruspTest::MakeRoundEngine(1500);
 };
@@ -399,6 +403,29 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     Frames(2);
     EXPECT_EQ(rounds, 2);
     EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
+}
+
+// A player without a nickname is asked for one first: Play opens the nickname popup over the
+// information screen and charges nothing until the player has a name.
+TEST_F(TourScreensTest, PlayAsksAPlayerWithoutANicknameForOneBeforeAnyCharge)
+{
+    nameless = true;
+    TapLastCard();
+    ASSERT_TRUE(feature->GetReferee().IsValid());
+    Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
+    currencies.SetBalance(0, 100);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(30);
+    EXPECT_TRUE(manager->IsPopupQueued("NameEntry"));
+    EXPECT_EQ(rounds, 0);
+    EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 100);
+    manager->ClosePopup("NameEntry");
+    Frames(30);
+
+    nameless = false;
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(2);
+    EXPECT_EQ(rounds, 1);
 }
 
 // Without the application's round nothing starts, so Play charges nothing and says why in the log.
