@@ -7,6 +7,7 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
+#include "game/screens/common/ToasterManager.h"
 #include "app/program/ProgramUserReport.h"
 
 namespace Tavo {
@@ -78,10 +79,12 @@ public:
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetLeaderboards().ApplyScoreVerdict(tourId, state == kRejectedVerdict, reason, leaderboard);
     }
-    // The quest progress the reported rounds made (the quest board reads it while it is closed).
+    // The quest progress the reported rounds made (the quest board reads it while it is closed),
+    // and the toasters that tell the player of it.
     void ReadSharedReplyParts(const StructuredData& reply) override
     {
         VKQFeature::ReadReplyProgress(reply);
+        ToasterManager::GetInstance()->AddToasters(&reply);
     }
 
 private:
