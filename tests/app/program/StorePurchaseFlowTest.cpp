@@ -74,7 +74,9 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     EXPECT_EQ(FirstText(bought, "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(bought, "Text_Coin"), "7,000");
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("bought.png"), picture));
-    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(150, 560), 0x28A046)) << std::hex << picture.At(150, 560);
+    // Its one OK in the middle of the panel, and no Cancel beside it.
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(320, 560), 0x28A046)) << std::hex << picture.At(320, 560);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(450, 560), 0x285AAA)) << std::hex << picture.At(450, 560);
 
     // OK closes the popup over the store, which stays open with the new balance.
     const auto after = ReadScreenTexts(At("after.txt"));
