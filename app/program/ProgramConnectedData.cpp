@@ -21,6 +21,7 @@
 #include "TavoAppFramework/files/FileDriver.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/CrashReport.h"
+#include "app/application/SharedReplyParts.h"
 #include "game/features/store/LastMonetizationDateSection.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
@@ -1136,7 +1137,7 @@ IBoostRequests* ProgramConnectedData::AttachBoosts(BoostManager& boosts)
     identity.corvaneId = [this] { return mParts->identity.Get(); };
     identity.vendorId = [] { return GetRequestDeviceId(); };
     identity.gamesPlayed = [this] { return mParts->player.mCounters.mGamesPlayed; };
-    identity.sharedReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    identity.sharedReplyParts = [](const StructuredData& reply) { ReadSharedReplyParts(reply); };
     mParts->boostHost = std::make_unique<BoostNetHost>(boosts, std::move(identity));
     RegisterBoostTasks(*mParts->factory, network, mUrls, *mParts->boostHost, boosts);
     IHttpDriver* http = mSettings.http;

@@ -1,13 +1,12 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/WinJXApp.h"
+#include "app/application/SharedReplyParts.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/RateMyAppManager.h"
-#include "game/features/quests/VKQFeature.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
-#include "game/screens/common/ToasterManager.h"
 #include "app/program/ProgramUserReport.h"
 
 namespace Tavo {
@@ -83,8 +82,7 @@ public:
     // and the toasters that tell the player of it.
     void ReadSharedReplyParts(const StructuredData& reply) override
     {
-        VKQFeature::ReadReplyProgress(reply);
-        ToasterManager::GetInstance()->AddToasters(&reply);
+        ReadSharedReplyParts(reply);
     }
 
 private:
