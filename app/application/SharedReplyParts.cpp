@@ -5,7 +5,7 @@
 
 namespace Tavo {
 
-void ReadSharedReplyParts(const StructuredData& reply)
+void ReadQuestProgressAndToasters(const StructuredData& reply)
 {
     VKQFeature::ReadReplyProgress(reply);
     ToasterManager::GetInstance()->AddToasters(&reply);

@@ -8,6 +8,6 @@
 
 namespace Tavo {
 
-void ReadSharedReplyParts(const StructuredData& reply);
+void ReadQuestProgressAndToasters(const StructuredData& reply);
 
 } // namespace Tavo

@@ -80,7 +80,7 @@ void WinJXApp::StartSpinBoard()
     spin.isNetworkReachable = mServices.isNetworkReachable;
     // The parts of a claim reply other features own: its toasters, quest and boost progress.
     services.sharedClaimReplyParts = [playerData](const StructuredData& reply) {
-        ReadSharedReplyParts(reply);
+        ReadQuestProgressAndToasters(reply);
         PlayerDataCache* data = playerData();
         if (data && reply.Find("$.user_boostsV2_progress")) {
             data->ReadBoostsV2Progress(reply);

@@ -145,7 +145,7 @@ void WinJXApp::StartStore()
         mAds->watchTracker.SetFreeStoreCount(adsWatched);
         mAds->watchTracker.SetPending(adType, canWatch);
     };
-    services.readQuestProgress = [](const StructuredData& reply) { ReadSharedReplyParts(reply); };
+    services.readQuestProgress = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     WireStoreReports(services, *data);
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;

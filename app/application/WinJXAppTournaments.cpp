@@ -98,7 +98,7 @@ void WinJXApp::StartTournaments()
     };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
     services.isNetworkReachable = mServices.isNetworkReachable;
-    services.sharedReplyParts = [](const StructuredData& reply) { ReadSharedReplyParts(reply); };
+    services.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     services.gameState = [this] { return GetGameState(); };
     services.setGameState = [this](int state) { SetGameState(state); };
     services.trackerUserId = [this] {

@@ -1137,7 +1137,7 @@ IBoostRequests* ProgramConnectedData::AttachBoosts(BoostManager& boosts)
     identity.corvaneId = [this] { return mParts->identity.Get(); };
     identity.vendorId = [] { return GetRequestDeviceId(); };
     identity.gamesPlayed = [this] { return mParts->player.mCounters.mGamesPlayed; };
-    identity.sharedReplyParts = [](const StructuredData& reply) { ReadSharedReplyParts(reply); };
+    identity.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     mParts->boostHost = std::make_unique<BoostNetHost>(boosts, std::move(identity));
     RegisterBoostTasks(*mParts->factory, network, mUrls, *mParts->boostHost, boosts);
     IHttpDriver* http = mSettings.http;

@@ -82,7 +82,7 @@ public:
     // and the toasters that tell the player of it.
     void ReadSharedReplyParts(const StructuredData& reply) override
     {
-        ReadSharedReplyParts(reply);
+        ReadQuestProgressAndToasters(reply);
     }
 
 private:
