@@ -9,13 +9,13 @@
 #include "game/ads/controller/AdController.h"
 #include "game/ads/metrics/MetricsWrapper.h"
 #include "app/application/CrashReport.h"
+#include "app/application/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/RareGemInventory.h"
 #include "game/data/UserTracker.h"
-#include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
 #include "game/features/spinboard/screens/SpinBoardScreenSupport.h"
@@ -29,7 +29,6 @@
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
-#include "game/screens/common/ToasterManager.h"
 
 namespace Tavo {
 
@@ -78,8 +77,7 @@ void WinJXApp::StartSpinBoard()
     spin.isNetworkReachable = mServices.isNetworkReachable;
     // The parts of a claim reply other features own: its toasters, quest and boost progress.
     services.sharedClaimReplyParts = [playerData](const StructuredData& reply) {
-        if (ToasterManager* toasters = ToasterManager::GetInstance()) toasters->AddToasters(&reply);
-        VKQFeature::ReadReplyProgress(reply);
+        ReadQuestProgressAndToasters(reply);
         PlayerDataCache* data = playerData();
         if (data && reply.Find("$.user_boostsV2_progress")) {
             data->ReadBoostsV2Progress(reply);

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
+#include "app/application/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
@@ -16,7 +17,6 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
-#include "game/features/quests/VKQFeature.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
@@ -145,7 +145,7 @@ void WinJXApp::StartStore()
         mAds->watchTracker.SetFreeStoreCount(adsWatched);
         mAds->watchTracker.SetPending(adType, canWatch);
     };
-    services.readQuestProgress = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    services.readQuestProgress = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     WireStoreReports(services, *data);
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;

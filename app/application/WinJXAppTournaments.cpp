@@ -3,6 +3,7 @@
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/CrashReport.h"
+#include "app/application/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/support/DeletionHelperManager.h"
@@ -17,7 +18,6 @@
 #include "game/features/raregems/RareGemTracker.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
-#include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
@@ -120,7 +120,7 @@ void WinJXApp::StartTournaments()
     services.clock = [this] { return GetAppClock(); };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
     services.isNetworkReachable = mServices.isNetworkReachable;
-    services.sharedReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    services.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     services.gameState = [this] { return GetGameState(); };
     services.setGameState = [this](int state) { SetGameState(state); };
     services.trackerUserId = [this] {

@@ -21,7 +21,9 @@
 #include "TavoAppFramework/files/FileDriver.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/CrashReport.h"
+#include "app/application/SharedReplyParts.h"
 #include "game/features/store/LastMonetizationDateSection.h"
+#include "game/screens/common/ToasterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/net/requests/MessageCenterTasks.h"
 #include "game/ads/targeting/AdTargetingProviders.h"
@@ -197,6 +199,27 @@ public:
     {
         if (mFetchProductList)
             mFetchProductList();
+    }
+    // The application's screen state (a log-out in the loadout goes back to the main menu, one
+    // during a round waits for its end).
+    int32_t GetGameState() const override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr ? app->GetGameState() : 0;
+    }
+    // The changes the server has not been told of live with the accounts; a switch to the
+    // default user carries them over.
+    int64_t GetUnreportedDelta(int type) const override { return CurrencyManager::GetInstance().GetCurrencyDelta(type); }
+    void SetUnreportedDelta(int type, int64_t amount) override
+    {
+        CurrencyManager::GetInstance().SetCurrencyDelta(type, amount);
+    }
+    // A player who leaves takes their inbox's unread marks with them.
+    void ResetMessageCenterUnread() override
+    {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        if (MessageCenterConfig* config = center != nullptr ? center->GetConfig() : nullptr)
+            config->ResetForSignOut();
     }
     std::string GetCorvaneId() const override { return mIdentity.Get(); }
     std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
@@ -505,6 +528,9 @@ public:
     }
     // The feature promotions (".featurePromo") go to the running live operations.
     void ReadFeaturePromotions(const StructuredData& reply) override { ApplyLiveOpsClientConfig(reply); }
+    // The toasters' priorities and queue sizes (".toasterConfig"): without them every server
+    // toaster is dropped.
+    void ReadToasters(const StructuredData& reply) override { ToasterManager::GetInstance()->ReadToasterConfig(&reply); }
     void ApplyDailyChallengeConfig(const StructuredData* reply) override
     {
         if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
@@ -1214,7 +1240,7 @@ IBoostRequests* ProgramConnectedData::AttachBoosts(BoostManager& boosts)
     identity.corvaneId = [this] { return mParts->identity.Get(); };
     identity.vendorId = [] { return GetRequestDeviceId(); };
     identity.gamesPlayed = [this] { return mParts->player.mCounters.mGamesPlayed; };
-    identity.sharedReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    identity.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     mParts->boostHost = std::make_unique<BoostNetHost>(boosts, std::move(identity));
     RegisterBoostTasks(*mParts->factory, network, mUrls, *mParts->boostHost, boosts);
     IHttpDriver* http = mSettings.http;

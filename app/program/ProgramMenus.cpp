@@ -6,6 +6,8 @@
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
@@ -69,6 +71,16 @@ void ProgramMenus::Install()
     f.setGameState = [this](int state) { mApp.SetGameState(state); };
     f.proceedToPreGame = [this](int mode) { mApp.ProceedToPreGame(mode); };
     InstallRoundExits(f, mApp, mScreens);
+    // Until the tutorial starts (and in a run without it) no flow runs; once it has started it
+    // answers these itself.
+    f.isTutorialFlowRunning = [] {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->IsFlowRunning();
+    };
+    f.currentTutorialFlow = [] {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->GetCurrentFlow() != nullptr ? ftue->GetCurrentFlow()->GetName() : std::string();
+    };
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
     f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };
     InstallSettingsHooks(f, mApp, ProgramLinks::Defaults());
@@ -164,6 +176,15 @@ void ProgramMenus::Install()
         return gems != nullptr && gems->IsSocialLoggedIn();
     };
 
+    // Server links (a toaster's) run through the interstitial actions; a word none knows is
+    // refused and runs nothing.
+    f.canExecuteAction = [](const std::string& command) {
+        return InterstitialActionRegistry::GetInstance().CanExecuteAction(command);
+    };
+    f.executeAction = [](const std::string& command) {
+        if (!InterstitialActionRegistry::GetInstance().ExecuteAction(command))
+            ConnectionLog::LogInfo(__LINE__, "Menus", "the link did not run: " + command.substr(0, 80));
+    };
     InstallConsentServices(f, mApp);
 
     GetMainMenuServices() = MainMenuServices();
@@ -199,6 +220,11 @@ void ProgramMenus::Install()
                                                  std::function<void()> toTournaments) {
         if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
             chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
+    };
+    // Quest toasters show only while the server switches quests on.
+    f.isQuestsEnabled = [] {
+        VKQFeature* quests = VKQFeature::GetInstance();
+        return quests != nullptr && quests->GetController().IsQuestsEnabled();
     };
     // Once a day the quest board opens by itself from the main menu while a task is unfinished.
     GetMainMenuServices().tryOpenQuestBoard = [] {

@@ -1,15 +1,22 @@
 #include "app/program/ProgramRoundExits.h"
 
+#include <memory>
+#include <string>
+
+#include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramFinishers.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ShellScreens.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "game/features/dailychallenge/DailyChallenge.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
 
 namespace Tavo {
 
@@ -35,6 +42,30 @@ ProgramDailyChallenge* RunningDailyChallenge()
 {
     ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
     return challenge != nullptr && challenge->IsRunning() ? challenge : nullptr;
+}
+
+// The offer and the loadout are popups of the menu's scene: asked for while the round's scene is
+// still being replaced they would go with it, so they are asked for once the main menu is up.
+// The watch ends there, or after a bound (the player then finds the main menu, whose Play leads
+// the same way).
+void ProceedToPreGameOnceTheMenuIsUp(WinJXApp& app)
+{
+    static const std::string kKey = "RestartRoundPreGame";
+    constexpr int kMostFrames = 60 * 60;
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    scheduler->unschedule(kKey, &app);
+    auto frames = std::make_shared<int>(0);
+    scheduler->schedule(
+        [&app, frames, scheduler](float) {
+            const CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+            const bool menuUp = scenes != nullptr && !scenes->IsTransitionBusy() && scenes->GetPhase() == 0 &&
+                                app.GetGameState() == kStateMainMenu && scenes->GetTopViewName() == "MainMenu";
+            if (menuUp)
+                app.ProceedToPreGame(0);
+            if (menuUp || ++*frames > kMostFrames)
+                scheduler->unschedule(kKey, &app);
+        },
+        &app, 0.0f, false, kKey);
 }
 
 } // namespace
@@ -63,11 +94,8 @@ void InstallRoundExits(FeatureServices& f, WinJXApp& app, ShellScreens& screens)
             app.SetGameState(6);
             OpenDailyChallengeFromMenu(app);
         } else if (FeatureCalls::ProfileFlag("harvestAndInventoryUnlocked")) {
-            // The offer and the loadout are popups of the menu's scene: the round's goes first.
-            // (They do not show yet when asked for in the same step as the menu's scene: the
-            // player then finds the main menu, whose Play leads the same way.)
             app.SetGameState(6);
-            app.ProceedToPreGame(0);
+            ProceedToPreGameOnceTheMenuIsUp(app);
         } else {
             app.SetGameState(6);
         }

@@ -1,8 +1,8 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/WinJXApp.h"
+#include "app/application/SharedReplyParts.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/RateMyAppManager.h"
-#include "game/features/quests/VKQFeature.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/RequestSpec.h"
@@ -78,10 +78,11 @@ public:
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetLeaderboards().ApplyScoreVerdict(tourId, state == kRejectedVerdict, reason, leaderboard);
     }
-    // The quest progress the reported rounds made (the quest board reads it while it is closed).
+    // The quest progress the reported rounds made (the quest board reads it while it is closed),
+    // and the toasters that tell the player of it.
     void ReadSharedReplyParts(const StructuredData& reply) override
     {
-        VKQFeature::ReadReplyProgress(reply);
+        ReadQuestProgressAndToasters(reply);
     }
 
 private:

@@ -175,6 +175,12 @@ void ShellScreens::InitAndRunFirstScene()
         const StoreController* store = StoreController::GetInstance();
         return (ftue && ftue->IsFlowRunning()) || (store && store->IsPurchaseInProgress());
     };
+    // The scene manager's start asks the tutorial to choose its flow anew; before the tutorial
+    // has started there is none to choose (it chooses when it starts, on the first frame).
+    services.reevaluateTutorial = [] {
+        if (FTUEManager* ftue = FTUEManager::GetInstance())
+            ftue->OnViewsLoaded();
+    };
     // The start-up loading screen starts the menu music and, once done, tells the application
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };

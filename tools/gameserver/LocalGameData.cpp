@@ -52,6 +52,11 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "adFrequency": {"freeCoins": {"spender": "0", "nonSpender": 0}},
   "legalTrackers": {"usageShare": 1},
   "ftue": {"flows": []},
+  "toasterConfig": {"toasterTypes": [{"type": "missionCompleted", "priority": 0}, {"type": "taskCompleted", "priority": 1},
+      {"type": "threasholdProgressMet", "priority": 2}, {"type": "targetMissed", "priority": 3},
+      {"type": "miscellaneous", "priority": 4}],
+    "toasterGroups": [{"featureGroup": "VKQ", "priority": 0, "maxCount": 3}, {"featureGroup": "GE", "priority": 1, "maxCount": 3},
+      {"featureGroup": "GEP", "priority": 2, "maxCount": 3}, {"featureGroup": "miscellaneous", "priority": 3, "maxCount": 2}]},
   "first_spin": false,
   "adCapData": {"freeCoins": {"count": "0"}},
   "coin_bonus": {"coins": 0},
@@ -125,6 +130,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
+        // The toasters the replies named under "replies" carry, each once to a player: the quest
+        // board's welcome rides on the first user report and opens the board.
+        {"toasters.json", R"({"toasters": [{"id": "quest-welcome", "heading": "YOUR QUEST AWAITS!", "type": "miscellaneous",
+  "featureGroup": "VKQ", "deepLink": "openvkq", "replies": ["updateUser"]}]})"},
         {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": []})"},
         // The message center's lists by tab name ("pokes" in config.json); texts for tabs whose
         // content type is 1 are the messages' descriptions.

@@ -110,6 +110,10 @@ ServerReply PurchaseSpinBoardProduct(LocalRequest& request, const Json::Value& p
 // the running quest's first open page.
 void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson, Json::Value& player);
 
+// The toasters of "toasters.json" that ride on the reply named (each lists its "replies":
+// "updateUser", "manageBoost"), in the client's form (without that list): each goes to a player
+// once, which the player's "toastersSent" records.
+Json::Value TakeToasters(LocalRequest& request, const std::string& reply);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.

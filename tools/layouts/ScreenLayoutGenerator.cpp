@@ -168,9 +168,9 @@ Layout GenericPopup()
     panel.Add(ButtonNode("Btn_Yes_GDPR", "Text_YES_Button", "Ja", 140, 60, 180, 70, kYesGreen).Set("visible", false));
     panel.Add(ButtonNode("Btn_No_GDPR", "Text_NO_Button", "Nein", 360, 60, 180, 70, kNoRed).Set("visible", false));
     layout.root.Add(std::move(panel));
-    // The two-button animation ends on its own last frame: ending on the German consent's first
-    // frame, it showed that variant's buttons.
-    layout.animations = {{"animation_1_button", 0, 10}, {"animation_2_button", 10, 19}, {"animation_3_GDPR", 20, 30}};
+    // Each variant ends on its own last frame: ending on the next variant's first frame, it
+    // showed that variant's buttons (a Cancel beside the lone OK, "Ja"/"Nein" for two buttons).
+    layout.animations = {{"animation_1_button", 0, 9}, {"animation_2_button", 10, 19}, {"animation_3_GDPR", 20, 30}};
     auto visibleTrack = [](const std::string& node, bool one, bool two, bool three) {
         return Track{node, "visible", {{0, one}, {10, two}, {20, three}}};
     };

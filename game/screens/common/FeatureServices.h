@@ -123,7 +123,8 @@ struct FeatureServices {
     Tavo::Seam<void()> showOfferwall{"FeatureServices::showOfferwall"};
     Tavo::Seam<void(const std::string& category, const std::string& action, const std::string& label, int value)>
         sendAdMetric{"FeatureServices::sendAdMetric"};
-    Tavo::Seam<bool()> canExecuteAction{"FeatureServices::canExecuteAction"};  // the interstitial-action registry
+    // The interstitial-action registry: whether it runs the command, and running it.
+    Tavo::Seam<bool(const std::string& command)> canExecuteAction{"FeatureServices::canExecuteAction"};
     Tavo::Seam<void(const std::string& command)> executeAction{"FeatureServices::executeAction"};
 };
 

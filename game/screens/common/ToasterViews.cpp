@@ -212,7 +212,7 @@ void ToasterView::OnTap()
     ToasterManager::GetInstance()->DismissCurrentToaster();
     // Only the commands the interstitial-action registry knows run; others just dismiss.
     const FeatureServices& services = GetFeatureServices();
-    if (services.canExecuteAction() && services.executeAction.Wired()) {
+    if (services.canExecuteAction(link) && services.executeAction.Wired()) {
         CocosSceneManager::GetInstance()->CloseAllPopups();
         services.executeAction(link);
     }

@@ -44,9 +44,9 @@ TEST_F(ForcedUpdateFlowTest, TheServersForcedUpdateShowsThePromptAgainUntilThePl
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string options = "--url-opener '" + At("opener.sh") + "'";
-    // UPDATE at (210, 570); Play below the prompt at (320, 660).
+    // UPDATE at (320, 570); Play below the prompt at (320, 660).
     const std::string failure =
-        RunProgram("wait GenericPopup\nframes 30\ntexts " + At("prompt.txt") + "\ntap 210 570\nframes 30\n"
+        RunProgram("wait GenericPopup\nframes 30\ntexts " + At("prompt.txt") + "\ntap 320 570\nframes 30\n"
                    "wait GenericPopup\nframes 30\ntexts " + At("again.txt") + "\ntap 320 660\nframes 90\n"
                    "wait GenericPopup\ntexts " + At("played.txt") + "\n",
                    options);
@@ -78,7 +78,7 @@ TEST_F(ForcedUpdateFlowTest, APlainHttpStoreAddressIsReplacedByTheGamesOwnStoreP
     std::ofstream(mDir / "server" / "data" / "upgrade.json")
         << R"({"minimumVersion": 2000000000, "message": "Update now.",)"
            R"( "app_url": "http://store.vantrelle.example/apps/vantrelle-krusp"})";
-    ASSERT_EQ(RunProgram("wait GenericPopup\nframes 30\ntap 210 570\nframes 30\nwait GenericPopup\n",
+    ASSERT_EQ(RunProgram("wait GenericPopup\nframes 30\ntap 320 570\nframes 30\nwait GenericPopup\n",
                          "--url-opener '" + At("opener.sh") + "'"),
               "");
     const std::string kOwnPage = Tavo::UpdateDialogManager::kDefaultStoreUrl;

@@ -57,7 +57,7 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
                                // success popup's OK, Close
                                "\ntap 297 40\nwait Store\nframes 30\ntexts " + At("store.txt") +
                                "\ntap 515 360\nwait StandaloneProductInfo\nframes 30\ntap 320 600\nwait GenericPopup\nframes 40\ntexts " + At("storead.txt") +
-                               "\ntap 210 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
+                               "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
                                // SPIN, the board's free spin, CLAIM: no spin is left
                                "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
                                "\ntap 320 580\nframes 240\ntexts " + At("packs.txt") + "\n";
@@ -162,7 +162,7 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
             c.told == nullptr
                 ? "frames 120\ntexts " + At(folder + "/watched.txt") + "\ntap 440 630\n"  // BANK IT
                 : "wait GenericPopup\nframes 20\ntexts " + At(folder + "/told.txt") +
-                      "\ntap 210 570\nwait OfferWallPopup\nframes 10\ntap 320 680\n";  // OK, then CANCEL
+                      "\ntap 320 570\nwait OfferWallPopup\nframes 10\ntap 320 680\n";  // OK, then CANCEL
         std::string failure = Run({folder, consent + after + "wait MainMenu\nframes 120\ntexts " +
                                                At(folder + "/menu1.txt") + "\n", "--ask-consent"});
         ASSERT_TRUE(failure.empty()) << failure;

@@ -244,7 +244,7 @@ Script ReturningPlayer(const fs::path& folder)
     // stand-in store's payment and the success popup's OK; the store's Close.
     s("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 320 460");
     s("wait Store\nframes 30").Texts("store")("tap 515 515\nwait GenericPopup\nframes 40").Texts("bought");
-    s("tap 210 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 30");
+    s("tap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 30");
     // SPIN, the board's free spin, CLAIM in the reward popup, the board's X.
     s("tap 240 830\nwait SpinBoard\nframes 60").Texts("spin")("tap 320 760\nwait SpinBoardReward\nframes 90").Texts("spinreward");
     s("tap 320 580\nframes 200\ntap 600 40\nwait MainMenu\nframes 30");

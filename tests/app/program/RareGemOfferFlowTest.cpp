@@ -122,6 +122,23 @@ TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWith
     EXPECT_EQ(output.find("unwired: FeatureServices::quitRound"), std::string::npos) << output;
 }
 
+// RESTART on the pause screen, for a player with the item box, leads into the next round's
+// pre-game: the gem is offered again, from a wallet that paid the abandoned round's gem.
+TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenWithTheItemBoxOffersTheGemAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("zuvevadod", 300, false);
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+    Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
+        "wait PauseMenu\nframes 10\ntap 150 595\n"       // RESTART
+        "wait GenericPopup\nframes 20\ntap 210 570\n"    // YES
+        "wait HarvestView\nframes 20\ntexts " + File("offer2.txt") + "\n");
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer2.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "ZUVEVADOD") << "offered again";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "700")) << "the wallet after the abandoned round";
+}
+
 // RESTART on the pause screen, for a player who has no item box yet, goes back to the main menu,
 // from a wallet that paid the abandoned round's gem.
 TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenBeforeTheItemBoxLeadsToTheMenu)

@@ -38,7 +38,7 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
                                "wait Store\nframes 30\nshot " + At("store.png") + "\ntexts " + At("store.txt") +
                                "\ntap 515 515\n"  // the price of the first coin pack (under the free coins), "Chest of coins"
                                "wait GenericPopup\nframes 40\nshot " + At("bought.png") + "\ntexts " + At("bought.txt") +
-                               "\ntap 210 570\n"  // OK
+                               "\ntap 320 570\n"  // OK
                                "wait Store\nframes 10\ntexts " + At("after.txt") +
                                "\ntap 320 895\n"  // the store's Close
                                "wait MainMenu\nframes 20\nshot " + At("menu2.png") + "\ntexts " + At("menu2.txt") + "\n";
@@ -74,7 +74,9 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     EXPECT_EQ(FirstText(bought, "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(bought, "Text_Coin"), "7,000");
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("bought.png"), picture));
-    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(150, 560), 0x28A046)) << std::hex << picture.At(150, 560);
+    // Its one OK in the middle of the panel, and no Cancel beside it.
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(320, 560), 0x28A046)) << std::hex << picture.At(320, 560);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(450, 560), 0x285AAA)) << std::hex << picture.At(450, 560);
 
     // OK closes the popup over the store, which stays open with the new balance.
     const auto after = ReadScreenTexts(At("after.txt"));
@@ -112,7 +114,7 @@ std::string KeptTransactions(const fs::path& dataDir)
 std::string BuyFirstCoinPack(const std::string& bought, const std::string& menu)
 {
     return "wait MainMenu\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
-           "wait GenericPopup\nframes 40\ntexts " + bought + "\ntap 210 570\nwait Store\nframes 10\ntap 320 895\n"
+           "wait GenericPopup\nframes 40\ntexts " + bought + "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\n"
            "wait MainMenu\nframes 20\ntexts " + menu + "\n";
 }
 
@@ -164,7 +166,7 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
             << "standin-store 1\ntag 0a1b2c3d\nnext 2\nopen STANDIN-0a1b2c3d-000001 com.krusp.match3.coins.large\n";
     }
     std::string failure = RunProgram("wait MainMenu\nframes 20\nwait GenericPopup\nframes 40\ntexts " +
-                                     At("restored.txt") + "\ntap 210 570\nwait MainMenu\nframes 20\ntexts " +
+                                     At("restored.txt") + "\ntap 320 570\nwait MainMenu\nframes 20\ntexts " +
                                      At("menu1.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;
     const auto restored = ReadScreenTexts(At("restored.txt"));

@@ -82,9 +82,12 @@ TEST_F(CommonScreensTest, GenericPopupButtonsAndVariants)
         auto* button = dynamic_cast<cocos2d::ui::Button*>(popup->getChildByName(c.button));
         ASSERT_NE(button, nullptr);
         const size_t tapsBefore = static_cast<size_t>(std::count(sounds.begin(), sounds.end(), "Play_generic_tap"));
-        // Played to its end, the variant shows its buttons: never the German consent's.
+        // Played to its end, the variant shows its buttons: never the German consent's, and a
+        // Cancel only beside a second label.
         for (int i = 0; i < 60; ++i) Frame();
-        for (const auto& [name, shown] : {std::pair{"Btn_Yes", true}, {"Btn_Yes_GDPR", false}, {"Btn_No_GDPR", false}}) {
+        const bool two = std::string(c.animation) == "animation_2_button";
+        for (const auto& [name, shown] : {std::pair{"Btn_Yes", true}, {"Btn_No", two}, {"Btn_Yes_GDPR", false},
+                                          {"Btn_No_GDPR", false}}) {
             cocos2d::Node* node = popup->getChildByName(name);
             ASSERT_NE(node, nullptr) << name;
             EXPECT_EQ(node->isVisible(), shown) << c.animation << ": " << name;

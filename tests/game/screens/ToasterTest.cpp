@@ -292,7 +292,11 @@ TEST_F(ToasterSceneTest, ATapOnALinkedToasterDismissesItAndRunsOnlyAnAcceptedLin
     ASSERT_NE(scene, nullptr);
     std::vector<std::string> ran;
     bool accept = false;
-    GetFeatureServices().canExecuteAction = [&accept] { return accept; };
+    std::vector<std::string> asked;
+    GetFeatureServices().canExecuteAction = [&accept, &asked](const std::string& link) {
+        asked.push_back(link);
+        return accept;
+    };
     GetFeatureServices().executeAction = [&ran](const std::string& link) { ran.push_back(link); };
     manager->AddToasters(
         Json(Reply({R"({"id":"a","featureGroup":"GE","type":"taskCompleted","deepLink":"store"})"})).get());
@@ -312,6 +316,7 @@ TEST_F(ToasterSceneTest, ATapOnALinkedToasterDismissesItAndRunsOnlyAnAcceptedLin
     Frames(61 + 15);
     scene->GetToasterView()->OnTap();
     EXPECT_EQ(ran, (std::vector<std::string>{"store"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"store", "store"})) << "the registry is asked about the toaster's own link";
 }
 
 } // namespace toaster_test

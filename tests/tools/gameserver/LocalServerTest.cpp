@@ -615,6 +615,30 @@ TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
     EXPECT_EQ(boards["skus"][0]["cost"][0]["price"].asString(), "50");
 }
 
+// Each toaster of the data rides once to a player on a reply its "replies" name, in the client's
+// form; entries without an id or a list of replies are skipped.
+TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
+{
+    std::ofstream(folder / "data" / "toasters.json") << R"({"toasters": [
+  {"id": "report", "heading": "REPORTED", "type": "taskCompleted", "featureGroup": "GE", "replies": ["updateUser"]},
+  {"id": "boost", "heading": "UPGRADED", "featureGroup": "GE", "deepLink": "openstore", "replies": ["manageBoost"]},
+  {"heading": "NO ID", "replies": ["updateUser"]}, {"id": "nowhere", "replies": "updateUser"}, 7]})";
+    const Json::Value first = Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1"})")["toasters"];
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]["id"].asString(), "report");
+    EXPECT_EQ(first[0]["heading"].asString(), "REPORTED");
+    EXPECT_FALSE(first[0].isMember("replies"));
+    EXPECT_EQ(Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2"})")["toasters"], Json::Value(Json::arrayValue));
+    const Json::Value boost = Call("kruspV2/manageBoost.php")["toasters"];
+    ASSERT_EQ(boost.size(), 1u);
+    EXPECT_EQ(boost[0]["deepLink"].asString(), "openstore");
+    EXPECT_EQ(Call("kruspV2/manageBoost.php")["toasters"].size(), 0u);
+    // Another player is given them afresh; the configuration says how to queue them.
+    device = "device-2";
+    EXPECT_EQ(Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r3"})")["toasters"].size(), 1u);
+    EXPECT_TRUE(Call("iosUniversal/getConfigV2.php")["toasterConfig"]["toasterGroups"].isArray());
+}
+
 // The tutorial's flags of a report are kept and come back in the configuration of a client that
 // asks ("sendFTUE"); flags that are not a string of '0' and '1' are not kept.
 TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)

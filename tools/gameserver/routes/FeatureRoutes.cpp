@@ -27,7 +27,7 @@ ServerReply ManageBoost(LocalRequest& r)
     });
     Json::Value reply = r.Success();
     reply["level"] = std::to_string(player["boosts"][boost].asInt());
-    reply["toasters"] = Json::arrayValue;
+    reply["toasters"] = TakeToasters(r, "manageBoost");
     return r.Reply(reply);
 }
 

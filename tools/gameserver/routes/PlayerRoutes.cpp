@@ -107,6 +107,34 @@ void AddReportedMedals(const std::string& reported, Json::Value& player)
     player["medals"] = text;
 }
 
+Json::Value TakeToasters(LocalRequest& r, const std::string& reply)
+{
+    Json::Value taken(Json::arrayValue);
+    const Json::Value data = r.game.ReadData("toasters.json");
+    const Json::Value& toasters = data["toasters"];
+    if (!toasters.isArray())
+        return taken;
+    r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        if (!p["toastersSent"].isObject())
+            p["toastersSent"] = Json::objectValue;
+        for (const Json::Value& toaster : toasters) {
+            if (!toaster.isObject() || !toaster["id"].isString() || !toaster["replies"].isArray())
+                continue;
+            const std::string id = toaster["id"].asString();
+            bool rides = false;
+            for (const Json::Value& name : toaster["replies"])
+                rides = rides || (name.isString() && name.asString() == reply);
+            if (!rides || p["toastersSent"].isMember(id))
+                continue;
+            p["toastersSent"][id] = true;
+            Json::Value sent = toaster;
+            sent.removeMember("replies");
+            taken.append(sent);
+        }
+    });
+    return taken;
+}
+
 namespace {
 
 ServerReply Wallet(LocalRequest& r)
@@ -152,7 +180,7 @@ ServerReply UserReport(LocalRequest& r)
     reply["high_score"] = player.get("high_score", 0);
     CopyInventory(player, reply);
     reply["tour_leaderboards"] = TournamentScoreVerdicts(r, r.Value("GameSessionTournamentReports"), player);
-    reply["toasters"] = Json::arrayValue;
+    reply["toasters"] = TakeToasters(r, "updateUser");
     reply["questProgress"] = player.get("questProgress", Json::objectValue);
     return r.Reply(reply);
 }

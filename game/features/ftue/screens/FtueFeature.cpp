@@ -163,8 +163,9 @@ FtueFeature::FtueFeature(GameProfileSetting& profile, FtueAppCalls calls, QZ::Me
 FtueFeature::~FtueFeature()
 {
     FeatureServices& hooks = GetFeatureServices();
-    hooks.isTutorialFlowRunning = nullptr;
-    hooks.currentTutorialFlow = nullptr;
+    // Without the tutorial no flow runs: the features asking later are told so.
+    hooks.isTutorialFlowRunning = [] { return false; };
+    hooks.currentTutorialFlow = [] { return std::string(); };
     hooks.tutorialUserKind = nullptr;
     hooks.isTutorialFlowCompleted = nullptr;
     hooks.tutorialSpinBoardStep = nullptr;

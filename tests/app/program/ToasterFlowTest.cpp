@@ -1,0 +1,44 @@
+#include <filesystem>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+// Window points (the design's 640 x 960, y down): the toaster's banner slides in under the top
+// edge; its right end, between the currency panel and the store button, is nothing else's.
+constexpr const char* kTapTheToaster = "tapuntil VKQScene 527 45\n";
+
+class ToasterFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    // A player who has met the quest board: toasters show only then.
+    ToasterFlowTest() : ProgramFlowTest("toasterflow") { mProfileFlags = {"vkqUnlocked"}; }
+};
+
+// The server's welcome toaster rides on the first user report: it slides in over the main menu
+// with the server's heading and a tap on it follows its link to the quest board. The server gives
+// it once: at the next start the same tap opens nothing.
+TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(std::string("wait MainMenu\n") + kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\n"),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
+    const auto board = ReadScreenTexts(At("board.txt"));
+    EXPECT_EQ(FirstText(board, "Text_Header_CenterAligned"), "YOUR QUEST AWAITS!") << "the toaster tapped";
+    EXPECT_GT(board.count("TaskProgressText"), 0u) << "the quest board's tasks";
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("menu.txt") + "\ntap 527 45\nframes 60\ntexts " +
+                         At("after.txt") + "\n"),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 2u);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Header_CenterAligned"), "");
+    EXPECT_EQ(ReadScreenTexts(At("after.txt")).count("TaskProgressText"), 0u) << "no board without the toaster";
+}
+
+} // namespace
