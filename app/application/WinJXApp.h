@@ -58,6 +58,7 @@ class ICurrencyFlowSink;
 class StoreController;
 class VKQFeature;
 struct LiveOpsParts;
+struct MessageCenterHostServices;
 struct AppAdParts;
 struct AdMetricsSources;
 class AdvertTargetingProviderList;
@@ -95,6 +96,8 @@ struct WinJXAppServices {
     std::function<void(const std::string& step)> onStartupStep;
     // Hosts a gift link's inner address may point to (lower case).
     std::vector<std::string> giftHosts;
+    // Hosts the web pages of server messages (the message center's links) may be on (lower case).
+    std::vector<std::string> pageHosts;
     // The key the registry values live under; a platform that kept its
     // settings under another key before may keep using it.
     std::string registryRoot;
@@ -473,6 +476,7 @@ private:
     // of the main menu and the live-ops popups.
     void StartLiveOps();
     void StartLiveOpsGrants();
+    void SetMessageCenterInbox(MessageCenterHostServices& inbox);
     void StopLiveOps();
     // The in-house interstitial over the marketing component with the targeting providers of
     // every subsystem, the rewarded-ad watch tracker and the pending ad reward the screens use;

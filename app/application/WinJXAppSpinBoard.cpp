@@ -29,6 +29,7 @@
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 
@@ -219,9 +220,13 @@ void WinJXApp::StartSpinBoard()
     spin.showLoader = [this](const std::string&) {
         if (mServices.screens) mServices.screens->ShowFullScreenLoader(nullptr);
     };
+    // The shared tooltip of the menus goes when the spin board opens over them.
+    spin.hideTooltip = [] { CLToolTip::Hide(); };
     spin.hideLoader = [this] {
         if (mServices.screens) mServices.screens->HideFullScreenLoader();
     };
+    // The application's connected data fetches the catalogue after each client configuration.
+    services.fetchedByManager = mServices.data != nullptr;
     mSpinBoard = std::make_unique<SpinBoardFeature>(std::move(services));
     RegisterSpinBoardScreenReaders();
     // The spin packs: the cross-currency products of the store's spin-pack group.

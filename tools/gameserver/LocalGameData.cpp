@@ -31,7 +31,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "appPermissions": "",
   "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
-    "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1},
+    "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1,
+    "enableLocalNotes": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
@@ -125,7 +126,11 @@ const std::map<std::string, std::string>& DefaultDataFiles()
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
-        {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": []})"},
+        // The local notifications the client schedules: offsets are days from the moment it
+        // schedules them.
+        {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": [
+  {"id": "daily-spin-reminder", "type": "Vantrelle Krusp", "message": "Your daily spin is waiting!",
+   "frequency": 1, "offsetTime": 1, "sound": "default"}]})"},
         // The message center's lists by tab name ("pokes" in config.json); texts for tabs whose
         // content type is 1 are the messages' descriptions.
         {"messages.json", R"({"messages": {"pokes": [{"messageId": "welcome-1", "timestamp": 1765000000,

@@ -280,4 +280,27 @@ TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
     Tavo::SetNetAppServices(nullptr);
 }
 
+// With the connected-data manager fetching after each configuration, the feature's own message
+// fetches nothing: one request per configuration, whichever hears of it first.
+TEST_F(QuestLocalServerTest, TheManagersFetchIsTheOnlyOneWhenItHasOne)
+{
+    QZ::Messaging::CreateDispatcher();
+    Tavo::VKQFeatureServices services;
+    services.network = manager.get();
+    services.urls = urls;
+    services.clock = [] { return static_cast<double>(std::time(nullptr)); };
+    services.isThrottleEnabled = [](const std::string& name) { return name == "enableQuests"; };
+    services.files = world.driver.get();
+    services.documentsFolder = world.driver->GetDocumentsPath();
+    services.fetchedByManager = true;
+    Tavo::VKQFeature feature(std::move(services));
+    feature.FetchAfterConfiguration();
+    QZ::Messaging::GetDispatcher()->Send(Tavo::VKQFeature::kMsgClientConfigReceived);
+    ASSERT_EQ(feature.GetPendingTaskCount(), 1u);
+    EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQFetching);
+    EXPECT_TRUE(NetTest::RunUntil(*driver, [&] { return feature.GetPendingTaskCount() == 0; }, 10.0,
+                                  [&] { feature.Update(driver.get()); }));
+    EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQReady);
+}
+
 }  // namespace
