@@ -317,8 +317,9 @@ TEST_F(MessageCenterTest, ALinkThatDoesNothingTellsThePlayerWhy)
         };
         Tavo::MessageCenterTableServices services(*config, host);
         EXPECT_EQ(services.ExecuteAction(c.link), c.runs) << c.link;
-        EXPECT_EQ(shown, c.title.empty() ? std::vector<std::string>{} : std::vector<std::string>{"dismiss", c.title})
-            << c.link;
+        const std::vector<std::string> expected =
+            c.title.empty() ? std::vector<std::string>{} : std::vector<std::string>{"dismiss", c.title};
+        EXPECT_EQ(shown, expected) << c.link;
     }
 }
 
