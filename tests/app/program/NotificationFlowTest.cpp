@@ -1,7 +1,7 @@
 // The local notifications the game server configures, as a player's device gets them: the program
 // under Xvfb against the local game server. Linux shows no notification, so the program keeps its
 // schedule in a record file in its caches folder; each launch schedules exactly the server's
-// current list there.
+// current list there, and the rewards of the list's notifications are kept with the player data.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "game/features/liveops/messagecenter/NotificationRewardManager.h"
 #include "platform/linux/LinuxUserFolders.h"
 
 namespace {
@@ -34,14 +36,27 @@ protected:
         return records;
     }
 
-    // The server's list: one reminder a day after it is scheduled, or none.
+    // The notification rewards the player data keeps.
+    std::map<std::string, Tavo::NotificationReward> KeptRewards()
+    {
+        struct RewardsRead final : Tavo::IUserDataSection {
+            Tavo::NotificationRewardManager rewards{Tavo::NotificationRewardHost{}};
+            void ResetSection() override { rewards.Deserialize(nullptr); }
+            void WriteSection(Tavo::StructuredData& document) const override { rewards.Serialize(document); }
+            void ReadSection(const Tavo::StructuredData::Node& root) override { rewards.Deserialize(&root); }
+        } read;
+        TavoProgramTest::VisitPlayerProfile(mDir / "data", [](Tavo::GameProfileSetting&) {}, false, &read);
+        return read.rewards.GetRewards();
+    }
+
+    // The server's list: one reminder a day after it is scheduled, with a coin reward, or none.
     void WriteServerNotifications(bool withReminder)
     {
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(mDir / "server" / "data" / "notifications.json")
             << (withReminder ? R"({"GrantResetIn": "3600", "LocalNotifications": [
   {"id": 42, "type": "Vantrelle Krusp", "message": "Your daily spin is waiting!", "frequency": 1,
-   "offsetTime": 1, "sound": "default"}]})"
+   "offsetTime": 1, "sound": "default", "hasGrant": true, "maxGrant": 2, "grantAmount": 500}]})"
                              : R"({"GrantResetIn": "3600", "LocalNotifications": []})");
     }
 
@@ -70,6 +85,12 @@ TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsC
     // A day after it was scheduled.
     EXPECT_GE(reminder["fireDate"].asInt64(), before + 86400);
     EXPECT_LE(reminder["fireDate"].asInt64(), after + 86400);
+    // Its reward is kept with the player data, none of it handed out yet.
+    const auto rewards = KeptRewards();
+    ASSERT_EQ(rewards.count("42"), 1u);
+    EXPECT_EQ(rewards.at("42").maxGrant, 2);
+    EXPECT_EQ(rewards.at("42").grantAmount, 500);
+    EXPECT_EQ(rewards.at("42").grantsConsumed, 0);
 
     // The next launch finds the server's list empty: the reminder of the first launch is gone.
     WriteServerNotifications(false);
@@ -78,6 +99,7 @@ TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsC
     const Json::Value emptied = ScheduledNotifications();
     ASSERT_TRUE(emptied.isArray());
     EXPECT_EQ(emptied.size(), 0u) << emptied.toStyledString();
+    EXPECT_TRUE(KeptRewards().empty());
 }
 
 }  // namespace
