@@ -520,6 +520,9 @@ private:
     bool mHarvestLaunchA = false, mHarvestLaunchB = false;
     bool mEventsPageFlag = false;
     bool mServerTimeQueued = false;
+    // Set whenever the application comes to the foreground, cleared when the spin board opens:
+    // while set, the main menu may offer a free spin by opening the spin board itself.
+    bool mSpinBoardAutoOpen = false;
     std::string mSecondaryId;
     int64_t mLastSeenQuestTimestamp = 0;
     OfflineLeaderboard mOfflineLeaderboard;

@@ -32,6 +32,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
+#include "game/screens/menus/MainMenuServices.h"
 
 namespace Tavo {
 
@@ -220,8 +221,10 @@ void WinJXApp::StartSpinBoard()
     spin.showLoader = [this](const std::string&) {
         if (mServices.screens) mServices.screens->ShowFullScreenLoader(nullptr);
     };
-    // The shared tooltip of the menus goes when the spin board opens over them.
+    // The shared tooltip of the menus goes when the spin board opens over them, and with it the
+    // main menu's offer to open it by itself.
     spin.hideTooltip = [] { CLToolTip::Hide(); };
+    spin.clearAutoOpenFlag = [this] { mSpinBoardAutoOpen = false; };
     spin.hideLoader = [this] {
         if (mServices.screens) mServices.screens->HideFullScreenLoader();
     };
@@ -257,6 +260,7 @@ void WinJXApp::StartSpinBoard()
     };
 
     // What the main menu asks of the spin board.
+    GetMainMenuServices().isFreeSpinOffered = [this] { return mSpinBoardAutoOpen; };
     GetFeatureServices().hasFreeSpin = [this] { return mSpinBoard && mSpinBoard->GetController().HasFreeSpinAvailable(); };
     GetFeatureServices().openSpinBoard = [this](int source) {
         if (mSpinBoard) mSpinBoard->GetController().OpenSpinBoard(source != 0);
@@ -266,6 +270,7 @@ void WinJXApp::StartSpinBoard()
 void WinJXApp::StopSpinBoard()
 {
     GetSpinPackServices() = SpinPackServices();
+    GetMainMenuServices().isFreeSpinOffered = nullptr;
     GetFeatureServices().hasFreeSpin = nullptr;
     GetFeatureServices().openSpinBoard = nullptr;
     mSpinBoard.reset();
