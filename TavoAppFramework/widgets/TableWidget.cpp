@@ -156,9 +156,10 @@ bool MessageCenterTableWidget::IsBrowsableAddress(const std::string& url) const 
     }
     if (host.empty())
         return false;
+    // An allowed host or one of its sub-domains, as the link policy of the message's own services.
     for (const std::string& allowed : services->GetAllowedBrowserHosts()) {
         const std::string a = LowercaseString(allowed);
-        if (!a.empty() && host == a)
+        if (!a.empty() && (host == a || (host.size() > a.size() && host.ends_with("." + a))))
             return true;
     }
     return false;

@@ -58,6 +58,7 @@ class ICurrencyFlowSink;
 class StoreController;
 class VKQFeature;
 struct LiveOpsParts;
+struct MessageCenterHostServices;
 struct AppAdParts;
 struct AdMetricsSources;
 class AdvertTargetingProviderList;
@@ -95,6 +96,8 @@ struct WinJXAppServices {
     std::function<void(const std::string& step)> onStartupStep;
     // Hosts a gift link's inner address may point to (lower case).
     std::vector<std::string> giftHosts;
+    // Hosts the web pages of server messages (the message center's links) may be on (lower case).
+    std::vector<std::string> pageHosts;
     // The key the registry values live under; a platform that kept its
     // settings under another key before may keep using it.
     std::string registryRoot;
@@ -483,6 +486,7 @@ private:
     // of the main menu and the live-ops popups.
     void StartLiveOps();
     void StartLiveOpsGrants();
+    void SetMessageCenterInbox(MessageCenterHostServices& inbox);
     void StopLiveOps();
     // The in-house interstitial over the marketing component with the targeting providers of
     // every subsystem, the rewarded-ad watch tracker and the pending ad reward the screens use;
@@ -526,6 +530,9 @@ private:
     bool mHarvestLaunchA = false, mHarvestLaunchB = false;
     bool mEventsPageFlag = false;
     bool mServerTimeQueued = false;
+    // Set whenever the application comes to the foreground, cleared when the spin board opens:
+    // while set, the main menu may offer a free spin by opening the spin board itself.
+    bool mSpinBoardAutoOpen = false;
     std::string mSecondaryId;
     int64_t mLastSeenQuestTimestamp = 0;
     OfflineLeaderboard mOfflineLeaderboard;

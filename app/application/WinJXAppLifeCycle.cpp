@@ -221,6 +221,7 @@ void WinJXApp::OnBackground()
 void WinJXApp::OnForeground()
 {
     mSceneState.foreground = true;
+    mSpinBoardAutoOpen = true;
     if (!mServerTimeQueued) {
         if (mServices.data)
             mServices.data->AddTaskSequence("GetCurrentServerTimeTask", "VXGetCurrentServerTimeTask", "");

@@ -1,10 +1,13 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/AppGameSeams.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
@@ -144,6 +147,9 @@ void WinJXApp::StartLiveOps()
         return GetFeatureServices().isSocialLoggedIn && GetFeatureServices().isSocialLoggedIn();
     };
     center.dismiss = [this] { DismissMessageCenter(); };
+    SetMessageCenterInbox(center.inbox);
+    center.openUrl = [this](const std::string& url) { return OpenURL(url, false); };
+    center.allowedBrowserHosts = mServices.pageHosts;
     mLiveOps->messageCenter = std::make_unique<MessageCenterFeature>(std::move(center));
     if (!mServices.messageCenter) {
         mLiveOps->messageCenterEntry = std::make_unique<AppMessageCenterEntry>(mLiveOps->messageCenter->GetManager());
@@ -168,6 +174,31 @@ void WinJXApp::StartLiveOps()
     };
     menu.openMessageCenter = [this] { ShowMessageCenter(-1); };
     StartAds();
+}
+
+// The inbox's last-seen time of each tab lives with the player data (saved with it, so a message
+// seen stays seen after a restart), sized by the configuration's tab count.
+void WinJXApp::SetMessageCenterInbox(MessageCenterHostServices& inbox)
+{
+    const auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    inbox.getLastSeen = [playerData](int32_t tab) {
+        PlayerDataCache* data = playerData();
+        return data && tab >= 0 ? data->GetNotificationStamp(static_cast<size_t>(tab)) : int64_t{-1};
+    };
+    inbox.setLastSeen = [playerData](int32_t tab, int64_t stamp) {
+        PlayerDataCache* data = playerData();
+        if (!data || tab < 0)
+            return;
+        data->SetNotificationStamp(static_cast<size_t>(tab), stamp);
+        if (!data->Save())
+            ConnectionLog::LogInfo(__LINE__, "MessageCenter", "the last-seen time could not be saved");
+    };
+    inbox.setTabCount = [playerData](int32_t count) {
+        if (PlayerDataCache* data = playerData())
+            data->mNotificationSlotCount = count;
+    };
 }
 
 // "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only

@@ -64,6 +64,8 @@ void WinJXApp::StartQuests()
         if (mServices.data)
             mServices.data->StartSequence("FLUSH_USER_REPORTS");
     };
+    // The application's connected data fetches the quests after each client configuration.
+    services.fetchedByManager = mServices.data != nullptr;
     mQuests = std::make_unique<VKQFeature>(std::move(services));
 }
 

@@ -28,7 +28,9 @@
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MainMenuServices.h"
 
 namespace Tavo {
 
@@ -214,9 +216,15 @@ void WinJXApp::StartSpinBoard()
     spin.showLoader = [this](const std::string&) {
         if (mServices.screens) mServices.screens->ShowFullScreenLoader(nullptr);
     };
+    // The shared tooltip of the menus goes when the spin board opens over them, and with it the
+    // main menu's offer to open it by itself.
+    spin.hideTooltip = [] { CLToolTip::Hide(); };
+    spin.clearAutoOpenFlag = [this] { mSpinBoardAutoOpen = false; };
     spin.hideLoader = [this] {
         if (mServices.screens) mServices.screens->HideFullScreenLoader();
     };
+    // The application's connected data fetches the catalogue after each client configuration.
+    services.fetchedByManager = mServices.data != nullptr;
     mSpinBoard = std::make_unique<SpinBoardFeature>(std::move(services));
     RegisterSpinBoardScreenReaders();
     // The spin packs: the cross-currency products of the store's spin-pack group.
@@ -247,6 +255,7 @@ void WinJXApp::StartSpinBoard()
     };
 
     // What the main menu asks of the spin board.
+    GetMainMenuServices().isFreeSpinOffered = [this] { return mSpinBoardAutoOpen; };
     GetFeatureServices().hasFreeSpin = [this] { return mSpinBoard && mSpinBoard->GetController().HasFreeSpinAvailable(); };
     GetFeatureServices().openSpinBoard = [this](int source) {
         if (mSpinBoard) mSpinBoard->GetController().OpenSpinBoard(source != 0);
@@ -256,6 +265,7 @@ void WinJXApp::StartSpinBoard()
 void WinJXApp::StopSpinBoard()
 {
     GetSpinPackServices() = SpinPackServices();
+    GetMainMenuServices().isFreeSpinOffered = nullptr;
     GetFeatureServices().hasFreeSpin = nullptr;
     GetFeatureServices().openSpinBoard = nullptr;
     mSpinBoard.reset();

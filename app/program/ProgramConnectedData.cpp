@@ -15,6 +15,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/app/NotificationManager.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -47,6 +48,7 @@
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/tournaments/TourFeature.h"
@@ -67,11 +69,13 @@
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuSupport.h"
 #include "platform/linux/KeychainItem.h"
 #include "platform/linux/LinuxSystem.h"
 #include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramNotifications.h"
 #include "app/program/ProgramIdentity.h"
 #include "app/program/ProgramUserReport.h"
 
@@ -326,6 +330,38 @@ public:
         if (const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
             challenge->DescribeResult(record);
     }
+    // The platform's notification services fire their start once, before this program makes the
+    // manager (the application starts the first sync itself): a handler runs when they start again.
+    void SetNotificationSetupHandler(std::function<void()> handler) override
+    {
+        NotificationManager* manager = NotificationManager::GetInstance();
+        if (manager && mSetupHandler)
+            manager->mServicesReady.Remove(Delegate0(this, &ProgramSyncHost::OnNotificationServicesReady));
+        mSetupHandler = std::move(handler);
+        if (manager && mSetupHandler)
+            manager->mServicesReady.Add(Delegate0(this, &ProgramSyncHost::OnNotificationServicesReady));
+    }
+    void OnNotificationServicesReady()
+    {
+        if (mSetupHandler)
+            mSetupHandler();
+    }
+    // The features' data after each client configuration: the quests and the spin-board catalogue.
+    void FetchQuestData() override
+    {
+        if (VKQFeature* quests = VKQFeature::GetInstance())
+            quests->FetchAfterConfiguration();
+    }
+    void FetchSpinBoards() override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (SpinBoardFeature* spinBoard = app ? app->GetSpinBoardFeature() : nullptr)
+            spinBoard->FetchBoardsAfterConfiguration();
+    }
+    bool AddPushRegistrationListener() override
+    {
+        return notifications != nullptr && notifications->AddPushRegistrationListener();
+    }
     // The server says this client must be upgraded: the forced prompt shows, and the application
     // keeps the answer so that the main menu shows it again whenever the player closes it.
     void ShowForcedUpdate(const std::string& message, const std::string& checkedUrl) override
@@ -353,10 +389,13 @@ private:
     std::function<void()> mFetchProductList;
     std::string mKeychainFolder;
 
+    std::function<void()> mSetupHandler;
+
 public:
     std::function<bool()> consentFlowOver;
     // The player data the weekly hooks change.
     PlayerDataCache* player = nullptr;
+    ProgramNotifications* notifications = nullptr;
 };
 
 // The application's part of the account's deletion: the registry erased, the player records back
@@ -822,6 +861,8 @@ struct ProgramConnectedData::Parts {
     std::unique_ptr<ConnectedDataManager> manager;
     ProgramUserReports reports;
     std::unique_ptr<SyncTaskFactory> factory;
+    // The server's local notifications, their rewards and the player's notifications choice.
+    std::unique_ptr<ProgramNotifications> notifications;
     std::unique_ptr<ManagerRequestEnvironment> managerEnvironment;
     // The application services of the network and data layers: the tracking, the account's deletion.
     std::unique_ptr<ProgramAccountServices> accountServices;
@@ -889,6 +930,8 @@ void ProgramConnectedData::Init()
     hosts.adRewards = &mParts->adRewardHost;
     ProgramFinishers::Get().SetDocumentsFolder(mSettings.documentsFolder);
     hosts.finishers = &ProgramFinishers::Get();
+    StartNotifications();
+    hosts.notifications = mParts->notifications.get();
     mParts->factory = std::make_unique<SyncTaskFactory>(network, mUrls, hosts);
     for (SyncTask kind : {SyncTask::SendUserReport, SyncTask::SendDefaultUserReport}) {
         mParts->factory->SetCreator(kind, [this, network](const SyncTaskArgs&) {
@@ -1261,6 +1304,8 @@ void ProgramConnectedData::Shutdown()
         return;
     SetNetAppServices(nullptr);
     SetRequestEnvironment(nullptr);
+    GetFeatureServices().setNotificationsOn = nullptr;
+    GetFeatureServices().areNotificationsOn = nullptr;
     mParts->managerServices.reset();
     mParts->accountServices.reset();
     mParts->managerEnvironment.reset();
@@ -1269,6 +1314,39 @@ void ProgramConnectedData::Shutdown()
     mParts->boostRequests.reset();
     mParts->factory.reset();
     mParts->boostHost.reset();
+    mParts->host.notifications = nullptr;
+    mParts->notifications.reset();
+}
+
+void ProgramConnectedData::StartNotifications()
+{
+    ProgramNotifications::Sources sources;
+    sources.documentsFolder = mSettings.documentsFolder;
+    sources.player = &mParts->player;
+    sources.common = &mParts->common;
+    sources.saveCommon = [this] { return mParts->common.Save(GetClientVersionCode()); };
+    sources.fetch = [this] {
+        if (mParts->manager)
+            mParts->manager->FetchLocalNotifications(false, nullptr);
+    };
+    sources.consentRestricted = [] { return ZubSDKWrapper::GetInstance().IsAgeRestricted(); };
+    mParts->notifications = std::make_unique<ProgramNotifications>(std::move(sources));
+    mParts->host.notifications = mParts->notifications.get();
+    // The settings' switch, where the platform keeps notifications at all.
+    if (mParts->notifications->HasManager()) {
+        ProgramNotifications* notifications = mParts->notifications.get();
+        GetFeatureServices().setNotificationsOn = [notifications](bool on) {
+            if (!notifications->SetNotificationsOn(on))
+                ConnectionLog::LogInfo(__LINE__, "Notifications", "the notifications choice could not be kept");
+        };
+        GetFeatureServices().areNotificationsOn = [notifications] { return notifications->AreNotificationsOn(); };
+    }
+}
+
+void ProgramConnectedData::ApplyNotificationSetting()
+{
+    if (mParts && mParts->notifications)
+        mParts->notifications->ApplyNotificationSetting();
 }
 
 } // namespace Tavo

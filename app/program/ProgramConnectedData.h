@@ -115,7 +115,9 @@ public:
     bool IsSocialLoginResuming() const override { return false; }
     int32_t GetAverageDownloadSpeed() const override { return DownloadSpeedMeter::GetInstance().GetAverage(); }
     void ResetDownloadSpeed() override { DownloadSpeedMeter::GetInstance().ResetAverage(); }
-    void ApplyNotificationSetting() override {}
+    // The player's stored notifications choice: the server's list fetched and scheduled, or
+    // everything scheduled cancelled.
+    void ApplyNotificationSetting() override;
     void RefreshAdSettings() override {}
     void StartUpdateLegalTrackers(int32_t reason) override;
     void QueueWalletSync(bool updateQuestProgress) override;
@@ -150,6 +152,7 @@ public:
 
 private:
     struct Parts;
+    void StartNotifications();
 
     Settings mSettings;
     int mLoopbackPort = 0;

@@ -65,6 +65,7 @@
 #include "app/program/ProgramCurrencyFlows.h"
 #include "app/program/ProgramQuitFlush.h"
 #include "app/program/ProgramRoundReports.h"
+#include "app/program/ProgramSettingsHooks.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramSound.h"
 #include "app/program/ProgramTracking.h"
@@ -590,6 +591,7 @@ int main(int argc, char** argv)
         game.commonData = connected.GetCommonData();
         game.downloadableFinishers = [] { return Tavo::ProgramFinishers::Get().GetDownloadableItems(); };
         // The server's switches, as the last client configuration stored them with the player data.
+        game.pageHosts = Tavo::ProgramLinks::Defaults().allowedHosts;
         game.isThrottleEnabled = [data = connected.GetPlayerData()](const std::string& name) {
             const auto found = data->mThrottles.find(name);
             return found != data->mThrottles.end() && found->second;

@@ -192,6 +192,8 @@ public:
 
     // Seams for the other owners of the file.
     void AddSection(IUserDataSection* section) { mSections.push_back(section); }
+    // An owner that goes before the cache takes its section out first.
+    void RemoveSection(IUserDataSection* section) { std::erase(mSections, section); }
     // The balances restored so far go to the store; from then on it holds them.
     void SetCurrencyBalances(ICurrencyBalances* balances);
     void SetFreeProductPolicy(const IFreeProductPolicy* policy) { mFreeProductPolicy = policy; }

@@ -31,7 +31,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "appPermissions": "",
   "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
-    "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1},
+    "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1,
+    "enableLocalNotes": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
@@ -134,7 +135,11 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // board's welcome rides on the first user report and opens the board.
         {"toasters.json", R"({"toasters": [{"id": "quest-welcome", "heading": "YOUR QUEST AWAITS!", "type": "miscellaneous",
   "featureGroup": "VKQ", "deepLink": "openvkq", "replies": ["updateUser"]}]})"},
-        {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": []})"},
+        // The local notifications the client schedules: offsets are days from the moment it
+        // schedules them.
+        {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": [
+  {"id": "daily-spin-reminder", "type": "Vantrelle Krusp", "message": "Your daily spin is waiting!",
+   "frequency": 1, "offsetTime": 1, "sound": "default"}]})"},
         // The message center's lists by tab name ("pokes" in config.json); texts for tabs whose
         // content type is 1 are the messages' descriptions.
         {"messages.json", R"({"messages": {"pokes": [{"messageId": "welcome-1", "timestamp": 1765000000,

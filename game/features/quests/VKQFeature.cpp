@@ -174,11 +174,19 @@ void VKQFeature::ClaimChest(const std::string& questId, int32_t page, std::funct
     }, questId, page);
 }
 
+void VKQFeature::FetchAfterConfiguration()
+{
+    // The manager may hear the configuration's message before this feature does.
+    m_configReceived = true;
+    m_controller->FetchQuestData();
+}
+
 bool VKQFeature::HandleMessage(int32_t messageId, void* payload)
 {
     if (messageId == kMsgClientConfigReceived) {
         m_configReceived = true;
-        m_controller->FetchQuestData();
+        if (!m_services.fetchedByManager)
+            m_controller->FetchQuestData();
         return true;
     }
     int64_t word = 0;

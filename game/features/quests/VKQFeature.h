@@ -48,6 +48,10 @@ struct VKQFeatureServices {
     // Play data not yet on the server, and the blocking send that answers with message 116.
     Tavo::Seam<bool()> userReportPending{"VKQFeatureServices::userReportPending"};
     Tavo::Seam<void()> flushUserReport{"VKQFeatureServices::flushUserReport"};
+    // The connected-data manager fetches the quests after each client configuration (through
+    // FetchAfterConfiguration); without one the feature fetches on message 29 itself. Never both:
+    // a second fetch while one runs would announce the board ready before its reply.
+    bool fetchedByManager = false;
 };
 
 class VKQFeature : public QZ::Messaging::IHandler {
@@ -66,9 +70,11 @@ public:
     static void ReadReplyProgress(const StructuredData& reply);
 
     void Update(IHttpDriver* http);
-    // 29 fetches the quests; 116 and 165 go to the controller; 58 ("ChestOpeningSequence") is
-    // the scene's.
+    // 29 marks the client configuration arrived (and fetches the quests, unless the manager does);
+    // 116 and 165 go to the controller; 58 ("ChestOpeningSequence") is the scene's.
     bool HandleMessage(int32_t messageId, void* payload) override;
+    // The manager's fetch after a client configuration arrived.
+    void FetchAfterConfiguration();
     VKQController& GetController() { return *m_controller; }
     DataFileStore& GetProgressFile() { return m_file; }
     size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }

@@ -149,6 +149,9 @@ TEST_F(UIMessageCenterTableTest, OnlyAllowedWebPagesOpenAndMusicComesBack) {
     EXPECT_EQ(services.calls.size(), 4u);
     EXPECT_TRUE(table->IsBrowsableAddress("HTTP://NEWS.EXAMPLE.COM:8080/x"));
     EXPECT_FALSE(table->IsBrowsableAddress("https://news.example.com.evil.org/"));
+    // A sub-domain of an allowed host is browsable; a look-alike host is not.
+    EXPECT_TRUE(table->IsBrowsableAddress("https://www.news.example.com/x"));
+    EXPECT_FALSE(table->IsBrowsableAddress("https://evilnews.example.com/x"));
 }
 
 TEST_F(UIMessageCenterTableTest, RowsFollowTheTabAndTheLoginRow) {

@@ -3,7 +3,7 @@
 // popup once, and the surfacing is kept in the promotion history. The message center's tab comes
 // with the configuration and its message from the message-list request: the main menu's INBOX
 // button counts it as unread, and opens the message center's page over the menu, showing the
-// message.
+// message. Closing the page marks the message seen, and a restart keeps it so.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,68 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(600, 930), 0x141830)) << std::hex << picture.At(600, 930);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(575, 35), 0xB43232)) << std::hex << picture.At(575, 35);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(250, 870), 0xA03C3C)) << std::hex << picture.At(250, 870);
+}
+
+TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The page opened from INBOX and closed with its X (575, 35 in the window).
+    const std::string first = "wait MainMenu\nframes 600\ntexts " + At("unread.txt") +
+                              "\ntap 560 660\nwait Dialog\nframes 30\ntap 575 35\nwait MainMenu\nframes 30\ntexts " +
+                              At("read.txt") + "\n";
+    ASSERT_EQ(RunProgram(first), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("unread.txt")), "Text_MessageCenter"), "INBOX 1");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("read.txt")), "Text_MessageCenter"), "INBOX");
+
+    // The next launch gets the same message from the server again, and knows it was seen.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 600\ntexts " + At("again.txt") + "\n"), "");
+    EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getMessageCenterList.php", 2));
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_MessageCenter"), "INBOX");
+}
+
+// The four kinds of link a message may carry, oldest first (the page lists the newest first, one
+// row of 100 pixels each from y 200 of the window): a word this computer has nothing behind, a page
+// off the game's hosts, a page of the game, a word that opens the settings. The two refused ones
+// close the page and say why over the menu.
+TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "messages.json") << R"({"messages": {"pokes": [
+  {"messageId": "offerwall", "timestamp": 1765000001, "description": "Free coins for apps", "deepLinkUrl": "openOfferwall",
+   "expiration": 4102444800},
+  {"messageId": "elsewhere", "timestamp": 1765000002, "description": "A page elsewhere",
+   "deepLinkUrl": "https://elsewhere.example/news", "expiration": 4102444800},
+  {"messageId": "news", "timestamp": 1765000003, "description": "Our news", "deepLinkUrl": "https://www.vantrelle.example/news",
+   "expiration": 4102444800},
+  {"messageId": "settings", "timestamp": 1765000004, "description": "Your settings", "deepLinkUrl": "opensettings",
+   "expiration": 4102444800}]}})";
+    const std::string opener = At("opener.sh");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    // A refused link closes the page for its reason: the page is opened again from INBOX.
+    const std::string inbox = "tap 560 660\nwait Dialog\nframes 30\n";
+    const std::string script =
+        "wait MainMenu\nframes 600\n" + inbox + "texts " + At("page.txt") +
+        "\ntap 320 550\nwait GenericPopup\nframes 20\ntexts " + At("word.txt") + "\nkey escape\nwait MainMenu\nframes 20\n" +
+        inbox + "tap 320 450\nwait GenericPopup\nframes 20\ntexts " + At("elsewhere.txt") +
+        "\nkey escape\nwait MainMenu\nframes 20\n" + inbox +
+        "tap 320 350\nframes 30\ntap 320 250\nwait SettingsMenu\nframes 20\ntexts " + At("settings.txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--url-opener '" + opener + "'"), "");
+
+    const auto page = ReadScreenTexts(At("page.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Your settings"));
+    const auto word = ReadScreenTexts(At("word.txt"));
+    EXPECT_EQ(FirstText(word, "Text_Notify_Header"), "Not available");
+    const auto elsewhere = ReadScreenTexts(At("elsewhere.txt"));
+    EXPECT_EQ(FirstText(elsewhere, "Text_Notify_Header"), "LINK REFUSED");
+    EXPECT_EQ(FirstText(elsewhere, "Text_Notify_Desc"), "This page is not one of the game's pages.");
+    // The game's page went to the desktop's browser, the only page that did.
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] { return !TavoProgramTest::FileText(At("opened.txt")).empty(); }));
+    EXPECT_EQ(TavoProgramTest::FileText(At("opened.txt")), "https://www.vantrelle.example/news\n");
+    // The settings word closed the message center and opened the settings.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("settings.txt")), "Text_CheckBox_Notifications",
+                                           "Notifications"));
 }
 
 } // namespace

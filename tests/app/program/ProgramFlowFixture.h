@@ -75,10 +75,11 @@ inline std::vector<std::string> Joined(std::vector<std::string> first, const std
     return first;
 }
 // The default player's profile in the data folder, given to `change` and saved as it leaves it
-// (or only read, where `save` is false).
+// (or only read, where `save` is false); `section`, when given, reads its part of the same file.
 inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
                                const std::function<void(Tavo::GameProfileSetting&)>& change, bool save,
-                               const std::function<void(Tavo::PlayerDataCache&)>& changeData = nullptr)
+                               const std::function<void(Tavo::PlayerDataCache&)>& changeData = nullptr,
+                               Tavo::IUserDataSection* section = nullptr)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
     ASSERT_TRUE(folders.Init());
@@ -90,8 +91,10 @@ inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
     files.Init();
     Tavo::PlayerDataCache player(&files);
     Tavo::GameProfileSetting profile;
-    Tavo::GameProfileSection section(profile);
-    player.AddSection(&section);
+    Tavo::GameProfileSection profileSection(profile);
+    player.AddSection(&profileSection);
+    if (section)
+        player.AddSection(section);
     // A player of an earlier run keeps the rest of the data.
     player.Load(player.GetCurrentUserId());
     change(profile);

@@ -89,11 +89,11 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
     WritePlayerAfterTheTutorial();
     ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'", false, true}), "");
 
-    // The brightness entry is named, and the notifications' row says why it has no switch; Escape
-    // closed the settings (the script waited for the menu).
+    // The brightness entry is named, and the notifications' row has its switch (the program keeps
+    // the schedule in its record file); Escape closed the settings (the script waited for the menu).
     const TavoProgramTest::ScreenTexts settings = ReadScreenTexts(At("settings.txt"));
     EXPECT_TRUE(ShowsText(settings, "Text_Game_Brightness", "BRIGHTNESS"));
-    EXPECT_TRUE(ShowsText(settings, "Text_CheckBox_Notifications", "No notifications on this computer"));
+    EXPECT_TRUE(ShowsText(settings, "Text_CheckBox_Notifications", "Notifications"));
     // The id shown is the one the game server keeps the player under, in the support form of a
     // player without an account; a tap copies it.
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(

@@ -1,5 +1,6 @@
 #include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
 
+#include <cctype>
 #include <utility>
 
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
@@ -8,6 +9,15 @@
 namespace Tavo {
 
 namespace {
+// "http://" or "https://" in any case: a page, not a command word.
+bool MessageLinkIsWebAddress(const std::string& link)
+{
+    std::string start = link.substr(0, 8);
+    for (char& c : start)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return start.rfind("http://", 0) == 0 || start.rfind("https://", 0) == 0;
+}
+
 template <typename F, typename... A>
 void CallHost(const F& service, A&&... args)
 {
@@ -65,9 +75,29 @@ std::string MessageCenterTableServices::GetMessageExpiryText(int tab, int index)
 
 bool MessageCenterTableServices::ExecuteAction(const std::string& command)
 {
-    if (mHost.executeAction)
-        return mHost.executeAction(command);
-    return InterstitialActionRegistry::GetInstance().ExecuteAction(command);
+    const bool ran = mHost.executeAction ? mHost.executeAction(command)
+                                         : InterstitialActionRegistry::GetInstance().ExecuteAction(command);
+    if (!ran && !IsAllowedLink(command, mHost.allowedBrowserHosts))
+        ExplainRefusal(command);
+    return ran;
+}
+
+void MessageCenterTableServices::ExplainRefusal(const std::string& command) const
+{
+    if (!mHost.showRefusal)
+        return;
+    // A popup waits behind the open message center: it closes, and the reason shows over the menu.
+    CallHost(mHost.dismissMessageCenter);
+    const InterstitialActionRegistry& registry = InterstitialActionRegistry::GetInstance();
+    if (MessageLinkIsWebAddress(command)) {
+        mHost.showRefusal("LINK REFUSED", "This page is not one of the game's pages.");
+    } else if (!registry.IsRegistered(InterstitialActionRegistry::ParseActionName(command))) {
+        mHost.showRefusal("Oops!", "This message leads to something this version of the game does not know.");
+    } else if (!registry.CanExecuteAction(command)) {
+        mHost.showRefusal("Not available", "What this message leads to is not available right now.");
+    } else {
+        mHost.showRefusal("Not available", "What this message leads to is not available on this computer.");
+    }
 }
 
 void MessageCenterTableServices::DismissMessageCenter() { CallHost(mHost.dismissMessageCenter); }

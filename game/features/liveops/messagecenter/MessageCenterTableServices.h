@@ -23,6 +23,8 @@ struct MessageCenterTableHost {
     std::function<void(const std::string& line)> log;
     // The interstitial-action registry when empty.
     std::function<bool(const std::string& command)> executeAction;
+    // Tells the player why a message's link did nothing (a word refused, a page off the list).
+    std::function<void(const std::string& title, const std::string& message)> showRefusal;
 };
 
 class MessageCenterTableServices : public IMessageCenterServices {
@@ -42,6 +44,9 @@ public:
     std::string GetMessageExpiryText(int tab, int index) const override;
     void PruneMessages(int tab) override { mConfig.RemoveExpiredMessages(tab); }
     bool PlayerIsLoggedIn() const override { return mHost.playerIsLoggedIn && mHost.playerIsLoggedIn(); }
+    // A command word runs through the registry; when it does not run, and the link is no page the
+    // browser may open, the message center closes and the player is told why (nothing happens
+    // silently).
     bool ExecuteAction(const std::string& command) override;
     void DismissMessageCenter() override;
     void PauseMusic() override;
@@ -51,6 +56,8 @@ public:
     void Log(const std::string& line) override;
 
 private:
+    void ExplainRefusal(const std::string& command) const;
+
     MessageCenterConfig& mConfig;
     MessageCenterTableHost mHost;
 };

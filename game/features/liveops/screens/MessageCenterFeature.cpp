@@ -24,11 +24,22 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         screen.clearAll = [this](int32_t tab) { mManager->ClearAll(tab); };
         return std::make_unique<MessageCenterScreen>(std::move(screen), config);
     };
-    mManager = std::make_unique<MessageCenterManager>(std::move(center));
+    MessageCenterHostServices inbox = mHost.inbox;
+    inbox.refreshScreen = [this] {
+        if (mManager)
+            mManager->Refresh();
+    };
+    mManager = std::make_unique<MessageCenterManager>(std::move(center), std::move(inbox));
     mManager->Init();
     MessageCenterTableHost table;
     table.playerIsLoggedIn = mHost.playerLoggedIn;
     table.dismissMessageCenter = mHost.dismiss;
+    table.allowedBrowserHosts = mHost.allowedBrowserHosts;
+    table.openUrl = [this](const std::string& url) {
+        if ((!mHost.openUrl || !mHost.openUrl(url)) && mHost.showError)
+            mHost.showError("Browser restricted", "No web browser could be started on this computer.");
+    };
+    table.showRefusal = mHost.showError;
     mTable = std::make_unique<MessageCenterTableServices>(*mManager->GetConfig(), std::move(table));
 }
 

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 
 namespace Tavo {
 
@@ -25,6 +28,13 @@ struct MessageCenterFeatureHost {
     std::function<bool()> playerLoggedIn;
     // The application's dismiss of the message center (message 39 and the manager's Dismiss).
     std::function<void()> dismiss;
+    // A message's web page opens in the browser, only on these hosts (lower case); false when no
+    // browser took it.
+    std::function<bool(const std::string& url)> openUrl;
+    std::vector<std::string> allowedBrowserHosts;
+    // Where the inbox keeps its last-seen times and tab count (the player data). Its
+    // refreshScreen is this feature's own: a new message list redraws the open page.
+    MessageCenterHostServices inbox;
 };
 
 class MessageCenterFeature {

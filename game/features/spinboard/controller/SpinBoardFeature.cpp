@@ -119,8 +119,10 @@ SpinBoardFeature::SpinBoardFeature(SpinBoardFeatureServices services)
 bool SpinBoardFeature::HandleMessage(int32_t messageId, void* payload)
 {
     (void)payload;
-    if (messageId == kMsgClientConfigReceived)
-        m_controller->GetCatalogue().FetchBoards(true, nullptr);
+    if (messageId == kMsgClientConfigReceived) {
+        if (!m_services.fetchedByManager)
+            FetchBoardsAfterConfiguration();
+    }
     else if (messageId == kMsgClientConfigFailed)
         m_controller->GetCatalogue().SetLoadedFromCache();
     return true;

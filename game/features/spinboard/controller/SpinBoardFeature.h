@@ -36,6 +36,9 @@ struct SpinBoardFeatureServices {
     // requests before them); true when it took the task. Empty or false: the feature runs the
     // request itself.
     std::function<bool(const std::string& sequence, std::unique_ptr<IDataTask>& task)> addTaskSequence;
+    // The connected-data manager fetches the catalogue after each client configuration (through
+    // FetchBoardsAfterConfiguration); without one the feature does so on message 29 itself.
+    bool fetchedByManager = false;
 };
 
 class SpinBoardFeature : public ISpinBoardHost, public IAdRewardHost, public QZ::Messaging::IHandler {
@@ -43,7 +46,8 @@ public:
     static constexpr int32_t kMsgClientConfigReceived = 29;
     static constexpr int32_t kMsgClientConfigFailed = 30;
 
-    // Subscribes to 29 (the client configuration arrived: the catalogue is fetched again) and
+    // Subscribes to 29 (the client configuration arrived: the catalogue is fetched again, unless
+    // the manager does) and
     // 30 (it failed: the configurations fall back to the cache, and the catalogue counts as
     // loaded when it holds a board from earlier).
     explicit SpinBoardFeature(SpinBoardFeatureServices services);
@@ -65,6 +69,8 @@ public:
     // A rewarded video earned a spin: the server is told (with the regular board kept by the
     // balance; nothing without one) and counts it against its daily cap.
     void ReportAdSpinReward();
+    // The manager's forced catalogue fetch after a client configuration arrived.
+    void FetchBoardsAfterConfiguration() { m_controller->GetCatalogue().FetchBoards(true, nullptr); }
 
     bool HandleMessage(int32_t messageId, void* payload) override;
 

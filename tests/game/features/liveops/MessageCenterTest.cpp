@@ -288,4 +288,39 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
     EXPECT_TRUE(calls.empty());
 }
 
+// A link that neither runs nor opens closes the message center and says why on screen; one that
+// runs, or a page the browser may open, says nothing.
+TEST_F(MessageCenterTest, ALinkThatDoesNothingTellsThePlayerWhy)
+{
+    struct Case {
+        std::string link;
+        bool runs;
+        std::string title;  // empty: nothing shown
+    };
+    const std::vector<Case> cases = {
+        {"opensettings", true, ""},
+        {"https://example.org/news", false, ""},
+        {"https://elsewhere.example/news", false, "LINK REFUSED"},
+        {"HTTP://example.org/plain", false, "LINK REFUSED"},
+        {"nosuchword=1,2", false, "Oops!"},
+        {"openOfferwall", false, "Not available"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> shown;
+        Tavo::MessageCenterTableHost host;
+        host.dismissMessageCenter = [&shown] { shown.push_back("dismiss"); };
+        host.executeAction = [&c](const std::string&) { return c.runs; };
+        host.allowedBrowserHosts = {"example.org"};
+        host.showRefusal = [&shown](const std::string& title, const std::string& message) {
+            EXPECT_FALSE(message.empty());
+            shown.push_back(title);
+        };
+        Tavo::MessageCenterTableServices services(*config, host);
+        EXPECT_EQ(services.ExecuteAction(c.link), c.runs) << c.link;
+        const std::vector<std::string> expected =
+            c.title.empty() ? std::vector<std::string>{} : std::vector<std::string>{"dismiss", c.title};
+        EXPECT_EQ(shown, expected) << c.link;
+    }
+}
+
 }  // namespace

@@ -221,6 +221,18 @@ protected:
         Tavo::VXGetVKQCatalogueAndProgressTask task(manager.get(), urls, *world.controller);
         return Run(task);
     }
+    // The feature's services over the local server, quests switched on.
+    Tavo::VKQFeatureServices FeatureServices()
+    {
+        Tavo::VKQFeatureServices services;
+        services.network = manager.get();
+        services.urls = urls;
+        services.clock = [] { return static_cast<double>(std::time(nullptr)); };
+        services.isThrottleEnabled = [](const std::string& name) { return name == "enableQuests"; };
+        services.files = world.driver.get();
+        services.documentsFolder = world.driver->GetDocumentsPath();
+        return services;
+    }
     std::filesystem::path folder;
     std::unique_ptr<TavoServer::LocalGame> game;
 };
@@ -260,13 +272,7 @@ TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
     QZ::Messaging::CreateDispatcher();
     QuestEventRecorder events;
     Tavo::SetNetAppServices(&events);
-    Tavo::VKQFeatureServices services;
-    services.network = manager.get();
-    services.urls = urls;
-    services.clock = [] { return static_cast<double>(std::time(nullptr)); };
-    services.isThrottleEnabled = [](const std::string& name) { return name == "enableQuests"; };
-    services.files = world.driver.get();
-    services.documentsFolder = world.driver->GetDocumentsPath();
+    Tavo::VKQFeatureServices services = FeatureServices();
     Tavo::VKQFeature feature(std::move(services));
     EXPECT_EQ(Tavo::VKQFeature::GetInstance(), &feature);
     QZ::Messaging::GetDispatcher()->Send(Tavo::VKQFeature::kMsgClientConfigReceived);
@@ -278,6 +284,23 @@ TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
     Tavo::TrackQuestAction(feature.GetController().GetTrackingContext(), "Quests Open", "MainMenu", -1, -1);
     EXPECT_EQ(events.ids, std::vector<int>{Tavo::kVKQEventAction});
     Tavo::SetNetAppServices(nullptr);
+}
+
+// With the connected-data manager fetching after each configuration, the feature's own message
+// fetches nothing: one request per configuration, whichever hears of it first.
+TEST_F(QuestLocalServerTest, TheManagersFetchIsTheOnlyOneWhenItHasOne)
+{
+    QZ::Messaging::CreateDispatcher();
+    Tavo::VKQFeatureServices services = FeatureServices();
+    services.fetchedByManager = true;
+    Tavo::VKQFeature feature(std::move(services));
+    feature.FetchAfterConfiguration();
+    QZ::Messaging::GetDispatcher()->Send(Tavo::VKQFeature::kMsgClientConfigReceived);
+    ASSERT_EQ(feature.GetPendingTaskCount(), 1u);
+    EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQFetching);
+    EXPECT_TRUE(NetTest::RunUntil(*driver, [&] { return feature.GetPendingTaskCount() == 0; }, 10.0,
+                                  [&] { feature.Update(driver.get()); }));
+    EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQReady);
 }
 
 }  // namespace

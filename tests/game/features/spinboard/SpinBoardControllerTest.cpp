@@ -288,6 +288,24 @@ TEST_F(SpinBoardControllerTest, ClaimsGiveTheStateOfEachServerStatus)
     EXPECT_EQ(Controller().GetSpinBalance().Get().GetPaidBalance(), 3);
 }
 
+// The configuration's message fetches the catalogue, unless the connected-data manager fetches it
+// after each configuration: then the manager's fetch is the only one.
+TEST_F(SpinBoardControllerTest, TheCatalogueIsFetchedOncePerConfiguration)
+{
+    for (bool byManager : {false, true}) {
+        base.fetchedByManager = byManager;
+        feature.reset();
+        feature = std::make_unique<Tavo::SpinBoardFeature>(base);
+        QZ::Messaging::GetDispatcher()->Send(Tavo::SpinBoardFeature::kMsgClientConfigReceived);
+        EXPECT_EQ(feature->GetPendingTaskCount(), byManager ? 0u : 1u);
+        if (byManager)
+            feature->FetchBoardsAfterConfiguration();
+        EXPECT_EQ(feature->GetPendingTaskCount(), 1u);
+        ASSERT_TRUE(RunTasks());
+        EXPECT_EQ(Controller().GetCatalogue().GetState(), Tavo::SpinBoardCatalogue::kLoaded);
+    }
+}
+
 // With the application's root sequence the claim and the tutorial start wait there as blocking
 // one-task sequences; a claim dropped unanswered still ends, and a task that outlives the
 // feature answers nobody.

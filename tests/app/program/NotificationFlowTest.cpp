@@ -1,0 +1,105 @@
+// The local notifications the game server configures, as a player's device gets them: the program
+// under Xvfb against the local game server. Linux shows no notification, so the program keeps its
+// schedule in a record file in its caches folder; each launch schedules exactly the server's
+// current list there, and the rewards of the list's notifications are kept with the player data.
+
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+#include "game/features/liveops/messagecenter/NotificationRewardManager.h"
+#include "platform/linux/LinuxUserFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NotificationFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    NotificationFlowTest() : ProgramFlowTest("notificationflow") {}
+
+    // The program's notification record: one object per scheduled occurrence.
+    Json::Value ScheduledNotifications()
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+        EXPECT_TRUE(folders.Init());
+        Json::Value records;
+        const std::string text = TavoProgramTest::FileText(fs::path(folders.GetCachesFolder()) / "notifications.json");
+        EXPECT_TRUE(TavoServer::ParseJson(text, records)) << text;
+        return records;
+    }
+
+    // The notification rewards the player data keeps.
+    std::map<std::string, Tavo::NotificationReward> KeptRewards()
+    {
+        struct RewardsRead final : Tavo::IUserDataSection {
+            Tavo::NotificationRewardManager rewards{Tavo::NotificationRewardHost{}};
+            void ResetSection() override { rewards.Deserialize(nullptr); }
+            void WriteSection(Tavo::StructuredData& document) const override { rewards.Serialize(document); }
+            void ReadSection(const Tavo::StructuredData::Node& root) override { rewards.Deserialize(&root); }
+        } read;
+        TavoProgramTest::VisitPlayerProfile(mDir / "data", [](Tavo::GameProfileSetting&) {}, false, nullptr, &read);
+        return read.rewards.GetRewards();
+    }
+
+    // The server's list: one reminder a day after it is scheduled, with a coin reward, or none.
+    void WriteServerNotifications(bool withReminder)
+    {
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "notifications.json")
+            << (withReminder ? R"({"GrantResetIn": "3600", "LocalNotifications": [
+  {"id": 42, "type": "Vantrelle Krusp", "message": "Your daily spin is waiting!", "frequency": 1,
+   "offsetTime": 1, "sound": "default", "hasGrant": true, "maxGrant": 2, "grantAmount": 500}]})"
+                             : R"({"GrantResetIn": "3600", "LocalNotifications": []})");
+    }
+
+    // Until the main menu, and long enough for the requests after the client configuration.
+    static constexpr const char* kToTheMenu = "wait MainMenu\nframes 600\n";
+};
+
+TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsCurrentList)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerNotifications(true);
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    ASSERT_EQ(RunProgram(kToTheMenu), "");
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/localNotificationsV2.php"));
+
+    const Json::Value scheduled = ScheduledNotifications();
+    ASSERT_TRUE(scheduled.isArray());
+    ASSERT_EQ(scheduled.size(), 1u) << scheduled.toStyledString();
+    const Json::Value& reminder = scheduled[0];
+    EXPECT_EQ(reminder["userInfo"]["uid"].asString(), "42");
+    EXPECT_EQ(reminder["alertBody"].asString(), "Your daily spin is waiting!");
+    EXPECT_EQ(reminder["alertLaunchImage"].asString(), "pn_icon");
+    // "default" is the platform's own sound: no sound name goes with it.
+    EXPECT_FALSE(reminder.isMember("soundName"));
+    // A day after it was scheduled.
+    EXPECT_GE(reminder["fireDate"].asInt64(), before + 86400);
+    EXPECT_LE(reminder["fireDate"].asInt64(), after + 86400);
+    // Its reward is kept with the player data, none of it handed out yet.
+    const auto rewards = KeptRewards();
+    ASSERT_EQ(rewards.count("42"), 1u);
+    EXPECT_EQ(rewards.at("42").maxGrant, 2);
+    EXPECT_EQ(rewards.at("42").grantAmount, 500);
+    EXPECT_EQ(rewards.at("42").grantsConsumed, 0);
+
+    // The next launch finds the server's list empty: the reminder of the first launch is gone.
+    WriteServerNotifications(false);
+    ASSERT_EQ(RunProgram(kToTheMenu), "");
+    EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/localNotificationsV2.php", 2));
+    const Json::Value emptied = ScheduledNotifications();
+    ASSERT_TRUE(emptied.isArray());
+    EXPECT_EQ(emptied.size(), 0u) << emptied.toStyledString();
+    EXPECT_TRUE(KeptRewards().empty());
+}
+
+}  // namespace
