@@ -25,10 +25,12 @@ constexpr int32_t kCurrencyDisplayChanged = 36;
 constexpr int32_t kPopupShown = 56;
 constexpr int32_t kPopupClosed = 58;
 constexpr int32_t kPurchaseStateChanged = 72;
+// The sale window of the group the shown store page holds is not running.
+constexpr int32_t kSaleWindowOver = 73;
 constexpr int32_t kWatchAdForProduct = 74;
 constexpr int32_t kBuyProduct = 75;
-// The chest tab has been filled and shows the tutorial's free chest.
-constexpr int32_t kTutorialProductShown = 106;
+// The store's chest page has been filled.
+constexpr int32_t kChestTabFilled = 106;
 }  // namespace StoreMessages
 
 // The data of the "Store" view: the tab to open on, where the player came from, and whether

@@ -50,7 +50,7 @@ TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
     Tavo::StoreScene* store = OpenFromCurrencyPanel();
     ASSERT_NE(store, nullptr);
     TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
-    Frames(2);
+    Frames(30);  // the page turns
     ASSERT_EQ(store->GetCells().size(), 1u);
     TapCentre(store->GetCells()[0]->GetItemPanel());
     Frames(30);
@@ -271,7 +271,7 @@ TEST_F(StoreScreensTest, TheInfoButtonOfACellOpensTheDropRatesOfItsProduct)
     Tavo::StoreScene* store = OpenFromCurrencyPanel();
     ASSERT_NE(store, nullptr);
     TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
-    Frames(2);
+    Frames(30);  // the page turns
     ASSERT_EQ(store->GetCells().size(), 1u);
     auto* info = dynamic_cast<cocos2d::ui::Button*>(store->GetCells()[0]->GetItemPanel()->getChildByName("Button_i"));
     ASSERT_NE(info, nullptr);
