@@ -131,7 +131,7 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     layout.root.Set("size", Numbers{600, 150}).Set("anchor", Numbers{0, 0});
     LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, kStorePlate);
     item.Set("touchEnabled", true);
-    item.Add(Image("ProductImage", 70, 75, 110, 110, kStoreGold));
+    item.Add(Image("ProductImage", 70, 75, 110, 110, Numbers{255, 255, 255}));
     item.Add(Image("Image_Offer_PatternBG", 300, 75, 600, 150, kStorePlate).Set("visible", false));
     item.Add(Label("ProductTitle", "", 280, 110, 28));
     item.Add(Label("ProductDescription", "", 280, 70, 20));

@@ -103,6 +103,8 @@ TEST_F(StoreScreensTest, TheProductsSharingTheFirstProductsLabelGetTheFeaturedCe
     EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[1]), nullptr);
     EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[2]), nullptr);
     EXPECT_EQ(store->GetCells()[0]->GetAnimation(), "animation_PurchasableProduct");
+    // Each cell plays its mode's animation from its own layout's timeline.
+    for (Tavo::StoreDialogElement* cell : store->GetCells()) EXPECT_EQ(cell->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(StoreScreensTest, TheLimitedTimeStoreListsItsOffersUnderTheCountdownAndMarksThem)
