@@ -21,7 +21,6 @@
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/TimelineSupport.h"
-#include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
@@ -280,9 +279,7 @@ void StoreDialogTab::UpdateSaleTimer()
         }
         return;
     }
-    std::string text = m_activeGroup->GetDescription();
-    if (const size_t at = text.find("[TIMER]"); at != std::string::npos)
-        text.replace(at, 7, UIFormat::FormatTimeRemaining(m_activeGroup->GetEndTime(), 0));
+    const std::string text = SaleBannerText(*m_activeGroup);
     if (m_bannerText) m_bannerText->setString(text);
     if (!text.empty() && m_banner && !m_banner->isVisible()) {
         m_banner->setVisible(true);

@@ -17,6 +17,7 @@ class Node;
 namespace Tavo {
 
 class ProductInfo;
+class ProductInfoGroup;
 class StoreController;
 
 namespace StoreMessages {
@@ -48,6 +49,10 @@ public:
 
 // Sends message 36 for a currency at once, with the currency panel's change record as payload.
 void AnnounceCurrencyDisplay(int32_t currency, int64_t shown, bool animate);
+
+// A group's sale banner: its description with the first "[TIMER]" replaced by the time left until
+// the group ends (the empty text once it has).
+std::string SaleBannerText(const ProductInfoGroup& group);
 
 // Sends message 74 or 75 with a copy of the product; the receiver reads it during the call.
 void SendProductMessage(int32_t messageId, const ProductInfo& product);
