@@ -684,6 +684,7 @@ std::vector<PlatformProductRecord> ProgramStoreCatalogue()
     const std::string prefix = ProductInfo::GetStoreIdPrefix();
     return {{prefix + ".coins.small", L"Pile of coins", L"1000 coins", L"$0.99", 0.99f},
             {prefix + ".coins.large", L"Chest of coins", L"6000 coins", L"$4.99", 4.99f},
+            {prefix + ".goldbars.bag", L"Bag of gold bars", L"50 gold bars", L"$1.99", 1.99f},
             // A finisher sold in the store for the round it is offered in (product 101).
             {prefix + ".finishers.101", L"Gem Blaster", L"A finisher for this round", L"$0.99", 0.99f}};
 }

@@ -547,7 +547,9 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const std::vector<std::string>& medals = StarMedalNames();
     const int medal = kStarMedalSize;
     const int backdropWidth = 64, backdropHeight = 96;
-    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight);
+    // A row below holds the store's product pictures.
+    const int storePicture = 96;
+    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -610,6 +612,24 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     GemArt::DrawShape(menuArt, boxX + 56, medal, 48, 48, [](float u, float v) { return std::abs(u) < 0.6f && std::abs(v) < 0.6f; },
                       solid(0xFF3CC85Au));
     menuFrames.push_back({kSwitchOnFrame, {boxX + 56, medal, 48, 48}});
+    // The store's default product pictures, one per product type, on a transparent ground: a coin,
+    // a stack of gold bars, a chest with its gold band and a spin wheel.
+    const int storeY = medal + backdropHeight;
+    GemArt::DrawShape(menuArt, 0, storeY, storePicture, storePicture, GemArt::Circle(0.9f), solid(0xFFB07818u));
+    GemArt::DrawShape(menuArt, 0, storeY, storePicture, storePicture, GemArt::Circle(0.72f), solid(0xFFF0C040u));
+    menuFrames.push_back({"Scene_Store/coins.png", {0, storeY, storePicture, storePicture}});
+    GemArt::DrawShape(menuArt, storePicture, storeY, storePicture, storePicture,
+                      [](float u, float v) { return std::abs(u) < 0.85f && std::abs(v) < 0.6f; },
+                      [](float, float v) { return std::fmod(v + 1.0f, 0.4f) < 0.06f ? 0xFFB07818u : 0xFFF8D048u; });
+    menuFrames.push_back({"Scene_Store/currency1.png", {storePicture, storeY, storePicture, storePicture}});
+    GemArt::DrawShape(menuArt, 2 * storePicture, storeY, storePicture, storePicture,
+                      [](float u, float v) { return std::abs(u) < 0.85f && std::abs(v) < 0.7f; },
+                      [](float u, float v) { return std::abs(u) < 0.12f || std::abs(v + 0.1f) < 0.08f ? 0xFFF0C040u : 0xFF8A4E22u; });
+    menuFrames.push_back({"Scene_Store/chest.png", {2 * storePicture, storeY, storePicture, storePicture}});
+    GemArt::DrawShape(menuArt, 3 * storePicture, storeY, storePicture, storePicture, GemArt::Circle(0.9f), solid(0xFF7A3CC8u));
+    GemArt::DrawShape(menuArt, 3 * storePicture, storeY, storePicture, storePicture, GemArt::Polygon(8, 0.8f, 0.3f, 0.0f),
+                      solid(0xFFF4F4F4u));
+    menuFrames.push_back({"Scene_Store/spins.png", {3 * storePicture, storeY, storePicture, storePicture}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);

@@ -95,7 +95,14 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"},
     {"sku": "freecoins", "type": "coin", "label": "special", "amount": 250, "title": "Free coins",
      "description": "250 coins, once a day or for an ad", "offerText": "More free coins in [TIMER]",
-     "activationPeriod": 86400, "adLimit": 3, "cost": [{"currencyType": "currency1", "price": "0"}]}]}]}],
+     "activationPeriod": 86400, "adLimit": 3, "cost": [{"currencyType": "currency1", "price": "0"}]}]}]},
+    {"sku": "goldbars.bag", "price": "1.99", "type": "currency1", "groups": [
+      {"name": "BARS_HAPPYHOUR", "startsIn": -600, "endsIn": 2700, "skus": [
+        {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
+         "description": "50 gold bars", "label": "best_deal"}]},
+      {"name": "BARS", "skus": [
+        {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
+         "description": "50 gold bars"}]}]}],
   "groups": [{"id": "REGULAR"}]})"},
         // The boosts the program ships, so a reply the client caches keeps them.
         {"boosts.json", Tavo::DefaultAssets::DefaultBoostConfig()},

@@ -53,22 +53,73 @@ Layout DimmedPopup(const std::string& file, const std::string& name, const std::
     return layout;
 }
 
+// One page of the store: its sale banner over the list of its cells, the two cell templates that
+// give the cells their sizes, the loader and scrim shown until the page is first filled, its help
+// button and Close.
+LayoutNode StorePage(const std::string& panel, const std::string& help)
+{
+    LayoutNode page = Area(panel, 0, 0, 640, 830, Numbers{0, 0});
+    LayoutNode banner = Panel("HappyHour_BG", 20, 770, 600, 50, kStorePink);
+    banner.Add(Label("Text_Store_0", "", 320, 25, 24));
+    banner.Add(Image("Layer_HappyHourTimerIcon", 30, 25, 34, 34, kStoreGold));
+    page.Add(std::move(banner));
+    LayoutNode list = Make("ScrollView", "ScrollView_Item");
+    list.Set("size", Numbers{600, 560}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
+    list.Set("innerSize", Numbers{600, 560});
+    page.Add(std::move(list));
+    page.Add(Area("Layer_Feature_Item", 320, 410, 600, 150));
+    page.Add(Area("Layer_Item", 320, 410, 600, 150));
+    page.Add(Image("Panel_Scrim", 320, 410, 600, 560, kStoreBack).Set("opacity", 160.0));
+    page.Add(Image("Loader", 320, 410, 60, 60, kStoreGold));
+    page.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
+    page.Add(ButtonNode(help, "Text_" + help, "?", 570, 65, 60, 60, kStorePlate));
+    return page;
+}
+
+// A tab button with its "new" tag in the corner.
+LayoutNode StoreTabButtonNode(const std::string& name, const std::string& label, double x)
+{
+    LayoutNode button = ButtonNode(name, "Text_" + name, label, x, 35, 120, 60, kStorePlate);
+    button.Add(Image("Image_NewTag", 110, 55, 40, 20, kStoreRed).Set("visible", false));
+    return button;
+}
+
 Layout StoreScene()
 {
     Layout layout{"Scene_Store/Scene_Store.csb", Screen("Layout", "Store", "StoreScene"), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStoreBack, 230));
-    layout.root.Add(Label("Text_StoreTitle", "STORE", 320, 800, 44));
+    // The pages, one per product type, turned by the tab buttons (or a swipe).
+    LayoutNode pages = Sized("PageView", "PageView_Items", 320, 415, 640, 830);
+    pages.Set("scrollTime", 0.3);
+    pages.Add(StorePage("Panel_Chips", "Btn_Help_GoldBars"));
+    pages.Add(StorePage("Panel_Chests", "Btn_Help_Chests"));
+    pages.Add(StorePage("Panel_Coins", "Btn_Help_Coins"));
+    pages.Add(StorePage("Panel_Spins", "Btn_Help_Spins"));
+    layout.root.Add(std::move(pages));
+    LayoutNode buttons = Sized("PageView", "PageView_Buttons", 320, 730, 640, 70);
+    LayoutNode row = Area("Panel_TabButtons", 0, 0, 640, 70, Numbers{0, 0});
     const char* const tabs[] = {"Layer_Btn_Chips", "Layer_Btn_Chests", "Layer_Btn_Coins", "Layer_Btn_Spins"};
     const char* const labels[] = {"BARS", "CHESTS", "COINS", "SPINS"};
-    for (int i = 0; i < 4; ++i)
-        layout.root.Add(ButtonNode(tabs[i], std::string("Text_") + tabs[i], labels[i], 95 + 150 * i, 730, 140, 60,
-                                   kStorePlate));
-    LayoutNode list = Make("ScrollView", "ScrollView_Items");
-    list.Set("size", Numbers{600, 560}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
-    list.Set("innerSize", Numbers{600, 560});
-    layout.root.Add(std::move(list));
-    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
+    for (int i = 0; i < 4; ++i) row.Add(StoreTabButtonNode(tabs[i], labels[i], 95 + 150 * i));
+    buttons.Add(std::move(row));
+    layout.root.Add(std::move(buttons));
+    // The offerwall's row, copied to the top of the chest page when the offerwall is on.
+    LayoutNode offerwall = Panel("Offerwall_Element", 0, 0, 600, 80, kStoreGreen);
+    offerwall.Set("touchEnabled", true);
+    offerwall.Add(Label("Text_Offerwall", "FREE SHARDS", 300, 40, 26));
+    layout.root.Add(offerwall.Set("visible", false));
+    return layout;
+}
+
+// The loader's turning of a store page that is not filled yet.
+Layout StoreLoading()
+{
+    Layout layout{"Scene_Store/Layer_Loading.csb", Make("Node", "Layer_Loading"), 40, {}, {}};
+    layout.root.Set("size", Numbers{60, 60});
+    layout.root.Add(Sized("Node", "Layer_Loading_Body", 30, 30, 60, 60));
+    layout.animations = {{"animation_loading", 0, 40}};
+    layout.tracks.push_back(Track{"Layer_Loading_Body", "rotation", {{0, 0.0}, {40, 360.0}}});
     return layout;
 }
 
@@ -80,7 +131,7 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     layout.root.Set("size", Numbers{600, 150}).Set("anchor", Numbers{0, 0});
     LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, kStorePlate);
     item.Set("touchEnabled", true);
-    item.Add(Image("ProductImage", 70, 75, 110, 110, kStoreGold));
+    item.Add(Image("ProductImage", 70, 75, 110, 110, Numbers{255, 255, 255}));
     item.Add(Image("Image_Offer_PatternBG", 300, 75, 600, 150, kStorePlate).Set("visible", false));
     item.Add(Label("ProductTitle", "", 280, 110, 28));
     item.Add(Label("ProductDescription", "", 280, 70, 20));
@@ -312,7 +363,7 @@ Layout OutOfCurrencyPopup()
 
 std::vector<Layout> StoreLayouts()
 {
-    return {StoreScene(),     StoreItem(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
+    return {StoreScene(),     StoreLoading(),  StoreItem(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
             CurrencyReward(), CurrencyRewardSmall(), RareGemReward(), ChestInfoPopup(),
             StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
             StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),

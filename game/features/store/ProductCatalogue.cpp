@@ -132,17 +132,22 @@ ProductInfo* ProductCatalogue::FindInTypes(const std::string& key, double now)
 
 ProductInfo* ProductCatalogue::FindProduct(const std::string& key)
 {
-    std::string sku = key;
-    if (sku.size() >= 3) {
-        const size_t dot = sku.rfind('.');
+    // A key is a sku or a store product id ending in ".<sku>"; a sku may hold dots of its own
+    // ("spins.pack5"), so the key itself is tried first.
+    std::string tail = key;
+    if (tail.size() >= 3) {
+        const size_t dot = tail.rfind('.');
         if (dot != std::string::npos)
-            sku = sku.substr(dot + 1);
+            tail = tail.substr(dot + 1);
     }
-    if (ProductInfo* product = FindInTypes(sku, m_clock ? m_clock() : 0.0))
-        return product;
-    for (auto it = m_ftueProducts.rbegin(); it != m_ftueProducts.rend(); ++it) {
-        if ((*it)->GetSku() == sku)
-            return *it;
+    const double now = m_clock ? m_clock() : 0.0;
+    for (const std::string& sku : {key, tail}) {
+        if (ProductInfo* product = FindInTypes(sku, now))
+            return product;
+        for (auto it = m_ftueProducts.rbegin(); it != m_ftueProducts.rend(); ++it) {
+            if ((*it)->GetSku() == sku)
+                return *it;
+        }
     }
     return nullptr;
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -100,6 +103,105 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     EXPECT_EQ(SecretsShown(secrets), std::vector<std::string>{});
 }
 
+// The seconds a happy-hour banner ("... Sale ends in 44m 59s") says are left; -1 for another text.
+int64_t BannerSecondsLeft(const std::string& banner)
+{
+    const std::string lead = "Happy hour is on! Sale ends in ";
+    int minutes = 0, seconds = 0;
+    if (banner.rfind(lead, 0) != 0 || std::sscanf(banner.c_str() + lead.size(), "%dm %ds", &minutes, &seconds) != 2)
+        return -1;
+    return minutes * 60 + seconds;
+}
+
+int64_t WrittenAt(const fs::path& file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_mtime) : -1;
+}
+
+// The store's pages as the player turns them: the coin "+" opens the coins page, the BARS button
+// turns to the gold bars in the server's happy hour with its banner counting down, a bag of gold
+// bars is bought there, and the SPINS button turns to the spin packs, one of which is bought with
+// those bars. The server holds both purchases; the menu shows what is left.
+TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithGoldBarsFromTheHappyHour)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nframes 20\ntap 297 40\n"  // the coin "+"
+                               "wait Store\nframes 40\nshot " + At("coins.png") + "\ntexts " + At("coins.txt") +
+                               "\ntap 95 230\n"  // BARS
+                               "frames 40\nshot " + At("bars.png") + "\ntexts " + At("bars1.txt") +
+                               "\nframes 600\ntexts " + At("bars2.txt") +
+                               "\ntap 515 360\n"  // the price of the bag of gold bars
+                               "wait GenericPopup\nframes 40\ntexts " + At("barsbought.txt") +
+                               "\ntap 320 570\nwait Store\nframes 10"  // OK
+                               "\ntap 545 230\n"  // SPINS
+                               "frames 40\nshot " + At("spins.png") + "\ntexts " + At("spins.txt") +
+                               "\ntap 515 360\n"  // the spin pack's price: its product popup
+                               "wait StandaloneProductInfo\nframes 30\ntap 320 600\n"  // its BUY
+                               "wait GenericPopup\nframes 40\ntexts " + At("spinsbought.txt") +
+                               "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\n"  // OK, Close
+                               "wait MainMenu\nframes 30\ntexts " + At("menu.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+
+    // The coins page is shown first, with the price buttons drawn; the other pages hold their own.
+    const auto coins = ReadScreenTexts(At("coins.txt"));
+    EXPECT_TRUE(ShowsText(coins, "ProductTitle", "Chest of coins"));
+    EXPECT_TRUE(ShowsText(coins, "Text_Layer_Btn_Coins", "COINS"));
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("coins.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 515), 0x28A046)) << std::hex << picture.At(470, 515);
+    // Each cell shows its type's picture: the top cell's coin, round on the cell's plate.
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(90, 345), 0xF0C040)) << std::hex << picture.At(90, 345);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(40, 393), 0x324688)) << std::hex << picture.At(40, 393);
+
+    // The gold bars' page: the happy hour's banner (pink, above the list) counts the seconds left.
+    const auto bars1 = ReadScreenTexts(At("bars1.txt"));
+    EXPECT_TRUE(ShowsText(bars1, "ProductTitle", "Bag of gold bars"));
+    EXPECT_TRUE(ShowsText(bars1, "PriceText", "$1.99"));
+    const int64_t left1 = BannerSecondsLeft(FirstText(bars1, "Text_Store_0"));
+    const int64_t left2 = BannerSecondsLeft(FirstText(ReadScreenTexts(At("bars2.txt")), "Text_Store_0"));
+    EXPECT_GT(left1, 0) << FirstText(bars1, "Text_Store_0");
+    EXPECT_LE(left1, 45 * 60);
+    EXPECT_GE(left2, 0);
+    // Between the two pictures of the page the banner went down with the clock, never faster (it
+    // is redrawn once a second of the program's own frames, so it may lag the clock).
+    const int64_t elapsed = WrittenAt(At("bars2.txt")) - WrittenAt(At("bars1.txt"));
+    EXPECT_GT(left1 - left2, 0) << left1 << " " << left2;
+    EXPECT_LE(left1 - left2, elapsed + 2) << left1 << " " << left2;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("bars.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(600, 165), 0xDC5A96)) << std::hex << picture.At(600, 165);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 360), 0x28A046)) << std::hex << picture.At(470, 360);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(90, 345), 0xF8D048)) << std::hex << picture.At(90, 345);
+
+    const auto barsBought = ReadScreenTexts(At("barsbought.txt"));
+    EXPECT_EQ(FirstText(barsBought, "Text_Notify_Header"), "Success!");
+
+    // The spins page shows the server's spin pack priced in gold bars.
+    const auto spins = ReadScreenTexts(At("spins.txt"));
+    EXPECT_TRUE(ShowsText(spins, "ProductTitle", "5 Spins"));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("spins.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 360), 0x28A046)) << std::hex << picture.At(470, 360);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(90, 345), 0xF4F4F4)) << std::hex << picture.At(90, 345);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("spinsbought.txt")), "Text_Notify_Header"), "Success!");
+
+    // The server granted the bag once and took ten of its bars for the pack's five spins.
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
+    const auto purchases = mLocal.Server().GetRequests("kruspV2/purchaseCurrency.php");
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases.front().Param("sku"), "spins.pack5");
+    const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {
+        return p.get("spins", 0).asInt64() >= 5;
+    });
+    EXPECT_EQ(record.get("currency1", 0).asInt64(), 40);
+    EXPECT_EQ(record.get("spins", 0).asInt64(), 5);
+    EXPECT_EQ(record.get("coins", 0).asInt64(), 1000);
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Chips")), 40);
+}
+
 // The stand-in store's kept transactions in the data folder `dataDir`, as the program wrote them.
 std::string KeptTransactions(const fs::path& dataDir)
 {
@@ -165,7 +267,8 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
         std::ofstream(fs::path(folders.GetAppSupportFolder()) / "standin-store.txt")
             << "standin-store 1\ntag 0a1b2c3d\nnext 2\nopen STANDIN-0a1b2c3d-000001 com.krusp.match3.coins.large\n";
     }
-    std::string failure = RunProgram("wait MainMenu\nframes 20\nwait GenericPopup\nframes 40\ntexts " +
+    // The delivered payment's popup may come before or after the menu is in front.
+    std::string failure = RunProgram("wait GenericPopup\nframes 40\ntexts " +
                                      At("restored.txt") + "\ntap 320 570\nwait MainMenu\nframes 20\ntexts " +
                                      At("menu1.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -214,6 +215,12 @@ TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
     const Json::Value unknown =
         Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:8:com.krusp.match3.coins.xsmall"})");
     EXPECT_EQ(unknown["wallet"]["coins"].asInt(), 2000);
+    // A gold-bar pack grants its bars, not coins.
+    const Json::Value bars =
+        Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:9:com.krusp.match3.goldbars.bag"})");
+    EXPECT_EQ(bars["wallet"]["currency1"].asInt(), 50);
+    EXPECT_EQ(bars["wallet"]["coins"].asInt(), 2000);
+    EXPECT_EQ(bars["transactions"][0]["currency1"].asInt(), 50);
 }
 
 // The catalogue's free coins: claimed once per activation period (the product list then tells
@@ -558,7 +565,13 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     // The premium board is bought with gold bars, then played with a paid spin.
     EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=premium.deluxe")["error_code"].asInt(), 100);
     game->WithPlayer(player, [](Json::Value& p) { p["currency1"] = 60; });
-    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=spins.pack5")["spins"].asInt(), 5);
+    // The store reads the outcome, the balances and what was granted.
+    const Json::Value pack = Call("kruspV2/purchaseCurrency.php", "&sku=spins.pack5");
+    EXPECT_EQ(pack["spins"].asInt(), 5);
+    EXPECT_EQ(pack["status"].asString(), "successfull");
+    EXPECT_EQ(pack["wallet"]["currency1"].asInt(), 50);
+    EXPECT_EQ(pack["wallet"]["spins"].asInt(), 5);
+    EXPECT_EQ(pack["rewards"]["spins_bought"].asInt(), 5);
     const Json::Value bought = Call("kruspV2/purchaseCurrency.php", "&sku=premium.deluxe");
     EXPECT_EQ(bought["spinBoard"]["premium"]["boardId"].asString(), "premium-deluxe");
     EXPECT_EQ(bought["currency1"].asInt(), 0);
@@ -599,6 +612,13 @@ TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
     std::map<std::string, Json::Value> byType;
     for (const Json::Value& product : list["products"]) byType[product["type"].asString()] = product;
     ASSERT_EQ(byType.count("coins"), 1u);  // the store's own products stay
+    // The gold bars' happy hour is running now, its window in the times the client reads.
+    const Json::Value& happyHour = byType["currency1"]["groups"][0];
+    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    EXPECT_EQ(happyHour["name"].asString(), "BARS_HAPPYHOUR");
+    EXPECT_LT(happyHour["nextStart"].asInt64(), now);
+    EXPECT_GT(happyHour["nextEnd"].asInt64(), now + 2600);
+    EXPECT_FALSE(happyHour.isMember("endsIn"));
     const Json::Value& packs = byType["spins"]["groups"][0];
     EXPECT_EQ(packs["name"].asString(), "IPHONE_SPINS2_0");
     ASSERT_EQ(packs["skus"].size(), 1u);

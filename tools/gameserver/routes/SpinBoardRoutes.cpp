@@ -332,6 +332,12 @@ ServerReply PurchaseSpinBoardProduct(LocalRequest& r, const Json::Value& product
     CopyWallet(player, reply);
     reply["spins"] = player.get("spins", 0);
     if (premium) reply["spinBoard"] = player["spinBoard"]["progress"];
+    // The store's purchase reads the outcome, the new balances and what was granted.
+    reply["status"] = "successfull";
+    CopyWallet(player, reply["wallet"]);
+    reply["wallet"]["spins"] = player.get("spins", 0);
+    reply["rewards"] = Json::Value(Json::objectValue);
+    if (!premium) reply["rewards"]["spins_bought"] = product.get("amount", 0).asInt64();
     return r.Reply(reply);
 }
 

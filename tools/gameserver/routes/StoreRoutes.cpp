@@ -90,11 +90,28 @@ void AddFreeClaimTimes(const Json::Value& player, Json::Value& catalogue)
                     entry["lastClaimedTime"] = claims[entry.get("sku", "").asString()];
 }
 
+// A group's window given as seconds from now ("startsIn", "endsIn": a happy hour running for a
+// while yet) goes out as the times the client reads ("nextStart", "nextEnd").
+void PlaceRelativeWindows(Json::Value& catalogue)
+{
+    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    for (Json::Value& product : catalogue["products"])
+        for (Json::Value& group : product["groups"]) {
+            if (!group.isObject() || !group.isMember("endsIn"))
+                continue;
+            group["nextStart"] = now + group.get("startsIn", 0).asInt64();
+            group["nextEnd"] = now + group["endsIn"].asInt64();
+            group.removeMember("startsIn");
+            group.removeMember("endsIn");
+        }
+}
+
 ServerReply Products(LocalRequest& r)
 {
     if (!r.request.HasParam("countryCode"))
         return ServerReply::Error(101);
     Json::Value reply = r.game.ReadData("products.json");
+    PlaceRelativeWindows(reply);
     AddFreeClaimTimes(r.game.GetPlayer(r.playerId), reply);
     AddSpinBoardProducts(r.game, reply);
     reply["result"] = "success";
@@ -114,7 +131,10 @@ ServerReply ValidateReceipt(LocalRequest& r)
         return ServerReply::Error(100);
     const std::string transaction = receipt.substr(prefix.size(), split - prefix.size());
     const Json::Value sku = FindSku(r.game.ReadData("products.json"), receipt.substr(split + 1));
-    const Json::Int64 amount = sku.get("type", "").asString() == "coin" ? sku.get("amount", 0).asInt64() : 0;
+    // Coin packs grant coins, gold-bar packs gold bars; anything else is granted by its own road.
+    const std::string type = sku.get("type", "").asString();
+    const std::string currency = type == "coin" ? "coins" : type == "currency1" ? "currency1" : "";
+    const Json::Int64 amount = currency.empty() ? 0 : sku.get("amount", 0).asInt64();
     bool granted = false;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         Json::Value& done = p["transactions"];
@@ -122,7 +142,8 @@ ServerReply ValidateReceipt(LocalRequest& r)
             if (id.asString() == transaction)
                 return;
         done.append(transaction);
-        p["coins"] = p.get("coins", 0).asInt64() + amount;
+        if (!currency.empty())
+            p[currency] = p.get(currency, 0).asInt64() + amount;
         granted = true;
     });
     Json::Value reply = r.Success();
@@ -134,7 +155,7 @@ ServerReply ValidateReceipt(LocalRequest& r)
     if (granted) {
         Json::Value entry(Json::objectValue);
         entry["order_id"] = transaction;
-        entry["coins"] = amount;
+        entry[currency.empty() ? "coins" : currency] = amount;
         reply["transactions"].append(entry);
     }
     return r.Reply(reply);

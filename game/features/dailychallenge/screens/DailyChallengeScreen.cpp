@@ -3,7 +3,6 @@
 #include "game/features/dailychallenge/screens/DailyChallengeScreen.h"
 
 #include <algorithm>
-#include <cinttypes>
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/NumberFormat.h"
@@ -202,10 +201,13 @@ void DailyChallengeScreen::SetBody(const std::string& body)
 
 void DailyChallengeScreen::SetScores(const std::string& score, const std::string& highScore, const std::string&)
 {
-    const bool none = score == "0";
+    // A best score without a last one still counts as a score.
+    const bool none = score == "0" && highScore == "0";
     SetShownText(mLayout.Text(".DC_Prizes.your_score.go_score"), none ? std::string() : score);
+    SetShownText(mLayout.Text(".DC_Prizes.your_score.high_score"), none ? std::string() : highScore);
     SetShownText(mLayout.Text(".DC_Prizes.your_score.no_score"), none ? std::string("NO SCORE YET") : std::string());
-    SetShownText(mLayout.Text(".DC_Prizes.your_score.high_score"), highScore == "0" ? std::string() : highScore);
+    Show(mLayout.Element(".DC_Prizes.your_score.highscoreshadow"), !none);
+    Show(mLayout.Element(".DC_Prizes.your_score.scoreshadow"), !none);
 }
 
 void DailyChallengeScreen::SetTierBanner(const std::string& tierName, int tier, int maxStars, int earnedStars,
@@ -244,30 +246,31 @@ void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
     mAttempts = attempts;
     mRetryCost = price;
     const bool first = attempts == 0;
-    const bool offered = price > 0 && mControllerHost.CanShowRewardedAd();
+    const bool offered = price >= 1 && mControllerHost.CanShowRewardedAd();
     if (mHost.setAdOfferPending)
         mHost.setAdOfferPending(offered);
-    const bool ads = !first && offered;
+    // One retry at a time: the ad's when an ad can pay for it, the coins' otherwise.
     Show(mLayout.PlayButton(), first);
-    Show(mLayout.RetryButton(), !first);
-    Show(mLayout.WatchAdButton(), ads);
-    const std::string priceText = price > 0 ? DcGrouped(price) : std::string("FREE");
-    SetShownText(mLayout.Text(".DC_Footer.DC_Retry_BTN.COIN_Text"), first ? std::string() : priceText);
-    SetShownText(mLayout.Text(".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), ads ? priceText : std::string());
+    Show(mLayout.RetryButton(), !first && !offered);
+    Show(mLayout.WatchAdButton(), !first && offered);
+    const std::string priceText = DcGrouped(price);
+    SetShownText(mLayout.Text(".DC_Footer.DC_Retry_BTN.COIN_Text"), !first && !offered ? priceText : std::string());
+    SetShownText(mLayout.Text(".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), !first && offered ? priceText : std::string());
 }
 
 void DailyChallengeScreen::SetTimer(int64_t nextStart, int64_t nextEnd, int64_t now)
 {
-    (void)nextStart;
-    std::string text = "NOW";
     const int64_t left = nextEnd - now;
-    if (nextEnd != 0 && left > 0)
-        text = FormatString("%" PRId64 ":%02d:%02d", left / 3600, static_cast<int>(left / 60 % 60),
-                            static_cast<int>(left % 60));
+    const bool running = now >= nextStart && left >= 0;
+    // Hours (past 24 too) and minutes; the seconds are left out.
+    const std::string text = running ? FormatString("%02d:%02d", static_cast<int>(left / 3600),
+                                                    static_cast<int>(left / 60 % 60))
+                                     : std::string("NOW");
     SetShownText(mLayout.Text(".DC_Header.timer.nextin_time"), text);
-    Show(mLayout.Element(".DC_Header.timer.expires_soon"), nextEnd != 0 && left >= 0 && left <= kExpiresSoonSeconds);
-    SetShownText(mLayout.NewAvailableText(1),
-                 mController && mController->HasNextChallenge() ? std::string("NEW CHALLENGE AVAILABLE") : std::string());
+    Show(mLayout.Element(".DC_Header.timer.expires_soon"), running && left <= kExpiresSoonSeconds);
+    SetShownText(mLayout.NewAvailableText(1), !running && mController && mController->HasNextChallenge()
+                                                  ? std::string("NEW CHALLENGE AVAILABLE")
+                                                  : std::string());
 }
 
 void DailyChallengeScreen::ShowTierRow(int star)

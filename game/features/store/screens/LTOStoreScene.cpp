@@ -13,7 +13,6 @@
 #include "game/features/store/screens/StoreDialogElement.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
-#include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 
@@ -131,9 +130,7 @@ void LTOStoreScene::UpdateSaleTimer()
         m_timerTicking = false;
         return;
     }
-    std::string text = m_group->GetDescription();
-    if (const size_t at = text.find("[TIMER]"); at != std::string::npos)
-        text.replace(at, 7, UIFormat::FormatTimeRemaining(m_group->GetEndTime(), 0));
+    const std::string text = SaleBannerText(*m_group);
     if (m_bannerText) m_bannerText->setString(text);
     if (!text.empty() && m_banner && !m_banner->isVisible()) {
         m_banner->setVisible(true);

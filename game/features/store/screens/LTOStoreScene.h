@@ -45,9 +45,6 @@ public:
     // The banner's clock ticks from the moment the banner shows.
     bool IsTimerTicking() const { return m_timerTicking; }
 
-protected:
-    void FillCurrentTab() override {}
-
 private:
     friend LTOStoreScene* CreateScreenNode<LTOStoreScene>();
     LTOStoreScene() = default;

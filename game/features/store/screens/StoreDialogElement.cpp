@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
@@ -15,6 +17,8 @@
 #include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/KruspImageView.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -43,7 +47,33 @@ std::string CellReplaceFirst(std::string text, const std::string& what, const st
 
 }  // namespace
 
-StoreDialogElement::~StoreDialogElement() = default;
+StoreDialogElement::StoreDialogElement() = default;
+
+StoreDialogElement::~StoreDialogElement()
+{
+    ReleaseTimeline(m_timeline);
+}
+
+void StoreDialogElement::CreateTimelineOf(const std::string& layout)
+{
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline(layout);
+}
+
+void StoreDialogElement::CreateTimeline()
+{
+    CreateTimelineOf("Scene_Store/Layer_Item.csb");
+}
+
+void StoreDialogFeaturedElement::CreateTimeline()
+{
+    CreateTimelineOf("Scene_Store/Layer_Feature_Item.csb");
+}
+
+void LTOStoreDialogElement::CreateTimeline()
+{
+    CreateTimelineOf("Scene_Store/Layer_LTO_Item.csb");
+}
 
 bool StoreDialogElement::HandleMessage(int32_t, void*)
 {
@@ -62,7 +92,12 @@ void StoreDialogElement::LoadMembers()
     m_labelPanel = CellChild<cocos2d::ui::Layout>(this, "ProductLabelPanel");
     m_labelText = CellChild<cocos2d::ui::Text>(this, "ProductLabelText");
     m_infoButton = CellChild<cocos2d::ui::Button>(this, "Button_i");
+    if (auto* image = CellChild<cocos2d::ui::ImageView>(this, "ProductImage"))
+        m_productImage = std::make_unique<KruspImageView>(image);
+    if (auto* background = CellChild<cocos2d::ui::ImageView>(this, "Image_Offer_PatternBG"))
+        m_offerBackground = std::make_unique<KruspImageView>(background);
     if (m_offerContainer) m_offerContainer->setVisible(false);
+    CreateTimeline();
     setPropagateTouchEvents(true);
     if (m_buyButton) {
         m_buyButton->AddBuyListener(this, [this](ProductInfo* p) { OnBuyTapped(p); });
@@ -77,9 +112,12 @@ void StoreDialogElement::LoadMembers()
 
 void StoreDialogElement::OnViewUnloaded()
 {
+    m_productImage.reset();
+    m_offerBackground.reset();
     m_product.reset();
     if (m_buyButton) m_buyButton->RemoveListeners(this);
     stopAllActions();
+    ReleaseTimeline(m_timeline);
 }
 
 void StoreDialogElement::AttachToScene()
@@ -109,6 +147,15 @@ int32_t StoreDialogElement::DisplayModeFor(ProductInfo& product)
     return ad->CanWatchAd() ? kFreeWatchAd : kFreeUnavailable;
 }
 
+int StoreDialogElement::ImageGroupFor(const std::string& productType)
+{
+    if (productType == "chest") return 5;
+    if (productType == "currency1") return 6;
+    if (productType == "coins") return 7;
+    if (productType == "spins") return 8;
+    return 4;
+}
+
 void StoreDialogElement::Refresh()
 {
     if (!m_membersLoaded || !m_product) return;
@@ -126,6 +173,18 @@ void StoreDialogElement::Refresh()
     if (m_labelPanel) m_labelPanel->setVisible(!label.empty() && label != "free");
     for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (m_labelText) m_labelText->setString(label);
+    // The type's own picture, replaced by the product's downloaded one once that is ready.
+    const std::string type = m_product->GetProductType();
+    if (m_productImage) {
+        m_productImage->LoadTexture("Scene_Store/" + type + ".png", 1);
+        if (!m_product->GetImage().empty())
+            m_productImage->SetImage(KruspImageCache::GetImageEntry(ImageGroupFor(type), m_product->GetImage(), false, true));
+    }
+    if (m_offerBackground && !m_product->GetBgImage().empty())
+        if (auto entry = KruspImageCache::GetImageEntry(ImageGroupFor(""), m_product->GetBgImage(), false, true)) {
+            m_offerBackground->SetImage(entry);
+            if (m_offerBackground->GetImageView()) m_offerBackground->GetImageView()->setVisible(true);
+        }
     SetDisplayMode(DisplayModeFor(*m_product));
     if (m_buyButton) m_buyButton->SetProduct(m_product->Clone());
     // The price button's own look comes first; the cell's mode then overrides a free look.
@@ -141,10 +200,12 @@ bool StoreDialogElement::ApplyModeLook(int32_t mode)
     m_displayMode = mode;
     if (mode == kPurchasable) {
         m_animation = "animation_PurchasableProduct";
+        PlayTimelineAnimation(m_timeline, this, m_animation, true);
         if (m_buyButton) m_buyButton->setVisible(true);
         if (m_watchAdDescription) m_watchAdDescription->setVisible(false);
     } else {
         m_animation = "animation_FreeProduct";
+        PlayTimelineAnimation(m_timeline, this, m_animation, true);
     }
     return true;
 }

@@ -14,9 +14,13 @@ class Button;
 class Layout;
 class Text;
 }  // namespace cocos2d::ui
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 
 namespace Tavo {
 
+class KruspImageView;
 class ProductBuyButton;
 class ProductInfo;
 
@@ -58,9 +62,15 @@ public:
     void OnWatchAdTapped(ProductInfo* product);
     // The display mode a product asks for.
     static int32_t DisplayModeFor(ProductInfo& product);
+    // The web-image group of a product type's pictures.
+    static int ImageGroupFor(const std::string& productType);
+    KruspImageView* GetProductImage() const { return m_productImage.get(); }
 
 protected:
-    StoreDialogElement() = default;
+    StoreDialogElement();
+    // The timeline of the cell's own layout, retained; the variants name their layouts.
+    virtual void CreateTimeline();
+    void CreateTimelineOf(const std::string& layout);
     // The look of a mode; false when the mode is the one shown already.
     bool ApplyModeLook(int32_t mode);
     void LayOutTexts();
@@ -79,6 +89,9 @@ private:
     cocos2d::ui::Layout* m_labelPanel = nullptr;
     cocos2d::ui::Text* m_labelText = nullptr;
     cocos2d::ui::Button* m_infoButton = nullptr;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
+    std::unique_ptr<KruspImageView> m_productImage;
+    std::unique_ptr<KruspImageView> m_offerBackground;
     std::string m_animation;
     bool m_membersLoaded = false;
     int32_t m_displayMode = kUnset;
@@ -95,6 +108,9 @@ class StoreDialogFeaturedElement : public StoreDialogElement {
 public:
     static StoreDialogFeaturedElement* create() { return CreateScreenNode<StoreDialogFeaturedElement>(); }
 
+protected:
+    void CreateTimeline() override;
+
 private:
     friend StoreDialogFeaturedElement* CreateScreenNode<StoreDialogFeaturedElement>();
     StoreDialogFeaturedElement() = default;
@@ -106,6 +122,9 @@ class LTOStoreDialogElement : public StoreDialogElement {
 public:
     static LTOStoreDialogElement* create() { return CreateScreenNode<LTOStoreDialogElement>(); }
     void SetDisplayMode(int32_t mode) override;
+
+protected:
+    void CreateTimeline() override;
 
 private:
     friend LTOStoreDialogElement* CreateScreenNode<LTOStoreDialogElement>();

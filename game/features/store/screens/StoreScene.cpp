@@ -1,8 +1,11 @@
 #include "game/features/store/screens/StoreScene.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
@@ -15,10 +18,12 @@
 #include "game/features/store/StoreEventTracker.h"
 #include "game/features/store/StoreHost.h"
 #include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreDialogTab.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -27,21 +32,27 @@ namespace Tavo {
 
 namespace {
 
-constexpr float kCellGap = 5.0f;
 const char* const kStoreTabIds[StoreScene::kTabCount] = {"currency1", "chest", "coins", "spins"};
-const char* const kStoreTabButtons[StoreScene::kTabCount] = {"Layer_Btn_Chips", "Layer_Btn_Chests", "Layer_Btn_Coins",
-                                                             "Layer_Btn_Spins"};
+const char* const kStoreHelpButtons[StoreScene::kTabCount] = {"Btn_Help_GoldBars", "Btn_Help_Chests",
+                                                              "Btn_Help_Coins", "Btn_Help_Spins"};
 const int32_t kStoreMessages[] = {StoreMessages::kPurchaseStateChanged, StoreMessages::kPopupClosed,
-                                  StoreMessages::kBuyProduct, StoreMessages::kWatchAdForProduct,
-                                  StoreMessages::kAdEvent};
+                                  StoreMessages::kBuyProduct,           StoreMessages::kWatchAdForProduct,
+                                  StoreMessages::kPopupShown,           StoreMessages::kAdEvent};
 // The rewarded-ad type of the store's ad-funded products.
 constexpr int kFreeStoreRewardType = 3;
+// The web-image groups of the store's pictures (products, chests, gold bars, coins, spins).
+constexpr int kStoreImageGroups[] = {4, 5, 6, 7, 8};
+
+// One clock for every store scene of the process: the pages tick once a second of it.
+float g_storeTickElapsed = 0.0f;
 
 template <class T>
 T* SceneChild(cocos2d::Node* under, const char* name)
 {
     return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
 }
+
+const std::vector<StoreDialogElement*> kNoStoreCells;
 
 }  // namespace
 
@@ -59,32 +70,58 @@ void StoreScene::LoadMembers()
     if (StoreController* store = StoreController::GetInstance())
         m_tracker = std::make_unique<StoreEventTracker>(store->GetHost(), store->GetProductCatalogue(),
                                                         CurrencyManager::GetInstance(), "");
-    m_list = SceneChild<cocos2d::ui::ScrollView>(this, "ScrollView_Items");
-    m_close = SceneChild<cocos2d::ui::Button>(this, "Btn_Close");
-    if (m_list) m_list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
-    if (m_close)
-        m_close->addClickEventListener([this](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (StoreController* store = StoreController::GetInstance();
-                !store || !store->GetPurchaseObserver().GetCurrentPurchase())
-                Close();
-        });
-    for (int i = 0; i < kTabCount; ++i) {
-        m_tabButtons[i] = SceneChild<cocos2d::ui::Button>(this, kStoreTabButtons[i]);
-        if (m_tabButtons[i]) m_tabButtons[i]->addClickEventListener([this, i](cocos2d::Ref*) { SelectTab(i); });
-    }
+    m_storeTimeline = CreateRetainedTimeline("Scene_Store/Scene_Store.csb");
+    m_itemsPages = SceneChild<cocos2d::ui::PageView>(this, "PageView_Items");
+    m_buttonPages = SceneChild<cocos2d::ui::PageView>(this, "PageView_Buttons");
+    for (int i = 0; i < kTabCount; ++i) m_helpButtons[i] = SceneChild<cocos2d::ui::Button>(this, kStoreHelpButtons[i]);
+    for (int i = 0; i < kTabCount; ++i) m_tabs[kStoreTabIds[i]] = std::make_unique<StoreDialogTab>(kStoreTabIds[i], this, i);
+    m_currentTab = m_tabs[GetTabId(0)].get();
     m_currentIndex = kNoTab;
     SelectTab(0);
+    m_pageWidth = m_itemsPages ? m_itemsPages->getContentSize().width : 0.0f;
+    const float x0 = m_itemsPages ? m_itemsPages->getInnerContainerPosition().x : 0.0f;
+    for (auto& [id, tab] : m_tabs)
+        if (StoreTabButton* button = tab->GetTabButton())
+            button->SetPagePosition(x0 + static_cast<float>(tab->GetIndex()) * m_pageWidth);
+    if (m_itemsPages)
+        m_itemsPages->addEventListener([this](cocos2d::Ref*, cocos2d::ui::PageView::EventType) {
+            const float scrolled = std::fabs(m_itemsPages->getInnerContainerPosition().x);
+            for (auto& [id, tab] : m_tabs)
+                if (StoreTabButton* button = tab->GetTabButton()) button->ScaleByDistance(scrolled, m_pageWidth);
+            SelectTab(static_cast<int>(m_itemsPages->getCurrentPageIndex()));
+        });
+    for (int i = 0; i < kTabCount; ++i)
+        if (m_helpButtons[i]) {
+            const char* popup = i == 3 ? "SpinBoardHowToPlay" : "HowToPlay";
+            m_helpButtons[i]->addClickEventListener([this, popup](cocos2d::Ref*) { OnHelpTapped(popup); });
+        }
+}
+
+void StoreScene::OnHelpTapped(const char* popup)
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    SetPagesVisible(false);
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ShowPopup(popup);
+}
+
+void StoreScene::SetPagesVisible(bool visible)
+{
+    if (m_itemsPages) m_itemsPages->setVisible(visible);
+    if (m_buttonPages) m_buttonPages->setVisible(visible);
 }
 
 void StoreScene::OnViewUnloaded()
 {
     ClearCells();
+    m_tabs.clear();
+    m_currentTab = nullptr;
     m_tracker.reset();
+    ReleaseTimeline(m_storeTimeline);
     stopAllActions();
+    for (int group : kStoreImageGroups) KruspImageCache::RemoveGroup(group);
 }
 
-void StoreScene::AttachToScene()
+void StoreScene::StartShowing()
 {
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     for (int32_t id : kStoreMessages)
@@ -92,13 +129,17 @@ void StoreScene::AttachToScene()
     schedule([this](float dt) { Update(dt); }, "StoreSceneUpdate");
     StoreController* store = StoreController::GetInstance();
     m_cartInstanceId = store ? FreshIdFromUuid(store->GetHost().CreateUuid()) : std::string();
+}
+
+void StoreScene::AttachToScene()
+{
+    StartShowing();
     CocosView* view = GetOwnerView();
     const auto* opening = view ? CocosViewDataAs<StoreOpeningViewData>(view->userData) : nullptr;
-    if (!opening) {
-        FillCurrentTab();
-        return;
-    }
+    if (!opening) return;
+    if (StoreDialogTab* tab = FindTab(opening->tab)) tab->Refresh(m_cartInstanceId);
     ShowTab(opening->tab);
+    for (auto& [id, tab] : m_tabs) tab->OnStoreShown(opening->focusFree && id == opening->tab);
     if (m_tracker) {
         m_tracker->SetSource(opening->source);
         m_tracker->ReportEvent("STORE_OPENED", "");
@@ -125,28 +166,39 @@ void StoreScene::Close()
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ClosePopup("Store");
 }
 
+StoreDialogTab* StoreScene::FindTab(const std::string& tabId) const
+{
+    const auto it = m_tabs.find(tabId);
+    return it == m_tabs.end() ? nullptr : it->second.get();
+}
+
 void StoreScene::ShowTab(const std::string& name)
 {
     ScreenServiceCalls::PostSound("Play_generic_tap");
     const std::string tab = name.empty() ? GetTabId(0) : name;
-    int index = 1;  // a name that is no tab opens the chest tab
+    if (StoreDialogTab* found = FindTab(tab)) found->Refresh(m_cartInstanceId);
+    int index = 1;  // a name that is no tab shows the chest page
     for (int i = 0; i < kTabCount; ++i)
         if (tab == kStoreTabIds[i]) index = i;
-    if (index == m_currentIndex) FillCurrentTab();
-    else SelectTab(index);
+    if (m_itemsPages) m_itemsPages->scrollToItem(index);
 }
 
 void StoreScene::SelectTab(int index)
 {
-    if (index == m_currentIndex || index < 0 || index >= kTabCount) return;
-    const bool first = m_currentIndex == kNoTab;
+    if (index == m_currentIndex) return;
+    const int previous = m_currentIndex;
     m_currentIndex = index;
     ScreenServiceCalls::PostSound("Play_tabs_switch");
-    for (int i = 0; i < kTabCount; ++i)
-        if (m_tabButtons[i]) m_tabButtons[i]->setEnabled(i != index);
-    if (m_tracker) m_tracker->ReportTabShown(GetTabId(index));
-    // At binding nothing is filled: the scene is not shown yet.
-    if (!first || isRunning()) FillCurrentTab();
+    for (auto& [id, tab] : m_tabs)
+        if (StoreTabButton* button = tab->GetTabButton()) button->Unselect();
+    StoreDialogTab* found = FindTab(GetTabId(index));
+    if (!found) return;
+    found->Refresh(m_cartInstanceId);
+    if (found != m_currentTab || previous == kNoTab) {
+        m_currentTab = found;
+        if (StoreTabButton* button = found->GetTabButton()) button->Select();
+        if (m_tracker) m_tracker->ReportTabShown(found->GetTabId());
+    }
 }
 
 void StoreScene::ClearCells()
@@ -160,81 +212,47 @@ void StoreScene::ClearCells()
     if (m_list) m_list->removeAllChildrenWithCleanup(true);
 }
 
-void StoreScene::FillCurrentTab()
+const std::vector<StoreDialogElement*>& StoreScene::GetCells() const
 {
-    ClearCells();
-    StoreController* store = StoreController::GetInstance();
-    CocosView* view = GetOwnerView();
-    if (!store || !view || !m_list) return;
-    auto group = store->GetProductCatalogue().GetActiveGroup(GetTabId(m_currentIndex), store->GetHost().GetAppTime());
-    if (!group) return;
-    const float width = m_list->getContentSize().width;
-    float total = 0.0f;
-    const std::vector<ProductInfo*> products = group->GetSortedProducts(1, true);
-    // The products that share the first one's label (featured, popular, special, best deal)
-    // get the featured cell.
-    const int firstLabel = !products.empty() && products.front() ? products.front()->GetLabelKind() : -1;
-    for (ProductInfo* product : products) {
-        if (!product || !product->IsPurchasable()) continue;
-        const bool featured = firstLabel >= ProductInfo::kLabelFeatured && firstLabel <= ProductInfo::kLabelBestDeal &&
-                              product->GetLabelKind() == firstLabel;
-        auto* cell = dynamic_cast<StoreDialogElement*>(CocosSceneUtils::CreateNodeSized(
-            featured ? "Scene_Store/Layer_Feature_Item.csb" : "Scene_Store/Layer_Item.csb", view,
-            cocos2d::Size(width, 150)));
-        if (!cell) continue;
-        cell->SetProduct(product->Clone());
-        m_cells.push_back(cell);
-        total += cell->getContentSize().height * cell->getScaleY() + kCellGap;
-    }
-    const float height = std::max(total, m_list->getContentSize().height);
-    m_list->setInnerContainerSize(cocos2d::Size(width, height));
-    float y = height;
-    for (StoreDialogElement* cell : m_cells) {
-        const float h = cell->getContentSize().height * cell->getScaleY();
-        cell->setAnchorPoint(cocos2d::Vec2(0, 0));
-        cell->setPosition(cocos2d::Vec2(0, y - h));
-        m_list->addChild(cell);
-        y -= h + kCellGap;
-    }
-    m_list->jumpToTop();
-    if (FindTutorialProductElement())
-        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
-            dispatcher->Send(StoreMessages::kTutorialProductShown, nullptr);
+    if (m_tabs.empty()) return m_cells;
+    return m_currentTab ? m_currentTab->GetCells() : kNoStoreCells;
 }
 
 cocos2d::ui::Button* StoreScene::GetTabButton(const std::string& tabId) const
 {
-    for (int i = 0; i < kTabCount; ++i)
-        if (GetTabId(i) == tabId) return m_tabButtons[i];
-    return nullptr;
+    StoreDialogTab* tab = FindTab(tabId);
+    StoreTabButton* button = tab ? tab->GetTabButton() : nullptr;
+    return button ? dynamic_cast<cocos2d::ui::Button*>(button->GetWidget()) : nullptr;
 }
 
 StoreDialogElement* StoreScene::FindTutorialProductElement() const
 {
-    if (GetTabId(m_currentIndex) != "chest") return nullptr;
-    StoreController* store = StoreController::GetInstance();
-    const std::string sku = store ? store->GetProductCatalogue().GetFtueFreeChestSku() : std::string();
-    if (!sku.empty())
-        if (StoreDialogElement* cell = FindCell(sku)) return cell;
-    for (StoreDialogElement* cell : m_cells)
-        if (cell->GetProduct() && cell->GetProduct()->IsFree()) return cell;
-    return nullptr;
+    StoreDialogTab* chest = FindTab("chest");
+    return chest ? chest->FindTutorialProductElement() : nullptr;
 }
 
-StoreDialogElement* StoreScene::FindCell(const std::string& sku) const
+StoreDialogElement* StoreScene::FindFreeCellFor(const ProductInfo& product) const
 {
-    for (StoreDialogElement* cell : m_cells)
-        if (cell->GetProduct() && cell->GetProduct()->GetSku() == sku) return cell;
-    return nullptr;
+    StoreDialogElement* cell = nullptr;
+    if (m_tabs.empty()) {
+        for (StoreDialogElement* candidate : m_cells)
+            if (candidate->GetProduct() && candidate->GetProduct()->GetSku() == product.GetSku()) cell = candidate;
+    } else if (StoreDialogTab* tab = FindTab(product.GetProductType())) {
+        cell = tab->GetLastFreeElement();
+    }
+    return cell && cell->GetProduct() && cell->GetProduct()->GetSku() == product.GetSku() ? cell : nullptr;
 }
 
 void StoreScene::Update(float dt)
 {
-    static float elapsed = 0.0f;  // one clock for every store scene
-    elapsed += dt;
-    if (elapsed < 1.0f) return;
-    elapsed = 0.0f;
+    g_storeTickElapsed += dt;
+    if (m_currentTab) m_currentTab->CheckSaleWindow();
+    if (g_storeTickElapsed < 1.0f) return;
+    for (auto& [id, tab] : m_tabs)
+        if (!tab->Update(dt)) break;
+    // A store without pages ticks its own free cells.
     for (StoreDialogElement* cell : m_cells) cell->UpdateAdState();
+    g_storeTickElapsed = 0.0f;
 }
 
 void StoreScene::ShowActionNotAllowed()
@@ -280,7 +298,7 @@ void StoreScene::OnPurchaseFinished(PurchaseInfo& purchase)
 {
     ProductInfo* product = purchase.GetProduct();
     if (!product || !product->IsFree()) return;
-    StoreDialogElement* cell = FindCell(product->GetSku());
+    StoreDialogElement* cell = FindFreeCellFor(*product);
     auto* cellProduct = cell ? dynamic_cast<AdPurchasableProductInfo*>(cell->GetProduct()) : nullptr;
     if (!cellProduct) return;
     const int32_t kind = purchase.GetKind();
@@ -304,10 +322,24 @@ bool StoreScene::HandleMessage(int32_t messageId, void* payload)
             OnPurchaseFinished(*purchase);
         break;
     }
+    case StoreMessages::kPopupShown: {
+        const std::string name = payload ? static_cast<const char*>(payload) : "";
+        if (name == "Store" && m_currentTab && m_itemsPages)
+            if (StoreTabButton* button = m_currentTab->GetTabButton())
+                button->ScaleByDistance(std::fabs(m_itemsPages->getInnerContainerPosition().x), m_pageWidth);
+        break;
+    }
     case StoreMessages::kPopupClosed: {
         const std::string name = payload ? static_cast<const char*>(payload) : "";
         if ((name == "ChestInfo" || name == "StandaloneProductInfo") && m_tracker)
             m_tracker->ReportEvent("ITEM_POPUP_CLOSE", "");
+        if (name == "ChestOpeningSequence" && store) {
+            // The tutorial's free chest opened: the store it was bought in has done its part.
+            const PurchaseInfo* previous = store->GetPurchaseObserver().GetPreviousPurchase();
+            const ProductInfo* bought = previous ? previous->GetProduct() : nullptr;
+            if (bought && bought->GetSku() == store->GetProductCatalogue().GetFtueFreeChestSku()) Close();
+        }
+        if (name == "HowToPlay" || name == "SpinBoardHowToPlay") SetPagesVisible(true);
         break;
     }
     case StoreMessages::kBuyProduct:

@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/ProductInfo.h"
+#include "game/features/store/ProductInfoGroup.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/CSDropRateInfo.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
@@ -16,6 +17,7 @@
 #include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuFrame.h"
 
@@ -30,6 +32,14 @@ void AnnounceCurrencyDisplay(int32_t currency, int64_t shown, bool animate)
     change.total = shown;
     change.animate = animate;
     dispatcher->Send(StoreMessages::kCurrencyDisplayChanged, &change);
+}
+
+std::string SaleBannerText(const ProductInfoGroup& group)
+{
+    std::string text = group.GetDescription();
+    if (const size_t at = text.find("[TIMER]"); at != std::string::npos)
+        text.replace(at, 7, UIFormat::FormatTimeRemaining(group.GetEndTime(), 0));
+    return text;
 }
 
 void SendProductMessage(int32_t messageId, const ProductInfo& product)

@@ -17,6 +17,7 @@ class Node;
 namespace Tavo {
 
 class ProductInfo;
+class ProductInfoGroup;
 class StoreController;
 
 namespace StoreMessages {
@@ -25,10 +26,12 @@ constexpr int32_t kCurrencyDisplayChanged = 36;
 constexpr int32_t kPopupShown = 56;
 constexpr int32_t kPopupClosed = 58;
 constexpr int32_t kPurchaseStateChanged = 72;
+// The sale window of the group the shown store page holds is not running.
+constexpr int32_t kSaleWindowOver = 73;
 constexpr int32_t kWatchAdForProduct = 74;
 constexpr int32_t kBuyProduct = 75;
-// The chest tab has been filled and shows the tutorial's free chest.
-constexpr int32_t kTutorialProductShown = 106;
+// The store's chest page has been filled.
+constexpr int32_t kChestTabFilled = 106;
 }  // namespace StoreMessages
 
 // The data of the "Store" view: the tab to open on, where the player came from, and whether
@@ -46,6 +49,10 @@ public:
 
 // Sends message 36 for a currency at once, with the currency panel's change record as payload.
 void AnnounceCurrencyDisplay(int32_t currency, int64_t shown, bool animate);
+
+// A group's sale banner: its description with the first "[TIMER]" replaced by the time left until
+// the group ends (the empty text once it has).
+std::string SaleBannerText(const ProductInfoGroup& group);
 
 // Sends message 74 or 75 with a copy of the product; the receiver reads it during the call.
 void SendProductMessage(int32_t messageId, const ProductInfo& product);

@@ -18,7 +18,8 @@ const char* const kCatalogueReply = R"({"result":"success","ftuefreechestsku":"f
       {"name":"COINS_HAPPYHOUR","nextStart":300,"nextEnd":250,"skus":[]},
       {"name":"A_LTO","nextStart":50,"nextEnd":500,"skus":[{"sku":"l1","type":"chest","price_usd":"2"}]}]},
     {"type":"spins","groups":[
-      {"name":"SPIN_SALE","title":"Big","skus":[{"sku":"ftue","type":"chest","cost":[{"currencyType":"coins","price":"0"}]}]},
+      {"name":"SPIN_SALE","title":"Big","skus":[{"sku":"ftue","type":"chest","cost":[{"currencyType":"coins","price":"0"}]},
+        {"sku":"spins.pack5","type":"spin","cost":[{"currencyType":"currency1","price":"10"}]}]},
       {"name":"B_LTO","nextStart":10,"nextEnd":400,"skus":[{"sku":"l1","type":"chest","price_usd":"3"},
                                                           {"sku":"l2","type":"chest","price_usd":"4"}]}]}]})";
 
@@ -81,8 +82,13 @@ TEST(ProductCatalogue, ParsesTypesLimitedTimeGroupAndLookups)
     }
     EXPECT_EQ(catalogue.GetActiveGroup("spins", 0)->GetName(), "SPIN_SALE");  // end 0: always running
 
-    ASSERT_NE(catalogue.FindProduct("org.example.game.coins.c2"), nullptr);
-    EXPECT_EQ(catalogue.FindProduct("org.example.game.coins.c2")->GetSku(), "c2");
+    // A key is a sku, dots and all, or a store product id ending in the sku.
+    const std::pair<const char*, const char*> keys[] = {
+        {"org.example.game.coins.c2", "c2"}, {"c2", "c2"}, {"spins.pack5", "spins.pack5"}, {"pack5", ""}, {"c9", ""}};
+    for (const auto& [key, sku] : keys) {
+        const Tavo::ProductInfo* found = catalogue.FindProduct(key);
+        EXPECT_EQ(found ? found->GetSku() : std::string(), sku) << key;
+    }
     EXPECT_FLOAT_EQ(catalogue.GetProductPrice("nothing", false), -1.0f);
     EXPECT_NE(catalogue.CloneFtueProduct("chest"), nullptr);
     EXPECT_FALSE(catalogue.IsFreeProductAvailable("spins", 0));  // its only free product is the tutorial's

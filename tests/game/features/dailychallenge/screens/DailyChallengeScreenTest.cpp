@@ -94,7 +94,7 @@ TEST_F(DailyChallengeScreenTest, FirstVisitShowsTheChallengeAndItsFreePlay)
     EXPECT_EQ(TextAt(".DC_Prizes.SC_Banner_Silver.threshold_2"), "60,000");
     EXPECT_EQ(TextAt(".DC_Prizes.SC_Banner_Bronze.Reward.Text_Coin"), "500");
     EXPECT_EQ(TextAt(".DC_Prizes.SC_Banner_Silver.Reward.Text_RG"), "Moon Gem moon");
-    EXPECT_EQ(TextAt(".DC_Header.timer.nextin_time"), "0:58:20");
+    EXPECT_EQ(TextAt(".DC_Header.timer.nextin_time"), "00:58");  // hours and minutes left
     EXPECT_EQ(TextAt(".DC_Header.playercoins.coins"), "1,000");
     EXPECT_TRUE(Visible(".DC_Footer.DC_Play_BTN"));
     EXPECT_FALSE(Visible(".DC_Footer.DC_Retry_BTN"));
@@ -118,8 +118,10 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     Open();
     EXPECT_TRUE(Visible(".DC_Interstitial"));
     EXPECT_FALSE(Visible(".DC_Prizes.Silver.Silver_Active"));  // waits for the reveal
-    EXPECT_EQ(TextAt(".DC_Footer.DC_Retry_BTN.COIN_Text"), "750");
-    EXPECT_TRUE(Visible(".DC_Footer.DC_Retry_BTN"));
+    // An ad can pay for the retry: its button is the one shown, with the retry's price.
+    EXPECT_EQ(TextAt(".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), "750");
+    EXPECT_TRUE(Visible(".DC_Footer.DC_WatchAD"));
+    EXPECT_FALSE(Visible(".DC_Footer.DC_Retry_BTN"));
     EXPECT_FALSE(Visible(".DC_Footer.DC_Play_BTN"));
     for (int i = 0; i < 700 && screen->GetController().IsResultSequenceRunning(); ++i)
         screen->Update();
@@ -134,12 +136,14 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     screen->OnPopupButton("BANK_RG");
     EXPECT_EQ(game.reports, (std::vector<std::string>{"1 true"}));
     EXPECT_EQ(TextAt(".DC_Prizes.your_score.go_score"), "70,000");
-    // The ad retry is offered beside the coin retry only while an ad can be shown.
+    // The ad retry is offered instead of the coin retry only while an ad can be shown.
     EXPECT_TRUE(Visible(".DC_Footer.DC_WatchAD"));
+    EXPECT_FALSE(Visible(".DC_Footer.DC_Retry_BTN"));
     game.adReady = false;
     screen->GetController().RefreshScreen();
     EXPECT_FALSE(Visible(".DC_Footer.DC_WatchAD"));
     EXPECT_TRUE(Visible(".DC_Footer.DC_Retry_BTN"));
+    EXPECT_EQ(TextAt(".DC_Footer.DC_Retry_BTN.COIN_Text"), "750");
 
     // A retry with the coins for it.
     EXPECT_TRUE(screen->OnMessage("Retry_Daily_Challenge"));
@@ -172,6 +176,48 @@ TEST_F(DailyChallengeScreenTest, TheAdRetrysOfferAndEveryAdResultReachTheWatchTr
     screen.reset();
     QZ::Messaging::GetDispatcher()->Send(Tavo::DailyChallengeScreen::kMsgAdEvent, &result);
     EXPECT_EQ(watched.size(), 1u);
+}
+
+// The time left as hours (past a day too) and minutes, "NOW" outside the challenge's window,
+// the expiry warning for its last five minutes.
+TEST_F(DailyChallengeScreenTest, TheTimerShowsHoursAndMinutesLeftAndWarnsInTheLastFiveMinutes)
+{
+    Open();
+    const struct {
+        int64_t start, end, now;
+        const char* text;
+        bool expiresSoon;
+    } cases[] = {{0, 5000, 1500, "00:58", false},  {0, 100000, 10000, "25:00", false},
+                 {0, 5000, 4700, "00:05", true},   {0, 5000, 4699, "00:05", false},
+                 {0, 5000, 5000, "00:00", true},   {2000, 5000, 1500, "NOW", false},
+                 {0, 5000, 5001, "NOW", false}};
+    for (const auto& c : cases) {
+        screen->SetTimer(c.start, c.end, c.now);
+        EXPECT_EQ(TextAt(".DC_Header.timer.nextin_time"), c.text) << c.now;
+        EXPECT_EQ(Visible(".DC_Header.timer.expires_soon"), c.expiresSoon) << c.now;
+    }
+}
+
+// "NO SCORE YET" only while neither a last nor a best score exists.
+TEST_F(DailyChallengeScreenTest, NoScoreOnlyWithoutALastAndABestScore)
+{
+    Open();
+    const struct {
+        const char* last;
+        const char* best;
+        const char* shownLast;
+        const char* shownBest;
+        const char* noScore;
+    } cases[] = {{"0", "0", "<hidden>", "<hidden>", "NO SCORE YET"},
+                 {"0", "70,000", "0", "70,000", "<hidden>"},
+                 {"5,000", "70,000", "5,000", "70,000", "<hidden>"}};
+    for (const auto& c : cases) {
+        screen->SetScores(c.last, c.best, "");
+        EXPECT_EQ(TextAt(".DC_Prizes.your_score.go_score"), c.shownLast) << c.last << " " << c.best;
+        EXPECT_EQ(TextAt(".DC_Prizes.your_score.high_score"), c.shownBest) << c.last << " " << c.best;
+        EXPECT_EQ(TextAt(".DC_Prizes.your_score.no_score"), c.noScore) << c.last << " " << c.best;
+        EXPECT_EQ(Visible(".DC_Prizes.your_score.scoreshadow"), std::string(c.noScore) == "<hidden>");
+    }
 }
 
 TEST_F(DailyChallengeScreenTest, ATapSkipsTheRevealAndNoChallengeLeadsBack)
@@ -314,7 +360,15 @@ TEST_F(DailyChallengeScreenGLTest, ThePageShowsPlayThenTheRevealThenTheTiersWon)
     EXPECT_TRUE(ColourAt(80, 500, Colours::kTierOn[0])) << "bronze won";
     EXPECT_TRUE(ColourAt(80, 600, Colours::kTierOn[1])) << "silver won";
     EXPECT_TRUE(ColourAt(80, 700, Colours::kTierOff)) << "gold not yet";
+    // An ad can pay for the retry: only its button shows; without one, the coins' retry.
+    const int adFace[3] = {150, 80, 190};
+    EXPECT_TRUE(ColourAt(555, 880, adFace)) << "watch an ad";
+    EXPECT_TRUE(ColourAt(320, 880, Colours::kBackground)) << "no coin retry beside it";
+    game.adReady = false;
+    screen->GetController().RefreshScreen();
+    Draw();
     EXPECT_TRUE(ColourAt(320, 880, Colours::kRetry)) << "retry";
+    EXPECT_TRUE(ColourAt(555, 880, Colours::kBackground)) << "no ad";
 }
 
 } // namespace dc_screen_test

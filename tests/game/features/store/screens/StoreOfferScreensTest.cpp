@@ -50,7 +50,7 @@ TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
     Tavo::StoreScene* store = OpenFromCurrencyPanel();
     ASSERT_NE(store, nullptr);
     TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
-    Frames(2);
+    Frames(30);  // the page turns
     ASSERT_EQ(store->GetCells().size(), 1u);
     TapCentre(store->GetCells()[0]->GetItemPanel());
     Frames(30);
@@ -103,6 +103,8 @@ TEST_F(StoreScreensTest, TheProductsSharingTheFirstProductsLabelGetTheFeaturedCe
     EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[1]), nullptr);
     EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[2]), nullptr);
     EXPECT_EQ(store->GetCells()[0]->GetAnimation(), "animation_PurchasableProduct");
+    // Each cell plays its mode's animation from its own layout's timeline.
+    for (Tavo::StoreDialogElement* cell : store->GetCells()) EXPECT_EQ(cell->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(StoreScreensTest, TheLimitedTimeStoreListsItsOffersUnderTheCountdownAndMarksThem)
@@ -271,7 +273,7 @@ TEST_F(StoreScreensTest, TheInfoButtonOfACellOpensTheDropRatesOfItsProduct)
     Tavo::StoreScene* store = OpenFromCurrencyPanel();
     ASSERT_NE(store, nullptr);
     TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
-    Frames(2);
+    Frames(30);  // the page turns
     ASSERT_EQ(store->GetCells().size(), 1u);
     auto* info = dynamic_cast<cocos2d::ui::Button*>(store->GetCells()[0]->GetItemPanel()->getChildByName("Button_i"));
     ASSERT_NE(info, nullptr);

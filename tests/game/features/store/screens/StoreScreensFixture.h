@@ -86,6 +86,9 @@ public:
     using TestStoreHost::TestStoreHost;
     std::vector<std::string> opened;  // "view tab source"
     bool storeNotice = false;
+    // The application clock the catalogue picks its running groups by.
+    double appTime = 1000.0;
+    double GetAppTime() const override { return appTime; }
     void SetStoreNoticeFlag(bool visited) override { storeNotice = visited; }
     void ShowStoreView(const std::string& view, const std::string& tab, const std::string& source, bool flag) override
     {
@@ -227,6 +230,8 @@ protected:
             priorityPopup("StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb"),
             priorityPopup("OutofCurrency", "Common/Scene_OutOfCurrency.csb"),
             priorityPopup("GenericPopup", "Common/Scene_GenericPopup.csb"),
+            priorityPopup("HowToPlay", "Scene_HowToPlay/Scene_HowToPlay.csb"),
+            priorityPopup("SpinBoardHowToPlay", "Scene_SpinBoard/Scene_SpinBoardHowToPlay.csb"),
         }));
         manager->GoToScene("Home", false);
         Frames(30);

@@ -24,9 +24,10 @@ TEST_F(StoreScreensTest, CurrencyPanelOpensTheStoreOnTheCoinsTabOfTheCatalogue)
     EXPECT_EQ(store->GetCells()[0]->GetBuyButton()->GetPriceText(), "$9.99");
     EXPECT_EQ(store->GetCartInstanceId().size(), 32u);
 
-    // The gold-bar tab refills the one list.
+    // The gold-bar tab's button turns to its own page.
     TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chips"));
-    Frames(2);
+    Frames(30);
+    EXPECT_EQ(store->GetCurrentTabIndex(), 0);
     ASSERT_EQ(store->GetCells().size(), 1u);
     EXPECT_EQ(store->GetCells()[0]->GetProduct()->GetSku(), "b1");
 }
@@ -245,7 +246,7 @@ TEST_F(StoreScreensTest, BuyButtonShowsThePriceModeOfEachProduct)
     Tavo::AdPurchasableProductInfo::SetServices(nullptr);
 }
 
-TEST_F(StoreScreensTest, TheChestTabShowsTheTutorialsFreeChestAndSaysSo)
+TEST_F(StoreScreensTest, TheChestPageShowsTheTutorialsFreeChestOnlyDuringItsFlow)
 {
     TapCentre(Find<cocos2d::ui::Button>("Home", "Btn_Store"));
     Frames(30);
@@ -253,28 +254,50 @@ TEST_F(StoreScreensTest, TheChestTabShowsTheTutorialsFreeChestAndSaysSo)
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetTabButton("chest"), Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
     EXPECT_EQ(store->GetTabButton("none"), nullptr);
-    EXPECT_EQ(store->FindTutorialProductElement(), nullptr);  // not on the chest tab
 
-    ScreenMessageLog log({Tavo::StoreMessages::kTutorialProductShown});
+    // Every fill of the chest page says so, tutorial chest or not.
+    ScreenMessageLog log({Tavo::StoreMessages::kChestTabFilled});
     store->ShowTab("chest");
-    Frames(2);
+    Frames(30);
     ASSERT_EQ(store->GetCells().size(), 1u);
-    EXPECT_EQ(store->FindTutorialProductElement(), nullptr);  // the paid chest is no tutorial product
-    EXPECT_EQ(log.Count(Tavo::StoreMessages::kTutorialProductShown), 0);
+    EXPECT_EQ(store->FindTutorialProductElement(), nullptr);  // the catalogue names no tutorial chest
+    EXPECT_EQ(log.Count(Tavo::StoreMessages::kChestTabFilled), 1);
 
-    // A catalogue with a free chest: the refilled tab finds it and posts the message once.
+    // A catalogue naming its tutorial chest f1 beside another free chest f2.
     std::string catalogue = kScreensCatalogue;
+    catalogue.insert(catalogue.find(R"("products")"), R"("ftuefreechestsku":"f1",)");
     const std::string paid = R"({"sku":"k1","type":"chest")";
-    catalogue.insert(catalogue.find(paid), R"({"sku":"f1","type":"chest","title":"Free Chest",)"
-                                           R"("cost":[{"currencyType":"coins","price":"0"}],"activationPeriod":3600,)"
-                                           R"("lastClaimedTime":0},)");
+    for (const char* sku : {"f1", "f2"})
+        catalogue.insert(catalogue.find(paid), std::string(R"({"sku":")") + sku +
+                                                   R"(","type":"chest","title":"Free Chest",)"
+                                                   R"("cost":[{"currencyType":"coins","price":"0"}],)"
+                                                   R"("activationPeriod":3600,"lastClaimedTime":0},)");
     controller->OnProductListReceived(catalogue);
-    store->ShowTab("chest");
-    Frames(2);
+    platform->Update();
+    const auto chestSkus = [this] {
+        manager->ClosePopup("Store");
+        Frames(60);
+        controller->OpenStore("chest", "test", false);
+        Frames(30);
+        std::vector<std::string> skus;
+        Tavo::StoreScene* shown = Root<Tavo::StoreScene>("Store");
+        if (shown)
+            for (Tavo::StoreDialogElement* cell : shown->FindTab("chest")->GetCells())
+                skus.push_back(cell->GetProduct()->GetSku());
+        return skus;
+    };
+    // Outside the tutorial the tutorial's chest is left out.
+    EXPECT_EQ(chestSkus(), (std::vector<std::string>{"f2", "k1"}));
+    ASSERT_NE(Root<Tavo::StoreScene>("Store"), nullptr);
+    EXPECT_EQ(Root<Tavo::StoreScene>("Store")->FindTutorialProductElement(), nullptr);
+    // In its flow it comes first and the other free chest is left out.
+    GetFeatureServices().currentTutorialFlow = [] { return std::string("Free_Mystery_Chest"); };
+    EXPECT_EQ(chestSkus(), (std::vector<std::string>{"f1", "k1"}));
+    store = Root<Tavo::StoreScene>("Store");
     Tavo::StoreDialogElement* chest = store->FindTutorialProductElement();
     ASSERT_NE(chest, nullptr);
-    EXPECT_EQ(chest->GetProduct()->GetSku(), "f1");
-    EXPECT_EQ(log.Count(Tavo::StoreMessages::kTutorialProductShown), 1);
+    EXPECT_EQ(chest, store->GetCells()[0]);
+    EXPECT_EQ(log.Count(Tavo::StoreMessages::kChestTabFilled), 3);
     ASSERT_NE(chest->GetBuyButton(), nullptr);
     EXPECT_NE(chest->GetBuyButton()->GetTutorialElement(0), nullptr);
 }
