@@ -93,13 +93,21 @@ TEST_F(FileDriverTest, WritesReplaceTheWholeFileOrReportFailure)
     EXPECT_EQ(driver->ReadFileToBuffer(path, buffer), 2u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), 2), "v2");
 
-    // A folder where the file should go: the write fails, nothing is left
-    // behind and the folder is untouched.
+    // A folder where the file should go would stop every save of it for good: it is moved
+    // aside whole, the file is written, and no temporary file is left behind.
     const std::string blocked = driver->GetDocumentsPath() + "userdata/blocked";
     fs::create_directories(fs::path(blocked) / "inside");
-    EXPECT_FALSE(driver->WriteFile(blocked, "data", 4));
-    EXPECT_EQ(NamesIn(driver->GetDocumentsPath() + "userdata"), (std::set<std::string>{"blocked", "users.dat"}));
-    EXPECT_TRUE(fs::is_directory(fs::path(blocked) / "inside"));
+    EXPECT_TRUE(driver->WriteFile(blocked, "data", 4));
+    EXPECT_TRUE(fs::is_regular_file(blocked));
+    const std::set<std::string> names = NamesIn(driver->GetDocumentsPath() + "userdata");
+    ASSERT_EQ(names.size(), 3u);
+    std::string aside;
+    for (const std::string& name : names)
+        if (name.rfind("blocked.damaged-", 0) == 0)
+            aside = name;
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(fs::is_directory(fs::path(driver->GetDocumentsPath()) / "userdata" / aside / "inside"));
+    EXPECT_TRUE(names.count("users.dat"));
 }
 
 TEST_F(FileDriverTest, ASaveHandedToTheWriterIsWhatEveryLaterOperationSees)

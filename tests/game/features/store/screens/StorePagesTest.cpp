@@ -118,7 +118,9 @@ TEST_F(StorePagesTest, TheBannerCountsTheGroupsSaleDownAndTheSpinTabIsMarkedNew)
     EXPECT_TRUE(coins->IsBannerShown());
     EXPECT_EQ(coins->GetBannerText(), "Sale! 1m 30s left, [TIMER]");
     host->appTime += 90;
-    Frames(61);
+    // The pages redraw once a second, and a tick that refreshes a page for the ended sale stops
+    // there: the banner shows the end within two ticks.
+    Frames(122);
     EXPECT_EQ(coins->GetBannerText(), "Sale!  left, [TIMER]");
     EXPECT_TRUE(coins->IsBannerShown());
 
