@@ -43,6 +43,43 @@ TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)
     EXPECT_NE(text.find("\"showCount\":1"), std::string::npos) << text;
 }
 
+// A promotion the server targets at the player's values: two promotions, the targeted one first
+// by priority. It surfaces while its condition over the player's games holds (a new player has
+// played none); otherwise the menu passes it over for the other one.
+TEST_F(LiveOpsFlowTest, ATargetedPromotionSurfacesOnlyWhileItsConditionHolds)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct Case {
+        const char* operation;  // compares the player's games played with 0
+        const char* surfaced;
+    };
+    const Case cases[] = {{"==", "promo-new-players"}, {">", "promo-store"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Json::Value config;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+        Json::Value targeted = config["featurePromo"][0];
+        targeted["id"] = "promo-new-players";
+        targeted["priority"] = 5;
+        targeted["featurePromoDeepLink"] = "opensettings";
+        targeted["decision"]["operation"] = c.operation;
+        targeted["decision"]["key"] = "LifeTimeGamesPlayed";
+        targeted["decision"]["value"] = 0;
+        config["featurePromo"].append(targeted);
+        std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+        fs::remove_all(mDir / "data");
+
+        ASSERT_EQ(RunProgram("wait MainMenu\nwait FeaturePromoPopup\nframes 10\n"), "");
+        const std::string history = TavoProgramTest::FileText(At("data/Documents/FeaturePromoSurfaceHistory.json"));
+        EXPECT_NE(history.find(std::string("\"promoId\":\"") + c.surfaced + "\",\"showCount\":1"), std::string::npos)
+            << history;
+        for (const char* other : {"promo-new-players", "promo-store"})
+            if (std::string(other) != c.surfaced)
+                EXPECT_EQ(history.find(std::string("\"promoId\":\"") + other + "\",\"showCount\":1"), std::string::npos)
+                    << history;
+    }
+}
+
 // The flows of the message center run without the promotion standing over the main menu.
 class MessageCenterFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:

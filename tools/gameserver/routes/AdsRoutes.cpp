@@ -164,7 +164,9 @@ ServerReply Script(LocalRequest& r)
 }
 
 // A picture of the given size: a diagonal colour ramp under a checker pattern whose colours
-// the seed picks, so that two creatives are told apart at a glance.
+// the seed picks, so that two creatives are told apart at a glance. Binary PPM, or with
+// "format=tga" the game's own picture form (an uncompressed 32-bit TGA, top row first), which
+// the in-house creatives' popup can show.
 ServerReply Creative(LocalRequest& r)
 {
     const int width = SideParam(r, "w", 320);
@@ -176,17 +178,35 @@ ServerReply Creative(LocalRequest& r)
                                    : 0;
     const std::uint8_t tint[3] = {static_cast<std::uint8_t>(seed * 67 + 40), static_cast<std::uint8_t>(seed * 131 + 90),
                                   static_cast<std::uint8_t>(seed * 29 + 160)};
-    std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    bytes.reserve(bytes.size() + static_cast<std::size_t>(width) * height * 3);
+    const bool tga = r.request.Param("format") == "tga";
+    std::string bytes;
+    if (tga) {
+        bytes.assign(18, '\0');
+        bytes[2] = 2;  // uncompressed true colour
+        bytes[12] = static_cast<char>(width & 0xFF);
+        bytes[13] = static_cast<char>(width >> 8);
+        bytes[14] = static_cast<char>(height & 0xFF);
+        bytes[15] = static_cast<char>(height >> 8);
+        bytes[16] = 32;
+        bytes[17] = 0x18;
+    } else {
+        bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    }
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(width) * height * (tga ? 4 : 3));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool checker = ((x / 32) + (y / 32)) % 2 == 0;
             const int ramp = (x * 255 / width + y * 255 / height) / 2;
+            char rgb[3];
             for (int c = 0; c < 3; ++c)
-                bytes += static_cast<char>(checker ? (ramp + tint[c]) / 2 : ramp / 2);
+                rgb[c] = static_cast<char>(checker ? (ramp + tint[c]) / 2 : ramp / 2);
+            if (tga)
+                bytes.append({rgb[2], rgb[1], rgb[0], static_cast<char>(0xFF)});
+            else
+                bytes.append(rgb, 3);
         }
     }
-    return ServerReply::Bytes(bytes, "image/x-portable-pixmap");
+    return ServerReply::Bytes(bytes, tga ? "image/x-tga" : "image/x-portable-pixmap");
 }
 
 // The in-house ad-serving service: "/ads/3/<game>/<platform>/<language>/<placement>" takes a POST
