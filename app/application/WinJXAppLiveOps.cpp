@@ -6,7 +6,6 @@
 #include "app/application/AppGameSeams.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
-#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
@@ -62,11 +61,6 @@ InterstitialActionServices AppActionServices()
     s.hasMainMenu = [] { return FeatureCalls::GameState() == 6; };
     s.networkAvailable = &LiveOpsNetworkReachable;
     s.openStore = [](const std::string& tab, const std::string& source, int) { GetFeatureServices().openStore(tab, source); };
-    // The store is not opened over the tutorial's free chest, which leads the player there itself.
-    s.freeMysteryChestFlowPending = [] {
-        FTUEManager* tutorial = FTUEManager::GetInstance();
-        return tutorial != nullptr && tutorial->IsFreeMysteryChestFlowPending();
-    };
     s.dailyChallengeReady = [] { return GetFeatureServices().isDailyChallengeEnabled(); };
     s.openDailyChallenge = [] { GetFeatureServices().enterDailyChallenge(); };
     s.questAvailable = [] { return GetFeatureServices().isQuestsEnabled(); };

@@ -1,6 +1,7 @@
 // Live operations as a player meets them: the program under Xvfb against the local game server.
 // The server's client configuration carries a feature promotion; the main menu surfaces it in its
-// popup once, and the surfacing is kept in the promotion history. The message center's tab comes
+// popup once, and the surfacing is kept in the promotion history; a promotion targeted at the
+// player's values surfaces only while its condition holds. The message center's tab comes
 // with the configuration and its message from the message-list request: the main menu's INBOX
 // button counts it as unread, and opens the message center's page over the menu, showing the
 // message.
