@@ -1,6 +1,7 @@
 // fuzz-deps: krusp_liveops
-// Arbitrary bytes as the promotion history file and as a client configuration's promotions:
-// the history is read, the configuration applied and promotions surfaced. Nothing may crash,
+// Arbitrary bytes as the promotion history file and as a client configuration's promotions
+// (their targeting conditions among them): the history is read, the configuration applied and
+// promotions surfaced. Nothing may crash,
 // hang or run away.
 
 #include <unistd.h>
@@ -15,10 +16,17 @@
 #include "FuzzScratch.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
+#include "game/features/liveops/targeting/DecisionManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
+    // A promotion's targeting condition is read in the condition language.
+    static const bool registered = [] {
+        Tavo::RegisterTargetingConditions();
+        return true;
+    }();
+    (void)registered;
     static const std::string folder =
         FuzzScratchPath("tavo-fuzz-liveops-promos-") + "-";
     Tavo::FeaturePromoManagerServices services;

@@ -90,7 +90,7 @@ struct FuzzRepliesHost : Tavo::IUserReportSendHost, Tavo::ISocialHost, Tavo::IGi
     void PostMessage(int, bool) override {}
 
     // gifts (no header: anything may apply)
-    void ShowCoinGift(int32_t) override {}
+    void ShowCoinGift(int32_t, const Tavo::StructuredData::Node*) override {}
     void ShowGiftError() override {}
     bool IsRareGemInCatalogue(const std::string& gem) const override { return gem.size() % 2 == 0; }
     void OnRareGemGiftReceived() override {}

@@ -135,6 +135,17 @@ void EventsWebView::AppendUserQuery(std::string& url) const
     url += query;
 }
 
+bool EventsWebView::OpenMarked(const std::function<bool()>& open)
+{
+    // Open before the hand-over: a browser that runs outside the program reports the page closed
+    // while it is being handed the address, and that report must find the page open.
+    mOpen = true;
+    if (open())
+        return true;
+    mOpen = false;
+    return false;
+}
+
 bool EventsWebView::OpenBuilt(std::string url)
 {
     if (!mHost.platform)
@@ -151,12 +162,13 @@ bool EventsWebView::OpenEventsPage()
         mHost.clearCurrentTour();
     if (mOpen || !mHost.data)
         return false;
-    if (!OpenBuilt(mHost.data->GetWebPagesUrl() + mEventsAccessPath))
-        return false;
-    mOpen = true;
     if (mHost.setBrowserOpen)
         mHost.setBrowserOpen(true);
-    return true;
+    if (OpenMarked([this] { return OpenBuilt(mHost.data->GetWebPagesUrl() + mEventsAccessPath); }))
+        return true;
+    if (mHost.setBrowserOpen)
+        mHost.setBrowserOpen(false);
+    return false;
 }
 
 bool EventsWebView::OpenEventsPath(const std::string& path)
@@ -168,9 +180,8 @@ bool EventsWebView::OpenEventsPath(const std::string& path)
     if (mHost.clearEventsPageFlag)
         mHost.clearEventsPageFlag();
     const std::string relative = path.empty() ? std::string("events/") : EventsStripLeadingSlashes(path);
-    if (!OpenBuilt(mHost.data->GetWebPagesUrl() + relative))
+    if (!OpenMarked([&] { return OpenBuilt(mHost.data->GetWebPagesUrl() + relative); }))
         return false;
-    mOpen = true;
     if (mHost.sound)
         mHost.sound->PostEvent("Play_generic_open");
     return true;
@@ -183,9 +194,8 @@ bool EventsWebView::OpenPage(const std::string& url)
     const std::string scheme = TavoURL(url).GetScheme();
     if (scheme != "https" && scheme != "http")
         return false;
-    if (!mHost.platform->OpenInAppBrowser(url, this, true))
+    if (!OpenMarked([&] { return mHost.platform->OpenInAppBrowser(url, this, true); }))
         return false;
-    mOpen = true;
     if (mHost.sound)
         mHost.sound->PostEvent("Play_generic_open");
     return true;

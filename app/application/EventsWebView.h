@@ -71,6 +71,8 @@ public:
 
 private:
     bool OpenBuilt(std::string url);
+    // Marks the page open, runs `open`, and takes the mark back when it fails.
+    bool OpenMarked(const std::function<bool()>& open);
 
     EventsWebViewHost mHost;
     bool mOpen = false;

@@ -47,7 +47,7 @@ bool HandlePendingOpenUrl(OpenUrlContext& context)
         return false;
     if (context.data.IsResumingLogin() || context.data.IsLoginPending())
         return true;
-    if (!context.data.IsPlayerLoggedIn()) {
+    if (context.socialLoginRequired && !context.data.IsPlayerLoggedIn()) {
         if (context.showGiftLoginDialog)
             context.showGiftLoginDialog();
         return true;

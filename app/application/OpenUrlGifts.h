@@ -17,6 +17,10 @@ struct OpenUrlContext {
     std::function<void()> showGiftLoginDialog;
     // Lower-case host names; an inner address on any other host (or not http(s)) is ignored.
     std::vector<std::string> giftHosts;
+    // Whether a gift waits for the player's social login. A program without a social network
+    // redeems gifts for the player the game server knows by its own ids, and asks no login that
+    // could never happen.
+    bool socialLoginRequired = true;
 };
 
 // The longest gift id taken from a link; longer ones are refused.

@@ -65,6 +65,7 @@
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/net/requests/AccountTasks.h"
+#include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/ClientConfigHost.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
@@ -1028,12 +1029,22 @@ void ProgramConnectedData::TrackFreeCoinsAdReward()
 void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
                                            const std::string& argument)
 {
-    (void)argument;
     if (!mParts || !mParts->manager)
         return;
-    if (taskName == "VXGetCurrentServerTimeTask")
+    if (taskName == "VXGetCurrentServerTimeTask") {
         mParts->manager->AddTaskSequence(
             sequenceName, std::make_unique<VXGetCurrentServerTimeTask>(&NetworkServiceManager::GetInstance(), mUrls));
+    } else if (taskName == "VXValidateGift") {
+        // A gift link's id, redeemed by the game server; its answer raises the gift's dialog.
+        if (!mGiftHost) {
+            ReportUnwired("ProgramConnectedData::giftHost");
+            return;
+        }
+        auto gift = std::make_unique<VXValidateGift>(&NetworkServiceManager::GetInstance(), mUrls, *mGiftHost, argument);
+        gift->SetBlocking(false);
+        gift->SetModal(false);
+        mParts->manager->AddTaskSequence(sequenceName, std::move(gift));
+    }
 }
 
 bool ProgramConnectedData::AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task)

@@ -23,6 +23,7 @@ class CommonDataCache;
 class GameProfileSetting;
 class PlayerDataCache;
 class URLManager;
+class IGiftHost;
 
 // A new id for this install: 32 random hexadecimal digits.
 std::string NewProgramInstallId();
@@ -147,6 +148,8 @@ public:
     void ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked);
     // A tutorial event, sent as the manager's tutorial metrics report (parameter -1: none).
     void ReportTutorialEvent(int32_t type, int32_t parameter);
+    // What the gift validation's answer raises (the gift's dialogs); not owned, null: none.
+    void SetGiftHost(IGiftHost* host) { mGiftHost = host; }
     // Queues the share of a rare gem with these friends (the game server's share request).
     void StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds);
 
@@ -161,6 +164,7 @@ private:
     std::string mPendingLaunchUrl;
     // The gem of the share request queued last.
     std::string mShareGem;
+    IGiftHost* mGiftHost = nullptr;
 };
 
 } // namespace Tavo

@@ -567,8 +567,6 @@ void ShellScreens::StartTutorialFeature()
         PlayerDataCache* data = mApp->GetServices().playerData;
         return data ? data->GetCurrentUserId() : std::string();
     };
-    if (CommonDataCache* common = mApp->GetServices().commonData)
-        GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };
     mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);
     SetTutorialWelcomeActions(mFtue->WelcomeActions());
     mFtue->Manager().OnViewsLoaded();

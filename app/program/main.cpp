@@ -3,6 +3,7 @@
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
+//             [--open-url LINK]
 
 #include <algorithm>
 #include <cctype>
@@ -57,6 +58,7 @@
 #include "app/program/LinuxAppResources.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramLiveOps.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramAds.h"
 #include "app/program/ProgramRareGemContent.h"
@@ -107,7 +109,12 @@ struct ProgramOptions {
     std::string soundLog;
     // The program that opens web links in the desktop's browser (empty: the shell's own).
     std::string urlOpener;
+    // A link the program was opened with (a gift link): kept until the main menu redeems it.
+    std::string openUrl;
 };
+
+// The longest link the program takes on its command line.
+constexpr std::size_t kMaxOpenUrlLength = 4096;
 
 // A whole decimal number from `text` within [low, high].
 bool ParseProgramNumber(const char* text, long low, long high, long& number)
@@ -218,10 +225,19 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             if (!text)
                 return false;
             options.urlOpener = text;
+        } else if (arg == "--open-url") {
+            const char* text = textValue("a link", true);
+            if (!text)
+                return false;
+            if (std::strlen(text) > kMaxOpenUrlLength) {
+                std::fprintf(stderr, "--open-url needs a link of at most %zu characters\n", kMaxOpenUrlLength);
+                return false;
+            }
+            options.openUrl = text;
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
                         " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
-                        " [--url-opener PROGRAM]\n");
+                        " [--url-opener PROGRAM] [--open-url LINK]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -651,6 +667,15 @@ int main(int argc, char** argv)
             offer.flushUserReports = [&connected] { connected.StartSequence("FLUSH_USER_REPORTS"); };
             ads->InstallFreeCoinsOffer(std::move(offer));
         }
+        // The live operations' hooks, over the menus' (made with the application above).
+        Tavo::ProgramLiveOps::Parts liveOpsParts;
+        liveOpsParts.app = &app;
+        liveOpsParts.connected = &connected;
+        liveOpsParts.rareGems = &rareGems;
+        liveOpsParts.withAds = ads != nullptr;
+        Tavo::ProgramLiveOps liveOps(liveOpsParts);
+        if (!options.openUrl.empty())
+            app.OnOpenURL(TavoURL(options.openUrl));
         rareGems.SetApp(&app);
         rareGems.SetDailyChallenge([&dailyChallenge] { return dailyChallenge.IsRunning(); },
                                    [&dailyChallenge] { return dailyChallenge.GetChallengeRareGem(); });

@@ -21,6 +21,9 @@ RequestSpec VXValidateGift::BuildRequest() const
     AddClientParams(spec, id);
     AddUserAuthParams(spec, id, LoginForm::Always);
     AddAppleIdParam(spec, id);
+    // The server credits the gift to the player it knows by these ids: without them a gift would
+    // go to a record of the device the player never sees.
+    AddSecondaryIdParams(spec, id);
     spec.Add("gift_id", mGiftId);
     return spec;
 }
@@ -42,7 +45,7 @@ void VXValidateGift::ServiceRequestCompleted(StructuredData& reply, uint64_t use
             Fail();
             return;
         }
-        mHost.ShowCoinGift(*amount);
+        mHost.ShowCoinGift(*amount, reply.Find("$.wallet"));
         SetStatus(TASK_DONE);
         Record("DONE");
         return;

@@ -17,7 +17,9 @@ namespace Tavo {
 class IGiftHost {
 public:
     virtual ~IGiftHost() = default;
-    virtual void ShowCoinGift(int32_t amount) = 0;
+    // The server credited the coins: `wallet` is its reply's "$.wallet" (null without one), the
+    // balances to apply.
+    virtual void ShowCoinGift(int32_t amount, const StructuredData::Node* wallet) = 0;
     virtual void ShowGiftError() = 0;
     virtual bool IsRareGemInCatalogue(const std::string& gemName) const = 0;
     // Marks that a rare-gem gift arrived and refreshes the friends leaderboard.

@@ -65,11 +65,15 @@ public:
     std::string GetIdentifierForVendor() override { return ""; }
     std::string GetRendererName() override { return renderer; }
     void SetIdleTimerEnabled(bool enabled) override { mJournal.push_back(std::string("platform.IdleTimer ") + (enabled ? "on" : "off")); }
-    bool OpenInAppBrowser(const std::string& url, Tavo::IBrowserDelegate*, bool) override
+    bool OpenInAppBrowser(const std::string& url, Tavo::IBrowserDelegate* delegate, bool) override
     {
         openedPages.push_back(url);
+        // A browser outside the program reports the page closed as it takes the address.
+        if (closesAtOnce && delegate)
+            delegate->OnBrowserClosed();
         return true;
     }
+    bool closesAtOnce = false;
 
 private:
     Journal& mJournal;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "TavoAppFramework/app/TavoAppBase.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
@@ -214,6 +216,25 @@ TEST(AppTables, EventsPagesOpenOverHttpsAndActionsComeOnlyFromTheEventsHost)
     EXPECT_TRUE(rig.platform.openedPages.empty());
 }
 
+// A browser outside the program closes the page as it takes it: each way of opening a page
+// leaves none open, and the next page opens.
+TEST(AppTables, EventsPagesHandedToAnOutsideBrowserCountAsClosed)
+{
+    EventsRig rig;
+    rig.platform.closesAtOnce = true;
+    Tavo::EventsWebView view = rig.Make();
+    const std::function<bool()> opens[] = {
+        [&view] { return view.OpenEventsPath("events/spring"); },
+        [&view] { return view.OpenPage("https://pages.example/welcome"); },
+        [&view] { return view.OpenEventsPage(); },
+    };
+    for (const auto& open : opens) {
+        ASSERT_TRUE(open());
+        EXPECT_FALSE(view.IsOpen());
+    }
+    EXPECT_EQ(rig.platform.openedPages.size(), 3u);
+}
+
 TEST(AppTables, GiftLinks)
 {
     struct Case {
@@ -262,6 +283,21 @@ TEST(AppTables, PendingGiftLinkWaitsForTheLogin)
     EXPECT_TRUE(Tavo::HandlePendingOpenUrl(context));
     EXPECT_TRUE(data.pendingUrl.empty());
     EXPECT_TRUE(AppTest::JournalHas(journal, "data.AddTaskSequence AttemptToProcessFacebookTargetURL VXValidateGift G7"));
+
+    // Without a social network the gift goes at once to the player the server knows; a login
+    // under way still holds it.
+    AppTest::Journal withoutJournal;
+    AppTest::FakeData without(withoutJournal);
+    Tavo::OpenUrlContext direct{without, [&] { ++dialogs; }, {}, false};
+    without.pendingUrl = "vk://open?zgift=G8";
+    without.loginPending = true;
+    EXPECT_TRUE(Tavo::HandlePendingOpenUrl(direct));
+    EXPECT_EQ(without.pendingUrl, "vk://open?zgift=G8");
+    without.loginPending = false;
+    EXPECT_TRUE(Tavo::HandlePendingOpenUrl(direct));
+    EXPECT_TRUE(without.pendingUrl.empty());
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(AppTest::JournalHas(withoutJournal, "data.AddTaskSequence AttemptToProcessFacebookTargetURL VXValidateGift G8"));
 }
 
 TEST(AppTables, OptionalUpdatePromptIntervalAndForcedStoreAddress)

@@ -1,6 +1,7 @@
 // Live operations as a player meets them: the program under Xvfb against the local game server.
 // The server's client configuration carries a feature promotion; the main menu surfaces it in its
-// popup once, and the surfacing is kept in the promotion history. The message center's tab comes
+// popup once, and the surfacing is kept in the promotion history; a promotion targeted at the
+// player's values surfaces only while its condition holds. The message center's tab comes
 // with the configuration and its message from the message-list request: the main menu's INBOX
 // button counts it as unread, and opens the message center's page over the menu, showing the
 // message. Closing the page marks the message seen, and a restart keeps it so.
@@ -41,6 +42,43 @@ TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)
     const std::string text((std::istreambuf_iterator<char>(history)), {});
     EXPECT_NE(text.find("\"promoId\":\"promo-store\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"showCount\":1"), std::string::npos) << text;
+}
+
+// A promotion the server targets at the player's values: two promotions, the targeted one first
+// by priority. It surfaces while its condition over the player's games holds (a new player has
+// played none); otherwise the menu passes it over for the other one.
+TEST_F(LiveOpsFlowTest, ATargetedPromotionSurfacesOnlyWhileItsConditionHolds)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct Case {
+        const char* operation;  // compares the player's games played with 0
+        const char* surfaced;
+    };
+    const Case cases[] = {{"==", "promo-new-players"}, {">", "promo-store"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Json::Value config;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+        Json::Value targeted = config["featurePromo"][0];
+        targeted["id"] = "promo-new-players";
+        targeted["priority"] = 5;
+        targeted["featurePromoDeepLink"] = "opensettings";
+        targeted["decision"]["operation"] = c.operation;
+        targeted["decision"]["key"] = "LifeTimeGamesPlayed";
+        targeted["decision"]["value"] = 0;
+        config["featurePromo"].append(targeted);
+        std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+        fs::remove_all(mDir / "data");
+
+        ASSERT_EQ(RunProgram("wait MainMenu\nwait FeaturePromoPopup\nframes 10\n"), "");
+        const std::string history = TavoProgramTest::FileText(At("data/Documents/FeaturePromoSurfaceHistory.json"));
+        EXPECT_NE(history.find(std::string("\"promoId\":\"") + c.surfaced + "\",\"showCount\":1"), std::string::npos)
+            << history;
+        for (const char* other : {"promo-new-players", "promo-store"})
+            if (std::string(other) != c.surfaced)
+                EXPECT_EQ(history.find(std::string("\"promoId\":\"") + other + "\",\"showCount\":1"), std::string::npos)
+                    << history;
+    }
 }
 
 // The flows of the message center run without the promotion standing over the main menu.

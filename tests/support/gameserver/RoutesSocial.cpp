@@ -9,7 +9,7 @@ namespace TavoTest {
 std::string GiftFixtureReply(const std::string& giftId)
 {
     static const std::map<std::string, std::string> replies = {
-        {"coins", R"({"type":"CoinAwardMessage","awardAmount":"250"})"},
+        {"coins", R"({"type":"CoinAwardMessage","awardAmount":"250","wallet":{"coins":1250}})"},
         {"zero", R"({"type":"CoinAwardMessage","awardAmount":0})"},
         {"no-amount", R"({"type":"CoinAwardMessage"})"},
         {"gem-free", R"({"gemName":"flame","costKey":"free"})"},

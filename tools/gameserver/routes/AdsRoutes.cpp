@@ -19,6 +19,8 @@
 #include <fstream>
 #include <mutex>
 
+#include <png.h>
+
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoServer {
@@ -164,7 +166,8 @@ ServerReply Script(LocalRequest& r)
 }
 
 // A picture of the given size: a diagonal colour ramp under a checker pattern whose colours
-// the seed picks, so that two creatives are told apart at a glance.
+// the seed picks, so that two creatives are told apart at a glance. Binary PPM, or with
+// "format=png" a PNG, the form the game's own creatives are downloaded in.
 ServerReply Creative(LocalRequest& r)
 {
     const int width = SideParam(r, "w", 320);
@@ -176,17 +179,33 @@ ServerReply Creative(LocalRequest& r)
                                    : 0;
     const std::uint8_t tint[3] = {static_cast<std::uint8_t>(seed * 67 + 40), static_cast<std::uint8_t>(seed * 131 + 90),
                                   static_cast<std::uint8_t>(seed * 29 + 160)};
-    std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    bytes.reserve(bytes.size() + static_cast<std::size_t>(width) * height * 3);
+    std::string pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool checker = ((x / 32) + (y / 32)) % 2 == 0;
             const int ramp = (x * 255 / width + y * 255 / height) / 2;
             for (int c = 0; c < 3; ++c)
-                bytes += static_cast<char>(checker ? (ramp + tint[c]) / 2 : ramp / 2);
+                pixels += static_cast<char>(checker ? (ramp + tint[c]) / 2 : ramp / 2);
         }
     }
-    return ServerReply::Bytes(bytes, "image/x-portable-pixmap");
+    if (r.request.Param("format") == "png") {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(width);
+        image.height = static_cast<png_uint_32>(height);
+        image.format = PNG_FORMAT_RGB;
+        png_alloc_size_t size = 0;
+        if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+            return ServerReply::Status(500);
+        std::string bytes(size, '\0');
+        if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+            return ServerReply::Status(500);
+        bytes.resize(size);
+        return ServerReply::Bytes(bytes, "image/png");
+    }
+    return ServerReply::Bytes("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels,
+                              "image/x-portable-pixmap");
 }
 
 // The in-house ad-serving service: "/ads/3/<game>/<platform>/<language>/<placement>" takes a POST

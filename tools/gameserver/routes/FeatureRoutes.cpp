@@ -129,10 +129,50 @@ ServerReply FlagRival(LocalRequest& r)
     return r.Reply(reply);
 }
 
-// No gifts are sent on a local server: every gift id is unknown.
-ServerReply ValidateGift(LocalRequest&)
+// A gift link's id ("gift_id") redeemed once per player: the gifts are the data file
+// "gifts.json" ({"gifts": {"<id>": {"type": "CoinAwardMessage", "awardAmount": n} or
+// {"gemName": "<gem>", "costKey": "free" | ...}}}). A coin gift is credited to the player's record
+// here and the reply carries the wallet after it; a gem gift is answered for the client to equip.
+// An unknown id, or one this player redeemed already, is answered with no gift ("{}"), which the
+// client shows as a gift no longer valid.
+ServerReply ValidateGift(LocalRequest& r)
 {
-    return ServerReply::Json("{}");
+    const std::string id = r.Value("gift_id");
+    if (id.empty() || id.size() > 128)
+        return ServerReply::Json("{}");
+    const Json::Value gifts = r.game.ReadData("gifts.json")["gifts"];
+    const Json::Value gift = gifts.isObject() ? gifts[id] : Json::Value();
+    const bool coins = gift.isObject() && gift["type"] == "CoinAwardMessage" && gift["awardAmount"].isInt64() &&
+                       gift["awardAmount"].asInt64() >= 1 && gift["awardAmount"].asInt64() <= 1000000000;
+    const bool gem = gift.isObject() && !coins && gift["gemName"].isString() && !gift["gemName"].asString().empty();
+    if (!coins && !gem)
+        return ServerReply::Json("{}");
+    bool redeemed = false;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& used = p["redeemedGifts"];
+        if (!used.isArray())
+            used = Json::Value(Json::arrayValue);
+        for (const Json::Value& seen : used)
+            if (seen == id)
+                return;
+        used.append(id);
+        redeemed = true;
+        if (coins)
+            p["coins"] = p.get("coins", 0).asInt64() + gift["awardAmount"].asInt64();
+    });
+    if (!redeemed)
+        return ServerReply::Json("{}");
+    Json::Value reply = r.Success();
+    if (coins) {
+        reply["type"] = "CoinAwardMessage";
+        reply["awardAmount"] = gift["awardAmount"];
+        CopyWallet(player, reply["wallet"]);
+    } else {
+        reply["type"] = "RareGemMessage";
+        reply["gemName"] = gift["gemName"];
+        reply["costKey"] = gift.get("costKey", "");
+    }
+    return r.Reply(reply);
 }
 
 } // namespace

@@ -147,6 +147,10 @@ bool MosselAd::Show(ClosedCallback onClosed, ClickedCallback onClicked, OpenedCa
 {
     if (!mMessage || !mMessage->image || mMessage->IsImagePending())
         return false;
+    // Without a popup to put up nothing would be on screen, and a controller made for it would
+    // wait for the popup's buttons for good.
+    if (!Host().showPopup)
+        return false;
     MosselInterstitialController* controller = MosselInterstitialController::Create(mMessage);
     if (controller == nullptr)
         return false;

@@ -68,7 +68,8 @@ public:
     // ("NoImage"), so that the interstitial's cycle ends.
     void LoadAd(LoadCallback done) override;
     // The popup goes up with onClicked as its action; onOpened, then onShowResult and onClosed
-    // follow at once (the popup lives on by itself until the player answers it).
+    // follow at once (the popup lives on by itself until the player answers it). False, with no
+    // callback, while the host shows no popups.
     bool Show(ClosedCallback onClosed, ClickedCallback onClicked, OpenedCallback onOpened,
               ShowResultCallback onShowResult) override;
     bool IsLoaded() override { return false; }

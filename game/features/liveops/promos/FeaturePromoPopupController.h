@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/features/liveops/inhouseads/ServerMessage.h"
+#include "game/features/liveops/targeting/DecisionManager.h"
 
 namespace Tavo {
 
@@ -22,6 +23,10 @@ struct FeaturePromoConfig {
     int32_t surfaceCount = 0;
     int32_t priority = 0;
     int64_t latency = 0;
+    // The promotion's targeting ("decision", a condition over the player's live values): it
+    // surfaces only while the condition holds. Null: no targeting; a condition the language
+    // refuses never holds.
+    std::shared_ptr<DecisionManager> decision;
 };
 
 // What the popup view "FeaturePromoPopup" receives: the promotion as a server creative.

@@ -89,6 +89,11 @@ void FeaturePromoPopupManager::ParseConfig(const StructuredData::Node* root)
             config->surfaceCount = PromoNarrow(PromoInteger(*element, "surfaceCount"));
             config->priority = PromoNarrow(PromoInteger(*element, "priority"));
             config->latency = PromoInteger(*element, "latency");
+            if (const StructuredData::Node* decision = element->FindMember("decision")) {
+                config->decision = std::make_shared<DecisionManager>();
+                if (decision->IsObject())
+                    config->decision->Parse(*decision);
+            }
             AddOrUpdateController(config);
             mConfigs.push_back(config);
             mRecords[config->id].active = true;
@@ -109,7 +114,7 @@ bool FeaturePromoPopupManager::TryShowPromo()
         FeaturePromoPopupController* controller = GetController(config->id);
         if (!record.active || record.showCount >= config->surfaceCount ||
             !(now - static_cast<double>(record.lastShowTime) > static_cast<double>(config->latency)) ||
-            controller == nullptr || !controller->IsReady())
+            controller == nullptr || !controller->IsReady() || (config->decision && !config->decision->Evaluate()))
             continue;
         controller->Show();
         mCanSurface = false;

@@ -10,6 +10,7 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
+#include "game/features/liveops/targeting/TargetingValues.h"
 #include "LiveOpsTestSupport.h"
 
 namespace {
@@ -96,6 +97,50 @@ TEST_F(FeaturePromoTest, TheEligiblePromotionOfHighestPrioritySurfacesOncePerMen
     Parse(later, R"({"featurePromo":[{"id":"low","featurePromoDeepLink":"openweeklylb","surfaceCount":5}]})");
     EXPECT_EQ(History().find("high"), std::string::npos);
     EXPECT_NE(History().find(R"("promoId":"low","showCount":1)"), std::string::npos);
+}
+
+// A promotion's "decision" targets it: it surfaces only while the condition over the player's
+// live values holds, read afresh each time the menu asks.
+TEST_F(FeaturePromoTest, ATargetedPromotionSurfacesOnlyWhileItsConditionHolds)
+{
+    Tavo::RegisterTargetingConditions();
+    int64_t games = 3;
+    Tavo::TargetingValueSource values;
+    values.lifetimeGamesPlayed = [&games] { return games; };
+    values.currencyBalance = [](int type) { return type == 0 ? int64_t{500} : int64_t{0}; };
+    Tavo::SetTargetingValueSource(values);
+    struct Case {
+        const char* decision;
+        bool shown;
+    };
+    const Case cases[] = {
+        {R"({"operation":">=","key":"LifeTimeGamesPlayed","value":3})", true},
+        {R"({"operation":">","key":"LifeTimeGamesPlayed","value":3})", false},
+        {R"({"operation":"AND","value":[{"operation":"==","key":"LifeTimeGamesPlayed","value":3},)"
+         R"({"operation":"<","key":"coinBalance","value":100}]})", false},
+        {R"({"operation":"OR","value":[{"operation":"==","key":"LifeTimeGamesPlayed","value":9},)"
+         R"({"operation":">=","key":"coinBalance","value":500}]})", true},
+        {R"({"operation":"==","key":"noSuchValue","value":3})", false},  // refused: never holds
+        {R"("not a condition")", false},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        Tavo::FeaturePromoPopupManager manager(Services());
+        Parse(manager, std::string(R"({"featurePromo":[{"id":"t","featurePromoDeepLink":"openstore","surfaceCount":9,)") +
+                           R"("decision":)" + c.decision + "}]}");
+        EXPECT_EQ(manager.TryShowPromo(), c.shown) << c.decision;
+        EXPECT_EQ(shown.size(), c.shown ? 1u : 0u) << c.decision;
+        fs::remove(folder / "FeaturePromoSurfaceHistory.json");
+    }
+
+    // The same configuration surfaces once the player's value comes to hold.
+    Tavo::FeaturePromoPopupManager manager(Services());
+    Parse(manager, R"({"featurePromo":[{"id":"u","featurePromoDeepLink":"openstore","surfaceCount":9,)"
+                   R"("decision":{"operation":">","key":"LifeTimeGamesPlayed","value":3}}]})");
+    EXPECT_FALSE(manager.TryShowPromo());
+    games = 4;
+    EXPECT_TRUE(manager.TryShowPromo());
+    Tavo::SetTargetingValueSource({});
 }
 
 TEST_F(FeaturePromoTest, LatencyAndSurfaceCountsHoldAPromotionBack)

@@ -147,6 +147,26 @@ TEST_F(MosselAdTest, TheActionRunsACommandOrAnAllowedLinkAndClosingRunsNothing)
     EXPECT_EQ(retired.size(), cases.size() + 1);
 }
 
+// A host that puts up no popups shows nothing: the ad says so, calls nothing back and leaves no
+// controller waiting for the popup's buttons.
+TEST_F(MosselAdTest, WithoutPopupsTheCreativeIsNotShown)
+{
+    Tavo::MosselHost host;
+    host.deferDelete = [this](std::function<void()> destroy) { retired.push_back(std::move(destroy)); };
+    Tavo::SetMosselHost(host);
+    Tavo::MosselAd ad("openstore", "https://cdn.example.org/c.png");
+    ad.LoadAd([](bool, const std::string&) {});
+    ASSERT_EQ(downloader->pending.size(), 1u);
+    downloader->pending[0](true);
+    int calls = 0;
+    EXPECT_FALSE(ad.Show([&calls] { ++calls; }, [&calls] { return ++calls > 0; }, [&calls] { ++calls; },
+                         [&calls](bool, const std::string&) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    QZ::Messaging::GetDispatcher()->Send(MosselInterstitialController::kPopupClosed);
+    EXPECT_TRUE(retired.empty());
+    EXPECT_TRUE(popups.empty());
+}
+
 TEST_F(MosselAdTest, AControllerNeedsTheLoadedPicture)
 {
     auto message = std::make_shared<Tavo::ServerMessage>();

@@ -53,7 +53,12 @@ public:
     }
     void PostMessage(int id, bool queued) override { messages.push_back(queued ? -id : id); }
 
-    void ShowCoinGift(int32_t amount) override { log.push_back("coin gift " + std::to_string(amount)); }
+    void ShowCoinGift(int32_t amount, const Tavo::StructuredData::Node* wallet) override
+    {
+        const Tavo::StructuredData::Node* coins = wallet ? wallet->FindMember("coins") : nullptr;
+        log.push_back("coin gift " + std::to_string(amount) +
+                      (coins && coins->IsInt64() ? " wallet " + std::to_string(coins->GetInt64Value()) : ""));
+    }
     void ShowGiftError() override { log.push_back("gift error"); }
     bool IsRareGemInCatalogue(const std::string& gem) const override { return gem == "flame" || gem == "frost"; }
     void OnRareGemGiftReceived() override { log.push_back("gem gift received"); }
@@ -201,7 +206,7 @@ TEST_F(SocialTasksTest, GiftsApplyWhatTheServerValidated)
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"coins", Tavo::TASK_DONE, {"coin gift 250"}},
+        {"coins", Tavo::TASK_DONE, {"coin gift 250 wallet 1250"}},
         {"zero", Tavo::TASK_ERROR, {"gift error"}},
         {"no-amount", Tavo::TASK_ERROR, {"gift error"}},
         {"gem-free", Tavo::TASK_DONE, {"gem gift received", "equip flame", "gem gift free"}},
@@ -212,6 +217,7 @@ TEST_F(SocialTasksTest, GiftsApplyWhatTheServerValidated)
     };
     environment.loggedIn = false;
     environment.userId = "_DEFAULTUSER_";
+    environment.corvaneId = "sec-42";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gift);
         RecordingSocialHost h;
@@ -221,6 +227,8 @@ TEST_F(SocialTasksTest, GiftsApplyWhatTheServerValidated)
         const auto request = server.GetRequests("iosStandAlone/validateAndAwardGift.php").back();
         EXPECT_EQ(request.Param("user_id"), "_DEFAULTUSER_");
         EXPECT_EQ(request.Param("gift_id"), c.gift);
+        // The player the server credits: the one it knows by the secondary id.
+        EXPECT_EQ(request.Param("secondary_id"), "sec-42");
         EXPECT_NE(request.body.find("oauth_token"), std::string::npos);
     }
 }

@@ -1,0 +1,253 @@
+#include "app/program/ProgramLiveOps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "app/application/CrashReport.h"
+#include "app/application/EventsWebView.h"
+#include "app/application/OpenUrlGifts.h"
+#include "app/application/WinJXApp.h"
+#include "app/program/ProgramConnectedData.h"
+#include "app/program/ProgramRareGems.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
+#include "game/features/liveops/inhouseads/MosselAd.h"
+#include "game/features/liveops/screens/GiftDialogs.h"
+#include "game/features/liveops/screens/LiveOpsPopups.h"
+#include "game/features/liveops/targeting/DecisionManager.h"
+#include "game/features/liveops/targeting/TargetingValues.h"
+#include "game/features/raregems/RareGemHarvestDialogs.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/screens/CSOfferwallRewardsReceived.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/menus/MainMenuServices.h"
+
+namespace Tavo {
+
+namespace {
+
+double LiveOpsProgramNow()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The balances of a reply's wallet, kept as text until the player takes the gift: the reply is
+// gone by then.
+std::shared_ptr<std::string> GiftWalletText(const StructuredData::Node* wallet)
+{
+    if (wallet == nullptr || !wallet->IsObject())
+        return nullptr;
+    auto text = std::make_shared<std::string>();
+    JsonWriter().WriteToString(*text, wallet);
+    return text;
+}
+
+} // namespace
+
+ProgramLiveOps::ProgramLiveOps(Parts parts) : mParts(parts)
+{
+    if (mParts.connected)
+        mParts.connected->SetGiftHost(this);
+    InstallMenuHooks();
+    InstallCreativeHost();
+    InstallTargetingValues();
+}
+
+ProgramLiveOps::~ProgramLiveOps()
+{
+    *mAlive = false;
+    if (mParts.connected)
+        mParts.connected->SetGiftHost(nullptr);
+    MainMenuServices& menu = GetMainMenuServices();
+    menu.handlePendingDeepLink = nullptr;
+    menu.isEventsPageOpen = nullptr;
+    menu.startOfferwallFetch = nullptr;
+    FeatureServices& features = GetFeatureServices();
+    features.wasAppUpdated = nullptr;
+    if (!mParts.withAds)
+        features.isFreeCoinsOfferReady = nullptr;
+    SetMosselHost({});
+    SetTargetingValueSource({});
+    RetireCreatives();
+}
+
+void ProgramLiveOps::InstallMenuHooks()
+{
+    MainMenuServices& menu = GetMainMenuServices();
+    // A link the program was opened with waits in the connected data's slot until the main menu
+    // is free. This program has no social network: the gift goes to the player the game server
+    // knows by the program's own ids, and the link's inner address is not followed.
+    menu.handlePendingDeepLink = [this] {
+        if (!mParts.connected)
+            return;
+        OpenUrlContext context{*mParts.connected, nullptr, {}, false};
+        HandlePendingOpenUrl(context);
+    };
+    // The events pages open in the desktop's browser, which reports them closed at once.
+    menu.isEventsPageOpen = [this] {
+        const EventsWebView* events = mParts.app ? mParts.app->GetEventsWebView() : nullptr;
+        return events != nullptr && events->IsOpen();
+    };
+    // What the offerwall paid out since the last visit, asked of the game server on each visit.
+    menu.startOfferwallFetch = [this] {
+        if (!mParts.connected || !NetworkServiceManager::HasInstance())
+            return;
+        std::unique_ptr<IDataTask> task =
+            std::make_unique<VXGetOfferwallReward>(&NetworkServiceManager::GetInstance(), mParts.connected->GetUrls(), *this);
+        task->SetBlocking(false);
+        task->SetModal(false);
+        if (!mParts.connected->AddRequestTask("GET_OFFERWALL_REWARD_SEQ", task))
+            ConnectionLog::LogInfo(__LINE__, "Offerwall", "the offerwall reward check could not be queued");
+    };
+    FeatureServices& features = GetFeatureServices();
+    if (CommonDataCache* common = mParts.connected ? mParts.connected->GetCommonData() : nullptr)
+        features.wasAppUpdated = [common] { return common->WasAppUpdated(); };
+    // Without the ads SDKs no rewarded ad loads, so the free-coins offer is never ready.
+    if (!mParts.withAds)
+        features.isFreeCoinsOfferReady = [] { return false; };
+}
+
+void ProgramLiveOps::InstallCreativeHost()
+{
+    MosselHost host;
+    host.showPopup = [](const std::string& view, const std::shared_ptr<ServerMessage>& message) {
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ShowPopup(view, std::make_shared<ServerMessageViewData>(message));
+    };
+    // A creative's link that is no command opens in the desktop's browser, on the game's hosts only.
+    host.openUrl = [this](const std::string& url) {
+        if (!mParts.app || !mParts.app->OpenURL(url, false))
+            ConnectionLog::LogInfo(__LINE__, "InHouseAd", "the creative's page could not be opened");
+    };
+    host.allowedLinkHosts = {"vexlin.example", "vantrelle.example"};
+    host.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+    host.deferDelete = [this](std::function<void()> destroy) {
+        mRetired.push_back(std::move(destroy));
+        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+            [this, alive = std::weak_ptr<bool>(mAlive)] {
+                if (const auto living = alive.lock(); living && *living)
+                    RetireCreatives();
+            });
+    };
+    SetMosselHost(std::move(host));
+}
+
+void ProgramLiveOps::RetireCreatives()
+{
+    std::vector<std::function<void()>> retired;
+    retired.swap(mRetired);
+    for (auto& destroy : retired)
+        destroy();
+}
+
+void ProgramLiveOps::InstallTargetingValues()
+{
+    RegisterTargetingConditions();
+    PlayerDataCache* player = mParts.connected ? mParts.connected->GetPlayerData() : nullptr;
+    CommonDataCache* common = mParts.connected ? mParts.connected->GetCommonData() : nullptr;
+    TargetingValueSource values;
+    values.now = &LiveOpsProgramNow;
+    values.lifetimeGamesPlayed = [player] { return player ? int64_t{player->mCounters.mGamesPlayed} : int64_t{0}; };
+    values.highScore = [player] {
+        const PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr;
+        return record ? std::max(record->mHighScore, player->mCounters.mOfflineHighScore) : int64_t{0};
+    };
+    values.lifetimeSpend = [player] {
+        const PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr;
+        return record ? record->mLifeTimeSpent : 0.0;
+    };
+    values.daysSinceInstall = [common] {
+        if (!common || common->mInstallDate <= 0)
+            return int64_t{0};
+        const int64_t seconds = static_cast<int64_t>(LiveOpsProgramNow()) - common->mInstallDate;
+        return seconds > 0 ? seconds / 86400 : int64_t{0};
+    };
+    values.currencyBalance = [](int type) { return CurrencyManager::GetInstance().GetBalance(type); };
+    SetTargetingValueSource(std::move(values));
+}
+
+void ProgramLiveOps::ShowCoinGift(int32_t amount, const StructuredData::Node* wallet)
+{
+    // The game server credited the coins: taking the gift applies its wallet, nothing is earned here.
+    std::shared_ptr<std::string> kept = GiftWalletText(wallet);
+    auto credit = [kept](int32_t) {
+        if (!kept)
+            return;
+        std::string text = *kept;
+        StructuredData balances;
+        if (JsonReader().Parse(text.data(), text.data() + text.size(), balances, nullptr))
+            CurrencyManager::GetInstance().UpdateBalancesFromServerJson(balances.GetRoot(), "ZGIFT", "", "", "", true);
+    };
+    std::make_shared<CoinGiftSuccessDialog>(amount, std::move(credit))->Show();
+}
+
+void ProgramLiveOps::ShowGiftError()
+{
+    ProgramRareGems* gems = mParts.rareGems;
+    std::make_shared<GiftErrorDialog>([gems] {
+        if (gems)
+            gems->Tracker().ClearNextOfferRareGem();
+    })->Show();
+}
+
+bool ProgramLiveOps::IsRareGemInCatalogue(const std::string& gemName) const
+{
+    return mParts.rareGems && mParts.rareGems->Tracker().GetRareGemDescriptor(gemName) != nullptr;
+}
+
+void ProgramLiveOps::OnRareGemGiftReceived()
+{
+    // No social network here: there is no friends leaderboard to refresh.
+    ConnectionLog::LogInfo(__LINE__, "Gift", "a rare-gem gift arrived");
+}
+
+bool ProgramLiveOps::IsRareGemAvailable(const std::string& gemName) const
+{
+    return mParts.rareGems && mParts.rareGems->Tracker().IsRareGemAvailable(gemName, false);
+}
+
+void ProgramLiveOps::EquipGiftedRareGem(const std::string& gemName)
+{
+    if (!mParts.rareGems)
+        return;
+    RareGemTracker tracker = mParts.rareGems->Tracker();
+    tracker.ResetCounters();
+    tracker.EquipRareGem(gemName, 0, InventoryEntryKey());
+    tracker.SetNextOfferRareGem(gemName);
+    if (mParts.app)
+        mParts.app->SetHarvestLaunchFlagB(true);
+}
+
+void ProgramLiveOps::ShowRareGemGift(bool free)
+{
+    // The gem is equipped for the next round already; the dialog only tells of it.
+    std::make_shared<RareGemHarvestSuccessDialog>(free, nullptr)->Show();
+}
+
+void ProgramLiveOps::ShowRareGemUnsupported()
+{
+    std::make_shared<RareGemHarvestUnsupportedDialog>()->Show();
+}
+
+void ProgramLiveOps::ShowOfferwallReward(int32_t amount)
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup("OfferwallRewardsReceived", std::make_shared<OfferwallRewardViewData>(amount));
+}
+
+void ProgramLiveOps::HideFullScreenLoader()
+{
+    if (mParts.app)
+        mParts.app->HideFullScreenLoader();
+}
+
+} // namespace Tavo

@@ -1,0 +1,87 @@
+// A gift link as a player meets it: the program opened with the link against the local game
+// server. The main menu redeems it with the server, which credits its coins to the player's record
+// once; the coin gift's dialog tells of them and taking it shows the server's balance. The same
+// link at the next start is used up: the gift error dialog says so and nothing more is credited.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ScreenTexts;
+
+constexpr const char* kGiftPath = "iosStandAlone/validateAndAwardGift.php";
+// The local server's own gift: 250 coins, once to each player.
+constexpr const char* kGiftLink = "--open-url 'vantrellekrusp://open?zgift=local-coins'";
+
+// Every text the screen shows, one "<name> <text>" a line, for a failure's message.
+std::string GiftScreenTexts(const ScreenTexts& texts)
+{
+    std::string all;
+    for (const auto& [name, text] : texts)
+        all += name + " " + text + "\n";
+    return all;
+}
+
+bool GiftDialogShows(const ScreenTexts& texts, const std::string& wanted)
+{
+    for (const auto& entry : texts)
+        if (entry.second == wanted) return true;
+    return false;
+}
+
+class GiftLinkFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    GiftLinkFlowTest() : ProgramFlowTest("giftlinkflow") {}
+
+    // The server's record of the player who has redeemed `redeemed` gifts (null if none in time).
+    Json::Value GiftedPlayer(std::size_t redeemed)
+    {
+        return TavoProgramTest::WaitForPlayerRecord(mDir / "server", [redeemed](const Json::Value& player) {
+            return player["redeemedGifts"].isArray() && player["redeemedGifts"].size() == redeemed;
+        });
+    }
+};
+
+TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsTheErrorDialog)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The coin gift's dialog over the main menu; its OK applies the balance the server answered.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntexts " + At("before.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
+                             At("gift.txt") + "\nshot " + At("gift.png") + "\ntap 210 570\nframes 60\ntexts " +
+                             At("after.txt") + "\n",
+                         kGiftLink),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
+    const auto gift = ReadScreenTexts(At("gift.txt"));
+    EXPECT_TRUE(GiftDialogShows(gift, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(gift);
+    const Json::Value player = GiftedPlayer(1);
+    ASSERT_TRUE(player.isObject()) << "no player redeemed the gift";
+    const int64_t before = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("before.txt")), "Text_Coin"));
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(player["coins"].asInt64(), before + 250);
+    const auto after = ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(after, "Text_Coin")), before + 250) << GiftScreenTexts(after);
+
+    // The same link again: used up, the error dialog, and the server credits nothing more.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("used.txt") +
+                             "\ntap 210 570\nframes 30\n",
+                         kGiftLink),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 2));
+    const auto used = ReadScreenTexts(At("used.txt"));
+    EXPECT_TRUE(GiftDialogShows(used, "This Share or Gift is no longer valid.")) << GiftScreenTexts(used);
+    const Json::Value again = GiftedPlayer(1);
+    EXPECT_EQ(again["coins"].asInt64(), before + 250);
+    EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 2u);
+}
+
+} // namespace
