@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/actions/ActionGraphBuilder.h"
@@ -69,7 +70,21 @@ ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts
 
 ProgramBoosts::~ProgramBoosts()
 {
+    for (KruspCore::BoostV2* boost : mBoosts)
+        boost->RemoveFeedbackListener(&mFireLog);
     mManager.ReleaseInGameBoosts();
+}
+
+void ProgramBoosts::FireLog::OnBoostActivated(const std::string& boostId)
+{
+    ConnectionLog::LogInfo(__LINE__, "Round", "boost fired: " + boostId);
+}
+
+void ProgramBoosts::ListenToBoosts()
+{
+    for (KruspCore::BoostV2* boost : mBoosts)
+        if (!boost->HasFeedbackListener(&mFireLog))
+            boost->AddFeedbackListener(&mFireLog);
 }
 
 void ProgramBoosts::Equip(bool replay)
@@ -80,6 +95,7 @@ void ProgramBoosts::Equip(bool replay)
     const std::vector<std::pair<std::string, int32_t>> recorded = mManager.GetEquippedBoosts();
     for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(replay ? &recorded : nullptr))
         mBoosts.push_back(boost);
+    ListenToBoosts();
 }
 
 void ProgramBoosts::EquipFixed(const std::vector<std::pair<std::string, int32_t>>& slots)
@@ -87,6 +103,7 @@ void ProgramBoosts::EquipFixed(const std::vector<std::pair<std::string, int32_t>
     mBoosts.clear();
     for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(&slots))
         mBoosts.push_back(boost);
+    ListenToBoosts();
 }
 
 std::vector<KruspCore::BoostV2*> ProgramBoosts::GetBoosts() const
