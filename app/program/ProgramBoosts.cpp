@@ -70,8 +70,6 @@ ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts
 
 ProgramBoosts::~ProgramBoosts()
 {
-    for (KruspCore::BoostV2* boost : mBoosts)
-        boost->RemoveFeedbackListener(&mFireLog);
     mManager.ReleaseInGameBoosts();
 }
 
@@ -82,9 +80,12 @@ void ProgramBoosts::FireLog::OnBoostActivated(const std::string& boostId)
 
 void ProgramBoosts::ListenToBoosts()
 {
+    // One log for the program's run: a boost the manager still holds after its round keeps a
+    // listener that is never gone.
+    static FireLog log;
     for (KruspCore::BoostV2* boost : mBoosts)
-        if (!boost->HasFeedbackListener(&mFireLog))
-            boost->AddFeedbackListener(&mFireLog);
+        if (!boost->HasFeedbackListener(&log))
+            boost->AddFeedbackListener(&log);
 }
 
 void ProgramBoosts::Equip(bool replay)

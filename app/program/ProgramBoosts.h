@@ -51,7 +51,6 @@ private:
     BoostManager& mManager;
     std::vector<KruspCore::BoostV2*> mBoosts;
     std::string mError;
-    FireLog mFireLog;
 };
 
 } // namespace Tavo
