@@ -186,6 +186,8 @@ public:
     // Feature flags and statistics the application reads.
     virtual bool IsFeatureUnlocked(const std::string& step) const = 0;
     virtual bool HasPendingUserReport() const = 0;
+    // A client configuration request is on its way.
+    virtual bool IsConfigRequestInFlight() const { return false; }
     virtual void ClearUserReportFlag() = 0;
     virtual bool IsSocialLoginResuming() const = 0;
     virtual int32_t GetAverageDownloadSpeed() const = 0;  // -1 without samples

@@ -210,8 +210,12 @@ public:
     // The network as the content system sees it: 0 none, 1 mobile network, 2 Wi-Fi. This platform
     // knows no mobile network, so a reachable network counts as Wi-Fi (no mobile-network prompt).
     int32_t GetContentNetworkStatus() const;
-    // The content download's state (7 failed, 2 to 4 downloading; 0 without a content system).
+    // The content download's state (7 failed, 2 to 4 downloading; 0 without a content system),
+    // the share of its files done (0 to 100), and the reset of a failed or cancelled state (6, 7)
+    // when a new configuration has arrived.
     int32_t GetContentState() const;
+    int32_t GetContentPercent() const;
+    void ClearFailedContentState();
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.

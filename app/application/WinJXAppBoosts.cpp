@@ -1,15 +1,18 @@
 #include <algorithm>
 #include <optional>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "app/application/WinJXApp.h"
+#include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
+#include "game/data/sync/ContentState.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
@@ -166,6 +169,24 @@ void WinJXApp::StartBoosts()
     screens.itemHost = mInventoryItemHost.get();
     screens.isRareGemAvailable = mServices.isRareGemAvailable;
     screens.isNetworkAvailable = mServices.isNetworkReachable;
+    // The item box's download line: the content check's state and share done, a configuration
+    // request on its way, every downloaded group installed, and whether downloads may run now.
+    screens.contentState = [this] {
+        InventoryContentState content;
+        content.state = GetContentState();
+        content.percent = GetContentPercent();
+        content.configRefreshPending = mServices.data && mServices.data->IsConfigRequestInFlight();
+        content.allInstalled = mServices.commonData && mServices.commonData->AreAllGroupsInstalled();
+        constexpr int32_t kWiFi = 2;
+        content.downloadPermitted = GetContentNetworkStatus() == kWiFi || ContentState::IsCellularAllowed();
+        return content;
+    };
+    // REFRESH: a new client configuration, whose reply starts a new content check.
+    if (mServices.data)
+        screens.startConfigRefresh = [this] {
+            ConnectionLog::LogInfo(__LINE__, "Inventory", "item box refresh: the client configuration is fetched again");
+            mServices.data->StartSequence("FETCH_CONFIG");
+        };
     // The loadout's rare-gem panel and its contest buttons.
     screens.activeRareGem = [this] { return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string(); };
     screens.activeRareGemPrice = [this] {

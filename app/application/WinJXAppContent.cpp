@@ -176,6 +176,20 @@ int32_t WinJXApp::GetContentState() const
     return mContent && mContent->state ? mContent->state->Get() : 0;
 }
 
+int32_t WinJXApp::GetContentPercent() const
+{
+    return mContent && mContent->state ? mContent->state->GetPercent() : 0;
+}
+
+void WinJXApp::ClearFailedContentState()
+{
+    constexpr int32_t kCancelled = 6;
+    constexpr int32_t kFailed = 7;
+    const int32_t state = GetContentState();
+    if (state == kCancelled || state == kFailed)
+        mContent->state->Set(0);
+}
+
 void WinJXApp::RefreshRareGemGroups(bool publish)
 {
     if (mContent)

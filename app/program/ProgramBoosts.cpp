@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/actions/ActionGraphBuilder.h"
@@ -72,6 +73,21 @@ ProgramBoosts::~ProgramBoosts()
     mManager.ReleaseInGameBoosts();
 }
 
+void ProgramBoosts::FireLog::OnBoostActivated(const std::string& boostId)
+{
+    ConnectionLog::LogInfo(__LINE__, "Round", "boost fired: " + boostId);
+}
+
+void ProgramBoosts::ListenToBoosts()
+{
+    // One log for the program's run: a boost the manager still holds after its round keeps a
+    // listener that is never gone.
+    static FireLog log;
+    for (KruspCore::BoostV2* boost : mBoosts)
+        if (!boost->HasFeedbackListener(&log))
+            boost->AddFeedbackListener(&log);
+}
+
 void ProgramBoosts::Equip(bool replay)
 {
     mBoosts.clear();
@@ -80,6 +96,7 @@ void ProgramBoosts::Equip(bool replay)
     const std::vector<std::pair<std::string, int32_t>> recorded = mManager.GetEquippedBoosts();
     for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(replay ? &recorded : nullptr))
         mBoosts.push_back(boost);
+    ListenToBoosts();
 }
 
 void ProgramBoosts::EquipFixed(const std::vector<std::pair<std::string, int32_t>>& slots)
@@ -87,6 +104,7 @@ void ProgramBoosts::EquipFixed(const std::vector<std::pair<std::string, int32_t>
     mBoosts.clear();
     for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(&slots))
         mBoosts.push_back(boost);
+    ListenToBoosts();
 }
 
 std::vector<KruspCore::BoostV2*> ProgramBoosts::GetBoosts() const

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/actions/IBoostV2Handler.h"
+
 namespace KruspCore {
 class BoostV2;
 class KruspLogic;
@@ -38,6 +40,13 @@ public:
     const std::string& GetError() const { return mError; }
 
 private:
+    // Names each boost of the round in the support log when it fires.
+    class FireLog final : public KruspCore::IBoostV2Handler {
+    public:
+        void OnBoostActivated(const std::string& boostId) override;
+    };
+    void ListenToBoosts();
+
     KruspCore::KruspLogic& mEngine;
     BoostManager& mManager;
     std::vector<KruspCore::BoostV2*> mBoosts;

@@ -521,6 +521,15 @@ public:
             dispatcher->Post(messageId);
     }
     int64_t DeviceClock() const override { return static_cast<int64_t>(std::time(nullptr)); }
+    // While the request is on its way the item box reads a failed download as being tried again.
+    void SetRequestInFlight(bool inFlight) override { mInFlight = inFlight; }
+    bool IsRequestInFlight() const { return mInFlight; }
+    // A configuration that arrived starts the content check afresh: a failed one is forgotten.
+    void ClearFailedContentState() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->ClearFailedContentState();
+    }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
     void SavePlayerData() override { mPlayer.Save(); }
     void ClearRareGemMenu() override { mPlayer.mRareGemMenus.Clear(); }
@@ -599,6 +608,7 @@ private:
     std::string mDocuments;
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
     PlayerAttributeReporter* mAttributes = nullptr;
+    bool mInFlight = false;
 };
 
 // The SDK wrapper's user id and profile writes, as the player-attribute reporter describes the
@@ -1273,6 +1283,11 @@ bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
 {
     // The program has no first-time flow that unlocks features; the rare-gem offers are open.
     return step == "RareGemOfferA" || step == "RareGemOfferB";
+}
+
+bool ProgramConnectedData::IsConfigRequestInFlight() const
+{
+    return mParts && mParts->configHost.IsRequestInFlight();
 }
 
 bool ProgramConnectedData::HasPendingUserReport() const

@@ -112,6 +112,7 @@ public:
     void SetPendingLaunchUrl(const std::string& url) override { mPendingLaunchUrl = url; }
     bool IsFeatureUnlocked(const std::string& step) const override;
     bool HasPendingUserReport() const override;
+    bool IsConfigRequestInFlight() const override;
     void ClearUserReportFlag() override {}
     bool IsSocialLoginResuming() const override { return false; }
     int32_t GetAverageDownloadSpeed() const override { return DownloadSpeedMeter::GetInstance().GetAverage(); }

@@ -157,6 +157,7 @@ std::vector<ContentItemDescriptor> ProgramFinishers::GetDownloadableItems() {
 
 void ProgramFinishers::OnBoardCreated(GameBoard& board) {
     ClosePopup();
+    mBoard = &board;
     // The resources may have opened after the last configuration arrived.
     RefreshContentRecords();
     mBoostsUsed = false;
@@ -170,7 +171,10 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
         [](const FinisherDescriptor& descriptor) { return MakeFinisherDefaultArt(descriptor.GetStateCount()); }, stage);
 }
 
-void ProgramFinishers::OnRoundClosed() { ClosePopup(); }
+void ProgramFinishers::OnRoundClosed() {
+    ClosePopup();
+    mBoard = nullptr;
+}
 
 std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInterface& ui) {
     ClosePopup();
@@ -201,6 +205,20 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offered: " + id + (taken ? ", taken" : ", passed on"));
         if (taken && credited && mCredits[id] > 0) --mCredits[id];
     };
+    // The tracker's choice for the offer's channel: a decline after another offer of the round was
+    // taken leaves the round's record as it is.
+    services.selectedId = [] { return ProgramFinisherTracker().GetSelectedId(FinisherConfig::kFinisherChannel); };
+    // The round's board behind the offer: its dark layer, its rules logic (running again once the
+    // finisher is taken) and, in a recorded round played back, the answer the round recorded.
+    GameBoard* board = mBoard;
+    services.setBoardDarkness = [board](int32_t alpha) {
+        if (board != nullptr) board->SetDarknessAlpha(static_cast<float>(alpha));
+    };
+    services.setLogicBlocked = [board](bool running) {
+        if (board != nullptr) board->SetLogicBlocked(running);
+    };
+    services.isReplay = [] { return KruspCore::KruspLogic::GetInstance().IsReplaying(); };
+    services.replayDecision = [board] { return board != nullptr && board->GetReplayInfoSet(); };
     services.updateIntervalMs = [] { return 10.0f; };
     // The offer's taps play where the screens' sounds play.
     services.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };

@@ -91,6 +91,8 @@ private:
     bool mBoostsUsed = false;
     std::unique_ptr<IFinisherStore> mStore;
     std::unique_ptr<FinisherPopupWidget> mPopup;
+    // The round's board while its screen is up (not owned): the offer darkens and releases it.
+    GameBoard* mBoard = nullptr;
     // Where the popup's panel lies: its top in window pixels.
     int mPopupTop = 0;
     // Whether the gem character's act ran at the last step (its start is logged).

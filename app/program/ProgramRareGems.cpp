@@ -231,6 +231,12 @@ bool ProgramRareGems::IsSocialLoggedIn() const
     return mPlayer != nullptr && UserTracker(*mPlayer).PlayerIsLoggedIn();
 }
 
+void ProgramRareGems::EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant)
+{
+    Tracker().EquipRareGem(gemId, 0, grant);
+    ConnectionLog::LogInfo(__LINE__, "RareGems", "granted rare gem equipped: " + gemId);
+}
+
 void ProgramRareGems::RecordGameStart(const std::string& boostName)
 {
     // An offer accepted since the offer rules ran reset the timing: that is what is kept.

@@ -101,10 +101,7 @@ public:
     std::string GetActiveRareGem() override { return Tracker().GetActiveRareGem(); }
     int32_t GetActiveRareGemPrice() override { return Tracker().GetRareGemPrice(); }
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }
-    void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) override
-    {
-        Tracker().EquipRareGem(gemId, 0, grant);
-    }
+    void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) override;
     std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
     // The catalogue's entry of a gem (its prize table), or null; valid until the catalogue changes.
     const RareGemDescriptor* GetCatalogueEntry(const std::string& id);

@@ -308,8 +308,11 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         gems->PrepareRound(recorded ? recorded->rareGemName : replay ? std::string() : screens.GetRareGem());
         setup.services.rareGemConfigs = gems->GetConfigSource();
     }
-    if (!replay)
+    if (!replay) {
         mServices.SetRoundRareGem(screens.GetRareGem());
+        ConnectionLog::LogInfo(__LINE__, "Round", "round rare gem: " +
+                                                      (screens.GetRareGem().empty() ? std::string("none") : screens.GetRareGem()));
+    }
     setup.services.characters = &ProgramFinishers::Get().GetCharacters();
     // The downloaded gems the content tracker found complete get their rules objects.
     setup.services.registerRareGemLogics = [](KruspCore::RareDuduLogic& logics) {

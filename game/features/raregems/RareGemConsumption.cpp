@@ -50,8 +50,12 @@ bool RareGemTracker::ConsumeRareGemAtRoundStart(const std::string& source)
     if (active.empty())
         return false;
     ReportRareGemMetrics(true, m_state.equippedGem, -1);
-    if (m_state.price < 0)
+    // A gem without a price (granted from the inventory, the tutorial's) has nothing to pay: the
+    // wallet refuses a spend of nothing, which must not take the gem off.
+    if (m_state.price <= 0) {
+        TakeBackDisplayDeduction();
         return true;
+    }
     if (!m_host.SpendCoins(m_state.price, active, "Streak" + std::to_string(m_state.streak), "Random")) {
         // The balance does not cover the price: the round goes without the gem rather than play it
         // unpaid.

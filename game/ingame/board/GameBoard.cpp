@@ -280,6 +280,7 @@ void GameBoard::NewGame(bool repeat) {
     mScorePopupsMultiplied.Clear();
     mScorePopupsPlain.Clear();
     mDarkness = 0.0f;
+    mDarknessAlpha = 128.0f;
     mTextEffect.ResetAll();
     mTextEffect2.ResetAll();
     mHintView.ClearFlashes();

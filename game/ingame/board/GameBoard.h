@@ -264,6 +264,10 @@ public:
     EffectsManager& GetScorePopups(bool multiplied) { return multiplied ? mScorePopupsMultiplied : mScorePopupsPlain; }
     float GetDarkness() const { return mDarkness; }
     void SetDarkness(float darkness) { mDarkness = darkness; }
+    // The strength of the dark layer at full darkness: a finisher offer raises it to 255 while it
+    // shows and brings it back to 128 once it has gone.
+    float GetDarknessAlpha() const { return mDarknessAlpha; }
+    void SetDarknessAlpha(float alpha) { mDarknessAlpha = alpha; }
     bool WasAnyElectrified() const { return mAnyElectrified; }
     int32_t GetSelectedAnimCounter() const { return mSelectedAnimCounter; }
     // True when the player's record of the active rare gem names an override: the gems the power

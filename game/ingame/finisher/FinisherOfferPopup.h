@@ -75,7 +75,9 @@ struct FinisherOfferServices {
     // A recorded round being replayed, and the decision recorded in it.
     Tavo::Seam<bool()> isReplay{"FinisherOfferServices::isReplay"};
     Tavo::Seam<bool()> replayDecision{"FinisherOfferServices::replayDecision"};
-    Tavo::Seam<void(bool blocked)> setLogicBlocked{"FinisherOfferServices::setLogicBlocked"};
+    // The board's rules logic running (true) or held; a taken finisher sets it running, so that
+    // its extra time plays (the board's SetLogicBlocked, whose flag says "running").
+    Tavo::Seam<void(bool running)> setLogicBlocked{"FinisherOfferServices::setLogicBlocked"};
     Tavo::Seam<double(int32_t productId)> productPrice{"FinisherOfferServices::productPrice"};
     // The tracker's choice for this offer's channel.
     Tavo::Seam<void(bool taken, const std::string& assetId)>

@@ -1,6 +1,7 @@
 // The boost loadout before a round, as the program shows it: under Xvfb against the local game
 // server. A new player's loadout starts with the configured boosts; one the player empties stays
-// empty, and the round then plays no boost.
+// empty, and the round then plays no boost. Every configured boost, equipped from the loadout,
+// fires from its slot in the round.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,41 @@ TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("round boosts: none"), std::string::npos);
     EXPECT_EQ(log.find("Boosts:: no boost_config.json"), std::string::npos) << "read before the resources opened";
+}
+
+// Window points of the round's three boost slots, and a tap on each in turn.
+constexpr const char* kTapEverySlot = "tap 240 855\nframes 30\ntap 390 855\nframes 30\ntap 540 855\nframes 30\n";
+// From the main menu to the loadout: Play and the rare-gem offer's NO THANKS.
+constexpr const char* kToLoadout = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                                   "wait BoostLoadOutView\nframes 30\n";
+
+TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInARound)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The first round plays the new player's loadout (the first three configured boosts); the
+    // second the two others, put in by the grid's cards (Mystery third of the first row,
+    // Multiplier first of the second) and their Use after the slots were emptied. In each round,
+    // once play has begun, every slot is tapped.
+    std::string script = std::string(kToLoadout) + "tap 470 885\nwait GameUI\nframes 200\n" + kTapEverySlot +
+                         "wait GameEnd\nframes 120\ntap 450 840\n" + kToLoadout;
+    for (const char* slot : {"150 260", "320 260", "490 260"})
+        script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
+    script += "tap 392 523\nframes 20\ntap 210 540\nframes 20\ntap 104 707\nframes 20\ntap 210 540\nframes 20\n"
+              "tap 470 885\nwait GameUI\nframes 200\n" + std::string(kTapEverySlot) + "wait GameEnd\nframes 30\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const size_t second = log.find("round boosts: Mystery, Multiplier");
+    ASSERT_NE(second, std::string::npos) << "the second round's loadout";
+    const size_t first = log.find("round boosts: Scrambler, Detonator, ExtraTime");
+    ASSERT_LT(first, second) << "the first round's loadout";
+    for (const char* boost : {"Scrambler", "Detonator", "ExtraTime"}) {
+        const size_t fired = log.find(std::string("boost fired: ") + boost, first);
+        EXPECT_LT(fired, second) << boost << " fires in the first round";
+    }
+    for (const char* boost : {"Mystery", "Multiplier"})
+        EXPECT_NE(log.find(std::string("boost fired: ") + boost, second), std::string::npos)
+            << boost << " fires in the second round";
 }
 
 }  // namespace

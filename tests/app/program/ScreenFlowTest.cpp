@@ -123,7 +123,8 @@ namespace {
 // Against the local game server, whose new player owns two Zuvevadod gems: main menu, the loadout,
 // two boosts equipped by taps on their cards and the opened card's Use, then Play: the round plays
 // with those boosts, whose menu art the build's resources hold. Then, back on the main menu, the
-// item box lists what the player owns.
+// item box lists what the player owns, says its content is complete, and its REFRESH fetches the
+// client configuration again (whose finishers the round's tracker reads anew).
 class LoadoutInventoryFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     LoadoutInventoryFlowTest() : ProgramFlowTest("loadoutinventoryflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
@@ -157,7 +158,8 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
         "\ntap 470 885\n"                                   // the loadout's Play
         "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
         "wait MainMenu\nframes 30\ntap 90 830\n"               // ITEM BOX
-        "wait Inventory\nframes 40\nshot " + At("inventory.png") + "\ntexts " + At("inventory.txt") + "\n");
+        "wait Inventory\nframes 40\nshot " + At("inventory.png") + "\ntexts " + At("inventory.txt") +
+        "\ntap 540 140\nframes 300\n");                      // REFRESH
     ASSERT_EQ(failure, "");
 
     std::ifstream textsFile(At("loadout.txt"));
@@ -170,6 +172,27 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     const auto inventory = TavoProgramTest::ReadScreenTexts(At("inventory.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(inventory, "Text_UseCount", "2")) << TavoProgramTest::FirstText(inventory, "Text_UseCount");
     EXPECT_TRUE(TavoProgramTest::ShowsText(inventory, "Text_UseNow", "USE NOW"));
+    // The start-up's content check found every downloaded group in place.
+    EXPECT_EQ(TavoProgramTest::FirstText(inventory, "Text_Your_RG"), "YOUR RARE DUDU");
+    EXPECT_FALSE(TavoProgramTest::ShowsText(inventory, "Text_Status", "Download Incomplete"));
+    const size_t refresh = log.find("item box refresh: the client configuration is fetched again");
+    ASSERT_NE(refresh, std::string::npos);
+    EXPECT_NE(log.find("finisher configuration 0:", refresh), std::string::npos) << "no configuration after REFRESH";
+}
+
+// USE NOW on a granted gem in the item box equips it: the loadout opens with it, and the round
+// its Play starts plays it.
+TEST_F(LoadoutInventoryFlowTest, UseNowOnAGrantedGemEquipsItForTheNextRound)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The item box's first card (the top left of its list) holds the player's two Zuvevadod gems.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntap 90 830\n"      // ITEM BOX
+                         "wait Inventory\nframes 40\ntap 125 270\n"    // the card's USE NOW
+                         "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                         "wait GameUI\nframes 60\n"),
+              "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("round rare gem: zuvevadod"), std::string::npos);
 }
 
 } // namespace

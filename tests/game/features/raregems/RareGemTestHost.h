@@ -91,7 +91,8 @@ public:
     bool SpendCoins(int64_t amount, const std::string& gem, const std::string& detail2,
                     const std::string& detail3) override {
         spends.push_back(std::to_string(amount) + " " + gem + " " + detail2 + " " + detail3);
-        if (amount > balance) return false;
+        // As the wallet: a spend of nothing is refused.
+        if (amount < 1 || amount > balance) return false;
         balance -= amount;
         return true;
     }

@@ -156,6 +156,16 @@ TEST_F(TrackerTest, RefusedSpendStartsTheRoundWithoutTheGem)
     EXPECT_EQ(host.DisplayedCoins(), 400);
 }
 
+TEST_F(TrackerTest, AGemWithoutAPricePlaysWithoutAPayment)
+{
+    tracker.EquipRareGem("zuvevadod", 0, {});
+    EXPECT_TRUE(tracker.ConsumeRareGemAtRoundStart("Menu"));
+    EXPECT_EQ(tracker.GetActiveRareGem(), "zuvevadod");
+    EXPECT_TRUE(host.spends.empty());
+    EXPECT_EQ(host.balance, 2000);
+    EXPECT_EQ(host.DisplayedCoins(), 2000);
+}
+
 TEST_F(TrackerTest, NoGemStillConsumesTheGrantAndTracksButNeitherReportsNorSpends)
 {
     host.launchFlagB = true;
