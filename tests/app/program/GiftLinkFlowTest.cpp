@@ -56,7 +56,7 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The coin gift's dialog over the main menu; its OK applies the balance the server answered.
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntexts " + At("before.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
-                             At("gift.txt") + "\nshot " + At("gift.png") + "\ntap 210 570\nframes 60\ntexts " +
+                             At("gift.txt") + "\nshot " + At("gift.png") + "\ntap 320 570\nframes 60\ntexts " +
                              At("after.txt") + "\n",
                          kGiftLink),
               "");
@@ -73,7 +73,7 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 
     // The same link again: used up, the error dialog, and the server credits nothing more.
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("used.txt") +
-                             "\ntap 210 570\nframes 30\n",
+                             "\ntap 320 570\nframes 30\n",
                          kGiftLink),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 2));
