@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Tavo::CommonDataCache::AppVersion version{7, "7.0"};
     Tavo::CommonDataCache cache(&driver, version);
     const std::string path = cache.GetStore().GetPath();
+    // Each input stands alone: no good copy left by an earlier one to recover from.
+    std::filesystem::remove(cache.GetStore().GetGoodCopyPath());
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                    static_cast<std::streamsize>(size));
     if (!cache.Load()) {

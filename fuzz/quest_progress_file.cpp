@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = driver.GetDocumentsPath() + Tavo::VKQProgress::kFileName;
     Tavo::DataFileStore file(&driver, path);
     file.SetFormat(Tavo::DataFileFormat::CompactJson);
+    // Each input stands alone: no good copy left by an earlier one to recover from.
+    std::filesystem::remove(file.GetGoodCopyPath());
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 

@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)userFolder;
     Tavo::PlayerDataCache cache(&driver);
     const std::string path = cache.GetUserDataPath("fuzz");
+    // Each input stands alone: no good copy left by an earlier one to recover from.
+    std::filesystem::remove(path + Tavo::DataFileStore::kGoodCopySuffix);
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                    static_cast<std::streamsize>(size));
     const bool loaded = cache.Load("fuzz");
