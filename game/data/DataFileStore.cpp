@@ -72,25 +72,32 @@ bool DecodeJsonDocument(const uint8_t* bytes, size_t length, StructuredData& doc
     return true;
 }
 
-bool DataFileStore::ReadDocumentFile(const std::string& path, StructuredData& document, std::vector<uint8_t>& bytes)
+bool DataFileStore::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    document.Clear();
     bytes.clear();
     bool isDirectory = false;
     if (!mDriver->Exists(path, &isDirectory) || isDirectory || mDriver->GetFileSize(path) > kMaxFileSize)
         return false;
-    bool decoded = false;
+    bool read = false;
     std::unique_ptr<IFile> file = mDriver->ReadFileAsync(path);
     if (file && file->Wait() && !file->HasFailed() && file->GetSize() <= kMaxFileSize) {
-        const uint8_t* data = file->GetBuffer();
-        const size_t length = static_cast<size_t>(file->GetSize());
-        decoded = mFormat == DataFileFormat::CompactJson ? DecodeJsonDocument(data, length, document)
-                                                         : DecodeDataDocument(data, length, document);
-        if (decoded)
-            bytes.assign(data, data + length);
+        bytes.assign(file->GetBuffer(), file->GetBuffer() + file->GetSize());
+        read = true;
     }
     if (file)
         file->Close();
+    return read;
+}
+
+bool DataFileStore::ReadDocumentFile(const std::string& path, StructuredData& document, std::vector<uint8_t>& bytes)
+{
+    document.Clear();
+    const bool decoded =
+        ReadFileBytes(path, bytes) &&
+        (mFormat == DataFileFormat::CompactJson ? DecodeJsonDocument(bytes.data(), bytes.size(), document)
+                                                : DecodeDataDocument(bytes.data(), bytes.size(), document));
+    if (!decoded)
+        bytes.clear();
     return decoded;
 }
 
@@ -125,10 +132,10 @@ DataFileLoad DataFileStore::Read(StructuredData& document, const char* category,
 
 void DataFileStore::KeepGoodCopy(const std::vector<uint8_t>& bytes)
 {
+    // A copy with the same bytes is already a good one: compared, never decoded again.
     const std::string copy = GetGoodCopyPath();
-    StructuredData kept;
     std::vector<uint8_t> keptBytes;
-    if (ReadDocumentFile(copy, kept, keptBytes) && keptBytes == bytes)
+    if (ReadFileBytes(copy, keptBytes) && keptBytes == bytes)
         return;
     // A folder in the copy's place is moved aside by the writer; a copy that cannot be
     // written only costs the recovery, never the file itself.

@@ -70,6 +70,8 @@ public:
     static constexpr uint64_t kMaxFileSize = 16u << 20;
 
 private:
+    // The whole file's bytes; false when it is missing, a folder, too large or unreadable.
+    bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
     // The file's decoded document and its bytes; false when it is not a readable document.
     bool ReadDocumentFile(const std::string& path, StructuredData& document, std::vector<uint8_t>& bytes);
     void KeepGoodCopy(const std::vector<uint8_t>& bytes);
