@@ -7,6 +7,7 @@
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/DataTask.h"
+#include "game/net/NetAppServices.h"
 
 // `size` bytes of JSON text as the finished reply the network layer hands a task; false when
 // the text is larger than a reply may be or is no finished JSON.
@@ -34,3 +35,16 @@ inline bool TaskEnded(const Tavo::IDataTask& task)
 {
     return task.GetStatus() == Tavo::TASK_DONE || task.GetStatus() == Tavo::TASK_ERROR;
 }
+
+// The application's server clock as the task leaves it.
+class FuzzClockServices final : public Tavo::INetAppServices {
+public:
+    double GetCurrentServerTime() const override { return mTime; }
+    void SetCurrentServerTime(double seconds) override
+    {
+        mTime = seconds;
+        ++mSets;
+    }
+    double mTime = 1.7e9;
+    int mSets = 0;
+};

@@ -15,29 +15,12 @@
 #include "game/net/ServerTimeTask.h"
 #include "game/net/URLManager.h"
 
-namespace {
-
-// The application's server clock as the task leaves it.
-class ClockServices final : public Tavo::INetAppServices {
-public:
-    double GetCurrentServerTime() const override { return mTime; }
-    void SetCurrentServerTime(double seconds) override
-    {
-        mTime = seconds;
-        ++mSets;
-    }
-    double mTime = 1.7e9;
-    int mSets = 0;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Tavo::StructuredData reply;
     if (!ReadFuzzReply(data, size, reply))
         return 0;
-    ClockServices clock;
+    FuzzClockServices clock;
     Tavo::SetNetAppServices(&clock);
     const bool accepted = Tavo::VXReadResponseHeader(reply, "fuzz") == Tavo::RESPONSE_SUCCESS;
     const Tavo::StructuredData::Node* time = reply.Find("$.currentServerTime");

@@ -37,6 +37,12 @@ public:
     virtual void SetBody(const void* bytes, std::size_t length) = 0;
     // Inactivity limit in whole seconds; 0 switches it off.
     virtual void SetTimeout(int seconds) = 0;
+    // Limit for the whole request, redirects included, in whole seconds; 0 (the default) leaves
+    // the request kind's total, and no value makes it longer than that.
+    virtual void SetTotalTimeout(int seconds) = 0;
+    // How many redirects are followed (only ever on the request's own origin); 0: none, a
+    // redirect is then the reply. The default follows a few.
+    virtual void SetMaxRedirects(int count) = 0;
     // What the request is for, which sets its reply cap, total time-out and low-speed limit
     // (HttpRequestLimits.h); a request that names none is a ServerCall.
     virtual void SetRequestKind(HttpRequestKind kind) = 0;
@@ -52,6 +58,8 @@ public:
     virtual long GetStatusCode() const = 0;         // 0 before the header
     virtual std::string GetStatusLine() const = 0;
     virtual int64_t GetContentLength() const = 0;   // -1 when unknown; 64 bits: downloads may pass 2 GB
+    // The final response's file time (its Last-Modified) in seconds since 1970; -1 when unknown.
+    virtual int64_t GetFileTime() const = 0;
     virtual std::string GetResponseHeader(const std::string& name) const = 0;
     // Every header of the final response, in the order received (none where the driver keeps none).
     virtual std::vector<std::pair<std::string, std::string>> GetResponseHeaders() const { return {}; }

@@ -24,6 +24,10 @@ constexpr long kAddressRefusedErrorCode = 102;
 constexpr long kRedirectRefusedErrorCode = 103;
 constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMinBufferSize = 256;
+// Received bytes a transfer may hold undelivered before it pauses until the next update.
+constexpr std::size_t kMaxPendingBytes = std::size_t{4} << 20;
+// The longest the network thread waits on the sockets before it looks at curl's timers again.
+constexpr int kPollMilliseconds = 250;
 
 bool CurlGlobalReady()
 {
@@ -52,7 +56,8 @@ bool HeaderNameEquals(const std::string& a, const std::string& b)
 } // namespace
 
 // One request on an easy handle. Listener calls come only from the driver's
-// Update (curl's callbacks run inside it).
+// Update; curl's callbacks run on the network thread (or in Update), always
+// under the driver's lock, and what they write is read under it too.
 class CurlHttpTransaction : public IHttpTransaction {
 public:
     CurlHttpTransaction(CurlHttpDriver* driver, const std::string& method, const std::string& url,
@@ -98,6 +103,8 @@ public:
     }
 
     void SetTimeout(int seconds) override { mTimeoutSeconds = seconds > 0 ? seconds : 0; }
+    void SetTotalTimeout(int seconds) override { mTotalSeconds = seconds > 0 ? seconds : 0; }
+    void SetMaxRedirects(int count) override { mMaxRedirects = std::clamp<long>(count, 0, kMaxRedirects); }
     void SetRequestKind(HttpRequestKind kind) override { mKind = kind; }
     void SetSlackCerts(bool slack) override { mSlackCerts = slack; }
 
@@ -113,8 +120,16 @@ public:
 
     std::string GetUrl() const override { return mUrl; }
     void* GetUserData() const override { return mUserData; }
-    long GetStatusCode() const override { return mHeaderDelivered || mDone ? mStatusCode : 0; }
-    std::string GetStatusLine() const override { return mHeaderDelivered || mDone ? mStatusLine : std::string(); }
+    long GetStatusCode() const override
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        return mHeaderDelivered || mDone ? mStatusCode : 0;
+    }
+    std::string GetStatusLine() const override
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        return mHeaderDelivered || mDone ? mStatusLine : std::string();
+    }
 
     int64_t GetContentLength() const override
     {
@@ -128,9 +143,23 @@ public:
         return std::stoll(text);
     }
 
-    std::vector<std::pair<std::string, std::string>> GetResponseHeaders() const override { return mResponseHeaders; }
+    int64_t GetFileTime() const override
+    {
+        const std::string text = GetResponseHeader("Last-Modified");
+        if (text.empty())
+            return -1;
+        const time_t time = curl_getdate(text.c_str(), nullptr);
+        return time < 0 ? -1 : static_cast<int64_t>(time);
+    }
+
+    std::vector<std::pair<std::string, std::string>> GetResponseHeaders() const override
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        return mResponseHeaders;
+    }
     std::string GetResponseHeader(const std::string& name) const override
     {
+        const CurlHttpDriver::Lock lock(mDriver);
         if (!(mHeaderDelivered || mDone))
             return std::string();
         for (const auto& header : mResponseHeaders)
@@ -172,6 +201,15 @@ public:
 
     // ---- driver side ------------------------------------------------------------
     CURL* GetEasy() const { return mEasy; }
+
+    // Lets a transfer that paused with bytes waiting go on once they have been handed over.
+    void ResumeIfDrained()
+    {
+        if (mPaused && mPending.empty() && mRunning) {
+            mPaused = false;
+            curl_easy_pause(mEasy, CURLPAUSE_CONT);
+        }
+    }
     bool IsReleased() const { return mReleased; }
     void DetachDriver() { mDriver = nullptr; }
 
@@ -243,6 +281,11 @@ private:
     {
         auto* t = static_cast<CurlHttpTransaction*>(self);
         const size_t bytes = size * count;
+        if (t->mPending.size() >= kMaxPendingBytes && !t->IsRedirect()) {
+            // Curl hands the same bytes again once the transfer goes on.
+            t->mPaused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         t->mLastActivity = std::chrono::steady_clock::now();
         t->mReceived += bytes;
         if (t->mReceived > t->mLimits.maxReplyBytes) {
@@ -256,10 +299,13 @@ private:
         return bytes;
     }
 
-    // A response that sends the request elsewhere (its Location is followed or refused).
+    // A response that sends the request elsewhere (its Location is followed or refused). With
+    // no redirects to follow, it is the reply itself.
     bool IsRedirect() const
     {
         const long s = mStatusCode;
+        if (mMaxRedirects == 0)
+            return false;
         if (s != 301 && s != 302 && s != 303 && s != 307 && s != 308)
             return false;
         for (const auto& header : mResponseHeaders)
@@ -335,6 +381,8 @@ private:
     std::string mBody;
     bool mHasBody = false;
     int mTimeoutSeconds = 30;
+    int mTotalSeconds = 0;
+    long mMaxRedirects = kMaxRedirects;
     HttpRequestKind mKind = HttpRequestKind::ServerCall;
     HttpRequestLimits mLimits{};
     std::chrono::steady_clock::time_point mStartedAt;
@@ -350,6 +398,7 @@ private:
     bool mDone = false;
     bool mReleased = false;
     bool mHeaderDelivered = false;
+    bool mPaused = false;
     std::chrono::steady_clock::time_point mLastActivity;
     std::string mPending;
     std::string mReadBuffer;
@@ -367,6 +416,8 @@ void CurlHttpTransaction::Start()
     if (mRunning || mDone || !mEasy || !mDriver || mStartedAt != std::chrono::steady_clock::time_point())
         return;
     mLimits = mDriver->LimitsFor(mKind);
+    if (mTotalSeconds > 0)
+        mLimits.totalSeconds = std::min(mLimits.totalSeconds, mTotalSeconds);
     mStartedAt = std::chrono::steady_clock::now();
     mLastActivity = mStartedAt;
     mAddress = ParseWebAddress(mUrl);
@@ -446,7 +497,7 @@ void CurlHttpTransaction::FollowRedirect()
     curl_easy_getinfo(mEasy, CURLINFO_REDIRECT_URL, &location);
     const std::string target = location ? location : "";
     const std::optional<WebAddress> next = ParseWebAddress(target);
-    if (!next || !mAddress || !next->SameOrigin(*mAddress) || ++mRedirects > kMaxRedirects) {
+    if (!next || !mAddress || !next->SameOrigin(*mAddress) || ++mRedirects > mMaxRedirects) {
         Fail(kFrameworkErrorDomain, kRedirectRefusedErrorCode,
              "The reply redirects to another host, another scheme or too often; not followed.");
         return;
@@ -460,6 +511,7 @@ void CurlHttpTransaction::FollowRedirect()
         curl_easy_setopt(mEasy, CURLOPT_POSTFIELDS, nullptr);
     }
     mUrl = target;
+    mPaused = false;
     mStatusCode = 0;
     mStatusLine.clear();
     mResponseHeaders.clear();
@@ -474,6 +526,7 @@ void CurlHttpTransaction::FollowRedirect()
 
 void CurlHttpTransaction::Release()
 {
+    const CurlHttpDriver::Lock lock(mDriver);
     if (mReleased)
         return;
     mReleased = true;
@@ -496,6 +549,8 @@ CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, Li
 {
     if (CurlGlobalReady())
         mMulti = curl_multi_init();
+    if (mMulti)
+        mNetwork = std::thread([this] { RunNetwork(); });
     if (mMonitor)
         mMonitor->Start([this](NetworkStatus status) { OnStatus(status); });
 }
@@ -504,6 +559,15 @@ CurlHttpDriver::~CurlHttpDriver()
 {
     if (mMonitor)
         mMonitor->Stop();
+    if (mNetwork.joinable()) {
+        {
+            Lock lock(this);
+            mStopping = true;
+        }
+        mWork.notify_all();
+        mNetwork.join();
+    }
+    // The network thread has ended: nothing else touches the handles now.
     for (CurlHttpTransaction* t : mAll) {
         StopTransfer(t);
         t->DetachDriver();
@@ -516,9 +580,73 @@ CurlHttpDriver::~CurlHttpDriver()
         curl_multi_cleanup(mMulti);
 }
 
+CurlHttpDriver::Lock::Lock(const CurlHttpDriver* driver) : mDriver(driver)
+{
+    if (!driver)
+        return;
+    if (driver->mOwner.load() == std::this_thread::get_id()) {
+        driver->mMutex.lock();
+        ++driver->mDepth;
+        return;
+    }
+    // Ask the network thread to let go: it leaves its wait and yields until this thread has the lock.
+    ++driver->mWaiting;
+    if (driver->mMulti)
+        curl_multi_wakeup(driver->mMulti);
+    driver->mMutex.lock();
+    --driver->mWaiting;
+    driver->mOwner = std::this_thread::get_id();
+    driver->mDepth = 1;
+}
+
+CurlHttpDriver::Lock::~Lock()
+{
+    if (!mDriver)
+        return;
+    if (--mDriver->mDepth == 0)
+        mDriver->mOwner = std::thread::id();
+    mDriver->mMutex.unlock();
+}
+
+void CurlHttpDriver::RunNetwork()
+{
+    std::unique_lock<std::recursive_mutex> lock(mMutex);
+    while (!mStopping) {
+        if (mRunning.empty()) {
+            mWork.wait(lock, [this] { return mStopping || !mRunning.empty(); });
+            continue;
+        }
+        int stillRunning = 0;
+        curl_multi_perform(mMulti, &stillRunning);
+        CollectFinished();
+        if (mWaiting == 0)
+            curl_multi_poll(mMulti, nullptr, 0, kPollMilliseconds, nullptr);
+        if (mWaiting > 0) {
+            lock.unlock();
+            while (mWaiting > 0)
+                std::this_thread::yield();
+            lock.lock();
+        }
+    }
+}
+
+void CurlHttpDriver::CollectFinished()
+{
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(mMulti, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        char* self = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &self);
+        if (self)
+            mFinished.emplace_back(reinterpret_cast<CurlHttpTransaction*>(self), static_cast<int>(message->data.result));
+    }
+}
+
 IHttpTransaction* CurlHttpDriver::CreateTransaction(const std::string& method, const std::string& url,
                                                     std::size_t bufferSize)
 {
+    Lock lock(this);
     auto* t = new CurlHttpTransaction(this, method, url, bufferSize);
     mAll.insert(t);
     return t;
@@ -526,28 +654,34 @@ IHttpTransaction* CurlHttpDriver::CreateTransaction(const std::string& method, c
 
 bool CurlHttpDriver::StartTransfer(CurlHttpTransaction* transaction)
 {
+    Lock lock(this);
     if (!mMulti || !transaction->GetEasy())
         return false;
     if (curl_multi_add_handle(mMulti, transaction->GetEasy()) != CURLM_OK)
         return false;
     mRunning.insert(transaction);
+    mWork.notify_all();
     return true;
 }
 
 void CurlHttpDriver::Refuse(CurlHttpTransaction* transaction)
 {
+    Lock lock(this);
     mRefused.insert(transaction);
 }
 
 void CurlHttpDriver::StopTransfer(CurlHttpTransaction* transaction)
 {
+    Lock lock(this);
     mRefused.erase(transaction);
+    std::erase_if(mFinished, [transaction](const auto& entry) { return entry.first == transaction; });
     if (mRunning.erase(transaction) && mMulti)
         curl_multi_remove_handle(mMulti, transaction->GetEasy());
 }
 
 void CurlHttpDriver::Forget(CurlHttpTransaction* transaction)
 {
+    Lock lock(this);
     mRefused.erase(transaction);
     mAll.erase(transaction);
 }
@@ -558,6 +692,7 @@ void CurlHttpDriver::Update()
         mMonitor->Poll();
     if (!mMulti)
         return;
+    Lock lock(this);
     ++mInCallbacks;
     const std::vector<CurlHttpTransaction*> refused(mRefused.begin(), mRefused.end());
     mRefused.clear();
@@ -569,22 +704,15 @@ void CurlHttpDriver::Update()
         curl_multi_perform(mMulti, &stillRunning);
     }
 
-    // Completed transfers, collected before any listener runs.
-    std::vector<std::pair<CurlHttpTransaction*, CURLcode>> finished;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(mMulti, &queued)) {
-        if (message->msg != CURLMSG_DONE)
-            continue;
-        char* self = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &self);
-        if (self)
-            finished.emplace_back(reinterpret_cast<CurlHttpTransaction*>(self), message->data.result);
-    }
+    // Completed transfers (here or on the network thread), taken before any listener runs.
+    CollectFinished();
+    std::vector<std::pair<CurlHttpTransaction*, int>> finished;
+    finished.swap(mFinished);
     std::set<CurlHttpTransaction*> done;
     for (auto& [t, result] : finished) {
         done.insert(t);
         if (mAll.count(t) && !t->IsReleased())
-            t->Finish(result);
+            t->Finish(static_cast<CURLcode>(result));
     }
     const auto now = std::chrono::steady_clock::now();
     const std::vector<CurlHttpTransaction*> running(mRunning.begin(), mRunning.end());
@@ -592,8 +720,8 @@ void CurlHttpDriver::Update()
         if (done.count(t) || t->IsReleased())
             continue;
         t->DeliverPending();
-        if (!t->IsReleased())
-            t->CheckTimeout(now);
+        if (!t->IsReleased() && !t->CheckTimeout(now))
+            t->ResumeIfDrained();
     }
     --mInCallbacks;
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <functional>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/app/HttpDriver.h"
@@ -17,10 +22,14 @@ namespace Tavo {
 
 class CurlHttpTransaction;
 
-// The HTTP driver of the Linux shell, on libcurl. Transfers run without
-// threads: each Update advances every running transaction a little (never
-// blocking) and delivers the listener calls from there, on the caller's
-// thread. Certificate and host-name checks are always on. One rule holds
+// The HTTP driver of the Linux shell, on libcurl. Transfers move on the
+// driver's own network thread, which owns the curl multi handle between
+// updates and waits on the transfers' sockets, so a request progresses
+// between frames and several run side by side; Update hands over what arrived
+// and delivers every listener call from there, on the caller's thread. A
+// transfer whose received bytes wait undelivered past a bound pauses until
+// Update has handed them on. The destructor stops the thread and lets every
+// transfer go before it returns. Certificate and host-name checks are always on. One rule holds
 // for every request: https, or plain http to this machine only; redirects
 // only on the request's own origin (scheme, host and port), so no header,
 // credential or body ever goes to another host; and each request kind's
@@ -56,8 +65,26 @@ public:
     void Forget(CurlHttpTransaction* transaction);
     bool InCallbacks() const { return mInCallbacks > 0; }
 
+    // Holds the driver's lock, under which the curl handles and everything curl's callbacks
+    // write are used. Taking it wakes the network thread from its wait so that it lets go at
+    // once; the thread that holds it may take it again. No driver: nothing to hold.
+    class Lock {
+    public:
+        explicit Lock(const CurlHttpDriver* driver);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        const CurlHttpDriver* mDriver;
+    };
+
 private:
     void OnStatus(NetworkStatus status);
+    // The network thread: performs the running transfers and waits on their sockets.
+    void RunNetwork();
+    // Moves curl's finished transfers into mFinished (under the lock).
+    void CollectFinished();
 
     CURLM* mMulti = nullptr;
     std::unique_ptr<IReachabilityMonitor> mMonitor;
@@ -69,6 +96,16 @@ private:
     LimitsTable mLimits;
     int mInCallbacks = 0;
     std::string mCertificateAuthorities;
+    // Transfers curl has finished (and its result code) that Update has not told yet.
+    std::vector<std::pair<CurlHttpTransaction*, int>> mFinished;
+
+    mutable std::recursive_mutex mMutex;
+    mutable std::atomic<std::thread::id> mOwner{};
+    mutable int mDepth = 0;
+    mutable std::atomic<int> mWaiting{0};
+    std::condition_variable_any mWork;
+    bool mStopping = false;
+    std::thread mNetwork;
 };
 
 // A network status from the machine's interfaces: reachable while an

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <climits>
+#include <chrono>
+#include <filesystem>
 
 #include "sdk/torvin/base/TorvinLog.h"
 
@@ -95,9 +98,21 @@ bool TorvinCppHttpClientImpl::setup(Tavo::IHttpDriver& driver)
     if (mComplete)
         return false;
     if (!mRequest.downloadPath.empty()) {
-        mFile = std::fopen(mRequest.downloadPath.c_str(), "w+b");
-        if (!mFile) {
-            finishWithError(TorvinCppError::Unexpected, "Cannot create file handle for file " + mRequest.downloadPath);
+        mCompareFile = (mRequest.options & TorvinCppHttpRequest::kCompareFileTime) != 0;
+        std::error_code error;
+        const std::filesystem::path path(mRequest.downloadPath);
+        if (mCompareFile && std::filesystem::is_regular_file(path, error)) {
+            const auto written = std::filesystem::last_write_time(path, error);
+            const auto size = error ? 0 : std::filesystem::file_size(path, error);
+            if (!error) {
+                mHaveLocalFile = true;
+                mLocalFileTime = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::file_clock::to_sys(written).time_since_epoch())
+                                     .count();
+                mLocalFileSize = static_cast<uint64_t>(size);
+            }
+        }
+        if (!mHaveLocalFile && !openDownloadFile()) {
             return false;
         }
     }
@@ -114,9 +129,14 @@ bool TorvinCppHttpClientImpl::setup(Tavo::IHttpDriver& driver)
                           mRequest.method == TorvinCppHttpRequest::PATCH;
     if (withBody)
         mTransaction->SetBody(mRequest.body.data(), mRequest.body.size());
-    mTransaction->SetTimeout(static_cast<int>(mRequest.timeout > 0 && mRequest.timeout < INT32_MAX ? mRequest.timeout : 0));
+    // The time-out bounds the whole exchange, not a silence: a server that trickles a byte now
+    // and then cannot hold it open. Inactivity is left to the kind's low-speed guard.
+    mTransaction->SetTimeout(0);
+    mTransaction->SetTotalTimeout(static_cast<int>(std::clamp<int64_t>(mRequest.timeout, 0, INT_MAX)));
+    mTransaction->SetMaxRedirects(static_cast<int>(std::clamp<int64_t>(mRequest.maxRedirects, 0, INT_MAX)));
     // The driver caps the reply and bounds the whole exchange, whatever the server sends.
-    mTransaction->SetRequestKind(mFile ? Tavo::HttpRequestKind::ContentDownload : Tavo::HttpRequestKind::PlayerServices);
+    mTransaction->SetRequestKind(mRequest.downloadPath.empty() ? Tavo::HttpRequestKind::PlayerServices
+                                                               : Tavo::HttpRequestKind::ContentDownload);
     TorvinWrite(kTorvinLogDebug, "HttpClient",
                 "> REQUEST ID " + std::to_string(mRequestId) + " BEGIN\n> " + MethodWord(mRequest.method) + " " + mFullUrl);
     mTransaction->Start();
@@ -151,15 +171,48 @@ void TorvinCppHttpClientImpl::OnTransactionResponse(Tavo::IHttpTransaction* tran
         mResponse.headers[name] = value;
     if (mRequest.headersCallback)
         mRequest.headersCallback(*this, mResponse.headers);
-    if (!mFile && length > 0 &&
+    if (mComplete)
+        return;
+    if (mCompareFile) {
+        mServerFileTime = transaction->GetFileTime();
+        if (downloadAlreadyThere(transaction)) {
+            // The rest of the body is not read; the file stays as it was.
+            finish();
+            return;
+        }
+        if (!mFile && !openDownloadFile())
+            return;
+    }
+    if (mRequest.downloadPath.empty() && length > 0 &&
         static_cast<uint64_t>(length) <= Tavo::DefaultHttpRequestLimits(Tavo::HttpRequestKind::PlayerServices).maxReplyBytes)
         mReceiveBuffer.reserve(static_cast<std::size_t>(length));
+}
+
+bool TorvinCppHttpClientImpl::openDownloadFile()
+{
+    mFile = std::fopen(mRequest.downloadPath.c_str(), "w+b");
+    if (!mFile)
+        finishWithError(TorvinCppError::Unexpected, "Cannot create file handle for file " + mRequest.downloadPath);
+    return mFile != nullptr;
+}
+
+bool TorvinCppHttpClientImpl::downloadAlreadyThere(Tavo::IHttpTransaction* transaction) const
+{
+    // Only a successful reply describes the file; the time must match, and so must the size
+    // when the reply announces one, so a file cut short is fetched again.
+    const long status = transaction->GetStatusCode();
+    if (!mHaveLocalFile || status < 200 || status > 299 || mServerFileTime < 0 || mServerFileTime != mLocalFileTime)
+        return false;
+    const int64_t length = transaction->GetContentLength();
+    return length < 0 || static_cast<uint64_t>(length) == mLocalFileSize;
 }
 
 void TorvinCppHttpClientImpl::OnTransactionData(Tavo::IHttpTransaction*, const void* bytes, long count)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (mComplete || count <= 0)
+        return;
+    if (!mRequest.downloadPath.empty() && !mFile && !openDownloadFile())
         return;
     if (mFile) {
         if (std::fwrite(bytes, 1, static_cast<std::size_t>(count), mFile) != static_cast<std::size_t>(count))
@@ -185,6 +238,23 @@ void TorvinCppHttpClientImpl::OnTransactionComplete(Tavo::IHttpTransaction* tran
         return;
     mResponse.url = transaction->GetUrl();
     mResponse.statusCode = transaction->GetStatusCode();
+    // A download with an empty body still leaves its (empty) file.
+    if (!mRequest.downloadPath.empty() && !mFile && !openDownloadFile())
+        return;
+    const bool dated = mCompareFile && mFile && mServerFileTime >= 0;
+    if (dated) {
+        if (std::fclose(mFile) != 0) {
+            mFile = nullptr;
+            finishWithError(TorvinCppError::Unexpected, "Cannot write to file " + mRequest.downloadPath);
+            return;
+        }
+        mFile = nullptr;
+        // The file takes the server's time, so the next exchange can tell it is current.
+        std::error_code error;
+        std::filesystem::last_write_time(
+            mRequest.downloadPath,
+            std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(mServerFileTime))), error);
+    }
     finish();
 }
 

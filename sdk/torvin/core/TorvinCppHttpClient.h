@@ -17,6 +17,9 @@ class TorvinCppHttpClient;
 
 struct TorvinCppHttpRequest {
     enum Method : int32_t { GET = 0, HEAD = 1, POST = 2, PUT = 3, DELETE = 4, PATCH = 5 };
+    // `options` flag: a download whose file is already there with the server's file time is
+    // satisfied at the reply's header and the file is kept as it is.
+    static constexpr int32_t kCompareFileTime = 2;
 
     TorvinCppHttpRequest(Method method, std::string url, std::function<void(TorvinCppHttpClient&)> completion)
         : url(std::move(url)), method(method), completionCallback(std::move(completion))
@@ -30,10 +33,18 @@ struct TorvinCppHttpRequest {
     // Sent by POST, PUT and PATCH.
     std::string body;
     bool continueOnSuspend = false;
-    // Seconds without progress before the exchange ends with 1007.
+    // Seconds for the whole exchange, redirects included, before it ends with 1007 (never more
+    // than the transport's limit for player-services calls or downloads); a transfer that
+    // stalls ends sooner by the transport's low-speed guard.
     int64_t timeout = 60;
+    // 0: a redirect is the reply; n > 0: at most n are followed, only on the request's own
+    // scheme, host and port (a redirect elsewhere ends the exchange with 1001), so no header or
+    // body ever reaches another host.
+    int64_t maxRedirects = 0;
     // Not empty: the body goes to this file instead of memory.
     std::string downloadPath;
+    // Flags: kCompareFileTime.
+    int32_t options = 0;
     std::function<void(TorvinCppHttpClient&, const std::map<std::string, std::string>&)> headersCallback;
     // Shown every byte not yet consumed; answers how many leading bytes it consumed.
     std::function<std::size_t(TorvinCppHttpClient&, const TorvinCppData&)> dataCallback;
@@ -104,7 +115,20 @@ private:
     TorvinCppHttpResponse mResponse;
     int32_t mRequestId = 0;
     std::string mFullUrl;
+    // Opens the download file (truncated); false when it cannot, the exchange then ended.
+    bool openDownloadFile();
+    // The download is satisfied by the file already there (kCompareFileTime).
+    bool downloadAlreadyThere(Tavo::IHttpTransaction* transaction) const;
+
     std::FILE* mFile = nullptr;
+    // kCompareFileTime: the existing file's size and modification time, read before anything
+    // touches it; the file is opened only once the reply's header shows it must be fetched.
+    bool mCompareFile = false;
+    bool mHaveLocalFile = false;
+    int64_t mLocalFileTime = -1;
+    uint64_t mLocalFileSize = 0;
+    // The server's file time, given to the downloaded file when kCompareFileTime is set.
+    int64_t mServerFileTime = -1;
     Tavo::IHttpTransaction* mTransaction = nullptr;
     bool mComplete = false;
     std::condition_variable_any mCondition;

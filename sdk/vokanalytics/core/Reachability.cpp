@@ -1,9 +1,10 @@
 #include "sdk/vokanalytics/core/Reachability.h"
 
+#include "TavoAppFramework/core/WebAddress.h"
 #include "platform/linux/CurlHttpDriver.h"
-#include "sdk/vokcentralservices/core/Utilities.h"
 
 #include <mutex>
+#include <optional>
 
 namespace vokanalytics {
 
@@ -24,16 +25,10 @@ std::shared_ptr<VokReachability> VokReachability::reachabilityForInternetConnect
 
 std::shared_ptr<VokReachability> VokReachability::reachabilityForAddress(const std::string& url)
 {
-    std::string authority;
-    vokcentralservices::parseURI(url, nullptr, &authority, nullptr, nullptr, nullptr);
-    const std::size_t at = authority.rfind('@');
-    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
-    if (!host.empty() && host[0] == '[')
-        host = host.substr(0, host.find(']') + 1);
-    else
-        host = host.substr(0, host.find(':'));
-    host = vokcentralservices::toLowerCopy(host);
-    if (host == "localhost" || host == "[::1]" || vokcentralservices::startsWith(host, "127."))
+    // The machine itself is always reachable; decided by the one loopback rule the transport's
+    // address check uses.
+    const std::optional<Tavo::WebAddress> address = Tavo::ParseWebAddress(url);
+    if (address && address->IsLoopback())
         return std::make_shared<VokReachability>([] { return 1; });
     return reachabilityForInternetConnection();
 }

@@ -1,5 +1,8 @@
 #include "sdk/vokcentralservices/clients/PurchaseValidationService.h"
 
+#include <optional>
+
+#include "TavoAppFramework/core/WebAddress.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 
@@ -16,22 +19,6 @@ std::string headerValue(const HeaderMap& headers, const std::string& name)
             return value;
     }
     return "";
-}
-
-// Scheme and authority (host with its port, lower case) of a URL; false when it has no host.
-bool splitEndpoint(const std::string& url, std::string& scheme, std::string& authority)
-{
-    std::string path;
-    parseURI(url, &scheme, &authority, &path, nullptr, nullptr);
-    scheme = toLowerCopy(scheme);
-    authority = toLowerCopy(authority);
-    return !scheme.empty() && !authority.empty() && authority.find('@') == std::string::npos;
-}
-
-bool isLoopbackAuthority(const std::string& authority)
-{
-    const std::string host = authority.substr(0, authority.rfind(':'));
-    return host == "127.0.0.1" || host == "localhost";
 }
 
 } // namespace
@@ -61,16 +48,13 @@ void PurchaseValidationService::setEventSink(const std::weak_ptr<ICentralService
 
 bool PurchaseValidationService::isTrustedEndpoint(const std::string& baseUrl, const Settings& settings)
 {
-    std::string scheme;
-    std::string authority;
-    std::string trustedScheme;
-    std::string trustedAuthority;
-    if (!splitEndpoint(baseUrl, scheme, authority) ||
-        !splitEndpoint(settings.trustedBaseUrl, trustedScheme, trustedAuthority))
+    // Read as the transport reads them, so "is it the trusted host" and "is it this machine"
+    // cannot differ from where the request goes.
+    const std::optional<Tavo::WebAddress> address = Tavo::ParseWebAddress(baseUrl);
+    const std::optional<Tavo::WebAddress> trusted = Tavo::ParseWebAddress(settings.trustedBaseUrl);
+    if (!address || !trusted || !address->SameOrigin(*trusted))
         return false;
-    if (authority != trustedAuthority || scheme != trustedScheme)
-        return false;
-    return scheme == "https" || (settings.allowLoopbackHttp && scheme == "http" && isLoopbackAuthority(authority));
+    return address->scheme == "https" || (settings.allowLoopbackHttp && address->IsLoopback());
 }
 
 Json PurchaseValidationService::requestBody(const Json& data, const std::string& userId,

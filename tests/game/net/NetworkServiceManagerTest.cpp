@@ -384,6 +384,8 @@ public:
     void SetHeader(const std::string&, const std::string&) override {}
     void SetBody(const void*, std::size_t) override {}
     void SetTimeout(int) override {}
+    void SetTotalTimeout(int) override {}
+    void SetMaxRedirects(int) override {}
     void SetRequestKind(Tavo::HttpRequestKind) override {}
     void SetSlackCerts(bool) override {}
     void SetBasicAuth(const std::string&, const std::string&) override {}
@@ -394,6 +396,7 @@ public:
     long GetStatusCode() const override { return 200; }
     std::string GetStatusLine() const override { return "HTTP/1.1 200 OK"; }
     int64_t GetContentLength() const override { return -1; }
+    int64_t GetFileTime() const override { return -1; }
     std::string GetResponseHeader(const std::string& name) const override
     {
         return name == "Content-Type" ? "application/json" : "";

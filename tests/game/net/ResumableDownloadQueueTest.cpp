@@ -27,6 +27,8 @@ public:
     void SetHeader(const std::string& name, const std::string& value) override { headers[name] = value; }
     void SetBody(const void*, std::size_t) override {}
     void SetTimeout(int) override {}
+    void SetTotalTimeout(int) override {}
+    void SetMaxRedirects(int) override {}
     void SetRequestKind(Tavo::HttpRequestKind) override {}
     void SetSlackCerts(bool) override {}
     void SetBasicAuth(const std::string&, const std::string&) override {}
@@ -37,6 +39,7 @@ public:
     long GetStatusCode() const override { return 200; }
     std::string GetStatusLine() const override { return ""; }
     int64_t GetContentLength() const override { return -1; }
+    int64_t GetFileTime() const override { return -1; }
     std::string GetResponseHeader(const std::string&) const override { return ""; }
     std::string GetSerializedRequest() const override { return ""; }
     std::string GetErrorMessage() const override { return ""; }

@@ -346,6 +346,70 @@ TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
     }
 }
 
+TEST_F(CurlHttpDriverTest, TransfersGoOnBetweenUpdatesSideBySide)
+{
+    // Three requests on a driver that nobody updates: the server answers each only once all
+    // three are open at the same time. The fixture's driver watches them arrive.
+    Tavo::CurlHttpDriver quiet(nullptr);
+    RecordingHttpListener listeners[3];
+    Tavo::IHttpTransaction* transactions[3];
+    for (int i = 0; i < 3; ++i) {
+        transactions[i] = quiet.CreateTransaction("GET", Url("/gather/3/between-updates"), 2048);
+        transactions[i]->SetListener(&listeners[i]);
+        transactions[i]->Start();
+    }
+    std::size_t arrived = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (arrived < 3 && std::chrono::steady_clock::now() < deadline) {
+        RecordingHttpListener watch;
+        Tavo::IHttpTransaction* w = Start("GET", Url("/seen"), watch);
+        Run(watch);
+        w->Release();
+        arrived = 0;
+        for (std::size_t at = watch.body.find("GET /gather/3/between-updates "); at != std::string::npos;
+             at = watch.body.find("GET /gather/3/between-updates ", at + 1))
+            ++arrived;
+    }
+    EXPECT_EQ(arrived, 3u);
+    // Listener calls wait for the update.
+    for (const RecordingHttpListener& listener : listeners)
+        EXPECT_TRUE(listener.events.empty());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto allDone = [&] { return listeners[0].done && listeners[1].done && listeners[2].done; };
+    while (!allDone() && std::chrono::steady_clock::now() < end) {
+        quiet.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(listeners[i].events, (std::vector<std::string>{"response 200", "complete"}));
+        EXPECT_EQ(listeners[i].body, "together");
+        transactions[i]->Release();
+    }
+}
+
+TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
+{
+    // The driver goes while its requests wait on the server: its network thread stops, every
+    // transfer is let go, and no listener hears of it afterwards.
+    RecordingHttpListener listeners[2];
+    Tavo::IHttpTransaction* transactions[2];
+    {
+        Tavo::CurlHttpDriver leaving(nullptr);
+        for (int i = 0; i < 2; ++i) {
+            transactions[i] = leaving.CreateTransaction("GET", Url("/slow"), 2048);
+            transactions[i]->SetListener(&listeners[i]);
+            transactions[i]->Start();
+        }
+        leaving.Update();
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(listeners[i].events.empty());
+        // Still the caller's to release, with nothing behind it to stop.
+        EXPECT_EQ(transactions[i]->GetStatusCode(), 0);
+        transactions[i]->Release();
+    }
+}
+
 // ---- a hostile server -----------------------------------------------------------
 
 // Every request kind against a hostile loopback server, with the kind's own cap scaled down

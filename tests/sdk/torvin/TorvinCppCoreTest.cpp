@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -36,8 +40,34 @@ bool Eventually(const std::function<bool()>& done)
 
 class CppHttpServer {
 public:
-    CppHttpServer()
+    explicit CppHttpServer(const std::string& host = "127.0.0.1")
     {
+        mServer.set_logger([this](const httplib::Request&, const httplib::Response&) { ++mRequests; });
+        // One byte every 200 ms, for half a minute unless the client goes away first.
+        mServer.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= 150) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return sink.write("x", 1);
+            });
+        });
+        for (const int status : {302, 307}) {
+            const auto redirect = [status](const httplib::Request& req, httplib::Response& res) {
+                res.set_redirect(req.get_param_value("to"), status);
+            };
+            const std::string path = "/goto" + std::to_string(status);
+            mServer.Get(path, redirect);
+            mServer.Post(path, redirect);
+        }
+        // A file with a fixed modification time; its body is the path's last word.
+        mServer.Get(R"(/dated/(\w+)/(\w+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Last-Modified", req.matches[1].str() == "old" ? "Wed, 21 Oct 2015 07:28:00 GMT"
+                                                                            : "Thu, 22 Oct 2015 07:28:00 GMT");
+            res.set_content(req.matches[2].str(), "application/octet-stream");
+        });
         mServer.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             std::string query;
             for (const auto& [name, value] : req.params)
@@ -61,7 +91,8 @@ public:
         mServer.Get("/lines", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("one\ntwo\nthree-without-end", "text/plain");
         });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mPort = mServer.bind_to_any_port(host);
+        mHost = host;
         mThread = std::thread([this] { mServer.listen_after_bind(); });
         while (!mServer.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -71,11 +102,15 @@ public:
         mServer.stop();
         mThread.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    std::string Url(const std::string& path) const { return "http://" + mHost + ":" + std::to_string(mPort) + path; }
+    int Port() const { return mPort; }
     // Requests of "/slow" that have arrived.
     std::atomic<int> mSlowRequests{0};
+    // Requests answered, of any path.
+    std::atomic<int> mRequests{0};
 
 private:
+    std::string mHost;
     httplib::Server mServer;
     int mPort = 0;
     std::thread mThread;
@@ -199,6 +234,120 @@ TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
     client->wait();
     EXPECT_EQ(full.Calls(), std::vector<std::string>{"complete"});
     EXPECT_EQ(client->getResponse().data.size, kCap);
+}
+
+// Percent-encodes a URL for a query value.
+std::string QueryValue(const std::string& url)
+{
+    std::string out;
+    for (unsigned char c : url) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+TEST_F(TorvinCppCoreTest, RedirectsStayOnTheirOriginAndTheTimeOutBoundsTheWholeExchange)
+{
+    CppHttpServer other("127.0.0.2");
+    ASSERT_GT(other.Port(), 0);
+    std::shared_ptr<TorvinCppNetworkService> service = TorvinCppNetworkService::getService();
+    const std::string here = sServer->Url("");
+    const std::string httpsHere = "https://127.0.0.1:" + std::to_string(sServer->Port());
+    const struct {
+        TorvinCppHttpRequest::Method method;
+        std::string url;
+        int64_t maxRedirects;
+        int code;            // 0: the exchange completes
+        int64_t status;      // of the last response
+        std::string body;    // of the last response
+        std::string endPath; // the effective URL's path
+    } cases[] = {
+        // Not asked to follow: the redirect is the reply.
+        {TorvinCppHttpRequest::GET, "/goto302?to=/echo", 0, 0, 302, "", "/goto302?to=/echo"},
+        {TorvinCppHttpRequest::GET, "/goto302?to=" + QueryValue(here + "/echo?q=1"), 3, 0, 200, "q=1;", "/echo?q=1"},
+        // A 307 keeps the method and the body on the same origin.
+        {TorvinCppHttpRequest::POST, "/goto307?to=/echo", 3, 0, 200, "session-body", "/echo"},
+        // Two redirects where one is allowed.
+        {TorvinCppHttpRequest::GET, "/goto302?to=" + QueryValue("/goto302?to=/echo"), 1, TorvinCppError::UnsupportedConnection, 0, "", ""},
+        // Another host, another scheme: refused, nothing sent there.
+        {TorvinCppHttpRequest::GET, "/goto302?to=" + QueryValue(other.Url("/echo")), 3, TorvinCppError::UnsupportedConnection, 0, "", ""},
+        {TorvinCppHttpRequest::POST, "/goto307?to=" + QueryValue(other.Url("/echo")), 3, TorvinCppError::UnsupportedConnection, 0, "", ""},
+        {TorvinCppHttpRequest::GET, "/goto302?to=" + QueryValue(httpsHere + "/echo"), 3, TorvinCppError::UnsupportedConnection, 0, "", ""},
+        // A byte every 200 ms never lets an inactivity timer fire; the whole exchange still ends at 2 s.
+        {TorvinCppHttpRequest::GET, "/trickle", 0, TorvinCppError::Timeout, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Outcome outcome;
+        TorvinCppHttpRequest request = Request(c.method, here + c.url, outcome);
+        request.maxRedirects = c.maxRedirects;
+        request.timeout = 2;
+        request.headers["QZM-SESSION"] = "session-token";
+        request.body = "session-body";
+        std::shared_ptr<TorvinCppHttpClient> client = service->send(request);
+        client->wait();
+        const TorvinCppHttpResponse& response = client->getResponse();
+        if (c.code == 0) {
+            EXPECT_EQ(outcome.Calls(), std::vector<std::string>{"complete"});
+            EXPECT_EQ(response.statusCode, c.status);
+            if (c.status == 200)
+                EXPECT_EQ(response.data.text(), c.body);
+            EXPECT_EQ(response.url, here + c.endPath);
+        } else {
+            EXPECT_EQ(outcome.Calls(), (std::vector<std::string>{"error", "complete"}));
+            EXPECT_EQ(response.error.getCode(), c.code);
+            EXPECT_LT(response.data.size, 150u);
+        }
+    }
+    // The exchange behind the trickle is sent and answered.
+    Outcome after;
+    std::shared_ptr<TorvinCppHttpClient> next = service->send(Request(TorvinCppHttpRequest::GET, here + "/lines", after));
+    next->wait();
+    EXPECT_EQ(after.Calls(), std::vector<std::string>{"complete"});
+    // No header, no body, no request at all reached the other host.
+    EXPECT_EQ(other.mRequests, 0);
+}
+
+TEST_F(TorvinCppCoreTest, ADownloadWithTheServersFileTimeIsKeptAsItIs)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "torvin-filetime";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "pack.bin").string();
+    const auto download = [&](const std::string& path, int32_t options) {
+        Outcome outcome;
+        TorvinCppHttpRequest request = Request(TorvinCppHttpRequest::GET, sServer->Url(path), outcome);
+        request.downloadPath = file;
+        request.options = options;
+        std::shared_ptr<TorvinCppHttpClient> client = TorvinCppNetworkService::getService()->send(request);
+        client->wait();
+        EXPECT_EQ(outcome.Calls(), std::vector<std::string>{"complete"}) << path;
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const int32_t compare = TorvinCppHttpRequest::kCompareFileTime;
+    const struct {
+        std::string path;
+        int32_t options;
+        std::string content;  // of the file afterwards
+    } steps[] = {
+        {"/dated/old/first", compare, "first"},
+        // Same time and size: the file already there is the server's.
+        {"/dated/old/other", compare, "first"},
+        // A newer file, a different size, or no comparison asked for: fetched again.
+        {"/dated/new/other", compare, "other"},
+        {"/dated/new/longer", compare, "longer"},
+        {"/dated/new/again", 0, "again"},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(download(step.path, step.options), step.content) << step.path;
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue)

@@ -12,6 +12,8 @@ Hostile replies:
   /unsized/<n>     n bytes without a Content-Length, then the connection closes
   /trickle         announces 1000 bytes and sends one a second
   /goto307/<url>   307 to the (percent-encoded) url, for any method
+  /gather/<n>/<tag> waits (at most 20 s) until n requests of that tag are open at once, then
+                   answers "together" (or "alone" when they never were)
   /seen            what this server has received (every request but /seen): one line per
                    request, "METHOD path", its header names and its body
 Optional: --tls CERT KEY serves HTTPS with that certificate; --host ADDRESS listens there
@@ -20,11 +22,14 @@ import base64
 import http.server
 import ssl
 import sys
+import threading
 import time
 import urllib.parse
 
 
 SEEN = []
+GATHERED = {}
+GATHERING = threading.Condition()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -85,6 +90,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/headers":
             value = self.headers.get("X-Test", "")
             self.reply(200, "x-test=" + value, [("X-Echo", value)])
+        elif path.startswith("/gather/"):
+            parts = path.split("/")
+            count, tag = int(parts[2]), parts[3]
+            with GATHERING:
+                GATHERED[tag] = GATHERED.get(tag, 0) + 1
+                GATHERING.notify_all()
+                together = GATHERING.wait_for(lambda: GATHERED[tag] >= count, timeout=20)
+            self.reply(200, "together" if together else "alone")
         elif path == "/slow":
             time.sleep(3)
             self.reply(200, "late")
