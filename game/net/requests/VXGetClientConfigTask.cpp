@@ -86,6 +86,20 @@ void VXGetClientConfigTask::ServiceRequestFailed(StructuredData& error, uint64_t
     EndInFailure(TASK_ERROR, "Failed");
 }
 
+void VXGetClientConfigTask::ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue)
+{
+    (void)body;
+    (void)userValue;
+    EndInFailure(TASK_ERROR, "RESPONSE_ERROR");
+}
+
+void VXGetClientConfigTask::ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue)
+{
+    (void)image;
+    (void)userValue;
+    EndInFailure(TASK_ERROR, "RESPONSE_ERROR");
+}
+
 void VXGetClientConfigTask::ServiceRequestCancelled(uint64_t userValue)
 {
     (void)userValue;

@@ -23,6 +23,10 @@ public:
 
     void FailedToSend() override;
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
+    // A reply that is no JSON (a proxy's page, a picture) is a failure like any other: the
+    // caches apply and the dependent configurations are told.
+    void ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue) override;
+    void ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue) override;
     void ServiceRequestFailed(StructuredData& error, uint64_t userValue) override;
     void ServiceRequestCancelled(uint64_t userValue) override;
 

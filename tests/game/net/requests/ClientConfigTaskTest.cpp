@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "game/net/requests/ClientConfigHost.h"
 #include "game/net/requests/ConfigCacheFile.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
@@ -185,6 +186,30 @@ TEST_F(ClientConfigTaskTest, FailuresPostTheFailureMessageAndApplyTheCache)
         EXPECT_FALSE(host.inFlight.empty());
         EXPECT_FALSE(host.inFlight.back());
         server.ClearScripts();
+    }
+}
+
+TEST_F(ClientConfigTaskTest, AReplyThatIsNoJsonEndsAsAFailure)
+{
+    const std::function<void(Tavo::VXGetClientConfigTask&)> replies[] = {
+        [](Tavo::VXGetClientConfigTask& task) {
+            Tavo::Buffer page;
+            page.SetDataBytes("<html>", 6);
+            task.ServiceRequestCompletedRaw(page, 0);
+        },
+        [](Tavo::VXGetClientConfigTask& task) {
+            std::unique_ptr<ImageLib::Image> none;
+            task.ServiceRequestCompletedImage(none, 0);
+        },
+    };
+    for (const auto& reply : replies) {
+        RecordingConfigHost host(documents.string());
+        auto task = MakeTask(host);
+        reply(*task);
+        EXPECT_EQ(task->GetStatus(), Tavo::TASK_ERROR);
+        EXPECT_EQ(host.messages, std::vector<int>{IClientConfigHost::kMessageConfigFailed});
+        EXPECT_EQ(host.inFlight, std::vector<bool>{false});
+        EXPECT_EQ(host.boostMenu, std::vector<std::string>{"shipped"});
     }
 }
 
