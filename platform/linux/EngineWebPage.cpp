@@ -160,14 +160,24 @@ EngineWebPage::~EngineWebPage()
     }
     if (mEngine->context)
         g_object_unref(mEngine->context);
-    // What the view's last release left to do (the web process's goodbye) runs now.
-    pump();
 }
 
 void EngineWebPage::pump()
 {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+}
+
+void EngineWebPage::postToEngine(std::function<void()> work)
+{
+    auto* held = new std::function<void()>(std::move(work));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 std::shared_ptr<EngineWebPage> EngineWebPage::front()
@@ -303,6 +313,18 @@ void EngineWebPage::pointer(Press press, int x, int y)
     event.state = press == Press::kDown ? 1 : 0;
     event.modifiers = press == Press::kDown ? wpe_input_pointer_modifier_button1 : 0;
     wpe_view_backend_dispatch_pointer_event(backend, &event);
+}
+
+void EngineWebPage::back()
+{
+    constexpr std::uint32_t kEscape = 0xff1b;
+    if (mOnBack)
+        run([](EngineWebPage& page) {
+            if (page.mOnBack)
+                page.mOnBack();
+        });
+    else
+        key(kEscape);
 }
 
 void EngineWebPage::key(std::uint32_t keysym)

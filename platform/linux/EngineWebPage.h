@@ -40,6 +40,8 @@ public:
 
     // Runs the engine's pending work without waiting (frames, loads, replies of the web process).
     static void pump();
+    // Posts work to the engine's thread: it runs in a later `pump`, never inside the call.
+    static void postToEngine(std::function<void()> work);
 
     // The page shown last that is still shown (null when none is): the one the game's window
     // draws over its screens and gives its touches and keys to.
@@ -59,6 +61,9 @@ public:
     // One key: an X keysym (0xff1b Escape, 0xff0d Return, 0xff08 BackSpace, or a character's
     // code for printable text), pressed and released.
     void key(std::uint32_t keysym);
+    // The back key (Escape): runs what `setBackKey` gave, else goes to the page as its key.
+    void back();
+    void setBackKey(std::function<void()> onBack) { mOnBack = std::move(onBack); }
 
     // The engine's parts; public only so its callbacks, which are plain functions, can reach them.
     struct Engine;
@@ -82,6 +87,7 @@ private:
     std::string mDocument;
     std::uint64_t mFrameCount = 0;
     std::vector<std::uint8_t> mFrame;
+    std::function<void()> mOnBack;
 };
 
 // A page factory for the views over the engine, whose pages may be called from any thread: each

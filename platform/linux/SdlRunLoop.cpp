@@ -440,10 +440,10 @@ void SdlRunLoop::HandleEvent(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
         if (auto page = vokcentralservices::EngineWebPage::front()) {
-            // The page in front has the keys, the back key included (its own close link leaves).
-            constexpr uint32_t kEscape = 0xff1b, kReturn = 0xff0d, kBackSpace = 0xff08;
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-                page->key(kEscape);
+            // The page in front has the keys; the back key is the page's to handle (see back()).
+            constexpr uint32_t kReturn = 0xff0d, kBackSpace = 0xff08;
+            if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0)
+                page->back();
             else if (event.key.keysym.sym == SDLK_RETURN)
                 page->key(kReturn);
             else if (event.key.keysym.sym == SDLK_BACKSPACE)
