@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace vokcentralservices {
 
 namespace {
@@ -90,6 +92,20 @@ protected:
     std::vector<std::string> failures;
 };
 
+// The engine's processes this test process started that still run.
+int EngineChildren()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        long parent = 0;
+        if (stat >> pid >> name >> state >> parent && parent == ::getpid() && name.find("WPE") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
 constexpr std::array<int, 3> kRed{255, 0, 0};
 constexpr std::array<int, 3> kGreen{0, 128, 0};
 
@@ -168,6 +184,15 @@ TEST_F(EngineWebPageTest, ThePageInFrontIsTheShownOne)
     page->dismiss([&] { gone = true; });
     EXPECT_EQ(EngineWebPage::front(), nullptr);
     ASSERT_TRUE(waitFor([&] { return gone; }));
+}
+
+TEST_F(EngineWebPageTest, TheEnginesProcessesEndWithThePage)
+{
+    page->loadHTML("<html><body style='margin:0;background:red'></body></html>", "file:///");
+    ASSERT_TRUE(drawn(kWidth / 2, kHeight / 2, kRed));
+    EXPECT_GT(EngineChildren(), 0);
+    page.reset();
+    EXPECT_TRUE(waitFor([] { return EngineChildren() == 0; })) << "no process of the engine is left behind";
 }
 
 } // namespace vokcentralservices
