@@ -89,8 +89,11 @@ struct EngineWebPage::Engine {
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
     {
         auto* engine = static_cast<Engine*>(data);
-        if (event == WEBKIT_LOAD_STARTED)
+        if (event == WEBKIT_LOAD_STARTED) {
             engine->failedLoad = false;
+            // Whatever the engine asks about from here is the page's own.
+            engine->owner->mHostLoad = false;
+        }
         // The engine ends a failed load too: that one was reported as failed.
         if (event == WEBKIT_LOAD_FINISHED && !engine->failedLoad)
             engine->owner->loaded();

@@ -127,9 +127,11 @@ TEST_F(InputEventTest, AWebPageInFrontIsDrawnOverTheFrameAndTakesTheTouchesAndTh
                    "style='position:absolute;left:0;top:50%;width:100%;height:50%;background:#00ff00'></a></body></html>",
                    "file:///");
     page->present();
+    // The engine paints a blank page first: wait for the link's green.
     ASSERT_TRUE(EngineTurnsUntil([&] {
         const auto& f = page->frame();
-        return !f.empty() && f[(120 * 100 + 50) * 4 + 1] == 255;
+        const std::size_t at = (120 * 100 + 50) * 4;
+        return !f.empty() && f[at] == 0 && f[at + 1] == 255 && f[at + 2] == 0;
     }));
 
     auto drawFrame = [&] {
