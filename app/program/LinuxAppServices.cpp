@@ -6,6 +6,7 @@
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "game/net/RequestSpec.h"
+#include "platform/linux/EngineBrowser.h"
 #include "platform/linux/KeychainItem.h"
 #include "platform/linux/LinuxSystem.h"
 
@@ -118,8 +119,21 @@ void LinuxAppServices::SetIdleTimerEnabled(bool enabled)
 
 bool LinuxAppServices::OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton)
 {
+    // The page's own links and the back key close the in-app browser: no close button of ours.
     (void)keepCloseButton;
     const std::string scheme = TavoURL(url).GetScheme();
+    if (mBrowser && (scheme == "https" || scheme == "http")) {
+        EngineBrowser::Delegate events;
+        if (delegate) {
+            events.action = [delegate](const std::string& action, const std::string& page) {
+                delegate->OnActionTriggered(action, page);
+            };
+            events.closed = [delegate] { delegate->OnBrowserClosed(); };
+        }
+        // The page stays in the process: its address goes whole.
+        if (mBrowser->Open(url, std::move(events)))
+            return true;
+    }
     // The system browser runs outside the process: its command line is visible
     // to every local user and it keeps the address in its history, so no
     // secret goes with the address.

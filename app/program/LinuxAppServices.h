@@ -9,6 +9,7 @@
 
 namespace Tavo {
 
+class EngineBrowser;
 class IPlatformShell;
 
 // The address with only the query parameters any address may carry
@@ -21,8 +22,9 @@ std::string WithoutSecretQueryParams(const std::string& url);
 // uploader on this platform) once the collection is switched on (the player's
 // usage sharing), with the values of keys naming a player's id hidden; the
 // tracking authorization is what the consent reports; the synthetic user id lives in the app's
-// private keychain folder; pages open in the system browser, without
-// their secret query parameters.
+// private keychain folder; pages open in the in-app browser over the game's
+// window when the program gave one (SetInAppBrowser), else in the system
+// browser without their secret query parameters.
 class LinuxAppServices : public IAppPlatformServices {
 public:
     // `keychainFolder` is the app's private keychain folder (made by the shell's
@@ -47,6 +49,8 @@ public:
     std::string GetDeviceModel() override;
     void SetIdleTimerEnabled(bool enabled) override;
     bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) override;
+    // The browser of the web pages' engine; null: pages go to the system browser.
+    void SetInAppBrowser(EngineBrowser* browser) { mBrowser = browser; }
 
     const std::map<std::string, std::string>& GetCrashKeys() const { return mKeys; }
 
@@ -57,6 +61,7 @@ private:
     bool mCollectionEnabled = false;
     std::function<int32_t()> mTrackingStatus;
     std::string mVendorId;
+    EngineBrowser* mBrowser = nullptr;
 };
 
 } // namespace Tavo

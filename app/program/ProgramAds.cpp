@@ -13,6 +13,7 @@
 #include "game/net/UsageConsent.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "platform/linux/EngineWebPage.h"
 #include "platform/linux/VokConsentPlatformLinux.h"
 #include "platform/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
@@ -26,12 +27,16 @@
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
 #include "sdk/vokcentralservices/services/ServiceBuilders.h"
+#include "sdk/vokcentralservices/web/InAppMessageView.h"
 
 namespace Tavo {
 
 namespace {
 
 constexpr const char* kAppName = "Vantrelle Krusp";
+// A message page covers the game's window (its pixels at scale 1).
+constexpr int kMessagePageWidth = 640;
+constexpr int kMessagePageHeight = 960;
 // The screens that offer rewarded ads hear of an ad's result with this message.
 constexpr int kMsgAdResult = 15;
 
@@ -165,10 +170,25 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     while (!services.empty() && services.back() == '/')
         services.pop_back();
     std::shared_ptr<vokcentralservices::IConsentPlatform> consentPlatform = mConsentPlatform;
-    makers.centralServices = [consentPlatform, services](const zubsdk::InitArgs& args, const std::string& config) {
+    // The in-app messages are pages of the browser engine over the game's window; the engine
+    // runs on the main thread, where its pages' calls and events are posted to it.
+    vokcentralservices::InAppMessageView::Settings messages;
+    messages.hosts = vokcentralservices::enginePages(&vokcentralservices::EngineWebPage::postToEngine,
+                                                     kMessagePageWidth, kMessagePageHeight);
+    messages.openExternal = mSettings.openLink;
+    messages.baseURL = mSettings.serverRoot;
+    makers.centralServices = [consentPlatform, services, messages](const zubsdk::InitArgs& args,
+                                                                  const std::string& config) {
         vokcentralservices::CentralServicesBuilders builders;
         vokcentralservices::addServiceBuilders(builders, consentPlatform, kAppName);
-        vokcentralservices::addCentralServicesBuilder(builders, nullptr, consentPlatform);
+        builders.centralServices = [consentPlatform, messages](vokcentralservices::CentralServicesParts parts) {
+            // A message's new-window link may open what the marketing actions may.
+            vokcentralservices::InAppMessageView::Settings settings = messages;
+            settings.links = parts.config.allowedLinks;
+            auto view = vokcentralservices::InAppMessageView::create(
+                vokcentralservices::Logger::withTag(*parts.logger, "VCS"), std::move(settings));
+            return vokcentralservices::makeCentralServices(std::move(parts), view, consentPlatform);
+        };
         if (!services.empty()) {
             builders.endpoints.tags = builders.endpoints.revID = builders.endpoints.evs = services;
             builders.endpoints.account = builders.endpoints.vpis = services;

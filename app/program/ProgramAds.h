@@ -9,7 +9,8 @@
 // nothing. Nothing counts as given before the answer, and no ad is requested before the player
 // has answered (now, or in an earlier run): then a rewarded ad is preloaded, personalised only
 // when the player accepted, and of the child-directed kind unless the player is known to be no
-// child. Personalised ads are put only to a player whose given age is an adult's. SDK callbacks
+// child. Personalised ads are put only to a player whose given age is an adult's. The central
+// services' in-app messages are pages of the browser engine over the game's window. SDK callbacks
 // come on their own threads and run on the main thread through Pump.
 
 #include <chrono>
@@ -69,6 +70,9 @@ public:
         // A consent of this kind changed with the game server to be told (the settings' question
         // on other companies' ads).
         std::function<void(int kind)> consentChanged;
+        // Opens a link outside the game (a message page's link for a new window that the
+        // marketing actions' allow-list takes).
+        std::function<void(const std::string& url)> openLink;
     };
 
     ProgramAds(Settings settings, IAppScreens& screens);

@@ -31,6 +31,7 @@
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/ExceptionReportPost.h"
 #include "platform/linux/StandInStore.h"
+#include "platform/linux/EngineBrowser.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "platform/linux/LinuxDiagDriver.h"
@@ -363,6 +364,10 @@ int main(int argc, char** argv)
         // the drawn game screen.
         Tavo::LinuxAppServices services(keychain, &shell);
         services.SetIdentifierForVendor(installId);
+        // Web pages the game opens (the events pages) show over its window, drawn by the
+        // browser engine; their "action://" links come back to the game.
+        Tavo::EngineBrowser browser(kViewWidth, kViewHeight);
+        services.SetInAppBrowser(&browser);
         // Notifications are kept in a file (nothing pops up); the player's choice is a user default.
         Tavo::NotificationManagerImpl notifications((std::filesystem::path(caches) / "notifications.json").string(),
                                                     [&preferences] {
@@ -473,6 +478,7 @@ int main(int argc, char** argv)
             if (sdkPlayer)
                 sdkPlayer->StartUpdateLegalTrackers(kind);
         };
+        adsSettings.openLink = [&shell](const std::string& url) { shell.OpenUrl(url); };
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)
             ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);

@@ -8,6 +8,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "platform/linux/EglContext.h"
 #include "platform/linux/EglViewHost.h"
+#include "platform/linux/WebPageOverlay.h"
 
 namespace Tavo {
 
@@ -40,6 +41,8 @@ private:
 
 } // namespace
 
+GameView::GameView() : mWebPage(std::make_unique<WebPageOverlay>()) {}
+
 GameView::~GameView()
 {
     if (mGraphics) {
@@ -48,6 +51,8 @@ GameView::~GameView()
         if (DeviceImageDriver::GetInstance() == mGraphics.get())
             DeviceImageDriver::SetInstance(nullptr);
     }
+    if (mContext && mContext->MakeCurrent())
+        mWebPage->Release();
     mGraphics.reset();
     mViewHost.reset();
     mContext.reset();
@@ -196,6 +201,11 @@ void GameView::Present()
     // Everything batched reaches the framebuffer before a screenshot reads it.
     if (mGraphics)
         mGraphics->GetRenderDevice3DES()->Flush(RenderDevice3D::kFlushEndScene);
+    if (mContext) {
+        int w = 0, h = 0;
+        mContext->GetPixelSize(w, h);
+        mWebPage->Draw(w, h);
+    }
     BeforePresent();
     if (mGraphics)
         mGraphics->Present();

@@ -16,11 +16,13 @@ class EglContext;
 class EglViewHost;
 class iPhoneOSGraphicsDriver;
 class iPhoneOSRenderDeviceES20;
+class WebPageOverlay;
 
 // The game view: an SDL window with an EGL window surface where there is a
 // display, or a headless EGL context with an offscreen framebuffer where
 // there is none. The graphics driver it makes draws into it; a screenshot
-// request is served from the next presented frame, before it is swapped.
+// request is served from the next presented frame, before it is swapped. The web page in front
+// (EngineWebPage::front) is drawn over every frame's screens.
 class GameView : public ILinuxView {
 public:
     ~GameView() override;
@@ -62,12 +64,13 @@ public:
     void Present();
 
 private:
-    GameView() = default;
+    GameView();
 
     SDL_Window* mWindow = nullptr;
     std::unique_ptr<EglContext> mContext;
     std::unique_ptr<EglViewHost> mViewHost;
     std::unique_ptr<iPhoneOSGraphicsDriver> mGraphics;
+    std::unique_ptr<WebPageOverlay> mWebPage;
     std::string mRenderDeviceError;
     std::string mScreenshotPath;
     bool mScreenshotTaken = false;

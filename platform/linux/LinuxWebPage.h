@@ -1,6 +1,6 @@
 #pragma once
-// The web page of the central services' views on this shell, which has no browser engine: the
-// stand-in runs no page's code. It reads a local page ("file://" address or HTML text) and plays
+// A web page for the central services' views without the browser engine (EngineWebPage is the
+// one with it): the stand-in runs no page's code. It reads a local page ("file://" address or HTML text) and plays
 // the navigations the page declares for it, one "<!-- standin-navigate: URL -->" line each, in
 // order, after the page has loaded: each goes through the view's navigation check as the page's
 // own request, and a navigation the view lets through becomes the next document. The consent

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "platform/linux/EngineWebPage.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "platform/linux/LinuxShell.h"
@@ -46,6 +47,8 @@ bool SdlRunLoop::Run()
     if (scripted)
         mView.SetWaitForRefresh(false);
     while (!mQuit) {
+        // The web pages' engine answers between frames.
+        vokcentralservices::EngineWebPage::pump();
         SDL_Event event;
         while (SDL_PollEvent(&event))
             HandleEvent(event);
@@ -272,8 +275,33 @@ TouchRecord SdlRunLoop::MakeTouch(uintptr_t id, float x, float y, int32_t phase,
     return touch;
 }
 
+bool SdlRunLoop::ToWebPage(uintptr_t id, float x, float y, int32_t phase)
+{
+    auto page = vokcentralservices::EngineWebPage::front();
+    if (phase == kTouchBegan && page)
+        mWebPageTouches.insert(id);
+    if (!mWebPageTouches.count(id))
+        return false;
+    if (phase == kTouchEnded)
+        mWebPageTouches.erase(id);
+    if (!page)
+        return true;  // the page went while the finger was on it: the touch ends with it
+    int32_t px = 0, py = 0, vw = 0, vh = 0;
+    mView.WindowToPixels(x, y, px, py);
+    mView.GetPixelSize(vw, vh);
+    if (vw <= 0 || vh <= 0)
+        return true;
+    using Press = vokcentralservices::EngineWebPage::Press;
+    page->pointer(phase == kTouchBegan ? Press::kDown : phase == kTouchEnded ? Press::kUp : Press::kMove,
+                  static_cast<int>(static_cast<int64_t>(px) * page->width() / vw),
+                  static_cast<int>(static_cast<int64_t>(py) * page->height() / vh));
+    return true;
+}
+
 void SdlRunLoop::TouchDown(uintptr_t id, float x, float y, double timestamp)
 {
+    if (ToWebPage(id, x, y, kTouchBegan))
+        return;
     const TouchRecord touch = MakeTouch(id, x, y, kTouchBegan, timestamp);
     mLastTouch[id] = touch;
     mFirstTouch[id] = touch;
@@ -282,7 +310,7 @@ void SdlRunLoop::TouchDown(uintptr_t id, float x, float y, double timestamp)
 
 void SdlRunLoop::TouchMove(uintptr_t id, float x, float y, double timestamp)
 {
-    if (!mLastTouch.count(id))
+    if (ToWebPage(id, x, y, kTouchMoved) || !mLastTouch.count(id))
         return;
     const TouchRecord touch = MakeTouch(id, x, y, kTouchMoved, timestamp);
     mLastTouch[id] = touch;
@@ -291,7 +319,7 @@ void SdlRunLoop::TouchMove(uintptr_t id, float x, float y, double timestamp)
 
 void SdlRunLoop::TouchUp(uintptr_t id, float x, float y, double timestamp)
 {
-    if (!mLastTouch.count(id))
+    if (ToWebPage(id, x, y, kTouchEnded) || !mLastTouch.count(id))
         return;
     const TouchRecord touch = MakeTouch(id, x, y, kTouchEnded, timestamp);
     const TouchRecord first = mFirstTouch[id];
@@ -305,6 +333,11 @@ void SdlRunLoop::TouchUp(uintptr_t id, float x, float y, double timestamp)
 
 void SdlRunLoop::TypeText(const char* utf8)
 {
+    if (auto page = vokcentralservices::EngineWebPage::front()) {
+        for (wchar_t c : Utf8ToWideString(utf8))
+            page->key(static_cast<uint32_t>(c) < 0x100 ? static_cast<uint32_t>(c) : 0x01000000u + static_cast<uint32_t>(c));
+        return;
+    }
     for (wchar_t c : Utf8ToWideString(utf8)) {
         if (c == L'.')
             continue;  // the full stop is not passed on as a key
@@ -406,7 +439,16 @@ void SdlRunLoop::HandleEvent(const SDL_Event& event)
         TypeText(event.text.text);
         break;
     case SDL_KEYDOWN:
-        if (mDriver.IsKeyboardShown()) {
+        if (auto page = vokcentralservices::EngineWebPage::front()) {
+            // The page in front has the keys; the back key is the page's to handle (see back()).
+            constexpr uint32_t kReturn = 0xff0d, kBackSpace = 0xff08;
+            if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0)
+                page->back();
+            else if (event.key.keysym.sym == SDLK_RETURN)
+                page->key(kReturn);
+            else if (event.key.keysym.sym == SDLK_BACKSPACE)
+                page->key(kBackSpace);
+        } else if (mDriver.IsKeyboardShown()) {
             if (event.key.keysym.sym == SDLK_BACKSPACE)
                 mDriver.TypeCharacter(8);
             else if (event.key.keysym.sym == SDLK_RETURN)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "TavoAppFramework/app/TouchRecord.h"
@@ -75,6 +76,8 @@ public:
 
 private:
     TouchRecord MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp);
+    // A touch that began while a web page was in front goes to the page (true), to its end.
+    bool ToWebPage(uintptr_t id, float x, float y, int32_t phase);
     void TouchDown(uintptr_t id, float x, float y, double timestamp);
     void TouchMove(uintptr_t id, float x, float y, double timestamp);
     void TouchUp(uintptr_t id, float x, float y, double timestamp);
@@ -104,6 +107,7 @@ private:
     bool mMouseDown = false;
     std::map<uintptr_t, TouchRecord> mLastTouch;
     std::map<uintptr_t, TouchRecord> mFirstTouch;
+    std::set<uintptr_t> mWebPageTouches;
     size_t mStep = 0;
     int mStepFrames = 0;
     double mWaitStart = -1.0;  // when the current "wait" step began; negative before it does

@@ -75,6 +75,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &TrackingRoutes(),
         &CentralServicesRoutes(),
         &ConsentRoutes(),
+        &WebPageRoutes(),
     };
     return tables;
 }
@@ -85,8 +86,8 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
 {
     for (const auto* table : AllTables()) {
         // The central services' web services carry a "platform" of their own (a platform name),
-        // not the game's common value.
-        const bool gameValues = table != &ConsentRoutes();
+        // not the game's common value; a browser's page requests carry none.
+        const bool gameValues = table != &ConsentRoutes() && table != &WebPageRoutes();
         for (const LocalRoute& route : *table) {
             LocalHandler handler = route.handler;
             server.AddRoute(route.path, [handler, gameValues, &game](const ServerRequest& request, GameServer& s) {

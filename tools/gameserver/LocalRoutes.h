@@ -68,6 +68,7 @@ const std::vector<LocalRoute>& LiveOpsRoutes();
 const std::vector<LocalRoute>& TrackingRoutes();
 const std::vector<LocalRoute>& CentralServicesRoutes();
 const std::vector<LocalRoute>& ConsentRoutes();
+const std::vector<LocalRoute>& WebPageRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "../../TavoAppFramework/app/AppTestDoubles.h"
+#include "platform/linux/EglContext.h"
+#include "platform/linux/EngineWebPage.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "platform/linux/LinuxDiagDriver.h"
@@ -87,6 +92,80 @@ TEST_F(InputEventTest, TheMouseBecomesATouchAndAQuickStrokeASwipe)
     EXPECT_EQ(mApp->calls, (std::vector<std::string>{"TouchBegan 1", "TouchMoved 1", "TouchEnded 1"}));
     EXPECT_EQ(mKeys.swipes, (std::vector<std::string>{"3@120,104"}));
     EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
+// Turns the engine until `done` (or a generous limit, which fails the test).
+bool EngineTurnsUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+        vokcentralservices::EngineWebPage::pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST_F(InputEventTest, AWebPageInFrontIsDrawnOverTheFrameAndTakesTheTouchesAndTheBackKey)
+{
+    using vokcentralservices::EngineWebPage;
+    std::string error;
+    // Half the view's size: the page is stretched over the whole view.
+    auto page = EngineWebPage::create(&EngineWebPage::postToEngine, 100, 150, &error);
+    ASSERT_TRUE(page) << error;
+    std::vector<std::string> asked;
+    vokcentralservices::IWebPageHost::Events events;
+    events.decideNavigation = [&](const std::string& url, const std::string&, bool) {
+        asked.push_back(url);
+        return false;
+    };
+    page->setEvents(std::move(events));
+    bool backed = false;
+    page->setBackKey([&] { backed = true; });
+    page->loadHTML("<html><body style='margin:0;background:#ff0000'><a href='action://tapped' "
+                   "style='position:absolute;left:0;top:50%;width:100%;height:50%;background:#00ff00'></a></body></html>",
+                   "file:///");
+    page->present();
+    // The engine paints a blank page first: wait for the link's green.
+    ASSERT_TRUE(EngineTurnsUntil([&] {
+        const auto& f = page->frame();
+        const std::size_t at = (120 * 100 + 50) * 4;
+        return !f.empty() && f[at] == 0 && f[at + 1] == 255 && f[at + 2] == 0;
+    }));
+
+    auto drawFrame = [&] {
+        EXPECT_TRUE(mView->MakeCurrent());
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        mView->Present();
+    };
+    auto pixel = [&](int x, int y) {
+        const auto rgba = mView->GetContext()->ReadPixelsRGBA(x, y, 1, 1);
+        return rgba.size() == 4 ? std::vector<int>{rgba[0], rgba[1], rgba[2]} : std::vector<int>{};
+    };
+    drawFrame();
+    EXPECT_EQ(pixel(100, 60), (std::vector<int>{255, 0, 0})) << "the page's top over the game's frame";
+    EXPECT_EQ(pixel(100, 240), (std::vector<int>{0, 255, 0}));
+
+    mApp->calls.clear();
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 240, 1000);
+    Mouse(SDL_MOUSEBUTTONUP, 100, 240, 1050);
+    ASSERT_TRUE(EngineTurnsUntil([&] { return !asked.empty(); }));
+    EXPECT_EQ(asked[0], "action://tapped");
+    SDL_Event key {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    mLoop->HandleEvent(key);
+    ASSERT_TRUE(EngineTurnsUntil([&] { return backed; }));
+    EXPECT_TRUE(mApp->calls.empty()) << "the game got none of it";
+
+    page->dismiss(nullptr);
+    drawFrame();
+    EXPECT_EQ(pixel(100, 60), (std::vector<int>{0, 0, 255})) << "the game's frame alone";
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 240, 2000);
+    Mouse(SDL_MOUSEBUTTONUP, 100, 240, 2050);
+    EXPECT_EQ(mApp->calls, (std::vector<std::string>{"TouchBegan 1", "TouchEnded 1"}));
 }
 
 TEST_F(InputEventTest, TypedTextBecomesKeyCodesWithoutTheFullStop)

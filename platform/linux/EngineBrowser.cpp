@@ -1,0 +1,81 @@
+#include "platform/linux/EngineBrowser.h"
+
+#include "platform/linux/EngineWebPage.h"
+
+namespace Tavo {
+
+namespace {
+
+bool IsWebPage(const std::string& url)
+{
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+} // namespace
+
+EngineBrowser::~EngineBrowser()
+{
+    // The program is ending: the page goes without telling the delegate.
+    if (mPage) {
+        mPage->setEvents({});
+        mPage->setBackKey(nullptr);
+    }
+}
+
+bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string* error)
+{
+    if (!IsWebPage(url)) {
+        if (error)
+            *error = "only web pages open in the browser";
+        return false;
+    }
+    Close();
+    std::shared_ptr<vokcentralservices::EngineWebPage> page =
+        vokcentralservices::EngineWebPage::create(&vokcentralservices::EngineWebPage::postToEngine, mWidth, mHeight,
+                                                  error);
+    if (!page)
+        return false;
+    mDelegate = std::move(delegate);
+    vokcentralservices::IWebPageHost::Events events;
+    const vokcentralservices::EngineWebPage* opened = page.get();
+    events.decideNavigation = [this, opened](const std::string& target, const std::string& document, bool mainFrame) {
+        if (mPage.get() != opened)
+            return false;
+        if (target.rfind("action://", 0) == 0) {
+            if (mDelegate.action)
+                mDelegate.action(target, document);
+            return false;
+        }
+        return mainFrame && IsWebPage(target);
+    };
+    events.failed = [this, opened](const std::string&) {
+        if (mPage.get() == opened)
+            Close();
+    };
+    page->setEvents(std::move(events));
+    page->setBackKey([this, opened] {
+        if (mPage.get() == opened)
+            Close();
+    });
+    page->loadURL(url);
+    page->present();
+    mPage = std::move(page);
+    return true;
+}
+
+void EngineBrowser::Close()
+{
+    if (!mPage)
+        return;
+    // The page goes in a later turn of the engine: this may run inside one of its own events.
+    std::shared_ptr<vokcentralservices::EngineWebPage> page = std::move(mPage);
+    page->setEvents({});
+    page->setBackKey(nullptr);
+    page->dismiss([page] {});
+    Delegate delegate = std::move(mDelegate);
+    mDelegate = {};
+    if (delegate.closed)
+        delegate.closed();
+}
+
+} // namespace Tavo

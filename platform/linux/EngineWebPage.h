@@ -1,0 +1,99 @@
+#pragma once
+// A web page drawn by the browser engine (WPE WebKit with its FDO backend): the page is laid out
+// and painted offscreen by the engine's web process, and each frame it paints comes back as
+// shared-memory pixels, kept here as RGBA rows for the game's window to draw over its screens.
+// The engine hands frames over shared memory, not as EGL images, because the software GL under
+// which the program also runs has no Wayland buffer binding: frames then arrive as shared-memory
+// buffers anyway.
+//
+// Every navigation the page asks for (a link, a form, a script, a new window) waits for the
+// view's `decideNavigation`, which runs on the caller's next turn through `post`; the page goes
+// on only when it answers true. The host's own loads (`loadURL`, `loadHTML`) go on unasked. Schemes the engine cannot load ("consent://", "action://") thus reach the view's policy
+// and nothing else. All engine work happens on the thread that calls `pump` (the main thread),
+// which must call it every frame; events reach the view through `post`, one at a time.
+#include "sdk/vokcentralservices/web/WebPageHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vokcentralservices {
+
+class EngineWebPage : public IWebPageHost, public std::enable_shared_from_this<EngineWebPage> {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+
+    // A page of `width` × `height` pixels; null (with the reason) when the engine cannot start.
+    static std::shared_ptr<EngineWebPage> create(Post post, int width, int height, std::string* error);
+    ~EngineWebPage() override;
+    EngineWebPage(const EngineWebPage&) = delete;
+    EngineWebPage& operator=(const EngineWebPage&) = delete;
+
+    void setEvents(Events events) override;
+    void loadURL(const std::string& url) override;
+    void loadHTML(const std::string& html, const std::string& baseURL) override;
+    void evaluateScript(const std::string& script) override;
+    void present() override;
+    void dismiss(std::function<void()> done) override;
+
+    // Runs the engine's pending work without waiting (frames, loads, replies of the web process).
+    static void pump();
+    // Posts work to the engine's thread: it runs in a later `pump`, never inside the call.
+    static void postToEngine(std::function<void()> work);
+
+    // The page shown last that is still shown (null when none is): the one the game's window
+    // draws over its screens and gives its touches and keys to.
+    static std::shared_ptr<EngineWebPage> front();
+
+    bool isShown() const { return mShown; }
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    // How many frames the engine has painted so far, and the last one (RGBA rows, top first,
+    // premultiplied alpha; empty before the first).
+    std::uint64_t frameCount() const { return mFrameCount; }
+    const std::vector<std::uint8_t>& frame() const { return mFrame; }
+
+    // The player's input while the page is in front, in page pixels.
+    enum class Press { kDown, kMove, kUp };
+    void pointer(Press press, int x, int y);
+    // One key: an X keysym (0xff1b Escape, 0xff0d Return, 0xff08 BackSpace, or a character's
+    // code for printable text), pressed and released.
+    void key(std::uint32_t keysym);
+    // The back key (Escape): runs what `setBackKey` gave, else goes to the page as its key.
+    void back();
+    void setBackKey(std::function<void()> onBack) { mOnBack = std::move(onBack); }
+
+    // The engine's parts; public only so its callbacks, which are plain functions, can reach them.
+    struct Engine;
+
+private:
+    EngineWebPage(Post post, int width, int height);
+    void run(std::function<void(EngineWebPage&)> step);
+    void received(const std::uint8_t* bgra, int width, int height, int stride);
+    void decide(void* decision, std::string url, bool mainFrame);
+    void loaded();
+    void failed(std::string error);
+
+    Post mPost;
+    int mWidth;
+    int mHeight;
+    std::unique_ptr<Engine> mEngine;
+    Events mEvents;
+    bool mShown = false;
+    // A load the host started whose navigation has not been decided yet.
+    bool mHostLoad = false;
+    std::string mDocument;
+    std::uint64_t mFrameCount = 0;
+    std::vector<std::uint8_t> mFrame;
+    std::function<void()> mOnBack;
+};
+
+// A page factory for the views over the engine, whose pages may be called from any thread: each
+// call reaches the engine through `post`, which must run its work on the thread that pumps the
+// engine. Where the engine cannot start, the page fails every load with the reason, so the view
+// closes it.
+WebPageHostFactory enginePages(EngineWebPage::Post post, int width, int height);
+
+} // namespace vokcentralservices
