@@ -374,7 +374,16 @@ void iPhoneOSRenderDeviceES20::FillRect(const Rect& rect, const Color& color, in
         quad[i].mColor = word;
     }
     Setup2DUntextured(drawMode);
+    // A large opaque fill needs no blending: the same pixels without reading the target back.
+    const bool opaque = drawMode == DrawMode_Normal && !BlendOverridden() && (word >> 24) == 0xFF &&
+                        static_cast<std::int64_t>(rect.mWidth) * rect.mHeight >= kOpaqueShortcutArea;
+    if (opaque) {
+        SetBlendOverride(2, 1);
+        SetupBlend(drawMode);
+    }
     AddPrimitives(5, 2, quad);
+    if (opaque)
+        SetBlendOverride(65535, 65535);
 }
 
 void iPhoneOSRenderDeviceES20::FillPoly(const int (*points)[2], int count, const Rect* clipRect,
@@ -576,7 +585,7 @@ void iPhoneOSRenderDeviceES20::DrawTransformedQuads(Image* image, const TavoMatr
     MemoryImage* drawn = image->ToMemoryImage();
     const bool opaqueShortcut = drawMode == 0 && drawn != nullptr && !drawn->mHasPartialAlpha &&
                                 !drawn->mHasTransparency && color.mAlpha >= 255 &&
-                                static_cast<std::int64_t>(source->mWidth) * source->mHeight >= 40001;
+                                static_cast<std::int64_t>(source->mWidth) * source->mHeight >= kOpaqueShortcutArea;
     if (opaqueShortcut) {
         SetBlendOverride(2, 1);
         SetupBlend(drawMode);
@@ -773,6 +782,14 @@ void iPhoneOSRenderDeviceES20::BltTrianglesTex(Image* image, const TexturedVerte
     const std::uint32_t callColor = VertexColor(color);
     const bool clipping =
         clipRect != nullptr && !RectCoversTarget(*clipRect, mTargetWidth, mTargetHeight);
+    // Large opaque triangles (an opaque picture under opaque vertex colours) are drawn without
+    // blending, as the picture calls do: the same pixels, without reading the target back.
+    const bool opaqueShortcut = drawMode == DrawMode_Normal && !BlendOverridden() &&
+                                TrianglesDrawOpaque(image, triangles, count, callColor);
+    if (opaqueShortcut) {
+        SetBlendOverride(2, 1);
+        SetupBlend(drawMode);
+    }
     ApplyStatesFlushing();
     for (int t = 0; t < count; ++t) {
         Vertex tri[3];
@@ -799,6 +816,27 @@ void iPhoneOSRenderDeviceES20::BltTrianglesTex(Image* image, const TexturedVerte
     }
     if (kBatchCapacity - mBatchCount < 3)
         FlushBatch();
+    if (opaqueShortcut)
+        SetBlendOverride(65535, 65535);
+}
+
+bool iPhoneOSRenderDeviceES20::TrianglesDrawOpaque(Image* image, const TexturedVertex* triangles, int count,
+                                                   std::uint32_t callColor) const
+{
+    MemoryImage* drawn = image->ToMemoryImage();
+    if (drawn == nullptr || drawn->mHasPartialAlpha || drawn->mHasTransparency)
+        return false;
+    float left = triangles[0].mX, right = left, top = triangles[0].mY, bottom = top;
+    for (int i = 0; i < 3 * count; ++i) {
+        const std::uint32_t word = triangles[i].mColor != 0 ? triangles[i].mColor : callColor;
+        if ((word >> 24) != 0xFF)
+            return false;
+        left = std::min(left, triangles[i].mX);
+        right = std::max(right, triangles[i].mX);
+        top = std::min(top, triangles[i].mY);
+        bottom = std::max(bottom, triangles[i].mY);
+    }
+    return (right - left) * (bottom - top) >= static_cast<float>(kOpaqueShortcutArea);
 }
 
 // ---- 3-D side ---------------------------------------------------------------------------
@@ -861,6 +899,12 @@ void iPhoneOSRenderDeviceES20::SetColorWriteMask(bool red, bool green, bool blue
 {
     mStateManager.SetRenderInt(SM::Render_ColorWrite,
                                (red ? 8 : 0) + (green ? 4 : 0) + (blue ? 2 : 0) + alpha);
+}
+
+bool iPhoneOSRenderDeviceES20::BlendOverridden()
+{
+    return mStateManager.GetMiscInt(SM::Misc_SrcBlendOverride) != 65535 ||
+           mStateManager.GetMiscInt(SM::Misc_DestBlendOverride) != 65535;
 }
 
 void iPhoneOSRenderDeviceES20::SetBlendOverride(int sourceMode, int destMode)

@@ -254,6 +254,13 @@ private:
     struct QuadCorner { float x, y, u, v; };
 
     void SetupBlend(int drawMode);
+    // Opaque drawing skips blending only from this many pixels on (a 200 x 200 area): below it
+    // the broken batch would cost more than the blending saves.
+    static constexpr std::int64_t kOpaqueShortcutArea = 40001;
+    // A caller's own blend factors are in force.
+    bool BlendOverridden();
+    // An opaque picture under opaque vertex colours covering a large enough area.
+    bool TrianglesDrawOpaque(Image* image, const TexturedVertex* triangles, int count, std::uint32_t callColor) const;
     void Setup2DUntextured(int drawMode);
     bool Setup2DTextured(Image*& image, int drawMode, GLImageRenderData*& record);
     void MapPoint(float& x, float& y) const;

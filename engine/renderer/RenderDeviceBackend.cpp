@@ -54,6 +54,7 @@ void RenderDeviceBackend::beginPass(const Size& winSize, bool depthTest)
     // land in drawing order; the test matters for device drawing that carries its own depth.
     if (Tavo::RenderDevice3D* device3D = _device ? _device->GetRenderDevice3D() : nullptr)
         device3D->SetDepthTest(depthTest ? 4 : 8, depthTest);
+    _depthTest = depthTest;
     _scaleX = winSize.width > 0 ? static_cast<float>(_targetWidth) / winSize.width : 1.0f;
     _scaleY = winSize.height > 0 ? static_cast<float>(_targetHeight) / winSize.height : 1.0f;
 }
@@ -87,7 +88,45 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
     }
     cached.image = std::move(image);
     cached.generation = texture->getGeneration();
+    cached.opaque = true;
+    for (size_t i = 3; i < rgba.size() && cached.opaque; i += 4) cached.opaque = rgba[i] == 255;
     return cached.image.get();
+}
+
+float RenderDeviceBackend::nearestDepth(const V3F_C4B_T2F_Quad& quad)
+{
+    return std::min({quad.bl.vertices.z, quad.br.vertices.z, quad.tl.vertices.z, quad.tr.vertices.z});
+}
+
+float RenderDeviceBackend::farthestDepth(const V3F_C4B_T2F_Quad& quad)
+{
+    return std::max({quad.bl.vertices.z, quad.br.vertices.z, quad.tl.vertices.z, quad.tr.vertices.z});
+}
+
+bool RenderDeviceBackend::coversTargetOpaquely(const QuadCommand& command)
+{
+    const V3F_C4B_T2F_Quad& q = command.quad;
+    if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
+    if (command.texture) {
+        if (!imageFor(command.texture)) return false;
+        if (!_images[command.texture->getId()].opaque) return false;
+    }
+    // An upright rectangle only (the usual full-screen background); anything turned is left alone.
+    if (q.bl.vertices.x != q.tl.vertices.x || q.br.vertices.x != q.tr.vertices.x || q.bl.vertices.y != q.br.vertices.y ||
+        q.tl.vertices.y != q.tr.vertices.y)
+        return false;
+    const float left = std::min(q.bl.vertices.x, q.br.vertices.x) * _scaleX;
+    const float right = std::max(q.bl.vertices.x, q.br.vertices.x) * _scaleX;
+    const float bottom = std::min(q.bl.vertices.y, q.tl.vertices.y) * _scaleY;
+    const float top = std::max(q.bl.vertices.y, q.tl.vertices.y) * _scaleY;
+    const float width = static_cast<float>(_targetWidth), height = static_cast<float>(_targetHeight);
+    if (left > 0.0f || bottom > 0.0f || right < width || top < height) return false;
+    if (command.clipped) {
+        if (command.clip.getMinX() * _scaleX > 0.0f || command.clip.getMinY() * _scaleY > 0.0f ||
+            command.clip.getMaxX() * _scaleX < width || command.clip.getMaxY() * _scaleY < height)
+            return false;
+    }
+    return true;
 }
 
 Tavo::MemoryImage* RenderDeviceBackend::whiteImage()
@@ -103,7 +142,27 @@ Tavo::MemoryImage* RenderDeviceBackend::whiteImage()
 void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
 {
     if (!_device) return;
-    for (size_t i = 0; i < count; ++i) {
+    // Whatever an opaque quad over the whole target later covers can never show: a menu under
+    // a full-screen page, a fill under a full-screen picture. With the depth test on (less or
+    // equal), a quad drawn earlier but nearer would still win, so the cut stops at the first such.
+    size_t first = 0;
+    for (size_t i = count; i-- > 0;) {
+        if (!coversTargetOpaquely(commands[i])) continue;
+        size_t cut = i;
+        if (_depthTest) {
+            const float depth = farthestDepth(commands[i].quad);
+            for (size_t j = i; j-- > 0;) {
+                if (nearestDepth(commands[j].quad) < depth) {
+                    cut = j + 1;
+                    break;
+                }
+            }
+        }
+        first = cut;
+        break;
+    }
+    _skippedQuads += first;
+    for (size_t i = first; i < count; ++i) {
         const QuadCommand& command = commands[i];
         Tavo::MemoryImage* image = command.texture ? imageFor(command.texture) : whiteImage();
         if (!image) continue;

@@ -38,18 +38,28 @@ public:
     void endPass() override {}
 
     size_t getCachedImageCount() const { return _images.size(); }
+    // Quads left out since the backend was made because a later opaque quad covered the target.
+    size_t getSkippedQuadCount() const { return _skippedQuads; }
 
 private:
     struct CachedImage {
         std::unique_ptr<Tavo::MemoryImage> image;
         uint32_t generation = 0;
+        bool opaque = false;  // every pixel's alpha is 255
     };
     Tavo::MemoryImage* imageFor(Texture2D* texture);
     Tavo::MemoryImage* whiteImage();
+    // An opaque quad, upright and unclipped, over the whole target.
+    bool coversTargetOpaquely(const QuadCommand& command);
+    // The smallest and the largest depth of a quad's corners (nearer is smaller).
+    static float nearestDepth(const V3F_C4B_T2F_Quad& quad);
+    static float farthestDepth(const V3F_C4B_T2F_Quad& quad);
 
     Tavo::RenderDevice* _device;
     int _targetWidth, _targetHeight;
     float _scaleX = 1.0f, _scaleY = 1.0f;
+    bool _depthTest = false;
+    size_t _skippedQuads = 0;
     std::map<uint64_t, CachedImage> _images;
     std::unique_ptr<Tavo::MemoryImage> _white;
 };

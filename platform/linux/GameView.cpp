@@ -185,6 +185,8 @@ void GameView::WindowToPixels(float x, float y, int32_t& px, int32_t& py) const
 
 void GameView::BeforePresent()
 {
+    if (mFinishFrames && mContext)
+        mContext->ReadPixelsRGBA(0, 0, 1, 1);
     if (mScreenshotPath.empty() || !mContext)
         return;
     int w = 0, h = 0;

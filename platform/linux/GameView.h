@@ -57,6 +57,8 @@ public:
 
     // The next presented frame is written to `path` as PNG.
     void RequestScreenshot(const std::string& path) { mScreenshotPath = path; }
+    // While on, each frame is finished on the GPU before it is presented (frame timing).
+    void SetFinishFrames(bool on) { mFinishFrames = on; }
     bool ScreenshotTaken() const { return mScreenshotTaken; }
     const std::string& GetScreenshotError() const { return mScreenshotError; }
     // Called by the graphics driver just before a frame is presented.
@@ -74,6 +76,7 @@ private:
     std::string mRenderDeviceError;
     std::string mScreenshotPath;
     bool mScreenshotTaken = false;
+    bool mFinishFrames = false;
     std::string mScreenshotError;
     bool mTextInput = false;
 };

@@ -92,6 +92,11 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "syncs") {
             step.kind = InputStep::kSyncs;
             if (!ReadName(in, step.text)) return fail("syncs needs a label");
+        } else if (word == "measure") {
+            step.kind = InputStep::kMeasure;
+            if (!ReadNumber(in, 1, kMaxFrames, a) || a != std::floor(a) || !ReadName(in, step.text))
+                return fail("measure needs a whole number of frames from 1 and a label");
+            step.count = static_cast<int>(a);
         } else if (word == "key") {
             step.kind = InputStep::kKey;
             if (!ReadName(in, step.text) || step.text != "escape") return fail("key needs a key name: escape");

@@ -22,9 +22,13 @@ namespace Tavo {
 //                     passes them (a word without blanks)
 //   syncs <label>     print "file syncs <label>: <n> on the main thread", the count of file
 //                     flushes to the device the main thread made so far
+//   measure <n> <label>
+//                     let n frames pass, each finished on the GPU before the next, and print
+//                     "frame times <label>: median <ms> p99 <ms> over <n> frames", over every
+//                     frame measured under that label so far
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label or typed text
     float x = 0.0f, y = 0.0f;

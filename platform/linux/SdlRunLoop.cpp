@@ -1,6 +1,7 @@
 #include "platform/linux/SdlRunLoop.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -249,6 +250,30 @@ void SdlRunLoop::StepScript()
         std::fflush(stdout);
         ++mStep;
         break;
+    case InputStep::kMeasure: {
+        // Every frame of the step waits for the GPU, so a frame's length is its whole cost. Steps
+        // of one label pool their frames: the figures printed are over all of them so far.
+        const auto end = std::chrono::steady_clock::now();
+        std::vector<double>& samples = mFrameMilliseconds[step.text];
+        if (mStepFrames > 0)
+            samples.push_back(std::chrono::duration<double, std::milli>(end - mFrameEnd).count());
+        mFrameEnd = end;
+        mView.SetFinishFrames(true);
+        if (++mStepFrames > step.count) {
+            std::vector<double> sorted = samples;
+            std::sort(sorted.begin(), sorted.end());
+            const auto at = [&sorted](double share) {
+                return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
+            };
+            std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames\n", step.text.c_str(), at(0.5),
+                        at(0.99), sorted.size());
+            std::fflush(stdout);
+            mView.SetFinishFrames(false);
+            mStepFrames = 0;
+            ++mStep;
+        }
+        break;
+    }
     case InputStep::kTexts:
         if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
             mScriptError = "the input script could not write the texts on screen to " + step.text;

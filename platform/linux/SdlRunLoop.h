@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <vector>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -114,6 +117,9 @@ private:
     bool mScriptTapDown = false;
     int mFramesAfterScript = 0;
     std::string mScriptError;
+    // The "measure" steps' frame lengths by label, and when the last measured frame ended.
+    std::map<std::string, std::vector<double>> mFrameMilliseconds;
+    std::chrono::steady_clock::time_point mFrameEnd;
 };
 
 } // namespace Tavo

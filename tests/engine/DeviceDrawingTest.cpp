@@ -101,6 +101,36 @@ TEST_F(EngineDeviceDrawingTest, QuadsBecomeTrianglesInTargetPixelsWithTheirTextu
     EXPECT_EQ(backend->getCachedImageCount(), 0u);
 }
 
+// A full-screen opaque layer hides what is under it, so only it and what comes after are drawn;
+// a translucent or partial one hides nothing.
+TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
+{
+    struct Case {
+        const char* cover;
+        size_t drawn;
+    } const cases[] = {
+        {R"("size":[640,960],"backgroundColor":[0,0,255])", 2},
+        {R"("size":[640,960],"backgroundColor":[0,0,255],"backgroundOpacity":200)", 3},
+        {R"("size":[640,900],"backgroundColor":[0,0,255])", 3},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        device.draws.clear();
+        const size_t skippedBefore = backend->getSkippedQuadCount();
+        Node* root = CSLoader::createNodeWithContent(Data(std::string(R"({"version":1,"root":
+          {"type":"Node","name":"Root","children":[
+            {"type":"Layout","name":"Under","size":[200,100],"position":[0,0],"backgroundColor":[255,0,0]},
+            {"type":"Layout","name":"Cover",)") + c.cover + R"(},
+            {"type":"Layout","name":"Over","size":[100,100],"position":[300,300],"backgroundColor":[0,255,0]}]}})"),
+            "cover.csb");
+        ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
+        scene->addChild(root);
+        Director::getInstance()->drawScene();
+        EXPECT_EQ(device.draws.size(), c.drawn) << c.cover;
+        EXPECT_EQ(backend->getSkippedQuadCount() - skippedBefore, 3 - c.drawn) << c.cover;
+    }
+}
+
 TEST_F(EngineDeviceDrawingTest, ScrollViewContentIsClippedToTheViewAndRowsOutsideAreDropped)
 {
     ui::ScrollView* view = ui::ScrollView::create();

@@ -52,6 +52,11 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kType);
     EXPECT_EQ(script.Steps()[0].text, "Zorvik7");
+    ASSERT_TRUE(script.Parse("measure 120 store\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kMeasure);
+    EXPECT_EQ(script.Steps()[0].count, 120);
+    EXPECT_EQ(script.Steps()[0].text, "store");
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
@@ -62,7 +67,8 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4",
                                "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2",
                                "key",             "key enter",      "key escape escape",
-                               "syncs",           "syncs a b",      "type",           "type a b"};
+                               "syncs",           "syncs a b",      "type",           "type a b",
+                               "measure",         "measure 10",     "measure 0 a",    "measure 1.5 a", "measure a 10"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

@@ -1,0 +1,244 @@
+// bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
+// Frame times of the program's own screens on one software core: the main menu, the store, the
+// spin board and a busy round, measured by the program itself (its input script's "measure"
+// step, every frame finished on the GPU) against the local game server, headless, with the GL
+// driver on the calling thread. Beside them, in the same run and on the same core, the
+// reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL device, the cost a
+// screen pays for every screenful of blended pixels it draws.
+//
+// Each screen is one benchmark whose time is its median frame (manual time); the counter "p99"
+// is its 99th percentile in milliseconds. 60 Hz leaves 16.7 ms a frame.
+
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TavoAppFramework/files/FileDriver.h"
+#include "TavoAppFramework/gles2/DeviceImage.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "platform/linux/EglContext.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/meta/GameProfileSection.h"
+#include "game/features/meta/GameProfileSetting.h"
+#include "platform/linux/EglViewHost.h"
+#include "platform/linux/LinuxUserFolders.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 960;
+
+// The first processor this process may run on, and only that one, for it and its children.
+void PinToOneCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            return;
+        }
+    }
+}
+
+struct ScreenTimes {
+    double median = 0.0;
+    double p99 = 0.0;
+};
+
+// Runs the local server and the program once with a script that visits each screen and
+// measures it; the figures by screen, or an error.
+std::map<std::string, ScreenTimes> g_times;
+std::string g_error;
+
+std::string RoundScript()
+{
+    // A round: the harvest view's Play, the loadout's Play, then rows of swaps across the board,
+    // measured while the cascades they set off fall.
+    std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                         "wait GameUI\nframes 200\n";
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 7; ++column)
+            script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                      centre(215, row) + "\nmeasure 8 round\n";
+    return script;
+}
+
+// A returning player whom the tutorial's flows have given the main menu's features (the spin
+// board among them): the default player's file in the program's data folder.
+bool WriteReturningPlayer(const std::string& dataDir)
+{
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir);
+    if (!folders.Init())
+        return false;
+    Tavo::AppFolderLayout layout = Tavo::AppFolderLayout::UnderRoot(folders.GetDocumentsFolder());
+    layout.mDocumentsPath = folders.GetDocumentsFolder();
+    layout.mCachesPath = folders.GetCachesFolder();
+    layout.mApplicationSupportPath = folders.GetAppSupportFolder();
+    Tavo::DiskFileDriver files(layout);
+    files.Init();
+    Tavo::PlayerDataCache player(&files);
+    Tavo::GameProfileSetting profile;
+    Tavo::GameProfileSection section(profile);
+    player.AddSection(&section);
+    player.Load(player.GetCurrentUserId());
+    for (const char* flag : {"harvestAndInventoryUnlocked", "dailyspinunlocked", "dailychallengeunlocked", "tournamentsunlocked"})
+        profile.SetFlag(flag, true);
+    return player.Save();
+}
+
+void MeasureScreens()
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tavo-screen-frames-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "server");
+    const std::string portFile = (folder / "port").string();
+    if (!WriteReturningPlayer((folder / "data").string())) {
+        g_error = "the player's file could not be written";
+        return;
+    }
+    const pid_t server = fork();
+    if (server == 0) {
+        // The server's request log goes to its folder.
+        std::freopen((folder / "server" / "gameserver.log").c_str(), "w", stdout);
+        execl(TAVO_GAMESERVER_PROGRAM, TAVO_GAMESERVER_PROGRAM, "--folder", (folder / "server").c_str(), "--port-file",
+              portFile.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string port;
+    for (int i = 0; i < 200 && port.empty(); ++i) {
+        std::ifstream in(portFile);
+        std::getline(in, port);
+        if (port.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (port.empty()) {
+        g_error = "the local game server did not start";
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        return;
+    }
+    // Two runs on one data folder: the menus (the spin board last, as nothing leads back from
+    // it), then a round.
+    // The local server's promotion comes up over a new player's menu first; its X closes it.
+    const std::string scripts[] = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n"
+                                   "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
+                                   "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
+                                   "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
+                                   RoundScript()};
+    for (const std::string& script : scripts) {
+        {
+            std::ofstream out(folder / "script.txt");
+            out << script;
+        }
+        const std::string command = "TAVO_SKIP_TUTORIAL=1 LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " +
+                                    TAVO_GAME_PROGRAM + " --headless --data-dir " + (folder / "data").string() +
+                                    " --input " + (folder / "script.txt").string() + " 2>>" +
+                                    (folder / "stderr.txt").string();
+        std::FILE* program = popen(command.c_str(), "r");
+        if (!program) {
+            g_error = "the program could not be started";
+            break;
+        }
+        char line[512];
+        while (std::fgets(line, sizeof line, program)) {
+            char label[64] = {};
+            double median = 0.0, p99 = 0.0;
+            // Each label's last line covers all of its frames.
+            if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf", label, &median, &p99) == 3)
+                g_times[label] = {median, p99};
+        }
+        const int status = pclose(program);
+        if (status != 0) {
+            g_error = "the program failed (" + std::to_string(status) + "); see " + (folder / "stderr.txt").string();
+            break;
+        }
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    if (g_error.empty())
+        fs::remove_all(folder);
+}
+
+void BM_Screen(benchmark::State& state, const char* label)
+{
+    if (g_times.empty() && g_error.empty())
+        MeasureScreens();
+    const auto found = g_times.find(label);
+    if (found == g_times.end()) {
+        state.SkipWithError((g_error.empty() ? std::string("no figures for ") + label : g_error).c_str());
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(found->second.median / 1000.0);
+    state.counters["p99_ms"] = found->second.p99;
+}
+BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reference: n full-screen layers of a translucent colour, blended over each other.
+void BM_FullScreenBlendedLayers(benchmark::State& state)
+{
+    std::string error;
+    auto context = Tavo::EglContext::CreateHeadless(kWidth, kHeight, &error);
+    if (context == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Tavo::EglViewHost host(context.get());
+    Tavo::iPhoneOSGraphicsDriver driver(&host);
+    Tavo::ImageHost::SetInstance(&driver);
+    Tavo::DeviceImageDriver::SetInstance(&driver);
+    if (!driver.Init()) {
+        state.SkipWithError(driver.GetInitError().c_str());
+        return;
+    }
+    const int layers = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        driver.BeginFrame();
+        Tavo::Graphics g(driver.GetScreenImage());
+        for (int layer = 0; layer < layers; ++layer) {
+            g.SetColor(Tavo::Color(40 * layer, 90, 160, 128));
+            g.FillRect(0, 0, kWidth, kHeight);
+        }
+        driver.Present();
+        benchmark::DoNotOptimize(context->ReadPixelsRGBA(0, 0, 1, 1));
+    }
+    Tavo::ImageHost::SetInstance(nullptr);
+    Tavo::DeviceImageDriver::SetInstance(nullptr);
+}
+BENCHMARK(BM_FullScreenBlendedLayers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// One core for this process and the program it starts, the driver on the calling thread.
+const bool g_pinned = [] {
+    PinToOneCore();
+    ::setenv("LP_NUM_THREADS", "1", 1);
+    return true;
+}();
+
+}  // namespace
