@@ -36,6 +36,7 @@ class CommonDataCache;
 class IInventoryItemHost;
 class InventorySyncManager;
 class PlayerDataBoosts;
+class PlayerRecord;
 class IBoostArtResources;
 class SceneBoostPopups;
 struct Color;
@@ -476,6 +477,9 @@ private:
     // Reads the last game's replay file and plays it when it could be read (the loadout's replay
     // popup); a file that cannot be read is logged and nothing else happens.
     void PlayLastGameReplay();
+    // Plays a leaderboard record's replay (the player's own best round, or a rival's fetched one);
+    // false when it cannot be played here.
+    bool PlayRecordReplay(const PlayerRecord& player);
     // The downloadable-content system (WinJXAppContent.cpp): built at start-up, its task
     // reports pumped and installing allowed on the main menu in every update.
     void StartContent();

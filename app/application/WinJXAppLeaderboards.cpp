@@ -51,6 +51,8 @@ void WinJXApp::StartLeaderboards()
     // The consent SDK's age answer; without the SDK (a scripted run) nobody has answered, and a
     // player who has not is treated as restricted.
     screens.ageRestricted = [this] { return mServices.revenueSdk == nullptr || CheckAgeRestriction(true, true); };
+    // A record's replay plays as a tournament replay does: its own boosts, rare gem and score.
+    screens.playReplay = [this](PlayerRecord& player) { return PlayRecordReplay(player); };
     // The nickname goes to the game server; its verdict comes back to the popup as message 135.
     screens.registerUserName = [this](const std::string& name) {
         if (mServices.data == nullptr || !mServices.data->StartRegisterUserName(name))

@@ -20,6 +20,7 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourReplay.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/net/NetAppServices.h"
 #include "game/net/NetworkServiceManager.h"
@@ -215,6 +216,22 @@ void WinJXApp::StartTournaments()
     // loadout refunds it.
     GetTourScreenServices().playCurrentTour = [this] { ProceedToPreGame(0); };
     GetTourScreenServices().claimReward = [this](const std::string& tourId) { mTournaments->ClaimReward(tourId); };
+}
+
+bool WinJXApp::PlayRecordReplay(const PlayerRecord& player)
+{
+    if (!mTournaments)
+        return false;
+    KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+    TourReplay replay;
+    std::string error;
+    int result = TourReplay::kNoHeader;
+    if (TourReplay::ReadTree(player.GetReplayData().GetRoot(), replay, error))
+        result = mTournaments->PlayReplay(replay, KruspCore::KruspLogic::GetInstance(), error);
+    if (result != TourReplay::kPlayable)
+        ConnectionLog::LogInfo(__LINE__, "Replay",
+                               "a leaderboard replay was not played (" + std::to_string(result) + "): " + error);
+    return result == TourReplay::kPlayable;
 }
 
 void WinJXApp::PlayLastGameReplay()

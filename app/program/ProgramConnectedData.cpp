@@ -38,8 +38,10 @@
 #include "game/data/LocaleProvider.h"
 #include "game/data/PlayerAttributes.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserReport.h"
+#include "game/data/UserTracker.h"
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/data/sync/PlayerDataCacheAdapter.h"
 #include "game/data/sync/SyncAdapters.h"
@@ -499,6 +501,23 @@ public:
     }
     void SetAttributeReporter(PlayerAttributeReporter* reporter) { mAttributes = reporter; }
     std::string CachedCorvaneId() const override { return mIdentity.Get(); }
+    // What the server keeps of the player comes back to the player's record: a reinstalled
+    // player gets the name the server knows (an empty one keeps the record's), the best score
+    // when it is higher, the rare gem and the boosts last played.
+    bool HasCurrentPlayerRecord() const override { return UserTracker(mPlayer).GetCurrentUser() != nullptr; }
+    void RestoreRecord(const RestoredPlayer& restored) override
+    {
+        PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser();
+        if (record == nullptr)
+            return;
+        record->mHighScore = std::max(record->mHighScore, restored.highScore);
+        if (!restored.userName.empty())
+            record->mName = restored.userName;
+        record->mRareGemUsed = restored.rareGemUsed;
+        record->mBoosts.clear();
+        for (const BoostUse& boost : restored.boostsUsed)
+            record->mBoosts.push_back({boost.name, boost.level});
+    }
     std::string DocumentsFolder() const override { return mDocuments; }
     // The tutorial asks for the server's copy of its flags while a flow is left, and takes the
     // reply's flows and flags; a player the server knows has its flags synchronised.

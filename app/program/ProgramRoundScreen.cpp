@@ -23,6 +23,8 @@
 #include "app/application/WinJXApp.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/actions/ActionModifyCellPropertiesNode.h"
 #include "game/core/board/Board.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/ConfigKeys.h"
@@ -80,6 +82,21 @@ private:
     GameScreen* mScreen;
 };
 
+namespace {
+
+// The colour of every cell, row by row (0 for an empty one).
+std::string BoardColours(const KruspCore::KruspLogic& engine)
+{
+    std::string colours;
+    for (int32_t i = 0; i < 64; ++i) {
+        const KruspCore::Gem* gem = engine.GetGemAtIndex(i);
+        colours += static_cast<char>('0' + (gem ? std::clamp(gem->GetColor(), 0, 9) : 0));
+    }
+    return colours;
+}
+
+} // namespace
+
 // ---- the board's services --------------------------------------------------------------------
 
 void ProgramBoardServices::SwitchToState(int32_t state)
@@ -129,9 +146,11 @@ void ProgramBoardServices::RecordResults()
     results.matches = mMatches ? mMatches() : 0;
     results.coins = mCoins;
     mScreens.RecordRound(results);
+    // The final board goes with the score: a replay of the round ends on the same one.
     ConnectionLog::LogInfo(__LINE__, "Round",
                            "round over: score " + std::to_string(results.score) + ", matches " +
-                               std::to_string(results.matches));
+                               std::to_string(results.matches) +
+                               (mReplayEngine ? ", board " + BoardColours(*mReplayEngine) : std::string()));
 }
 
 void ProgramBoardServices::SubmitRound(bool completed)
@@ -186,6 +205,16 @@ double ProgramBoardServices::GetDiagnosticValue() const
 void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std::string& value)
 {
     Tavo::SetCrashReportValue(key, value, false);
+    // A replay's end: whether it reached the recorded score, the score and the board it ended on.
+    const bool matched = key == "Replay Success";
+    if (!matched && key.rfind("Replay Score Mismatch", 0) != 0)
+        return;
+    if (mReplayEngine == nullptr)
+        return;
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           std::string("replay over (") + (matched ? "the recorded score" : "another score") +
+                               "): score " + std::to_string(mReplayEngine->GetScoreKeeper()->GetTotal()) +
+                               ", board " + BoardColours(*mReplayEngine));
 }
 
 // ---- the round's screen ----------------------------------------------------------------------
@@ -419,16 +448,11 @@ void ProgramRoundScreen::LogBoardAtRest()
         return;
     // Where the board lies and the colour of every cell, row by row, once its first gems have
     // come to rest: what a support log needs to tell a drawing fault from a rules fault.
-    std::string colours;
-    for (int32_t i = 0; i < 64; ++i) {
-        const KruspCore::Gem* gem = engine.GetGemAtIndex(i);
-        colours += static_cast<char>('0' + (gem ? std::clamp(gem->GetColor(), 0, 9) : 0));
-    }
     mBoardLogged = true;
     ConnectionLog::LogInfo(__LINE__, "Round",
                            "board " + std::to_string(board->mX) + " " + std::to_string(board->mY) + " " +
                                std::to_string(board->mWidth) + " " + std::to_string(board->mHeight) + " colours " +
-                               colours);
+                               BoardColours(engine));
 }
 
 void ProgramRoundScreen::Draw()

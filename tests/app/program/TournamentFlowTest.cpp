@@ -189,6 +189,31 @@ TEST_F(TournamentNicknameFlowTest, AFirstEntryAsksForANicknameWhichTheServerKeep
     EXPECT_EQ(NameRequests(), 1u);
 }
 
+// A reinstall keeps only the device's keychain: the player's id. The game server's copy of the
+// nickname comes back with the configuration, so the next entry asks for none.
+TEST_F(TournamentNicknameFlowTest, AReinstalledPlayerGetsTheNicknameTheServerKeptAndIsNotAskedAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + kTypeNickname + kConfirmNickname +
+                         "wait TourInfoAndLB\nframes 40\n"),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitFor([this] { return ServerPlayer()["userName"].asString() == "Zorvik7"; }));
+    const std::string player = PlayerId();
+
+    for (const auto& entry : fs::directory_iterator(mDir / "data"))
+        if (entry.path().filename() != "Application Support")
+            fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(mDir / "data" / "Application Support"))
+        if (entry.path().filename() != "Keychain")
+            fs::remove_all(entry.path());
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
+    mLocal.Server().ClearRequests();
+
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + "wait HarvestView\nframes 20\n"), "");
+    EXPECT_EQ(PlayerId(), player) << "the reinstalled program is the same player";
+    EXPECT_EQ(NameRequests(), 0u);
+}
+
 // The tournaments' telemetry reaches the server's tracking (the consent given) with the action,
 // the screen and the tournament, and without the device's, the player's or the session's id.
 TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWithoutThePlayersIds)

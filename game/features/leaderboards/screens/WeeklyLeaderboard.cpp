@@ -194,6 +194,9 @@ void CLLeaderboardSlider::LoadMembers()
     m_player = nullptr;
     ReleaseLeaderboardTimeline(m_timeline);
     m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklySlider);
+    // A poke goes to a friend of the social network: where the platform has no social login
+    // there is nobody it could reach, so the button is not offered.
+    if (m_pokeButton) m_pokeButton->setVisible(static_cast<bool>(GetLeaderboardServices().startSocialLogin));
     if (m_pokeButton) m_pokeButton->addClickEventListener([this](cocos2d::Ref*) { PressPoke(); });
     if (m_rivalButton) m_rivalButton->addClickEventListener([this](cocos2d::Ref*) { PressRival(); });
     if (m_rivalActive) m_rivalActive->addClickEventListener([this](cocos2d::Ref*) { PressRival(); });

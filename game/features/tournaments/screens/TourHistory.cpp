@@ -8,6 +8,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourInfo.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/UIFormat.h"
@@ -145,13 +146,25 @@ void CSTourHistory::AttachToScene()
         });
     }
     const bool empty = m_history.empty();
+    // The history holds ended contests only: a player who is in a running one has taken part,
+    // and is told when it will show instead of being told of no contest at all.
+    bool inRunning = false;
+    if (controller && empty) {
+        const std::string user = controller->GetUserId();
+        for (const auto& [id, tour] : controller->GetTourCatalogue().GetTours())
+            inRunning = inRunning || (tour && tour->GetState() == TourInfo::kOngoing &&
+                                      controller->GetProgressHandler().HasJoinedTour(user, id));
+    }
     if (m_list) m_list->setVisible(!empty);
     if (m_empty) {
         m_empty->setVisible(empty);
         const int64_t days = (controller ? controller->GetTourExpiry() : 604800) / 86400;
         char text[96];
-        std::snprintf(text, sizeof text, "You haven't participated in any Contests in last %lld Days.",
-                      static_cast<long long>(days));
+        if (inRunning)
+            std::snprintf(text, sizeof text, "Your Contests show here once they have ended.");
+        else
+            std::snprintf(text, sizeof text, "You haven't participated in any Contests in last %lld Days.",
+                          static_cast<long long>(days));
         m_empty->setString(empty ? text : "");
     }
     ClearRows();

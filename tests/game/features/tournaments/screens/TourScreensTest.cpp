@@ -478,6 +478,36 @@ TEST_F(TourScreensTest, TheCriteriaLinesFollowTheReferee)
     }
 }
 
+// With nothing ended to list, the history tells a player who is in a running contest that it
+// shows once ended, and only a player in none that there was no contest.
+TEST_F(TourScreensTest, AnEmptyHistorySaysWhetherThePlayerIsInARunningContest)
+{
+    const struct {
+        const char* progress;
+        const char* text;
+    } cases[] = {
+        {R"({"result":"success","user_id":"u1","tournaments":[
+  {"id":"tour-a","standing":6,"score":100,"claimed":false,"status":"active"}]})",
+         "Your Contests show here once they have ended."},
+        {R"({"result":"success","user_id":"u1","tournaments":[]})", "You haven't participated in any Contests in last"},
+    };
+    for (const auto& c : cases) {
+        progressJson = c.progress;
+        MakeFeature();
+        LoadTournaments();
+        Frames(2);
+        TapCentre(Find<cocos2d::ui::Button>("Lobby", "Btn_History"));
+        Frames(30);
+        auto* history = Root<Tavo::CSTourHistory>("CSTourHistory");
+        ASSERT_NE(history, nullptr);
+        EXPECT_TRUE(history->GetHistory().empty());
+        EXPECT_TRUE(history->IsEmptyTextShown());
+        EXPECT_EQ(history->GetEmptyText().rfind(c.text, 0), 0u) << history->GetEmptyText();
+        TapCentre(Find<cocos2d::ui::Button>("CSTourHistory", "Btn_Close"));
+        Frames(30);
+    }
+}
+
 TEST_F(TourScreensTest, HistoryListsFinishedTournamentsAndHelpOffersItsCloseButton)
 {
     TapCentre(Find<cocos2d::ui::Button>("Lobby", "Btn_History"));

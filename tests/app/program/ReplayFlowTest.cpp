@@ -1,0 +1,155 @@
+// Replays as the player meets them, under Xvfb against the local game server: a rival's replay
+// in a tournament's ranks is the move log the server recorded from a played round, and the
+// player's own best round plays again from the weekly leaderboard. Each plays the recorded
+// round's boosts and rare gem whatever the watcher has equipped, ends on the recorded score and
+// board, and gives the watcher's own loadout back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::ShowsText;
+
+class ReplayFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    ReplayFlowTest() : ProgramFlowTest("replayflow")
+    {
+        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+        mPlayerName = "Velinor";
+    }
+
+    // The last line of the program's log that holds `marker`, from the marker on ("" when none).
+    std::string LastLogLine(const std::string& marker) const
+    {
+        std::istringstream lines(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"));
+        std::string found;
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find(marker); at != std::string::npos)
+                found = line.substr(at);
+        return found;
+    }
+    // "score N ... board B" of a log line: the part a replay must end on as its round did.
+    static std::string ScoreAndBoard(const std::string& line)
+    {
+        const size_t score = line.find("score ");
+        const size_t comma = line.find(',', score);
+        const size_t board = line.find("board ");
+        if (score == std::string::npos || board == std::string::npos) return std::string();
+        return line.substr(score, comma - score) + " " + line.substr(board);
+    }
+    std::string PlayerId()
+    {
+        const auto requests = mLocal.Server().GetRequests("kruspV2/getTournamentProgress.php");
+        return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
+    }
+    Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(PlayerId()); }
+};
+
+// Window points: the menu's CHAMPIONS, the lobby's Weekly Blitz card; in its information
+// (which opens on its ranks once the player has joined) PLAY; the rare-gem offer's NO THANKS.
+constexpr const char* kWeeklyBlitz = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+                                     "wait TourInfoAndLB\nframes 40\n";
+constexpr const char* kPlay = "tap 320 825\n";
+constexpr const char* kNoGemOffer = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\n";
+// On the loadout: the Detonator card of the grid and its USE; HOME and the question's YES.
+constexpr const char* kEquipDetonator = "tap 536 523\nframes 20\ntap 210 540\nframes 30\n";
+constexpr const char* kGoHome = "tap 170 885\nframes 40\ntap 210 570\nwait MainMenu\nframes 60\n";
+// In the ranks: the first row (a rival) opens its slider, whose WATCH plays the rival's replay;
+// the replay's end asks whether to watch again, and its CLOSE leaves.
+constexpr const char* kWatchFirstRival = "tap 300 350\nframes 40\ntap 420 395\nwait GameUI\n";
+constexpr const char* kCloseReplay = "tap 210 570\n";
+
+// The slot cards of a loadout's texts that show a level: the five grid cards, and the slots that
+// hold a boost.
+int LevelCards(const TavoProgramTest::ScreenTexts& texts)
+{
+    int found = 0;
+    for (const auto& [key, text] : texts)
+        found += key == "Text_Level_Number" && text.rfind("LVL ", 0) == 0;
+    return found;
+}
+
+TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComesBack)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The round the server records: the Detonator equipped and a rare gem. The stroked round
+    // starts at the offer; the Detonator goes in once the loadout shows.
+    const std::string round = TavoProgramTest::RoundByStrokes(1);
+    ASSERT_EQ(round.rfind(kNoGemOffer, 0), 0u);
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + kEquipDetonator +
+                             round.substr(std::string(kNoGemOffer).size()),
+                         "--rare-gem vozevor"),
+              "");
+    const std::string played = ScoreAndBoard(LastLogLine("round over: "));
+    ASSERT_FALSE(played.empty());
+    EXPECT_NE(LastLogLine("round rare gem: vozevor"), "");
+    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Detonator");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+
+    // The watcher plays no rare gem now, and the next start's contest loadout holds no boost; the
+    // watcher looks at it, goes home and watches the first rival.
+    const std::string failure =
+        RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("before.txt") + "\n" +
+                   kGoHome + "tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 90\n"
+                   "shot " + At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " +
+                   At("complete.txt") + "\nshot " + At("complete.png") + "\n" + kCloseReplay +
+                   "wait TourInfoAndLB\nframes 40\n" + kPlay + kNoGemOffer + "texts " + At("after.txt") + "\n");
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
+    // The replay played the recorded boosts and ended on the recorded score and board.
+    const std::string replayed = LastLogLine("replay over ");
+    EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
+    EXPECT_EQ(ScoreAndBoard(replayed), played);
+    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Detonator");
+    // The watcher's own loadout is back: its slots show no boost, only the grid's five cards.
+    EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("before.txt"))), 5);
+    EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("after.txt"))), 5);
+}
+
+// The weekly leaderboard's own row: its "<" opens the slider, whose WATCH plays the player's best
+// round, kept with the player's record when it was played.
+constexpr const char* kWatchOwnBest = "tap 555 338\nframes 40\ntap 500 385\nwait GameUI\n";
+// The main menu's PLAY, to the loadout.
+constexpr const char* kMenuPlay = "wait MainMenu\nframes 60\ntap 320 660\n";
+
+TEST_F(ReplayFlowTest, ThePlayersBestRoundPlaysAgainFromTheWeeklyLeaderboardWithItsOwnGemAndBoosts)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The first round, the player's best: the seeded loadout and a rare gem.
+    ASSERT_EQ(RunProgram(std::string(kMenuPlay) + TavoProgramTest::RoundByStrokes(1) + "tap 450 840\nwait MainMenu\n"
+                                                                                         "frames 30\n",
+                         "--rare-gem vozevor"),
+              "");
+    const std::string played = ScoreAndBoard(LastLogLine("round over: "));
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Scrambler, Detonator, ExtraTime");
+
+    // No rare gem now and the loadout emptied; then the own row's WATCH.
+    std::string script = std::string(kMenuPlay) + kNoGemOffer + "texts " + At("before.txt") + "\n";
+    for (const char* slot : {"150 260", "320 260", "490 260"})
+        script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
+    script += "tap 170 885\nframes 40\ntap 210 570\nwait MainMenu\nframes 120\n" + std::string(kWatchOwnBest) +
+              "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") + "\n" + kCloseReplay + kMenuPlay +
+              kNoGemOffer + "texts " + At("after.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
+    const std::string replayed = LastLogLine("replay over ");
+    EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
+    EXPECT_EQ(ScoreAndBoard(replayed), played);
+    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Scrambler, Detonator, ExtraTime");
+    // The emptied loadout is the watcher's again: three slots held a boost, none does now.
+    EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("before.txt"))), 8);
+    EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("after.txt"))), 5);
+}
+
+} // namespace
