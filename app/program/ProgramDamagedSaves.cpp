@@ -12,6 +12,8 @@ namespace Tavo {
 
 ProgramDamagedSaves::ProgramDamagedSaves()
 {
+    // The application makes the dispatcher later; making it first here is the same one.
+    QZ::Messaging::CreateDispatcher();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Subscribe(this, CSMainMenu::kMsgMenuEntered);
 }

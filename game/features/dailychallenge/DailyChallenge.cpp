@@ -21,11 +21,12 @@ namespace {
 constexpr const char* kDailyChallengeThrottle = "dailyChallenge";
 constexpr const char* kReservedDefaultId = "default";
 
-// Some entry other than the reserved default may be played.
+// Some entry read with rules that can be played (the reserved default too: a reply of it alone
+// says that no challenge runs).
 bool HasPlayableEntry(const std::map<std::string, DailyChallengeEntry>& entries)
 {
     for (const auto& [id, entry] : entries)
-        if (entry.playable && id != kReservedDefaultId)
+        if (entry.playable)
             return true;
     return false;
 }

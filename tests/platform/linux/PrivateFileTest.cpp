@@ -91,9 +91,10 @@ TEST_F(PrivateFileTest, ChangesGoThroughTheWriterAndAreReadBeforeTheyLand)
     const Tavo::RegistryValue three = Number(3);
     EXPECT_TRUE(store.Set("n", &three));
     EXPECT_FALSE(writer.HasPending(store.GetPath()));
+    EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread, mainBefore);
+    // Without the writer a store reads what is on disk (and leaves its good copy at once).
     Tavo::BackgroundFileWriter::Install(nullptr);
     EXPECT_EQ(StoredNumber("n"), 3);
-    EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread, mainBefore);
 }
 
 TEST_F(PrivateFileTest, AProcessKilledBetweenItsSavesLeavesTheLastGoodFile)
