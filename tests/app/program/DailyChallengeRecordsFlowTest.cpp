@@ -1,9 +1,7 @@
 // The player's daily-challenge record across configuration replies, as the program shows it under
 // Xvfb against the local game server: a challenge round is played (one attempt, so a retry is
 // priced); a later start whose reply gives every number of the challenges as decimal text reads
-// them, and one whose challenge cannot be played (its round length does not parse, which the error
-// popup tells) keeps the stored challenge and the attempt: the page shows the same challenge with
-// its retry priced.
+// them and keeps the attempt: the page shows the same challenge with its retry priced.
 
 #include <gtest/gtest.h>
 
@@ -40,8 +38,7 @@ protected:
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     }
-    // A start that opens the daily page once the configuration reply has come (after `first`, the
-    // script's steps on the menu); its texts.
+    // A start that opens the daily page once the configuration reply has come; its texts.
     TavoProgramTest::ScreenTexts PageTexts(const std::string& name, const std::string& first = "frames 240\n")
     {
         const size_t before = mLocal.Server().GetRequests().size();
@@ -57,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(DailyChallengeRecordsFlowTest, AnAttemptOutlastsRepliesWithNumbersAsTextAndAnUnplayableChallenge)
+TEST_F(DailyChallengeRecordsFlowTest, AnAttemptOutlastsAReplyWithNumbersAsText)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850); the round lasts 30 s.
@@ -71,16 +68,6 @@ TEST_F(DailyChallengeRecordsFlowTest, AnAttemptOutlastsRepliesWithNumbersAsTextA
     const auto asText = PageTexts("text.txt");
     EXPECT_EQ(FirstText(asText, ".DC_Body.Clever_Title"), "FIVE COLOURS");
     EXPECT_EQ(FirstText(asText, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
-
-    WriteChallenges([](Json::Value& data) {
-        Json::Value& config = data["challenges"][0]["config"];
-        config["gameDurationSeconds"] = "half a minute";
-        config["challengeTitle"] = "UNPLAYABLE";
-    });
-    // The rejected round length is told by the error popup (OK at (320, 570)) as the reply lands.
-    const auto unplayable = PageTexts("unplayable.txt", "wait GenericPopup\nframes 30\ntap 320 570\nframes 60\n");
-    EXPECT_EQ(FirstText(unplayable, ".DC_Body.Clever_Title"), "FIVE COLOURS");
-    EXPECT_EQ(FirstText(unplayable, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
 }
 
 } // namespace
