@@ -43,22 +43,29 @@ bool SyncFolder(const std::string& folder)
     return (::close(descriptor) == 0) && ok;
 }
 
+std::string FreeDamagedAsidePath(const std::string& path, const std::function<bool(const std::string&)>& isTaken)
+{
+    const long long stamp = static_cast<long long>(std::time(nullptr));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof(suffix), ".damaged-%lld-%d", stamp, attempt);
+        std::string aside = path + suffix;
+        if (!isTaken(aside))
+            return aside;
+    }
+    return std::string();
+}
+
 bool MoveFolderOutOfFilePlace(const std::string& path)
 {
     struct stat info {};
     if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return true;
-    const long long stamp = static_cast<long long>(std::time(nullptr));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof(suffix), ".damaged-%lld-%d", stamp, attempt);
-        const std::string aside = path + suffix;
+    const std::string aside = FreeDamagedAsidePath(path, [](const std::string& candidate) {
         struct stat taken {};
-        if (::lstat(aside.c_str(), &taken) == 0)
-            continue;
-        return ::rename(path.c_str(), aside.c_str()) == 0;
-    }
-    return false;
+        return ::lstat(candidate.c_str(), &taken) == 0;
+    });
+    return !aside.empty() && ::rename(path.c_str(), aside.c_str()) == 0;
 }
 
 FileSyncCounts GetFileSyncCounts()

@@ -5,6 +5,7 @@
 // a frame cannot spare. The main thread is the one that started the process.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Tavo {
@@ -19,6 +20,10 @@ bool SyncFolder(const std::string& folder);
 // moved aside as "<path>.damaged-<time>-<n>". True when nothing but a file (or nothing) is there
 // now; false when the folder could not be moved.
 bool MoveFolderOutOfFilePlace(const std::string& path);
+
+// Where whatever stands damaged in a file's place is kept: the first "<path>.damaged-<time>-<n>"
+// (n from 0) that `isTaken` does not claim; empty when a hundred of this second are taken.
+std::string FreeDamagedAsidePath(const std::string& path, const std::function<bool(const std::string&)>& isTaken);
 
 // The syncs (files and folders) made so far on the main thread and on every other thread.
 struct FileSyncCounts {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "TavoAppFramework/files/DriverSavedFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 
 namespace Tavo {
@@ -48,17 +49,13 @@ bool FilesystemProfileDriver::Init()
 {
     if (mFactory == nullptr)
         return false;
-    const std::string path = IndexFilePath();
-    if (!mFiles.Exists(path))
-        return true;
-    std::unique_ptr<IFile> file = mFiles.ReadFileAsync(path);
-    if (file == nullptr || !file->Wait()) {
-        Clear();
-        return false;
-    }
-    if (file->GetSize() == 0)
-        return true;
-    if (!ParseIndex(file->GetBuffer(), static_cast<size_t>(file->GetSize()))) {
+    // An empty index is one of no profiles. A damaged one is kept aside and the list comes from
+    // the index's last good copy.
+    const SavedFileRead read = ReadSavedFile(
+        FileDriverSavedFileAccess(mFiles, kMaxIndexBytes), IndexFilePath(),
+        [this](const std::vector<uint8_t>& bytes) { return bytes.empty() || ParseIndex(bytes.data(), bytes.size()); });
+    mIndexWriteBlocked = read.writeBlocked;
+    if (read.outcome == SavedFileOutcome::Damaged) {
         Clear();
         return false;
     }
@@ -125,6 +122,11 @@ std::vector<uint8_t> FilesystemProfileDriver::BuildIndex() const
 
 void FilesystemProfileDriver::Save()
 {
+    if (mIndexWriteBlocked) {
+        // A damaged index that could not be moved aside is never written over.
+        mLastSaveSucceeded = false;
+        return;
+    }
     const std::vector<uint8_t> bytes = BuildIndex();
     mFiles.MakeDir(mFiles.GetDocumentsPath() + "userdata");
     // The file driver writes a temporary file and renames it into place, so

@@ -60,12 +60,14 @@ class FilesystemProfileDriver : public IProfileDriver {
 public:
     static constexpr size_t kMaxProfiles = 200;
     static constexpr const char* kIndexPath = "userdata/users.dat";
+    static constexpr uint64_t kMaxIndexBytes = 16u << 20;
 
     // Without a factory, Init answers false and nothing else is to be called.
     FilesystemProfileDriver(IFileDriver& files, ProfileFactory* factory) : mFiles(files), mFactory(factory) {}
 
-    // Loads the index. False without a factory, and when the index file
-    // exists but is damaged or of another version (the list is then empty).
+    // Loads the index. A damaged index (or one of another version) is kept aside and the
+    // index's last good copy is read instead. False without a factory, and when the index
+    // was damaged with no good copy (the list is then empty).
     bool Init() override;
     int32_t GetProfileCount() const override { return static_cast<int32_t>(mProfiles.size()); }
     ProfileRecord* GetProfileByIndex(int32_t index) override;
@@ -103,6 +105,7 @@ private:
     int32_t mNextId = 1;
     int32_t mNextUseOrder = 1;
     bool mLastSaveSucceeded = true;
+    bool mIndexWriteBlocked = false;
 };
 
 }  // namespace Tavo

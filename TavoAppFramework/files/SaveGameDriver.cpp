@@ -1,5 +1,6 @@
 #include "TavoAppFramework/files/SaveGameDriver.h"
 
+#include "TavoAppFramework/files/DriverSavedFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/files/ProfileDriver.h"
 
@@ -53,14 +54,14 @@ bool FilesystemSaveGameDriver::LoadGame(ISaveGameContext& context, const std::st
     auto& fs = static_cast<FilesystemSaveGameContext&>(context);
     fs.SetSaveName(saveName);
     const std::string path = PathOf(context, saveName);
-    bool ok = false;
-    if (!path.empty() && mFiles.Exists(path)) {
-        std::unique_ptr<IFile> file = mFiles.ReadFileAsync(path);
-        if (file != nullptr && file->Wait() && file->GetSize() > 0) {
-            fs.GetData().assign(file->GetBuffer(), file->GetBuffer() + file->GetSize());
-            ok = true;
-        }
-    }
+    // An empty or unreadable save is kept aside and its last good copy read instead.
+    SavedFileRead read;
+    if (!path.empty())
+        read = ReadSavedFile(FileDriverSavedFileAccess(mFiles, kMaxSaveBytes), path,
+                             [](const std::vector<uint8_t>& bytes) { return !bytes.empty(); });
+    const bool ok = read.outcome == SavedFileOutcome::Loaded || read.outcome == SavedFileOutcome::Recovered;
+    if (ok)
+        fs.GetData() = std::move(read.bytes);
     fs.SetOutcome(ok);
     return ok;
 }

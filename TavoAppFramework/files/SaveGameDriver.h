@@ -68,10 +68,12 @@ private:
 
 class FilesystemSaveGameDriver : public ISaveGameDriver {
 public:
+    static constexpr uint64_t kMaxSaveBytes = 64u << 20;
     explicit FilesystemSaveGameDriver(IFileDriver& files) : mFiles(files) {}
 
     std::unique_ptr<ISaveGameContext> CreateContext(ProfileRecord* user, const std::string& container) override;
-    // Reads the save into the context's data; an empty or missing file fails.
+    // Reads the save into the context's data; a missing file fails. An empty or unreadable one is
+    // kept aside and its last good copy ("<save>.lastgood") read instead; without one it fails.
     bool LoadGame(ISaveGameContext& context, const std::string& saveName) override;
     // Writes through a temporary file renamed into place.
     bool SaveGame(ISaveGameContext& context, const std::string& saveName, const std::vector<uint8_t>& data) override;

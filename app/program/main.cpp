@@ -70,6 +70,7 @@
 #include "app/program/ProgramRoundReports.h"
 #include "app/program/ProgramSettingsHooks.h"
 #include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramDamagedSaves.h"
 #include "app/program/ProgramSound.h"
 #include "app/program/ProgramTracking.h"
 #include "app/program/ProgramWebPictures.h"
@@ -532,6 +533,8 @@ int main(int argc, char** argv)
         dataSettings.renewIdentity = [&services] { services.StoreSyntheticId(Tavo::NewProgramInstallId()); };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         sdkPlayer = &connected;
+        // A saved file found damaged with nothing to recover it from is told to the player.
+        Tavo::ProgramDamagedSaves damagedSaves;
         // The player's saved volumes are the sound's levels.
         sound.SetProfile(connected.GetProfile());
         // The profile settings the screens and the tutorial change travel with the player data.

@@ -1,13 +1,12 @@
 #include "game/data/DataFileStore.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/files/DriverSavedFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
@@ -72,96 +71,47 @@ bool DecodeJsonDocument(const uint8_t* bytes, size_t length, StructuredData& doc
     return true;
 }
 
-bool DataFileStore::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    bytes.clear();
-    bool isDirectory = false;
-    if (!mDriver->Exists(path, &isDirectory) || isDirectory || mDriver->GetFileSize(path) > kMaxFileSize)
-        return false;
-    bool read = false;
-    std::unique_ptr<IFile> file = mDriver->ReadFileAsync(path);
-    if (file && file->Wait() && !file->HasFailed() && file->GetSize() <= kMaxFileSize) {
-        bytes.assign(file->GetBuffer(), file->GetBuffer() + file->GetSize());
-        read = true;
-    }
-    if (file)
-        file->Close();
-    return read;
-}
-
-bool DataFileStore::ReadDocumentFile(const std::string& path, StructuredData& document, std::vector<uint8_t>& bytes)
-{
-    document.Clear();
-    const bool decoded =
-        ReadFileBytes(path, bytes) &&
-        (mFormat == DataFileFormat::CompactJson ? DecodeJsonDocument(bytes.data(), bytes.size(), document)
-                                                : DecodeDataDocument(bytes.data(), bytes.size(), document));
-    if (!decoded)
-        bytes.clear();
-    return decoded;
-}
-
 DataFileLoad DataFileStore::Read(StructuredData& document, const char* category, const char* damagedLine)
 {
     document.Clear();
     mSavedBytes.reset();
     mRecovered = false;
-    if (mDriver == nullptr || mPath.empty())
+    if (mDriver == nullptr || mPath.empty() || !mDriver->Exists(mPath))
         return DataFileLoad::Missing;
-    if (!mDriver->Exists(mPath))
-        return DataFileLoad::Missing;
-    std::vector<uint8_t> bytes;
-    if (ReadDocumentFile(mPath, document, bytes)) {
-        KeepGoodCopy(bytes);
-        mSavedBytes = std::move(bytes);
+    bool reportedDamage = false;
+    const auto decodes = [&](const std::vector<uint8_t>& bytes) {
+        const bool decoded = mFormat == DataFileFormat::CompactJson
+                                 ? DecodeJsonDocument(bytes.data(), bytes.size(), document)
+                                 : DecodeDataDocument(bytes.data(), bytes.size(), document);
+        if (!decoded && !reportedDamage) {
+            reportedDamage = true;
+            Report(category, damagedLine, true);
+        }
+        return decoded;
+    };
+    SavedFileRead read = ReadSavedFile(FileDriverSavedFileAccess(*mDriver, kMaxFileSize), mPath, decodes,
+                                       [this, category](const std::string& text, bool isError) {
+                                           Report(category, text, isError);
+                                       });
+    if ((read.outcome == SavedFileOutcome::Recovered || read.outcome == SavedFileOutcome::Damaged) && !reportedDamage)
+        Report(category, damagedLine, true);
+    mAsidePath = read.asidePath;
+    mWriteBlocked = mWriteBlocked || read.writeBlocked;
+    switch (read.outcome) {
+    case SavedFileOutcome::Loaded:
+        mSavedBytes = std::move(read.bytes);
         return DataFileLoad::Loaded;
-    }
-    Report(category, damagedLine, true);
-    KeepAside(category);
-    // The copy left by the last good read holds all but what changed since; the file itself
-    // is written again at the next save (nothing is known to be on disk under its name).
-    std::vector<uint8_t> goodBytes;
-    if (ReadDocumentFile(GetGoodCopyPath(), document, goodBytes)) {
+    case SavedFileOutcome::Recovered:
+        // Nothing is known to be on disk under the file's name: the next save writes it.
         mRecovered = true;
-        Report(category, "Data file recovered from its last good copy " + GetGoodCopyPath(), true);
         return DataFileLoad::Loaded;
+    case SavedFileOutcome::Missing:
+        return DataFileLoad::Missing;
+    case SavedFileOutcome::Damaged:
+        break;
     }
     document.Clear();
     return DataFileLoad::Damaged;
-}
-
-void DataFileStore::KeepGoodCopy(const std::vector<uint8_t>& bytes)
-{
-    // A copy with the same bytes is already a good one: compared, never decoded again.
-    const std::string copy = GetGoodCopyPath();
-    std::vector<uint8_t> keptBytes;
-    if (ReadFileBytes(copy, keptBytes) && keptBytes == bytes)
-        return;
-    // A folder in the copy's place is moved aside by the writer; a copy that cannot be
-    // written only costs the recovery, never the file itself.
-    if (!mDriver->SaveFile(copy, bytes.data(), bytes.size()))
-        Report("Load", "Last good copy not written: " + copy, true);
-}
-
-void DataFileStore::KeepAside(const char* category)
-{
-    const long long stamp = static_cast<long long>(std::time(nullptr));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof(suffix), ".damaged-%lld-%d", stamp, attempt);
-        const std::string aside = mPath + suffix;
-        if (mDriver->Exists(aside))
-            continue;
-        if (mDriver->MoveFile(mPath, aside) && !mDriver->Exists(mPath)) {
-            mAsidePath = aside;
-            Report(category, "Damaged data file kept as " + aside, true);
-            return;
-        }
-        break;
-    }
-    // The damaged file stays where it is: never write defaults over it.
-    mWriteBlocked = true;
-    Report(category, "Damaged data file could not be moved; saving to it is disabled", true);
 }
 
 bool DataFileStore::Write(StructuredData& document, const char* category)

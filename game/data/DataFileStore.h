@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/SavedFileRecovery.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
@@ -51,7 +52,7 @@ public:
     bool WasRecovered() const { return mRecovered; }
     // Where the last good copy is kept: the file's path with ".lastgood" after it.
     std::string GetGoodCopyPath() const { return mPath.empty() ? std::string() : mPath + kGoodCopySuffix; }
-    static constexpr const char* kGoodCopySuffix = ".lastgood";
+    static constexpr const char* kGoodCopySuffix = ::Tavo::kGoodCopySuffix;
 
     // Encodes the document and saves it through the driver (temporary file and
     // rename, which the driver may finish on a background writer); a document
@@ -70,12 +71,6 @@ public:
     static constexpr uint64_t kMaxFileSize = 16u << 20;
 
 private:
-    // The whole file's bytes; false when it is missing, a folder, too large or unreadable.
-    bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
-    // The file's decoded document and its bytes; false when it is not a readable document.
-    bool ReadDocumentFile(const std::string& path, StructuredData& document, std::vector<uint8_t>& bytes);
-    void KeepGoodCopy(const std::vector<uint8_t>& bytes);
-    void KeepAside(const char* category);
     void Report(const char* category, const std::string& text, bool isError) const;
 
     IFileDriver* mDriver;

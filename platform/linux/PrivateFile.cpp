@@ -99,4 +99,42 @@ bool ReadPrivateFile(const std::string& path, std::string& bytes)
     return ok;
 }
 
+SavedFileAccess PrivateSavedFileAccess(std::size_t maxBytes)
+{
+    SavedFileAccess access;
+    access.exists = [](const std::string& path, bool& isFolder) {
+        std::string pending;
+        struct stat info {};
+        isFolder = false;
+        if (BackgroundFileWriter::InstalledPendingContents(path, pending))
+            return true;
+        if (::lstat(path.c_str(), &info) != 0)
+            return false;
+        isFolder = S_ISDIR(info.st_mode);
+        return true;
+    };
+    access.read = [maxBytes](const std::string& path, std::vector<uint8_t>& bytes) {
+        std::string text;
+        if (!ReadPrivateFile(path, text) || text.size() > maxBytes)
+            return false;
+        bytes.assign(text.begin(), text.end());
+        return true;
+    };
+    access.move = [](const std::string& from, const std::string& to) {
+        // A write still waiting for the file lands first, so that what moves is what was read.
+        if (BackgroundFileWriter* writer = BackgroundFileWriter::Installed())
+            writer->Settle(from);
+        struct stat info {};
+        return ::rename(from.c_str(), to.c_str()) == 0 && ::lstat(from.c_str(), &info) != 0;
+    };
+    access.save = [](const std::string& path, const uint8_t* bytes, std::size_t length) {
+        return SavePrivateFile(path, std::string(reinterpret_cast<const char*>(bytes), length));
+    };
+    access.isOnDevice = [](const std::string& path) {
+        const BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
+        return writer == nullptr || !writer->HasPending(path);
+    };
+    return access;
+}
+
 } // namespace Tavo

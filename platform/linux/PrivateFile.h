@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/SavedFileRecovery.h"
+
 namespace Tavo {
 
 // Files only the user may read: folders are made with mode 0700, files with
@@ -20,6 +22,9 @@ bool SavePrivateFile(const std::string& path, const std::string& bytes);
 // False when the file can't be read (missing included). Contents still waiting in the background
 // writer are read from there.
 bool ReadPrivateFile(const std::string& path, std::string& bytes);
+// The private files as the saved-file reader reaches them (saves through SavePrivateFile); a file
+// over `maxBytes` does not read.
+SavedFileAccess PrivateSavedFileAccess(std::size_t maxBytes);
 // Creates the folder and its missing parents (0700 for new ones).
 bool MakePrivateFolder(const std::string& path);
 

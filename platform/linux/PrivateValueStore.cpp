@@ -155,6 +155,22 @@ std::string PrivateValueStore::Serialise(const std::map<std::string, RegistryVal
     return text;
 }
 
+bool PrivateValueStore::IsWholeStoreText(const std::string& text)
+{
+    if (!text.empty() && text.back() != '\n')
+        return false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        std::string name;
+        RegistryValue value;
+        if (!StoreParseLine(text.substr(start, end - start), name, value))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::map<std::string, RegistryValue> PrivateValueStore::Parse(const std::string& text)
 {
     std::map<std::string, RegistryValue> values;
@@ -178,10 +194,19 @@ bool PrivateValueStore::Open(const std::string& identifier)
         return false;
     mPath = mFolder + "/" + identifier + ".prefs";
     mValues.clear();
-    std::string text;
-    if (ReadPrivateFile(mPath, text) && text.size() <= kMaxStoreFileBytes)
-        mValues = Parse(text);
-    mSavedText = Serialise(mValues);
+    // A file with a line that does not parse (cut short, garbled) or a folder in its place is
+    // kept aside, and the values come from the file's last good copy.
+    const SavedFileRead read = ReadSavedFile(PrivateSavedFileAccess(kMaxStoreFileBytes), mPath,
+                                             [](const std::vector<uint8_t>& bytes) {
+                                                 return IsWholeStoreText(std::string(bytes.begin(), bytes.end()));
+                                             });
+    if (read.outcome == SavedFileOutcome::Loaded || read.outcome == SavedFileOutcome::Recovered)
+        mValues = Parse(std::string(read.bytes.begin(), read.bytes.end()));
+    mWriteBlocked = read.writeBlocked;
+    // Recovered values are not on disk under the file's name yet: the next value set writes them
+    // ("\n" is a text Serialise never makes).
+    const bool onDisk = read.outcome == SavedFileOutcome::Loaded || read.outcome == SavedFileOutcome::Missing;
+    mSavedText = onDisk ? Serialise(mValues) : std::string("\n");
     mOpen = true;
     return true;
 }
@@ -208,6 +233,8 @@ bool PrivateValueStore::Set(const std::string& name, const RegistryValue* value)
     std::string text = Serialise(mValues);
     if (text == mSavedText)
         return true;
+    if (mWriteBlocked)
+        return false;
     if (!SavePrivateFile(mPath, text))
         return false;
     mSavedText = std::move(text);

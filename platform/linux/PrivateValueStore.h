@@ -17,7 +17,8 @@ namespace Tavo {
 // File format, one value a line: a kind letter (s text, n number, b flag,
 // d data), a space, the name in hexadecimal, a space, the value (texts as
 // hexadecimal 16-bit units, data as hexadecimal bytes, numbers and flags in
-// decimal). Lines that don't parse are skipped.
+// decimal). A file with a line that does not parse is kept aside as damaged and read from its
+// last good copy ("<file>.lastgood"); Parse itself skips such lines.
 class PrivateValueStore : public IRegistryStore {
 public:
     explicit PrivateValueStore(std::string folder) : mFolder(std::move(folder)) {}
@@ -32,6 +33,9 @@ public:
     // The file's text for the values, and back (for the file and the fuzzer).
     static std::string Serialise(const std::map<std::string, RegistryValue>& values);
     static std::map<std::string, RegistryValue> Parse(const std::string& text);
+    // Whether every line of the text is a value line and the last one ends: what Serialise
+    // writes. Any other file counts as damaged.
+    static bool IsWholeStoreText(const std::string& text);
     static bool IsSafeStoreName(const std::string& name);
 
 private:
@@ -41,6 +45,8 @@ private:
     // The file's text as last read or saved: a change that leaves it so writes nothing.
     std::string mSavedText;
     bool mOpen = false;
+    // A damaged file that could not be moved aside is never written over.
+    bool mWriteBlocked = false;
 };
 
 // Process-wide text preferences ("user defaults") in the given store.

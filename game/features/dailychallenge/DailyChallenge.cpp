@@ -21,6 +21,16 @@ namespace {
 constexpr const char* kDailyChallengeThrottle = "dailyChallenge";
 constexpr const char* kReservedDefaultId = "default";
 
+// Some entry read with rules that can be played (the reserved default too: a reply of it alone
+// says that no challenge runs).
+bool HasPlayableEntry(const std::map<std::string, DailyChallengeEntry>& entries)
+{
+    for (const auto& [id, entry] : entries)
+        if (entry.playable)
+            return true;
+    return false;
+}
+
 } // namespace
 
 DailyChallenge::DailyChallenge(IDailyChallengeHost& host) : mHost(host), mBuilder(host) {}
@@ -48,9 +58,34 @@ void DailyChallenge::LoadConfigs(const StructuredData::Node* root)
     // from the reply's first entry forgot the next challenge the page had found and switched the
     // current one under the page.
     const std::string playing = mCurrentId;
-    if (root)
+    if (root && !DailyChallengeConfigBuilder::IsReadableReply(root)) {
+        // Ending the selection on such a reply would clear the player's attempts and stars and
+        // the stored entries: what is stored is kept and only selected again.
+        mHost.Log("DailyChallenge: the reply's challenges could not be read; the stored ones are kept");
+        root = nullptr;
+    }
+    std::map<std::string, DailyChallengeEntry> stored;
+    const std::string storedNext = mNextId;
+    const bool storedLoaded = mChallengeLoaded;
+    if (root) {
+        stored = std::move(mBuilder.GetConfig().Entries());
         ResetCurrentChallenge();
+    }
     mBuilder.ParseAll(root);
+    if (root && !HasPlayableEntry(mBuilder.GetConfig().Entries()) && !mBuilder.GetConfig().Entries().empty()) {
+        // Challenges that were all read unplayable (a round length that did not parse, say) are no
+        // better than an unreadable reply: stored challenges that can be played stay, and the
+        // player's records wait for a reply with a challenge to play.
+        mHost.Log("DailyChallenge: no challenge of the reply can be played");
+        if (HasPlayableEntry(stored)) {
+            mBuilder.GetConfig().Entries() = std::move(stored);
+            mCurrentId = playing;
+            mNextId = storedNext;
+            mChallengeLoaded = storedLoaded;
+            SelectCurrentChallenge(false);
+        }
+        return;
+    }
     const DailyChallengeEntry* kept = playing.empty() ? nullptr : mBuilder.GetConfig().FindEntry(playing);
     if (kept != nullptr && kept->IsRunning(GetNow()) && kept->playable) {
         mCurrentId = playing;

@@ -26,7 +26,9 @@ public:
     bool IsEnabled() const;
     // The client-configuration reply's root, or null while the feature is off (then the saved
     // entries stay and are only selected again). The current challenge stays current while the
-    // new entries still hold it running and playable.
+    // new entries still hold it running and playable. A reply whose challenges cannot be read
+    // (see DailyChallengeConfigBuilder::IsReadableReply), or whose challenges all read unplayable,
+    // counts as none: the stored entries, the selection and the player's records stay as they are.
     void LoadConfigs(const StructuredData::Node* root);
     void ParseSingleConfig(const StructuredData::Node& node) { mBuilder.ParseOne(node); }
     void ResetCurrentChallenge();

@@ -6,10 +6,36 @@
 #include <set>
 
 #include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/NumberFormat.h"
 #include "game/features/dailychallenge/DailyChallengeHost.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 
 namespace Tavo {
+
+namespace {
+
+// A whole number, or its decimal text: the server's entries carry numbers in either form.
+bool ReadWholeNumber(const StructuredData::Node* value, int64_t& out)
+{
+    if (value == nullptr)
+        return false;
+    if (value->IsInt64()) {
+        out = value->GetInt64Value();
+        return true;
+    }
+    return value->IsString() && ParseInt64(value->GetStringValue(), out);
+}
+
+bool IsReadableEntry(const StructuredData::Node& node)
+{
+    int64_t time = 0;
+    const StructuredData::Node* id = node.FindMember("id");
+    const StructuredData::Node* config = node.FindMember("config");
+    return node.IsObject() && id != nullptr && id->IsString() && config != nullptr && config->IsObject() &&
+           ReadWholeNumber(node.FindMember("nextStart"), time) && ReadWholeNumber(node.FindMember("nextEnd"), time);
+}
+
+} // namespace
 
 void DailyChallengeConfigBuilder::BuilderLogger::LogError(const std::string& text)
 {
@@ -33,6 +59,19 @@ void DailyChallengeConfigBuilder::ParseAll(const StructuredData::Node* root)
         return;
     for (const StructuredData::Node* e = list->ChildrenBegin(); e != list->ChildrenEnd(); e = e->Next())
         ParseEntry(e);
+}
+
+bool DailyChallengeConfigBuilder::IsReadableReply(const StructuredData::Node* root)
+{
+    const StructuredData::Node* list = root ? root->FindMember("dailyChallengeConfigs") : nullptr;
+    if (!list || !list->IsArray())
+        return false;
+    if (list->ChildrenBegin() == list->ChildrenEnd())
+        return true;
+    for (const StructuredData::Node* e = list->ChildrenBegin(); e != list->ChildrenEnd(); e = e->Next())
+        if (IsReadableEntry(*e))
+            return true;
+    return false;
 }
 
 void DailyChallengeConfigBuilder::ParseEntry(const StructuredData::Node* node)
@@ -64,8 +103,8 @@ void DailyChallengeConfigBuilder::MergeServerProgress(const StructuredData::Node
     DailyChallengeUserState user(mHost.GetPlayerData());
     const std::string id = node.GetMemberString("id", "");
     const auto member = [&node](const char* name, int64_t fallback) {
-        const StructuredData::Node* value = node.FindMember(name);
-        return value && value->IsInt64() ? value->GetInt64Value() : fallback;
+        int64_t value = fallback;
+        return ReadWholeNumber(node.FindMember(name), value) ? value : fallback;
     };
     const int64_t starCats = member("starCats", -1);
     const int64_t attempts = member("attempts", -1);

@@ -39,6 +39,11 @@ public:
 
     // Walks ".dailyChallengeConfigs" of the reply's root; a null node does nothing.
     void ParseAll(const StructuredData::Node* root);
+    // Whether the reply's ".dailyChallengeConfigs" can be read: an array that is empty (the
+    // server runs no challenge) or holds at least one entry object with a text id, a window whose
+    // times are whole numbers (or their decimal text) and a "config" object. A reply that cannot
+    // be read says nothing about the challenges, so it must not end the player's records.
+    static bool IsReadableReply(const StructuredData::Node* root);
     // Resets the entry of the node's id, reads and checks it, then fills zero goals with the
     // default goals 100000, 250000 and 450000.
     void ParseEntry(const StructuredData::Node* node);

@@ -78,15 +78,42 @@ TEST_F(Profiles, NextIdsFollowTheLargestReadAndBadFilesAreRefused)
         {5, 0, 0, 0, 0xFF, 0xFF},                             // negative count
         {5, 0, 0, 0, 0, 0, 9},                                // bytes after the last record
     };
+    // Without a good copy to read instead, a damaged index gives an empty list; the index is kept
+    // aside, so the next save does not write over it.
+    const std::string index = driver->GetDocumentsPath() + "userdata/users.dat";
     for (const auto& bytes : bad) {
         PutIndex(bytes);
+        std::filesystem::remove(index + ".lastgood");
         Tavo::FilesystemProfileDriver damaged(*driver, &factory);
         EXPECT_FALSE(damaged.Init());
         EXPECT_EQ(damaged.GetProfileCount(), 0);
         EXPECT_EQ(damaged.GetNextId(), 1);
+        EXPECT_FALSE(std::filesystem::exists(index));
     }
+    int keptAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(driver->GetDocumentsPath() + "userdata"))
+        keptAside += entry.path().filename().string().rfind("users.dat.damaged-", 0) == 0;
+    EXPECT_EQ(keptAside, static_cast<int>(bad.size()));
     Tavo::FilesystemProfileDriver noFactory(*driver, nullptr);
     EXPECT_FALSE(noFactory.Init());
+}
+
+TEST_F(Profiles, ADamagedIndexIsReadFromTheCopyTheLastGoodReadLeft)
+{
+    {
+        Tavo::FilesystemProfileDriver profiles(*driver, &factory);
+        ASSERT_TRUE(profiles.Init());
+        ASSERT_NE(profiles.CreateProfile(L"Bo"), nullptr);
+    }
+    Tavo::FilesystemProfileDriver read(*driver, &factory);
+    ASSERT_TRUE(read.Init());  // leaves the copy
+    std::vector<uint8_t> cut = IndexFile();
+    cut.resize(cut.size() - 2);
+    PutIndex(cut);
+    Tavo::FilesystemProfileDriver recovered(*driver, &factory);
+    ASSERT_TRUE(recovered.Init());
+    EXPECT_EQ(recovered.GetProfileCount(), 1);
+    EXPECT_NE(recovered.GetProfile(L"Bo"), nullptr);
 }
 
 TEST_F(Profiles, TheTwoHundredAndFirstEvictsTheLeastRecentlyUsed)

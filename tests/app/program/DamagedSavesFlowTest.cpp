@@ -102,4 +102,32 @@ TEST_F(DamagedSavesFlowTest, ThePlayersWeeklyBestOutlastsEachDamagedSave)
     }
 }
 
+// A damaged save with no good copy to recover it from is told to the player by the common popup
+// once, at the start that found it; the damaged file is kept aside and a good one saved in its place.
+TEST_F(DamagedSavesFlowTest, ADamagedSaveWithNoGoodCopyIsToldOnceAndKeptAside)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The first start makes the saves, the second reads them whole.
+    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
+    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
+    const fs::path common = Documents() / "cdata_sd.dat";
+    ASSERT_TRUE(fs::exists(common));
+    fs::remove(common.string() + ".lastgood");
+    std::ofstream(common, std::ios::trunc) << "not a save";
+    ASSERT_EQ(Run({"player", "wait GenericPopup\nframes 30\ntexts " + At("notice.txt") + "\ntap 320 570\nframes 60\n"}),
+              "");
+    const auto notice = ReadScreenTexts(At("notice.txt"));
+    EXPECT_EQ(FirstText(notice, "Text_Notify_Header"), "Saved Game Damaged");
+    EXPECT_TRUE(ShowsText(notice, "Text_Notify_Desc",
+                          "Some of your saved game could not be read and could not be restored. The damaged file has "
+                          "been kept aside; your game goes on from what the device and the server still hold."));
+    EXPECT_EQ(KeptAside(common), 1);
+    EXPECT_TRUE(fs::is_regular_file(common) && fs::file_size(common) > 16);
+
+    const auto menu = MenuTexts("menu.txt");
+    EXPECT_NE(FirstText(menu, "Text_Notify_Header"), "Saved Game Damaged");
+    EXPECT_EQ(KeptAside(common), 1);
+}
+
 } // namespace
+

@@ -91,9 +91,10 @@ TEST_F(PrivateFileTest, ChangesGoThroughTheWriterAndAreReadBeforeTheyLand)
     const Tavo::RegistryValue three = Number(3);
     EXPECT_TRUE(store.Set("n", &three));
     EXPECT_FALSE(writer.HasPending(store.GetPath()));
+    EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread, mainBefore);
+    // Without the writer a store reads what is on disk (and leaves its good copy at once).
     Tavo::BackgroundFileWriter::Install(nullptr);
     EXPECT_EQ(StoredNumber("n"), 3);
-    EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread, mainBefore);
 }
 
 TEST_F(PrivateFileTest, AProcessKilledBetweenItsSavesLeavesTheLastGoodFile)
@@ -157,6 +158,64 @@ TEST_F(PrivateFileTest, AFolderInTheFilesPlaceIsMovedAsideAndTheValueIsSaved)
         if (entry.path().filename().string().rfind("values.damaged-", 0) == 0)
             aside += std::filesystem::is_directory(entry.path() / "inner") ? 1 : 0;
     EXPECT_EQ(aside, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Each kind of damage to a value file: the damaged file is kept aside and the values come back
+// from the copy the last good open left; without that copy the store starts empty and the file
+// is named for the player's notice.
+TEST_F(PrivateFileTest, ADamagedValueFileIsKeptAsideAndReadFromItsLastGoodCopy)
+{
+    const std::string file = mRoot + "/values.prefs";
+    const struct {
+        const char* name;
+        void (*apply)(const std::string& file);
+    } damages[] = {
+        {"cut short", [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 3); }},
+        {"garbled", [](const std::string& f) { std::ofstream(f, std::ios::app) << "n zz 12\n"; }},
+        {"a folder", [](const std::string& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directories(f + "/inner");
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        std::filesystem::remove_all(mRoot);
+        {
+            Tavo::PrivateValueStore store(mRoot);
+            ASSERT_TRUE(store.Open("values"));
+            const Tavo::RegistryValue seven = Number(7);
+            ASSERT_TRUE(store.Set("n", &seven));
+        }
+        ASSERT_EQ(StoredNumber("n"), 7);  // this good open leaves the copy
+        ASSERT_TRUE(std::filesystem::exists(file + ".lastgood"));
+        Tavo::TakeUnrecoveredDamagedFiles();
+        damage.apply(file);
+        EXPECT_EQ(StoredNumber("n"), 7);
+        int aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(mRoot))
+            aside += entry.path().filename().string().rfind("values.prefs.damaged-", 0) == 0;
+        EXPECT_EQ(aside, 1);
+        EXPECT_TRUE(Tavo::TakeUnrecoveredDamagedFiles().empty());
+
+        // The recovered values are written back at the next value set, changed or not.
+        {
+            Tavo::PrivateValueStore store(mRoot);
+            ASSERT_TRUE(store.Open("values"));
+            const Tavo::RegistryValue seven = Number(7);
+            ASSERT_TRUE(store.Set("n", &seven));
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_EQ(StoredNumber("n"), 7);
+
+        std::filesystem::remove(file + ".lastgood");
+        damage.apply(file);
+        EXPECT_EQ(StoredNumber("n"), -1);
+        EXPECT_EQ(Tavo::TakeUnrecoveredDamagedFiles(), std::vector<std::string>{file});
+    }
 }
 
 } // namespace

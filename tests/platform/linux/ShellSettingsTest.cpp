@@ -77,7 +77,9 @@ TEST_F(ShellSettingsTest, RegistryValuesAndTheUncleanExitMarkerSurviveARestart)
     EXPECT_EQ(ShellFileMode(PreferencesFile()), 0600u);
     EXPECT_EQ(ShellFileMode(mRoot + "/Application Support/Preferences"), 0700u);
     for (const auto& entry : std::filesystem::directory_iterator(mRoot + "/Application Support/Preferences"))
-        EXPECT_EQ(entry.path().extension(), ".prefs") << "no temporary file is left behind";
+        EXPECT_TRUE(entry.path().extension() == ".prefs" ||
+                    entry.path().filename().string().ends_with(".prefs.lastgood"))
+            << "no temporary file is left behind: " << entry.path();
 }
 
 TEST_F(ShellSettingsTest, AfterAWipeLaterWritesReachTheFile)

@@ -209,6 +209,52 @@ TEST_F(DailyChallengeState, AThrottledFeatureKeepsItsSavedEntriesAndOnlySelects)
     EXPECT_EQ(host.store.entries.size(), 1u);
 }
 
+// A reply whose challenges cannot be read leaves the stored entries, the selection and the
+// player's attempts and stars as they were; numbers given as decimal text are read.
+TEST_F(DailyChallengeState, AnUnreadableReplyKeepsTheRecordsAndNumbersAsTextAreRead)
+{
+    DcTest::Load(challenge, DcTest::Reply({DcTest::Entry("a", 0, 0, R"("gameDurationSeconds":30)")}));
+    ASSERT_EQ(challenge.GetCurrentId(), "a");
+    Tavo::DailyChallengeUserState user(host.player);
+    user.IncrementAttemptsMade("a", 100);
+    user.RaiseMaxStarCats("a", 2);
+    const std::string unreadable[] = {
+        R"({})",
+        R"({"dailyChallengeConfigs":"a"})",
+        R"({"dailyChallengeConfigs":[1,"a",null]})",
+        R"({"dailyChallengeConfigs":[{"id":7,"nextStart":0,"nextEnd":0,"config":{}}]})",
+        R"({"dailyChallengeConfigs":[{"id":"b","nextStart":"soon","nextEnd":0,"config":{}}]})",
+        R"({"dailyChallengeConfigs":[{"id":"b","nextStart":0,"nextEnd":0,"config":"30"}]})",
+        R"({"dailyChallengeConfigs":[{"id":"b","nextStart":0.5,"nextEnd":0,"config":{}}]})",
+        R"({"dailyChallengeConfigs":[{"id":"b","nextStart":0,"nextEnd":0,"config":{"gameDurationSeconds":"30.0"}}]})",
+    };
+    for (const std::string& reply : unreadable) {
+        SCOPED_TRACE(reply);
+        DcTest::Load(challenge, reply);
+        EXPECT_EQ(challenge.GetCurrentId(), "a");
+        EXPECT_EQ(host.player.mCurrentChallengeGuid, "a");
+        EXPECT_EQ(user.GetAttemptsMade("a"), 1);
+        EXPECT_EQ(user.GetMaxStarCats("a"), 2);
+        ASSERT_EQ(host.store.entries.count("a"), 1u);
+        EXPECT_EQ(host.store.entries.at("a").gameDurationSeconds, 30);
+        EXPECT_EQ(host.store.entries.size(), 1u);
+    }
+
+    DcTest::Load(challenge, R"({"dailyChallengeConfigs":[{"id":"a","nextStart":"0","nextEnd":"5000",)"
+                            R"("attempts":"4","starCats":"3","config":{"gameDurationSeconds":"45"}}]})");
+    EXPECT_EQ(challenge.GetCurrentId(), "a");
+    EXPECT_EQ(user.GetAttemptsMade("a"), 4);
+    EXPECT_EQ(user.GetMaxStarCats("a"), 3);
+    EXPECT_EQ(host.player.mDailyChallengeEnds["a"], 5000);
+    EXPECT_EQ(challenge.GetCurrentEntry().gameDurationSeconds, 45);
+    EXPECT_EQ(challenge.GetCurrentEntry().nextEnd, 5000);
+
+    // A readable reply without challenges still ends the selection and the records with it.
+    DcTest::Load(challenge, R"({"dailyChallengeConfigs":[]})");
+    EXPECT_EQ(challenge.GetCurrentId(), "");
+    EXPECT_TRUE(host.player.mAccomplishments.empty());
+}
+
 TEST(DailyChallengeUserState, ViewOverThePlayersRecord)
 {
     Tavo::PlayerDataCache player(nullptr);

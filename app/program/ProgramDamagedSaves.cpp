@@ -1,0 +1,42 @@
+#include "app/program/ProgramDamagedSaves.h"
+
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/menus/CSMainMenu.h"
+
+namespace Tavo {
+
+ProgramDamagedSaves::ProgramDamagedSaves()
+{
+    // The application makes the dispatcher later; making it first here is the same one.
+    QZ::Messaging::CreateDispatcher();
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Subscribe(this, CSMainMenu::kMsgMenuEntered);
+}
+
+ProgramDamagedSaves::~ProgramDamagedSaves()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->UnsubscribeAll(this);
+}
+
+bool ProgramDamagedSaves::HandleMessage(int32_t messageId, void* payload)
+{
+    (void)payload;
+    if (messageId != CSMainMenu::kMsgMenuEntered)
+        return false;
+    // Each damaged file is told once: the list empties as it is taken.
+    const std::vector<std::string> lost = TakeUnrecoveredDamagedFiles();
+    if (lost.empty())
+        return false;
+    for (const std::string& path : lost)
+        ConnectionLog::LogInfo(__LINE__, "Load", "damaged with no good copy: " + path);
+    ShowGenericNotice(kTitle, kMessage);
+    return true;
+}
+
+} // namespace Tavo
