@@ -320,7 +320,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
                              "finisher offered: finisher-default, taken", "round booked: completed"})
         EXPECT_NE(newLog.find(line), std::string::npos) << line;
     EXPECT_TRUE(ShowsText(newPlayer.Read("questintro"), "Text_Title", "KRUSP QUEST"));
-    EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Text_Rewards", "coins 100"));
+    EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Amount", "100"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("quest"), "TaskProgressText", "0/3"));
     // The next page's task link opened the spin board, at its introduction.
     EXPECT_TRUE(ShowsText(newPlayer.Read("questlink"), "Text_InfoTitle", "FREE SPINS FOR YOU!"));
@@ -336,7 +336,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Last Week's Cup"));
     EXPECT_TRUE(ShowsText(lobby, "Middle_Text", "Claim your Reward"));
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
-    EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Text_Rewards", "coins 500")) << "second: the silver tier";
+    EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Amount", "500")) << "second: the silver tier";
     EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_EntryCost", "JOIN 100 coins"));
     EXPECT_TRUE(ShowsText(returning.Read("nickname"), "Text_NameTitle", "CHOOSE A NICKNAME"));
     const std::string returningLog = Log("returning");

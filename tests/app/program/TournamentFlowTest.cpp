@@ -136,7 +136,7 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return RewardClaims() == 1; }));
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), before + 500);
     EXPECT_TRUE(ServerPlayer()["tournaments"]["last-week"]["claimed"].asBool());
-    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Text_Rewards", "coins 500"));
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "500"));
     // The chest's end shows the cup's information; behind it the claimed contest left the lobby.
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("info.txt")), "Text_TournamentName", "Last Week's Cup"));
     const auto claimed = TavoProgramTest::ReadScreenTexts(At("claimed.txt"));
