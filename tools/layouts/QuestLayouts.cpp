@@ -128,6 +128,10 @@ Layout ChestOpeningPopup()
     layout.root.Add(Area("DummyGemReward", -1000, 0, 110, 110, Numbers{0, 0}));
     // The chest stands on the tap text (the popup puts it there).
     layout.root.Add(Label("TapText", "", 320, 390, 26));
+    // A tournament chest's header: the cup, the player's place and how many were beaten.
+    layout.root.Add(Label("Text_TournamentName", "", 320, 330, 30));
+    layout.root.Add(Label("Text_Position", "", 320, 285, 40));
+    layout.root.Add(Label("Text_OtherPlayers", "", 320, 240, 22));
     layout.root.Add(Make("Particle", "Particle_1").Set("file", std::string("Particles/particle_BoostFeedback.plist"))
                         .Set("position", Numbers{200, 620}));
     layout.root.Add(Make("Particle", "Particle_2").Set("file", std::string("Particles/particle_BoostFeedback.plist"))

@@ -1001,6 +1001,9 @@ void CLVKQIcon::OnTap()
 void CSChestOpening::LoadMembers()
 {
     m_tapText = VKQChild<cocos2d::ui::Text>(this, "TapText");
+    m_tourName = VKQChild<cocos2d::ui::Text>(this, "Text_TournamentName");
+    m_tourPosition = VKQChild<cocos2d::ui::Text>(this, "Text_Position");
+    m_tourOthers = VKQChild<cocos2d::ui::Text>(this, "Text_OtherPlayers");
     m_chestImage = VKQChild<cocos2d::ui::ImageView>(this, "Chest_Container");
     m_chest = getChildByName("Chest");
     m_spawn = getChildByName("RewardSpawnPosition");
@@ -1103,6 +1106,13 @@ void CSChestOpening::AttachToScene()
                 setup.freeProduct = product->IsFree();
                 assetType = product->GetAssetType();
             }
+            const VKQScreenServices& services = GetVKQScreenServices();
+            if (!purchase->GetFeatureId().empty() && services.tournamentHeader) {
+                const ChestTournamentHeader header = services.tournamentHeader(purchase->GetFeatureId());
+                setup.hasTournament = header.found;
+                if (header.found)
+                    ShowTournamentHeader(header);
+            }
             for (const RewardElementPostPurchase* reward : purchase->GetRewards()) {
                 if (!reward)
                     continue;
@@ -1126,6 +1136,27 @@ void CSChestOpening::AttachToScene()
     m_sequence->GoToState(ChestOpeningSequence::kStart);
     schedule([this](float dt) { UpdateFlyingRewards(dt); }, "ChestRewardsFlight");
     PostSound("Play_chest_background_loop");
+}
+
+std::string ChestBeatenPlayersText(int standing, int leaderboardSize)
+{
+    if (leaderboardSize == standing)
+        return std::string();
+    const int beaten = leaderboardSize - standing;
+    return beaten >= 2 ? "YOU'VE BEATEN " + std::to_string(beaten) + " OTHER PLAYERS" : "YOU'VE BEATEN 1 OTHER PLAYER";
+}
+
+void CSChestOpening::ShowTournamentHeader(const ChestTournamentHeader& header)
+{
+    if (m_tourName)
+        m_tourName->setString(header.name);
+    // Without the player's progress the standing texts stay as laid out.
+    if (!header.hasProgress)
+        return;
+    if (m_tourPosition)
+        m_tourPosition->setString(std::to_string(header.standing));
+    if (m_tourOthers)
+        m_tourOthers->setString(ChestBeatenPlayersText(header.standing, header.leaderboardSize));
 }
 
 void CSChestOpening::DetachFromScene()

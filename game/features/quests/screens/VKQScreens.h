@@ -46,6 +46,18 @@ inline constexpr const char* kScene = "VKQScene";
 inline constexpr const char* kChest = "ChestOpeningSequence";
 }  // namespace VKQViews
 
+// A tournament chest's header: the tournament's name and, once the player's progress in it is
+// known, the final standing and the size of its list. Not found: the chest is no tournament's.
+struct ChestTournamentHeader {
+    bool found = false;
+    std::string name;
+    bool hasProgress = false;
+    int standing = 0;
+    int leaderboardSize = 0;
+};
+// "YOU'VE BEATEN %d OTHER PLAYERS" (one: "... 1 OTHER PLAYER"); empty at the list's bottom.
+std::string ChestBeatenPlayersText(int standing, int leaderboardSize);
+
 struct VKQScreenServices {
     std::function<VKQController*()> controller;
     // Claims a page's chest through the store; the store's reward flow shows the chest popup.
@@ -66,6 +78,9 @@ struct VKQScreenServices {
     // The tutorial's introduction to the board is still to be seen: the quest icon then shows
     // the popup "VKQFTUE" instead of the board (none: the board at once).
     std::function<bool()> questIntroNeeded;
+    // The tournament a chest's purchase names (its feature id), for the chest popup's header.
+    Tavo::Seam<ChestTournamentHeader(const std::string& tournamentId)> tournamentHeader{
+        "VKQScreenServices::tournamentHeader"};
 };
 VKQScreenServices& GetVKQScreenServices();
 void RegisterVKQScreenReaders();
@@ -349,7 +364,12 @@ private:
     void UpdateFlyingRewards(float dt);
 
     std::unique_ptr<ChestOpeningSequence> m_sequence;
+    void ShowTournamentHeader(const ChestTournamentHeader& header);
+
     cocos2d::ui::Text* m_tapText = nullptr;
+    cocos2d::ui::Text* m_tourName = nullptr;
+    cocos2d::ui::Text* m_tourPosition = nullptr;
+    cocos2d::ui::Text* m_tourOthers = nullptr;
     cocos2d::ui::ImageView* m_chestImage = nullptr;
     cocos2d::Node* m_chest = nullptr;
     cocos2d::Node* m_spawn = nullptr;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "engine/ui/Button.h"
@@ -462,6 +463,15 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     TapCentre(FindChildAs<cocos2d::ui::Button>(button, "VantrellianButton"));
     EXPECT_EQ(scene->GetCurrentPage(), 0);
     EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+}
+
+TEST(ChestTournamentHeader, SaysHowManyOtherPlayersWereBeaten)
+{
+    const std::tuple<int, int, const char*> cases[] = {
+        {50, 50, ""}, {49, 50, "YOU'VE BEATEN 1 OTHER PLAYER"}, {5, 10, "YOU'VE BEATEN 5 OTHER PLAYERS"},
+        {10, 8, "YOU'VE BEATEN 1 OTHER PLAYER"}};
+    for (const auto& [standing, size, text] : cases)
+        EXPECT_EQ(Tavo::ChestBeatenPlayersText(standing, size), text) << standing << "/" << size;
 }
 
 }  // namespace quest_screens_gl_test
