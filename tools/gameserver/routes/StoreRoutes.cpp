@@ -317,31 +317,6 @@ const Json::Value* DrawChoice(const Json::Value& choices, uint64_t& state)
     return nullptr;
 }
 
-// Everything an entry grants: a flat entry its own amount, an entry with "rewards" its guaranteed
-// rewards and a draw from each variable bucket.
-void GrantProductRewards(Json::Value& player, const Json::Value& entry, const std::string& transaction,
-                         Json::Value& granted)
-{
-    const Json::Value& rewards = entry["rewards"];
-    if (!rewards.isObject()) {
-        GrantRewardEntry(player, entry, granted);
-        return;
-    }
-    for (const Json::Value& reward : rewards["guaranteed"])
-        GrantRewardEntry(player, reward, granted);
-    uint64_t state = 1469598103934665603ULL;
-    for (const char c : transaction)
-        state = (state ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    for (const Json::Value& bucket : rewards["variable"]) {
-        if (!bucket.isObject())
-            continue;
-        const Json::Int64 draws = std::clamp<Json::Int64>(bucket.get("drawCount", 1).asInt64(), 0, 16);
-        for (Json::Int64 i = 0; i < draws; ++i)
-            if (const Json::Value* choice = DrawChoice(bucket["choices"], state))
-                GrantRewardEntry(player, *choice, granted);
-    }
-}
-
 // A catalogue entry bought with a currency: the price is taken and the rewards granted together,
 // once per transaction (a retried request is answered what the first one granted).
 ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
@@ -441,6 +416,29 @@ ServerReply TrackAd(LocalRequest& r)
 }
 
 } // namespace
+
+void GrantProductRewards(Json::Value& player, const Json::Value& entry, const std::string& transaction,
+                         Json::Value& granted)
+{
+    const Json::Value& rewards = entry["rewards"];
+    if (!rewards.isObject()) {
+        GrantRewardEntry(player, entry, granted);
+        return;
+    }
+    for (const Json::Value& reward : rewards["guaranteed"])
+        GrantRewardEntry(player, reward, granted);
+    uint64_t state = 1469598103934665603ULL;
+    for (const char c : transaction)
+        state = (state ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    for (const Json::Value& bucket : rewards["variable"]) {
+        if (!bucket.isObject())
+            continue;
+        const Json::Int64 draws = std::clamp<Json::Int64>(bucket.get("drawCount", 1).asInt64(), 0, 16);
+        for (Json::Int64 i = 0; i < draws; ++i)
+            if (const Json::Value* choice = DrawChoice(bucket["choices"], state))
+                GrantRewardEntry(player, *choice, granted);
+    }
+}
 
 const std::vector<LocalRoute>& StoreRoutes()
 {
