@@ -240,7 +240,7 @@ bool CurrencyPrice(const Json::Value& entry, std::string& currency, Json::Int64&
     if (!cost.isArray() || cost.empty() || !cost[cost.size() - 1].isObject())
         return false;
     const Json::Value& last = cost[cost.size() - 1];
-    currency = last.get("currencyType", "").asString();
+    currency = last["currencyType"].isString() ? last["currencyType"].asString() : std::string();
     const std::string text = last.get("price", "").isString() ? last["price"].asString() : std::string();
     if ((currency != "coins" && currency != "currency1" && currency != "currency3") || text.empty() ||
         text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -249,12 +249,13 @@ bool CurrencyPrice(const Json::Value& entry, std::string& currency, Json::Int64&
     return price > 0;
 }
 
-// A reward entry's whole amount ("amount", else "value"; a number or its text); 0 when it is none.
+// A reward entry's whole amount ("amount", else "value"; a number or its text, at most twelve
+// digits so that no sum of grants can overflow); 0 when it is none.
 Json::Int64 RewardAmount(const Json::Value& reward)
 {
     const Json::Value& amount = reward.isMember("amount") ? reward["amount"] : reward["value"];
-    if (amount.isIntegral())
-        return std::max<Json::Int64>(0, amount.asInt64());
+    if (amount.isInt64())
+        return amount.asInt64() > 0 && amount.asInt64() < 1000000000000 ? amount.asInt64() : 0;
     if (amount.isString()) {
         const std::string text = amount.asString();
         if (!text.empty() && text.size() <= 12 && text.find_first_not_of("0123456789") == std::string::npos)
@@ -267,16 +268,16 @@ Json::Int64 RewardAmount(const Json::Value& reward)
 // "<type>_bought" name in the reply (the client lists what was granted from those names).
 bool GrantRewardEntry(Json::Value& player, const Json::Value& reward, Json::Value& granted)
 {
-    if (!reward.isObject())
+    if (!reward.isObject() || !reward["type"].isString())
         return false;
-    std::string type = reward.get("type", "").asString();
+    std::string type = reward["type"].asString();
     if (type == "coin" || type == "spin")
         type += 's';
     const Json::Int64 amount = RewardAmount(reward);
     if (amount <= 0)
         return false;
     if (type == "gem") {
-        const std::string name = reward.get("name", "").asString();
+        const std::string name = reward["name"].isString() ? reward["name"].asString() : std::string();
         if (name.empty())
             return false;
         if (!player["uberGemGrants"].isObject())
@@ -420,6 +421,8 @@ ServerReply TrackAd(LocalRequest& r)
 void GrantProductRewards(Json::Value& player, const Json::Value& entry, const std::string& transaction,
                          Json::Value& granted)
 {
+    if (!entry.isObject())
+        return;
     const Json::Value& rewards = entry["rewards"];
     if (!rewards.isObject()) {
         GrantRewardEntry(player, entry, granted);
@@ -433,7 +436,8 @@ void GrantProductRewards(Json::Value& player, const Json::Value& entry, const st
     for (const Json::Value& bucket : rewards["variable"]) {
         if (!bucket.isObject())
             continue;
-        const Json::Int64 draws = std::clamp<Json::Int64>(bucket.get("drawCount", 1).asInt64(), 0, 16);
+        const Json::Value& count = bucket.get("drawCount", 1);
+        const Json::Int64 draws = count.isInt64() ? std::clamp<Json::Int64>(count.asInt64(), 0, 16) : 0;
         for (Json::Int64 i = 0; i < draws; ++i)
             if (const Json::Value* choice = DrawChoice(bucket["choices"], state))
                 GrantRewardEntry(player, *choice, granted);
