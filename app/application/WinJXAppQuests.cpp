@@ -7,6 +7,10 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/features/quests/screens/VKQScreens.h"
+#include "game/features/tournaments/TourController.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourProgress.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
@@ -67,6 +71,28 @@ void WinJXApp::StartQuests()
     // The application's connected data fetches the quests after each client configuration.
     services.fetchedByManager = mServices.data != nullptr;
     mQuests = std::make_unique<VKQFeature>(std::move(services));
+    // A tournament's reward chest shows the cup and the player's final place in it.
+    GetVKQScreenServices().tournamentHeader = [this](const std::string& tournamentId) {
+        ChestTournamentHeader header;
+        TourFeature* tournaments = GetTourFeature();
+        if (!tournaments)
+            return header;
+        TourController& controller = tournaments->GetController();
+        const std::shared_ptr<TourInfo> info = controller.GetTourCatalogue().GetTourInfo(tournamentId);
+        if (!info)
+            return header;
+        header.found = true;
+        header.name = info->GetName();
+        const std::shared_ptr<TourProgress> progress =
+            controller.GetProgressHandler().GetUserProgress(controller.GetUserId());
+        const auto standing = progress ? progress->GetProgressInfo(tournamentId) : nullptr;
+        if (standing && standing->standing > 0) {
+            header.hasProgress = true;
+            header.standing = standing->standing;
+            header.leaderboardSize = standing->leaderboardSize;
+        }
+        return header;
+    };
 }
 
 void WinJXApp::StopQuests()

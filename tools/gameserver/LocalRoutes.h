@@ -70,6 +70,13 @@ const std::vector<LocalRoute>& CentralServicesRoutes();
 const std::vector<LocalRoute>& ConsentRoutes();
 const std::vector<LocalRoute>& WebPageRoutes();
 
+// Everything a catalogue entry grants, added to the player's record and listed in `granted` under
+// "<type>_bought" (gems as "gem_bought" entries): a flat entry its own amount, an entry with
+// "rewards" its guaranteed rewards and a weighted draw per "drawCount" of each variable bucket,
+// drawn from the transaction id. Kinds a player cannot hold, and amounts that are not whole and
+// positive, grant nothing.
+void GrantProductRewards(Json::Value& player, const Json::Value& entry, const std::string& transaction,
+                         Json::Value& granted);
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player);

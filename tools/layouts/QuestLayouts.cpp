@@ -120,9 +120,25 @@ Layout ChestOpeningPopup()
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_ChestReward", 0, 0, 640, 960, Numbers{0, 0, 0}, 200).Set("touchEnabled", true));
     layout.root.Add(Panel("Chest", 200, 420, 240, 200, kQuestGold));
-    layout.root.Add(Area("Chest_Container", 320, 520, 240, 200).Set("touchEnabled", true));
-    layout.root.Add(Label("Text_Rewards", "", 320, 330, 30));
-    layout.root.Add(Label("Text_TapTo", "", 320, 180, 26));
+    layout.root.Add(Image("Chest_Container", 320, 520, 240, 200, kQuestGold).Set("touchEnabled", true));
+    // The revealed rewards fly from the chest's middle to their rows above it.
+    layout.root.Add(Sized("Node", "RewardSpawnPosition", 320, 520, 0, 0));
+    layout.root.Add(Area("RewardsPanel", 40, 640, 560, 280, Numbers{0, 0}));
+    layout.root.Add(Area("DummyCurrencyReward", -1000, 0, 110, 110, Numbers{0, 0}));
+    layout.root.Add(Area("DummyGemReward", -1000, 0, 110, 110, Numbers{0, 0}));
+    // The chest stands on the tap text (the popup puts it there).
+    layout.root.Add(Label("TapText", "", 320, 390, 26));
+    // A tournament chest's header: the cup, the player's place and how many were beaten.
+    layout.root.Add(Label("Text_TournamentName", "", 320, 330, 30));
+    layout.root.Add(Label("Text_Position", "", 320, 285, 40));
+    layout.root.Add(Label("Text_OtherPlayers", "", 320, 240, 22));
+    layout.root.Add(Make("Particle", "Particle_1").Set("file", std::string("Particles/particle_BoostFeedback.plist"))
+                        .Set("position", Numbers{200, 620}));
+    layout.root.Add(Make("Particle", "Particle_2").Set("file", std::string("Particles/particle_BoostFeedback.plist"))
+                        .Set("position", Numbers{440, 620}));
+    layout.root.Add(Make("Particle", "ParticleChestOpen")
+                        .Set("file", std::string("Particles/particle_BoostHitFeedback.plist"))
+                        .Set("position", Numbers{320, 560}));
     return layout;
 }
 

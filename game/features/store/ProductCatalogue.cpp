@@ -133,15 +133,14 @@ ProductInfo* ProductCatalogue::FindInTypes(const std::string& key, double now)
 ProductInfo* ProductCatalogue::FindProduct(const std::string& key)
 {
     // A key is a sku or a store product id ending in ".<sku>"; a sku may hold dots of its own
-    // ("spins.pack5"), so the key itself is tried first.
-    std::string tail = key;
-    if (tail.size() >= 3) {
-        const size_t dot = tail.rfind('.');
-        if (dot != std::string::npos)
-            tail = tail.substr(dot + 1);
-    }
+    // ("spins.pack5"), so the key itself is tried first, then each tail after a dot, longest
+    // first: the whole sku wins over its own last part.
+    std::vector<std::string> candidates{key};
+    for (size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', dot + 1))
+        if (dot + 1 < key.size())
+            candidates.push_back(key.substr(dot + 1));
     const double now = m_clock ? m_clock() : 0.0;
-    for (const std::string& sku : {key, tail}) {
+    for (const std::string& sku : candidates) {
         if (ProductInfo* product = FindInTypes(sku, now))
             return product;
         for (auto it = m_ftueProducts.rbegin(); it != m_ftueProducts.rend(); ++it) {

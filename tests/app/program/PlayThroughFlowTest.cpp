@@ -251,11 +251,11 @@ Script ReturningPlayer(const fs::path& folder)
     // DAILY, Play, strokes; the page comes back with the result; its back button.
     s("tap 400 830\nwait DailyChallenge\nframes 30").Texts("daily")("tap 320 850\nwait GameUI\nframes 150").Strokes({2, 5});
     s("wait DailyChallenge\nframes 100").Texts("reveal")("frames 300\ntap 80 850\nwait MainMenu\nframes 30");
-    // CHAMPIONS: last week's card claims its reward, whose chest opens with a tap and closes with
+    // CHAMPIONS: last week's card claims its reward, whose chest names the cup (a tap goes on), opens with a tap and closes with
     // one beside it (the cup's information follows; the claimed cup leaves the lobby); the running tournament's card, JOIN, the
     // offer's NO THANKS, the loadout's Play, the round, Home; the card again for its leaderboard,
     // its X; HISTORY and its CLOSE.
-    s("tap 355 210\nframes 60").Texts("lobby")("tap 320 355\nwait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60")
+    s("tap 355 210\nframes 60").Texts("lobby")("tap 320 355\nwait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nframes 60")
         .Texts("tourchest");
     s("tap 320 900\nwait TourInfoAndLB\nframes 40\ntap 575 115\nframes 30");  // the cup's own information, its X
     s("tap 320 355\nwait TourInfoAndLB\nframes 40").Texts("tourinfo");
@@ -320,7 +320,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
                              "finisher offered: finisher-default, taken", "round booked: completed"})
         EXPECT_NE(newLog.find(line), std::string::npos) << line;
     EXPECT_TRUE(ShowsText(newPlayer.Read("questintro"), "Text_Title", "KRUSP QUEST"));
-    EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Text_Rewards", "coins 100"));
+    EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Amount", "100"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("quest"), "TaskProgressText", "0/3"));
     // The next page's task link opened the spin board, at its introduction.
     EXPECT_TRUE(ShowsText(newPlayer.Read("questlink"), "Text_InfoTitle", "FREE SPINS FOR YOU!"));
@@ -336,7 +336,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Last Week's Cup"));
     EXPECT_TRUE(ShowsText(lobby, "Middle_Text", "Claim your Reward"));
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
-    EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Text_Rewards", "coins 500")) << "second: the silver tier";
+    EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Amount", "500")) << "second: the silver tier";
     EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_EntryCost", "JOIN 100 coins"));
     EXPECT_TRUE(ShowsText(returning.Read("nickname"), "Text_NameTitle", "CHOOSE A NICKNAME"));
     const std::string returningLog = Log("returning");

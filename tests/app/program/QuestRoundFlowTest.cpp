@@ -92,7 +92,7 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
         "tap 320 440\nframes 60\ntexts " + At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
-    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Text_Rewards", "coins 100"));
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "100"));
     // The server granted the chest once and keeps it claimed; the board goes on to the next page.
     TavoProgramTest::WaitForRequests(mLocal.Server(), "kruspV2/claimQuestReward.php");
     EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimQuestReward.php"), 1u);

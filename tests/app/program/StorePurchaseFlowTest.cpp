@@ -202,6 +202,62 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Chips")), 40);
 }
 
+// A chest bought with coins on the CHESTS page: its popup's BUY takes the price on the server, which
+// grants the chest's rewards; the chest opens with a tap and its reward items fly out of it to
+// their rows. The server holds the charge and the grants; the menu shows the new balances.
+TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRewardsFlyOutOfIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nframes 20\ntap 297 40\n"  // the coin "+"
+                               "wait Store\nframes 30\ntap 245 230\n"     // CHESTS
+                               "frames 40\ntexts " + At("chests.txt") +
+                               "\ntap 515 360\n"  // the chest's price: its contents popup
+                               "wait ChestInfo\nframes 30\ntexts " + At("info.txt") +
+                               "\ntap 320 740\n"  // its BUY
+                               "wait ChestOpeningSequence\nframes 30\nshot " + At("closed.png") +
+                               "\ntap 320 440\nframes 60\nshot " + At("open.png") + "\ntexts " + At("open.txt") +
+                               "\ntap 320 900\nwait Store\nframes 10\ntap 320 895\n"  // close it, then the store
+                               "wait MainMenu\nframes 30\ntexts " + At("menu.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "ProductTitle", "Treasure chest"));
+    const auto purchases = mLocal.Server().GetRequests("kruspV2/purchaseCurrency.php");
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases.front().Param("sku").substr(purchases.front().Param("sku").rfind('.') + 1), "treasure");
+
+    // Opened, the chest shows one item per reward the server granted.
+    const auto open = ReadScreenTexts(At("open.txt"));
+    EXPECT_TRUE(ShowsText(open, "Amount", "100"));
+    EXPECT_TRUE(ShowsText(open, "Amount", "20"));
+    EXPECT_TRUE(ShowsText(open, "GemCountText", "1"));
+    // Before the tap the rewards' rows above the chest are empty; after it they hold the items
+    // (their plates drawn where the rows are).
+    TavoProgramTest::Screenshot closed, opened;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("closed.png"), closed));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("open.png"), opened));
+    int changed = 0;
+    for (int y = 60; y < 320; y += 10)
+        for (int x = 60; x < 600; x += 10)
+            changed += closed.At(x, y) != opened.At(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 50);
+
+    // The server took the 500 coins and granted 100 coins, 20 gold bars and the rare gem.
+    const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {
+        return p.get("currency1", 0).asInt64() >= 20;
+    });
+    EXPECT_EQ(record.get("coins", 0).asInt64(), 600);
+    EXPECT_EQ(record.get("currency1", 0).asInt64(), 20);
+    EXPECT_EQ(record["uberGemGrants"].get("vozevor", 0).asInt64(), 1);
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    EXPECT_EQ(FirstText(menu, "Text_Coin"), "600");
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(menu, "Text_Chips")), 20);
+}
+
 // The stand-in store's kept transactions in the data folder `dataDir`, as the program wrote them.
 std::string KeptTransactions(const fs::path& dataDir)
 {

@@ -123,10 +123,12 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     });
     const int64_t before = ServerPlayer()["coins"].asInt64();
 
-    // The card's tap claims; the chest the reward dialogs show opens with a tap on it and closes
-    // with one beside it; the cup's information that follows closes with its X.
+    // The card's tap claims; the chest the reward dialogs show first names the cup and the
+    // player's place (a tap goes on), then opens with a tap on it and closes with one beside it;
+    // the cup's information that follows closes with its X.
     ASSERT_EQ(RunProgram(std::string(kLobby) + "texts " + At("lobby.txt") + "\n" + kLastWeekCard +
-                         "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
+                         "wait ChestOpeningSequence\nframes 30\ntexts " + At("header.txt") +
+                         "\ntap 320 440\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
                          "\ntap 320 900\nwait TourInfoAndLB\nframes 40\ntexts " + At("info.txt") +
                          "\ntap 575 115\nframes 60\ntexts " + At("claimed.txt") + "\n"),
               "");
@@ -136,7 +138,9 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return RewardClaims() == 1; }));
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), before + 500);
     EXPECT_TRUE(ServerPlayer()["tournaments"]["last-week"]["claimed"].asBool());
-    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Text_Rewards", "coins 500"));
+    const auto header = TavoProgramTest::ReadScreenTexts(At("header.txt"));
+    EXPECT_EQ(FirstText(header, "Text_TournamentName"), "Last Week's Cup");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "500"));
     // The chest's end shows the cup's information; behind it the claimed contest left the lobby.
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("info.txt")), "Text_TournamentName", "Last Week's Cup"));
     const auto claimed = TavoProgramTest::ReadScreenTexts(At("claimed.txt"));

@@ -256,6 +256,49 @@ TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLi
     EXPECT_EQ(buy("gift", "g1")["error_code"].asInt(), 101);
 }
 
+// A chest sold for coins: the price is taken and its guaranteed and drawn rewards granted in one
+// step, once per transaction; without the coins, for a real-money pack or an unknown sku nothing
+// changes and the reply says why.
+TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedOnce)
+{
+    const auto buy = [this](const std::string& sku, const std::string& transaction) {
+        return Call("kruspV2/purchaseCurrency.php", "&sku=" + sku + "&requestType=purchase&transactionId=" + transaction);
+    };
+    const std::string id = TavoServer::LocalGame::IdForDevice(device);
+    const Json::Value bought = buy("com.krusp.match3.chest.treasure", "t1");
+    EXPECT_EQ(bought["status"].asString(), "successfull");
+    EXPECT_EQ(bought["rewards"]["currency1_bought"].asInt(), 20);
+    EXPECT_EQ(bought["rewards"]["coins_bought"].asInt(), 100);
+    ASSERT_EQ(bought["rewards"]["gem_bought"].size(), 1u);
+    EXPECT_EQ(bought["rewards"]["gem_bought"][0]["name"].asString(), "vozevor");
+    EXPECT_EQ(bought["wallet"]["coins"].asInt(), 600);
+    EXPECT_EQ(bought["wallet"]["currency1"].asInt(), 20);
+    EXPECT_EQ(bought["inventory"]["uberGemGrants"]["vozevor"].asInt(), 1);
+    // The same transaction again is answered what it got, and charged nothing more.
+    const Json::Value retried = buy("treasure", "t1");
+    EXPECT_EQ(retried["rewards"], bought["rewards"]);
+    EXPECT_EQ(retried["wallet"]["coins"].asInt(), 600);
+
+    struct Refusal {
+        const char* sku;
+        const char* reason;
+    };
+    const Refusal refusals[] = {{"treasure", "Insufficient balance"},  // 200 coins left after the second chest
+                                {"large", "Invalid Currency"},          // paid through the platform store
+                                {"no.such.thing", "Invalid product"}};
+    EXPECT_EQ(buy("treasure", "t2")["status"].asString(), "successfull");
+    for (const Refusal& refusal : refusals) {
+        const Json::Value reply = buy(refusal.sku, std::string("r-") + refusal.sku);
+        EXPECT_EQ(reply["status"].asString(), "failed") << refusal.sku;
+        EXPECT_EQ(reply["reason"].asString(), refusal.reason) << refusal.sku;
+        EXPECT_FALSE(reply.isMember("rewards")) << refusal.sku;
+    }
+    const Json::Value player = game->GetPlayer(id);
+    EXPECT_EQ(player["coins"].asInt(), 200);
+    EXPECT_EQ(player["currency1"].asInt(), 40);
+    EXPECT_EQ(player["uberGemGrants"]["vozevor"].asInt(), 2);
+}
+
 TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
 {
     const std::string path = "kruspV2/claimLiveOpsGrant.php";

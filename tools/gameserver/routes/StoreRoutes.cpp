@@ -2,6 +2,8 @@
 // granted once), currency purchases and the free products (claimed or paid by an
 // ad), the offerwall and rewarded-video tracking.
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -229,6 +231,138 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
     return r.Reply(reply);
 }
 
+// The price of a catalogue entry sold for a currency: its last cost with a currency the wallet
+// holds and a whole, positive price. False for a real-money entry (no cost), whose pay road is the
+// platform store and its receipt.
+bool CurrencyPrice(const Json::Value& entry, std::string& currency, Json::Int64& price)
+{
+    const Json::Value& cost = entry["cost"];
+    if (!cost.isArray() || cost.empty() || !cost[cost.size() - 1].isObject())
+        return false;
+    const Json::Value& last = cost[cost.size() - 1];
+    currency = last["currencyType"].isString() ? last["currencyType"].asString() : std::string();
+    const std::string text = last.get("price", "").isString() ? last["price"].asString() : std::string();
+    if ((currency != "coins" && currency != "currency1" && currency != "currency3") || text.empty() ||
+        text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    price = std::stoll(text);
+    return price > 0;
+}
+
+// A reward entry's whole amount ("amount", else "value"; a number or its text, at most twelve
+// digits so that no sum of grants can overflow); 0 when it is none.
+Json::Int64 RewardAmount(const Json::Value& reward)
+{
+    const Json::Value& amount = reward.isMember("amount") ? reward["amount"] : reward["value"];
+    if (amount.isInt64())
+        return amount.asInt64() > 0 && amount.asInt64() < 1000000000000 ? amount.asInt64() : 0;
+    if (amount.isString()) {
+        const std::string text = amount.asString();
+        if (!text.empty() && text.size() <= 12 && text.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoll(text);
+    }
+    return 0;
+}
+
+// The kinds of reward a chest or pack grants, each to the player's record and under its
+// "<type>_bought" name in the reply (the client lists what was granted from those names).
+bool GrantRewardEntry(Json::Value& player, const Json::Value& reward, Json::Value& granted)
+{
+    if (!reward.isObject() || !reward["type"].isString())
+        return false;
+    std::string type = reward["type"].asString();
+    if (type == "coin" || type == "spin")
+        type += 's';
+    const Json::Int64 amount = RewardAmount(reward);
+    if (amount <= 0)
+        return false;
+    if (type == "gem") {
+        const std::string name = reward["name"].isString() ? reward["name"].asString() : std::string();
+        if (name.empty())
+            return false;
+        if (!player["uberGemGrants"].isObject())
+            player["uberGemGrants"] = Json::objectValue;
+        player["uberGemGrants"][name] = player["uberGemGrants"].get(name, 0).asInt64() + amount;
+        Json::Value gem(Json::objectValue);
+        gem["name"] = name;
+        gem["amount"] = amount;
+        granted["gem_bought"].append(gem);
+        return true;
+    }
+    if (type != "coins" && type != "currency1" && type != "currency3" && type != "spins")
+        return false;  // nothing of that kind can be held, so nothing of it is said to be granted
+    player[type] = player.get(type, 0).asInt64() + amount;
+    granted[type + "_bought"] = granted.get(type + "_bought", 0).asInt64() + amount;
+    return true;
+}
+
+// One weighted choice of a variable bucket, drawn from the transaction's own sequence so a
+// chest's content is decided here and the same transaction always draws the same.
+const Json::Value* DrawChoice(const Json::Value& choices, uint64_t& state)
+{
+    double total = 0;
+    for (const Json::Value& choice : choices)
+        if (choice.isObject() && choice.get("weight", 0).isNumeric())
+            total += std::max(0.0, choice.get("weight", 0).asDouble());
+    if (!(total > 0))
+        return nullptr;
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    double pick = static_cast<double>(state >> 11) / 9007199254740992.0 * total;
+    for (const Json::Value& choice : choices) {
+        if (!choice.isObject() || !choice.get("weight", 0).isNumeric())
+            continue;
+        pick -= std::max(0.0, choice.get("weight", 0).asDouble());
+        if (pick < 0)
+            return &choice;
+    }
+    return nullptr;
+}
+
+// A catalogue entry bought with a currency: the price is taken and the rewards granted together,
+// once per transaction (a retried request is answered what the first one granted).
+ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
+{
+    const std::string transaction = r.Value("transactionId");
+    if (transaction.empty() || transaction.size() > 128)
+        return ServerReply::Error(101);
+    std::string currency;
+    Json::Int64 price = 0;
+    Json::Value reply = r.Success();
+    if (!CurrencyPrice(entry, currency, price)) {
+        reply["status"] = "failed";
+        reply["reason"] = "Invalid Currency";
+        return r.Reply(reply);
+    }
+    bool poor = false;
+    Json::Value granted(Json::objectValue);
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        if (!p["currencyPurchases"].isObject())
+            p["currencyPurchases"] = Json::objectValue;
+        if (p["currencyPurchases"].isMember(transaction)) {
+            granted = p["currencyPurchases"][transaction];
+            return;
+        }
+        if (p.get(currency, 0).asInt64() < price) {
+            poor = true;
+            return;
+        }
+        p[currency] = p.get(currency, 0).asInt64() - price;
+        GrantProductRewards(p, entry, transaction, granted);
+        p["currencyPurchases"][transaction] = granted;
+    });
+    if (poor) {
+        reply["status"] = "failed";
+        reply["reason"] = "Insufficient balance";
+        return r.Reply(reply);
+    }
+    reply["status"] = "successfull";
+    CopyWallet(player, reply["wallet"]);
+    reply["wallet"]["spins"] = player.get("spins", 0);
+    CopyInventory(player, reply);
+    reply["rewards"] = granted;
+    return r.Reply(reply);
+}
+
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
     if (r.Value("requestType") == "tournamentClaim")
@@ -239,9 +373,12 @@ ServerReply PurchaseCurrency(LocalRequest& r)
     const Json::Value entry = FindSku(r.game.ReadData("products.json"), r.Value("sku"));
     if (entry.isObject() && IsFreeSku(entry))
         return PurchaseFreeProduct(r, entry);
-    const Json::Value player = r.game.GetPlayer(r.playerId);
+    if (entry.isObject())
+        return PurchaseCatalogueProduct(r, entry);
+    // No product of the catalogue has that sku: nothing is charged and nothing granted.
     Json::Value reply = r.Success();
-    CopyWallet(player, reply);
+    reply["status"] = "failed";
+    reply["reason"] = "Invalid product";
     return r.Reply(reply);
 }
 
@@ -280,6 +417,32 @@ ServerReply TrackAd(LocalRequest& r)
 }
 
 } // namespace
+
+void GrantProductRewards(Json::Value& player, const Json::Value& entry, const std::string& transaction,
+                         Json::Value& granted)
+{
+    if (!entry.isObject())
+        return;
+    const Json::Value& rewards = entry["rewards"];
+    if (!rewards.isObject()) {
+        GrantRewardEntry(player, entry, granted);
+        return;
+    }
+    for (const Json::Value& reward : rewards["guaranteed"])
+        GrantRewardEntry(player, reward, granted);
+    uint64_t state = 1469598103934665603ULL;
+    for (const char c : transaction)
+        state = (state ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    for (const Json::Value& bucket : rewards["variable"]) {
+        if (!bucket.isObject())
+            continue;
+        const Json::Value& count = bucket.get("drawCount", 1);
+        const Json::Int64 draws = count.isInt64() ? std::clamp<Json::Int64>(count.asInt64(), 0, 16) : 0;
+        for (Json::Int64 i = 0; i < draws; ++i)
+            if (const Json::Value* choice = DrawChoice(bucket["choices"], state))
+                GrantRewardEntry(player, *choice, granted);
+    }
+}
 
 const std::vector<LocalRoute>& StoreRoutes()
 {

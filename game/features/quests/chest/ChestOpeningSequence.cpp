@@ -1,6 +1,47 @@
 #include "game/features/quests/chest/ChestOpeningSequence.h"
 
+#include <algorithm>
+
 namespace Tavo {
+
+std::vector<ChestRewardPoint> ChestRewardTargets(size_t count, const ChestRewardGeometry& g, float rowY)
+{
+    std::vector<ChestRewardPoint> points;
+    if (count == 0)
+        return points;
+    const size_t first = count == 5 || count == 6 ? 3 : 4;
+    const float gap = g.panelHeight / 10.0f;
+    float y = count <= first ? rowY - g.itemHeight / 2.0f : rowY;
+    const size_t k = std::min(first, count);
+    float spacing = std::max(0.0f, (g.panelWidth - static_cast<float>(k) * g.itemWidth) / static_cast<float>(k + 1));
+    float cursor = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i == first) {
+            const size_t k2 = count - first;
+            spacing = (g.panelWidth - static_cast<float>(k2) * g.itemWidth) / static_cast<float>(k2 + 1);
+            y -= gap + g.itemHeight;
+            cursor = 0;
+        }
+        const float x = cursor + spacing;
+        points.push_back({g.panelX + x, y});
+        cursor = x + g.itemWidth;
+    }
+    return points;
+}
+
+ChestRewardRows ChestRewardRowBaselines(const ChestRewardGeometry& g, bool hasCurrencies, bool hasGems)
+{
+    const float centre = g.panelY + 0.5f * g.panelHeight;
+    ChestRewardRows rows;
+    rows.currencyY = hasGems ? g.panelY + 0.8f * g.panelHeight : centre;
+    rows.gemY = hasCurrencies ? rows.currencyY - 0.4f * g.panelHeight : centre;
+    return rows;
+}
+
+std::string ChestPictureFrame(const std::string& assetType, const std::string& tier)
+{
+    return "Scene_ChestReward/" + assetType + "0" + tier + (assetType == "Chest" ? "_Box.png" : "_Base.png");
+}
 
 void ChestOpeningSequence::PlayWaited(ChestTimeline timeline, const char* name)
 {

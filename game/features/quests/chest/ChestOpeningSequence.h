@@ -10,8 +10,10 @@
 //
 // A state that waits for an animation's end moves on at once when the layout lacks it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Tavo {
 
@@ -39,6 +41,30 @@ struct ChestSequenceSetup {
     bool hasCurrencyItems = false;
     bool hasGemItems = false;
 };
+
+// Where the revealed rewards come to rest inside the rewards panel. A group of up to four (three
+// when it holds five or six) is one row lowered by half an item; more start a second row one item
+// and a tenth of the panel lower, which takes all the rest (its spacing may go negative, so a
+// crowded row overlaps rather than leaving the panel).
+struct ChestRewardPoint {
+    float x = 0;
+    float y = 0;
+};
+struct ChestRewardGeometry {
+    float panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0;
+    float itemWidth = 0, itemHeight = 0;
+};
+std::vector<ChestRewardPoint> ChestRewardTargets(size_t count, const ChestRewardGeometry& geometry, float rowY);
+// The rows' baselines: a group alone sits at mid-height; with both, the currencies at 0.8 of the
+// panel and the rare gems 0.4 of the panel below them.
+struct ChestRewardRows {
+    float currencyY = 0;
+    float gemY = 0;
+};
+ChestRewardRows ChestRewardRowBaselines(const ChestRewardGeometry& geometry, bool hasCurrencies, bool hasGems);
+// The chest's picture: "Scene_ChestReward/<asset>0<tier>_Box.png" for the asset type "Chest",
+// "..._Base.png" for any other.
+std::string ChestPictureFrame(const std::string& assetType, const std::string& tier);
 
 class ChestOpeningSequence {
 public:

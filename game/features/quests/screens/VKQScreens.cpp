@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "engine/2d/ParticleSystemQuad.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -998,9 +1000,29 @@ void CLVKQIcon::OnTap()
 
 void CSChestOpening::LoadMembers()
 {
-    m_tapText = VKQChild<cocos2d::ui::Text>(this, "Text_TapTo");
-    m_rewards = VKQChild<cocos2d::ui::Text>(this, "Text_Rewards");
+    m_tapText = VKQChild<cocos2d::ui::Text>(this, "TapText");
+    m_tourName = VKQChild<cocos2d::ui::Text>(this, "Text_TournamentName");
+    m_tourPosition = VKQChild<cocos2d::ui::Text>(this, "Text_Position");
+    m_tourOthers = VKQChild<cocos2d::ui::Text>(this, "Text_OtherPlayers");
+    m_chestImage = VKQChild<cocos2d::ui::ImageView>(this, "Chest_Container");
     m_chest = getChildByName("Chest");
+    m_spawn = getChildByName("RewardSpawnPosition");
+    m_rewardsPanel = getChildByName("RewardsPanel");
+    m_gemTemplate = getChildByName("DummyGemReward");
+    m_currencyTemplate = getChildByName("DummyCurrencyReward");
+    m_particles.clear();
+    for (const char* name : {"Particle_1", "Particle_2", "ParticleChestOpen"})
+        if (cocos2d::Node* node = getChildByName(name)) {
+            if (auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(node))
+                particles->stopSystem();
+            m_particles.push_back(node);
+        }
+    for (cocos2d::Node* dummy : {m_gemTemplate, m_currencyTemplate})
+        if (dummy)
+            dummy->setVisible(false);
+    // The chest stands on the tap text.
+    if (m_chest && m_tapText)
+        m_chest->setPositionY(m_tapText->getPositionY() + m_tapText->getContentSize().height);
     for (const char* name : {"Chest_Container", "Panel_ChestReward"})
         if (auto* tap = VKQChild<cocos2d::ui::Widget>(this, name)) {
             tap->setTouchEnabled(true);
@@ -1008,31 +1030,159 @@ void CSChestOpening::LoadMembers()
         }
 }
 
+void CSChestOpening::ClearRewards()
+{
+    for (auto* items : {&m_currencyItems, &m_gemItems}) {
+        for (cocos2d::ui::Widget* item : *items)
+            item->removeFromParent();
+        items->clear();
+    }
+    m_fly = std::make_unique<UIItemFlyController>();
+}
+
+void CSChestOpening::InitRewards(const std::vector<ChestRewardShown>& rewards)
+{
+    CocosView* view = GetOwnerView();
+    for (const ChestRewardShown& reward : rewards) {
+        if (reward.type.empty() || (reward.type == "gem" && reward.gemName.empty()))
+            continue;
+        const bool gem = reward.type == "gem";
+        cocos2d::Node* node = view ? CocosSceneUtils::CreateNode(gem ? "Common/Layer_RareGemReward.csb"
+                                                                     : "Common/Layer_CurrencyReward.csb",
+                                                                 view)
+                                   : nullptr;
+        auto* widget = dynamic_cast<cocos2d::ui::Widget*>(node);
+        if (!widget)
+            continue;
+        // Items fly from the spawn point by their middle.
+        widget->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+        addChild(widget, 10);
+        widget->setVisible(false);
+        if (auto* item = dynamic_cast<GemRewardUIItem*>(widget)) {
+            item->SetReward(reward.gemName, static_cast<int32_t>(std::min<uint64_t>(reward.amount, INT32_MAX)), false);
+            m_gemItems.push_back(widget);
+        } else if (auto* currency = dynamic_cast<CurrencyRewardUIItem*>(widget)) {
+            currency->SetReward(reward.type, reward.amount, reward.amount);
+            currency->PlayAnimation(1);
+            m_currencyItems.push_back(widget);
+        }
+    }
+}
+
+namespace {
+
+ChestRewardGeometry ChestGeometry(const cocos2d::Node* panel, const cocos2d::Node* itemTemplate)
+{
+    ChestRewardGeometry g;
+    if (panel) {
+        g.panelX = panel->getPositionX();
+        g.panelY = panel->getPositionY();
+        g.panelWidth = panel->getContentSize().width * panel->getScaleX();
+        g.panelHeight = panel->getContentSize().height * panel->getScaleY();
+    }
+    if (itemTemplate) {
+        g.itemWidth = itemTemplate->getContentSize().width * itemTemplate->getScaleX();
+        g.itemHeight = itemTemplate->getContentSize().height * itemTemplate->getScaleY();
+    }
+    return g;
+}
+
+}  // namespace
+
 void CSChestOpening::AttachToScene()
 {
     ChestSequenceSetup setup;
-    m_items.clear();
+    std::vector<ChestRewardShown> rewards;
     CocosView* view = GetOwnerView();
+    std::string assetType = "Chest";
     if (auto* data = view ? dynamic_cast<VKQChestViewData*>(view->userData.get()) : nullptr) {
         setup = data->setup;
-        m_items = data->items;
+        rewards = data->items;
     } else if (auto* bought = view ? dynamic_cast<PurchaseViewData*>(view->userData.get()) : nullptr) {
-        // The store's reward flow: what the server granted for the claimed chest.
+        // The store's reward flow: what the server granted for the bought or claimed chest.
         if (PurchaseInfo* purchase = bought->purchase) {
             if (ProductInfo* product = purchase->GetProduct()) {
                 setup.tier = product->GetTier();
                 setup.freeProduct = product->IsFree();
+                assetType = product->GetAssetType();
             }
-            for (const RewardElementPostPurchase* reward : purchase->GetRewards())
-                if (reward)
-                    m_items.push_back(reward->GetType() + " " + std::to_string(reward->GetAmount()));
+            const VKQScreenServices& services = GetVKQScreenServices();
+            if (!purchase->GetFeatureId().empty() && services.tournamentHeader) {
+                const ChestTournamentHeader header = services.tournamentHeader(purchase->GetFeatureId());
+                setup.hasTournament = header.found;
+                if (header.found)
+                    ShowTournamentHeader(header);
+            }
+            for (const RewardElementPostPurchase* reward : purchase->GetRewards()) {
+                if (!reward)
+                    continue;
+                const auto* gem = dynamic_cast<const GemRewardElementPostPurchase*>(reward);
+                if (reward->GetType() == "gem" && !gem)
+                    continue;
+                rewards.push_back({reward->GetType(), reward->GetAmount(), gem ? gem->GetGemName() : std::string()});
+            }
         }
     }
-    setup.hasCurrencyItems = setup.hasCurrencyItems || !m_items.empty();
-    if (m_rewards)
-        m_rewards->setVisible(false);
+    ClearRewards();
+    InitRewards(rewards);
+    setup.hasCurrencyItems = !m_currencyItems.empty();
+    setup.hasGemItems = !m_gemItems.empty();
+    m_chestFrame = ChestPictureFrame(assetType, setup.tier.empty() ? "1" : setup.tier);
+    if (m_chestImage && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(m_chestFrame))
+        m_chestImage->loadTexture(m_chestFrame, cocos2d::ui::Widget::TextureResType::PLIST);
+    m_rows = ChestRewardRowBaselines(ChestGeometry(m_rewardsPanel, m_currencyTemplate), setup.hasCurrencyItems,
+                                     setup.hasGemItems);
     m_sequence = std::make_unique<ChestOpeningSequence>(*this, setup);
     m_sequence->GoToState(ChestOpeningSequence::kStart);
+    schedule([this](float dt) { UpdateFlyingRewards(dt); }, "ChestRewardsFlight");
+    PostSound("Play_chest_background_loop");
+}
+
+std::string ChestBeatenPlayersText(int standing, int leaderboardSize)
+{
+    if (leaderboardSize == standing)
+        return std::string();
+    const int beaten = leaderboardSize - standing;
+    return beaten >= 2 ? "YOU'VE BEATEN " + std::to_string(beaten) + " OTHER PLAYERS" : "YOU'VE BEATEN 1 OTHER PLAYER";
+}
+
+void CSChestOpening::ShowTournamentHeader(const ChestTournamentHeader& header)
+{
+    if (m_tourName)
+        m_tourName->setString(header.name);
+    // Without the player's progress the standing texts stay as laid out.
+    if (!header.hasProgress)
+        return;
+    if (m_tourPosition)
+        m_tourPosition->setString(std::to_string(header.standing));
+    if (m_tourOthers)
+        m_tourOthers->setString(ChestBeatenPlayersText(header.standing, header.leaderboardSize));
+}
+
+void CSChestOpening::DetachFromScene()
+{
+    for (cocos2d::Node* node : m_particles)
+        if (auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(node))
+            particles->stopSystem();
+    unschedule("ChestRewardsFlight");
+}
+
+void CSChestOpening::UpdateFlyingRewards(float dt)
+{
+    // Nothing moves before the reveal.
+    if (m_sequence && m_sequence->AreRewardsFlying())
+        m_fly->Update(dt);
+}
+
+void CSChestOpening::OnRewardReachedPosition(cocos2d::ui::Widget* item)
+{
+    // A short bounce: down to 0.7 and back to 1.2, where the item rests.
+    const UIItemFlyController::Point here{item->getPositionX(), item->getPositionY()};
+    m_fly->AddItem(item, here, here,
+                  [this, here](cocos2d::ui::Widget* settled) {
+                      m_fly->AddItem(settled, here, here, nullptr, 0.7f, 1.2f, 0.1f, 0.0f);
+                  },
+                  1.2f, 0.7f, 0.1f, 0.0f);
 }
 
 void CSChestOpening::OnTapped()
@@ -1070,15 +1220,33 @@ void CSChestOpening::ShowChestNode()
         m_chest->setVisible(true);
 }
 
-void CSChestOpening::SetupRewards(bool gemRow, float)
+void CSChestOpening::StartParticles(const std::string& name)
 {
-    if (gemRow || !m_rewards)
-        return;
-    std::string text;
-    for (const std::string& item : m_items)
-        text += (text.empty() ? "" : "\n") + item;
-    m_rewards->setString(text);
-    m_rewards->setVisible(true);
+    for (cocos2d::Node* node : m_particles)
+        if (node->getName() == name) {
+            node->setVisible(true);
+            if (auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(node))
+                particles->resetSystem();
+        }
+}
+
+void CSChestOpening::SetupRewards(bool gemRow, float firstDelay)
+{
+    const std::vector<cocos2d::ui::Widget*>& items = gemRow ? m_gemItems : m_currencyItems;
+    const ChestRewardGeometry geometry = ChestGeometry(m_rewardsPanel, gemRow ? m_gemTemplate : m_currencyTemplate);
+    const std::vector<ChestRewardPoint> targets =
+        ChestRewardTargets(items.size(), geometry, gemRow ? m_rows.gemY : m_rows.currencyY);
+    const UIItemFlyController::Point spawn{m_spawn ? m_spawn->getPositionX() : 0.0f,
+                                           m_spawn ? m_spawn->getPositionY() : 0.0f};
+    float delay = firstDelay;
+    for (size_t i = 0; i < items.size() && i < targets.size(); ++i) {
+        // The targets are the items' left edges; the items fly by their middles.
+        const UIItemFlyController::Point target{targets[i].x + geometry.itemWidth / 2.0f,
+                                                targets[i].y + geometry.itemHeight / 2.0f};
+        m_fly->AddItem(items[i], spawn, target, [this](cocos2d::ui::Widget* item) { OnRewardReachedPosition(item); },
+                      0.0f, 1.2f, 0.3f, delay);
+        delay += 0.1f;
+    }
 }
 
 void CSChestOpening::ClosePopup()

@@ -19,6 +19,7 @@
 #include "game/features/quests/chest/ChestOpeningSequence.h"
 #include "game/features/quests/screens/VKQMascot.h"
 #include "game/features/quests/replay/VKQBoardPlayer.h"
+#include "game/ingame/effects/UIItemFlyController.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
@@ -45,6 +46,18 @@ inline constexpr const char* kScene = "VKQScene";
 inline constexpr const char* kChest = "ChestOpeningSequence";
 }  // namespace VKQViews
 
+// A tournament chest's header: the tournament's name and, once the player's progress in it is
+// known, the final standing and the size of its list. Not found: the chest is no tournament's.
+struct ChestTournamentHeader {
+    bool found = false;
+    std::string name;
+    bool hasProgress = false;
+    int standing = 0;
+    int leaderboardSize = 0;
+};
+// "YOU'VE BEATEN %d OTHER PLAYERS" (one: "... 1 OTHER PLAYER"); empty at the list's bottom.
+std::string ChestBeatenPlayersText(int standing, int leaderboardSize);
+
 struct VKQScreenServices {
     std::function<VKQController*()> controller;
     // Claims a page's chest through the store; the store's reward flow shows the chest popup.
@@ -65,6 +78,9 @@ struct VKQScreenServices {
     // The tutorial's introduction to the board is still to be seen: the quest icon then shows
     // the popup "VKQFTUE" instead of the board (none: the board at once).
     std::function<bool()> questIntroNeeded;
+    // The tournament a chest's purchase names (its feature id), for the chest popup's header.
+    Tavo::Seam<ChestTournamentHeader(const std::string& tournamentId)> tournamentHeader{
+        "VKQScreenServices::tournamentHeader"};
 };
 VKQScreenServices& GetVKQScreenServices();
 void RegisterVKQScreenReaders();
@@ -73,11 +89,18 @@ void RegisterVKQScreenReaders();
 // task can never grant currency or start a purchase.
 bool IsVKQTaskCommandAllowed(const std::string& command);
 
-// What the chest popup shows: the items the server granted, as "<type> <amount>" lines.
+// One reward a chest shows: a currency key ("coins", "currency1", ...) or "gem" with its name.
+struct ChestRewardShown {
+    std::string type;
+    uint64_t amount = 0;
+    std::string gemName;
+};
+
+// What the chest popup shows when it is not a store purchase: the rewards the server granted.
 class VKQChestViewData : public CocosViewData {
 public:
     ChestSequenceSetup setup;
-    std::vector<std::string> items;
+    std::vector<ChestRewardShown> items;
 };
 
 // One page of the column: the anchors of its three or four task panels and of its chest.
@@ -303,7 +326,9 @@ private:
     std::string m_lastMessage;
 };
 
-// The chest popup: its taps drive the opening sequence; the items are the server's answer.
+// The chest popup: its taps drive the opening sequence; the reward items are what the server
+// granted. From the reveal on they fly out of the chest to their rows, currencies above and rare
+// gems below; the chest's picture is chosen by the product's asset type and tier.
 class CSChestOpening : public cocos2d::ui::Widget,
                        public ICocosViewLifeCycle,
                        public IChestSequenceView {
@@ -311,6 +336,7 @@ public:
     static CSChestOpening* create() { return CreateScreenNode<CSChestOpening>(); }
     void LoadMembers() override;
     void AttachToScene() override;
+    void DetachFromScene() override;
 
     ChestOpeningSequence* GetSequence() { return m_sequence.get(); }
     void OnTapped();
@@ -319,20 +345,43 @@ public:
     void PostSound(const std::string& event) override;
     void SetTapText(const std::string& text) override;
     void ShowChestNode() override;
-    void StartParticles(const std::string&) override {}
+    void StartParticles(const std::string& name) override;
     void SetupRewards(bool gemRow, float firstDelay) override;
     void ClosePopup() override;
+
+    const std::vector<cocos2d::ui::Widget*>& GetCurrencyItems() const { return m_currencyItems; }
+    const std::vector<cocos2d::ui::Widget*>& GetGemItems() const { return m_gemItems; }
+    // The chest picture's frame name, chosen from the product ("" without a product).
+    const std::string& GetChestFrame() const { return m_chestFrame; }
 
 private:
     friend CSChestOpening* CreateScreenNode<CSChestOpening>();
     CSChestOpening() = default;
     void OnAnimationEnded(const std::string& name);
+    void InitRewards(const std::vector<ChestRewardShown>& rewards);
+    void ClearRewards();
+    void OnRewardReachedPosition(cocos2d::ui::Widget* item);
+    void UpdateFlyingRewards(float dt);
 
     std::unique_ptr<ChestOpeningSequence> m_sequence;
-    std::vector<std::string> m_items;
+    void ShowTournamentHeader(const ChestTournamentHeader& header);
+
     cocos2d::ui::Text* m_tapText = nullptr;
-    cocos2d::ui::Text* m_rewards = nullptr;
+    cocos2d::ui::Text* m_tourName = nullptr;
+    cocos2d::ui::Text* m_tourPosition = nullptr;
+    cocos2d::ui::Text* m_tourOthers = nullptr;
+    cocos2d::ui::ImageView* m_chestImage = nullptr;
     cocos2d::Node* m_chest = nullptr;
+    cocos2d::Node* m_spawn = nullptr;
+    cocos2d::Node* m_rewardsPanel = nullptr;
+    cocos2d::Node* m_gemTemplate = nullptr;
+    cocos2d::Node* m_currencyTemplate = nullptr;
+    std::vector<cocos2d::Node*> m_particles;
+    std::vector<cocos2d::ui::Widget*> m_currencyItems;
+    std::vector<cocos2d::ui::Widget*> m_gemItems;
+    ChestRewardRows m_rows;
+    std::string m_chestFrame;
+    std::unique_ptr<UIItemFlyController> m_fly = std::make_unique<UIItemFlyController>();
 };
 
 }  // namespace Tavo

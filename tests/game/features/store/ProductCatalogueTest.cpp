@@ -84,7 +84,8 @@ TEST(ProductCatalogue, ParsesTypesLimitedTimeGroupAndLookups)
 
     // A key is a sku, dots and all, or a store product id ending in the sku.
     const std::pair<const char*, const char*> keys[] = {
-        {"org.example.game.coins.c2", "c2"}, {"c2", "c2"}, {"spins.pack5", "spins.pack5"}, {"pack5", ""}, {"c9", ""}};
+        {"org.example.game.coins.c2", "c2"}, {"c2", "c2"}, {"spins.pack5", "spins.pack5"},
+        {"org.example.game.spins.spins.pack5", "spins.pack5"}, {"pack5", ""}, {"c9", ""}, {"c2.", ""}, {".", ""}};
     for (const auto& [key, sku] : keys) {
         const Tavo::ProductInfo* found = catalogue.FindProduct(key);
         EXPECT_EQ(found ? found->GetSku() : std::string(), sku) << key;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "engine/ui/Button.h"
@@ -48,7 +49,7 @@ protected:
             claims.push_back(quest + "," + std::to_string(page));
             auto data = std::make_shared<Tavo::VKQChestViewData>();
             data->setup.tier = "2";
-            data->items = {"coins 100"};
+            data->items = {{"coins", 100, ""}, {"gem", 2, "vozevor"}};
             CocosSceneManager::GetInstance()->ShowPopup(Tavo::VKQViews::kChest, data);
         };
     }
@@ -182,7 +183,20 @@ TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
     EXPECT_EQ(chest->GetSequence()->GetState(), Tavo::ChestOpeningSequence::kChestIdle);
     TapCentre(Find<cocos2d::ui::Widget>(Tavo::VKQViews::kChest, "Chest_Container"));
     EXPECT_EQ(chest->GetSequence()->GetState(), Tavo::ChestOpeningSequence::kWaitClose);
-    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::VKQViews::kChest, "Text_Rewards")->getString(), "coins 100");
+    // The reveal flies one item per reward out of the chest: the coins in the upper row, the rare
+    // gem below it, each resting at 1.2 once it has bounced.
+    ASSERT_EQ(chest->GetCurrencyItems().size(), 1u);
+    ASSERT_EQ(chest->GetGemItems().size(), 1u);
+    auto* coins = dynamic_cast<Tavo::CurrencyRewardUIItem*>(chest->GetCurrencyItems()[0]);
+    auto* gem = dynamic_cast<Tavo::GemRewardUIItem*>(chest->GetGemItems()[0]);
+    ASSERT_TRUE(coins && gem);
+    const float spawnY = Find<cocos2d::Node>(Tavo::VKQViews::kChest, "RewardSpawnPosition")->getPositionY();
+    ASSERT_TRUE(FramesUntil([&] { return gem->isVisible() && gem->getScale() == 1.2f && coins->getScale() == 1.2f; }));
+    EXPECT_EQ(coins->GetAmountText(), "100");
+    EXPECT_EQ(gem->GetCountText(), "2");
+    EXPECT_GT(coins->getPositionY(), gem->getPositionY());
+    EXPECT_GT(gem->getPositionY(), spawnY);
+    EXPECT_EQ(chest->GetChestFrame(), "Scene_ChestReward/Chest02_Box.png");
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "chest_Tier02_opening"), sounds.end());
     TapCentre(Find<cocos2d::ui::Widget>(Tavo::VKQViews::kChest, "Panel_ChestReward"));
     ASSERT_TRUE(FramesUntil([&] { return !scene->GetPlayer()->IsPlaying(); }));
@@ -449,6 +463,15 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     TapCentre(FindChildAs<cocos2d::ui::Button>(button, "VantrellianButton"));
     EXPECT_EQ(scene->GetCurrentPage(), 0);
     EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+}
+
+TEST(ChestTournamentHeader, SaysHowManyOtherPlayersWereBeaten)
+{
+    const std::tuple<int, int, const char*> cases[] = {
+        {50, 50, ""}, {49, 50, "YOU'VE BEATEN 1 OTHER PLAYER"}, {5, 10, "YOU'VE BEATEN 5 OTHER PLAYERS"},
+        {10, 8, "YOU'VE BEATEN 1 OTHER PLAYER"}};
+    for (const auto& [standing, size, text] : cases)
+        EXPECT_EQ(Tavo::ChestBeatenPlayersText(standing, size), text) << standing << "/" << size;
 }
 
 }  // namespace quest_screens_gl_test
