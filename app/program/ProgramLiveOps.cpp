@@ -73,6 +73,7 @@ ProgramLiveOps::~ProgramLiveOps()
     menu.startOfferwallFetch = nullptr;
     FeatureServices& features = GetFeatureServices();
     features.wasAppUpdated = nullptr;
+    features.isOfferwallEnabled = nullptr;
     if (!mParts.withAds)
         features.isFreeCoinsOfferReady = nullptr;
     SetMosselHost({});
@@ -114,6 +115,9 @@ void ProgramLiveOps::InstallMenuHooks()
     // Without the ads SDKs no rewarded ad loads, so the free-coins offer is never ready.
     if (!mParts.withAds)
         features.isFreeCoinsOfferReady = [] { return false; };
+    // No ad network of this platform has an offerwall to open, so the store shows no offerwall
+    // row and the out-of-currency popup no EARN NOW, whatever the server's switch says.
+    features.isOfferwallEnabled = [] { return false; };
 }
 
 void ProgramLiveOps::InstallCreativeHost()
