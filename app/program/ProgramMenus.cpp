@@ -196,6 +196,11 @@ void ProgramMenus::Install()
     // A forced update the server answered stays on the main menu: closed, it shows again, so
     // the player cannot play on this client.
     GetMainMenuServices().isForcedUpdatePending = [this] { return mApp.IsForcedUpdate(); };
+    // The content downloader installs while the menu is in front, and the menu tells of content
+    // a restart installed.
+    GetMainMenuServices().setDownloaderMenuOnTop = [this](bool onTop) { mApp.SetContentMenuOnTop(onTop); };
+    GetMainMenuServices().takeDownloadCompleted = [this] { return mApp.TakeContentInstalledNotice(); };
+    GetMainMenuServices().showDownloadSuccess = [this] { mApp.ShowContentDownloadSuccess(); };
     GetMainMenuServices().showForcedUpdate = [this] {
         UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp.GetForcedUpdateMessage()),
                                                            mApp.GetForcedUpdateUrl());
