@@ -51,6 +51,9 @@ ProgramMenus::~ProgramMenus()
     GetFeatureServices() = FeatureServices();
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
+    // The main menu's view may unload after this, at the program's end: no downloader is left to
+    // tell that it went.
+    GetMainMenuServices().setDownloaderMenuOnTop = [](bool) {};
     GetGameEndServices() = GameEndServices();
     ToasterManager::ResetInstance();
 }
