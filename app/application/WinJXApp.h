@@ -217,6 +217,15 @@ public:
     int32_t GetContentState() const;
     int32_t GetContentPercent() const;
     void ClearFailedContentState();
+    // The main menu tells whether it is in front (no popup over it): content that needs no
+    // restart installs only then.
+    void SetContentMenuOnTop(bool onTop);
+    // True once, when the main menu shows after content was installed with a restart.
+    bool TakeContentInstalledNotice();
+    void ShowContentDownloadSuccess();
+    // A new client configuration is on its way: the content groups asked for so far are dropped,
+    // and the trackers hand over the new catalogue's.
+    void ClearQueuedContentRequests();
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.

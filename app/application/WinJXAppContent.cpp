@@ -73,6 +73,8 @@ struct AppContent {
     // Last: it goes first, before the trackers it refreshes.
     std::unique_ptr<Content::KruspContentDownloaderLogic> downloader;
     bool installAllowed = false;
+    // The main menu is in front; until it says otherwise, the game state alone decides.
+    bool menuOnTop = true;
 };
 
 namespace {
@@ -425,24 +427,48 @@ void WinJXApp::UpdateContent()
     if (!mContent)
         return;
     mContent->downloader->UpdateTasks();
-    const bool allowed = GetGameState() == kStateMainMenu;
-    if (allowed != mContent->installAllowed) {
-        mContent->installAllowed = allowed;
-        mContent->downloader->SetInstallAllowed(allowed);
-        // Content that needs a restart is offered each time the main menu appears.
-        if (allowed && mContent->downloader->IsRestartPending())
+    const bool inMenu = GetGameState() == kStateMainMenu;
+    if (inMenu != mContent->installAllowed) {
+        mContent->installAllowed = inMenu;
+        // Content that needs a restart is offered each time the main menu appears (its popup
+        // then stands over the menu, which does not offer it again).
+        if (inMenu && mContent->downloader->IsRestartPending())
             mContent->downloader->ShowRestartPopup();
     }
-    // Content installed with a restart: the main menu tells the player once it shows again.
-    if (allowed && !IsContentReloading() && mServices.screens && mContent->downloader->TakeRestartInstallFlag()) {
-        const ContentDownloadSuccessDialog dialog;
-        GenericPopupInfo popup;
-        popup.title = dialog.Title();
-        popup.message = dialog.Message();
-        popup.positiveText = dialog.PositiveLabel();
-        popup.positiveId = NotificationDialog::kPositive;
-        mServices.screens->ShowGenericPopup(popup);
-    }
+    const bool allowed = inMenu && mContent->menuOnTop;
+    if (allowed != mContent->downloader->IsInstallAllowed())
+        mContent->downloader->SetInstallAllowed(allowed);
+}
+
+void WinJXApp::SetContentMenuOnTop(bool onTop)
+{
+    if (mContent)
+        mContent->menuOnTop = onTop;
+}
+
+bool WinJXApp::TakeContentInstalledNotice()
+{
+    return mContent && GetGameState() == kStateMainMenu && !IsContentReloading() &&
+           mContent->downloader->TakeRestartInstallFlag();
+}
+
+void WinJXApp::ShowContentDownloadSuccess()
+{
+    if (!mServices.screens)
+        return;
+    const ContentDownloadSuccessDialog dialog;
+    GenericPopupInfo popup;
+    popup.title = dialog.Title();
+    popup.message = dialog.Message();
+    popup.positiveText = dialog.PositiveLabel();
+    popup.positiveId = NotificationDialog::kPositive;
+    mServices.screens->ShowGenericPopup(popup);
+}
+
+void WinJXApp::ClearQueuedContentRequests()
+{
+    if (mContent)
+        mContent->downloader->ClearGroupPriorities();
 }
 
 } // namespace Tavo

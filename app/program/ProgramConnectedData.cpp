@@ -291,6 +291,12 @@ public:
             app->PlaceAmongOfflineOpponents(*player);
     }
     void RunWeeklyStep() override { ReplaceWithOfflineOpponents(); }
+    // Each launch sequence fetches a new configuration, whose catalogue names the content groups.
+    void ClearQueuedContentRequests() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->ClearQueuedContentRequests();
+    }
     void ResetUserReportHighScore() override
     {
         if (player != nullptr)

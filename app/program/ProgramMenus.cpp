@@ -51,6 +51,9 @@ ProgramMenus::~ProgramMenus()
     GetFeatureServices() = FeatureServices();
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
+    // The main menu's view may unload after this, at the program's end: no downloader is left to
+    // tell that it went.
+    GetMainMenuServices().setDownloaderMenuOnTop = [](bool) {};
     GetGameEndServices() = GameEndServices();
     ToasterManager::ResetInstance();
 }
@@ -196,6 +199,11 @@ void ProgramMenus::Install()
     // A forced update the server answered stays on the main menu: closed, it shows again, so
     // the player cannot play on this client.
     GetMainMenuServices().isForcedUpdatePending = [this] { return mApp.IsForcedUpdate(); };
+    // The content downloader installs while the menu is in front, and the menu tells of content
+    // a restart installed.
+    GetMainMenuServices().setDownloaderMenuOnTop = [this](bool onTop) { mApp.SetContentMenuOnTop(onTop); };
+    GetMainMenuServices().takeDownloadCompleted = [this] { return mApp.TakeContentInstalledNotice(); };
+    GetMainMenuServices().showDownloadSuccess = [this] { mApp.ShowContentDownloadSuccess(); };
     GetMainMenuServices().showForcedUpdate = [this] {
         UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp.GetForcedUpdateMessage()),
                                                            mApp.GetForcedUpdateUrl());

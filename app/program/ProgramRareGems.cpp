@@ -144,14 +144,22 @@ const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id)
 
 void ProgramRareGems::LoadDynamicArt(const std::string& gem, int32_t variant)
 {
-    if (mRecords)
+    // A shipped gem's art is in the bundle; a downloaded one's comes with its content, which the
+    // application's content tracker loads once it found the gem's groups complete.
+    if (mRecords && mRecords->GetRareGemConfig(gem)) {
         mRecords->LoadArt(gem, variant);
+        return;
+    }
+    if (RareGemResourceGroups* downloaded = mApp ? mApp->GetRareGemGroups() : nullptr)
+        downloaded->LoadArt(gem, variant);
 }
 
 void ProgramRareGems::UnloadDynamicArt()
 {
     if (mRecords)
         mRecords->UnloadArt();
+    if (RareGemResourceGroups* downloaded = mApp ? mApp->GetRareGemGroups() : nullptr)
+        downloaded->UnloadArt(false);
 }
 
 IFrameworkScreen* ProgramRareGems::CreateOfferScreen(bool launchFlagA, bool launchFlagB)

@@ -185,6 +185,11 @@ void ShellScreens::InitAndRunFirstScene()
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
     services.onStartupLoadingFinished = [this] { mFinishLoading = true; };
+    // A screen that closes gives back the resource group it loaded for itself.
+    services.unloadResourceGroup = [](const std::string& group) {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            application->UnloadResourceGroup(group);
+    };
 
     int32_t width = 0, height = 0;
     if (mView)

@@ -830,46 +830,65 @@ std::string DefaultFinisherContentText()
       "ActorExit": ["exit"]}}})";
 }
 
-// The configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
-// 200,000 points, each worth 500 bonus points; its character acts once while the clock runs,
-// when the round's score has grown by 100 points, and again at the end; then its show plays and
-// the scratch-off prize follows, with the gem's own tiles and title.
-std::string ConfiguredRareGemConfigText()
+// A configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
+// 200,000 points, each worth 500 bonus points; then its show plays and the scratch-off prize
+// follows, with the gem's own tiles and title. The shipped gem's character acts once while the
+// clock runs, when the round's score has grown by 100 points, and again at the end.
+std::string ConfiguredRareGemConfigText(const std::string& name, const std::string& desc, bool character)
 {
+    const std::string upper = DefaultAssetsUpper(name);
     const std::string prizeArt = std::string(R"("prizeBack": ")") + kPrizeBackPicture + R"(", "prizeFrontNormal": ")" +
                                  kPrizeFrontNormalPicture + R"(", "prizeFrontChosen": ")" + kPrizeFrontChosenPicture +
                                  R"(", "prizeFrontJackpot": ")" + kPrizeFrontJackpotPicture + R"(", "prizeText": ")" +
                                  kPrizeTitlePicture + R"(")";
-    return std::string(R"({"harvest": {"title": "DUZORIA", "desc": "Blue flame gems fall all round long."},
+    const std::string characterText = character ? std::string(R"(
+  "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1,
+    "condition": {"type": "currentScore", "value": 100}},)"
+                                                : std::string();
+    std::string art;
+    for (const char* scale : {"2x", "3x"}) {
+        const std::string x = DefaultAssetsUpper(scale);
+        art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper + "_HARVEST_" + x +
+               "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\",\n      \"gemRotation\": \"IMAGE_" + upper +
+               "_" + x + "\", " + prizeArt + "}";
+    }
+    return R"({"harvest": {"title": ")" + upper + R"(", "desc": ")" + desc + R"("},
   "limited_time": false,
   "specialGem": {"color": "BLUE", "dropPercentStart": 20, "dropPercentEnd": 5, "dropScoreStart": 0,
     "dropScoreEnd": 200000, "bonusPoints": 500},
-  "endGamePrize": {"prestigeType": "scratch", "introPrestigeFrameTrigger": 0},
-  "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1,
-    "condition": {"type": "currentScore", "value": 100}},
+  "endGamePrize": {"prestigeType": "scratch", "introPrestigeFrameTrigger": 0},)" +
+           characterText + R"(
   "resources": {"common_art": {"prestige": ")" + kPrestigeShowAnim + R"("},
-    "2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
-      "gemRotation": "IMAGE_DUZORIA_2X", )" + prizeArt + R"(},
-    "3x": {"icon": "IMAGE_DUZORIA_HARVEST_3X", "mainImage": "IMAGE_DUZORIA_HARVEST_3X",
-      "gemRotation": "IMAGE_DUZORIA_3X", )" + prizeArt + R"(}}})";
+    )" + art + "}}";
 }
 
-// A downloadable item shipped in the default resources, in the groups the content's resource
-// groups look for: its configuration group (the file's manifest id is the group's name, which is
-// how the groups ask for it), its global group and its art groups in both art scales, each art
-// group holding one picture.
+// A downloadable item of the default resources, in the groups the content's resource groups
+// look for: its configuration group (the file's manifest id is the group's name, which is how
+// the groups ask for it), its global group and its art groups in both art scales, each art
+// group holding one picture of the gem it drops. A shipped item's groups are packed into the
+// bundle folder; a served one's are named in the bundle but packed into the local game server's
+// content tree under its remote folder, so the program has them only once it downloaded them.
 struct ContentItem {
     std::string name;
     std::string configText;
     bool rareGem = false;  // a rare gem has common and offer art as well
+    std::string served;    // the remote folder of a served item; empty: shipped
+    int colour = 5;        // the gem its art shows (colour, kind)
+    int kind = 2;
+    uint32_t backing = 0;  // the colour of the square behind that gem; 0: none
 };
 
 const std::vector<ContentItem>& DefaultContentItems()
 {
     static const std::vector<ContentItem> items = {
-        {kConfiguredRareGem, ConfiguredRareGemConfigText(), true},
+        {kConfiguredRareGem, ConfiguredRareGemConfigText(kConfiguredRareGem, "Blue flame gems fall all round long.", true),
+         true},
         {kDefaultFinisherAsset, DefaultFinisherContentText(), false},
         {kConfiguredRareGemCharacterAsset, DefaultFinisherContentText(), false},
+        // Its art is a star gem on a square of a colour no shipped picture has, so that a
+        // screenshot tells it apart.
+        {kServedRareGem, ConfiguredRareGemConfigText(kServedRareGem, "Downloaded blue flame gems fall all round.", false),
+         true, std::string("dudu/") + kServedRareGem, 3, 3, kServedRareGemArtColour},
     };
     return items;
 }
@@ -885,6 +904,10 @@ std::vector<std::string> ContentItemGroups(const ContentItem& item)
     }
     return groups;
 }
+
+// The shared group every device downloads, whatever it plays: one picture.
+constexpr const char* kServedSharedGroup = "GLOBAL_UI_2X";
+constexpr const char* kServedSharedFolder = "global_ui";
 
 // The daily challenge's groups, which the page must find before it opens: the global group and
 // the experience group of each screen-size class, each with one picture standing for its art.
@@ -911,6 +934,7 @@ const std::vector<std::string>& ContentGroupNames()
         for (const ContentItem& item : DefaultContentItems())
             for (const std::string& group : ContentItemGroups(item))
                 all.push_back(group);
+        all.push_back(kServedSharedGroup);
         return all;
     }();
     return names;
@@ -924,14 +948,35 @@ void DefaultAssetsContentItems(CatalogueBuilder& out)
         out.File(groups[0], folder + "config.json", AssetKind::Data, groups[0], "File",
                  std::vector<uint8_t>(item.configText.begin(), item.configText.end()));
         for (std::size_t i = 1; i < groups.size(); ++i) {
-            // A blue flame gem (colour 5, kind 2), the gem the configured gem drops.
-            const Canvas picture = GemArt::MakeGem(48, 5, 2);
+            Canvas picture = GemArt::MakeGem(48, item.colour, item.kind);
+            if (item.backing != 0) {
+                Canvas square(picture.width, picture.height);
+                square.Fill(item.backing);
+                for (int y = 0; y < picture.height; ++y)
+                    for (int x = 0; x < picture.width; ++x)
+                        square.Blend(x, y, picture.At(x, y), 1.0f);
+                picture = std::move(square);
+            }
             out.Picture(groups[i], folder + groups[i] + ".png", AssetKind::Texture, "IMAGE_" + groups[i], picture);
         }
     }
+    out.Picture(kServedSharedGroup, std::string("content/") + kServedSharedFolder + ".png", AssetKind::Texture,
+                std::string("IMAGE_") + kServedSharedGroup, GemArt::MakeGem(32, 1, 0));
 }
 
 }  // namespace
+
+std::string ServedGroupFolder(const std::string& group)
+{
+    if (group == kServedSharedGroup)
+        return kServedSharedFolder;
+    for (const ContentItem& item : DefaultContentItems()) {
+        const std::vector<std::string> groups = ContentItemGroups(item);
+        if (!item.served.empty() && std::find(groups.begin(), groups.end(), group) != groups.end())
+            return item.served;
+    }
+    return std::string();
+}
 
 const std::vector<std::string>& BoostArtResolutions()
 {
@@ -1208,6 +1253,8 @@ std::string MakeGroupList(const std::vector<Asset>& assets)
     out << "pool Game " << GroupNames().size() << "\n";
     for (const std::string& group : GroupNames()) {
         out << "group " << group << " Game\n";
+        if (const std::string served = ServedGroupFolder(group); !served.empty())
+            out << "served " << served << "\n";
         for (const Asset& asset : assets) {
             if (asset.group != group)
                 continue;

@@ -45,6 +45,10 @@ constexpr const char* kManifestPath = "properties/resources.rton";
 constexpr const char* kUiDataPath = "export.uidata";
 // The bundle's groups, in the order the game loads them.
 const std::vector<std::string>& GroupNames();
+// The local game server's remote folder of a group it serves as downloadable content (the packer
+// puts the group's file there as "<group>.rsg.dat" instead of into the bundle folder); empty for
+// a group shipped in the bundle folder.
+std::string ServedGroupFolder(const std::string& group);
 
 // The size of a gem cell in the generated art, in pixels.
 constexpr int kGemCellSize = 64;

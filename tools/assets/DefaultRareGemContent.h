@@ -9,6 +9,11 @@
 namespace Tavo::DefaultAssets {
 
 constexpr const char* kConfiguredRareGem = "duzoria";
+// A configured gem the local game server serves as downloadable content: the bundle names its
+// groups, but their files are only on the server (see ServedGroupFolder).
+constexpr const char* kServedRareGem = "vorelin";
+// The square behind the star gem of its art (0xAARRGGBB): a colour no shipped picture has.
+constexpr unsigned kServedRareGemArtColour = 0xFFE0208Cu;
 // The gem character its configuration links (the local server's gem-character document has it).
 constexpr const char* kConfiguredRareGemCharacter = "character-duzoria";
 // The asset ids of the local server's default finisher and of that character: their animation

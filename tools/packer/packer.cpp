@@ -1,7 +1,11 @@
-// rsb_packer --input <folder> --groups <list> --output <folder> [--bundle <name>]
+// rsb_packer --input <folder> --groups <list> --output <folder> [--bundle <name>] [--content <folder>]
 //
 // Packs files of the input folder into a resource-stream bundle (default
 // "main.rsb") and one ".rsg" file per group, written to the output folder.
+// A group marked "served" is named in the bundle's directory like any other,
+// but its file goes to the content server's tree instead of the output
+// folder, as "<content>/<remote folder>/<group>.rsg.dat": the program finds
+// it only once it has downloaded it.
 // The group list has one statement per line ('#' starts a comment):
 //
 //   pool <name> <slots> [<slot bytes>] [keep]   slot bytes 0 or absent: fitted to its groups
@@ -14,6 +18,7 @@
 //   composite <name>
 //   member <group> <art resolution> <locale>    0 means any; a locale is four letters, e.g. enUS
 //   no-file-index                               files are then found only in resident groups
+//   served <remote folder>                      the current group is downloaded, not shipped
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +40,23 @@ struct PackerState {
     uint32_t currentGroup = UINT32_MAX;
     uint32_t currentComposite = UINT32_MAX;
     std::filesystem::path input;
+    // Served groups and the remote folder each goes to.
+    std::vector<std::pair<std::string, std::string>> served;
+    std::string currentGroupName;
 };
+
+// A remote folder stays below the content tree: relative, with no empty, "." or ".." part.
+bool PackerRemoteFolder(const std::string& folder)
+{
+    if (folder.empty() || folder.front() == '/' || folder.back() == '/')
+        return false;
+    std::istringstream parts(folder);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos)
+            return false;
+    return true;
+}
 
 bool PackerReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 {
@@ -98,6 +119,7 @@ bool PackerStatement(PackerState& state, std::istringstream& line, const std::st
             return false;
         }
         state.currentGroup = state.groups[name] = state.writer.AddGroup(name, state.pools[pool]);
+        state.currentGroupName = name;
         return true;
     }
     if (verb == "file" || verb == "folder") {
@@ -184,6 +206,18 @@ bool PackerStatement(PackerState& state, std::istringstream& line, const std::st
         state.writer.AddMember(state.currentComposite, state.groups[group], resolution, PackerLocale(locale));
         return true;
     }
+    if (verb == "served") {
+        std::string folder;
+        line >> folder;
+        if (!needGroup())
+            return false;
+        if (!PackerRemoteFolder(folder)) {
+            error = "served needs a relative remote folder";
+            return false;
+        }
+        state.served.emplace_back(state.currentGroupName, folder);
+        return true;
+    }
     if (verb == "no-file-index") {
         state.writer.SetWriteFileIndex(false);
         return true;
@@ -194,7 +228,8 @@ bool PackerStatement(PackerState& state, std::istringstream& line, const std::st
 
 int PackerUsage()
 {
-    std::fprintf(stderr, "usage: rsb_packer --input <folder> --groups <list> --output <folder> [--bundle <name>]\n");
+    std::fprintf(stderr, "usage: rsb_packer --input <folder> --groups <list> --output <folder> [--bundle <name>] "
+                         "[--content <folder>]\n");
     return 2;
 }
 
@@ -202,7 +237,7 @@ int PackerUsage()
 
 int main(int argc, char** argv)
 {
-    std::string input, groups, output, bundle = "main.rsb";
+    std::string input, groups, output, bundle = "main.rsb", content;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--input")
@@ -213,6 +248,8 @@ int main(int argc, char** argv)
             output = argv[i + 1];
         else if (option == "--bundle")
             bundle = argv[i + 1];
+        else if (option == "--content")
+            content = argv[i + 1];
         else
             return PackerUsage();
     }
@@ -245,6 +282,23 @@ int main(int argc, char** argv)
     if (!state.writer.Write(folder, bundle, error)) {
         std::fprintf(stderr, "rsb_packer: %s\n", error.c_str());
         return 1;
+    }
+    if (!state.served.empty() && content.empty()) {
+        std::fprintf(stderr, "rsb_packer: served groups need --content\n");
+        return 1;
+    }
+    for (const auto& [group, remote] : state.served) {
+        namespace fs = std::filesystem;
+        const fs::path target = fs::path(content) / remote / (group + ".rsg.dat");
+        std::error_code code;
+        fs::create_directories(target.parent_path(), code);
+        if (!code)
+            fs::rename(folder + group + ".rsg", target, code);
+        if (code) {
+            std::fprintf(stderr, "rsb_packer: cannot move %s to %s: %s\n", group.c_str(), target.c_str(),
+                         code.message().c_str());
+            return 1;
+        }
     }
     std::printf("rsb_packer: %u groups into %s%s\n", state.writer.GetGroupCount(), folder.c_str(), bundle.c_str());
     return 0;

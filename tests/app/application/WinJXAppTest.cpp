@@ -955,12 +955,16 @@ TEST_F(WinJXAppTest, ContentNeedingARestartIsReportedOfferedOnTheMainMenuAndInst
     for (int updates = 0; app.IsContentReloading() && updates < 100; ++updates)
         app.Update();
     EXPECT_FALSE(app.IsContentReloading());
-    // Back on the main menu the player hears that the content is in place, once.
+    // Back on the main menu the player hears that the content is in place, once: the menu's
+    // check takes the notice and shows it.
+    EXPECT_EQ(rig->screens.popups.size(), 1u);
+    ASSERT_TRUE(app.TakeContentInstalledNotice());
+    app.ShowContentDownloadSuccess();
     ASSERT_EQ(rig->screens.popups.size(), 2u);
     EXPECT_EQ(rig->screens.popups[1].title, "Success!");
     EXPECT_EQ(rig->screens.popups[1].message, "Content updated successfully. You're ready to play!");
     EXPECT_EQ(rig->screens.popups[1].positiveText, "OK");
-    EXPECT_FALSE(downloader->TakeRestartInstallFlag());
+    EXPECT_FALSE(app.TakeContentInstalledNotice());
     app.Update();
     EXPECT_EQ(rig->screens.popups.size(), 2u);
     EXPECT_EQ(downloader->GetWaitingCount(), 0u);

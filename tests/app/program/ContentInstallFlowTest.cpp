@@ -1,11 +1,14 @@
 // Downloaded content is kept across a restart: the first start downloads the local game server's
 // shared group and installs it once the main menu shows, writing the client version the content
 // belongs to beside it; the next start opens the installed content before the bundle and fetches
-// only the digest lists again, never the group's file.
+// only the digest lists again, never the group's file. A rare gem the bundle names but does not
+// ship is downloaded from the server's content, which the build packed from the default
+// resources, and plays with its downloaded art after a restart.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "tools/assets/DefaultRareGemContent.h"
+#include "tools/gameserver/LocalGame.h"
 
 namespace {
 
@@ -99,6 +104,67 @@ TEST_F(ContentInstallFlowTest, AnInterruptedInstallIsRolledBackBeforeTheResource
     ASSERT_NE(rolledBack, std::string::npos);
     // The resources opened after it, from the installed content.
     EXPECT_NE(logs.find("installed content opens before the bundle", rolledBack), std::string::npos);
+}
+
+// The catalogue offers the served gem alone: the bundle names its groups, the server has their
+// files. The first start downloads and installs them; after a restart they are there without a
+// new download, Play offers the gem from its downloaded configuration, and its round draws the
+// gem's blue flame gems with the downloaded picture.
+TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithItsArtAfterARestart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string gem = Tavo::DefaultAssets::kServedRareGem;
+    {
+        const fs::path config = mDir / "server" / "data" / "config.json";
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(config), value));
+        Json::Value entry;
+        entry["id"] = gem;
+        entry["cost"] = 350;
+        entry["weight"] = 1;
+        entry["is_dynamic_gem"] = true;
+        value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
+        value["rare_gem_menu"][0]["rare_dudu"].append(entry);
+        value.removeMember("featurePromo");
+        std::ofstream(config) << TavoServer::WriteJson(value);
+    }
+    std::string upper = gem;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::vector<std::string> groups = {"RESFILE_CONFIGS_" + upper + "_CONFIG", upper + "_GLOBAL", upper + "_2X",
+                                             upper + "_COMMON_ART", upper + "_HARVEST_2X"};
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 900\n"), "");
+    const std::vector<std::string> first = ContentPaths();
+    for (const std::string& group : groups) {
+        EXPECT_EQ(Count(first, "/dudu/" + gem + "/" + group + ".rsg.dat"), 1) << group;
+        EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
+    }
+
+    mLocal.Server().ClearRequests();
+    // Play, the offer (its texts), Activate, the loadout's Play; in the round, strokes across the
+    // settled board (its 549-pixel square at 45, 215), each cell to its right-hand neighbour: the
+    // gems that fall in include the gem's blue flame gems, drawn with its downloaded picture.
+    std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 30\ntexts " +
+                         At("offer.txt") + "\ntap 200 690\nwait BoostLoadOutView\nframes 20\ntap 470 885\n"
+                         "wait GameUI\nframes 300\n";
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 7; ++column)
+            script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                      centre(215, row) + "\nframes 8\n";
+    script += "frames 60\nshot " + At("round.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_EQ(Count(ContentPaths(), ".rsg.dat"), 0);
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("offer.txt")), "Text_GemName"), upper);
+    EXPECT_NE(SupportLogs().find("configured rare gem " + gem + " plays"), std::string::npos);
+    // Its downloaded picture shows on the board: the square behind its star gem has a colour
+    // nothing shipped has.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("round.png"), picture));
+    int art = 0;
+    for (int y = 215; y < 215 + 549 && y < picture.height; ++y)
+        for (int x = 45; x < 45 + 549 && x < picture.width; ++x)
+            art += TavoProgramTest::NearColour(picture.At(x, y), Tavo::DefaultAssets::kServedRareGemArtColour & 0xFFFFFF, 12);
+    EXPECT_GT(art, 50) << art << " pixels of the downloaded art's colour on the board";
 }
 
 } // namespace

@@ -42,6 +42,11 @@ const std::string kBundleDir = TAVO_DEFAULT_BUNDLE_DIR;
 #else
 const std::string kBundleDir = "../resources/bundle";
 #endif
+#ifdef TAVO_DEFAULT_CONTENT_DIR
+const std::string kContentDir = TAVO_DEFAULT_CONTENT_DIR;
+#else
+const std::string kContentDir = "../resources/content";
+#endif
 const std::string kFontDir = "/usr/share/fonts/truetype/dejavu";
 
 int ColourDistance(uint32_t a, uint32_t b)
@@ -148,7 +153,20 @@ protected:
         services.mArtResolution = [] { return 640u; };
         services.mLocale = [] { return 0u; };
         streams = std::make_unique<Tavo::RSBResStreamsManager>(services);
-        ASSERT_TRUE(streams->Init({kBundleDir + "/"}, DA::kBundleName)) << kBundleDir << ": " << streams->GetLastError();
+        // The served groups are not in the bundle folder: they are found once installed, the way
+        // the content installer names them.
+        installed = root / "installed";
+        std::filesystem::create_directories(installed);
+        for (const std::string& group : DA::GroupNames()) {
+            const std::string served = DA::ServedGroupFolder(group);
+            if (served.empty())
+                continue;
+            ASSERT_FALSE(std::filesystem::exists(kBundleDir + "/" + group + ".rsg")) << group << " is shipped";
+            std::filesystem::copy_file(std::filesystem::path(kContentDir) / served / (group + ".rsg.dat"),
+                                       installed / (group + ".rsg"));
+        }
+        ASSERT_TRUE(streams->Init({installed.string() + "/", kBundleDir + "/"}, DA::kBundleName))
+            << kBundleDir << ": " << streams->GetLastError();
     }
     void TearDown() override
     {
@@ -209,6 +227,7 @@ protected:
     static inline std::string sError;
     const std::vector<DA::Asset>& assets = *sAssets;
     std::filesystem::path root;
+    std::filesystem::path installed;
     std::unique_ptr<Tavo::DiskFileDriver> files;
     Tavo::PictureStreamsDriver driver;
     std::unique_ptr<Tavo::RSBResStreamsManager> streams;

@@ -1,8 +1,8 @@
 // The content server of downloadable content, under the loopback assets base:
 // "vtr/mobile_assets/iphone/<version>/game_assets/" followed by a remote path.
 // The content is the folder "content/files/" of the server's folder, one
-// sub-folder per group (made on first use when missing, with a generated rare
-// gem's group "dudu/zuvevadod/" and a shared group "global_ui/"). The digest lists are computed from those files on every
+// sub-folder per group (made on first use when missing, from the groups the build packed for
+// the server: a downloadable rare gem's "dudu/vorelin/" and a shared group "global_ui/"). The digest lists are computed from those files on every
 // request: "v<time>/SHA1" (the master digest of the content digests list),
 // "v<time>/SHA1S_LIST" (one line per group list) and "v<time>/<group>/SHA1"
 // (one line per file of the group). A file under "content/lists/" of the same
@@ -52,22 +52,9 @@ bool ContentReadFile(const fs::path& path, std::string& bytes)
     return true;
 }
 
-// Deterministic bytes standing for a packed group file.
-std::string ContentGeneratedBytes(const std::string& name, std::size_t size)
-{
-    std::string bytes(size, '\0');
-    uint32_t x = 2166136261u;
-    for (char c : name)
-        x = (x ^ static_cast<unsigned char>(c)) * 16777619u;
-    for (char& c : bytes) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
-
-// The default content when the folder has none: a rare gem's group in two art scales and a
-// shared group that every device takes.
+// The default content when the folder has none: the groups the default resources serve, as the
+// project's packer put them at build time (a downloadable rare gem under "dudu/<gem>/" and a
+// shared group under "global_ui/"). A server without them serves an empty tree.
 void ContentPrepareTree(const fs::path& files)
 {
     static std::mutex mutex;
@@ -75,16 +62,11 @@ void ContentPrepareTree(const fs::path& files)
     std::error_code error;
     if (fs::exists(files, error))
         return;
-    const fs::path group = files / "dudu" / "zuvevadod";
-    fs::create_directories(group, error);
-    for (const char* name : {"ZUVEVADOD_GLOBAL.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat", "ZUVEVADOD_2X.rsg.dat",
-                             "ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_HARVEST_2X.rsg.dat"}) {
-        std::ofstream out(group / name, std::ios::binary);
-        out << ContentGeneratedBytes(name, 4096);
-    }
-    const fs::path shared = files / "global_ui";
-    fs::create_directories(shared, error);
-    std::ofstream(shared / "GLOBAL_UI_2X.rsg.dat", std::ios::binary) << ContentGeneratedBytes("GLOBAL_UI_2X", 2048);
+    fs::create_directories(files, error);
+    const fs::path served = TAVO_DEFAULT_CONTENT_DIR;
+    if (!fs::is_directory(served, error))
+        return;
+    fs::copy(served, files, fs::copy_options::recursive | fs::copy_options::skip_existing, error);
 }
 
 // A relative path that stays inside the folder it is joined to.

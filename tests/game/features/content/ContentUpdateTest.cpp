@@ -60,6 +60,17 @@ protected:
         server = std::make_unique<TavoServer::LocalGameServer>(root + "server");
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;
+        // The server's content for these runs, in place of the groups the build packed: a rare gem
+        // in two art scales and a shared group. The downloader checks, installs and reports files
+        // whatever they hold.
+        const fs::path files = fs::path(server->Game().GetFolder()) / "content" / "files";
+        fs::create_directories(files / "dudu" / "zuvevadod");
+        for (const char* name : {"ZUVEVADOD_GLOBAL", "ZUVEVADOD_COMMON_ART", "ZUVEVADOD_2X", "ZUVEVADOD_3X",
+                                 "ZUVEVADOD_HARVEST_2X"})
+            std::ofstream(files / "dudu" / "zuvevadod" / (std::string(name) + ".rsg.dat"), std::ios::binary)
+                << "the group " << name << "\n";
+        fs::create_directories(files / "global_ui");
+        std::ofstream(files / "global_ui" / "GLOBAL_UI_2X.rsg.dat", std::ios::binary) << "the shared group\n";
         driver = std::make_unique<Tavo::CurlHttpDriver>(nullptr);
         Tavo::NetworkServiceManager::SetDefaultHttpDriver(driver.get());
         urls = std::make_shared<Tavo::URLManager>(nullptr);
