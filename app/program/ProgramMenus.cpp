@@ -301,6 +301,23 @@ void ProgramMenus::InstallGameEndTournamentHooks(GameEndServices& g)
         return tour ? tour->GetState() : -1;
     };
     g.canPlayCurrentTour = [controller] { return controller() && controller()->CanPlayCurrentTour(); };
+    g.tourName = [controller] {
+        const auto tour = controller() ? controller()->GetCurrentTourInfo() : nullptr;
+        return tour ? tour->GetName() : std::string();
+    };
+    g.tourBestScore = [controller]() -> int64_t {
+        TourController* tours = controller();
+        if (tours == nullptr) return -1;
+        const auto progress = tours->GetProgressHandler().GetUserProgress(tours->GetUserId());
+        const auto info = progress ? progress->GetProgressInfo(tours->GetCurrentTourId()) : nullptr;
+        return info ? info->score : -1;
+    };
+    g.leaveTournament = [controller] {
+        TourController* tours = controller();
+        if (tours == nullptr) return;
+        TrackTourAction("TOURNAMENT_HOME", "GameEnd", tours->GetCurrentTourId());
+        tours->ClearCurrentTour();
+    };
     g.openTourLeaderboard = [] { ShowTourInfo(2); };
     g.tourLeaderboardFetchState = [board] { return board() ? board()->GetLoadState() : 2; };
     g.tourScorePostState = [board] { return board() ? board()->GetScorePostState() : 2; };

@@ -219,6 +219,70 @@ Canvas DefaultAssetsBolt(int width, int height)
     return canvas;
 }
 
+// The announcements' pictures: the UI data's element name, the picture's id, the words and the
+// panel's shade (top, bottom).
+struct DefaultAssetsAnnouncement {
+    const char* name;
+    const char* id;
+    const char* words;
+    uint32_t top;
+    uint32_t bottom;
+};
+constexpr DefaultAssetsAnnouncement kDefaultAssetsAnnouncements[] = {
+    {"go", "IMAGE_GAME_TEXT_GO", "GO!", 0xFF40C040u, 0xFF207020u},
+    {"1min", "IMAGE_GAME_TEXT_1MIN", "1 MINUTE", 0xFFF0A020u, 0xFFB06010u},
+    {"timeup", "IMAGE_GAME_TEXT_TIMEUP", "TIME UP", 0xFFE04040u, 0xFF902020u},
+};
+
+// Block letters of 5 x 7 cells for the board's announcements ("GO!", "1 MINUTE", "TIME UP"):
+// rows top first, '#' a lit cell. Characters without a glyph leave a gap.
+const std::map<char, std::array<const char*, 7>>& DefaultAssetsGlyphs()
+{
+    static const std::map<char, std::array<const char*, 7>> glyphs = {
+        {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ### "}},
+        {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+        {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
+        {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+        {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
+        {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+        {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
+        {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+        {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
+        {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
+        {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
+    };
+    return glyphs;
+}
+
+// An announcement banner: a rounded panel with the words in block letters, each lit cell a
+// square of `cell` pixels with a dark rim so that the words read over any gem.
+Canvas DefaultAssetsBanner(const std::string& words, int cell, uint32_t top, uint32_t bottom)
+{
+    const int letterWidth = 6 * cell;
+    const int width = static_cast<int>(words.size()) * letterWidth + 4 * cell;
+    const int height = 11 * cell;
+    Canvas canvas = DefaultAssetsPanel(width, height, top, bottom);
+    const std::map<char, std::array<const char*, 7>>& glyphs = DefaultAssetsGlyphs();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto glyph = glyphs.find(words[i]);
+        if (glyph == glyphs.end())
+            continue;
+        const int left = 2 * cell + static_cast<int>(i) * letterWidth + cell / 2;
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 5; ++column) {
+                if (glyph->second[static_cast<std::size_t>(row)][column] != '#')
+                    continue;
+                const int x0 = left + column * cell, y0 = 2 * cell + row * cell;
+                for (int y = y0; y < y0 + cell; ++y)
+                    for (int x = x0; x < x0 + cell; ++x) {
+                        const bool rim = x == x0 || y == y0 || x == x0 + cell - 1 || y == y0 + cell - 1;
+                        canvas.pixels[static_cast<std::size_t>(y) * width + x] = rim ? 0xFF302010u : 0xFFFFFFFFu;
+                    }
+            }
+    }
+    return canvas;
+}
+
 // ---- particle effects ----
 
 // The outline colour order of the effects' colour layers: red, white,
@@ -376,6 +440,10 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     for (int i = 0; i < 4; ++i)
         out.Picture(kEffectsGroup, std::string("images/fx/corner_") + corners[i] + ".png", AssetKind::Texture,
                     std::string("IMAGE_UI_CORNER_") + corners[i], DefaultAssetsCorner(24, i % 2 == 1, i >= 2));
+    // The board's announcements, drawn over its centre as ".game_text.<name>" of the UI data.
+    for (const DefaultAssetsAnnouncement& banner : kDefaultAssetsAnnouncements)
+        out.Picture(kEffectsGroup, std::string("images/fx/game_text_") + banner.name + ".png", AssetKind::Texture,
+                    banner.id, DefaultAssetsBanner(banner.words, 8, banner.top, banner.bottom));
     out.Picture(kEffectsGroup, "images/fx/lightning.png", AssetKind::Texture, "IMAGE_LIGHTNING", DefaultAssetsBolt(32, 256));
     for (const char* part : {"tex", "main", "center", "blur"})
         out.Picture(kEffectsGroup, std::string("images/fx/lightning_") + part + ".png", AssetKind::Texture,
@@ -1223,6 +1291,12 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     }
     scenes << "\"hint\": {\"bottom\": " << image("game_assets.hint.bottom") << "}, ";
     scenes << "\"tip1_arrow\": " << image("IMAGE_TIP_ARROW") << ", ";
+    scenes << "\"game_text\": {";
+    for (std::size_t i = 0; i < std::size(kDefaultAssetsAnnouncements); ++i)
+        scenes << (i ? ", " : "") << "\"" << kDefaultAssetsAnnouncements[i].name
+               << "\": " << image(kDefaultAssetsAnnouncements[i].id);
+    scenes << "}, ";
+
     scenes << "\"fx\": {\"stargem\": " << particles("PIEFFECT_STARGEM")
            << ", \"multiplier\": " << particles("PIEFFECT_MULTIPLIER")
            << ", \"hypercube\": " << particles("PIEFFECT_HYPERCUBE")

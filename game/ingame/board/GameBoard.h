@@ -210,6 +210,8 @@ public:
     void DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected);
     // The hint brackets and the selected gem's frame (with the board's art).
     void DrawHintAndSelection(Graphics* g, const KruspCore::Gem* selected);
+    // An image announcement of a text effect, over the board's centre (nothing for other modes).
+    void DrawAnnouncement(Graphics* g, const TextEffect& effect);
     // Pictures of the drawn board (not owned); without them only the flash and the overlay show.
     void SetArt(const BoardArt* art) { mArt = art; }
     // The clock (milliseconds) the hypercube strip animates on; the steady clock by default.

@@ -134,9 +134,9 @@ void TextEffect::Step() {
     if (mAlpha < 0.0f || mScale <= 0.0f) End();
 }
 
-float TextEffect::DrawnImageWidth() const {
+float TextEffect::DrawnImageWidth(float elementWidth) const {
     const float k = mScale * 0.67f;
-    return mBaseScale * k * static_cast<float>(mWidth) * (1.0f + 3.9f * mWobble);
+    return mBaseScale * k * elementWidth * (1.0f + 3.9f * mWobble);
 }
 
 float TextEffect::DrawnImageHeight(float elementHeight) const {

@@ -40,7 +40,8 @@ public:
     int32_t GetWidth() const { return mWidth; }
     // Height and width of an image announcement as drawn for an element of the given height.
     float DrawnImageHeight(float elementHeight) const;
-    float DrawnImageWidth() const;
+    float DrawnImageWidth() const { return DrawnImageWidth(static_cast<float>(mWidth)); }
+    float DrawnImageWidth(float elementWidth) const;
 
 private:
     void StartCommon(int32_t mode, int32_t extraTicks);

@@ -1,5 +1,7 @@
 #include "game/ingame/view/BoardArt.h"
 
+#include <cctype>
+
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
@@ -18,6 +20,9 @@ const std::array<const char*, 7> BoardArt::kNoShadowNames = {
     "game_assets.dudu_noshadow.red",    "game_assets.dudu_noshadow.orange", "game_assets.dudu_noshadow.yellow",
     "game_assets.dudu_noshadow.green",  "game_assets.dudu_noshadow.blue",   "game_assets.dudu_noshadow.purple",
     "game_assets.dudu_noshadow.white"};
+
+const std::array<const char*, 3> BoardArt::kAnnouncementNames = {".game_text.go", ".game_text.1min",
+                                                                 ".game_text.timeup"};
 
 Image* ResourceImageSource::FindImage(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -90,6 +95,18 @@ void BoardArt::Load(IBoardImageSource& source) {
     lightningTex = source.FindImage(kLightningTex);
     lightningCenter = source.FindImage(kLightningCenter);
     lightningBlur = source.FindImage(kLightningBlur);
+    // An announcement is the UI library's element where there is a scene builder, otherwise the
+    // picture the element shows, whose id is the element's path in upper case ("IMAGE_GAME_TEXT_GO").
+    for (const char* name : kAnnouncementNames) {
+        Image* image = source.FindImage(name);
+        if (image == nullptr) {
+            std::string id = "IMAGE";
+            for (const char* c = name; *c != 0; ++c)
+                id += *c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+            image = source.FindImage(id);
+        }
+        announcements[name] = image;
+    }
 }
 
 Image* BoardArt::Strip(int colour) const {
@@ -100,6 +117,11 @@ Image* BoardArt::NoShadow(int colour) const {
     if (colour < 1 || colour > 7) return nullptr;
     Image* image = noShadow[static_cast<size_t>(colour)];
     return image != nullptr ? image : strips[static_cast<size_t>(colour)];
+}
+
+Image* BoardArt::Announcement(const std::string& name) const {
+    const auto it = announcements.find(name);
+    return it == announcements.end() ? nullptr : it->second;
 }
 
 }  // namespace Tavo

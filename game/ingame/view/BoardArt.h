@@ -99,6 +99,8 @@ struct BoardArt {
     static constexpr const char* kLightningTex = "game_assets.lightning.tex";
     static constexpr const char* kLightningCenter = "game_assets.lightning.center";
     static constexpr const char* kLightningBlur = "game_assets.lightning.blur";
+    // The board's image announcements, elements of the UI library drawn over its centre.
+    static const std::array<const char*, 3> kAnnouncementNames;
 
     std::array<Image*, kColourSlots> strips{};
     std::array<Image*, kColourSlots> noShadow{};
@@ -121,12 +123,16 @@ struct BoardArt {
     Image* lightningBlur = nullptr;
     // The font of the multiplier gems' "x2" labels (not owned; without one no label is drawn).
     Font* gemText = nullptr;
+    // The announcements' pictures by element name (null where the element has none).
+    std::map<std::string, Image*> announcements;
 
     void Load(IBoardImageSource& source);
     // The strip of a gem colour (1 to 7); null for any other colour.
     Image* Strip(int colour) const;
     // The shadowless picture of a gem colour, falling back to the colour's strip.
     Image* NoShadow(int colour) const;
+    // The picture of an image announcement; null for a name without one.
+    Image* Announcement(const std::string& name) const;
 };
 
 }  // namespace Tavo

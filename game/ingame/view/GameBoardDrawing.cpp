@@ -115,6 +115,29 @@ void GameBoard::Draw(Graphics* g) {
     if (mRareGemLogic != nullptr) mRareGemLogic->Draw(g);
     mFinishers->DrawFinishers(g);
     GetPrestigeRenderer()->RenderPrestigeAnimation(g);
+    // The announcements lie over everything of the board; an open dialog hides them as it
+    // holds them.
+    if (mServices.states->GetOpenPopupCount() == 0) {
+        DrawAnnouncement(g, mTextEffect);
+        DrawAnnouncement(g, mTextEffect2);
+    }
+}
+
+void GameBoard::DrawAnnouncement(Graphics* g, const TextEffect& effect) {
+    if (!effect.IsActive() || effect.GetMode() != TextEffect::kImage || mArt == nullptr) return;
+    Image* image = mArt->Announcement(effect.GetShown());
+    if (image == nullptr) return;
+    // The element's size is its picture's where the caller gave no width.
+    const float width = static_cast<float>(effect.GetWidth() > 0 ? effect.GetWidth() : image->GetWidth());
+    const int w = static_cast<int>(effect.DrawnImageWidth(width));
+    const int h = static_cast<int>(effect.DrawnImageHeight(static_cast<float>(image->GetHeight())));
+    if (w <= 0 || h <= 0) return;
+    const int cx = mWidth / 2, cy = mHeight / 2;
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(effect.GetAlpha() * 255.0f), 0, 255)));
+    g->DrawImage(image, Rect(cx - w / 2, cy - h / 2, w, h), Rect(0, 0, image->GetWidth(), image->GetHeight()));
+    g->PopState();
 }
 
 void GameBoard::DrawEffectsOver(Graphics* g) {

@@ -218,8 +218,11 @@ void CSGameEnd::OnStatsPageChanged(int page)
     // The rank panel fills its bar once its page is seen; the rows swap once theirs is.
     if (page == 1 && m_rankPanel) m_rankPanel->SetStarted(true);
     if (page == m_leaderboardPage && m_leaderboardRows) m_leaderboardRows->SetRunning(true);
+    // The dot of the page on show is lit, the others dimmed in the same hue.
     for (size_t i = 0; i < m_pageDots.size(); ++i)
-        if (m_pageDots[i]) m_pageDots[i]->setOpacity(static_cast<int>(i) == m_currentPage ? 255 : 100);
+        if (m_pageDots[i])
+            m_pageDots[i]->setColor(static_cast<int>(i) == m_currentPage ? cocos2d::Color3B(145, 73, 145)
+                                                                         : cocos2d::Color3B(27, 10, 27));
     ScreenServiceCalls::PostSound("Play_tabs_switch");
 }
 
@@ -235,6 +238,8 @@ void CSGameEnd::InitButtonActions()
         m_home->addClickEventListener([](cocos2d::Ref*) {
             MenuSupport::SendMessage(kMsgReleaseCurrency);
             ScreenServiceCalls::PostSound("Play_generic_tap");
+            // Home from a tournament round leaves the tournament (and says so in the tracking).
+            if (FeatureCalls::InTournamentMode()) EndHooks().leaveTournament();
             GetFeatureServices().setGameState(6);
         });
     // Sharing needs the social network, which this build does not have: the entry is hidden.
@@ -286,6 +291,7 @@ void CSGameEnd::FillResultPanel()
             icon->setOpacity(255);
             icon->setVisible(true);
         }
+        ShowResultNode(m_levelBackers[static_cast<size_t>(slot)], true);
         if (level) {
             level->setVisible(true);
             level->setString(value < max ? "LVL " + std::to_string(value) : "Max LVL");
@@ -293,8 +299,13 @@ void CSGameEnd::FillResultPanel()
     }
     ShowResultNode(m_tournamentName, false);
     const bool tournament = FeatureCalls::InTournamentMode();
+    if (tournament && m_tournamentName) {
+        m_tournamentName->setString(EndHooks().tourName());
+        ShowResultNode(m_tournamentName, true);
+    }
     if (m_score) m_score->setString(MenuSupport::Grouped(m_round.score));
-    const int64_t best = m_round.highScore;
+    // The score to beat: the player's in the tournament (-1 while unknown), else the high score.
+    const int64_t best = tournament ? EndHooks().tourBestScore() : m_round.highScore;
     const bool newHigh = m_round.objectiveHeader == "Your Score" && m_round.score >= 1 && m_round.score >= best;
     const cocos2d::Color3B colour = newHigh ? cocos2d::Color3B(255, 255, 0) : cocos2d::Color3B(255, 255, 255);
     if (m_header) {
@@ -313,7 +324,12 @@ void CSGameEnd::FillResultPanel()
             m_starMedal->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
         if (m_starMedalText) m_starMedalText->setString(StarMedalText(name));
     }
+    // The finisher's picture is a frame of the menus' sheet; without one the view keeps its look.
     ShowResultNode(m_finisher, !m_round.finisher.empty());
+    const std::string finisherFrame = "Common/" + m_round.finisher + ".png";
+    if (m_finisher && !m_round.finisher.empty() &&
+        cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(finisherFrame))
+        m_finisher->loadTexture(finisherFrame, cocos2d::ui::Widget::TextureResType::PLIST);
     if (m_coinsEarned == 0) ShowResultNode(m_currenciesCaption, false);
     if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(m_coinsEarned));
     if (m_round.shardsEarned >= 1) {

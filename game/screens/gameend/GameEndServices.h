@@ -66,6 +66,12 @@ struct GameEndServices {
     Tavo::Seam<std::string()> tourTimeLeft{"GameEndServices::tourTimeLeft"};
     Tavo::Seam<int()> tourState{"GameEndServices::tourState", -1};
     Tavo::Seam<bool()> canPlayCurrentTour{"GameEndServices::canPlayCurrentTour"};
+    // The current tournament's display name and the player's score in it (-1 while unknown).
+    Tavo::Seam<std::string()> tourName{"GameEndServices::tourName"};
+    Tavo::Seam<int64_t()> tourBestScore{"GameEndServices::tourBestScore", -1};
+    // Home after a tournament round: tracks "TOURNAMENT_HOME" for this screen and leaves the
+    // tournament, so that the menus open on normal play.
+    Tavo::Seam<void()> leaveTournament{"GameEndServices::leaveTournament"};
     // The tournament leaderboard button: the tournament's information popup on its leaderboard.
     Tavo::Seam<void()> openTourLeaderboard{"GameEndServices::openTourLeaderboard"};
     // The player's leaderboard of the current tournament: its fetch state (0 ready, 1 fetching,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -38,6 +40,43 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number04_1"), "0") << "no kangaroo dudu cleared";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number05_1"), "1");
+}
+
+// The board's announcements over its centre, read back from pictures of the round's first
+// seconds: the round of one minute is announced ("1 MINUTE" on an orange banner) before it
+// starts, and the banner has gone a few seconds into the round, on a board no move has changed.
+TEST_F(RoundResultsFlowTest, TheRoundAnnouncesItsMinuteOverTheBoard)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 5;
+    std::string shots;
+    for (int i = 0; i < kShots; ++i)
+        shots += "frames 40\nshot " + At("round" + std::to_string(i) + ".png") + "\n";
+    const std::string script = "wait MainMenu\ntap 320 660\n"
+                               "wait HarvestView\nframes 20\ntap 440 690\n"
+                               "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
+                               "wait GameUI\n" + shots;
+    ASSERT_EQ(RunProgram(script, "--seed 7"), "");
+    // Orange pixels on the board's middle band (the board lies at (45, 215), 549 wide): the
+    // banner's, blended over gems and board, against the few of the board's own orange gems.
+    auto orange = [this](int shot) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(At("round" + std::to_string(shot) + ".png"), picture)) return -1;
+        int count = 0;
+        for (int y = 400; y < 580 && y < picture.height; ++y)
+            for (int x = 45; x < 45 + 549 && x < picture.width; ++x) {
+                const uint32_t c = picture.At(x, y);
+                const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF),
+                          b = static_cast<int>(c & 0xFF);
+                count += r > 150 && r > g + 40 && g > b + 40;
+            }
+        return count;
+    };
+    int most = 0;
+    for (int i = 0; i < 3; ++i) most = std::max(most, orange(i));
+    const int after = orange(kShots - 1);
+    ASSERT_GE(after, 0);
+    EXPECT_GT(most - after, 4000) << "the banner's orange: " << most << " pixels, the board alone " << after;
 }
 
 }  // namespace
