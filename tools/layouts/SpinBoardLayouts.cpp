@@ -258,7 +258,7 @@ Layout SpinBoardPopup()
     premium.Add(Nested("Layer_PremiumButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
     premium.Add(Panel("Layer_Alert", 110, 45, 20, 20, Numbers{220, 40, 40}).Set("visible", false));
     root.Add(premium.Set("visible", false));
-    LayoutNode regular = ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 820, 130, 60, kSpinRegular);
+    LayoutNode regular = ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 820, 130, 60, kSpinRegular, 24);
     regular.Add(Nested("Layer_RegularButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
     root.Add(regular.Set("visible", false));
     LayoutNode tag = Image("BG_FreeSpinsTag", 520, 245, 160, 30, kSpinFill).Set("visible", false);
