@@ -221,6 +221,12 @@ void ProgramMenus::Install()
         if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
             chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
     };
+    // The menu opens the spin board by itself only after the player has been through the spin
+    // board's unlock flow; a run without the tutorial has no record of it and never does.
+    GetMainMenuServices().isDailySpinTutorialDone = [] {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->IsDailySpinFlowCompleted();
+    };
     // Quest toasters show only while the server switches quests on.
     f.isQuestsEnabled = [] {
         VKQFeature* quests = VKQFeature::GetInstance();

@@ -32,6 +32,10 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     const auto board = ReadScreenTexts(At("board.txt"));
     EXPECT_EQ(FirstText(board, "Text_Header_CenterAligned"), "YOUR QUEST AWAITS!") << "the toaster tapped";
     EXPECT_GT(board.count("TaskProgressText"), 0u) << "the quest board's tasks";
+    // The toaster's result, tapped, went out with the game's tracking.
+    const std::string tracked =
+        TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"4133\"", "YOUR QUEST AWAITS!"});
+    EXPECT_NE(tracked.find("\"4133\""), std::string::npos) << tracked.substr(0, 2000);
 
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("menu.txt") + "\ntap 527 45\nframes 60\ntexts " +
                          At("after.txt") + "\n"),
