@@ -140,7 +140,7 @@ Layout MainMenu()
     LayoutNode challenge = Area("Panel_DailyChallenge", 400, 130, 140, 100);
     challenge.Add(Image("Image_Glow", 70, 50, 140, 100, kMenuGold));
     challenge.Add(FeatureButton("Btn_DC", "DAILY", 70, 50));
-    challenge.Add(Panel("Panel_Free", 90, 70, 50, 30, kMenuGreen));
+    challenge.Add(Panel("Panel_Free", 90, 70, 50, 30, kMenuGreen).Add(Label("Text_Free", "FREE", 25, 15, 14)));
     layout.root.Add(std::move(challenge));
     layout.root.Add(FeatureButton("Btn_Events", "EVENTS", 550, 130));
     layout.root.Add(AlertNode("Alert_Itembox", 140, 165));

@@ -33,12 +33,20 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
     // 30 s (900 frames) before its end phase.
-    const std::string failure = RunProgram("wait MainMenu\nframes 60\ntap 400 830\n"
+    // The menu before and after the attempt; the page's back button at (80, 850).
+    const std::string failure = RunProgram("wait MainMenu\nframes 60\ntexts " + At("menu.txt") + "\ntap 400 830\n"
                                            "wait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                                            "\ntap 320 850\nwait GameUI\nframes 60\n"
                                            "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " +
-                                           At("reveal.txt") + "\nframes 300\n");  // the report on its way
+                                           At("reveal.txt") + "\nframes 300\n"  // the report on its way
+                                           "tap 80 850\nwait MainMenu\nframes 30\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
+    // DAILY's alert asks for the unplayed challenge and is gone once it has been tried; its retry
+    // costs coins, so the menu never calls it free.
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    const auto after = ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(menu.count("Text_Alert"), after.count("Text_Alert") + 1);
+    EXPECT_EQ(menu.count("Text_Free") + after.count("Text_Free"), 0u);
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
