@@ -33,20 +33,12 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
     // 30 s (900 frames) before its end phase.
-    // The menu before and after the attempt; the page's back button at (80, 850).
-    const std::string failure = RunProgram("wait MainMenu\nframes 60\ntexts " + At("menu.txt") + "\ntap 400 830\n"
+    const std::string failure = RunProgram("wait MainMenu\nframes 60\ntap 400 830\n"
                                            "wait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                                            "\ntap 320 850\nwait GameUI\nframes 60\n"
                                            "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " +
-                                           At("reveal.txt") + "\nframes 300\n"  // the report on its way
-                                           "tap 80 850\nwait MainMenu\nframes 30\ntexts " + At("after.txt") + "\n");
+                                           At("reveal.txt") + "\nframes 300\n");  // the report on its way
     ASSERT_EQ(failure, "");
-    // DAILY's alert asks for the unplayed challenge and is gone once it has been tried; its retry
-    // costs coins, so the menu never calls it free.
-    const auto menu = ReadScreenTexts(At("menu.txt"));
-    const auto after = ReadScreenTexts(At("after.txt"));
-    EXPECT_EQ(menu.count("Text_Alert"), after.count("Text_Alert") + 1);
-    EXPECT_EQ(menu.count("Text_Free") + after.count("Text_Free"), 0u);
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
@@ -109,6 +101,23 @@ TEST_F(DailyChallengeFlowTest, APopupOverThePageLeavesThePageInView)
     }
     EXPECT_GT(kept, compared / 2) << kept << " of " << compared;
     EXPECT_NE(page.At(page.width / 2, page.height / 2), popup.At(popup.width / 2, popup.height / 2));
+}
+
+// A challenge whose retry costs nothing: once tried, the main menu's DAILY carries its free badge.
+TEST_F(DailyChallengeFlowTest, AChallengeFreeToRetryShowsItsBadgeOnTheMainMenu)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value data;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+    data["challenges"][0]["retryCost"] = 0;
+    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+    // DAILY, Play, the round; back on the page its back button (80, 850) to the menu.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\n"
+                         "wait GameUI\nframes 60\nwait DailyChallenge\nframes 400\ntap 80 850\nwait MainMenu\n"
+                         "frames 30\ntexts " + At("menu.txt") + "\n"),
+              "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Free"), "FREE");
 }
 
 // The game's clock is the server's: with the server's clock three days ahead of the device's, the

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -16,8 +17,12 @@ constexpr const char* kTapTheToaster = "tapuntil VKQScene 527 45\n";
 
 class ToasterFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // A player who has met the quest board: toasters show only then.
-    ToasterFlowTest() : ProgramFlowTest("toasterflow") { mProfileFlags = {"vkqUnlocked"}; }
+    // A player who has met the quest board (toasters show only then) and shares usage (the
+    // tracking runs).
+    ToasterFlowTest() : ProgramFlowTest("toasterflow")
+    {
+        mProfileFlags = TavoProgramTest::Joined({"vkqUnlocked"}, TavoProgramTest::kUsageSharingAccepted);
+    }
 };
 
 // The server's welcome toaster rides on the first user report: it slides in over the main menu
@@ -26,7 +31,13 @@ protected:
 TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(std::string("wait MainMenu\n") + kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\n"),
+    // The tracking posts each second (see the consent flow test); the run lasts for some posts.
+    Json::Value director;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
+    director["telemetryFreq"] = 1;
+    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    ASSERT_EQ(RunProgram(std::string("wait MainMenu\n") + kTapTheToaster + "frames 60\ntexts " + At("board.txt") +
+                         "\nframes 300\n"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
     const auto board = ReadScreenTexts(At("board.txt"));
