@@ -17,12 +17,8 @@ constexpr const char* kTapTheToaster = "tapuntil VKQScene 527 45\n";
 
 class ToasterFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // A player who has met the quest board (toasters show only then) and shares usage (the
-    // tracking runs).
-    ToasterFlowTest() : ProgramFlowTest("toasterflow")
-    {
-        mProfileFlags = TavoProgramTest::Joined({"vkqUnlocked"}, TavoProgramTest::kUsageSharingAccepted);
-    }
+    // A player who has met the quest board: toasters show only then.
+    ToasterFlowTest() : ProgramFlowTest("toasterflow") { mProfileFlags = {"vkqUnlocked"}; }
 };
 
 // The server's welcome toaster rides on the first user report: it slides in over the main menu
@@ -36,8 +32,11 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
     director["telemetryFreq"] = 1;
     std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
-    ASSERT_EQ(RunProgram(std::string("wait MainMenu\n") + kTapTheToaster + "frames 60\ntexts " + At("board.txt") +
-                         "\nframes 300\n"),
+    // The terms accepted (pressed twice in case they came late), no age given; then the toaster.
+    ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
+                                     "tap 430 640\nwait MainMenu\n") +
+                             kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
+                         "--ask-consent"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
     const auto board = ReadScreenTexts(At("board.txt"));
