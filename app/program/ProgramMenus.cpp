@@ -166,22 +166,6 @@ void ProgramMenus::Install()
         return challenge != nullptr && challenge->IsRunning();
     };
     f.enterDailyChallenge = [this] { OpenDailyChallengeFromMenu(mApp); };
-    // The menu's daily-challenge badges: free to retry (a current challenge whose retry costs
-    // nothing) or the alert (a free retry waits or the challenge is not yet played).
-    GetMainMenuServices().dailyChallengeEntry = [] {
-        MainMenuServices::DailyChallengeEntryState state;
-        ProgramDailyChallenge* program = ProgramDailyChallenge::GetInstance();
-        if (program == nullptr) return state;
-        DailyChallenge& challenge = program->GetDailyChallenge();
-        state.needsRefresh = challenge.NeedsRefresh();
-        if (state.needsRefresh) return state;
-        state.freeToRetry = !challenge.GetCurrentId().empty() && challenge.GetCurrentEntry().retryCost == 0;
-        state.hasCommonData = true;
-        DailyChallengeUserState user(program->GetPlayerData());
-        state.freeRetryOrUnplayed = program->GetCommonData().mHasFreeDailyChallenge ||
-                                    user.GetAttemptsMade(user.GetCurrentChallengeGuid()) == 0;
-        return state;
-    };
     // The spin board: unlocked by its tutorial flow as well, reached through the controller the
     // application made.
     f.hasFreeSpin = [] {
@@ -242,6 +226,22 @@ void ProgramMenus::Install()
                                                  std::function<void()> toTournaments) {
         if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
             chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
+    };
+    // The menu's daily-challenge badges: free to retry (a current challenge whose retry costs
+    // nothing) or the alert (a free retry waits or the challenge is not yet played).
+    GetMainMenuServices().dailyChallengeEntry = [] {
+        MainMenuServices::DailyChallengeEntryState state;
+        ProgramDailyChallenge* program = ProgramDailyChallenge::GetInstance();
+        if (program == nullptr) return state;
+        DailyChallenge& challenge = program->GetDailyChallenge();
+        state.needsRefresh = challenge.NeedsRefresh();
+        if (state.needsRefresh) return state;
+        state.freeToRetry = !challenge.GetCurrentId().empty() && challenge.GetCurrentEntry().retryCost == 0;
+        state.hasCommonData = true;
+        DailyChallengeUserState user(program->GetPlayerData());
+        state.freeRetryOrUnplayed = program->GetCommonData().mHasFreeDailyChallenge ||
+                                    user.GetAttemptsMade(user.GetCurrentChallengeGuid()) == 0;
+        return state;
     };
     // The menu opens the spin board by itself only after the player has been through the spin
     // board's unlock flow; a run without the tutorial has no record of it and never does.

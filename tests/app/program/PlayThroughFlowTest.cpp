@@ -311,7 +311,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     const std::string newLog = Log("new");
     for (const char* flow : {"Welcome", "SandboxGame", "BlazingSpeedGame", "LeaderboardUnlocked"})
         EXPECT_NE(newLog.find("flow " + std::string(flow) + " completed"), std::string::npos) << flow;
-    EXPECT_EQ(FirstText(newPlayer.Read("nopromo"), "Text_Close"), "") << "the store's promotion held back";
+    EXPECT_EQ(newPlayer.Read("nopromo").count("Text_Close"), 0u) << "the store's promotion held back";
     EXPECT_TRUE(ShowsText(newPlayer.Read("nopromo"), "Label", "ITEM BOX"));
     EXPECT_EQ(FirstText(newPlayer.Read("watched"), "Txt_CoinsEarned"), "250");
     EXPECT_EQ(FirstText(newPlayer.Read("offer"), "Text_GemName"), "DUZORIA");
