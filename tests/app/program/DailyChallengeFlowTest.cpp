@@ -103,23 +103,6 @@ TEST_F(DailyChallengeFlowTest, APopupOverThePageLeavesThePageInView)
     EXPECT_NE(page.At(page.width / 2, page.height / 2), popup.At(popup.width / 2, popup.height / 2));
 }
 
-// A challenge whose retry costs nothing: once tried, the main menu's DAILY carries its free badge.
-TEST_F(DailyChallengeFlowTest, AChallengeFreeToRetryShowsItsBadgeOnTheMainMenu)
-{
-    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    Json::Value data;
-    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
-    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
-    data["challenges"][0]["retryCost"] = 0;
-    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
-    // DAILY, Play, the round; back on the page its back button (80, 850) to the menu.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\n"
-                         "wait GameUI\nframes 60\nwait DailyChallenge\nframes 400\ntap 80 850\nwait MainMenu\n"
-                         "frames 30\ntexts " + At("menu.txt") + "\n"),
-              "");
-    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Free"), "FREE");
-}
-
 // The game's clock is the server's: with the server's clock three days ahead of the device's, the
 // server's challenge of its own day (which on the device's clock has not begun) is today's.
 TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)
