@@ -550,6 +550,8 @@ private:
     // Set whenever the application comes to the foreground, cleared when the spin board opens:
     // while set, the main menu may offer a free spin by opening the spin board itself.
     bool mSpinBoardAutoOpen = false;
+    // The program has been in the background since it started (its foreground is then a return).
+    bool mBeenInBackground = false;
     std::string mSecondaryId;
     int64_t mLastSeenQuestTimestamp = 0;
     OfflineLeaderboard mOfflineLeaderboard;

@@ -27,6 +27,7 @@
 #include "game/data/PlayerRecord.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
+#include "game/features/store/screens/CSOfferwallRewardsReceived.h"
 #include "game/net/UsageConsent.h"
 #include "game/features/content/ScoreAdvertTargetingProvider.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
@@ -353,6 +354,17 @@ void WinJXApp::StartAds()
             mAds->watchTracker.OnAdWatched(rewardType, static_cast<const AdWatchResult*>(result));
     };
     packs.adWatched = [adWatched](void* result) { adWatched(kRewardDailySpin, result); };
+    // The player's actions around ads that the screens report (the store's and the out-of-currency
+    // popup's offerwall entries, the offerwall's paid shards) go out as ad metrics.
+    const auto adMetric = [sources](const std::string& category, const std::string& action, const std::string& label,
+                                    int64_t value) {
+        SendAdMetric(sources, category, action, label, static_cast<int>(value));
+    };
+    GetFeatureServices().sendAdMetric = [adMetric](const std::string& category, const std::string& action,
+                                                   const std::string& label, int value) {
+        adMetric(category, action, label, value);
+    };
+    GetOfferwallRewardsServices().sendAdMetric = adMetric;
     GetFeatureServices().adWatched = adWatched;
     GetFeatureServices().setAdOfferPending = [this](int rewardType, bool offered) {
         if (mAds)
@@ -574,6 +586,8 @@ void WinJXApp::StopAds()
     packs.adWatched = nullptr;
     GetFeatureServices().adWatched = nullptr;
     GetFeatureServices().setAdOfferPending = nullptr;
+    GetFeatureServices().sendAdMetric = nullptr;
+    GetOfferwallRewardsServices().sendAdMetric = nullptr;
     StopDoubleCoinsOffer();
     DisconnectAdController();
     // The interstitial's providers refer to the store and the spin board: it goes first.

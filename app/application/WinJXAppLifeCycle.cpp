@@ -210,6 +210,7 @@ void WinJXApp::ReportDownloadSpeed()
 
 void WinJXApp::OnBackground()
 {
+    mBeenInBackground = true;
     if (mServices.data)
         mServices.data->SaveUserData(false);
     WriteRegistrySettings();
@@ -221,7 +222,9 @@ void WinJXApp::OnBackground()
 void WinJXApp::OnForeground()
 {
     mSceneState.foreground = true;
-    mSpinBoardAutoOpen = true;
+    // A player coming back to the game may find the spin board opened for the day's free spin; the
+    // shell's first activation at launch is no return, so a start does not open it every run.
+    if (mBeenInBackground) mSpinBoardAutoOpen = true;
     if (!mServerTimeQueued) {
         if (mServices.data)
             mServices.data->AddTaskSequence("GetCurrentServerTimeTask", "VXGetCurrentServerTimeTask", "");

@@ -8,6 +8,7 @@
 #include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
@@ -56,6 +57,16 @@ InterstitialActionServices AppActionServices()
     s.setGameState = [](int state) { GetFeatureServices().setGameState(state); };
     s.hasMainMenu = [] { return FeatureCalls::GameState() == 6; };
     s.networkAvailable = &LiveOpsNetworkReachable;
+    // The store stays shut to links while the tutorial's free chest waits to be claimed in it (a
+    // run without the tutorial has nothing pending).
+    s.freeMysteryChestFlowPending = [] {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->IsFreeMysteryChestFlowPending();
+    };
+    // The offerwall's opening from a link is an ad metric like the store's own entry.
+    s.sendAdMetric = [](const std::string& category, const std::string& action, const std::string& label, int value) {
+        GetFeatureServices().sendAdMetric(category, action, label, value);
+    };
     s.openStore = [](const std::string& tab, const std::string& source, int) { GetFeatureServices().openStore(tab, source); };
     s.dailyChallengeReady = [] { return GetFeatureServices().isDailyChallengeEnabled(); };
     s.openDailyChallenge = [] { GetFeatureServices().enterDailyChallenge(); };

@@ -20,6 +20,10 @@
 #endif
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserReport.h"
+#include "game/data/CommonDataCache.h"
+#include "game/features/dailychallenge/DailyChallenge.h"
+#include "game/features/dailychallenge/DailyChallengeEntry.h"
+#include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/screens/TourModeChooser.h"
@@ -208,6 +212,8 @@ void ProgramMenus::Install()
         UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp.GetForcedUpdateMessage()),
                                                            mApp.GetForcedUpdateUrl());
     };
+    GetMainMenuServices().trackTourAction = [](const std::string& action, const std::string& screen,
+                                               const std::string& detail) { TrackTourAction(action, screen, detail); };
     GetMainMenuServices().clearCurrentTournament = [] {
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetController().ClearCurrentTour();
@@ -228,6 +234,28 @@ void ProgramMenus::Install()
                                                  std::function<void()> toTournaments) {
         if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
             chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
+    };
+    // The menu's daily-challenge badges: free to retry (a current challenge whose retry costs
+    // nothing) or the alert (a free retry waits or the challenge is not yet played).
+    GetMainMenuServices().dailyChallengeEntry = [] {
+        MainMenuServices::DailyChallengeEntryState state;
+        ProgramDailyChallenge* program = ProgramDailyChallenge::GetInstance();
+        if (program == nullptr) return state;
+        DailyChallenge& challenge = program->GetDailyChallenge();
+        state.needsRefresh = challenge.NeedsRefresh();
+        if (state.needsRefresh) return state;
+        state.freeToRetry = !challenge.GetCurrentId().empty() && challenge.GetCurrentEntry().retryCost == 0;
+        state.hasCommonData = true;
+        DailyChallengeUserState user(program->GetPlayerData());
+        state.freeRetryOrUnplayed = program->GetCommonData().mHasFreeDailyChallenge ||
+                                    user.GetAttemptsMade(user.GetCurrentChallengeGuid()) == 0;
+        return state;
+    };
+    // The menu opens the spin board by itself only after the player has been through the spin
+    // board's unlock flow; a run without the tutorial has no record of it and never does.
+    GetMainMenuServices().isDailySpinTutorialDone = [] {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->IsDailySpinFlowCompleted();
     };
     // Quest toasters show only while the server switches quests on.
     f.isQuestsEnabled = [] {

@@ -354,6 +354,9 @@ int main(int argc, char** argv)
         soundDriver = std::make_unique<Tavo::RecordingAudioDriver>();
     Tavo::EventAudioDriver* audio = soundDriver.get();
     auto* recording = dynamic_cast<Tavo::RecordingAudioDriver*>(audio);
+    // Without a device the sounds still take their time, a frame's worth each frame: the end of a
+    // round waits for its end tune as it would with one.
+    if (recording) recording->SetSecondsPerUpdate(1.0 / 60.0);
     platform.sound = std::move(soundDriver);
     auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
     Tavo::LinuxDiagDriver* diagDriver = diag.get();

@@ -65,6 +65,21 @@ std::vector<int16_t> SoundArtMusicLoop(const std::vector<double>& chord, int pul
     return samples;
 }
 
+// The round's end: three rising chords, each struck and fading, then the last held a little longer
+// (1.6 seconds in all, so the results follow soon after the time is up).
+std::vector<int16_t> SoundArtEndTune()
+{
+    const std::vector<std::vector<double>> chords = {
+        {261.63, 329.63, 392.0}, {293.66, 369.99, 440.0}, {392.0, 493.88, 587.33, 783.99}};
+    const double lengths[] = {0.35, 0.35, 0.9};
+    std::vector<int16_t> samples;
+    for (size_t i = 0; i < chords.size(); ++i) {
+        std::vector<int16_t> chord = SoundArtTone(chords[i], lengths[i], i + 1 < chords.size() ? 6.0 : 3.0, 0.4);
+        samples.insert(samples.end(), chord.begin(), chord.end());
+    }
+    return samples;
+}
+
 } // namespace
 
 SoundBankData MakeDefaultSoundBank()
@@ -96,6 +111,7 @@ SoundBankData MakeDefaultSoundBank()
     // in its two seconds.
     sound("music", SoundArtMusicLoop({110.0, 165.0, 220.0, 277.5}, 0));
     sound("round_music", SoundArtMusicLoop({146.5, 220.0, 293.5, 370.0}, 4));
+    sound("end_tune", SoundArtEndTune());
     // A rising step per combo and speed level.
     for (int level = 2; level <= 9; ++level) {
         const double base = 440.0 * std::pow(2.0, (level - 2) / 12.0 * 2.0);
@@ -140,8 +156,9 @@ SoundBankData MakeDefaultSoundBank()
     event("resume_music", A::PlaySwitchContainer, "music", 1.0f, BankEvent::Bus::Music);
     event("set_switch_music_menu", A::SelectSwitch, "music", 1.0f, BankEvent::Bus::Music);
     event("set_switch_music_game", A::SelectSwitch, "round_music", 1.0f, BankEvent::Bus::Music);
-    // The music system's switch has nothing to play here; the bus commands mute and unmute the music.
-    event("set_switch_music_end", A::Nothing, "");
+    // The end switch plays the end tune once in place of the round's loop; the round waits for it
+    // to end. The bus commands mute and unmute the music.
+    event("set_switch_music_end", A::PlaySwitchOnce, "end_tune", 1.0f, BankEvent::Bus::Music);
     event("Mute_Music_Bus", A::MuteBus, "", 1.0f, BankEvent::Bus::Music);
     event("Unmute_Music_Bus", A::UnmuteBus, "", 1.0f, BankEvent::Bus::Music);
     return bank;

@@ -269,7 +269,7 @@ Layout BoostLoadOut()
     layout.root.Add(ButtonNode("Btn_Info", "Text_Info", "INFO", 575, 900, 100, 50, kInventoryPlate).Set("visible", false));
     layout.root.Add(Label("Alert_Rules", "Your loadout breaks this contest's rules", 320, 600, 20).Set("visible", false));
     // The last game's replay: the screen hides it.
-    layout.root.Add(ButtonNode("Btn_Replay", "Text_Replay", "REPLAY", 575, 820, 100, 50, kInventoryPlate).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_Replay", "Text_Replay", "REPLAY", 575, 820, 100, 50, kInventoryPlate, 24).Set("visible", false));
     return layout;
 }
 

@@ -70,7 +70,9 @@ Layout GameUI()
     root.Add(Area("Panel_GridTop", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 0}));
     root.Add(Area("Panel_GridBottom", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 1}));
     root.Add(Bar("LoadingBar_GameTime", kBoardX, kBoardY - kBoardSide / 2 - 15, kBoardSide - 20, 18));
-    root.Add(Label("Text_GameTime", "1:00", 560, 910, 34));
+    // The clock stands far enough from the header's right edge for its longest text, "BLAZING
+    // SPEED!", to show whole; the time tokens fly to its centre.
+    root.Add(Label("Text_GameTime", "1:00", 490, 910, 34).Shows({"BLAZING SPEED!", "Last Hurrah", "Game Over", "10:00"}));
     root.Add(Image("Image_CoinIcon", 60, 910, 36, 36, kHudGold));
     root.Add(Label("Text_Coins", "0", 110, 910, 28));
     root.Add(Image("Image_BlazingSpeedBG", 320, 880, 220, 24, Numbers{80, 30, 30}));

@@ -21,9 +21,17 @@ struct LayoutNode {
     std::vector<LayoutNode> children;
     // Extension data for this placement (its custom property text); written when not empty.
     std::string extensionData;
+    // The texts a screen puts into this label at run time (the build checks each fits).
+    std::vector<std::string> shownTexts;
 
+    // A key set again takes the new value in its first place: a node's object has each key once.
     LayoutNode& Set(const std::string& key, Value value)
     {
+        for (auto& prop : props)
+            if (prop.first == key) {
+                prop.second = std::move(value);
+                return *this;
+            }
         props.emplace_back(key, std::move(value));
         return *this;
     }
@@ -31,6 +39,11 @@ struct LayoutNode {
     LayoutNode& Extension(const std::string& customProperty)
     {
         extensionData = customProperty;
+        return *this;
+    }
+    LayoutNode& Shows(std::vector<std::string> texts)
+    {
+        shownTexts = std::move(texts);
         return *this;
     }
     LayoutNode& Add(LayoutNode child)
@@ -74,7 +87,7 @@ struct ViewEntry {
 
 inline LayoutNode Make(const std::string& type, const std::string& name)
 {
-    return LayoutNode{type, name, {}, {}, {}};
+    return LayoutNode{type, name, {}, {}, {}, {}};
 }
 
 inline LayoutNode Screen(const std::string& type, const std::string& name, const std::string& customClass)
@@ -100,15 +113,16 @@ inline LayoutNode Label(const std::string& name, const std::string& text, double
     return node;
 }
 
-// A button drawn as a coloured plate with its label centred on it.
+// A button drawn as a coloured plate with its label centred on it (at a smaller font size where
+// the label would not fit the plate at the usual one).
 inline LayoutNode ButtonNode(const std::string& name, const std::string& labelName, const std::string& label,
-                             double x, double y, double w, double h, Numbers colour)
+                             double x, double y, double w, double h, Numbers colour, double fontSize = 28)
 {
     LayoutNode button = Make("Button", name);
     button.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
     button.Set("ignoreSize", false).Set("touchEnabled", true);
     button.Add(Panel(name + "_Plate", 0, 0, w, h, std::move(colour)));
-    button.Add(Label(labelName, label, w / 2, h / 2, 28));
+    button.Add(Label(labelName, label, w / 2, h / 2, fontSize));
     return button;
 }
 

@@ -110,7 +110,9 @@ Layout TieBreakerToolTip()
     Layout layout = BoardLayout("Scene_Tournament_Info_LB/Layer_ToolTip_TieBreaker.csb", "ToolTipTieBreaker",
                                 "CLTieBreakerToolTip", 360, 120, 10);
     layout.root.Add(Panel("Panel_ToolTip", 0, 0, 360, 120, kBoardGold));
-    layout.root.Add(Label("Text_ToolTip", "Tied players are ranked by their tie-breaker score.", 180, 60, 16));
+    layout.root.Add(Label("Text_ToolTip", "Tied players are ranked by their tie-breaker score.", 180, 60, 16)
+                        .Set("areaSize", Numbers{340, 0})
+                        .Set("hAlign", std::string("center")));
     layout.animations = {{"animation_ToolTipIntro", 0, 10}};
     layout.tracks = {Track{"Panel_ToolTip", "opacity", {{0, 0.0}, {10, 255.0}}}};
     return layout;
@@ -191,11 +193,11 @@ Layout WeeklySlider()
         layout.root.Add(Label("Level_Boost" + std::to_string(k), "", 110 + 70 * k, 68, 14));
     }
     layout.root.Add(ButtonNode("Btn_Poke", "Text_Poke", "POKE", 50, 28, 80, 40, kBoardOrange));
-    layout.root.Add(ButtonNode("Btn_Rival", "Text_Rival", "RIVAL", 135, 28, 80, 40, kBoardRed));
-    layout.root.Add(ButtonNode("Btn_RivalActive", "Text_RivalActive", "RIVAL!", 135, 28, 80, 40, kBoardGold)
+    layout.root.Add(ButtonNode("Btn_Rival", "Text_Rival", "RIVAL", 135, 28, 80, 40, kBoardRed, 24));
+    layout.root.Add(ButtonNode("Btn_RivalActive", "Text_RivalActive", "RIVAL!", 135, 28, 80, 40, kBoardGold, 24)
                         .Set("visible", false));
-    layout.root.Add(ButtonNode("Btn_Stats", "Text_Stats", "STATS", 220, 28, 80, 40, kBoardBlue));
-    layout.root.Add(ButtonNode("Btn_WatchReplay", "Text_Watch", "WATCH", 305, 28, 80, 40, kBoardGreen));
+    layout.root.Add(ButtonNode("Btn_Stats", "Text_Stats", "STATS", 220, 28, 80, 40, kBoardBlue, 24));
+    layout.root.Add(ButtonNode("Btn_WatchReplay", "Text_Watch", "WATCH", 305, 28, 80, 40, kBoardGreen, 20));
     layout.animations = {{"animation_SliderIntro", 0, 10}, {"animation_Player", 10, 20}, {"animation_Friends", 20, 30}};
     layout.tracks = {Track{"Panel_SliderPlate", "opacity", {{0, 0.0}, {10, 255.0}, {30, 255.0}}}};
     return layout;
@@ -208,10 +210,10 @@ Layout WeeklyPanel()
     layout.root.Add(Nested("LB_Dummy_Item", "Leaderboard/Layer_LeaderBoardElement.csb", 20, 190));
     layout.root.Add(RecycledList("ScrollView_LB_extended", 20, 40, 520, 200));
     layout.root.Add(Label("Text_LBResets_Time", "", 200, 18, 16));
-    layout.root.Add(ButtonNode("Btn_FBLogin", "Text_FBLogin", "LOG IN", 470, 18, 120, 32, kBoardBlue));
-    layout.root.Add(ButtonNode("Btn_FB_Invite", "Text_Invite", "INVITE", 470, 18, 120, 32, kBoardGreen).Set("visible", false));
-    layout.root.Add(ButtonNode("Btn_AppleSignin", "Text_Apple", "APPLE", 340, 18, 100, 32, kBoardGrey).Set("visible", false));
-    layout.root.Add(ButtonNode("Btn_FBLogin_IOS", "Text_FBLoginIOS", "LOG IN", 470, 18, 120, 32, kBoardBlue).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_FBLogin", "Text_FBLogin", "LOG IN", 470, 18, 120, 32, kBoardBlue, 24));
+    layout.root.Add(ButtonNode("Btn_FB_Invite", "Text_Invite", "INVITE", 470, 18, 120, 32, kBoardGreen, 24).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_AppleSignin", "Text_Apple", "APPLE", 340, 18, 100, 32, kBoardGrey, 24).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_FBLogin_IOS", "Text_FBLoginIOS", "LOG IN", 470, 18, 120, 32, kBoardBlue, 24).Set("visible", false));
     layout.root.Add(Panel("Info_Dismiss", 0, 0, 560, 250, Numbers{0, 0, 0}, 0));
     layout.root.Add(Nested("LB_Element_Info", "Scene_Mainmenu/Layer_LeaderBoardSlider.csb", 100, 60).Set("visible", false));
     layout.animations = {{"animation_Decor", 0, 20}};

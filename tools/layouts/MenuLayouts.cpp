@@ -85,7 +85,7 @@ LayoutNode AlertNode(const std::string& name, double x, double y)
 
 LayoutNode FeatureButton(const std::string& name, const std::string& label, double x, double y)
 {
-    return ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate);
+    return ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate, 24);
 }
 
 // The settings' controls' pictures in the menu picture sheet (the default assets draw them).
@@ -140,7 +140,7 @@ Layout MainMenu()
     LayoutNode challenge = Area("Panel_DailyChallenge", 400, 130, 140, 100);
     challenge.Add(Image("Image_Glow", 70, 50, 140, 100, kMenuGold));
     challenge.Add(FeatureButton("Btn_DC", "DAILY", 70, 50));
-    challenge.Add(Panel("Panel_Free", 90, 70, 50, 30, kMenuGreen));
+    challenge.Add(Panel("Panel_Free", 90, 70, 50, 30, kMenuGreen).Add(Label("Text_Free", "FREE", 25, 15, 14)));
     layout.root.Add(std::move(challenge));
     layout.root.Add(FeatureButton("Btn_Events", "EVENTS", 550, 130));
     layout.root.Add(AlertNode("Alert_Itembox", 140, 165));
@@ -169,7 +169,7 @@ LayoutNode TopBar()
     LayoutNode bar = Screen("Layout", "Layer_TopHUD", "CLTopHUD");
     bar.Set("size", Numbers{640, 90}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
     bar.Add(ButtonNode("Btn_Settings", "Text_Settings", "SET", 50, 45, 80, 70, kMenuGrey));
-    bar.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 590, 45, 90, 70, kMenuGold));
+    bar.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 590, 45, 90, 70, kMenuGold, 24));
     // The free-coins offer, shown while a rewarded ad for free coins is ready: under the settings
     // button, clear of the currency panel that covers the bar's middle.
     bar.Add(ButtonNode("Btn_FreeCoins", "Text_FreeCoins", "FREE", 50, -40, 80, 50, kMenuPink).Set("visible", false));
@@ -226,7 +226,7 @@ Layout CurrencyPanel()
         bar.Add(Area(tips[i], x + 70, y, 120, 44));
         // The panel scales its amounts down to about half (more for long ones).
         bar.Add(Label(texts[i], "0", x + 95, y, 48));
-        bar.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", x + 167, y, 34, 34, kMenuGreen));
+        bar.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", x + 167, y, 34, 34, kMenuGreen, 26));
     }
     bar.Add(Panel("Arrow", 190, 10, 40, 12, Numbers{200, 200, 220}).Set("anchor", Numbers{0.5, 0.5}));
     bar.Add(Area("Panel_ArrowTouch", 190, 12, 100, 24));
@@ -311,7 +311,7 @@ Layout GameEnd()
     currencies.Add(CurrencyResult("Panel_Diamonds", "DiamondIcon", 185, Numbers{120, 220, 250}));
     small.Add(std::move(currencies));
     LayoutNode share = Area("Panel_BtnShare", 460, 40, 80, 50);
-    share.Add(ButtonNode("Button_18", "Text_Share", "SHARE", 40, 25, 80, 50, kMenuGreen));
+    share.Add(ButtonNode("Button_18", "Text_Share", "SHARE", 40, 25, 80, 50, kMenuGreen, 22));
     small.Add(std::move(share));
     LayoutNode watch = Area("Watch_AD", 460, 100, 100, 50);
     watch.Add(ButtonNode("Btn_Watch_AD", "Text_WatchAd", "x2", 50, 25, 100, 50, kMenuGold));
@@ -342,7 +342,7 @@ Layout GameEnd()
     big.Add(ButtonNode("Btn_PlayAgain", "Text_PlayAgain", "PLAY AGAIN", 150, 60, 220, 80, kMenuGreen));
     big.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 410, 60, 220, 80, kMenuRed));
     big.Add(ButtonNode("Btn_fshare", "Text_fshare", "SHARE", 280, 150, 120, 50, kMenuGrey));
-    big.Add(ButtonNode("Btn_TournamentLB", "Text_TournamentLB", "TOURNAMENT", 280, 150, 160, 50, kMenuGrey));
+    big.Add(ButtonNode("Btn_TournamentLB", "Text_TournamentLB", "TOURNAMENT", 280, 150, 160, 50, kMenuGrey, 20));
     big.Add(Label("Text_Timer", "", 280, 420, 18));
     big.Add(Panel("Layer_TournamentCost", 400, 400, 120, 30, kMenuGold));
     layout.root.Add(std::move(big));
@@ -403,7 +403,8 @@ Layout HowToPlayLayer()
     content.Add(std::move(list.Set("innerSize", Numbers{480, 500})));
     content.Add(Sized("ImageView", "Image_Element_Dummy", 270, 360, 480, 300).Set("visible", false));
     content.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 270, 55, 200, 70, kMenuRed));
-    content.Add(ButtonNode("Button_LearnMore", "Text_LearnMore", "LEARN MORE", 430, 55, 160, 60, kMenuGrey).Set("visible", false));
+    content.Add(ButtonNode("Button_LearnMore", "Text_LearnMore", "LEARN MORE", 430, 55, 160, 60, kMenuGrey, 22)
+                    .Set("visible", false));
     layout.root.Add(std::move(content));
     layout.animations = {{"animation_HTPIntro", 0, 10}, {"animation_Stay", 10, 11}, {"animation_HTPOutro", 11, 21}};
     layout.tracks = {Track{"Panel_Content", "scale",

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "tools/layouts/LayoutFit.h"
 #include "tools/layouts/LayoutModel.h"
 
 namespace {
@@ -413,6 +414,23 @@ int main(int argc, char** argv)
     for (Layout& layout : FtueLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : SpinBoardLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : LiveOpsLayouts()) layouts.push_back(std::move(layout));
+    // A label that does not fit its box is refused here, at build time, before any screen shows it cut.
+    std::string fontError;
+    const ScreenLayouts::TextMeasure measure = ScreenLayouts::SystemFontMeasure(fontError);
+    if (!measure.width) {
+        std::fprintf(stderr, "screen_layout_generator: cannot measure the labels: %s\n", fontError.c_str());
+        return 1;
+    }
+    size_t unfit = 0;
+    for (const Layout& layout : layouts)
+        for (const std::string& finding : ScreenLayouts::LabelsThatDoNotFit(layout, measure)) {
+            std::fprintf(stderr, "label does not fit: %s\n", finding.c_str());
+            ++unfit;
+        }
+    if (unfit > 0) {
+        std::fprintf(stderr, "screen_layout_generator: %zu labels do not fit their boxes\n", unfit);
+        return 1;
+    }
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

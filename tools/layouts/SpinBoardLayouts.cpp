@@ -258,7 +258,7 @@ Layout SpinBoardPopup()
     premium.Add(Nested("Layer_PremiumButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
     premium.Add(Panel("Layer_Alert", 110, 45, 20, 20, Numbers{220, 40, 40}).Set("visible", false));
     root.Add(premium.Set("visible", false));
-    LayoutNode regular = ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 820, 130, 60, kSpinRegular);
+    LayoutNode regular = ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 820, 130, 60, kSpinRegular, 24);
     regular.Add(Nested("Layer_RegularButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
     root.Add(regular.Set("visible", false));
     LayoutNode tag = Image("BG_FreeSpinsTag", 520, 245, 160, 30, kSpinFill).Set("visible", false);
@@ -381,14 +381,15 @@ Layout SpinPacksPanel()
     return layout;
 }
 
-Layout InfoPopup(const std::string& file, const std::string& customClass, const std::string& title, bool closeButton)
+Layout InfoPopup(const std::string& file, const std::string& customClass, const std::string& title, bool closeButton,
+                 double panelY = 380)
 {
     Layout layout{file, Screen("Layout", customClass, customClass), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
     layout.root.Add(Panel("Panel_Overlay", 0, 0, 640, 960, Numbers{0, 0, 0}, 180).Set("touchEnabled", true));
     if (customClass == "CSSpinBoardCelebrationPopup")
         layout.root.Add(Nested("Layer_Rays", "Scene_SpinBoard_Complete/Layer_Rays.csb", 320, 520));
-    LayoutNode panel = Panel("Panel_Info", 120, 380, 400, 260, kSpinRegular);
+    LayoutNode panel = Panel("Panel_Info", 120, panelY, 400, 260, kSpinRegular);
     panel.Add(Label("Text_InfoTitle", title, 200, 200, 28));
     panel.Add(Label("Text_TapToContinue", closeButton ? "" : "TAP TO CONTINUE", 200, 40, 20));
     if (closeButton) panel.Add(ButtonNode("Button_Close", "Text_Close", "X", 370, 230, 50, 50, kSpinGrey));
@@ -409,8 +410,10 @@ std::vector<Layout> SpinBoardLayouts()
                                    PremiumBuyButton(), PremiumPurchasePopup(), SpinPack(), SpinPacksPanel()};
     layouts.push_back(InfoPopup("Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "CSSpinBoardWhatsNewPopup", "NEW: DUZAV UDUZ", false));
     layouts.push_back(InfoPopup("Scene_SpinBoard/Scene_SpinBoardHowToPlay.csb", "CSSpinBoardHowToPlayPopup", "HOW TO PLAY", true));
+    // The tutorial's gift of spins: its message box stands over the screen's upper half, so the
+    // popup sits below it rather than under it.
     layouts.push_back(InfoPopup("Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "CSSpinBoardFTUERewardPopup",
-                                "FREE SPINS FOR YOU!", false));
+                                "FREE SPINS FOR YOU!", false, 160));
     layouts.push_back(InfoPopup("Scene_SpinBoard_Complete/Scene_SpinBoardComplete.csb", "CSSpinBoardCelebrationPopup",
                                 "BOARD CLEARED!", false));
     const std::pair<const char*, const char*> ambient[] = {

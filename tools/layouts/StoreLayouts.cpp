@@ -142,7 +142,7 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     LayoutNode ribbon = Panel("ProductLabelPanel", 0, 120, 120, 30, kStoreRed);
     ribbon.Add(Label("ProductLabelText", "", 60, 15, 18));
     item.Add(std::move(ribbon));
-    item.Add(ButtonNode("Button_i", "Text_i", "i", 140, 125, 30, 30, kStorePlate));
+    item.Add(ButtonNode("Button_i", "Text_i", "i", 140, 125, 30, 30, kStorePlate, 22));
     item.Add(PurchaseButton(495, 75));
     layout.root.Add(std::move(item));
     layout.animations = {{"animation_PurchasableProduct", 0, 10}, {"animation_FreeProduct", 10, 20}};

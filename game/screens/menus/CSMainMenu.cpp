@@ -319,6 +319,7 @@ void CSMainMenu::SetPlayModePage(int page, bool force, intptr_t payload)
     if (page == gSavedPlayModePage && !force) return;
     gSavedPlayModePage = page;
     MenuSupport::SendMessage(page == 1 ? kMsgTournamentPage : kMsgLeaderboardPage, MenuSupport::IntPayload(payload));
+    MenuHooks().trackTourAction(page == 1 ? "BTN_TOURNAMENT" : "BTN_WEEKLY_LB", "MAIN_MENU", "");
 }
 
 // --- the blocked test and the periodic update --------------------------------------------------
@@ -459,7 +460,14 @@ void CSMainMenu::UpdateDailyChallengeButton()
         ShowMenuAlert(m_dailyChallengeAlert, false);
         ShowMenuNode(m_freePanel, false);
         ShowMenuNode(m_glow, false);
+        return;
     }
+    // A challenge that is being fetched again keeps the badges it had.
+    const MainMenuServices::DailyChallengeEntryState entry = MenuHooks().dailyChallengeEntry();
+    if (entry.needsRefresh) return;
+    ShowMenuNode(m_freePanel, entry.freeToRetry);
+    ShowMenuNode(m_glow, entry.freeToRetry);
+    ShowMenuAlert(m_dailyChallengeAlert, !entry.freeToRetry && entry.hasCommonData && entry.freeRetryOrUnplayed);
 }
 
 void CSMainMenu::UpdateContentDownloaderFocus()

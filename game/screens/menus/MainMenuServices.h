@@ -38,6 +38,16 @@ struct MainMenuServices {
     Tavo::Seam<void()> startOfferwallFetch{"MainMenuServices::startOfferwallFetch"};
     Tavo::Seam<bool()> tryOpenQuestBoard{"MainMenuServices::tryOpenQuestBoard"};
     Tavo::Seam<bool()> isDailySpinTutorialDone{"MainMenuServices::isDailySpinTutorialDone"};
+    // The daily challenge's entry: whether its current challenge must be fetched again first (then
+    // the entry's badges stay as they are), whether one is current and costs nothing to retry, and
+    // whether a free retry waits or no attempt has been made at it (the alert, with common data).
+    struct DailyChallengeEntryState {
+        bool needsRefresh = true;
+        bool freeToRetry = false;
+        bool hasCommonData = false;
+        bool freeRetryOrUnplayed = false;
+    };
+    Tavo::Seam<DailyChallengeEntryState()> dailyChallengeEntry{"MainMenuServices::dailyChallengeEntry"};
     // The application's offer-free-spin flag
     Tavo::Seam<bool()> isFreeSpinOffered{"MainMenuServices::isFreeSpinOffered"};
     Tavo::Seam<void(bool allowed)> setFeaturePromoAllowed{"MainMenuServices::setFeaturePromoAllowed"};
@@ -56,7 +66,10 @@ struct MainMenuServices {
     Tavo::Seam<void()> openEvents{"MainMenuServices::openEvents"};
     // The content downloader.
     Tavo::Seam<void(bool onTop)> setDownloaderMenuOnTop{"MainMenuServices::setDownloaderMenuOnTop"};
-    // Tournaments and the weekly leaderboard.
+    // Tournaments and the weekly leaderboard: the tournaments' telemetry of a player's action (the
+    // action, where, a detail).
+    Tavo::Seam<void(const std::string& action, const std::string& screen, const std::string& detail)>
+        trackTourAction{"MainMenuServices::trackTourAction"};
     Tavo::Seam<void()> clearCurrentTournament{"MainMenuServices::clearCurrentTournament"};
     // Gives the game-mode chooser node the menu's page turns (to the leaderboard, to the
     // tournaments); empty callbacks take them away again.

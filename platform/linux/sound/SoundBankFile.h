@@ -39,9 +39,13 @@ struct BankEvent {
         UnmuteBus = 5,
         SelectSwitch = 6,
         PlaySwitchContainer = 7,
-        StopSwitchContainer = 8
+        StopSwitchContainer = 8,
+        // The switch's one-shot tune (the end of a round): the container's loop gives way to it,
+        // it plays once under the posted event, whose callback comes when it ends, and the next
+        // selection takes the container back to a loop.
+        PlaySwitchOnce = 9
     };
-    static constexpr uint8_t kLastAction = 8;
+    static constexpr uint8_t kLastAction = 9;
     enum class Bus : uint8_t { Effects = 0, Music = 1 };
     std::string name;
     Action action = Action::Play;

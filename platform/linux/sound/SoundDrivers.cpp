@@ -105,6 +105,16 @@ uint32_t RecordingAudioDriver::SetParameterAndPostEvent(const std::string& param
     return EventAudioDriver::SetParameter(parameter, value) ? EventAudioDriver::PostEvent(name) : 0;
 }
 
+void RecordingAudioDriver::Update()
+{
+    if (mSecondsPerUpdate > 0.0) {
+        const size_t frames = static_cast<size_t>(mSecondsPerUpdate * 44100.0);
+        mScratch.resize(frames * 2);
+        mEngine.Mix(mScratch.data(), frames);
+    }
+    EventAudioDriver::Update();
+}
+
 bool RecordingAudioDriver::SetParameter(const std::string& name, float value)
 {
     float before = 0.0f;

@@ -77,9 +77,16 @@ public:
     bool SetParameter(const std::string& name, float value) override;
     const std::vector<std::string>& GetLog() const { return mLog; }
     void ClearLog() { mLog.clear(); }
+    // Where no device pulls the mixer (a program without one), each Update first lets this much
+    // time of sound play into nothing, as a device would: posted sounds end after their length
+    // and those waiting on them hear of it. 0 (the default) leaves the mixing to the caller.
+    void SetSecondsPerUpdate(double seconds) { mSecondsPerUpdate = seconds; }
+    void Update() override;
 
 private:
     std::vector<std::string> mLog;
+    double mSecondsPerUpdate = 0.0;
+    std::vector<float> mScratch;
 };
 
 // The framework's sound manager over an event driver.

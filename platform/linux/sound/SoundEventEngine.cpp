@@ -21,7 +21,8 @@ bool SoundEventEngine::LoadBank(const std::string& bankName, SoundBankData data,
         const bool needsSound = event.action == BankEvent::Action::Play ||
                                 event.action == BankEvent::Action::PlayLooped || event.action == BankEvent::Action::Stop ||
                                 event.action == BankEvent::Action::SelectSwitch ||
-                                event.action == BankEvent::Action::PlaySwitchContainer;
+                                event.action == BankEvent::Action::PlaySwitchContainer ||
+                                event.action == BankEvent::Action::PlaySwitchOnce;
         if (needsSound && !bank->sounds.count(event.sound)) {
             error = "event " + event.name + " names the missing sound " + event.sound;
             return false;
@@ -128,8 +129,10 @@ uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function
     case BankEvent::Action::SelectSwitch:
         mSwitchBank = owner;
         mSwitchSound = sound;
-        // A playing container changes to the selected tune at once.
-        if (std::any_of(mVoices.begin(), mVoices.end(), [](const Voice& voice) { return voice.container; })) {
+        // A playing container changes to the selected tune at once (also once its one-shot tune
+        // has ended: the container still plays, only silently).
+        if (mContainerOn ||
+            std::any_of(mVoices.begin(), mVoices.end(), [](const Voice& voice) { return voice.container; })) {
             EndContainerVoices();
             StartContainerVoice(*event);
         }
@@ -142,9 +145,27 @@ uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function
             }
             StartContainerVoice(*event);
         }
+        mContainerOn = true;
         break;
     case BankEvent::Action::StopSwitchContainer:
         EndContainerVoices();
+        mContainerOn = false;
+        break;
+    case BankEvent::Action::PlaySwitchOnce:
+        EndContainerVoices();
+        mContainerOn = true;
+        if (!sound->samples.empty()) {
+            Voice voice;
+            voice.playingId = id;
+            voice.bank = owner;
+            voice.sound = sound;
+            voice.step = static_cast<double>(sound->sampleRate) / mOutputRate;
+            voice.gain = event->gain;
+            voice.bus = event->bus;
+            voice.container = true;
+            mVoices.push_back(std::move(voice));
+            return id;
+        }
         break;
     case BankEvent::Action::Nothing:
         break;
@@ -172,6 +193,10 @@ void SoundEventEngine::StartContainerVoice(const BankEvent& event)
 
 void SoundEventEngine::EndContainerVoices()
 {
+    // A one-shot tune cut short has ended for whoever waits on it.
+    for (const Voice& voice : mVoices)
+        if (voice.container && voice.playingId != 0)
+            mEnded.push_back(voice.playingId);
     std::erase_if(mVoices, [](const Voice& voice) { return voice.container; });
 }
 

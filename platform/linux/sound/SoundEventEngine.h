@@ -89,6 +89,8 @@ private:
     // The tune the music switch selects, with the bank that holds it.
     std::shared_ptr<const Bank> mSwitchBank;
     const BankSound* mSwitchSound = nullptr;
+    // The container plays (from its start to its stop), even while its one-shot tune has ended.
+    bool mContainerOn = false;
     uint32_t mNextId = 1;
 };
 

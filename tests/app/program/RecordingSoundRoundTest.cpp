@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -114,3 +116,51 @@ TEST(RecordingSoundRoundTest, TheMusicSwitchPlaysTheMenuTuneAndTheRoundTuneOfThe
 }
 
 } // namespace
+
+// The end of a round: the default bank's end switch plays its own tune once in place of the round's
+// loop, the poster's callback comes only once that tune has been heard to its end, and the menu's
+// switch then takes the container back to the menu's loop.
+TEST(RecordingSoundRoundTest, TheEndSwitchPlaysTheEndTuneOnceAndCallsBackWhenItEnds)
+{
+    Tavo::RecordingAudioDriver driver;
+    ASSERT_TRUE(LoadDefaultBank(driver));
+    Tavo::SoundEventEngine& engine = driver.GetEngine();
+    const auto playing = [&engine] { return engine.GetSwitchContainerSound(); };
+    engine.SetParameter("master_volume", 1.0f);
+    engine.SetParameter("music_volume", 100.0f);
+    driver.PostEvent("set_switch_music_game");
+    driver.PostEvent("play_music_switch_container");
+    const std::string roundTune = playing();
+    ASSERT_FALSE(roundTune.empty());
+
+    bool ended = false;
+    driver.PostEvent("set_switch_music_end", [&ended] { ended = true; });
+    const std::string endTune = playing();
+    EXPECT_FALSE(endTune.empty());
+    EXPECT_NE(endTune, roundTune);
+    size_t endFrames = 0;
+    for (const Tavo::BankSound& each : Tavo::DefaultAssets::MakeDefaultSoundBank().sounds)
+        if (each.name == endTune)
+            endFrames = each.samples.size() * 44100 / each.sampleRate;
+    ASSERT_GT(endFrames, 441u * 10);
+
+    std::vector<float> mix(441 * 2);
+    size_t mixed = 0;
+    float peak = 0.0f;
+    while (!ended && mixed < endFrames * 2) {
+        engine.Mix(mix.data(), 441);
+        mixed += 441;
+        for (float sample : mix)
+            peak = std::max(peak, std::abs(sample));
+        driver.Update();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GE(mixed + 441, endFrames) << "the callback waits for the tune's end";
+    EXPECT_GT(peak, 0.05f) << "the end tune is heard";
+    EXPECT_EQ(playing(), "") << "the end tune plays once";
+
+    driver.PostEvent("set_switch_music_menu");
+    EXPECT_FALSE(playing().empty());
+    EXPECT_NE(playing(), endTune);
+    EXPECT_NE(playing(), roundTune);
+}

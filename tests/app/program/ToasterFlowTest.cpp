@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -26,12 +27,25 @@ protected:
 TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(std::string("wait MainMenu\n") + kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\n"),
+    // The tracking posts each second (see the consent flow test); the run lasts for some posts.
+    Json::Value director;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
+    director["telemetryFreq"] = 1;
+    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    // The terms accepted (pressed twice in case they came late), no age given; then the toaster.
+    ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
+                                     "tap 430 640\nwait MainMenu\n") +
+                             kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
+                         "--ask-consent"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
     const auto board = ReadScreenTexts(At("board.txt"));
     EXPECT_EQ(FirstText(board, "Text_Header_CenterAligned"), "YOUR QUEST AWAITS!") << "the toaster tapped";
     EXPECT_GT(board.count("TaskProgressText"), 0u) << "the quest board's tasks";
+    // The toaster's result, tapped, went out with the game's tracking.
+    const std::string tracked =
+        TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"4133\"", "YOUR QUEST AWAITS!"});
+    EXPECT_NE(tracked.find("\"4133\""), std::string::npos) << tracked.substr(0, 2000);
 
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("menu.txt") + "\ntap 527 45\nframes 60\ntexts " +
                          At("after.txt") + "\n"),

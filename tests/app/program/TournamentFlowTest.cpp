@@ -235,11 +235,14 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
                          "--ask-consent"),
               "");
     const std::string tracked =
-        TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FTUE_CREATE_PROFILE"});
+        TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FTUE_CREATE_PROFILE", "BTN_TOURNAMENT"});
     std::vector<Json::Value> events;
+    std::vector<Json::Value> pageChanges;
     std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
         if (node.isObject() && node["eventValue01"].asString() == "FTUE_CREATE_PROFILE")
             events.push_back(node);
+        if (node.isObject() && node["eventValue01"].asString() == "BTN_TOURNAMENT")
+            pageChanges.push_back(node);
         if (node.isObject() || node.isArray())
             for (const Json::Value& child : node)
                 walk(child);
@@ -260,6 +263,10 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
     const std::string text = TavoServer::WriteJson(event);
     for (const std::string& secret : PlayerSecrets())
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    // The main menu's turn to the tournament page is the tournaments' action too.
+    ASSERT_FALSE(pageChanges.empty()) << tracked.substr(0, 3000);
+    EXPECT_EQ(pageChanges.front()["eventType"].asString(), "4110");
+    EXPECT_EQ(pageChanges.front()["eventValue02"].asString(), "MAIN_MENU");
 }
 
 } // namespace

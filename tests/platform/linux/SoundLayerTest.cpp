@@ -66,7 +66,7 @@ TEST(SoundBankFileTest, ABankReadsBackAsWrittenAndDamagedFilesAreRefused)
     const size_t event = bytes.size() - (2 + 9 + 1 + 1 + 4 + 2 + 4) - (2 + 9 + 1 + 1 + 4 + 2 + 4) -
                          (2 + 9 + 1 + 1 + 4 + 2 + 4) - (2 + 6 + 1 + 1 + 4 + 2) - (2 + 10 + 1 + 1 + 4 + 2) -
                          (2 + 12 + 1 + 1 + 4 + 2);
-    badAction[event + 2 + 9] = 9;
+    badAction[event + 2 + 9] = Tavo::BankEvent::kLastAction + 1;
     std::vector<uint8_t> trailing = bytes;
     trailing.push_back(0);
     const Case cases[] = {{"empty", {}},

@@ -122,7 +122,7 @@ TEST_F(GameUILayoutTest, TheBoardIsCreatedInTheFittedSquare)
 TEST_F(GameUILayoutTest, CoinsAndTokensFlyToTheCountersInBoardPixels)
 {
     // At 640 x 960 the board sits at (45, 215); the layout puts the coin icon (36 x 36) at
-    // (60, 910) and the timer text at (560, 910), y up, and the multiplier group (120 x 60) at
+    // (60, 910) and the timer text at (490, 910), y up, and the multiplier group (120 x 60) at
     // (80, 820).
     CSInGameUI* hud = Open(960);
     ASSERT_NE(hud, nullptr);
@@ -131,7 +131,7 @@ TEST_F(GameUILayoutTest, CoinsAndTokensFlyToTheCountersInBoardPixels)
     EXPECT_FLOAT_EQ(p.coinTargetX, 60 + 36 - 45);
     EXPECT_FLOAT_EQ(p.coinTargetY, 960 - 910 - 215);
     EXPECT_FLOAT_EQ(p.coinArcHeight, 36 * 5);
-    EXPECT_EQ(p.timerX, 560 - 45);
+    EXPECT_EQ(p.timerX, 490 - 45);
     EXPECT_EQ(p.timerY, 960 - 910 - 215);
     // The board square (549) is narrower than its panel (620): the source moves left by the
     // multiplier text's width, and a quarter of the group's height down the screen.
