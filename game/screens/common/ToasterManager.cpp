@@ -252,11 +252,16 @@ ToasterPtr ToasterManager::PopNextToaster()
         if (heap.empty()) continue;
         std::pop_heap(heap.begin(), heap.end(), less);
         ToasterPtr head = heap.back();
-        heap.pop_back();
-        if (head->GetGroup().group != kToasterGroupQuests) return head;
         const FeatureServices& services = GetFeatureServices();
-        if (FeatureCalls::ProfileFlag("vkqUnlocked") && services.isQuestsEnabled())
+        const bool showable = head->GetGroup().group != kToasterGroupQuests ||
+                              (FeatureCalls::ProfileFlag("vkqUnlocked") && services.isQuestsEnabled());
+        if (showable) {
+            heap.pop_back();
             return head;
+        }
+        // A quest toaster waits, in its place, until the quests are there: it can come with a
+        // reply that lands before the quest board's own.
+        std::push_heap(heap.begin(), heap.end(), less);
     }
     return nullptr;
 }

@@ -138,15 +138,22 @@ TEST_F(ToasterTest, ANewConfigurationEmptiesTheQueues)
     EXPECT_EQ(manager->QueuedCount(), 0u);
 }
 
-TEST_F(ToasterTest, QuestToastersNeedTheBoardUnlockedAndQuestsOn)
+TEST_F(ToasterTest, QuestToastersWaitForTheBoardUnlockedAndQuestsOn)
 {
     ASSERT_TRUE(manager->ReadToasterConfig(Json(kConfig).get()));
     questsOn = false;
     manager->AddToasters(Json(Reply({Toaster("q", "VKQ"), Toaster("g", "GE")})).get());
-    // The quest toaster is discarded and the next queue's head comes in the same call.
+    // The quest toaster waits in its queue and the next queue's head comes in the same call; once
+    // the quests are there, the quest toaster comes (the server gives each toaster once only).
     ToasterPtr next = manager->PopNextToaster();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetId(), "g");
+    EXPECT_EQ(manager->QueuedCount(), 1u);
+    EXPECT_EQ(manager->PopNextToaster(), nullptr);
+    questsOn = true;
+    next = manager->PopNextToaster();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetId(), "q");
     EXPECT_EQ(manager->QueuedCount(), 0u);
 }
 
