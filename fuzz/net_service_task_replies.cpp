@@ -65,33 +65,23 @@ public:
     std::vector<int> messages;
 };
 
-void RunServerTime(Tavo::NetworkServiceManager& manager, FuzzHttpDriver& driver, const FuzzReplyShape& shape,
-                   const std::string& body, const std::shared_ptr<Tavo::URLManager>& urls)
+void RunServerTime(FuzzNetExchange& net)
 {
     FuzzClockServices clock;
     Tavo::SetNetAppServices(&clock);
-    Tavo::VXGetCurrentServerTimeTask task(&manager, urls);
-    task.Update(&driver);
-    AnswerFuzzRequests(manager, driver, shape, body);
+    Tavo::VXGetCurrentServerTimeTask task(&net.manager, net.urls);
+    const bool done = net.RunToEnd(task);
     Tavo::SetNetAppServices(nullptr);
-    if (!TaskEnded(task))
-        __builtin_trap();
-    const bool done = task.GetStatus() == Tavo::TASK_DONE;
-    if (clock.mSets != (done ? 1 : 0) || (done && (shape.status >= 400 || !std::isfinite(clock.mTime))))
+    if (clock.mSets != (done ? 1 : 0) || (done && !std::isfinite(clock.mTime)))
         __builtin_trap();
 }
 
-void RunClientConfig(Tavo::NetworkServiceManager& manager, FuzzHttpDriver& driver, const FuzzReplyShape& shape,
-                     const std::string& body, const std::shared_ptr<Tavo::URLManager>& urls)
+void RunClientConfig(FuzzNetExchange& net)
 {
     static const std::string folder = FuzzScratchPath("net_service_task_replies");
     ConfigHost host(folder);
-    Tavo::VXGetClientConfigTask task(&manager, urls, host);
-    task.Update(&driver);
-    AnswerFuzzRequests(manager, driver, shape, body);
-    if (!TaskEnded(task))
-        __builtin_trap();
-    const bool done = task.GetStatus() == Tavo::TASK_DONE;
+    Tavo::VXGetClientConfigTask task(&net.manager, net.urls, host);
+    const bool done = net.RunToEnd(task);
     int applied = 0, failed = 0;
     for (int id : host.messages) {
         applied += id == Tavo::IClientConfigHost::kMessageConfigApplied;
@@ -99,26 +89,19 @@ void RunClientConfig(Tavo::NetworkServiceManager& manager, FuzzHttpDriver& drive
     }
     if (applied + failed != 1 || (applied == 1) != done || host.inFlight.empty() || host.inFlight.back())
         __builtin_trap();
-    if (done && (shape.status >= 400 || host.timeSets != 1 || !std::isfinite(host.serverTime)))
+    if (done && (host.timeSets != 1 || !std::isfinite(host.serverTime)))
         __builtin_trap();
     if (!done && host.timeSets != 0)
         __builtin_trap();
 }
 
-void RunAdReward(Tavo::NetworkServiceManager& manager, FuzzHttpDriver& driver, const FuzzReplyShape& shape,
-                 const std::string& body, const std::shared_ptr<Tavo::URLManager>& urls, bool dailySpin)
+void RunAdReward(FuzzNetExchange& net, bool dailySpin)
 {
     AdRewardHost host;
-    Tavo::VXTrackAdRewardTask task(&manager, urls, host, "board-1",
+    Tavo::VXTrackAdRewardTask task(&net.manager, net.urls, host, "board-1",
                                    dailySpin ? Tavo::VXTrackAdRewardTask::kDailySpin
                                              : Tavo::VXTrackAdRewardTask::kFreeCoins);
-    task.Update(&driver);
-    AnswerFuzzRequests(manager, driver, shape, body);
-    if (!TaskEnded(task))
-        __builtin_trap();
-    const bool done = task.GetStatus() == Tavo::TASK_DONE;
-    if (done && shape.status >= 400)
-        __builtin_trap();
+    const bool done = net.RunToEnd(task);
     if (host.results.size() > 1 || (!dailySpin && !host.results.empty()))
         __builtin_trap();
     if (!host.results.empty() && host.results.front() != done)
@@ -131,19 +114,12 @@ void RunAdReward(Tavo::NetworkServiceManager& manager, FuzzHttpDriver& driver, c
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 3 || size > (1u << 20) + 3)
-        return 0;
-    const FuzzReplyShape shape = ReadFuzzReplyShape(data[1], data[2]);
-    const std::string body(reinterpret_cast<const char*>(data) + 3, size - 3);
-    FuzzHttpDriver driver;
-    Tavo::NetworkServiceManager manager(&driver);
-    const auto urls = std::make_shared<Tavo::URLManager>(nullptr);
-    urls->SetLoopbackEnvironment(8080);
-    switch (data[0] & 3) {
-    case 0: RunServerTime(manager, driver, shape, body, urls); break;
-    case 1: RunClientConfig(manager, driver, shape, body, urls); break;
-    case 2: RunAdReward(manager, driver, shape, body, urls, true); break;
-    default: RunAdReward(manager, driver, shape, body, urls, false); break;
-    }
-    return 0;
+    return RunFuzzNetExchange(data, size, [](FuzzNetExchange& net, std::uint8_t selector) {
+        switch (selector & 3) {
+        case 0: RunServerTime(net); break;
+        case 1: RunClientConfig(net); break;
+        case 2: RunAdReward(net, true); break;
+        default: RunAdReward(net, false); break;
+        }
+    });
 }
