@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "fuzz/FuzzTaskReply.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
 
 class FuzzHttpTransaction final : public Tavo::IHttpTransaction {
 public:
@@ -119,3 +122,104 @@ inline bool AnswerFuzzRequests(Tavo::NetworkServiceManager& manager, FuzzHttpDri
     manager.ProcessPendingSlots();
     return any;
 }
+
+// The addresses of the local game server, where the tasks send their requests.
+inline std::shared_ptr<Tavo::URLManager> LoopbackFuzzUrls()
+{
+    auto urls = std::make_shared<Tavo::URLManager>(nullptr);
+    urls->SetLoopbackEnvironment(8080);
+    return urls;
+}
+
+// One exchange of a target that enters at the network layer: the driver, the manager over it,
+// the loopback addresses the tasks send to, and the reply the input gives (two bytes of shape,
+// then the body).
+struct FuzzNetExchange {
+    FuzzNetExchange(const std::uint8_t* data, std::size_t size)
+        : shape(ReadFuzzReplyShape(data[0], data[1])), body(reinterpret_cast<const char*>(data) + 2, size - 2)
+    {
+    }
+
+    // Lets `task` send its request through the manager and answers it with the input's reply;
+    // false when the task sent nothing.
+    bool Run(Tavo::IDataTask& task)
+    {
+        task.Update(&driver);
+        return AnswerFuzzRequests(manager, driver, shape, body);
+    }
+
+    // Runs `task` as Run does and aborts unless the reply left it done or failed, or when it is
+    // done on an error status; true when it is done.
+    bool RunToEnd(Tavo::IDataTask& task)
+    {
+        Run(task);
+        if (!TaskEnded(task))
+            __builtin_trap();
+        const bool done = task.GetStatus() == Tavo::TASK_DONE;
+        if (done && shape.status >= 400)
+            __builtin_trap();
+        return done;
+    }
+
+    FuzzReplyShape shape;
+    std::string body;
+    FuzzHttpDriver driver;
+    Tavo::NetworkServiceManager manager{&driver};
+    std::shared_ptr<Tavo::URLManager> urls = LoopbackFuzzUrls();
+};
+
+// Whether an input can hold an exchange after `skip` leading bytes (the shape and a reply of at
+// most the largest size a reply may have).
+inline bool FitsFuzzNetExchange(std::size_t size, std::size_t skip)
+{
+    return size >= skip + 2 && size <= skip + 2 + (std::size_t{1} << 20);
+}
+
+// The entry of a target whose input is a selector byte and an exchange: `run(exchange, selector)`
+// for an input that holds both.
+template <class Run> int RunFuzzNetExchange(const std::uint8_t* data, std::size_t size, Run run)
+{
+    if (!FitsFuzzNetExchange(size, 1))
+        return 0;
+    FuzzNetExchange net(data + 1, size - 1);
+    run(net, data[0]);
+    return 0;
+}
+
+// The input of a reply target whose first byte picks its order and choices and, by its top bit,
+// the way the reply comes: with the bit clear the rest is the reply's JSON text, handed straight
+// to each task's reply code; with it set the rest is an exchange, each task sending its request
+// through the manager and the reply answering it (`reply` then holds the body when it is JSON,
+// for what the target feeds besides its tasks).
+struct FuzzReplyInput {
+    // False for an input that holds neither.
+    bool Read(const std::uint8_t* data, std::size_t size)
+    {
+        if (size == 0)
+            return false;
+        control = data[0];
+        if ((control & 0x80) == 0)
+            return ReadFuzzReply(data + 1, size - 1, reply);
+        if (!FitsFuzzNetExchange(size, 1))
+            return false;
+        net.emplace(data + 1, size - 1);
+        (void)ReadFuzzReply(reinterpret_cast<const std::uint8_t*>(net->body.data()), net->body.size(), reply);
+        return true;
+    }
+
+    Tavo::INetworkServiceManager* Manager() { return net ? &net->manager : nullptr; }
+
+    // Gives `task` the input's reply the way the input picked.
+    template <class Task> void Deliver(Task& task)
+    {
+        if (net)
+            net->Run(task);
+        else
+            task.ServiceRequestCompleted(reply, 0);
+    }
+
+    std::uint8_t control = 0;
+    Tavo::StructuredData reply;
+    std::optional<FuzzNetExchange> net;
+    std::shared_ptr<Tavo::URLManager> urls = LoopbackFuzzUrls();
+};

@@ -1,6 +1,7 @@
 // fuzz-deps: krusp_liveops krusp_net tavo_reflection
-// The message center's list reply and its clear-all reply, of any bytes (JSON text), each
-// through its request task's reply code into the message center the program runs: the list into
+// The message center's list reply and its clear-all reply, of any bytes, each through its
+// request task's reply code (straight, or from the network layer as an HTTP reply when the first
+// byte's top bit is set) into the message center the program runs: the list into
 // the configuration the manager keeps (tabs from the reply's "tabs", as the client configuration
 // gives them), the clear into the open screen's tab. The first input byte picks the tab cleared
 // and whether the screen is open. Aborts when a task ends other than done or failed, or the
@@ -14,7 +15,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
-#include "fuzz/FuzzTaskReply.h"
+#include "fuzz/FuzzHttpReply.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/MessageCenterTasks.h"
 
@@ -93,13 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool dispatcher = QZ::Messaging::CreateDispatcher();
     (void)dispatcher;
-    std::uint8_t control = 0;
-    Tavo::StructuredData reply;
-    if (!ReadControlledFuzzReply(data, size, control, reply))
+    FuzzReplyInput input;
+    if (!input.Read(data, size))
         return 0;
+    const std::uint8_t control = input.control;
+    Tavo::StructuredData& reply = input.reply;
     const Tavo::StructuredData::Node* root = reply.GetRoot();
 
-    auto urls = std::make_shared<Tavo::URLManager>(nullptr);
+    const auto& urls = input.urls;
     std::unique_ptr<Tavo::IMessageCenterHost> host;
     std::unique_ptr<Tavo::VXClearMessageCenterMsgsTask> clear;
     Tavo::MessageCenterManagerHost managerHost;
@@ -111,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     managerHost.track = [](int, const Tavo::TrackingPairs&) {};
     managerHost.runClearRequest = [&](Tavo::MessageCenterConfig&, int32_t tab) {
-        clear = std::make_unique<Tavo::VXClearMessageCenterMsgsTask>(nullptr, urls, *host, tab);
-        clear->ServiceRequestCompleted(reply, 0);
+        clear = std::make_unique<Tavo::VXClearMessageCenterMsgsTask>(input.Manager(), urls, *host, tab);
+        input.Deliver(*clear);
     };
     Tavo::MessageCenterHostServices configHost;
     configHost.getLastSeen = [](int32_t) { return int64_t{0}; };
@@ -126,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     manager.SetEnabled(true);
     manager.ApplyConfig(root && root->IsObject() ? root->FindMember("tabs") : nullptr);
 
-    Tavo::VXGetMessageCenterConfig list(nullptr, urls, *host);
-    list.ServiceRequestCompleted(reply, 0);
+    Tavo::VXGetMessageCenterConfig list(input.Manager(), urls, *host);
+    input.Deliver(list);
     if (!TaskEnded(list))
         __builtin_trap();
     if ((control & 1) != 0)

@@ -1,5 +1,6 @@
 // fuzz-deps: krusp_spinboard krusp_net tavo_reflection
-// The spin board's replies of any bytes (JSON text), each through its request task's reply code
+// The spin board's replies of any bytes, each through its request task's reply code (straight,
+// or from the network layer as an HTTP reply when the first byte's top bit is set)
 // into the spin-board feature the program runs: the catalogue reply, a claim's reply and the
 // tutorial board's start, in an order and with a claim type the first input byte picks. Aborts
 // when a task ends other than done or failed, a board's progress does not add up to its 25
@@ -12,7 +13,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
-#include "fuzz/FuzzTaskReply.h"
+#include "fuzz/FuzzHttpReply.h"
 #include "fuzz/SpinBoardFuzzChecks.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/SpinBoardTasks.h"
@@ -21,12 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool dispatcher = QZ::Messaging::CreateDispatcher();
     (void)dispatcher;
-    std::uint8_t control = 0;
-    Tavo::StructuredData reply;
-    if (!ReadControlledFuzzReply(data, size, control, reply))
+    FuzzReplyInput input;
+    if (!input.Read(data, size))
         return 0;
+    const std::uint8_t control = input.control;
+    Tavo::StructuredData& reply = input.reply;
 
-    auto urls = std::make_shared<Tavo::URLManager>(nullptr);
+    const auto& urls = input.urls;
     Tavo::SpinBoardFeatureServices services;
     services.urls = urls;
     services.spinBoard.balance.clock = [] { return 1700000000.0; };
@@ -42,18 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     claim.boardId = "board-1";
     claim.cellIndex = static_cast<int32_t>(control >> 4) - 2;
     claim.claimType = (control >> 2) % 3;
-    Tavo::VXGetSpinBoardsTask boards(nullptr, urls, feature);
-    Tavo::VXClaimSpinBoardRewardTask claimTask(nullptr, urls, feature, claim);
-    Tavo::VXStartSpinBoardFTUETask tutorial(nullptr, urls, feature, "tutorial");
+    Tavo::VXGetSpinBoardsTask boards(input.Manager(), urls, feature);
+    Tavo::VXClaimSpinBoardRewardTask claimTask(input.Manager(), urls, feature, claim);
+    Tavo::VXStartSpinBoardFTUETask tutorial(input.Manager(), urls, feature, "tutorial");
     if (control & 1) {
-        tutorial.ServiceRequestCompleted(reply, 0);
-        boards.ServiceRequestCompleted(reply, 0);
+        input.Deliver(tutorial);
+        input.Deliver(boards);
     } else {
-        boards.ServiceRequestCompleted(reply, 0);
-        tutorial.ServiceRequestCompleted(reply, 0);
+        input.Deliver(boards);
+        input.Deliver(tutorial);
     }
     if (control & 2)
-        claimTask.ServiceRequestCompleted(reply, 0);
+        input.Deliver(claimTask);
     if (!TaskEnded(boards) || !TaskEnded(tutorial) || ((control & 2) && !TaskEnded(claimTask)))
         __builtin_trap();
 

@@ -1,6 +1,7 @@
 // fuzz-deps: krusp_tournaments krusp_net tavo_reflection
-// A tournament leaderboard reply and a replay-data reply of any bytes (JSON text), each through
-// its request task's reply code and the tournaments' network host into the state they change:
+// A tournament leaderboard reply and a replay-data reply of any bytes, each through its request
+// task's reply code (straight, or from the network layer as an HTTP reply when the first byte's
+// top bit is set) and the tournaments' network host into the state they change:
 // the leaderboard controller's list and, for a replay, the leaderboard entry that keeps it. The
 // first input byte picks which reply comes first and whether the player is in the list. Aborts
 // when a task ends other than done or failed, a list holds an entry it cannot rank, or a replay
@@ -13,7 +14,7 @@
 #include "game/features/tournaments/TourController.h"
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/TourNetHost.h"
-#include "fuzz/FuzzTaskReply.h"
+#include "fuzz/FuzzHttpReply.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/TourDataTasks.h"
 
@@ -26,10 +27,11 @@ constexpr const char* kTour = "tour-1";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::uint8_t control = 0;
-    Tavo::StructuredData reply;
-    if (!ReadControlledFuzzReply(data, size, control, reply))
+    FuzzReplyInput input;
+    if (!input.Read(data, size))
         return 0;
+    const std::uint8_t control = input.control;
+    Tavo::StructuredData& reply = input.reply;
 
     Tavo::TourServices services;
     services.clock = [] { return 1.7e9; };
@@ -52,16 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int replays = 0;
     host.SetReplayListener([&replays](const std::string&, const std::string&, const Tavo::TourReplay&) { ++replays; });
 
-    auto urls = std::make_shared<Tavo::URLManager>(nullptr);
+    const auto& urls = input.urls;
     const std::string replayUser = (control & 2) ? kUser : "p1";
-    Tavo::VXGetTourLeaderboardTask board(nullptr, urls, host, kUser, kTour);
-    Tavo::VXGetReplayDataTask replay(nullptr, urls, host, replayUser, kTour);
+    Tavo::VXGetTourLeaderboardTask board(input.Manager(), urls, host, kUser, kTour);
+    Tavo::VXGetReplayDataTask replay(input.Manager(), urls, host, replayUser, kTour);
     if (control & 1) {
-        replay.ServiceRequestCompleted(reply, 0);
-        board.ServiceRequestCompleted(reply, 0);
+        input.Deliver(replay);
+        input.Deliver(board);
     } else {
-        board.ServiceRequestCompleted(reply, 0);
-        replay.ServiceRequestCompleted(reply, 0);
+        input.Deliver(board);
+        input.Deliver(replay);
     }
     if (!TaskEnded(board) || !TaskEnded(replay))
         __builtin_trap();
