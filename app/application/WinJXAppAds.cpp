@@ -332,9 +332,14 @@ void WinJXApp::StartAds()
     };
 
     // The spin packs' rewarded ad: the daily spin's watch tracker and its pending reward (one
-    // spin, kept across a restart until the ad ends). A showing of the offer counts nothing: the
-    // tracker's session counts are of finished ads, which the ad controller reports.
+    // spin, kept across a restart until the ad ends). Each visit of the panel counts one showing
+    // of the offer for the session (the tracker lives with the ads, not on disk); the session count
+    // beside it stays that of finished ads, which the ad controller reports.
     SpinPackServices& packs = GetSpinPackServices();
+    packs.adOfferDisplayed = [this] {
+        if (mAds)
+            mAds->watchTracker.CountOfferDisplayed(kRewardDailySpin);
+    };
     packs.setAdOfferPending = [this](bool offered) {
         if (mAds)
             mAds->watchTracker.SetPending(kRewardDailySpin, offered);
@@ -580,6 +585,7 @@ void WinJXApp::StopAds()
     SetInterstitialHooks(GetGameEndServices(), nullptr, nullptr, nullptr);
     GetGameEndServices().openDialogCount = nullptr;
     SpinPackServices& packs = GetSpinPackServices();
+    packs.adOfferDisplayed = nullptr;
     packs.setAdOfferPending = nullptr;
     packs.setPendingAdReward = nullptr;
     packs.dropPendingAdReward = nullptr;

@@ -44,6 +44,12 @@ std::string decimal(double value, const char* format)
     return buffer;
 }
 
+// Only a type whose offer some screen counts reports its showings; the others keep the slot empty.
+std::optional<int> displaysOf(std::uint16_t displays)
+{
+    return displays ? std::optional<int>(displays) : std::nullopt;
+}
+
 bool validType(int rewardType)
 {
     return rewardType >= 0 && rewardType < 6;
@@ -119,11 +125,14 @@ AdPlacementInfo RewardedAdWatchTracker::GetPlacementInfo(int rewardType) const
 }
 
 void RewardedAdWatchTracker::SendWatchMetric(const std::string& name, std::int64_t count, std::int64_t limit,
-                                             int sessionCount)
+                                             int sessionCount, std::optional<int> offerDisplays)
 {
+    std::optional<std::string> displays;
+    if (offerDisplays)
+        displays = std::to_string(*offerDisplays);
     const auto orNA = [](std::int64_t v) { return v < 0 ? std::string("NA") : std::to_string(v); };
     send(mSources, 4127,
-         {name, orNA(count), orNA(limit), std::to_string(sessionCount), std::nullopt, std::nullopt,
+         {name, orNA(count), orNA(limit), std::to_string(sessionCount), std::nullopt, displays,
           std::to_string(static_cast<long long>(ReadContext(mSources.appClock))), ReadContext(mSources.deviceId),
           ReadContext(mSources.userId), ReadContext(mSources.sessionId)});
 }
@@ -133,7 +142,8 @@ void RewardedAdWatchTracker::OnAdWatched(int rewardType, bool failed, const std:
     if (failed || !validType(rewardType) || placement != kWatchPlacements[rewardType])
         return;
     const AdPlacementInfo info = GetPlacementInfo(rewardType);
-    SendWatchMetric(info.name, info.count, info.limit, mSessionCounts[static_cast<std::size_t>(rewardType)]);
+    const auto index = static_cast<std::size_t>(rewardType);
+    SendWatchMetric(info.name, info.count, info.limit, mSessionCounts[index], displaysOf(mOfferDisplays[index]));
 }
 
 void RewardedAdWatchTracker::OnAdWatched(int rewardType, const AdWatchResult* result)
@@ -155,7 +165,8 @@ void RewardedAdWatchTracker::SetPending(int rewardType, bool offered)
         return;
     const AdPlacementInfo info = GetPlacementInfo(rewardType);
     if (rewardType != 0 && info.count >= info.limit) {
-        SendWatchMetric(info.name, info.count, info.limit, mSessionCounts[static_cast<std::size_t>(rewardType)]);
+        const auto index = static_cast<std::size_t>(rewardType);
+        SendWatchMetric(info.name, info.count, info.limit, mSessionCounts[index], displaysOf(mOfferDisplays[index]));
         pending = 0;
     }
 }
@@ -164,6 +175,12 @@ void RewardedAdWatchTracker::CountWatched(int rewardType)
 {
     if (validType(rewardType))
         ++mSessionCounts[static_cast<std::size_t>(rewardType)];
+}
+
+void RewardedAdWatchTracker::CountOfferDisplayed(int rewardType)
+{
+    if (validType(rewardType))
+        ++mOfferDisplays[static_cast<std::size_t>(rewardType)];
 }
 
 bool RewardedAdWatchTracker::IsPending(int rewardType) const

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Tavo {
@@ -74,13 +75,17 @@ public:
     }
 
     AdPlacementInfo GetPlacementInfo(int rewardType) const;
-    void SendWatchMetric(const std::string& name, std::int64_t count, std::int64_t limit, int sessionCount);
+    void SendWatchMetric(const std::string& name, std::int64_t count, std::int64_t limit, int sessionCount,
+                         std::optional<int> offerDisplays = std::nullopt);
     // An ad result that reached a screen: failure flag and placement name.
     void OnAdWatched(int rewardType, bool failed, const std::string& placement);
     // The same from a message's payload; nothing without a result.
     void OnAdWatched(int rewardType, const AdWatchResult* result);
     void SetPending(int rewardType, bool offered);
     void CountWatched(int rewardType);
+    // A screen showed the player the offer of an ad of this type (one count a showing, this session
+    // only): it goes out with the watch metric, next to the finished ads, as the offer's reach.
+    void CountOfferDisplayed(int rewardType);
     void SetFreeStoreCount(std::int32_t count) { mFreeStoreCount = count; }
     bool IsPending(int rewardType) const;
 
@@ -90,6 +95,7 @@ private:
     std::int32_t mFreeStoreCount = -1;
     std::array<std::uint16_t, 6> mPending{1, 1, 1, 1, 1, 1};
     std::array<std::uint16_t, 6> mSessionCounts{};
+    std::array<std::uint16_t, 6> mOfferDisplays{};
 };
 
 // What the grant of a pending reward does in the game.

@@ -63,6 +63,9 @@ private:
 
 // The finisher values of ad requests: "finisherSurfaced" (a finisher was offered this round),
 // "finisherPurchased" (the player took it) and "isFinisherEnabled" (the live-ops switch).
+// The two words go by what they say, not the other way round: the round report's own
+// "finisherSurfaced" means a finisher was named for the round, and an ad campaign aimed at buyers
+// must not reach every player who merely saw an offer.
 void AddFinisherTargetingParams(std::map<std::string, std::string>& params, bool finisherSwitchOn);
 
 }  // namespace Tavo

@@ -167,6 +167,9 @@ protected:
     {
         // Every game request the program made in the run kept its ids out of the address.
         EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(mLocal.Server().GetRequests()), std::vector<std::string>{});
+        // The default resources ship the boost configuration: no start may miss it by reading it
+        // before the engine's file reading exists.
+        EXPECT_EQ(FileText(mDir / "data/Caches/L1_VexLog.txt").find("Boosts:: no boost_config.json"), std::string::npos);
         mLocal.Stop();
         std::filesystem::remove_all(mDir);
     }

@@ -286,6 +286,23 @@ TEST(AdMetrics, TheWatchMetricReportsAUsedAllowanceOncePerOffer)
     EXPECT_EQ(sent.back().values[0], "DOUBLE_COINS");
 }
 
+TEST(AdMetrics, TheWatchMetricCarriesTheOfferShowingsOfItsType)
+{
+    std::vector<Sent> sent;
+    RewardedAdWatchTracker tracker(recordingSources(sent), [](int) { return AdPlacementInfo{"", 0, 0}; });
+    tracker.CountOfferDisplayed(2);
+    tracker.CountOfferDisplayed(2);
+    tracker.CountOfferDisplayed(9);
+    tracker.CountWatched(2);
+    tracker.OnAdWatched(2, false, "free_spin");
+    tracker.OnAdWatched(4, false, "Double_Coins");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].values[0], "DAILY_SPIN");
+    EXPECT_EQ(sent[0].values[3], "1") << "finished ads";
+    EXPECT_EQ(sent[0].values[5], "2") << "showings of the offer";
+    EXPECT_EQ(sent[1].values[5], "-") << "a type whose offer nothing counted";
+}
+
 class PendingAdRewardTest : public ::testing::Test {
 protected:
     void SetUp() override

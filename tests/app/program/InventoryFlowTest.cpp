@@ -1,0 +1,50 @@
+// The item box as the program shows it, under Xvfb against the local game server: its REFRESH
+// asks the server for a new client configuration.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+#include "tools/gameserver/GameServer.h"
+
+namespace {
+
+class InventoryFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    InventoryFlowTest() : ProgramFlowTest("inventoryflow") {}
+
+    long ConfigRequests()
+    {
+        const auto requests = mLocal.Server().GetRequests();
+        return std::count_if(requests.begin(), requests.end(), [](const TavoServer::ServerRequest& request) {
+            return request.path.find("getConfigV2.php") != std::string::npos;
+        });
+    }
+    // A new player who has the item box opens it from the main menu, taps REFRESH or not, and
+    // closes it once the replies are in.
+    long ConfigRequestsOfARun(bool refresh)
+    {
+        std::filesystem::remove_all(mDir / "data");
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+        mLocal.Server().ClearRequests();
+        std::string script = "wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\nframes 40\n";
+        if (refresh)
+            script += "tap 540 140\n";
+        script += "frames 120\ntap 320 895\nwait MainMenu\nframes 30\n";
+        EXPECT_EQ(RunProgram(script), "");
+        return ConfigRequests();
+    }
+};
+
+TEST_F(InventoryFlowTest, RefreshFetchesTheClientConfigurationAgain)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const long without = ConfigRequestsOfARun(false);
+    const long once = ConfigRequestsOfARun(true);
+    EXPECT_EQ(once, without + 1) << "REFRESH reached the server";
+}
+
+} // namespace
