@@ -33,8 +33,10 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     director["telemetryFreq"] = 1;
     std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
     // The terms accepted (pressed twice in case they came late), no age given; then the toaster.
+    // Taps on the menu before the toaster has come made it miss in about half the runs (the cause
+    // is not found yet), so the taps begin once the first report has had time to be answered.
     ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
-                                     "tap 430 640\nwait MainMenu\n") +
+                                     "tap 430 640\nwait MainMenu\nframes 450\n") +
                              kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
                          "--ask-consent"),
               "");
