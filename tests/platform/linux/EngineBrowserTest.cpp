@@ -6,9 +6,11 @@
 #include "tools/gameserver/LocalRoutes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace Tavo {
@@ -31,7 +33,8 @@ class EnginePagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::current_path() / "engine-pages-server";
+        // A folder of this process's own: the tests of the suite run side by side.
+        folder = std::filesystem::temp_directory_path() / ("engine-pages-server-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         game = std::make_unique<TavoServer::LocalGame>(folder.string());
         std::string error;
