@@ -14,6 +14,7 @@
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 #include "game/features/liveops/screens/MessageCenterFeature.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
@@ -70,8 +71,16 @@ InterstitialActionServices AppActionServices()
     s.openStore = [](const std::string& tab, const std::string& source, int) { GetFeatureServices().openStore(tab, source); };
     s.dailyChallengeReady = [] { return GetFeatureServices().isDailyChallengeEnabled(); };
     s.openDailyChallenge = [] { GetFeatureServices().enterDailyChallenge(); };
-    s.questAvailable = [] { return GetFeatureServices().isQuestsEnabled(); };
-    s.openQuestBoard = [] { GetMainMenuServices().tryOpenQuestBoard(); };
+    // A link to the quest board opens it whenever a quest runs, with the board's own popups for
+    // what stands in the way; the menu's once-a-day opening by itself is another thing.
+    s.questAvailable = [] {
+        VKQFeature* quests = VKQFeature::GetInstance();
+        return quests != nullptr && quests->GetController().IsQuestAvailable();
+    };
+    s.openQuestBoard = [] {
+        if (VKQFeature* quests = VKQFeature::GetInstance())
+            quests->GetController().OpenVKQScene();
+    };
     s.startLogin = [] { GetFeatureServices().startSocialLogin(); };
     s.playerLoggedIn = [] { return GetFeatureServices().isSocialLoggedIn(); };
     s.openSpinBoard = [](bool) { GetFeatureServices().openSpinBoard(0); };

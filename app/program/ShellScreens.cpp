@@ -41,6 +41,7 @@
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -242,6 +243,23 @@ std::string ShellScreens::GetFrontViewName() const
         return "DailyChallenge";
     const std::string front = manager->GetFrontViewName();
     return front.empty() ? manager->GetTopViewName() : front;
+}
+
+std::string ShellScreens::DescribeScreen() const
+{
+    if (!mEngineStarted)
+        return "the engine has not started";
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    std::string popups;
+    for (const std::string& name : manager->GetPopupQueueNames())
+        popups += (popups.empty() ? "" : ", ") + name;
+    const FeatureServices& services = GetFeatureServices();
+    return "top view " + manager->GetTopViewName() + "; popups [" + popups + "]" +
+           (manager->IsTransitionBusy() ? "; a transition busy" : "") + "; loaders " +
+           std::to_string(FullScreenNetworkLoader::GetInstance()->GetShowCount()) + "; busy " +
+           (services.busyCount.Wired() ? std::to_string(services.busyCount()) : std::string("unwired")) +
+           (mApp && mApp->IsTouchLocked() ? "; touches locked" : "") +
+           (FeatureCalls::TutorialFlowRunning() ? "; a tutorial flow running" : "");
 }
 
 namespace {

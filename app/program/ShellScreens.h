@@ -113,6 +113,9 @@ public:
     // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
     // top scene ("" while none).
     std::string GetFrontViewName() const;
+    // What holds the screen as it is now (its popups, loaders and busy count), for a scripted
+    // run that waited in vain to say why.
+    std::string DescribeScreen() const;
     // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
     // (scripted runs read the screen's numbers from it); false when the file cannot be written.
     bool WriteScreenTexts(const std::string& file) const;

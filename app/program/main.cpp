@@ -742,6 +742,7 @@ int main(int argc, char** argv)
         Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
+        options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
         // Escape is the back key: the front popup or the top screen goes back a step.
         options.run.backKey = [&app] { return app.OnBackButton(); };

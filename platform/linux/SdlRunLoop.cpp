@@ -137,6 +137,11 @@ void SdlRunLoop::FlushInBackground(double until)
     mOptions.quitFlush.end();
 }
 
+std::string SdlRunLoop::ScreenDescription() const
+{
+    return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
+}
+
 void SdlRunLoop::StepScript()
 {
     const std::vector<InputStep>& steps = mOptions.script.Steps();
@@ -163,7 +168,8 @@ void SdlRunLoop::StepScript()
             StepScript();
         } else if (now - mWaitStart > kScriptWaitSeconds) {
             mScriptError = "the input script waited in vain for " + step.text +
-                           (mOptions.frontView ? " (in front: " + mOptions.frontView() + ")" : std::string());
+                           (mOptions.frontView ? " (in front: " + mOptions.frontView() + ")" : std::string()) +
+                           ScreenDescription();
             mQuit = true;
         }
         break;
@@ -186,7 +192,7 @@ void SdlRunLoop::StepScript()
         if (mWaitStart < 0.0)
             mWaitStart = now;
         if (now - mWaitStart > kScriptWaitSeconds) {
-            mScriptError = "the input script tapped in vain until " + step.text;
+            mScriptError = "the input script tapped in vain until " + step.text + ScreenDescription();
             mQuit = true;
         }
         mStepFrames = (mStepFrames + 1) % InputScript::kTapUntilInterval;

@@ -28,6 +28,8 @@ struct RunOptions {
     // it is done. `frontView` names the view in front, which "wait" steps wait for.
     InputScript script;
     std::function<std::string()> frontView;
+    // Says what holds the screen, for the message of a step that waited in vain.
+    std::function<std::string()> describeScreen;
     // Writes the texts on screen to a file for a "texts" step; false when it could not.
     std::function<bool(const std::string& file)> writeTexts;
     // At quit (the window closed, SIGTERM, the frames or the script done) the program's queued
@@ -89,6 +91,8 @@ private:
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
     void StepScript();
+    // " [what holds the screen]" for a step's failure, when the program can say.
+    std::string ScreenDescription() const;
     // One pass of the loop's clock: ticks the display link or the timer when due (a scripted run
     // at `scriptClock`); true when it ticked.
     bool Tick(bool scripted, double scriptClock, double& nextTick);

@@ -117,6 +117,10 @@ ServerReply PurchaseSpinBoardProduct(LocalRequest& request, const Json::Value& p
 // Each round of a user report's game reports (JSON text) counts once towards every "play" task of
 // the running quest's first open page.
 void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson, Json::Value& player);
+// The "questProgress" of a reply: the player's progress in the running quest (made fresh when it
+// belongs to another), or null when no quest runs. The client reads an object without a quest id
+// as the end of every quest, so a new player's empty record must never go out as one.
+Json::Value QuestProgressForReply(const LocalGame& game, Json::Value& player);
 
 // The toasters of "toasters.json" that ride on the reply named (each lists its "replies":
 // "updateUser", "manageBoost"), in the client's form (without that list): each goes to a player

@@ -26,7 +26,9 @@
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/net/UsageConsent.h"
+#include "TavoAppFramework/app/AppDriver.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/PrivateValueStore.h"
 #include "tests/game/net/QueryAllowList.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
@@ -114,6 +116,30 @@ inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const 
         for (const std::string& flag : flags)
             EXPECT_TRUE(profile.SetFlag(flag, true)) << flag;
     });
+}
+
+// A value among the game's stored settings in the data folder, as the program keeps them.
+inline void WriteStoredValue(const std::filesystem::path& dataDir, const std::string& name, const Tavo::RegistryValue& value)
+{
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
+    ASSERT_TRUE(folders.Init());
+    Tavo::PrivateValueStore registry(folders.GetPreferencesFolder());
+    ASSERT_TRUE(registry.Open(Tavo::AppDriver::RegistryIdentifierFromKey("Vexlin\\VantrelleKrusp")));
+    ASSERT_TRUE(registry.Set(name, &value));
+}
+inline void WriteStoredNumber(const std::filesystem::path& dataDir, const std::string& name, int64_t number)
+{
+    Tavo::RegistryValue value;
+    value.kind = Tavo::RegistryValue::Kind::Number;
+    value.number = number;
+    WriteStoredValue(dataDir, name, value);
+}
+inline void WriteStoredFlag(const std::filesystem::path& dataDir, const std::string& name, bool flag)
+{
+    Tavo::RegistryValue value;
+    value.kind = Tavo::RegistryValue::Kind::Flag;
+    value.flag = flag;
+    WriteStoredValue(dataDir, name, value);
 }
 
 // A round from the rare-gem offer to its results: the offer's NO THANKS, the loadout's Play, then

@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
-#include "TavoAppFramework/app/AppDriver.h"
-#include "platform/linux/PrivateValueStore.h"
 #include "game/screens/menus/CSSettingsMenu.h"
 
 namespace {
@@ -59,14 +57,7 @@ protected:
         TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
             profile.mTutorialFlags = "01" + std::string(21, '0');
         });
-        Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
-        ASSERT_TRUE(folders.Init());
-        Tavo::PrivateValueStore registry(folders.GetPreferencesFolder());
-        ASSERT_TRUE(registry.Open(Tavo::AppDriver::RegistryIdentifierFromKey("Vexlin\\VantrelleKrusp")));
-        Tavo::RegistryValue seen;
-        seen.kind = Tavo::RegistryValue::Kind::Flag;
-        seen.flag = true;
-        ASSERT_TRUE(registry.Set("SeenTutorial", &seen));
+        TavoProgramTest::WriteStoredFlag(mDir / "data", "SeenTutorial", true);
     }
 
     // From the main menu into the settings (the top bar's button).

@@ -1,3 +1,4 @@
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,8 +18,14 @@ constexpr const char* kTapTheToaster = "tapuntil VKQScene 527 45\n";
 
 class ToasterFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // A player who has met the quest board: toasters show only then.
+    // A player who has met the quest board (toasters show only then) and saw it a moment ago, so
+    // that the main menu does not open it by itself: only the toaster's tap does.
     ToasterFlowTest() : ProgramFlowTest("toasterflow") { mProfileFlags = {"vkqUnlocked"}; }
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+    }
 };
 
 // The server's welcome toaster rides on the first user report: it slides in over the main menu
@@ -32,11 +39,10 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
     director["telemetryFreq"] = 1;
     std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
-    // The terms accepted (pressed twice in case they came late), no age given; then the toaster.
-    // Taps on the menu before the toaster has come made it miss in about half the runs (the cause
-    // is not found yet), so the taps begin once the first report has had time to be answered.
+    // The terms accepted (pressed twice in case they came late), no age given; then the toaster,
+    // tapped from the moment the menu is there, as it may come with the menu.
     ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
-                                     "tap 430 640\nwait MainMenu\nframes 450\n") +
+                                     "tap 430 640\nwait MainMenu\n") +
                              kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
                          "--ask-consent"),
               "");
@@ -48,6 +54,7 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     const std::string tracked =
         TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"4133\"", "YOUR QUEST AWAITS!"});
     EXPECT_NE(tracked.find("\"4133\""), std::string::npos) << tracked.substr(0, 2000);
+    EXPECT_NE(tracked.find("\"YOUR QUEST AWAITS!\",\"eventValue04\":\"Yes\""), std::string::npos) << "tracked as tapped";
 
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("menu.txt") + "\ntap 527 45\nframes 60\ntexts " +
                          At("after.txt") + "\n"),

@@ -755,6 +755,18 @@ TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
     int status = 0;
     EXPECT_EQ(Call("kruspV2/claimQuestReward.php", "&featureId=nope", "{}", &status)["error_code"].asInt(), 101);
 }
+// The client reads a progress object without a quest id as the end of every quest: a new player's
+// first report, before the quests were ever asked for, carries the running quest's fresh record.
+TEST_F(LocalServerTest, ANewPlayersFirstReportNamesTheRunningQuest)
+{
+    for (const char* route : {"iosUniversal/updateUserV2.php", "iosUniversal/getUserWallet.php"}) {
+        SCOPED_TRACE(route);
+        const Json::Value reply = Call(route, "&updateQuestProgress=1", R"({"txn":"r0"})");
+        EXPECT_FALSE(reply["questProgress"]["id"].asString().empty());
+        EXPECT_EQ(reply["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
+    }
+}
+
 TEST_F(LocalServerTest, QuestTasksCountTheStatisticsOfTheReportedRounds)
 {
     // One page of tasks over the rounds' statistics: flame bursts, the second colour's bursts

@@ -141,11 +141,11 @@ ServerReply Wallet(LocalRequest& r)
 {
     if (!r.request.HasParam("updateQuestProgress"))
         return ServerReply::Error(101);
-    const Json::Value player = r.game.GetPlayer(r.playerId);
+    Json::Value player = r.game.GetPlayer(r.playerId);
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
     CopyInventory(player, reply);
-    reply["questProgress"] = player.get("questProgress", Json::objectValue);
+    reply["questProgress"] = QuestProgressForReply(r.game, player);
     return r.Reply(reply);
 }
 
@@ -153,7 +153,8 @@ ServerReply UserReport(LocalRequest& r)
 {
     if (r.request.method != "POST" || r.Value("txn").empty())
         return ServerReply::Error(101);
-    const Json::Value player = r.game.WithPlayer(r.playerId, [&r](Json::Value& p) {
+    Json::Value questProgress;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&r, &questProgress](Json::Value& p) {
         Json::Int64 number = 0;
         // The player's best as the client reports it (0 when it has nothing new).
         if (ReportNumber(r.Value("new_score"), number) && number > p.get("high_score", 0).asInt64())
@@ -166,6 +167,7 @@ ServerReply UserReport(LocalRequest& r)
         RecordTournamentReplays(r.Value("tournament_replay_data"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
+        questProgress = QuestProgressForReply(r.game, p);
         AddReportedMedals(r.Value("medals"), p);
         // The tutorial's completion flags: kept when they are a plain string of '0' and '1'.
         const std::string flags = r.Value("ftueV2Flags");
@@ -181,7 +183,7 @@ ServerReply UserReport(LocalRequest& r)
     CopyInventory(player, reply);
     reply["tour_leaderboards"] = TournamentScoreVerdicts(r, r.Value("GameSessionTournamentReports"), player);
     reply["toasters"] = TakeToasters(r, "updateUser");
-    reply["questProgress"] = player.get("questProgress", Json::objectValue);
+    reply["questProgress"] = questProgress;
     return r.Reply(reply);
 }
 

@@ -232,6 +232,12 @@ ServerReply ClaimQuestReward(LocalRequest& r)
 
 }  // namespace
 
+Json::Value QuestProgressForReply(const LocalGame& game, Json::Value& player)
+{
+    const Json::Value quest = RunningQuest(game);
+    return quest.isNull() ? Json::Value() : QuestProgressOf(player, quest);
+}
+
 void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson, Json::Value& player)
 {
     Json::Value reports;
