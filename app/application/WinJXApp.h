@@ -23,6 +23,9 @@
 #include "game/data/PlatformServices.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
+// The top bar's view of the store's offers (the menus' services).
+struct StoreBarOffers;
+
 namespace Tavo {
 
 namespace Content {
@@ -475,6 +478,8 @@ private:
     void StartStore();
     void WireStoreReports(StoreAppServices& services, PlayerDataCache& data);
     void StopStore();
+    // The store's offers the top bar shows now; an offer that ended makes the next one new.
+    StoreBarOffers ReadStoreBarOffers(PlayerDataCache& data);
     // The boost manager over the player data, the currency manager, the scene's popups and the
     // connected data's boost requests.
     void StartBoosts();

@@ -23,6 +23,8 @@
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/StoreScreens.h"
+#include "game/features/liveops/targeting/ThrottleProvider.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
@@ -32,6 +34,52 @@
 #include "game/screens/menus/MainMenuServices.h"
 
 namespace Tavo {
+
+namespace {
+
+// The store tab a sale leads to: the tab its name gives, else the tab of its products' type;
+// "" (the store's first tab) for a sale of another kind.
+std::string SaleStoreTab(const ProductInfoGroup& group)
+{
+    for (const std::string& candidate : {group.GetName(), group.GetType()})
+        for (const char* tab : {"coins", "spins", "chest", "currency1"})
+            if (candidate == tab) return candidate;
+    return std::string();
+}
+
+}  // namespace
+
+StoreBarOffers WinJXApp::ReadStoreBarOffers(PlayerDataCache& data)
+{
+    StoreBarOffers offers;
+    if (!mStore)
+        return offers;
+    offers.storeReady = mStore->IsStoreReady();
+    const double now = mStore->GetHost().GetAppTime();
+    ThrottleProvider throttles(&data);
+    if (const ProductCatalogue::GroupPtr sale = mStore->GetTopPriorityActiveGroup(); sale && sale->GetEndTime() != 0) {
+        offers.saleTitle = sale->GetTitle();
+        offers.saleTab = SaleStoreTab(*sale);
+        offers.saleStart = sale->GetStartTime();
+        offers.saleEnd = sale->GetEndTime();
+        offers.saleForced = sale->IsForced();
+    } else {
+        offers.freeChest =
+            throttles.IsEnabled("freeChestBanner") && mStore->GetProductCatalogue().IsFreeProductAvailable("chest", now);
+    }
+    const ProductCatalogue::GroupPtr offer = mStore->GetLtoGroup();
+    if (!throttles.IsEnabled("enableLTO") || !offer || offer->GetEndTime() == 0 ||
+        now > static_cast<double>(offer->GetEndTime())) {
+        // An offer that ended (or is switched off) is new again when the next one comes.
+        if (offer)
+            data.SetStoreNoticeFlag(false);
+        return offers;
+    }
+    offers.offerStart = offer->GetStartTime();
+    offers.offerEnd = offer->GetEndTime();
+    offers.offerSeen = data.GetStoreNoticeFlag();
+    return offers;
+}
 
 // What the store reports and shows through the application: the device's install time, its
 // telemetry (custom events go out only while the player allows it), the metrics purchase report,
@@ -168,6 +216,7 @@ void WinJXApp::StartStore()
     // The store's screens, and the shown balances following every change of an account.
     RegisterStoreScreenReaders();
     InstallStoreEntryPoints(mStore.get());
+    GetFeatureServices().storeBarOffers = [this, data] { return ReadStoreBarOffers(*data); };
     // The main menu delivers the payments that came with no purchase waiting (a restart's).
     MainMenuServices& menu = GetMainMenuServices();
     menu.isPurchaseInProgress = [this] { return mStore && mStore->IsPurchaseInProgress(); };
@@ -188,6 +237,7 @@ void WinJXApp::StopStore()
     if (mStoreHost) {
         AdPurchasableProductInfo::SetServices(nullptr);
         InstallStoreEntryPoints(nullptr);
+        GetFeatureServices().storeBarOffers = nullptr;
         GetMainMenuServices().isPurchaseInProgress = nullptr;
         GetMainMenuServices().processNextCompletedPurchase = nullptr;
         CurrencyAccountServices accounts = CurrencyManager::GetInstance().GetServices();

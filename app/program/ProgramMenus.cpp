@@ -6,6 +6,7 @@
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/features/meta/GameProfileSetting.h"
@@ -87,6 +88,26 @@ void ProgramMenus::Install()
     f.currentTutorialFlow = [] {
         const FTUEManager* ftue = FTUEManager::GetInstance();
         return ftue != nullptr && ftue->GetCurrentFlow() != nullptr ? ftue->GetCurrentFlow()->GetName() : std::string();
+    };
+    // Without the tutorial (a run that skips it, or before it starts) the player's profile still
+    // says which kind of player this is and which flows are done: the spin board's premium offer
+    // waits on them.
+    f.tutorialUserKind = [this] {
+        if (const FTUEManager* ftue = FTUEManager::GetInstance()) return ftue->GetUserType();
+        const GameProfileSetting& profile = mScreens.GetProfile();
+        return FtueUserType(profile.mTutorialFlags, profile.GetFlag(FtueKey::kIsNewUser), mApp.IsTutorialSeen());
+    };
+    f.isTutorialFlowCompleted = [this](const std::string& flow) {
+        if (FTUEManager* ftue = FTUEManager::GetInstance()) return ftue->GetFlowFlag(flow) == '1';
+        const GameProfileSetting& profile = mScreens.GetProfile();
+        const int32_t kind =
+            FtueUserType(profile.mTutorialFlags, profile.GetFlag(FtueKey::kIsNewUser), mApp.IsTutorialSeen());
+        return FtueFlowFlag(profile.mTutorialFlags, kind, flow) == '1';
+    };
+    // No tutorial, no step of the spin board's flow taken.
+    f.tutorialSpinBoardStep = [] {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr ? ftue->premiumBoardStepCount : 0;
     };
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
     f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };

@@ -38,6 +38,8 @@
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
+#include "game/features/liveops/targeting/ThrottleProvider.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -287,6 +289,12 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
                                               folders ? folders->GetDocumentsFolder() : std::string());
     if (!mBoosts->GetError().empty())
         ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
+    // The round's screen asks the server's feature switches (the boosts' tap feedback) and shows
+    // that feedback as the menus' tooltip over the boost's slot.
+    GetInGameHudServices().isFeatureEnabled = [](const std::string& name) { return ThrottleProvider().IsEnabled(name); };
+    GetInGameHudServices().showTooltip = [](cocos2d::Node* anchor, const std::string& text) {
+        CLToolTip::Show(anchor, text, false, true, 0.5f);
+    };
     ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
     TourFeature* tournaments = TourFeature::GetInstance();
     const ReplayHeader* recorded = replay && tournaments ? tournaments->GetPlayingReplay() : nullptr;

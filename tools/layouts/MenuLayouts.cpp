@@ -173,8 +173,25 @@ LayoutNode TopBar()
     // The free-coins offer, shown while a rewarded ad for free coins is ready: under the settings
     // button, clear of the currency panel that covers the bar's middle.
     bar.Add(ButtonNode("Btn_FreeCoins", "Text_FreeCoins", "FREE", 50, -40, 80, 50, kMenuPink).Set("visible", false));
-    for (const char* hidden : {"Btn_LTO", "Btn_Msg", "Btn_SaleBanner", "FreeChestBanner"})
-        bar.Add(ButtonNode(hidden, std::string("Text_") + hidden, "", 320, 45, 60, 60, kMenuPink).Set("visible", false));
+    // The main menu's INBOX button leads to the message center; the bar's own stays hidden.
+    bar.Add(ButtonNode("Btn_Msg", "Text_Btn_Msg", "", 320, 45, 60, 60, kMenuPink).Set("visible", false));
+    // Under the store button, clear of the title: the running sale (its title over its time left)
+    // or, with no sale, the free chest; both open the store.
+    LayoutNode sale = ButtonNode("Btn_SaleBanner", "Text_SaleBanner", "", 575, -38, 120, 64, kMenuPink);
+    sale.Add(Image("SaleBannerBG", 60, 32, 120, 64, kMenuPink));
+    sale.Add(Label("SaleBannerTitleText", "", 60, 42, 16));
+    sale.Add(Label("SaleBannerTimerText", "", 60, 10, 14));
+    bar.Add(sale.Set("visible", false));
+    LayoutNode chest = ButtonNode("FreeChestBanner", "Text_FreeChestBanner", "FREE CHEST", 575, -38, 120, 64,
+                                  kMenuGreen, 18);
+    chest.Add(Area("FreeChestBannerBG", 60, 32, 120, 64));
+    bar.Add(chest.Set("visible", false));
+    // The limited-time offer, on the main menu left of PLAY as INBOX is right of it: its name over
+    // its time left, and an alert until its store is visited.
+    LayoutNode offer = ButtonNode("Btn_LTO", "Text_LTO", "OFFER", 85, -570, 120, 70, kMenuGold, 20);
+    offer.Add(Label("LTOTimerText", "", 60, 12, 14));
+    offer.Add(AlertNode("Alert_LTO", 96, 50));
+    bar.Add(offer.Set("visible", false));
     return bar;
 }
 

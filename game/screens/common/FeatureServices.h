@@ -17,6 +17,25 @@
 // answers "none" (false, zero, an empty text; an action answers that it did not run). A feature
 // that answers none is absent: the screens hide its entries, and a screen whose action did not
 // run stays as it was instead of closing as if it had.
+// The store's offers as the top bar shows them. Times are the application clock's seconds; an end
+// of 0 is an offer that does not run.
+struct StoreBarOffers {
+    bool storeReady = false;  // the network is there and the catalogue loaded
+    // The running sale of highest priority: its title, the store tab it opens ("" the store's
+    // first) and its window; a happy hour the server forces shows no countdown.
+    std::string saleTitle;
+    std::string saleTab;
+    int64_t saleStart = 0;
+    int64_t saleEnd = 0;
+    bool saleForced = false;
+    // No sale running, a free chest other than the tutorial's waits and the server offers it.
+    bool freeChest = false;
+    // The limited-time offer while the server offers it, and whether its store was visited since.
+    int64_t offerStart = 0;
+    int64_t offerEnd = 0;
+    bool offerSeen = false;
+};
+
 struct FeatureServices {
     // --- the application -----------------------------------------------------------------
     Tavo::Seam<int()> gameState{"FeatureServices::gameState"};  // the current game state (0 when none)
@@ -85,6 +104,11 @@ struct FeatureServices {
     Tavo::Seam<bool()> isDailyChallengeEnabled{"FeatureServices::isDailyChallengeEnabled"};
     Tavo::Seam<void()> enterDailyChallenge{"FeatureServices::enterDailyChallenge"};
     Tavo::Seam<void(const std::string& tab, const std::string& source)> openStore{"FeatureServices::openStore"};
+    // The same, with the tab's free product brought into view (the top bar's free-chest entries).
+    Tavo::Seam<void(const std::string& tab, const std::string& source)> openStoreAtFreeProduct{
+        "FeatureServices::openStoreAtFreeProduct"};
+    // What the top bar shows of the store's offers, asked once a second (StoreBarOffers).
+    Tavo::Seam<StoreBarOffers()> storeBarOffers{"FeatureServices::storeBarOffers"};
     // The free-coins offer (the top bar's button): whether a rewarded ad for free coins can be
     // offered now, and opening the offer (the ad prepared, the popup "OfferWallPopup" shown).
     Tavo::Seam<bool()> isFreeCoinsOfferReady{"FeatureServices::isFreeCoinsOfferReady"};

@@ -13,6 +13,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
+#include "game/screens/common/UIFormat.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -39,6 +40,8 @@ constexpr int kMsgReleased = 83;
 constexpr int kMsgRefresh = 84;
 constexpr int kGameStateGame = 8;
 constexpr const char* kTopHudPeriodicKey = "TopHUD_Periodic";
+// The store tab of the limited-time offer (its own store view).
+constexpr const char* kOfferStoreTab = "LTO";
 
 // Plays an animation of the view's timeline once on `node`; false when the timeline lacks it.
 bool PlayTimelineOnce(cocos2d::Node* node, cocostudio::timeline::ActionTimeline* timeline, const std::string& name)
@@ -174,17 +177,48 @@ void CLTopHUD::LoadMembers()
     if (m_store) {
         // No store screen yet: its button shows only when the game offers one.
         m_store->setVisible(GetFeatureServices().openStore.Wired());
-        m_store->addClickEventListener([](cocos2d::Ref*) {
+        // With the free-chest banner up (and no tutorial flow leading elsewhere) the store opens
+        // at the free chest, as the banner does.
+        m_store->addClickEventListener([this](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            GetFeatureServices().openStore("", "STORE_BUTTON");
+            FeatureServices& services = GetFeatureServices();
+            if (services.isTutorialFlowRunning() || !m_freeChestBanner || !m_freeChestBanner->isVisible())
+                services.openStore(m_saleTab, "STORE_BUTTON");
+            else
+                services.openStoreAtFreeProduct("chest", "STORE_BUTTON");
         });
     }
+    m_saleBanner = Child<cocos2d::ui::Button>(this, "Btn_SaleBanner");
+    m_saleTitle = Child<cocos2d::ui::Text>(m_saleBanner, "SaleBannerTitleText");
+    m_saleTimer = Child<cocos2d::ui::Text>(m_saleBanner, "SaleBannerTimerText");
+    if (m_saleBanner)
+        m_saleBanner->addClickEventListener([this](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            GetFeatureServices().openStore(m_saleTab, "SALE_BANNER");
+        });
+    m_freeChestBanner = Child<cocos2d::ui::Button>(this, "FreeChestBanner");
+    if (m_freeChestBanner)
+        m_freeChestBanner->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            GetFeatureServices().openStoreAtFreeProduct("chest", "FREE_CHEST_BANNER");
+        });
+    m_offer = Child<cocos2d::ui::Button>(this, "Btn_LTO");
+    m_offerTimer = Child<cocos2d::ui::Text>(m_offer, "LTOTimerText");
+    m_offerAlert = Child<cocos2d::Node>(m_offer, "Alert_LTO");
+    if (m_offer)
+        m_offer->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            GetFeatureServices().openStore(kOfferStoreTab, "LTO_BUTTON");
+        });
+    m_saleTab.clear();
     m_freeCoins = Child<cocos2d::ui::Button>(this, "Btn_FreeCoins");
     if (m_freeCoins)
         m_freeCoins->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
             GetFeatureServices().openFreeCoinsOffer();
         });
+    for (cocos2d::Node* banner : {static_cast<cocos2d::Node*>(m_saleBanner), static_cast<cocos2d::Node*>(m_freeChestBanner)})
+        if (banner) banner->setVisible(false);
     HideFeatureEntries();
     PlayOnce("animation_Idle");
 }
@@ -198,9 +232,56 @@ void CLTopHUD::UpdateFreeCoinsButton()
     services.setAdOfferPending(kFreeCoinsRewardType, ready);
 }
 
+void CLTopHUD::UpdateOffers()
+{
+    // Without the store's answer nothing runs: the entries stay hidden.
+    const StoreBarOffers offers = GetFeatureServices().storeBarOffers();
+    UpdateStoreBanners(offers);
+    if (m_active) {
+        UpdateFreeCoinsButton();
+        UpdateOfferButton(offers);
+    }
+}
+
+namespace {
+
+// A countdown to `end` while the clock lies strictly inside the window; false leaves it hidden.
+bool ShowCountdown(cocos2d::ui::Text* timer, int64_t start, int64_t end)
+{
+    const double now = Tavo::UIFormat::Now();
+    const bool running = end != 0 && now > static_cast<double>(start) && now < static_cast<double>(end);
+    if (timer && running) timer->setString(Tavo::UIFormat::FormatTimeRemaining(end, 0));
+    return running;
+}
+
+}  // namespace
+
+void CLTopHUD::UpdateStoreBanners(const StoreBarOffers& offers)
+{
+    const bool sale = offers.saleEnd != 0;
+    m_saleTab = sale ? offers.saleTab : std::string();
+    if (m_saleBanner) m_saleBanner->setVisible(sale && offers.storeReady);
+    if (sale) {
+        if (m_saleTitle) m_saleTitle->setString(offers.saleTitle);
+        const bool countdown = !offers.saleForced && ShowCountdown(m_saleTimer, offers.saleStart, offers.saleEnd);
+        if (m_saleTimer) m_saleTimer->setVisible(countdown);
+    }
+    if (m_freeChestBanner) m_freeChestBanner->setVisible(!sale && offers.storeReady && offers.freeChest);
+}
+
+void CLTopHUD::UpdateOfferButton(const StoreBarOffers& offers)
+{
+    const bool running = offers.offerEnd != 0 && Tavo::UIFormat::Now() <= static_cast<double>(offers.offerEnd);
+    if (m_offer) m_offer->setVisible(m_active && running);
+    if (!running) return;
+    // Past its start only: before, the time left is the window's whole and the text stays.
+    ShowCountdown(m_offerTimer, offers.offerStart, offers.offerEnd);
+    if (m_offerAlert) m_offerAlert->setVisible(!offers.offerSeen);
+}
+
 void CLTopHUD::HideFeatureEntries()
 {
-    for (const char* name : {"Btn_LTO", "Btn_Msg", "Btn_FreeCoins", "Btn_SaleBanner", "FreeChestBanner"})
+    for (const char* name : {"Btn_LTO", "Btn_Msg", "Btn_FreeCoins"})
         if (cocos2d::Node* node = getChildByName(name)) node->setVisible(false);
 }
 
@@ -219,7 +300,8 @@ void CLTopHUD::AttachToScene()
 {
     for (int id : {kMsgAdEvent, kMsgMenuAttached, kMsgHubLeft, kMsgCurrencyChanged}) MenuSupport::SubscribeOnce(this, id);
     if (!isScheduled(kTopHudPeriodicKey))
-        schedule([this](float) { UpdateFreeCoinsButton(); }, 1.0f, kTopHudPeriodicKey);
+        schedule([this](float) { UpdateOffers(); }, 1.0f, kTopHudPeriodicKey);
+    m_saleTab.clear();
 }
 
 void CLTopHUD::DetachFromScene()
@@ -237,7 +319,7 @@ bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)
         break;
     case kMsgMenuAttached:
         m_active = true;
-        UpdateFreeCoinsButton();
+        UpdateOffers();
         break;
     case kMsgAdEvent:
         GetFeatureServices().adWatched(kFreeCoinsRewardType, payload);

@@ -9,6 +9,7 @@
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/ui/Widget.h"
 #include "game/screens/common/CountingNumberLabel.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -61,9 +62,10 @@ private:
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
 };
 
-// The top bar of the menu screens: settings and store, and the buttons that only the main menu
-// shows between messages 99 and 100. The sale, free-chest, limited-offer, message-center and
-// free-coins entries belong to features not built yet and stay hidden.
+// The top bar of the menu screens: settings and store, the sale and free-chest banners that lead
+// into the store, and the buttons that only the main menu shows between messages 99 and 100 (the
+// limited-time offer with its countdown, free coins). Once a second it asks the store what runs.
+// The main menu's own INBOX button leads to the message center, so the bar's stays hidden.
 class CLTopHUD : public cocos2d::ui::Widget,
                  public cocostudio::WidgetCallBackHandlerProtocol,
                  public ICocosViewLifeCycle,
@@ -87,8 +89,22 @@ private:
     // Shows the free-coins button exactly while the offer is ready (checked once a second while
     // the bar is active).
     void UpdateFreeCoinsButton();
+    // The sale banner (title, countdown, the tab it opens) or, with no sale, the free-chest banner.
+    void UpdateStoreBanners(const StoreBarOffers& offers);
+    // The limited-time offer's button, its countdown and its alert until its store is visited.
+    void UpdateOfferButton(const StoreBarOffers& offers);
+    void UpdateOffers();
 
     cocos2d::ui::Button* m_settings = nullptr;
+    cocos2d::ui::Button* m_saleBanner = nullptr;
+    cocos2d::ui::Text* m_saleTitle = nullptr;
+    cocos2d::ui::Text* m_saleTimer = nullptr;
+    cocos2d::ui::Button* m_freeChestBanner = nullptr;
+    cocos2d::ui::Button* m_offer = nullptr;
+    cocos2d::ui::Text* m_offerTimer = nullptr;
+    cocos2d::Node* m_offerAlert = nullptr;
+    // The store tab the sale banner and the store button open ("" the store's first).
+    std::string m_saleTab;
     cocos2d::ui::Button* m_store = nullptr;
     cocos2d::ui::Button* m_freeCoins = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;

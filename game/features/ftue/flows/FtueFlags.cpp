@@ -30,6 +30,21 @@ std::unordered_map<std::string, int32_t> BuildFlagIndexTable(int32_t userType)
     return table;
 }
 
+char FtueFlowFlag(const std::string& flags, int32_t userType, const std::string& flow)
+{
+    if (userType != kFtueNewUser && userType != kFtueExistingUser) return '0';
+    const auto& names = FtueFlagNames(userType);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == flow) return i < flags.size() ? flags[i] : '0';
+    return '0';
+}
+
+int32_t FtueUserType(const std::string& flags, bool profileIsNew, bool seenTutorial)
+{
+    if (flags.empty()) return seenTutorial ? kFtueExistingUser : kFtueNewUser;
+    return profileIsNew ? kFtueNewUser : kFtueExistingUser;
+}
+
 std::unordered_map<int32_t, int32_t> BuildNewToReturningFlagIndex()
 {
     return {{0, 0}, {1, 1}, {3, 2}, {4, 6}, {5, 3}, {6, 4}, {11, 8}, {18, 5}, {19, 9}, {20, 11}, {21, 12}, {22, 13}};

@@ -37,6 +37,15 @@ struct FtueMergeResult {
 FtueMergeResult MergeFtueFlags(const std::string& profileFlags, bool profileIsNew, const std::string& sourceFlags,
                                bool sourceIsNew);
 
+// The character of `flow` in a profile's `flags` for a user type: '0' where the type has no such
+// flow or the string does not reach it yet.
+char FtueFlowFlag(const std::string& flags, int32_t userType, const std::string& flow);
+
+// The user type a profile stands for: a profile that has no flags yet belongs to a returning
+// player when the device has seen the tutorial and to a new one otherwise; once it has flags its
+// new-player mark says.
+int32_t FtueUserType(const std::string& flags, bool profileIsNew, bool seenTutorial);
+
 // Pads `flags` with '0' up to `length`; a longer string is left as it is.
 void PadFtueFlags(std::string& flags, size_t length);
 

@@ -166,10 +166,7 @@ int32_t FTUEManager::FlagPosition(const std::string& flowName) const
 
 char FTUEManager::GetFlowFlag(const std::string& flowName)
 {
-    const int32_t position = FlagPosition(flowName);
-    const std::string flags = m_host.GetProfileString(FtueKey::kFlags);
-    if (position < 0 || static_cast<size_t>(position) >= flags.size()) return '0';
-    return flags[static_cast<size_t>(position)];
+    return FtueFlowFlag(m_host.GetProfileString(FtueKey::kFlags), m_userType, flowName);
 }
 
 void FTUEManager::SetFlowFlag(const std::string& flowName, char value)

@@ -92,11 +92,15 @@ void InstallStoreEntryPoints(StoreController* controller)
     FeatureServices& services = GetFeatureServices();
     if (!controller) {
         services.openStore = nullptr;
+        services.openStoreAtFreeProduct = nullptr;
         return;
     }
     // Looked up at every tap: the application may replace its controller.
     services.openStore = [](const std::string& tab, const std::string& source) {
         if (StoreController* store = StoreController::GetInstance()) store->OpenStore(tab, source, false);
+    };
+    services.openStoreAtFreeProduct = [](const std::string& tab, const std::string& source) {
+        if (StoreController* store = StoreController::GetInstance()) store->OpenStore(tab, source, true);
     };
 }
 

@@ -55,4 +55,27 @@ TEST(FtueFlags, MergeTable)
     }
 }
 
+TEST(FtueFlags, FlowFlagAndUserTypeTable)
+{
+    // "Premium_SpinBoard" is a new player's 22nd flow; the returning player's list has no such name.
+    const std::string flags = Zeros(21) + "1";
+    EXPECT_EQ(Tavo::FtueFlowFlag(flags, Tavo::kFtueNewUser, "Premium_SpinBoard"), '1');
+    EXPECT_EQ(Tavo::FtueFlowFlag(flags, Tavo::kFtueNewUser, "Regular_SpinBoard"), '0');
+    EXPECT_EQ(Tavo::FtueFlowFlag(flags, Tavo::kFtueExistingUser, "Premium_SpinBoard"), '0');
+    EXPECT_EQ(Tavo::FtueFlowFlag("1", Tavo::kFtueNewUser, "VKQ_Unlocked"), '0') << "the string does not reach it";
+    EXPECT_EQ(Tavo::FtueFlowFlag(flags, -1, "Premium_SpinBoard"), '0') << "no user type yet";
+    struct Case {
+        std::string flags;
+        bool profileIsNew;
+        bool seenTutorial;
+        int32_t type;
+    } cases[] = {
+        {"", true, true, Tavo::kFtueExistingUser},  {"", false, false, Tavo::kFtueNewUser},
+        {"01", true, true, Tavo::kFtueNewUser},     {"01", false, false, Tavo::kFtueExistingUser},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tavo::FtueUserType(c.flags, c.profileIsNew, c.seenTutorial), c.type)
+            << '"' << c.flags << "\" " << c.profileIsNew << c.seenTutorial;
+}
+
 } // namespace
