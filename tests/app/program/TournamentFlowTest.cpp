@@ -4,7 +4,8 @@
 // reward is claimed from the lobby, paid once by the server; a first entry asks for the nickname
 // the server keeps, and the tournaments' telemetry reaches the tracking without the player's ids.
 // The entry's cost shows on the lobby's card and on the information screen's button, leaves the
-// wallet the moment the player commits and is taken by the server once, across a restart.
+// wallet the moment the player commits and is taken by the server once, across a restart. A
+// network lost on a tournament's loadout is told there, and the round plays once it is back.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -163,6 +165,46 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
     EXPECT_TRUE(ShowsText(info2, "Text_Id_02", "RETRY"));
     EXPECT_TRUE(ShowsText(info2, "Text_Cost", "25"));
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), balance);
+}
+
+// The network goes while a tournament round's loadout is up (the local server stops, and the
+// program's reachability, which asks the server's port, says so): the loadout tells the player.
+// It comes back (the server starts again on its port); the round plays and its report reaches
+// the server.
+TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRoundPlaysOnceItIsBack)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const int port = mLocal.Server().GetPort();
+    bool restarted = false;
+    std::string restartError;
+    std::thread network([&] {
+        if (!TavoProgramTest::WaitFor([&] { return fs::exists(At("loadout.txt")); }, 240)) return;
+        mLocal.Stop();
+        if (!TavoProgramTest::WaitFor([&] { return fs::exists(At("notice.txt")); }, 240)) return;
+        restarted = mLocal.Start(restartError, port);
+    });
+    // CHAMPIONS, the Weekly Blitz card, PLAY, NO THANKS; on the notice its OK, then the loadout's
+    // Play once the server answers again.
+    const std::string failure = RunProgram(
+        "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+        "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
+        "wait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
+        At("notice.txt") + "\ntap 320 570\nwait BoostLoadOutView\nframes 150\ntap 470 885\n"
+        "wait GameUI\nwait GameEnd\nframes 240\n");
+    network.join();
+    ASSERT_EQ(failure, "");
+    ASSERT_TRUE(restarted) << restartError;
+    const auto notice = TavoProgramTest::ReadScreenTexts(At("notice.txt"));
+    EXPECT_TRUE(ShowsText(notice, "Text_Notify_Header", "No Internet"));
+    EXPECT_TRUE(ShowsText(notice, "Text_Notify_Desc",
+                          "Please make sure you are connected to the internet in order to play in champions mode."));
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
+            if (request.Param("GameSessionTournamentReports").find("weekly-blitz") != std::string::npos)
+                return true;
+        return false;
+    })) << "the round's report after the network came back";
+    EXPECT_TRUE(ServerPlayer()["tournaments"]["weekly-blitz"].isObject());
 }
 
 // The lobby's card of last week's cup, which the player took part in (ninth: the silver tier's
