@@ -49,6 +49,9 @@ public:
     // Withdraws them (before the application goes away).
     void Uninstall();
 
+protected:
+    TavoAppBase& GetApp() const { return mApp; }
+
 private:
     TavoAppBase& mApp;
     std::shared_ptr<CommonDataCache> mCommonData;

@@ -48,6 +48,7 @@
 #include "game/ads/metrics/SessionMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/net/NetworkStatusTracker.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/net/NetworkLoader.h"
@@ -70,6 +71,11 @@ constexpr float kLowEndParticleDensity = 0.1f;
 WinJXApp* WinJXApp::GetInstance()
 {
     return gWinJXApp;
+}
+
+std::shared_ptr<::NetworkStatusTracker> WinJXServiceHost::CreateNetworkStatusTracker()
+{
+    return std::make_shared<::NetworkStatusTracker>(GetApp().GetHttpDriver());
 }
 
 WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)

@@ -151,6 +151,14 @@ struct WinJXAppServices {
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
 };
 
+// The locator's host with what this layer adds: the network status tracker over the
+// application's HTTP driver, whose changes the tournaments hear.
+class WinJXServiceHost : public AppServiceHost {
+public:
+    using AppServiceHost::AppServiceHost;
+    std::shared_ptr<::NetworkStatusTracker> CreateNetworkStatusTracker() override;
+};
+
 // The game's application object: the one instance of the application class
 // chain. It starts every subsystem in a fixed order, keeps the top-level game
 // state, handles the life cycle and input the framework hands it, and offers
@@ -541,7 +549,7 @@ private:
 
     WinJXAppServices mServices;
     WinJXAppProxy mProxy;
-    AppServiceHost mServiceHost;
+    WinJXServiceHost mServiceHost;
     SceneState mSceneState;
     int32_t mUpdateHoldCounter = 0;
     std::string mPendingBoostName;

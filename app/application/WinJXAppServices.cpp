@@ -354,7 +354,7 @@ void WinJXApp::StartGame()
         mServices.rareGems->RecordGameStart(mPendingBoostName);
     // A contest's round has begun: its entry can no longer be refunded.
     if (mTournaments)
-        mTournaments->GetEntryCost().ConsumeEntry();
+        mTournaments->GetEntryCost().ConsumeEntry(CurrencyManager::GetInstance());
     SetGameState(kStateGame);
     if (mServices.data)
         mServices.data->ClearUserReportFlag();

@@ -36,6 +36,19 @@ namespace {
 // Every slot of the tournaments' telemetry is a text.
 constexpr int kTourEventTextSlot = 15;
 
+// The boost loadout screen when its view is the one in front; null otherwise.
+CSBoostLoadOut* FrontLoadout()
+{
+    CocosView* view = CocosSceneManager::GetInstance()->GetCurrentStateView();
+    if (view == nullptr || view->name != "BoostLoadOutView")
+        return nullptr;
+    auto* loadout = dynamic_cast<CSBoostLoadOut*>(view->root);
+    for (ICocosViewLifeCycle* node : view->GetLifeCycleNodes())
+        if (loadout == nullptr)
+            loadout = dynamic_cast<CSBoostLoadOut*>(node);
+    return loadout;
+}
+
 // The referee judges the loadout only from what it is told: the boost manager and the loadout
 // screen report each slot (114) and each new level (90), the rare-gem tracker the gem equipped or
 // taken off (85, 86). A gem equipped in an earlier session was never announced, so every slot
@@ -156,15 +169,21 @@ void WinJXApp::StartTournaments()
     // The loadout screen shown for a tournament that has ended leaves for the main menu (its
     // popup shows once a visit).
     services.warnLoadoutTourEnded = [](const std::string& name) {
-        CocosView* view = CocosSceneManager::GetInstance()->GetCurrentStateView();
-        if (view == nullptr || view->name != "BoostLoadOutView")
-            return;
-        auto* loadout = dynamic_cast<CSBoostLoadOut*>(view->root);
-        for (ICocosViewLifeCycle* node : view->GetLifeCycleNodes())
-            if (loadout == nullptr)
-                loadout = dynamic_cast<CSBoostLoadOut*>(node);
-        if (loadout != nullptr)
+        if (CSBoostLoadOut* loadout = FrontLoadout())
             loadout->ShowContestEndedPopup(name);
+    };
+    // The network dropped while a tournament is current: the loadout shown for it says so (the
+    // controller keeps it to once in two minutes a screen).
+    services.frontViewName = [] {
+        CocosView* view = CocosSceneManager::GetInstance()->GetCurrentStateView();
+        return view != nullptr ? view->name : std::string();
+    };
+    services.warnNetworkLost = [](int) {
+        CSBoostLoadOut* loadout = FrontLoadout();
+        if (loadout == nullptr)
+            return false;
+        loadout->OnTourNetworkLost();
+        return true;
     };
     // A tournament's reward goes through the store's reward claim: the server pays it once and
     // the purchase reward dialogs show what it paid.
@@ -182,6 +201,7 @@ void WinJXApp::StartTournaments()
             completion(PurchaseInfo::kFailed);
     };
     mTournaments = std::make_unique<TourFeature>(std::move(services));
+    mTournaments->RegisterNetworkStatusListener(SystemGofer().GetNetworkStatusTracker());
     mTourLoadoutRelay = std::make_unique<TourLoadoutRelay>(*mTournaments, [this] {
         return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string();
     });
@@ -249,6 +269,8 @@ void WinJXApp::PlayLastGameReplay()
 void WinJXApp::StopTournaments()
 {
     SetTourEventSink(nullptr);
+    if (mTournaments)
+        mTournaments->RegisterNetworkStatusListener(nullptr);
     GetTourScreenServices() = TourScreenServices();
     mTourLoadoutRelay.reset();
     mTournaments.reset();

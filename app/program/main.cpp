@@ -336,7 +336,8 @@ int main(int argc, char** argv)
     platform.files = std::make_unique<Tavo::DiskFileStore>(documents);
     platform.registry = std::make_unique<Tavo::PrivateValueStore>(preferences);
     // Against the game server on this machine, loopback is the network the game needs.
-    platform.http = Tavo::CreateCurlHttpDriver(Tavo::GetLoopbackServerPortSetting() != 0);
+    platform.http =
+        Tavo::CreateCurlHttpDriver(Tavo::GetLoopbackServerPortSetting() != 0, Tavo::GetLoopbackServerPortSetting());
     Tavo::IHttpDriver* http = platform.http.get();
     const std::string appSupport = platform.folders->GetAppSupportFolder();
     // Sound: the SDL audio device where there is a display; headless runs (or no device) record

@@ -6,6 +6,9 @@
 #include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <optional>
 
 #include "TavoAppFramework/core/FormatString.h"
@@ -781,11 +784,36 @@ IHttpDriver::NetworkStatus LinuxReachabilityMonitor::ReadStatus(bool countLoopba
     return reachable ? IHttpDriver::ReachableViaWiFi : IHttpDriver::NotReachable;
 }
 
+bool LinuxReachabilityMonitor::LoopbackPortAnswers(int port)
+{
+    if (port <= 0 || port > 65535)
+        return false;
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // On loopback a connection is taken or refused at once.
+    const bool answered = ::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(sock);
+    return answered;
+}
+
+IHttpDriver::NetworkStatus LinuxReachabilityMonitor::CurrentStatus() const
+{
+    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
+    if (mLoopbackServer && mServerPort != 0 && status != IHttpDriver::NotReachable && !LoopbackPortAnswers(mServerPort))
+        return IHttpDriver::NotReachable;
+    return status;
+}
+
 void LinuxReachabilityMonitor::Start(std::function<void(IHttpDriver::NetworkStatus)> callback)
 {
     mCallback = std::move(callback);
     mLastPoll = std::chrono::steady_clock::now();
-    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
+    const IHttpDriver::NetworkStatus status = CurrentStatus();
     if (status != IHttpDriver::NotDetermined && mCallback)
         mCallback(status);
 }
@@ -796,14 +824,14 @@ void LinuxReachabilityMonitor::Poll()
     if (!mCallback || now - mLastPoll < std::chrono::milliseconds(mPollMilliseconds))
         return;
     mLastPoll = now;
-    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
+    const IHttpDriver::NetworkStatus status = CurrentStatus();
     if (status != IHttpDriver::NotDetermined)
         mCallback(status);
 }
 
-std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer)
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer, int serverPort)
 {
-    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>(2000, loopbackServer));
+    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>(2000, loopbackServer, serverPort));
 }
 
 } // namespace Tavo

@@ -110,12 +110,14 @@ private:
 
 // A network status from the machine's interfaces: reachable while an
 // interface other than loopback is up with an address, or, when the game server
-// is the one on this machine (`loopbackServer`), while loopback is. Looks again
-// at most every `pollMilliseconds` when polled.
+// is the one on this machine (`loopbackServer`), while loopback is and, given the
+// server's port, while that port takes a connection (a stopped server is a lost
+// network, as for a player whose connection drops). Looks again at most every
+// `pollMilliseconds` when polled.
 class LinuxReachabilityMonitor : public IReachabilityMonitor {
 public:
-    explicit LinuxReachabilityMonitor(int pollMilliseconds = 2000, bool loopbackServer = false)
-        : mPollMilliseconds(pollMilliseconds), mLoopbackServer(loopbackServer)
+    explicit LinuxReachabilityMonitor(int pollMilliseconds = 2000, bool loopbackServer = false, int serverPort = 0)
+        : mPollMilliseconds(pollMilliseconds), mLoopbackServer(loopbackServer), mServerPort(serverPort)
     {
     }
     void Start(std::function<void(IHttpDriver::NetworkStatus)> callback) override;
@@ -123,16 +125,21 @@ public:
     void Poll() override;
 
     static IHttpDriver::NetworkStatus ReadStatus(bool countLoopback = false);
+    // Whether a TCP connection to that port on 127.0.0.1 is taken (closed at once).
+    static bool LoopbackPortAnswers(int port);
 
 private:
+    IHttpDriver::NetworkStatus CurrentStatus() const;
+
     std::function<void(IHttpDriver::NetworkStatus)> mCallback;
     int mPollMilliseconds;
     bool mLoopbackServer;
+    int mServerPort;
     std::chrono::steady_clock::time_point mLastPoll;
 };
 
 // Creates the driver with the interface-watching monitor; with `loopbackServer`
 // (the game server runs on this machine) loopback alone is a network.
-std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer = false);
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer = false, int serverPort = 0);
 
 } // namespace Tavo

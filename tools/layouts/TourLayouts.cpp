@@ -70,6 +70,47 @@ Layout TourLobby()
     return layout;
 }
 
+// A card's cost: JOIN or RETRY over the amount and the currency's icon, or FREE.
+LayoutNode TourCardCost()
+{
+    LayoutNode cost = Screen("Layout", "Layer_Cost", "CLTourCost");
+    cost.Set("size", Numbers{100, 40}).Set("position", Numbers{485, 35}).Set("anchor", Numbers{0.5, 0.5});
+    cost.Set("backgroundOpacity", 0.0);
+    cost.Add(Label("JoinRetry_Text_02", "JOIN", 51, 31, 13).Set("textColor", Numbers{0, 0, 0, 255}));
+    cost.Add(Label("JoinRetry_Text_01", "JOIN", 50, 32, 13));
+    cost.Add(Image("Currency_Image", 22, 12, 18, 18, kTourGold));
+    cost.Add(Label("Currency_Text", "", 62, 12, 17));
+    cost.Add(Label("Text_Free", "FREE", 50, 12, 17).Set("visible", false));
+    return cost;
+}
+
+// The entry-cost button of the information screen (the first panel) and of a tournament round's
+// results screen (the second): JOIN or RETRY, the amount and the currency's icon, or FREE.
+LayoutNode TourCostPanel(const std::string& name, bool visible)
+{
+    LayoutNode panel = Area(name, 200, 45, 400, 90);
+    panel.Set("visible", visible);
+    panel.Add(Label("Text_Id_01", "JOIN", 140, 75, 20));
+    panel.Add(Image("Image_Currency", 210, 75, 24, 24, kTourGold));
+    panel.Add(Label("Text_Cost", "", 255, 75, 20));
+    panel.Add(Label("Text_Free", "FREE", 235, 75, 20).Set("visible", false));
+    panel.Add(ButtonNode("Btn_Cost", "Text_Id_02", "JOIN", 200, 35, 220, 60, kTourGreen));
+    return panel;
+}
+
+Layout TourEntryCostLayer()
+{
+    Layout layout{"Tournament_Common/Layer_TournamentCost.csb", Screen("Layout", "TournamentCost", "CLTourEntryCost"),
+                  60, {}, {}};
+    layout.root.Set("size", Numbers{400, 90}).Set("anchor", Numbers{0.5, 0.5}).Set("backgroundOpacity", 0.0);
+    layout.root.Add(TourCostPanel("Panel_Cost_Type_1", true));
+    layout.root.Add(TourCostPanel("Panel_Cost_Type_2", false));
+    layout.animations = {{"animation_cost_type_1", 0, 10},      {"animation_free_type_1", 10, 20},
+                         {"animation_computing_type_1", 20, 30}, {"animation_cost_type_2", 30, 40},
+                         {"animation_free_type_2", 40, 50},      {"animation_computing_type_2", 50, 60}};
+    return layout;
+}
+
 Layout TourCard()
 {
     Layout layout = TourCellLayout("Scene_Tournament/Layer_TournamentElement.csb", "TournamentElement",
@@ -87,9 +128,7 @@ Layout TourCard()
     root.Add(Label("Position_Text", "", 485, 85, 20));
     root.Add(Image("Label_Image", 50, 14, 90, 22, kTourRed));
     root.Add(Label("Label_Text", "", 50, 14, 14));
-    LayoutNode cost = Area("Layer_Cost", 485, 35, 100, 40);
-    cost.Add(Label("Text_Cost", "", 50, 20, 18));
-    root.Add(std::move(cost));
+    root.Add(TourCardCost());
     layout.root.Add(std::move(root));
     layout.animations = {{"animation_Ongoing", 0, 10},
                          {"animation_Computing", 10, 20},
@@ -140,9 +179,8 @@ Layout TourInfoAndLeaderboard()
         .Set("position", Numbers{40, 190})
         .Set("visible", false);
     layout.root.Add(std::move(board));
-    LayoutNode cost = Area("Layer_Cost", 320, 145, 400, 90);
-    cost.Add(Label("Text_EntryCost", "", 200, 75, 20));
-    cost.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 200, 35, 220, 60, kTourGreen));
+    LayoutNode cost = Make("ProjectNode", "Layer_Cost");
+    cost.Set("file", std::string("Tournament_Common/Layer_TournamentCost.csb")).Set("position", Numbers{320, 145});
     layout.root.Add(std::move(cost));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 575, 845, 56, 56, kTourRed));
     // Over everything but the slider, taking touches only while the slider or the tool tip is open.
@@ -358,7 +396,7 @@ Layout ChooserSheen()
 
 std::vector<Layout> TourLayouts()
 {
-    return {TourLobby(),          TourCard(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
+    return {TourLobby(),          TourCard(),           TourEntryCostLayer(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
             TourInfoRewardCell(), TourLeaderboardRow(), TourLeaderboardRewardCell(), RankTierBackground(),
             TourHistoryPopup(),   TourHistoryRow(),     TourHelpPopup(),             TourCriteriaPopup(),
             TourRuleLine(),       GameplayModeChooser(), ChooserSheen()};

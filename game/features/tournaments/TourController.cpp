@@ -180,6 +180,18 @@ void TourController::CheckBoostLoadOutForEndedTour(const std::string& tourId)
     m_services.warnLoadoutTourEnded(tour->GetName());
 }
 
+void TourController::OnNetworkStatusChanged(int oldStatus, int newStatus)
+{
+    if (newStatus != 0 || m_currentTourId.empty() || !m_services.frontViewName || !m_services.warnNetworkLost) return;
+    const std::string view = m_services.frontViewName();
+    if (view.empty()) return;
+    if (view == m_lastNetworkWarningView && Now() - static_cast<double>(m_lastNetworkWarningTime) < kNetworkWarningSeconds)
+        return;
+    if (!m_services.warnNetworkLost(oldStatus)) return;
+    m_lastNetworkWarningView = view;
+    m_lastNetworkWarningTime = static_cast<int64_t>(Now());
+}
+
 bool TourController::HandleMessage(int messageId, const std::string& payload)
 {
     switch (messageId) {

@@ -39,6 +39,10 @@ struct TourServices {
     // Warns the boost loadout screen, when it is the screen shown, that the tournament (by name)
     // it is about to play has ended.
     std::function<void(const std::string&)> warnLoadoutTourEnded;
+    // The name of the view in front (empty: none), and the warning that the network dropped given
+    // to that view's screen (the old status); false when the screen takes no such warning.
+    std::function<std::string()> frontViewName;
+    std::function<bool(int oldStatus)> warnNetworkLost;
     uint32_t randomSeed = 5489u;
 };
 
@@ -108,6 +112,11 @@ public:
     void Update1Sec();
     bool HandleMessage(int messageId, const std::string& payload);
 
+    // The network's status changed (0: none). Losing it while a tournament is current warns the
+    // screen in front, at most once in two minutes for the same screen.
+    void OnNetworkStatusChanged(int oldStatus, int newStatus);
+    static constexpr double kNetworkWarningSeconds = 120.0;
+
     bool CompareActiveTours(const std::string& a, const std::string& b);
     bool CompareTourHistory(const std::string& a, const std::string& b) const;
 
@@ -130,6 +139,8 @@ private:
     bool m_rebuildPending = false;
     bool m_claimFlow = false;
     bool m_ticking = false;
+    std::string m_lastNetworkWarningView;
+    int64_t m_lastNetworkWarningTime = 0;
 };
 
 }  // namespace Tavo

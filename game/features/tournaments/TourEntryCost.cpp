@@ -1,10 +1,18 @@
 #include "game/features/tournaments/TourEntryCost.h"
 
+#include <algorithm>
+
 namespace Tavo {
 
 namespace {
 const char* const kCurrencySource = "TOURNAMENT";
 const char* EntryKind(bool retry) { return retry ? "RETRY" : "JOIN"; }
+
+void SavePlayerData(const CurrencyManager& currencies)
+{
+    if (currencies.GetServices().playerData != nullptr)
+        currencies.GetServices().playerData->Save();
+}
 }  // namespace
 
 int TourEntryCostHandler::ChargeEntryCost(TourController& controller, CurrencyManager& currencies)
@@ -18,8 +26,9 @@ int TourEntryCostHandler::ChargeEntryCost(TourController& controller, CurrencyMa
     if (value > 0) {
         type = CurrencyAccount::GetCurrencyTypeFromString(key);
         if (type < 0 || type >= CurrencyManager::kCurrencyCount) return kUnknownCurrency;
-        if (!currencies.Spend(type, value, kCurrencySource, tour->GetTourId(), EntryKind(retry), "", true))
-            return kNotEnoughCurrency;
+        if (currencies.GetBalance(type) < value) return kNotEnoughCurrency;
+        currencies.AddAnticipatedDelta(type, -value, true);
+        SavePlayerData(currencies);
     }
     m_openTourId = tour->GetTourId();
     m_openType = type;
@@ -31,13 +40,35 @@ int TourEntryCostHandler::ChargeEntryCost(TourController& controller, CurrencyMa
 bool TourEntryCostHandler::RefundEntryCost(CurrencyManager& currencies)
 {
     if (m_openTourId.empty()) return false;
-    if (m_openAmount > 0)
-        currencies.Earn(m_openType, m_openAmount, kCurrencySource, m_openTourId, EntryKind(m_openRetry), "REFUND", true);
-    ConsumeEntry();
+    if (m_openAmount > 0) {
+        // Only what is still anticipated comes back: a server wallet that arrived in between has
+        // already shown the balance without the charge.
+        const int64_t held = std::clamp<int64_t>(-currencies.GetAnticipatedDelta(m_openType), 0, m_openAmount);
+        currencies.AddAnticipatedDelta(m_openType, held, true);
+        SavePlayerData(currencies);
+    }
+    CloseEntry();
     return true;
 }
 
-void TourEntryCostHandler::ConsumeEntry()
+void TourEntryCostHandler::ConsumeEntry(CurrencyManager& currencies)
+{
+    if (m_openTourId.empty()) return;
+    if (m_openAmount > 0) {
+        // The anticipated part goes back into the balance and the whole cost is spent as a
+        // change to report; a server wallet that cleared the anticipation in between has already
+        // put the cost back into the balance, so the spend takes it exactly once.
+        const int64_t held = std::clamp<int64_t>(-currencies.GetAnticipatedDelta(m_openType), 0, m_openAmount);
+        currencies.AddAnticipatedDelta(m_openType, held, currencies.IsTemporary(m_openType));
+        // (The spend is refused only when the player spent the coins elsewhere after such a
+        // wallet; the wallet never goes below zero for it.)
+        currencies.Spend(m_openType, m_openAmount, kCurrencySource, m_openTourId, EntryKind(m_openRetry), "", false);
+        SavePlayerData(currencies);
+    }
+    CloseEntry();
+}
+
+void TourEntryCostHandler::CloseEntry()
 {
     m_openTourId.clear();
     m_openType = -1;

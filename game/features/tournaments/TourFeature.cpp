@@ -174,12 +174,28 @@ TourFeature::TourFeature(TourFeatureServices services)
 
 TourFeature::~TourFeature()
 {
+    RegisterNetworkStatusListener(nullptr);
     if (gTourFeature == this) gTourFeature = nullptr;
     // Tasks still running hold the hosts.
     m_tasks.clear();
     m_incoming.clear();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->UnsubscribeAll(this);
     if (m_rulesApplied) ApplyRuleset(nullptr);
+}
+
+void TourFeature::RegisterNetworkStatusListener(NetworkStatusTracker* tracker)
+{
+    const Delegate<NetworkStatusTracker::NetworkStatus, NetworkStatusTracker::NetworkStatus> listener(
+        this, &TourFeature::OnNetworkStatusChanged);
+    if (m_networkTracker) m_networkTracker->GetNetworkStatusChanged().Remove(listener);
+    m_networkTracker = tracker;
+    if (m_networkTracker) m_networkTracker->GetNetworkStatusChanged().Add(listener);
+}
+
+void TourFeature::OnNetworkStatusChanged(NetworkStatusTracker::NetworkStatus oldStatus,
+                                         NetworkStatusTracker::NetworkStatus newStatus)
+{
+    m_controller->OnNetworkStatusChanged(static_cast<int>(oldStatus), static_cast<int>(newStatus));
 }
 
 TourFeature* TourFeature::GetInstance() { return gTourFeature; }
@@ -204,6 +220,8 @@ TourServices TourFeature::ControllerServices()
     };
     services.applyRuleset = [this](const ITourRulesetValues* rules) { ApplyRuleset(rules); };
     services.warnLoadoutTourEnded = [this](const std::string& name) { m_services.warnLoadoutTourEnded(name); };
+    services.frontViewName = [this] { return m_services.frontViewName(); };
+    services.warnNetworkLost = [this](int oldStatus) { return m_services.warnNetworkLost(oldStatus); };
     services.requestCatalogue = [this] {
         Queue(std::make_unique<VXGetToursTask>(m_services.network, m_services.urls, *m_netHost));
         return true;

@@ -23,6 +23,7 @@
 #include "game/features/tournaments/TourNetHost.h"
 #include "game/features/tournaments/TourReferee.h"
 #include "game/features/tournaments/TourRewardHandler.h"
+#include "game/net/NetworkStatusTracker.h"
 
 namespace KruspCore {
 class KruspLogic;
@@ -72,6 +73,9 @@ struct TourFeatureServices {
     // Tells the boost loadout screen, when it is the one shown, that its tournament (by name) has
     // ended.
     Tavo::Seam<void(const std::string& tourName)> warnLoadoutTourEnded{"TourFeatureServices::warnLoadoutTourEnded"};
+    // The view in front, and the network-lost warning of its screen (false: it takes none).
+    Tavo::Seam<std::string()> frontViewName{"TourFeatureServices::frontViewName"};
+    Tavo::Seam<bool(int oldStatus)> warnNetworkLost{"TourFeatureServices::warnNetworkLost"};
     // The store's reward claim of a tournament's reward product (the tournament id its source);
     // completion hears each later purchase state.
     Tavo::Seam<void(std::shared_ptr<ProductInfo> product, const std::string& tourId,
@@ -108,6 +112,12 @@ public:
     // tournaments are switched on. Message 29 and the data layer's follow-ups of the
     // configuration both lead here; a fetch already in flight is not asked for again.
     void RefreshFromClientConfig();
+
+    // The controller hears the tracker's changes (old, new) from here on, until the feature goes
+    // or another tracker is given; null stops listening.
+    void RegisterNetworkStatusListener(NetworkStatusTracker* tracker);
+    void OnNetworkStatusChanged(NetworkStatusTracker::NetworkStatus oldStatus,
+                                NetworkStatusTracker::NetworkStatus newStatus);
 
     TourController& GetController() { return *m_controller; }
     TourLeaderboardController& GetLeaderboards() { return *m_leaderboards; }
@@ -181,6 +191,7 @@ private:
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
     PlayerRecord* m_pokeTarget = nullptr;
+    NetworkStatusTracker* m_networkTracker = nullptr;
     double m_lastTick = -1.0;
     int m_savedGameState = 0;
     bool m_returnToTour = false;

@@ -66,7 +66,8 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     // The tournament's information before entering: its rules and its joining cost.
     const auto info = TavoProgramTest::ReadScreenTexts(At("info.txt"));
     EXPECT_TRUE(ShowsText(info, "Text_TournamentName", "Weekly Blitz"));
-    EXPECT_TRUE(ShowsText(info, "Text_EntryCost", "JOIN 100 coins"));
+    EXPECT_TRUE(ShowsText(info, "Text_Id_02", "JOIN"));
+    EXPECT_TRUE(ShowsText(info, "Text_Cost", "100"));
     // The round played under the tournament's rules (the loadout was left empty), and was booked.
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
@@ -90,7 +91,8 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     EXPECT_TRUE(ShowsText(board, "Text_TournamentName", "Weekly Blitz"));
     EXPECT_TRUE(ShowsText(board, "Text_PlayerName", "Rival 8"));
     EXPECT_TRUE(ShowsText(board, "Text_Rank", "9"));
-    EXPECT_TRUE(ShowsText(board, "Text_EntryCost", "RETRY 25 coins"));
+    EXPECT_TRUE(ShowsText(board, "Text_Id_02", "RETRY"));
+    EXPECT_TRUE(ShowsText(board, "Text_Cost", "25"));
 }
 
 } // namespace

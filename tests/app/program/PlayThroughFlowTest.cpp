@@ -339,11 +339,13 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(lobby, "Middle_Text", "Claim your Reward"));
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
     EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Amount", "500")) << "second: the silver tier";
-    EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_EntryCost", "JOIN 100 coins"));
+    EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_Id_02", "JOIN"));
+    EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_Cost", "100"));
     EXPECT_TRUE(ShowsText(returning.Read("nickname"), "Text_NameTitle", "CHOOSE A NICKNAME"));
     const std::string returningLog = Log("returning");
     EXPECT_NE(returningLog.find("round rules: the contest weekly-blitz's, 20 s"), std::string::npos);
-    EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_EntryCost", "RETRY 25 coins"));
+    EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_Id_02", "RETRY"));
+    EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_Cost", "25"));
     EXPECT_EQ(FirstText(returning.Read("history"), "Text_HistoryTitle"), "HISTORY");
     EXPECT_EQ(FirstText(returning.Read("rowinfo"), "Text_Stats"), "STATS");
     EXPECT_EQ(FirstText(returning.Read("stats"), ".l_stats_name"), "Your Stats");

@@ -3,6 +3,9 @@
 // equipped, whether the loadout meets the tournament's entry criteria; an ended tournament's
 // reward is claimed from the lobby, paid once by the server; a first entry asks for the nickname
 // the server keeps, and the tournaments' telemetry reaches the tracking without the player's ids.
+// The entry's cost shows on the lobby's card and on the information screen's button, leaves the
+// wallet the moment the player commits and is taken by the server once, across a restart. A
+// network lost on a tournament's loadout is told there, and the round plays once it is back.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -104,6 +108,103 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
     // The list came with the verdict: nobody asked for it.
     EXPECT_TRUE(mLocal.Server().GetRequests("kruspV2/getTournamentLeaderboard.php").empty());
     EXPECT_TRUE(ServerPlayer()["tournaments"]["weekly-blitz"].isObject()) << "the player joined the contest";
+}
+
+// Weekly Blitz costs 100 coins to join and 25 to retry. The wallet drops by the joining cost on
+// PLAY, before the round; the round's report carries the entry once, so the server's wallet and the
+// device's agree, and a second start shows that balance and offers the retry at its cost.
+TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnEntryAndIsChargedOnce)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    // The menu, CHAMPIONS' lobby and the Weekly Blitz card's information, each read.
+    auto toInfo = [this](const std::string& run) {
+        return "wait MainMenu\nframes 240\ntexts " + At("menu" + run + ".txt") + "\ntap 355 210\nframes 60\ntexts " +
+               At("lobby" + run + ".txt") + "\ntap 320 475\nwait TourInfoAndLB\nframes 40\ntexts " +
+               At("info" + run + ".txt") + "\n";
+    };
+    ASSERT_EQ(RunProgram(toInfo("") + "tap 320 825\nwait HarvestView\nframes 30\ntexts " + At("charged.txt") +
+                         "\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                         "wait GameUI\nwait GameEnd\nframes 240\ntexts " + At("end.txt") +
+                         "\ntap 450 840\nwait MainMenu\nframes 180\ntexts " + At("home.txt") + "\n"),
+              "");
+    const std::string player = PlayerId();
+    ASSERT_FALSE(player.empty());
+    using TavoProgramTest::FirstText;
+    using TavoProgramTest::ReadScreenTexts;
+    const int64_t start = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Coin"));
+    ASSERT_GE(start, 100);
+    // The card and the button before entering: JOIN, 100 and the coin.
+    const auto lobby = ReadScreenTexts(At("lobby.txt"));
+    EXPECT_TRUE(ShowsText(lobby, "JoinRetry_Text_01", "JOIN"));
+    EXPECT_TRUE(ShowsText(lobby, "Currency_Text", "100"));
+    const auto info = ReadScreenTexts(At("info.txt"));
+    EXPECT_TRUE(ShowsText(info, "Text_Id_01", "JOIN"));
+    EXPECT_TRUE(ShowsText(info, "Text_Id_02", "JOIN"));
+    EXPECT_TRUE(ShowsText(info, "Text_Cost", "100"));
+    // Committed, before the round: the wallet shows the cost taken.
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("charged.txt")), "Text_Coin")), start - 100);
+    // After the round: the device and the server hold the balance less the entry, charged once.
+    const int64_t round = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("end.txt")), "Text_Currency"));
+    ASSERT_GE(round, 0);
+    const int64_t balance = start - 100 + round;
+    const Json::Value held = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [balance](const Json::Value& record) {
+        return record.get("coins", 0).asInt64() == balance;
+    });
+    EXPECT_EQ(held.get("coins", 0).asInt64(), balance);
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("home.txt")), "Text_Coin")), balance);
+
+    // A second start: the server's balance on the menu, the retry's cost on the card and the
+    // button, and nothing charged again.
+    ASSERT_EQ(RunProgram(toInfo("2")), "");
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin")), balance);
+    const auto lobby2 = ReadScreenTexts(At("lobby2.txt"));
+    EXPECT_TRUE(ShowsText(lobby2, "JoinRetry_Text_01", "RETRY"));
+    EXPECT_TRUE(ShowsText(lobby2, "Currency_Text", "25"));
+    const auto info2 = ReadScreenTexts(At("info2.txt"));
+    EXPECT_TRUE(ShowsText(info2, "Text_Id_02", "RETRY"));
+    EXPECT_TRUE(ShowsText(info2, "Text_Cost", "25"));
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), balance);
+}
+
+// The network goes while a tournament round's loadout is up (the local server stops, and the
+// program's reachability, which asks the server's port, says so): the loadout tells the player.
+// It comes back (the server starts again on its port); the round plays and its report reaches
+// the server.
+TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRoundPlaysOnceItIsBack)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const int port = mLocal.Server().GetPort();
+    bool restarted = false;
+    std::string restartError;
+    std::thread network([&] {
+        if (!TavoProgramTest::WaitFor([&] { return fs::exists(At("loadout.txt")); }, 240)) return;
+        mLocal.Stop();
+        if (!TavoProgramTest::WaitFor([&] { return fs::exists(At("notice.txt")); }, 240)) return;
+        restarted = mLocal.Start(restartError, port);
+    });
+    // CHAMPIONS, the Weekly Blitz card, PLAY, NO THANKS; on the notice its OK, then the loadout's
+    // Play once the server answers again.
+    const std::string failure = RunProgram(
+        "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+        "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
+        "wait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
+        At("notice.txt") + "\ntap 320 570\nwait BoostLoadOutView\nframes 150\ntap 470 885\n"
+        "wait GameUI\nwait GameEnd\nframes 240\n");
+    network.join();
+    ASSERT_EQ(failure, "");
+    ASSERT_TRUE(restarted) << restartError;
+    const auto notice = TavoProgramTest::ReadScreenTexts(At("notice.txt"));
+    EXPECT_TRUE(ShowsText(notice, "Text_Notify_Header", "No Internet"));
+    EXPECT_TRUE(ShowsText(notice, "Text_Notify_Desc",
+                          "Please make sure you are connected to the internet in order to play in champions mode."));
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
+            if (request.Param("GameSessionTournamentReports").find("weekly-blitz") != std::string::npos)
+                return true;
+        return false;
+    })) << "the round's report after the network came back";
+    EXPECT_TRUE(ServerPlayer()["tournaments"]["weekly-blitz"].isObject());
 }
 
 // The lobby's card of last week's cup, which the player took part in (ninth: the silver tier's

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -634,4 +635,32 @@ TEST(CurlHttpDriverStatusTest, LoopbackAloneIsANetworkOnlyForTheServerOnThisMach
     EXPECT_EQ(StatusWithOnlyLoopback(true), 0);
     // Where loopback is up the status read for the server on this machine is reachable.
     EXPECT_NE(Tavo::LinuxReachabilityMonitor::ReadStatus(true), Tavo::IHttpDriver::NotReachable);
+}
+
+// With the game server's port known, the server on this machine is a network only while that
+// port takes connections: a stopped server reads as a lost network, a started one as back.
+TEST(CurlHttpDriverStatusTest, TheServerOnThisMachineIsANetworkOnlyWhileItsPortTakesConnections)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    auto heard = [port] {
+        Tavo::IHttpDriver::NetworkStatus status = Tavo::IHttpDriver::NotDetermined;
+        Tavo::LinuxReachabilityMonitor monitor(2000, true, port);
+        monitor.Start([&status](Tavo::IHttpDriver::NetworkStatus now) { status = now; });
+        return status;
+    };
+    EXPECT_TRUE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(port));
+    EXPECT_NE(heard(), Tavo::IHttpDriver::NotReachable);
+    ::close(listener);
+    EXPECT_FALSE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(port));
+    EXPECT_EQ(heard(), Tavo::IHttpDriver::NotReachable);
+    EXPECT_FALSE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(0));
 }

@@ -15,6 +15,7 @@
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/TourReplay.h"
+#include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -285,18 +286,16 @@ void CSTourInfoAndLB::LoadMembers()
     m_info = TourChild<cocos2d::ui::Button>(this, "Btn_Info");
     m_lb = TourChild<cocos2d::ui::Button>(this, "Btn_LB");
     m_tieBreaker = TourChild<cocos2d::ui::Button>(this, "Btn_TieBreaker");
-    m_play = TourChild<cocos2d::ui::Button>(this, "Btn_Play");
     m_infoPanel = getChildByName("Tournament_Info");
     m_lbPanel = getChildByName("Tournament_LB");
     m_timer = TourChild<cocos2d::ui::Text>(this, "Text_Timer");
     m_dlc = TourChild<cocos2d::ui::Text>(this, "Text_DLC");
-    m_costText = TourChild<cocos2d::ui::Text>(this, "Text_EntryCost");
     m_dismiss = TourChild<cocos2d::ui::Layout>(this, "Scene_Info_Dismiss");
-    m_cost = TourChild<cocos2d::ui::Layout>(this, "Layer_Cost");
+    m_cost = TourChild<CLTourEntryCost>(this, "Layer_Cost");
     if (m_close) m_close->addClickEventListener([this](cocos2d::Ref*) { Close(); });
     if (m_info) m_info->addClickEventListener([this](cocos2d::Ref*) { ShowTab(kInfoTab, false); });
     if (m_lb) m_lb->addClickEventListener([this](cocos2d::Ref*) { ShowTab(kLeaderboardTab, false); });
-    if (m_play) m_play->addClickEventListener([this](cocos2d::Ref*) { OnPlay(); });
+    if (m_cost) m_cost->SetEnterHandler([this] { OnPlay(); });
     if (m_dismiss)
         m_dismiss->addClickEventListener([this](cocos2d::Ref*) {
             if (m_pendingDismiss != 0) SendInfoMessage(m_pendingDismiss, nullptr);
@@ -391,7 +390,8 @@ void CSTourInfoAndLB::ShowTab(int tab, bool onOpen)
 void CSTourInfoAndLB::SetCostState(int state)
 {
     m_costState = state;
-    if (m_play) m_play->setEnabled(state == kCostPlay);
+    // The widget's states are the screen's: offered, shown only, results being computed.
+    if (m_cost) m_cost->SetState(state);
 }
 
 bool CSTourInfoAndLB::IsCostShown() const
@@ -416,10 +416,6 @@ void CSTourInfoAndLB::UpdateEntryCost()
     } else {
         m_cost->setVisible(false);
     }
-    const auto cost = joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost();
-    if (m_costText)
-        m_costText->setString((joined ? std::string("RETRY ") : std::string("JOIN ")) +
-                              (cost.second > 0 ? std::to_string(cost.second) + " " + cost.first : std::string("FREE")));
     if (m_tab == kInfoTab && m_lb && controller) m_lb->setVisible(controller->CanPlayCurrentTour());
 }
 

@@ -27,6 +27,7 @@ class ActionTimeline;
 
 namespace Tavo {
 
+class CLTourEntryCost;
 class CLTourInfo;
 class CLTourLeaderboardReward;
 class PlayerRecord;
@@ -145,6 +146,7 @@ public:
     int GetPendingDismissMessage() const { return m_pendingDismiss; }
     int GetCostState() const { return m_costState; }
     bool IsCostShown() const;
+    CLTourEntryCost* GetEntryCost() const { return m_cost; }
     // The entry button: the round when the loadout meets the criteria, else the popup that
     // lists them.
     void OnPlay();
@@ -164,14 +166,12 @@ private:
     cocos2d::ui::Button* m_info = nullptr;
     cocos2d::ui::Button* m_lb = nullptr;
     cocos2d::ui::Button* m_tieBreaker = nullptr;
-    cocos2d::ui::Button* m_play = nullptr;
     cocos2d::Node* m_infoPanel = nullptr;
     cocos2d::Node* m_lbPanel = nullptr;
     cocos2d::ui::Text* m_timer = nullptr;
     cocos2d::ui::Text* m_dlc = nullptr;
-    cocos2d::ui::Text* m_costText = nullptr;
     cocos2d::ui::Layout* m_dismiss = nullptr;
-    cocos2d::ui::Layout* m_cost = nullptr;
+    CLTourEntryCost* m_cost = nullptr;
     std::shared_ptr<TourInfo> m_tour;
     int m_tab = kInfoTab;
     int m_pendingDismiss = 0;

@@ -8,6 +8,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/UIFormat.h"
@@ -67,7 +68,7 @@ void CLActiveTourElement::LoadMembers()
     m_middle = TourChild<cocos2d::ui::Text>(this, "Middle_Text");
     m_labelImage = TourChild<cocos2d::ui::ImageView>(this, "Label_Image");
     m_label = TourChild<cocos2d::ui::Text>(this, "Label_Text");
-    m_cost = TourChild<cocos2d::ui::Text>(this, "Text_Cost");
+    m_cost = TourChild<CLTourCost>(this, "Layer_Cost");
     m_root = TourChild<cocos2d::ui::Layout>(this, "Panel_Root");
     m_glow = TourChild<cocos2d::ui::Layout>(this, "Panel_Glow");
     if (m_glow) m_glow->setVisible(false);
@@ -113,7 +114,7 @@ std::string CLActiveTourElement::GetStatusText() const { return LobbyText(m_endT
 std::string CLActiveTourElement::GetMiddleText() const { return LobbyText(m_middle); }
 std::string CLActiveTourElement::GetBottomText() const { return LobbyText(m_bottom); }
 std::string CLActiveTourElement::GetPositionText() const { return LobbyText(m_position); }
-std::string CLActiveTourElement::GetCostText() const { return LobbyText(m_cost); }
+std::string CLActiveTourElement::GetCostText() const { return m_cost ? m_cost->GetText() : std::string(); }
 
 bool CLActiveTourElement::SetTournament(const std::string& tourId)
 {
@@ -125,8 +126,7 @@ bool CLActiveTourElement::SetTournament(const std::string& tourId)
     auto progress = TourScreensProgress();
     auto info = progress ? progress->GetProgressInfo(tourId) : nullptr;
     const bool joined = info != nullptr;
-    const auto cost = joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost();
-    SetLobbyText(m_cost, cost.second > 0 ? std::to_string(cost.second) + " " + cost.first : std::string("FREE"));
+    if (m_cost) m_cost->SetCost(joined, joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost());
     SetLobbyText(m_title, m_tour->GetName());
     if (m_labelImage) m_labelImage->setVisible(!m_tour->GetLabel().empty());
     SetLobbyText(m_label, m_tour->GetLabel());

@@ -27,6 +27,7 @@ class Text;
 
 namespace Tavo {
 
+class CLTourCost;
 class TourInfo;
 
 // One tournament's card: art by category, title, label, entry cost, position and a status line
@@ -84,7 +85,7 @@ private:
     cocos2d::ui::Text* m_middle = nullptr;
     cocos2d::ui::ImageView* m_labelImage = nullptr;
     cocos2d::ui::Text* m_label = nullptr;
-    cocos2d::ui::Text* m_cost = nullptr;
+    CLTourCost* m_cost = nullptr;
     cocos2d::ui::Layout* m_root = nullptr;
     cocos2d::ui::Layout* m_glow = nullptr;
 };

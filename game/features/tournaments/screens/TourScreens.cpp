@@ -6,6 +6,7 @@
 #include "engine/cocostudio/CSLoader.h"
 
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
@@ -35,6 +36,8 @@ void RegisterTourScreenReaders()
     RegisterScreenReader<CSTourHelp>("CSTourHelp");
     RegisterScreenReader<InvalidTourCriteriaPopup>("InvalidTourCriteriaPopup");
     RegisterScreenReader<CLTourCriterion>("CLTourCriterion");
+    RegisterScreenReader<CLTourCost>("CLTourCost");
+    RegisterScreenReader<CLTourEntryCost>("CLTourEntryCost");
     RegisterScreenReader<CLTourInfo>("CLTourInfo");
     RegisterScreenReader<CLTourInfoRewardElement>("CLTourInfoRewardElement");
     RegisterScreenReader<CLTourLeaderboardReward>("CLTourLeaderboardReward");

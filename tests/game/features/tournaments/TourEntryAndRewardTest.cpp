@@ -1,5 +1,5 @@
-// The entry cost spent once through the currency manager, and the rank reward claimed and
-// recorded once.
+// The entry cost taken once as an anticipated change that becomes a reported one when the round
+// begins, and the rank reward claimed and recorded once.
 #include <gtest/gtest.h>
 
 #include "game/features/tournaments/TourEntryCost.h"
@@ -38,16 +38,39 @@ TEST_F(TourEntryCostTest, JoiningThenRetryCostIsSpentOncePerEntry)
     world.controller->SetCurrentTour("a");
     EXPECT_EQ(entry.ChargeEntryCost(*world.controller, currencies), TourEntryCostHandler::kEntered);
     EXPECT_EQ(currencies.GetBalance(kCoins), 50);
+    // Shown at once, reported only once the round begins.
+    EXPECT_EQ(currencies.GetAnticipatedDelta(kCoins), -100);
+    EXPECT_EQ(currencies.GetCurrencyDelta(kCoins), 0);
     EXPECT_EQ(entry.ChargeEntryCost(*world.controller, currencies), TourEntryCostHandler::kAlreadyCharged);
     EXPECT_EQ(currencies.GetBalance(kCoins), 50);
-    entry.ConsumeEntry();
+    entry.ConsumeEntry(currencies);
+    EXPECT_EQ(currencies.GetBalance(kCoins), 50);
+    EXPECT_EQ(currencies.GetAnticipatedDelta(kCoins), 0);
+    EXPECT_EQ(currencies.GetCurrencyDelta(kCoins), -100);
     world.controller->GetProgressHandler().SetScore("u1", "a", 700);  // the round joined the tournament
     EXPECT_EQ(entry.ChargeEntryCost(*world.controller, currencies), TourEntryCostHandler::kEntered);
     EXPECT_EQ(currencies.GetBalance(kCoins), 20);
     EXPECT_TRUE(entry.RefundEntryCost(currencies));
     EXPECT_EQ(currencies.GetBalance(kCoins), 50);
+    EXPECT_EQ(currencies.GetAnticipatedDelta(kCoins), 0);
+    EXPECT_EQ(currencies.GetCurrencyDelta(kCoins), -100) << "a refunded entry reports nothing";
     EXPECT_FALSE(entry.RefundEntryCost(currencies));
     EXPECT_EQ(currencies.GetBalance(kCoins), 50);
+}
+
+// A server wallet that arrives between the commitment and the round clears the anticipation: the
+// balance shows the server's total, and the round's start still takes the cost exactly once.
+TEST_F(TourEntryCostTest, AWalletBetweenEntryAndRoundChargesOnce)
+{
+    world.controller->SetCurrentTour("a");
+    ASSERT_EQ(entry.ChargeEntryCost(*world.controller, currencies), TourEntryCostHandler::kEntered);
+    currencies.ResetAllAnticipatedDeltas();
+    currencies.GetAccount(kCoins)->SetCurrencyFromServerTotal(150, "SERVER", "", "", "", false);
+    EXPECT_EQ(currencies.GetBalance(kCoins), 150);
+    entry.ConsumeEntry(currencies);
+    EXPECT_EQ(currencies.GetBalance(kCoins), 50);
+    EXPECT_EQ(currencies.GetCurrencyDelta(kCoins), -100);
+    EXPECT_EQ(currencies.GetAnticipatedDelta(kCoins), 0);
 }
 
 TEST_F(TourEntryCostTest, ARefusedSpendDoesNotEnter)
@@ -67,7 +90,7 @@ TEST_F(TourEntryCostTest, FreeEntryAndUnknownCurrency)
     world.controller->SetCurrentTour("free");
     EXPECT_EQ(entry.ChargeEntryCost(*world.controller, currencies), TourEntryCostHandler::kEntered);
     EXPECT_EQ(currencies.GetBalance(kCoins), 150);
-    entry.ConsumeEntry();
+    entry.ConsumeEntry(currencies);
     world.controller->SetCurrentTour("odd");
     EXPECT_EQ(entry.ChargeEntryCost(*world.controller, currencies), TourEntryCostHandler::kUnknownCurrency);
     EXPECT_FALSE(entry.HasOpenEntry());

@@ -157,3 +157,25 @@ TEST_F(TourScheduleTest, DefaultUserFallsBackToThePlatformId)
 }
 
 }  // namespace
+
+// Losing the network while a tournament is current warns the screen in front that takes the
+// warning, at most once in two minutes for the same screen; a network that comes back, a
+// screen that takes no warning and play outside a tournament warn nothing.
+TEST_F(TourScheduleTest, ALostNetworkWarnsTheLoadoutOfTheCurrentTournamentAtMostOnceInTwoMinutes)
+{
+    LoadBoth();
+    world.controller->OnNetworkStatusChanged(2, 0);
+    EXPECT_TRUE(world.networkWarnings.empty()) << "no current tournament";
+    world.controller->SetCurrentTour("a");
+    world.controller->OnNetworkStatusChanged(2, 0);
+    world.controller->OnNetworkStatusChanged(0, 2);
+    world.controller->OnNetworkStatusChanged(2, 0);
+    EXPECT_EQ(world.networkWarnings, std::vector<int>{2}) << "once within two minutes";
+    world.now += Tavo::TourController::kNetworkWarningSeconds;
+    world.controller->OnNetworkStatusChanged(1, 0);
+    EXPECT_EQ(world.networkWarnings, (std::vector<int>{2, 1}));
+    world.frontView = "MainMenu";
+    world.now += Tavo::TourController::kNetworkWarningSeconds;
+    world.controller->OnNetworkStatusChanged(2, 0);
+    EXPECT_EQ(world.networkWarnings.size(), 2u) << "the main menu takes no warning";
+}

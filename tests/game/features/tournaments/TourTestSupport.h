@@ -65,6 +65,12 @@ public:
         services.requestProgress = [this](const std::string& user) { progressRequests.push_back(user); return true; };
         services.refreshBoostProgress = [this] { ++boostRefreshes; };
         services.warnLoadoutTourEnded = [this](const std::string& name) { loadoutWarnings.push_back(name); };
+        services.frontViewName = [this] { return frontView; };
+        services.warnNetworkLost = [this](int oldStatus) {
+            if (frontView != "BoostLoadOutView") return false;
+            networkWarnings.push_back(oldStatus);
+            return true;
+        };
         services.applyRuleset = [this](const Tavo::ITourRulesetValues* rules) { applied.push_back(rules); };
         controller = std::make_unique<Tavo::TourController>(std::move(services));
     }
@@ -105,6 +111,8 @@ public:
     std::vector<std::string> progressRequests;
     int boostRefreshes = 0;
     std::vector<std::string> loadoutWarnings;
+    std::string frontView = "BoostLoadOutView";
+    std::vector<int> networkWarnings;  // the old status of each warning given
     std::vector<const Tavo::ITourRulesetValues*> applied;
     std::unique_ptr<Tavo::TourController> controller;
 };

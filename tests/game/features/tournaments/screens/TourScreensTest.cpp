@@ -25,6 +25,7 @@
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
@@ -247,12 +248,40 @@ TEST_F(TourScreensTest, TheLobbyListsTheTournamentsThePlayerCanOpen)
     EXPECT_EQ(Card("tour-a")->GetDisplayState(), Tavo::CLActiveTourElement::kJoined);
     EXPECT_EQ(Card("tour-a")->GetPositionText(), "6th");
     EXPECT_EQ(Card("tour-a")->GetStatusText(), "6d");
-    EXPECT_EQ(Card("tour-a")->GetCostText(), "25 coins");
+    EXPECT_EQ(Card("tour-a")->GetCostText(), "RETRY 25 coins");
     EXPECT_EQ(Card("tour-b")->GetDisplayState(), Tavo::CLActiveTourElement::kNotJoined);
-    EXPECT_EQ(Card("tour-b")->GetCostText(), "100 coins");
+    EXPECT_EQ(Card("tour-b")->GetCostText(), "JOIN 100 coins");
     EXPECT_EQ(Card("tour-c")->GetDisplayState(), Tavo::CLActiveTourElement::kClaimReward);
     EXPECT_EQ(Card("tour-c")->GetMiddleText(), "Claim your Reward");
     EXPECT_EQ(Card("tour-c")->GetBottomText(), "Reward expires in 6d");
+}
+
+// A card's cost widget says JOIN or RETRY, and the amount in compact form or FREE.
+TEST_F(TourScreensTest, ACardsCostShowsTheWordsAndTheAmountOrFree)
+{
+    auto* cost = dynamic_cast<Tavo::CLTourCost*>(Card("tour-a")->getChildByName("Layer_Cost"));
+    ASSERT_NE(cost, nullptr);
+    auto text = [cost](const char* name) {
+        auto* label = dynamic_cast<cocos2d::ui::Text*>(cost->getChildByName(name));
+        return label && label->isVisible() ? label->getString() : std::string("(hidden)");
+    };
+    struct Case {
+        bool retry;
+        Tavo::TourCostRecord cost;
+        const char* words;
+        const char* amount;
+        bool free;
+    };
+    for (const Case& c : {Case{true, {"coins", 250}, "RETRY", "250", false},
+                          Case{false, {"currency1", 150000}, "JOIN", "150K", false},
+                          Case{false, {"coins", 0}, "JOIN", "(hidden)", true},
+                          Case{true, {"gold", 7}, "RETRY", "7", false}}) {
+        cost->SetCost(c.retry, c.cost);
+        EXPECT_EQ(text("JoinRetry_Text_01"), c.words) << c.cost.second;
+        EXPECT_EQ(text("JoinRetry_Text_02"), c.words) << c.cost.second;
+        EXPECT_EQ(text("Currency_Text"), c.amount) << c.cost.second;
+        EXPECT_EQ(text("Text_Free"), c.free ? "FREE" : "(hidden)") << c.cost.second;
+    }
 }
 
 TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
@@ -367,7 +396,7 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     referee.SetSlot(0, "scramble", 1);
     referee.SetSlot(1, "detonator", 1);
     ASSERT_FALSE(referee.IsValid());
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
     Frames(30);
     EXPECT_EQ(rounds, 0);
     auto* popup = Root<Tavo::InvalidTourCriteriaPopup>("InvalidTourCriteriaPopup");
@@ -385,7 +414,7 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     ASSERT_TRUE(referee.IsValid());
     Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
     currencies.SetBalance(0, 10);
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
     Frames(30);
     EXPECT_EQ(rounds, 0);
     EXPECT_TRUE(manager->IsPopupQueued("OutofCurrency"));
@@ -393,13 +422,20 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     manager->ClosePopup("OutofCurrency");
     Frames(30);
 
-    // With the coins, Play spends the retry cost once and starts the round.
+    // The information screen's cost button offers the retry at its cost.
+    auto* entryCost = Root<Tavo::CSTourInfoAndLB>("TourInfoAndLB")->GetEntryCost();
+    ASSERT_NE(entryCost, nullptr);
+    EXPECT_EQ(entryCost->GetText(), "RETRY 25 coins");
+    EXPECT_EQ(Find<cocos2d::ui::Text>("TourInfoAndLB", "Text_Id_02")->getString(), "RETRY");
+    EXPECT_EQ(Find<cocos2d::ui::Text>("TourInfoAndLB", "Text_Cost")->getString(), "25");
+
+    // With the coins, Play takes the retry cost once and starts the round.
     currencies.SetBalance(0, 100);
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
     Frames(2);
     EXPECT_EQ(rounds, 1);
     EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
     Frames(2);
     EXPECT_EQ(rounds, 2);
     EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
@@ -414,7 +450,7 @@ TEST_F(TourScreensTest, PlayAsksAPlayerWithoutANicknameForOneBeforeAnyCharge)
     ASSERT_TRUE(feature->GetReferee().IsValid());
     Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
     currencies.SetBalance(0, 100);
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
     Frames(30);
     EXPECT_TRUE(manager->IsPopupQueued("NameEntry"));
     EXPECT_EQ(rounds, 0);
@@ -423,7 +459,7 @@ TEST_F(TourScreensTest, PlayAsksAPlayerWithoutANicknameForOneBeforeAnyCharge)
     Frames(30);
 
     nameless = false;
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
     Frames(2);
     EXPECT_EQ(rounds, 1);
 }
@@ -439,7 +475,7 @@ TEST_F(TourScreensTest, PlayWithoutTheRoundToStartChargesNothing)
     Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
     currencies.SetBalance(0, 100);
     Tavo::ResetUnwiredReports();
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
     Frames(2);
     EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 100);
     EXPECT_EQ(Tavo::UnwiredReports(), std::vector<std::string>{"TourScreenServices::playCurrentTour"});

@@ -1,0 +1,156 @@
+#include "game/features/tournaments/screens/TourCostWidgets.h"
+
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/UIFormat.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr const char* kEntryCostLayout = "Tournament_Common/Layer_TournamentCost.csb";
+
+const char* JoinOrRetry(bool retry) { return retry ? "RETRY" : "JOIN"; }
+
+void SetText(cocos2d::ui::Text* text, const std::string& value)
+{
+    if (text) text->setString(value);
+}
+
+// The currency's icon where the sprite frames have it; an unknown key leaves the image as it was.
+void ShowCurrencyIcon(cocos2d::ui::ImageView* image, const std::string& currency)
+{
+    const std::string frame = CocosAssetPaths::GetCurrencyIconPath(currency);
+    if (image && !frame.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+        image->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+}
+
+std::string CostLine(bool retry, const std::string& currency, int64_t amount)
+{
+    return std::string(JoinOrRetry(retry)) + " " +
+           (amount != 0 ? UIFormat::FormatCompactNumber(static_cast<uint64_t>(amount < 0 ? 0 : amount), false) + " " +
+                              currency
+                        : std::string("FREE"));
+}
+
+}  // namespace
+
+void CLTourCost::LoadMembers()
+{
+    m_joinRetry1 = TourChild<cocos2d::ui::Text>(this, "JoinRetry_Text_01");
+    m_joinRetry2 = TourChild<cocos2d::ui::Text>(this, "JoinRetry_Text_02");
+    m_amountText = TourChild<cocos2d::ui::Text>(this, "Currency_Text");
+    m_currencyImage = TourChild<cocos2d::ui::ImageView>(this, "Currency_Image");
+    m_free = getChildByName("Text_Free");
+}
+
+void CLTourCost::SetCost(bool isRetry, const TourCostRecord& cost)
+{
+    // A card may be given its tournament before its own members were looked up.
+    if (!m_joinRetry1) LoadMembers();
+    m_isRetry = isRetry;
+    m_currency = cost.first;
+    m_amount = cost.second;
+    SetText(m_joinRetry1, JoinOrRetry(isRetry));
+    SetText(m_joinRetry2, JoinOrRetry(isRetry));
+    const bool free = m_amount == 0;
+    if (!free) {
+        SetText(m_amountText, UIFormat::FormatCompactNumber(static_cast<uint64_t>(m_amount < 0 ? 0 : m_amount), false));
+        ShowCurrencyIcon(m_currencyImage, m_currency);
+    }
+    if (m_amountText) m_amountText->setVisible(!free);
+    if (m_currencyImage) m_currencyImage->setVisible(!free);
+    if (m_free) m_free->setVisible(free);
+}
+
+std::string CLTourCost::GetText() const { return CostLine(m_isRetry, m_currency, m_amount); }
+
+void CLTourEntryCost::LoadMembers()
+{
+    if (!m_timeline) m_timeline = RetainTourTimeline(kEntryCostLayout);
+    m_isRetry = false;
+    SetType(kInfoScreen);
+}
+
+void CLTourEntryCost::OnViewUnloaded()
+{
+    if (!m_timeline) return;
+    m_timeline->stop();
+    m_timeline->release();
+    m_timeline = nullptr;
+}
+
+void CLTourEntryCost::SetType(TYPE type)
+{
+    m_type = type;
+    cocos2d::Node* first = getChildByName("Panel_Cost_Type_1");
+    cocos2d::Node* second = getChildByName("Panel_Cost_Type_2");
+    m_panel = type == kGameEnd ? second : first;
+    if (first) first->setVisible(m_panel == first);
+    if (second) second->setVisible(m_panel == second);
+    m_button = TourChild<cocos2d::ui::Button>(m_panel, "Btn_Cost");
+    m_label1 = TourChild<cocos2d::ui::Text>(m_panel, "Text_Id_01");
+    m_label2 = TourChild<cocos2d::ui::Text>(m_panel, "Text_Id_02");
+    m_costText = TourChild<cocos2d::ui::Text>(m_panel, "Text_Cost");
+    m_currencyImage = TourChild<cocos2d::ui::ImageView>(m_panel, "Image_Currency");
+    m_free = m_panel ? m_panel->getChildByName("Text_Free") : nullptr;
+    RefreshCost();
+    if (m_button)
+        m_button->addClickEventListener([this](cocos2d::Ref*) {
+            if (m_enter) m_enter();
+        });
+}
+
+void CLTourEntryCost::RefreshCost()
+{
+    TourController* controller = TourScreensController();
+    auto tour = controller ? controller->GetCurrentTourInfo() : nullptr;
+    if (tour && tour->GetState() == TourInfo::kOngoing) {
+        m_isRetry = controller->HasJoinedTour(tour->GetTourId());
+        const TourCostRecord cost = m_isRetry ? tour->GetRetryCost() : tour->GetJoiningCost();
+        m_currency = cost.first;
+        m_amount = cost.second;
+    }
+    ShowCurrencyIcon(m_currencyImage, m_currency);
+    SetText(m_costText, UIFormat::FormatCompactNumber(static_cast<uint64_t>(m_amount < 0 ? 0 : m_amount), false));
+    const bool free = m_amount == 0;
+    if (m_costText) m_costText->setVisible(!free);
+    if (m_currencyImage) m_currencyImage->setVisible(!free);
+    if (m_free) m_free->setVisible(free);
+}
+
+void CLTourEntryCost::SetState(int32_t state)
+{
+    m_state = state;
+    RefreshCost();
+    PlayStateAnimation(state);
+    if (m_button) m_button->setEnabled(state != kShownOnly);
+}
+
+void CLTourEntryCost::PlayStateAnimation(int32_t state)
+{
+    std::string name;
+    if (state == kOffered || state == kShownOnly) {
+        name = m_amount != 0 ? "animation_cost" : "animation_free";
+        SetText(m_label1, JoinOrRetry(m_isRetry));
+        SetText(m_label2, JoinOrRetry(m_isRetry));
+    } else if (state == kComputing) {
+        name = "animation_computing";
+    }
+    if (name.empty()) return;
+    name += m_type == kGameEnd ? "_type_2" : "_type_1";
+    if (!m_timeline || !m_timeline->IsAnimationInfoExists(name)) return;
+    stopAllActions();
+    runAction(m_timeline);
+    m_timeline->play(name, false);
+}
+
+std::string CLTourEntryCost::GetText() const { return CostLine(m_isRetry, m_currency, m_amount); }
+
+}  // namespace Tavo

@@ -1,0 +1,123 @@
+#pragma once
+
+// What entering a tournament costs, as two small widgets: the card's cost in the lobby
+// (`CLTourCost`: JOIN or RETRY, the amount and the currency's icon, or FREE) and the information
+// screen's cost button (`CLTourEntryCost`, layout "Tournament_Common/Layer_TournamentCost.csb":
+// the same, on the button that starts the entry).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d::ui {
+class Button;
+class ImageView;
+class Text;
+}  // namespace cocos2d::ui
+
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+
+namespace Tavo {
+
+// A cost record: the currency key and the amount.
+using TourCostRecord = std::pair<std::string, int64_t>;
+
+class CLTourCost : public cocos2d::ui::Widget,
+                   public cocostudio::WidgetCallBackHandlerProtocol,
+                   public ICocosViewLifeCycle,
+                   public QZ::Messaging::IHandler {
+public:
+    static CLTourCost* create() { return CreateScreenNode<CLTourCost>(); }
+
+    bool HandleMessage(int32_t, void*) override { return true; }
+    void LoadMembers() override;
+    void OnViewUnloaded() override {}
+    void AttachToScene() override {}
+    void DetachFromScene() override {}
+
+    // Replaces everything shown: the words, the amount and its icon, or FREE for nothing.
+    void SetCost(bool isRetry, const TourCostRecord& cost);
+    bool IsRetry() const { return m_isRetry; }
+    const std::string& GetCurrency() const { return m_currency; }
+    int64_t GetAmount() const { return m_amount; }
+    // What the card says, as one line ("RETRY 25 coins", "JOIN FREE").
+    std::string GetText() const;
+
+private:
+    friend CLTourCost* CreateScreenNode<CLTourCost>();
+    CLTourCost() = default;
+
+    bool m_isRetry = false;
+    std::string m_currency;
+    int64_t m_amount = 0;
+    cocos2d::ui::Text* m_joinRetry1 = nullptr;
+    cocos2d::ui::Text* m_joinRetry2 = nullptr;
+    cocos2d::ui::Text* m_amountText = nullptr;
+    cocos2d::ui::ImageView* m_currencyImage = nullptr;
+    cocos2d::Node* m_free = nullptr;
+};
+
+class CLTourEntryCost : public cocos2d::ui::Widget,
+                        public cocostudio::WidgetCallBackHandlerProtocol,
+                        public ICocosViewLifeCycle,
+                        public QZ::Messaging::IHandler {
+public:
+    // 0: the information screen's panel ("Panel_Cost_Type_1"); 1: a tournament round's results
+    // screen ("Panel_Cost_Type_2").
+    enum TYPE : int32_t { kInfoScreen = 0, kGameEnd = 1 };
+    // 0 entry offered, 1 shown but not offered (the button does not react), 2 results being
+    // computed for a joined tournament.
+    enum State : int32_t { kOffered = 0, kShownOnly = 1, kComputing = 2 };
+
+    static CLTourEntryCost* create() { return CreateScreenNode<CLTourEntryCost>(); }
+
+    bool HandleMessage(int32_t, void*) override { return true; }
+    void LoadMembers() override;
+    void OnViewUnloaded() override;
+    void AttachToScene() override {}
+    void DetachFromScene() override {}
+
+    void SetType(TYPE type);
+    void SetState(int32_t state);
+    // Takes the current tournament's joining or retry cost while it is ongoing; in its other
+    // states the last ongoing values stay.
+    void RefreshCost();
+    // What the button starts: the screen's entry (name, balance, charge, the way to the round).
+    void SetEnterHandler(std::function<void()> enter) { m_enter = std::move(enter); }
+
+    bool IsRetry() const { return m_isRetry; }
+    const std::string& GetCurrency() const { return m_currency; }
+    int64_t GetAmount() const { return m_amount; }
+    int32_t GetState() const { return m_state; }
+    std::string GetText() const;
+
+private:
+    friend CLTourEntryCost* CreateScreenNode<CLTourEntryCost>();
+    CLTourEntryCost() = default;
+    void PlayStateAnimation(int32_t state);
+
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
+    cocos2d::Node* m_panel = nullptr;
+    cocos2d::ui::Button* m_button = nullptr;
+    cocos2d::ui::Text* m_label1 = nullptr;
+    cocos2d::ui::Text* m_label2 = nullptr;
+    cocos2d::ui::Text* m_costText = nullptr;
+    cocos2d::ui::ImageView* m_currencyImage = nullptr;
+    cocos2d::Node* m_free = nullptr;
+    TYPE m_type = kInfoScreen;
+    int32_t m_state = kOffered;
+    std::string m_currency;
+    int64_t m_amount = 0;
+    bool m_isRetry = false;
+    std::function<void()> m_enter;
+};
+
+}  // namespace Tavo
