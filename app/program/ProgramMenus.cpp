@@ -270,6 +270,12 @@ void ProgramMenus::Install()
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();
     g.showRatePrompt = [] { RateMyAppManager::GetInstance().ShowIfPending(); };
+    // There is no social network client on this system: no post is taken, and the results screen
+    // says so.
+    g.postScore = [](const std::string&, const std::string& message) {
+        ConnectionLog::LogInfo(__LINE__, "Results", "score not posted (no social network here): " + message);
+        return false;
+    };
     g.lastRound = [this] {
         const RoundResults& last = mScreens.GetLastRound();
         RoundResultRecord record;

@@ -341,7 +341,7 @@ Layout GameEnd()
     big.Add(std::move(stats));
     big.Add(ButtonNode("Btn_PlayAgain", "Text_PlayAgain", "PLAY AGAIN", 150, 60, 220, 80, kMenuGreen));
     big.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 410, 60, 220, 80, kMenuRed));
-    big.Add(ButtonNode("Btn_fshare", "Text_fshare", "SHARE", 280, 150, 120, 50, kMenuGrey));
+    big.Add(ButtonNode("Btn_fshare", "Text_fshare", "SHARE", 90, 150, 120, 50, kMenuGrey));
     big.Add(ButtonNode("Btn_TournamentLB", "Text_TournamentLB", "TOURNAMENT", 280, 150, 160, 50, kMenuGrey, 20));
     big.Add(Label("Text_Timer", "", 280, 420, 18));
     big.Add(Panel("Layer_TournamentCost", 400, 400, 120, 30, kMenuGold));

@@ -49,6 +49,9 @@ struct GameEndServices {
     // The reward: the coins earned a second time, the counters and their save.
     Tavo::Seam<void(int64_t coins, bool spender)> grantDoubleCoins{"GameEndServices::grantDoubleCoins"};
     Tavo::Seam<bool()> isRareGemShareFlagSet{"GameEndServices::isRareGemShareFlagSet"};
+    // Hands a post (its title and message) to the social network for a logged-in player; answers
+    // whether the network took it.
+    Tavo::Seam<bool(const std::string& title, const std::string& message)> postScore{"GameEndServices::postScore"};
     // The in-house interstitial of the placement "GameOver": its state (0 idle, 5 done, others
     // busy), one step of it, and its placement (a new cycle; empty when the screen goes).
     Tavo::Seam<int()> interstitialState{"GameEndServices::interstitialState"};

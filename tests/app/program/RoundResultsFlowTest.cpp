@@ -29,7 +29,9 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
                                "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\n" + swap + swap + "wait GameEnd\nframes 300\ntexts " +
-                               At("results.txt") + "\n";
+                               At("results.txt") + "\n"
+                               // SHARE: the score post, which this system has no social network for.
+                               "tap 130 750\nwait GenericPopup\nframes 20\ntexts " + At("post.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_01"), "LVL 1");
@@ -40,6 +42,10 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number04_1"), "0") << "no kangaroo dudu cleared";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number05_1"), "1");
+    // The post says on screen that it went nowhere, rather than passing as posted.
+    const TavoProgramTest::ScreenTexts post = TavoProgramTest::ReadScreenTexts(At("post.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(post, "Text_Notify_Header"), "NO FACEBOOK.");
+    EXPECT_EQ(TavoProgramTest::FirstText(post, "Text_Notify_Desc"), "Please log in to Facebook.");
 }
 
 // The board's announcements over its centre, read back from pictures of the round's first
