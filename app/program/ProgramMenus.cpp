@@ -42,6 +42,7 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "app/program/ShellScreens.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
 
@@ -293,6 +294,8 @@ void ProgramMenus::Install()
         const ProgramRoundReports* reports = mScreens.GetRoundReports();
         return reports ? reports->GetRoundBoost(slot).name : std::string();
     };
+    // The round's boost icons are the default resources' sheet, loaded when the round opened.
+    g.boostIconFrame = [](const std::string& boost) { return DefaultAssets::BoostIconFrame(boost, "active"); };
     g.boostLevel = [this](const std::string& boost) {
         const ProgramRoundReports* reports = mScreens.GetRoundReports();
         for (int slot = 0; reports && slot < 3; ++slot)

@@ -299,7 +299,8 @@ Layout GameEnd()
     LayoutNode rareGem = Area("Panel_RG", 260, 150, 480, 70);
     rareGem.Add(Image("RG", 40, 35, 60, 60, kMenuPink));
     for (int i = 1; i <= 3; ++i) {
-        LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, kMenuGrey);
+        // White: the boost picture it loads shows in its own colours.
+        LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255});
         icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, -8, 16));
         rareGem.Add(std::move(icon));
     }

@@ -301,6 +301,10 @@ void CSGameEnd::FillResultPanel()
         if (cocos2d::ui::ImageView* icon = m_boostIcons[static_cast<size_t>(slot)]) {
             icon->setOpacity(255);
             icon->setVisible(true);
+            // The boost's own picture; without one the slot keeps the layout's look.
+            const std::string frame = EndHooks().boostIconFrame(name);
+            if (!frame.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+                icon->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
         }
         ShowResultNode(m_levelBackers[static_cast<size_t>(slot)], true);
         if (level) {

@@ -35,6 +35,8 @@ struct GameEndServices {
     Tavo::Seam<std::string(int slot)> equippedBoost{"GameEndServices::equippedBoost"};
     Tavo::Seam<int(const std::string& boost)> boostLevel{"GameEndServices::boostLevel"};
     Tavo::Seam<int(const std::string& boost)> boostMaxLevel{"GameEndServices::boostMaxLevel"};
+    // The name of the boost's picture among the loaded picture frames ("" for none).
+    Tavo::Seam<std::string(const std::string& boost)> boostIconFrame{"GameEndServices::boostIconFrame"};
     // The double-coins offer.
     Tavo::Seam<double()> lifetimeSpend{"GameEndServices::lifetimeSpend"};
     Tavo::Seam<bool()> isAdFrequencyEnabled{"GameEndServices::isAdFrequencyEnabled"};
