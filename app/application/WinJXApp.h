@@ -471,6 +471,12 @@ public:
     void SetGameVariables(const std::map<std::string, std::string>& variables);
     const StructuredData& GetGameVariables() const { return mGameVariables; }
 
+    // The wait before the player data may be refreshed again, in update ticks; each update
+    // lowers it by one while above zero. It lives as long as the process: a new launch may
+    // refresh at once.
+    int32_t GetRefreshCooldown() const { return mRefreshCooldown; }
+    void SetRefreshCooldown(int32_t ticks) { mRefreshCooldown = ticks > 0 ? ticks : 0; }
+
     // State the app proxy reads and writes.
     bool mRareGemOverride = false;
     bool mInGamePopupOpen = false;
@@ -581,6 +587,7 @@ private:
     uint64_t mLaunchTime = 0;
     int64_t mLastDialogCloseTime = 0;
     int32_t mOpenDialogCount = 0;
+    int32_t mRefreshCooldown = 0;
     std::unique_ptr<EventsWebView> mEventsWebView;
     // Content reload: step index (-1 idle), frames left of the loading picture.
     int32_t mReloadStep = -1;

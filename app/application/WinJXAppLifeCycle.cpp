@@ -40,6 +40,8 @@ void WinJXApp::Update()
 {
     TavoApp::Update();
     ConnectionLog::Flush();
+    if (mRefreshCooldown > 0)
+        --mRefreshCooldown;
     // Custom events that came before the player-services id go out once it is there.
     SendHeldCustomEvents();
     if (mGameCenter)

@@ -153,6 +153,17 @@ public:
     }
     // The relaunch step starts the clock again from the device's, until the server's next reply.
     void SetAppClock(int64_t unixNow) override { SetProgramServerClock(static_cast<double>(unixNow)); }
+    // The refresh's cooldown is the application's, counted down by its updates.
+    int32_t GetRefreshCooldown() const override
+    {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr ? app->GetRefreshCooldown() : 0;
+    }
+    void SetRefreshCooldown(int32_t steps) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetRefreshCooldown(steps);
+    }
     void SetRegistryInt(const std::string& key, int32_t value) override
     {
         if (WinJXApp* app = WinJXApp::GetInstance())

@@ -261,12 +261,8 @@ void ProgramFinishers::ClosePopup() {
 }
 
 void ProgramFinishers::Update() {
-    // The program draws no character meter over the board: a full meter counts as shown at once,
-    // which lets the rare gem's rules start the character's act while the clock runs.
-    CharacterManager& characters = GetCharacters();
-    if (characters.HasCharacterChanged() && !characters.IsMeterShown() && !characters.HasNoPlaysLeft() &&
-        characters.GetMeterPercent() >= 100)
-        characters.SetMeterShown(true);
+    // The rare gem's widget shows the character's meter and marks it shown once full, which lets
+    // the rules start the character's act while the clock runs.
     const bool characterActs = GetTracker().IsCharacterRunActive();
     if (characterActs && !mCharacterActed) {
         const bool clockRuns = KruspCore::KruspLogic::GetInstance().GetTimerLogic()->GetRemaining() > 0;

@@ -43,6 +43,7 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "app/program/ShellScreens.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
 
@@ -291,6 +292,12 @@ void ProgramMenus::Install()
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();
     g.showRatePrompt = [] { RateMyAppManager::GetInstance().ShowIfPending(); };
+    // There is no social network client on this system: no post is taken, and the results screen
+    // says so.
+    g.postScore = [](const std::string&, const std::string& message) {
+        ConnectionLog::LogInfo(__LINE__, "Results", "score not posted (no social network here): " + message);
+        return false;
+    };
     g.lastRound = [this] {
         const RoundResults& last = mScreens.GetLastRound();
         RoundResultRecord record;
@@ -308,6 +315,8 @@ void ProgramMenus::Install()
         const ProgramRoundReports* reports = mScreens.GetRoundReports();
         return reports ? reports->GetRoundBoost(slot).name : std::string();
     };
+    // The round's boost icons are the default resources' sheet, loaded when the round opened.
+    g.boostIconFrame = [](const std::string& boost) { return DefaultAssets::BoostIconFrame(boost, "active"); };
     g.boostLevel = [this](const std::string& boost) {
         const ProgramRoundReports* reports = mScreens.GetRoundReports();
         for (int slot = 0; reports && slot < 3; ++slot)

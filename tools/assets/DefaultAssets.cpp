@@ -698,6 +698,14 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     GemArt::DrawShape(menuArt, 3 * storePicture, storeY, storePicture, storePicture, GemArt::Polygon(8, 0.8f, 0.3f, 0.0f),
                       solid(0xFFF4F4F4u));
     menuFrames.push_back({"Scene_Store/spins.png", {3 * storePicture, storeY, storePicture, storePicture}});
+    // Beside them the gem character's meter: a dark back with a lighter rim, and its bright fill.
+    const int meterX = 4 * storePicture + 8;
+    GemArt::DrawShape(menuArt, meterX, storeY, 200, 30, everywhere, solid(0xFF6A6A90u));
+    GemArt::DrawShape(menuArt, meterX, storeY, 200, 30, [](float u, float v) { return std::abs(u) < 0.97f && std::abs(v) < 0.8f; },
+                      solid(0xFF32324Eu));
+    menuFrames.push_back({kCharacterMeterBackFrame, {meterX, storeY, 200, 30}});
+    GemArt::DrawShape(menuArt, meterX, storeY + 40, 160, 12, everywhere, solid(kCharacterMeterFillColour));
+    menuFrames.push_back({kCharacterMeterFillFrame, {meterX, storeY + 40, 160, 12}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);

@@ -109,6 +109,10 @@ constexpr const char* kSliderFillFrame = "Common/Slider_Fill.png";
 constexpr const char* kSliderThumbFrame = "Common/Slider_Thumb.png";
 constexpr const char* kSwitchBoxFrame = "Common/Switch_Box.png";
 constexpr const char* kSwitchOnFrame = "Common/Switch_On.png";
+// The gem character's meter on the in-game display: its dark back and its fill.
+constexpr const char* kCharacterMeterBackFrame = "Scene_Game/CharacterMeter_Back.png";
+constexpr const char* kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill.png";
+constexpr uint32_t kCharacterMeterFillColour = 0xFF40E0F0u;
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
 

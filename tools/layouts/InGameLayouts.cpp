@@ -15,6 +15,9 @@ const Numbers kHudBar{28, 34, 70};
 const Numbers kHudTileA{60, 70, 120};
 const Numbers kHudTileB{44, 52, 96};
 const Numbers kHudGold{240, 200, 60};
+// The gem character's meter's back and fill in the menu pictures (the default art draws them).
+const char* const kCharacterMeterBackFrame = "Scene_Game/CharacterMeter_Back.png";
+const char* const kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill.png";
 
 // The board area of the design screen (640 x 960): a 620-point square centred at (320, 470).
 constexpr double kBoardSide = 620;
@@ -101,9 +104,12 @@ Layout GameUI()
     replay.Add(ButtonNode("Button_Speed_Toggle", "Text_ReplaySpeed", "2x", 500, 50, 80, 60, Numbers{90, 90, 90}));
     root.Add(std::move(replay));
 
-    LayoutNode meter = Image("Image_RGBG", 320, 800, 200, 30, Numbers{50, 50, 80});
-    meter.Set("visible", false);
-    meter.Add(Bar("LoadingBar_RG", 110, 15, 160, 12));
+    // The gem character's meter, from the menu pictures' back and fill.
+    LayoutNode meter = Image("Image_RGBG", 320, 772, 200, 30, Numbers{255, 255, 255});
+    meter.Set("visible", false).Set("image", std::string(kCharacterMeterBackFrame)).Set("textureType", std::string("frame"));
+    meter.Add(Bar("LoadingBar_RG", 110, 15, 160, 12)
+                  .Set("image", std::string(kCharacterMeterFillFrame))
+                  .Set("textureType", std::string("frame")));
     meter.Add(Image("Image_RGIcon", 15, 15, 28, 28, kHudGold));
     root.Add(std::move(meter));
 

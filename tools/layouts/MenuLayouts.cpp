@@ -316,7 +316,8 @@ Layout GameEnd()
     LayoutNode rareGem = Area("Panel_RG", 260, 150, 480, 70);
     rareGem.Add(Image("RG", 40, 35, 60, 60, kMenuPink));
     for (int i = 1; i <= 3; ++i) {
-        LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, kMenuGrey);
+        // White: the boost picture it loads shows in its own colours.
+        LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255});
         icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, -8, 16));
         rareGem.Add(std::move(icon));
     }
@@ -358,7 +359,7 @@ Layout GameEnd()
     big.Add(std::move(stats));
     big.Add(ButtonNode("Btn_PlayAgain", "Text_PlayAgain", "PLAY AGAIN", 150, 60, 220, 80, kMenuGreen));
     big.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 410, 60, 220, 80, kMenuRed));
-    big.Add(ButtonNode("Btn_fshare", "Text_fshare", "SHARE", 280, 150, 120, 50, kMenuGrey));
+    big.Add(ButtonNode("Btn_fshare", "Text_fshare", "SHARE", 90, 150, 120, 50, kMenuGrey));
     big.Add(ButtonNode("Btn_TournamentLB", "Text_TournamentLB", "TOURNAMENT", 280, 150, 160, 50, kMenuGrey, 20));
     big.Add(Label("Text_Timer", "", 280, 420, 18));
     big.Add(Panel("Layer_TournamentCost", 400, 400, 120, 30, kMenuGold));

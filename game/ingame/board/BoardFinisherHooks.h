@@ -52,6 +52,13 @@ public:
     virtual void Start() {}
     virtual void Refresh() {}
     virtual void Reset() {}
+    // The character's meter as the rare gem's widget shows it: hidden while the character plays
+    // in its pre-prestige form or has no plays left; its fill in percent; the mark that the full
+    // meter has been shown, which lets the character act and is cleared when its act is over.
+    virtual bool IsMeterSuppressed() const { return true; }
+    virtual int32_t GetMeterFill() { return 0; }
+    virtual void SetMeterShown(bool shown) { (void)shown; }
+    virtual bool IsMeterShown() const { return false; }
 };
 
 }  // namespace Tavo

@@ -295,6 +295,8 @@ public:
     void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
     // The gem character a configured gem's rules tell (null: none).
     KruspCore::ICharacterManager* GetRulesCharacters() const { return mServices.characters; }
+    // The round's gem character as the board and the rare gem's widgets see it.
+    IBoardCharacter& GetCharacter() const { return *mCharacter; }
     // The catalogue entry of a gem (its prize table) for the configured gems' prizes; none without.
     void SetRareGemDescriptors(std::function<const RareGemDescriptor*(const std::string&)> lookup) {
         mRareGemDescriptors = std::move(lookup);

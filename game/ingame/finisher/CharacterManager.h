@@ -49,8 +49,8 @@ public:
     bool HasCharacterChanged() const override { return !mCurrentCharacter.empty(); }
     void SetPreprestige(bool on) { mPrePrestige = on; }
     bool IsPreprestige() const { return mPrePrestige; }
-    void SetMeterShown(bool shown) { mMeterShown = shown; }
-    bool IsMeterShown() const { return mMeterShown; }
+    void SetMeterShown(bool shown) override { mMeterShown = shown; }
+    bool IsMeterShown() const override { return mMeterShown; }
     bool IsCharacterFinisherActive() const { return mFinisherActive; }
     bool HasNoPlaysLeft() const { return !mPlaysLeftFlag; }
     int32_t GetPlaysLeft() const { return mPlaysLeft; }
@@ -67,6 +67,8 @@ public:
 
     // The board's view.
     bool IsIdle() const override { return !mFinisherActive; }
+    bool IsMeterSuppressed() const override { return mPrePrestige || HasNoPlaysLeft(); }
+    int32_t GetMeterFill() override { return GetMeterPercent(); }
     bool GetLastStartResult() const override { return mFinisherActive; }
     // The board's own starts (the act when the clock runs out, the pre-prestige show) are not
     // recorded: a replay makes them again by itself.

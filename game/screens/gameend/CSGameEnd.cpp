@@ -242,8 +242,7 @@ void CSGameEnd::InitButtonActions()
             if (FeatureCalls::InTournamentMode()) EndHooks().leaveTournament();
             GetFeatureServices().setGameState(6);
         });
-    // Sharing needs the social network, which this build does not have: the entry is hidden.
-    ShowResultNode(m_share, FeatureCalls::SocialLoggedIn());
+    if (m_share) m_share->addClickEventListener([this](cocos2d::Ref*) { PostScore(); });
     if (m_tournamentButton)
         m_tournamentButton->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
@@ -251,6 +250,18 @@ void CSGameEnd::InitButtonActions()
         });
     if (m_watchAdButton) m_watchAdButton->addClickEventListener([this](cocos2d::Ref*) { ExecuteWatchAdButton(); });
     if (m_shareRareGem) m_shareRareGem->addClickEventListener([](cocos2d::Ref*) { ShareRareGem(); });
+}
+
+void CSGameEnd::PostScore()
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    // A player who is not logged in with the social network, or whose post the network did not
+    // take, is told so: nothing was posted.
+    const bool posted = FeatureCalls::SocialLoggedIn() &&
+                        EndHooks().postScore("SCORE", "I have scored " + MenuSupport::Grouped(m_round.score));
+    if (posted)
+        return;
+    MenuSupport::ShowConfirmation("NO FACEBOOK.", "Please log in to Facebook.", "OK", "", "", "", nullptr);
 }
 
 void CSGameEnd::ShareRareGem()
@@ -290,6 +301,10 @@ void CSGameEnd::FillResultPanel()
         if (cocos2d::ui::ImageView* icon = m_boostIcons[static_cast<size_t>(slot)]) {
             icon->setOpacity(255);
             icon->setVisible(true);
+            // The boost's own picture; without one the slot keeps the layout's look.
+            const std::string frame = EndHooks().boostIconFrame(name);
+            if (!frame.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+                icon->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
         }
         ShowResultNode(m_levelBackers[static_cast<size_t>(slot)], true);
         if (level) {

@@ -122,6 +122,9 @@ private:
     void UpdateSharePanel();
     void UpdateInHouseInterstitial();
     static void ShareRareGem();
+    // The score post: the round's score handed to the social network, or a popup that says why
+    // it was not.
+    void PostScore();
     void InitLeaderboardPanel();
     void InitButtonActions();
     void StartTrail(int currency);

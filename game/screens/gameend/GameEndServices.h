@@ -35,6 +35,8 @@ struct GameEndServices {
     Tavo::Seam<std::string(int slot)> equippedBoost{"GameEndServices::equippedBoost"};
     Tavo::Seam<int(const std::string& boost)> boostLevel{"GameEndServices::boostLevel"};
     Tavo::Seam<int(const std::string& boost)> boostMaxLevel{"GameEndServices::boostMaxLevel"};
+    // The name of the boost's picture among the loaded picture frames ("" for none).
+    Tavo::Seam<std::string(const std::string& boost)> boostIconFrame{"GameEndServices::boostIconFrame"};
     // The double-coins offer.
     Tavo::Seam<double()> lifetimeSpend{"GameEndServices::lifetimeSpend"};
     Tavo::Seam<bool()> isAdFrequencyEnabled{"GameEndServices::isAdFrequencyEnabled"};
@@ -49,6 +51,9 @@ struct GameEndServices {
     // The reward: the coins earned a second time, the counters and their save.
     Tavo::Seam<void(int64_t coins, bool spender)> grantDoubleCoins{"GameEndServices::grantDoubleCoins"};
     Tavo::Seam<bool()> isRareGemShareFlagSet{"GameEndServices::isRareGemShareFlagSet"};
+    // Hands a post (its title and message) to the social network for a logged-in player; answers
+    // whether the network took it.
+    Tavo::Seam<bool(const std::string& title, const std::string& message)> postScore{"GameEndServices::postScore"};
     // The in-house interstitial of the placement "GameOver": its state (0 idle, 5 done, others
     // busy), one step of it, and its placement (a new cycle; empty when the screen goes).
     Tavo::Seam<int()> interstitialState{"GameEndServices::interstitialState"};

@@ -257,6 +257,21 @@ TEST_F(WinJXAppFlowTest, LeaderboardServiceIsMadeOnFirstUseAndRetriesItsLogin)
     EXPECT_EQ(rig->gameCenter->resends, before + 2);
 }
 
+// The refresh's cooldown counts down by one each update and stops at zero; a negative one is none.
+TEST_F(WinJXAppFlowTest, TheRefreshCooldownCountsDownOnceAnUpdateToZero)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    app.SetRefreshCooldown(2);
+    app.Update();
+    EXPECT_EQ(app.GetRefreshCooldown(), 1);
+    app.Update();
+    app.Update();
+    EXPECT_EQ(app.GetRefreshCooldown(), 0);
+    app.SetRefreshCooldown(-5);
+    EXPECT_EQ(app.GetRefreshCooldown(), 0);
+}
+
 TEST_F(WinJXAppFlowTest, AppleSignInShowsTheScrimWhileTheSheetIsUp)
 {
     struct Listener : Tavo::IAppleSignInListener {

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
 #include "tools/gameserver/GameServer.h"
+#include "tools/assets/DefaultAssets.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -191,13 +193,15 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
     // Strokes across the board once it has settled (its 549-pixel square at 45, 215 in the
     // window), each cell to its right-hand neighbour: the swaps that match raise the score, which
-    // fills the character's meter.
-    std::string strokes = "frames 300\n";
+    // fills the character's meter, drawn on the display.
+    std::string strokes = "frames 300\nshot " + File("meter0.png") + "\n";
     const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
-    for (int row = 0; row < 8; ++row)
+    for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 7; ++column)
             strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
                        centre(215, row) + "\nframes 8\n";
+        strokes += "shot " + File("meter" + std::to_string(row + 1) + ".png") + "\n";
+    }
     // After the round its show and the scratch-off prize: taps at the middle tile until the
     // results come pick it (and skip the show on the way).
     strokes += "tapuntil GameEnd 320 490\n";
@@ -218,6 +222,28 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"RareDudu", "duzoria"});
     EXPECT_NE(metrics.find("RareDudu"), std::string::npos);
     EXPECT_NE(metrics.find("duzoria"), std::string::npos);
+
+    // The character's meter over the board (its 160-pixel fill between x 250 and 410 at y 183 to
+    // 195 of the window): empty before the first move, and filled further in a later picture.
+    auto fill = [this](int shot) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(File("meter" + std::to_string(shot) + ".png"), picture)) return -1;
+        int columns = 0;
+        for (int x = 240; x < 420 && x < picture.width; ++x) {
+            bool filled = false;
+            for (int y = 175; y < 205 && y < picture.height; ++y)
+                filled = filled || TavoProgramTest::NearColour(picture.At(x, y),
+                                                               Tavo::DefaultAssets::kCharacterMeterFillColour & 0xFFFFFF, 16);
+            columns += filled;
+        }
+        return columns;
+    };
+    const int before = fill(0);
+    int most = 0;
+    for (int shot = 1; shot <= 8; ++shot) most = std::max(most, fill(shot));
+    ASSERT_GE(before, 0);
+    EXPECT_LT(before, 20) << "the meter before the first move";
+    EXPECT_GT(most, before + 60) << "the meter's fill after the moves: " << most << " columns";
 
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));

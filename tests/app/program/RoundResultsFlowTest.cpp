@@ -1,7 +1,7 @@
 // The results screen after a seeded round played with a rare gem and the three boosts a new
 // player's loadout starts with, as the program shows it: under Xvfb against the local game server.
-// The result card shows the round's boosts at the levels it played them, and the statistics page
-// the round's own figures.
+// The result card shows the round's boosts, in their own pictures, at the levels it played them,
+// and the statistics page the round's own figures.
 
 #include <gtest/gtest.h>
 
@@ -29,17 +29,36 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
                                "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\n" + swap + swap + "wait GameEnd\nframes 300\ntexts " +
-                               At("results.txt") + "\n";
+                               At("results.txt") + "\nshot " + At("results.png") + "\n"
+                               // SHARE: the score post, which this system has no social network for.
+                               "tap 130 750\nwait GenericPopup\nframes 20\ntexts " + At("post.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_01"), "LVL 1");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_02"), "LVL 1");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_Level_03"), "LVL 1");
+    // Each boost's own picture is drawn in its slot (60 pixels square, centred at y 290 and x 290,
+    // 380 and 470 of the window): the light face of the boost's gem on its blue disc.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("results.png"), picture));
+    for (const int centre : {290, 380, 470}) {
+        int light = 0;
+        for (int y = 262; y < 316 && y < picture.height; ++y)
+            for (int x = centre - 28; x < centre + 28 && x < picture.width; ++x) {
+                const uint32_t c = picture.At(x, y);
+                light += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200;
+            }
+        EXPECT_GT(light, 200) << "the boost picture at x " << centre;
+    }
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number01_1"), "2");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number02_1"), "0.033") << "two in the round's 60 s";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number04_1"), "0") << "no kangaroo dudu cleared";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number05_1"), "1");
+    // The post says on screen that it went nowhere, rather than passing as posted.
+    const TavoProgramTest::ScreenTexts post = TavoProgramTest::ReadScreenTexts(At("post.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(post, "Text_Notify_Header"), "NO FACEBOOK.");
+    EXPECT_EQ(TavoProgramTest::FirstText(post, "Text_Notify_Desc"), "Please log in to Facebook.");
 }
 
 // The board's announcements over its centre, read back from pictures of the round's first

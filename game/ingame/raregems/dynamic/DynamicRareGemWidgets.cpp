@@ -14,6 +14,7 @@
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
@@ -41,6 +42,8 @@ DynamicBaseWidget::~DynamicBaseWidget()
 {
     // The animation's stop callback refers to this widget.
     DropAnimation();
+    if (mMeter)
+        mMeter->release();
 }
 
 void DynamicBaseWidget::SetUpFromRules()
@@ -59,6 +62,9 @@ void DynamicBaseWidget::SetUpFromRules()
         return;
     KruspCore::ApplyRareGemConfig(*mConfig, *rules, mBoard->GetRulesCharacters());
     mRules = rules;
+    // A gem that brings a character shows how far its meter has filled on the display.
+    if (!mConfig->characterId.empty() && !mMeter)
+        mMeter = new CharacterMeterController(mConfig->characterId);
 }
 
 void DynamicBaseWidget::StartPrestige()
@@ -267,6 +273,42 @@ void DynamicBaseWidget::Update()
         mPrize->Update();
     if (!mOverlayRaised && !mPrize)
         FadeBoardOverlay(false);
+    UpdateCharacterMeter();
+}
+
+// The meter's states: 0 and 3 wait for the bar to be ready (3 after emptying it), 1 fills it
+// toward the character's progress, 2 holds it full until the character's act is over.
+void DynamicBaseWidget::UpdateCharacterMeter()
+{
+    if (!mMeter || !mBoard)
+        return;
+    IBoardCharacter& character = mBoard->GetCharacter();
+    // The meter is shown while the character can still act this round; a round whose
+    // character is only known once its rules start shows it from then.
+    const bool shown = character.HasCharacterChanged() && !character.IsMeterSuppressed();
+    mMeter->SetVisible(shown);
+    if (!shown)
+        return;
+    switch (mMeter->GetState()) {
+    case -1: mMeter->SetState(0); break;
+    case 0:
+    case 3:
+        if (mMeter->IsComplete())
+            mMeter->SetState(1);
+        break;
+    case 1:
+        mMeter->SetValue(static_cast<float>(character.GetMeterFill()), false);
+        if (mMeter->IsComplete()) {
+            character.SetMeterShown(true);
+            mMeter->SetState(2);
+        }
+        break;
+    case 2:
+        if (!character.IsMeterShown())
+            mMeter->SetState(3);
+        break;
+    default: break;
+    }
 }
 
 void DynamicBaseWidget::Draw(Graphics* graphics)

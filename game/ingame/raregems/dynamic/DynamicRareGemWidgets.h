@@ -25,6 +25,7 @@ class RGLogic;
 
 namespace Tavo {
 
+class CharacterMeterController;
 class RareGemConfig;
 class RareGemDescriptor;
 
@@ -99,6 +100,8 @@ public:
     int64_t GetEarnedCoins() const { return mEarned.coins; }
     int64_t GetEarnedShards() const { return mEarned.shards; }
     float GetOverlayFade() const { return mOverlayFade; }
+    // The display's meter of the gem's character; null when the record names no character.
+    CharacterMeterController* GetCharacterMeter() const { return mMeter; }
 
 protected:
     void EndFinale();
@@ -107,6 +110,7 @@ protected:
     void UpdatePrestige();
     void DropAnimation();
     bool IsBoardSettled() const;
+    void UpdateCharacterMeter();
 
     const RareGemConfig* mConfig;
     RareGemDescriptorLookup mDescriptors;
@@ -123,6 +127,8 @@ protected:
     std::unique_ptr<IPrestigeAnimation> mAnimation;
     float mOverlayFade = 0.0f;
     bool mOverlayRaised = false;
+    // A node of the engine's: released, not deleted.
+    CharacterMeterController* mMeter = nullptr;
 };
 
 // The widget of a configured gem without tokens.

@@ -41,7 +41,9 @@ protected:
     {
         std::vector<std::string> views = {MenuViewJson("Home", "Common/Scene_Blank.csb"),
                                           MenuViewJson("GameEnd", "Scene_PostGame/Scene_PostGame.csb",
-                                                       withPanel ? R"("showCurrencyPanel":true)" : "")};
+                                                       withPanel ? R"("showCurrencyPanel":true)" : ""),
+                                          MenuViewJson("GenericPopup", "Common/Scene_GenericPopup.csb",
+                                                       R"("isPopup":true,"isPriorityPopup":true)")};
         if (withPanel)
             views.push_back(MenuViewJson("CurrencyPanel", "Common/Scene_Currency_Panel.csb", R"("zDepth":"Near")"));
         CocosSceneManager* manager = StartManager(RegistryJson(views));
@@ -353,6 +355,38 @@ TEST_F(GameEndTest, AnAdResultIsHandedOnAsADoubleCoinsAd)
     int result = 0;
     MenuSupport::SendMessage(CSGameEnd::kMsgAdEvent, &result);
     EXPECT_EQ(watched, (std::vector<std::pair<int, void*>>{{CSGameEnd::kDoubleCoinsRewardType, &result}}));
+}
+
+// SHARE posts the score for a player logged in with the social network; a player who is not, or
+// whose post the network did not take, is told so by the popup and nothing passes as posted.
+TEST_F(GameEndTest, TheScorePostGoesToTheSocialNetworkOrSaysWhyNot)
+{
+    struct Case {
+        bool loggedIn, taken;
+        bool asked, popup;
+    };
+    round.score = 1234567;
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    for (const Case& c : {Case{true, true, true, false}, Case{true, false, true, true}, Case{false, true, false, true}}) {
+        std::vector<std::string> posts;
+        GetFeatureServices().isSocialLoggedIn = [&c] { return c.loggedIn; };
+        GetGameEndServices().postScore = [&](const std::string& title, const std::string& message) {
+            posts.push_back(title + ": " + message);
+            return c.taken;
+        };
+        auto* share = dynamic_cast<cocos2d::ui::Widget*>(screen->getChildByName("Btn_fshare"));
+        ASSERT_NE(share, nullptr);
+        EXPECT_TRUE(share->isVisible());
+        ASSERT_TRUE(share->getClickEventListener());
+        share->getClickEventListener()(share);
+        CocosSceneManager* manager = CocosSceneManager::GetInstance();
+        EXPECT_EQ(posts, c.asked ? std::vector<std::string>{"SCORE: I have scored 1,234,567"} : std::vector<std::string>{})
+            << c.loggedIn << c.taken;
+        EXPECT_EQ(manager->IsPopupQueued("GenericPopup"), c.popup) << c.loggedIn << c.taken;
+        if (c.popup) manager->ClosePopup("GenericPopup");
+        Frames(2);
+    }
 }
 
 } // namespace game_end_test
