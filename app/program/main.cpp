@@ -558,6 +558,7 @@ int main(int argc, char** argv)
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         rareGems.SetConfigRecords(rareGemRecords.get());
+        rareGems.SetResources(&resources);
         // A configured gem brings its gem character: the finishers must know it, and the character
         // manager follows the active gem.
         Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
