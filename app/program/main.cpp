@@ -664,8 +664,9 @@ int main(int argc, char** argv)
         pictureContent.unloadResourceGroup = [&resources](const std::string& group) { resources.UnloadGroups({group}); };
         webPictures.ConnectContent(std::move(pictureContent));
         struct PictureContentScope {
-            ~PictureContentScope() { Tavo::ProgramWebPictures::DisconnectNetwork(); }
-        } pictureContentScope;
+            Tavo::ProgramWebPictures& pictures;
+            ~PictureContentScope() { pictures.DisconnectNetwork(); }
+        } pictureContentScope{webPictures};
         dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
         if (ads) {

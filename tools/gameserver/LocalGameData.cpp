@@ -107,7 +107,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
          "description": "50 gold bars"}]}]},
     {"sku": "chests.treasure", "type": "chest", "groups": [{"name": "CHESTS", "skus": [
-      {"sku": "treasure", "type": "chest", "assetType": "Chest", "tier": "2", "title": "Treasure chest",
+      {"sku": "treasure", "type": "chest", "picture": true, "assetType": "Chest", "tier": "2", "title": "Treasure chest",
        "description": "Gold bars, coins and a rare gem", "cost": [{"currencyType": "coins", "price": "500"}],
        "rewards": {"guaranteed": [{"type": "currency1", "amount": 20}, {"type": "coins", "amount": 100}],
          "variable": [{"drawCount": 1, "choices": [{"type": "gem", "name": "vozevor", "amount": 1, "weight": 1}]}]}}]}]}],

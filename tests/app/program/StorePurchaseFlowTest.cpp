@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TavoAppFramework/core/SHA1.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -256,6 +258,41 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     const auto menu = ReadScreenTexts(At("menu.txt"));
     EXPECT_EQ(FirstText(menu, "Text_Coin"), "600");
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(menu, "Text_Chips")), 20);
+}
+
+// The pixels of a screenshot near a colour.
+int CountColour(const TavoProgramTest::Screenshot& picture, uint32_t colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += TavoProgramTest::NearColour(picture.At(x, y), colour, 12) ? 1 : 0;
+    return count;
+}
+
+// The chest on the CHESTS page shows the picture the catalogue names on the local server: the
+// first run fetches it into the caches folder's pictures, the next draws it from there without
+// asking the server again.
+TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromTheCache)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+    ASSERT_TRUE(folders.Init());
+    const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
+                            TavoServer::kProductPictureRoute + "?sku=treasure";
+    const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    const std::string toChests = "wait MainMenu\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n";
+    ASSERT_EQ(RunProgram(toChests + "waitfile " + cached + "\nframes 20\nshot " + At("first.png") + "\n"), "");
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
+    ASSERT_EQ(RunProgram(toChests + "frames 40\nshot " + At("second.png") + "\ntexts " + At("chests.txt") + "\n"), "");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u) << "the second run read its cache";
+
+    TavoProgramTest::Screenshot first, second;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("first.png"), first));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("second.png"), second));
+    EXPECT_GT(CountColour(first, TavoServer::kProductPictureColour), 1000);
+    EXPECT_GT(CountColour(second, TavoServer::kProductPictureColour), 1000);
 }
 
 // The stand-in store's kept transactions in the data folder `dataDir`, as the program wrote them.
