@@ -12,6 +12,8 @@
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/StoreController.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/board/SoundHandler.h"
@@ -90,6 +92,15 @@ void ProgramMenus::Install()
     };
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
     f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };
+    f.limitedOfferEnd = [this]() -> int64_t {
+        const StoreController* store = StoreController::GetInstance();
+        const auto& throttle = mApp.GetServices().isThrottleEnabled;
+        const ProductCatalogue::GroupPtr group = store && throttle && throttle("enableLTO") ? store->GetLtoGroup() : nullptr;
+        const int64_t now = static_cast<int64_t>(SystemGofer().GetCurrentTime());
+        return group && group->GetEndTime() > now && group->GetStartTime() <= now && group->GetProductCount() != 0
+                   ? group->GetEndTime()
+                   : 0;
+    };
     InstallSettingsHooks(f, mApp, ProgramLinks::Defaults());
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };

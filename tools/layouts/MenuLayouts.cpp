@@ -173,7 +173,12 @@ LayoutNode TopBar()
     // The free-coins offer, shown while a rewarded ad for free coins is ready: under the settings
     // button, clear of the currency panel that covers the bar's middle.
     bar.Add(ButtonNode("Btn_FreeCoins", "Text_FreeCoins", "FREE", 50, -40, 80, 50, kMenuPink).Set("visible", false));
-    for (const char* hidden : {"Btn_LTO", "Btn_Msg", "Btn_SaleBanner", "FreeChestBanner"})
+    // The limited-time offer, shown while the store has one running: under the store button,
+    // its countdown on it.
+    LayoutNode offer = ButtonNode("Btn_LTO", "Text_LTO", "", 590, -40, 90, 50, kMenuPink).Set("visible", false);
+    offer.Add(Label("LTOTimerText", "", 45, 25, 20));
+    bar.Add(std::move(offer));
+    for (const char* hidden : {"Btn_Msg", "Btn_SaleBanner", "FreeChestBanner"})
         bar.Add(ButtonNode(hidden, std::string("Text_") + hidden, "", 320, 45, 60, 60, kMenuPink).Set("visible", false));
     return bar;
 }

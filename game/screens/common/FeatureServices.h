@@ -85,6 +85,9 @@ struct FeatureServices {
     Tavo::Seam<bool()> isDailyChallengeEnabled{"FeatureServices::isDailyChallengeEnabled"};
     Tavo::Seam<void()> enterDailyChallenge{"FeatureServices::enterDailyChallenge"};
     Tavo::Seam<void(const std::string& tab, const std::string& source)> openStore{"FeatureServices::openStore"};
+    // The end (seconds since the epoch) of the store's limited-time offer while it runs and the
+    // server throttle "enableLTO" is on; 0 when there is none to show.
+    Tavo::Seam<int64_t()> limitedOfferEnd{"FeatureServices::limitedOfferEnd"};
     // The free-coins offer (the top bar's button): whether a rewarded ad for free coins can be
     // offered now, and opening the offer (the ad prepared, the popup "OfferWallPopup" shown).
     Tavo::Seam<bool()> isFreeCoinsOfferReady{"FeatureServices::isFreeCoinsOfferReady"};

@@ -13,6 +13,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
+#include "game/screens/common/UIFormat.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -185,8 +186,23 @@ void CLTopHUD::LoadMembers()
             ScreenServiceCalls::PostSound("Play_generic_tap");
             GetFeatureServices().openFreeCoinsOffer();
         });
+    m_limitedOffer = Child<cocos2d::ui::Button>(this, "Btn_LTO");
+    m_limitedOfferTimer = m_limitedOffer ? Child<cocos2d::ui::Text>(m_limitedOffer, "LTOTimerText") : nullptr;
+    if (m_limitedOffer)
+        m_limitedOffer->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            GetFeatureServices().openStore("LTO", "LTO_BUTTON");
+        });
     HideFeatureEntries();
     PlayOnce("animation_Idle");
+}
+
+void CLTopHUD::UpdateLimitedOfferButton()
+{
+    const FeatureServices& services = GetFeatureServices();
+    const int64_t end = services.limitedOfferEnd.Wired() ? services.limitedOfferEnd() : 0;
+    if (m_limitedOffer) m_limitedOffer->setVisible(m_active && end != 0);
+    if (m_limitedOfferTimer && end != 0) m_limitedOfferTimer->setString(Tavo::UIFormat::FormatTimeRemaining(end, 0));
 }
 
 void CLTopHUD::UpdateFreeCoinsButton()
@@ -219,7 +235,12 @@ void CLTopHUD::AttachToScene()
 {
     for (int id : {kMsgAdEvent, kMsgMenuAttached, kMsgHubLeft, kMsgCurrencyChanged}) MenuSupport::SubscribeOnce(this, id);
     if (!isScheduled(kTopHudPeriodicKey))
-        schedule([this](float) { UpdateFreeCoinsButton(); }, 1.0f, kTopHudPeriodicKey);
+        schedule(
+            [this](float) {
+                UpdateFreeCoinsButton();
+                UpdateLimitedOfferButton();
+            },
+            1.0f, kTopHudPeriodicKey);
 }
 
 void CLTopHUD::DetachFromScene()
@@ -238,6 +259,7 @@ bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)
     case kMsgMenuAttached:
         m_active = true;
         UpdateFreeCoinsButton();
+        UpdateLimitedOfferButton();
         break;
     case kMsgAdEvent:
         GetFeatureServices().adWatched(kFreeCoinsRewardType, payload);

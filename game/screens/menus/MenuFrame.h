@@ -87,8 +87,13 @@ private:
     // Shows the free-coins button exactly while the offer is ready (checked once a second while
     // the bar is active).
     void UpdateFreeCoinsButton();
+    // Shows the limited-time-offer button, with its countdown, exactly while the store has a
+    // limited-time offer running (checked with the free-coins button).
+    void UpdateLimitedOfferButton();
 
     cocos2d::ui::Button* m_settings = nullptr;
+    cocos2d::ui::Button* m_limitedOffer = nullptr;
+    cocos2d::ui::Text* m_limitedOfferTimer = nullptr;
     cocos2d::ui::Button* m_store = nullptr;
     cocos2d::ui::Button* m_freeCoins = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;

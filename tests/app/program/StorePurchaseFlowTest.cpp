@@ -295,6 +295,45 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
     EXPECT_GT(CountColour(second, TavoServer::kProductPictureColour), 1000);
 }
 
+// The limited-time offer: the top bar's button counts down its time; it opens the limited-time
+// store, whose banner counts down too, and the offer bought there is paid once and its coins
+// granted once by the server; the menu shows them.
+TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButtonAndGrantedOnce)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nframes 90\ntexts " + At("menu1.txt") +
+                               "\ntap 590 125\n"  // the limited-time offer's button
+                               "wait LTOStore\nframes 40\ntexts " + At("lto.txt") +
+                               "\ntap 515 765\n"  // the offer's price
+                               "wait GenericPopup\nframes 40\ntexts " + At("bought.txt") +
+                               "\ntap 320 570\nwait LTOStore\nframes 10\ntap 320 895\n"  // OK, CLOSE
+                               "wait MainMenu\nframes 30\ntexts " + At("menu2.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    // The top bar's button counts down the offer's time, as the store's banner does.
+    const auto menu1 = ReadScreenTexts(At("menu1.txt"));
+    const auto lto = ReadScreenTexts(At("lto.txt"));
+    const std::string left = FirstText(menu1, "LTOTimerText");
+    EXPECT_TRUE(left == "1h 29m" || left == "1h 30m") << left;
+    EXPECT_EQ(FirstText(lto, "SaleOfferBannerText"), "Ends in " + FirstText(lto, "LTOTimerText")) << FirstText(lto, "SaleOfferBannerText");
+    EXPECT_TRUE(ShowsText(lto, "ProductTitle", "Vault of coins"));
+    EXPECT_TRUE(ShowsText(lto, "PriceText", "$2.99"));
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("bought.txt")), "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), "10,000");
+
+    // The server validated the one receipt and granted its coins once; a restart sees the same.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {
+        return p.get("coins", 0).asInt64() >= 10000;
+    });
+    EXPECT_EQ(record.get("coins", 0).asInt64(), 10000);
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntexts " + At("menu3.txt") + "\n"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu3.txt")), "Text_Coin"), "10,000");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 10000);
+}
+
 // The stand-in store's kept transactions in the data folder `dataDir`, as the program wrote them.
 std::string KeptTransactions(const fs::path& dataDir)
 {
