@@ -732,6 +732,8 @@ std::vector<PlatformProductRecord> ProgramStoreCatalogue()
     return {{prefix + ".coins.small", L"Pile of coins", L"1000 coins", L"$0.99", 0.99f},
             {prefix + ".coins.large", L"Chest of coins", L"6000 coins", L"$4.99", 4.99f},
             {prefix + ".goldbars.bag", L"Bag of gold bars", L"50 gold bars", L"$1.99", 1.99f},
+            // The limited-time offer of the local game server's catalogue.
+            {prefix + ".coins.lto", L"Vault of coins", L"9000 coins", L"$2.99", 2.99f},
             // A finisher sold in the store for the round it is offered in (product 101).
             {prefix + ".finishers.101", L"Gem Blaster", L"A finisher for this round", L"$0.99", 0.99f}};
 }

@@ -13,6 +13,8 @@
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/StoreController.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/board/SoundHandler.h"

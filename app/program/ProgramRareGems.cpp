@@ -4,6 +4,12 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/LinuxAppResources.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/catalogue/RareGemMenuGroup.h"
 #include "game/data/InventorySyncManager.h"
@@ -359,7 +365,28 @@ void ProgramRareGems::ReturnToMainMenu()
 
 bool ProgramRareGems::ResourceExists(const std::string& path)
 {
-    return !path.empty();
+    // A resource id the manifest knows, or a file of the bundle.
+    return mResources != nullptr && !path.empty() && (Tavo::ResourceExists(path) || mResources->FileExists(path));
+}
+
+std::string ProgramRareGems::PreparePicture(const std::string& resourceId)
+{
+    // The bundle keeps a configured gem's pictures as textures, which the engine cannot read as
+    // files: the picture's pixels go into the engine's texture cache under its id, which the
+    // engine's file loads look up before any file.
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    if (resourceId.empty() || cache->getTextureForKey(resourceId) != nullptr)
+        return resourceId;
+    auto* image = mResources ? static_cast<Image*>(FindResourceObject(resourceId.c_str(), Image::StaticRtClass())) : nullptr;
+    MemoryImage* pixels = image ? image->ToMemoryImage() : nullptr;
+    cocos2d::Texture2D* texture =
+        pixels ? cocos2d::Texture2D::createFromARGBWords(pixels->GetPixels(), pixels->GetWidth(), pixels->GetHeight())
+               : nullptr;
+    if (texture == nullptr)
+        return std::string();
+    cache->addTexture(texture, resourceId);
+    texture->release();
+    return resourceId;
 }
 
 InventoryEntryKey ProgramRareGems::GetInventoryGrant(const std::string& gemId)

@@ -26,6 +26,7 @@
 
 namespace Tavo {
 
+class LinuxAppResources;
 class PlayerDataCache;
 class RareGemConfigRecords;
 class WinJXApp;
@@ -46,6 +47,8 @@ public:
     explicit ProgramRareGems(PlayerDataCache* player);
 
     void SetApp(WinJXApp* app) { mApp = app; }
+    // The resources the offer's pictures are looked up in (not owned; null: no picture shows).
+    void SetResources(const LinuxAppResources* resources) { mResources = resources; }
     // The configured gems' records (not owned; null: no configured gem is ever offered or played).
     void SetConfigRecords(RareGemConfigRecords* records) { mRecords = records; }
     // Reads the records again for the active catalogue group; before offers and rounds.
@@ -160,6 +163,7 @@ public:
     void ShowBoostLoadout(const std::string& entryName) override;
     void ReturnToMainMenu() override;
     bool ResourceExists(const std::string& path) override;
+    std::string PreparePicture(const std::string& resourceId) override;
     InventoryEntryKey GetInventoryGrant(const std::string& gemId) override;
 
     // IInventoryMetricsServices
@@ -187,6 +191,7 @@ private:
 
     PlayerDataCache* mPlayer;
     WinJXApp* mApp = nullptr;
+    const LinuxAppResources* mResources = nullptr;
     RareGemConfigRecords* mRecords = nullptr;
     ConfigSource mConfigSource{*this};
     struct OwnedGem {

@@ -9,14 +9,28 @@
 #include "app/application/CrashReport.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "game/net/NetworkStatusTracker.h"
 #include "game/screens/common/KruspImageView.h"
 #include "platform/linux/WebPictureDownloader.h"
 
 namespace Tavo {
 
+// Tells the pictures waiting for the network of each change of the driver's status.
+class PictureNetworkWatch final : public ::NetworkStatusTracker {
+public:
+    using ::NetworkStatusTracker::NetworkStatusTracker;
+    void OnNetworkStatusChanged(IHttpDriver::NetworkStatus status) override
+    {
+        const NetworkStatus before = GetNetworkStatus();
+        ::NetworkStatusTracker::OnNetworkStatusChanged(status);
+        if (GetNetworkStatus() != before)
+            ImageNetworkStatus::NotifyChanged(before, GetNetworkStatus());
+    }
+};
+
 ProgramWebPictures::ProgramWebPictures(IHttpDriver* http, const std::string& cachesFolder,
                                        const std::string& documentsFolder)
-    : mDownloader(std::make_shared<WebPictureDownloader>(http))
+    : mHttp(http), mDownloader(std::make_shared<WebPictureDownloader>(http))
 {
     WebImage::SetPicturesFolder((std::filesystem::path(cachesFolder) / "pics/").string());
     WebImage::SetDownloader(mDownloader);
@@ -37,15 +51,18 @@ void ProgramWebPictures::ConnectContent(ContentHooks hooks)
     services.assetsUrl = std::move(hooks.assetsUrl);
     services.clientVersionCode = std::move(hooks.clientVersionCode);
     services.unloadResourceGroup = std::move(hooks.unloadResourceGroup);
+    mNetworkWatch = std::make_unique<PictureNetworkWatch>(mHttp);
 }
 
 void ProgramWebPictures::DisconnectNetwork()
 {
+    mNetworkWatch.reset();
     GetDownloadableImageServices().isNetworkAvailable = [] { return false; };
 }
 
 ProgramWebPictures::~ProgramWebPictures()
 {
+    mNetworkWatch.reset();
     GetDownloadableImageServices() = DownloadableImageServices();
     WebImage::SetAccessRecorder(nullptr);
     WebImage::SetDownloader(nullptr);

@@ -7,12 +7,14 @@
 namespace Tavo {
 
 class IHttpDriver;
+class PictureNetworkWatch;
 class WebPictureDownloader;
 
 // The program's web pictures (profile pictures, promotions, downloadable art): their files in
 // the caches folder's "pics/", fetched by the downloader on the shell's HTTP driver, and the
 // access history in the documents folder that deletes pictures unused for ten days. Made once
 // the engine exists (the history's steps run from its scheduler); gone before the HTTP driver.
+// A picture that failed offline waits for the driver to report the network back.
 class ProgramWebPictures {
 public:
     ProgramWebPictures(IHttpDriver* http, const std::string& cachesFolder, const std::string& documentsFolder);
@@ -31,11 +33,16 @@ public:
         std::function<void(const std::string& group)> unloadResourceGroup;
     };
     void ConnectContent(ContentHooks hooks);
-    // Once the application is gone, the pictures see no network.
-    static void DisconnectNetwork();
+    // Once the application is gone, the pictures see no network (and the HTTP driver, which
+    // goes with the application, is no longer watched).
+    void DisconnectNetwork();
 
 private:
+    IHttpDriver* mHttp;
     std::shared_ptr<WebPictureDownloader> mDownloader;
+    // The HTTP driver's network status: a picture that failed while offline is fetched again
+    // when the network comes back.
+    std::unique_ptr<PictureNetworkWatch> mNetworkWatch;
 };
 
 } // namespace Tavo

@@ -559,6 +559,7 @@ int main(int argc, char** argv)
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         rareGems.SetConfigRecords(rareGemRecords.get());
+        rareGems.SetResources(&resources);
         // A configured gem brings its gem character: the finishers must know it, and the character
         // manager follows the active gem.
         Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
@@ -664,8 +665,9 @@ int main(int argc, char** argv)
         pictureContent.unloadResourceGroup = [&resources](const std::string& group) { resources.UnloadGroups({group}); };
         webPictures.ConnectContent(std::move(pictureContent));
         struct PictureContentScope {
-            ~PictureContentScope() { Tavo::ProgramWebPictures::DisconnectNetwork(); }
-        } pictureContentScope;
+            Tavo::ProgramWebPictures& pictures;
+            ~PictureContentScope() { pictures.DisconnectNetwork(); }
+        } pictureContentScope{webPictures};
         dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
         if (ads) {

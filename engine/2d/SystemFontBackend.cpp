@@ -100,15 +100,8 @@ Texture2D* SystemFontSheetTexture(const Tavo::FontLayer& layer)
     Tavo::MemoryImage* image = layer.mImage ? layer.mImage->ToMemoryImage() : nullptr;
     if (!image) return nullptr;
     if (sheet->texture && sheet->source.lock().get() == layer.mImage.get()) return sheet->texture;
-    const int width = image->GetWidth(), height = image->GetHeight();
-    const uint32_t* words = image->GetPixels();
-    if (!words || width <= 0 || height <= 0) return nullptr;
-    auto* texture = new Texture2D();
-    if (!texture->initWithRGBA(Texture2D::RGBAFromARGBWords(words, static_cast<size_t>(width) * static_cast<size_t>(height)),
-                               width, height)) {
-        texture->release();
-        return nullptr;
-    }
+    Texture2D* texture = Texture2D::createFromARGBWords(image->GetPixels(), image->GetWidth(), image->GetHeight());
+    if (!texture) return nullptr;
     if (sheet->texture) sheet->texture->release();
     sheet->texture = texture;
     sheet->source = layer.mImage;

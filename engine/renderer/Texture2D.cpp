@@ -29,6 +29,19 @@ bool Texture2D::initWithRGBA(std::vector<uint8_t> pixels, int width, int height)
     return true;
 }
 
+Texture2D* Texture2D::createFromARGBWords(const uint32_t* words, int width, int height)
+{
+    // A refused size is refused before its words are read.
+    if (!words || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return nullptr;
+    auto* texture = new Texture2D();
+    if (!texture->initWithRGBA(RGBAFromARGBWords(words, static_cast<size_t>(width) * static_cast<size_t>(height)), width,
+                               height)) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
 std::vector<uint8_t> Texture2D::RGBAFromARGBWords(const uint32_t* words, size_t count)
 {
     std::vector<uint8_t> rgba(count * 4);

@@ -21,6 +21,9 @@ public:
     bool initWithRGBA(std::vector<uint8_t> pixels, int width, int height);
     // The framework's pixel words (0xAARRGGBB, rows top to bottom), width x height of them.
     static std::vector<uint8_t> RGBAFromARGBWords(const uint32_t* words, size_t count);
+    // A new texture (the caller holds its one reference) of width x height framework pixel words;
+    // null for no words or a refused size.
+    static Texture2D* createFromARGBWords(const uint32_t* words, int width, int height);
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }

@@ -15,6 +15,8 @@ namespace Tavo {
 //   tapuntil <ViewName> <x> <y>
 //                     a tap at the point every 30 frames until that view is in front (a moment
 //                     the script cannot count frames to, such as a pick at a round's end)
+//   waitfile <file>   until that file exists (what the program writes in its own time, such
+//                     as a downloaded picture's cache file)
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line
 //   key escape        a press of the Escape key, the desktop's back key
@@ -28,7 +30,7 @@ namespace Tavo {
 //                     frame measured under that label so far
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label or typed text
     float x = 0.0f, y = 0.0f;

@@ -5,6 +5,8 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
@@ -173,6 +175,21 @@ void SdlRunLoop::StepScript()
             mQuit = true;
         }
         break;
+    case InputStep::kWaitFile: {
+        if (mWaitStart < 0.0)
+            mWaitStart = now;
+        std::error_code error;
+        if (std::filesystem::exists(step.text, error)) {
+            mStepFrames = 0;
+            mWaitStart = -1.0;
+            ++mStep;
+            StepScript();
+        } else if (now - mWaitStart > kScriptWaitSeconds) {
+            mScriptError = "the input script waited in vain for the file " + step.text;
+            mQuit = true;
+        }
+        break;
+    }
     case InputStep::kTapUntil: {
         // A press on the interval's first frame, its release on the next; the step ends only
         // between taps.

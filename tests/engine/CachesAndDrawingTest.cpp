@@ -116,6 +116,32 @@ TEST_F(EngineCacheTest, ReadsGoThroughTheInstalledHooksBeforeTheDisk)
     FileUtils::getInstance()->setHooks({});
 }
 
+// Pixels that are no file (a picture of the application's resources) reach an image view as a
+// texture cached under a name: the view's file load by that name finds it before any file.
+TEST_F(EngineCacheTest, ATextureMadeFromPixelWordsIsWhatAnImageLoadsByItsName)
+{
+    const uint32_t words[] = {0xFF102030u, 0x80405060u, 0x00FFFFFFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    EXPECT_EQ(Texture2D::createFromARGBWords(nullptr, 3, 2), nullptr);
+    EXPECT_EQ(Texture2D::createFromARGBWords(words, 0, 2), nullptr);
+    EXPECT_EQ(Texture2D::createFromARGBWords(words, Texture2D::kMaxDimension + 1, 1), nullptr);
+    Texture2D* texture = Texture2D::createFromARGBWords(words, 3, 2);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_EQ(texture->getPixelsHigh(), 2);
+    EXPECT_EQ(texture->getPixels(), (std::vector<uint8_t>{0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80, 0xFF, 0xFF,
+                                                          0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF,
+                                                          0x00, 0x00, 0xFF, 0xFF}));
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    textures->addTexture(texture, "IMAGE_NOT_A_FILE");
+    texture->release();
+    ui::ImageView* image = ui::ImageView::create();
+    image->loadTexture("IMAGE_NOT_A_FILE", ui::Widget::TextureResType::LOCAL);
+    EXPECT_EQ(image->getVirtualRendererSize().width, 3.0f);
+    EXPECT_EQ(static_cast<Sprite*>(image->getVirtualRenderer())->getTexture(), texture);
+    EXPECT_EQ(textures->addImage("IMAGE_NOT_CACHED"), nullptr);
+    textures->removeAllTextures();
+}
+
 TEST_F(EngineCacheTest, NineSliceImagesAndPanelsBecomeQuadsInTheRightPlaces)
 {
     write("panel.png", std::string("IMG\x10\x10\x00\xff\x00\xff", 9));

@@ -1025,9 +1025,11 @@ void DefaultAssetsContentItems(CatalogueBuilder& out)
                  std::vector<uint8_t>(item.configText.begin(), item.configText.end()));
         for (std::size_t i = 1; i < groups.size(); ++i) {
             Canvas picture = GemArt::MakeGem(48, item.colour, item.kind);
-            if (item.backing != 0) {
+            const bool offerArt = groups[i].find("_HARVEST_") != std::string::npos;
+            const uint32_t backing = offerArt ? kRareGemOfferArtColour : item.backing;
+            if (backing != 0) {
                 Canvas square(picture.width, picture.height);
-                square.Fill(item.backing);
+                square.Fill(backing);
                 for (int y = 0; y < picture.height; ++y)
                     for (int x = 0; x < picture.width; ++x)
                         square.Blend(x, y, picture.At(x, y), 1.0f);

@@ -14,6 +14,9 @@ constexpr const char* kConfiguredRareGem = "duzoria";
 constexpr const char* kServedRareGem = "vorelin";
 // The square behind the star gem of its art (0xAARRGGBB): a colour no shipped picture has.
 constexpr unsigned kServedRareGemArtColour = 0xFFE0208Cu;
+// The square behind the gem of a configured gem's offer picture (its "_HARVEST_" groups'
+// art): a colour no other shipped picture has, so that a screenshot finds the offer's picture.
+constexpr unsigned kRareGemOfferArtColour = 0xFF17D4B3u;
 // The gem character its configuration links (the local server's gem-character document has it).
 constexpr const char* kConfiguredRareGemCharacter = "character-duzoria";
 // The asset ids of the local server's default finisher and of that character: their animation

@@ -32,7 +32,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
     "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1,
-    "enableLocalNotes": 1},
+    "enableLocalNotes": 1, "enableLTO": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
@@ -98,7 +98,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"},
     {"sku": "freecoins", "type": "coin", "label": "special", "amount": 250, "title": "Free coins",
      "description": "250 coins, once a day or for an ad", "offerText": "More free coins in [TIMER]",
-     "activationPeriod": 86400, "adLimit": 3, "cost": [{"currencyType": "currency1", "price": "0"}]}]}]},
+     "activationPeriod": 86400, "adLimit": 3, "cost": [{"currencyType": "currency1", "price": "0"}]}]},
+      {"name": "COINS_LTO", "title": "Limited time!", "description": "Ends in [TIMER]", "startsIn": -60, "endsIn": 5400, "skus": [
+        {"sku": "lto", "type": "coin", "price_usd": "2.99", "amount": 9000, "title": "Vault of coins",
+         "description": "9,000 coins, for a limited time"}]}]},
     {"sku": "goldbars.bag", "price": "1.99", "type": "currency1", "groups": [
       {"name": "BARS_HAPPYHOUR", "startsIn": -600, "endsIn": 2700, "skus": [
         {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
@@ -107,7 +110,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
          "description": "50 gold bars"}]}]},
     {"sku": "chests.treasure", "type": "chest", "groups": [{"name": "CHESTS", "skus": [
-      {"sku": "treasure", "type": "chest", "assetType": "Chest", "tier": "2", "title": "Treasure chest",
+      {"sku": "treasure", "type": "chest", "picture": true, "assetType": "Chest", "tier": "2", "title": "Treasure chest",
        "description": "Gold bars, coins and a rare gem", "cost": [{"currencyType": "coins", "price": "500"}],
        "rewards": {"guaranteed": [{"type": "currency1", "amount": 20}, {"type": "coins", "amount": 100}],
          "variable": [{"drawCount": 1, "choices": [{"type": "gem", "name": "vozevor", "amount": 1, "weight": 1}]}]}}]}]}],

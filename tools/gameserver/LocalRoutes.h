@@ -18,6 +18,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,6 +147,16 @@ private:
     LocalGame mGame;
     GameServer mServer;
 };
+
+// A size x size RGB PNG: a disc of `colour` (0xRRGGBB) on a pale ground. Its pixels go into
+// stored (uncompressed) deflate blocks, so the server needs no compressor.
+std::string DiscPicturePng(int size, uint32_t colour);
+// The address of this server's routes as the client reached it ("http://<host>/vtr/mobile/").
+std::string LocalServerAddress(const LocalRequest& request);
+// The colour of the store products' pictures this server draws (a catalogue entry with
+// "picture": true gets one as its "image"): one no picture of the program has.
+constexpr uint32_t kProductPictureColour = 0x1FB8E8;
+constexpr const char* kProductPictureRoute = "kruspV2/productPicture.php";
 
 // The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
 void CopyWallet(const Json::Value& player, Json::Value& reply);

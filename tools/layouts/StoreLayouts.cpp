@@ -331,7 +331,9 @@ Layout HarvestViewPopup()
     layout.root.Add(Panel("Panel_Harvest", 40, 170, 560, 640, kStorePlate));
     layout.root.Add(Sized("Node", "FileNode_Godrays", 320, 640, 200, 200));
     LayoutNode holder = Area("Panel_GemHolder", 320, 640, 160, 160);
-    holder.Add(Image("Gem_Image", 80, 80, 140, 140, kStorePink));
+    // Hidden until the gem's picture loads, and then drawn in its own colours (an image's colour
+    // tints its picture).
+    holder.Add(Image("Gem_Image", 80, 80, 140, 140, Numbers{255, 255, 255}));
     layout.root.Add(std::move(holder));
     layout.root.Add(Image("LTO_Image", 520, 760, 80, 40, kStoreRed));
     layout.root.Add(Label("Text_GemName", "", 320, 530, 34));

@@ -33,8 +33,10 @@ HarvestOfferInfo HarvestViewController::LoadOffer(const std::string& gemName)
     info.GetStreakProgress(offer.streakCount, steps);
     bool bundled = false;
     bool alternate = false;
-    offer.picturePath =
+    const std::string picture =
         info.GetIcon(bundled, alternate, [this](const std::string& name) { return m_host.ResourceExists(name); });
+    // A configured gem's configuration names its pictures by resource id; the popup loads files.
+    offer.picturePath = bundled || alternate ? picture : m_host.PreparePicture(picture);
     offer.pictureIsAnimation = alternate;
     return offer;
 }

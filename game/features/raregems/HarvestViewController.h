@@ -21,6 +21,9 @@ public:
     virtual void ShowBoostLoadout(const std::string& entryName) = 0;
     virtual void ReturnToMainMenu() = 0;
     virtual bool ResourceExists(const std::string& path) = 0;
+    // Readies the picture an image resource id names for the popup's file loads; the name it
+    // loads by, empty when the resources hold no such picture.
+    virtual std::string PreparePicture(const std::string& resourceId) = 0;
     // The inventory's grant record for the gem, used when the offer names no inventory entry.
     virtual InventoryEntryKey GetInventoryGrant(const std::string& gemId) = 0;
 };

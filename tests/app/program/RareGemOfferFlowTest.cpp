@@ -14,6 +14,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
+#include "tools/assets/DefaultRareGemContent.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/assets/DefaultAssets.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -250,4 +251,24 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     // The prize paid at least the built-in table's smallest row (the catalogue gives no table).
     EXPECT_GE(earned, 1000);
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 350 + earned);
+}
+
+// The configured gem's offer shows its picture: the file of the main image its configuration
+// names by resource id, drawn on the offer (the square behind its gem has a colour nothing else
+// shipped has).
+TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferDrawsItsPicture)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("duzoria", 350, true);
+    Run("wait MainMenu\nframes 20\ntap 320 660\n"  // Play
+        "wait HarvestView\nframes 30\nshot " + File("offer.png") + "\ntexts " + File("offer.txt") + "\n");
+
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"), "DUZORIA");
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(File("offer.png"), shot));
+    int art = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            art += TavoProgramTest::NearColour(shot.At(x, y), Tavo::DefaultAssets::kRareGemOfferArtColour & 0xFFFFFF, 12);
+    EXPECT_GT(art, 200) << art << " pixels of the offer picture's colour";
 }

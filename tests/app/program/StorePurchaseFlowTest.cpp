@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TavoAppFramework/core/SHA1.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -256,6 +258,80 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     const auto menu = ReadScreenTexts(At("menu.txt"));
     EXPECT_EQ(FirstText(menu, "Text_Coin"), "600");
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(menu, "Text_Chips")), 20);
+}
+
+// The pixels of a screenshot near a colour.
+int CountColour(const TavoProgramTest::Screenshot& picture, uint32_t colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += TavoProgramTest::NearColour(picture.At(x, y), colour, 12) ? 1 : 0;
+    return count;
+}
+
+// The chest on the CHESTS page shows the picture the catalogue names on the local server: the
+// first run fetches it into the caches folder's pictures, the next draws it from there without
+// asking the server again.
+TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromTheCache)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+    ASSERT_TRUE(folders.Init());
+    const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
+                            TavoServer::kProductPictureRoute + "?sku=treasure";
+    const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    const std::string toChests = "wait MainMenu\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n";
+    ASSERT_EQ(RunProgram(toChests + "waitfile " + cached + "\nframes 20\nshot " + At("first.png") + "\n"), "");
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
+    ASSERT_EQ(RunProgram(toChests + "frames 40\nshot " + At("second.png") + "\ntexts " + At("chests.txt") + "\n"), "");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u) << "the second run read its cache";
+
+    TavoProgramTest::Screenshot first, second;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("first.png"), first));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("second.png"), second));
+    EXPECT_GT(CountColour(first, TavoServer::kProductPictureColour), 1000);
+    EXPECT_GT(CountColour(second, TavoServer::kProductPictureColour), 1000);
+}
+
+// The limited-time offer: the top bar's button counts down its time; it opens the limited-time
+// store, whose banner counts down too, and the offer bought there is paid once and its coins
+// granted once by the server; the menu shows them.
+TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButtonAndGrantedOnce)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nframes 90\ntexts " + At("menu1.txt") +
+                               "\ntap 85 660\n"  // the limited-time offer's button
+                               "wait LTOStore\nframes 40\ntexts " + At("lto.txt") +
+                               "\ntap 515 765\n"  // the offer's price
+                               "wait GenericPopup\nframes 40\ntexts " + At("bought.txt") +
+                               "\ntap 320 570\nwait LTOStore\nframes 10\ntap 320 895\n"  // OK, CLOSE
+                               "wait MainMenu\nframes 30\ntexts " + At("menu2.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    // The top bar's button counts down the offer's time, as the store's banner does.
+    const auto menu1 = ReadScreenTexts(At("menu1.txt"));
+    const auto lto = ReadScreenTexts(At("lto.txt"));
+    const std::string left = FirstText(menu1, "LTOTimerText");
+    EXPECT_TRUE(left == "1h 29m" || left == "1h 30m") << left;
+    EXPECT_EQ(FirstText(lto, "SaleOfferBannerText"), "Ends in " + FirstText(lto, "LTOTimerText")) << FirstText(lto, "SaleOfferBannerText");
+    EXPECT_TRUE(ShowsText(lto, "ProductTitle", "Vault of coins"));
+    EXPECT_TRUE(ShowsText(lto, "PriceText", "$2.99"));
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("bought.txt")), "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), "10,000");
+
+    // The server validated the one receipt and granted its coins once; a restart sees the same.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {
+        return p.get("coins", 0).asInt64() >= 10000;
+    });
+    EXPECT_EQ(record.get("coins", 0).asInt64(), 10000);
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntexts " + At("menu3.txt") + "\n"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu3.txt")), "Text_Coin"), "10,000");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 10000);
 }
 
 // The stand-in store's kept transactions in the data folder `dataDir`, as the program wrote them.

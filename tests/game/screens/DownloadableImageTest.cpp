@@ -14,27 +14,11 @@
 #include "TavoAppFramework/widgets/WebImageManager.h"
 #include "engine/base/Director.h"
 #include "game/screens/common/KruspImageView.h"
+#include "tests/TavoAppFramework/widgets/HeldWebImageDownloader.h"
 
 namespace downloadable_image_test {
 
-// Downloads held until the test settles them.
-class PendingDownloader : public Tavo::IWebImageDownloader {
-public:
-    void Fetch(const std::string& url, const std::string& path, std::function<void(bool)> done) override
-    {
-        requests.push_back({url, path, std::move(done)});
-    }
-    void Settle(size_t index, bool ok)
-    {
-        if (ok) std::ofstream(requests[index].path) << "picture";
-        requests[index].done(ok);
-    }
-    struct Request {
-        std::string url, path;
-        std::function<void(bool)> done;
-    };
-    std::vector<Request> requests;
-};
+using PendingDownloader = TavoWidgetsTest::HeldWebImageDownloader;
 
 class RecordingView : public Tavo::IImageViewTarget {
 public:

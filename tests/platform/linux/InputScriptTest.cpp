@@ -40,6 +40,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_EQ(script.Steps()[0].text, "GameEnd");
     EXPECT_FLOAT_EQ(script.Steps()[0].x, 457.0f);
     EXPECT_FLOAT_EQ(script.Steps()[0].y, 626.5f);
+    ASSERT_TRUE(script.Parse("waitfile /tmp/pics/a.tga\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWaitFile);
+    EXPECT_EQ(script.Steps()[0].text, "/tmp/pics/a.tga");
     ASSERT_TRUE(script.Parse("key escape\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kKey);
@@ -66,7 +70,7 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b",
                                "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4",
                                "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2",
-                               "key",             "key enter",      "key escape escape",
+                               "key",             "key enter",      "waitfile",       "waitfile a b",      "key escape escape",
                                "syncs",           "syncs a b",      "type",           "type a b",
                                "measure",         "measure 10",     "measure 0 a",    "measure 1.5 a", "measure a 10"};
     for (const char* text : bad) {

@@ -678,6 +678,32 @@ TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
     EXPECT_EQ(boards["skus"][0]["cost"][0]["price"].asString(), "50");
 }
 
+// A product marked for a picture names one this server draws; its address serves a PNG of the
+// PNG (the store flow test reads its colour back from the screen), and no other sku has one.
+TEST_F(LocalServerTest, TheChestsPictureIsOneThisServerDraws)
+{
+    const Json::Value list = Call("kruspV2/getProducts.php", "&countryCode=US");
+    std::string image;
+    for (const Json::Value& product : list["products"])
+        for (const Json::Value& group : product["groups"])
+            for (const Json::Value& sku : group["skus"]) {
+                EXPECT_FALSE(sku.isMember("picture")) << sku["sku"].asString();
+                if (sku["sku"].asString() == "treasure") image = sku["image"].asString();
+            }
+    const std::string prefix = "http://127.0.0.1:" + std::to_string(server->GetPort()) + "/vtr/mobile/";
+    ASSERT_EQ(image, prefix + TavoServer::kProductPictureRoute + "?sku=treasure");
+    httplib::Client pictures("127.0.0.1", server->GetPort());
+    auto picture = pictures.Get(image.substr(prefix.size() - 12));  // from "/vtr/mobile/"
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    for (const char* sku : {"small", "bag", "", "../treasure"}) {
+        auto other = pictures.Get(std::string("/vtr/mobile/") + TavoServer::kProductPictureRoute + "?sku=" + sku);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->get_header_value("Content-Type"), "application/json") << sku;
+    }
+}
+
 // Each toaster of the data rides once to a player on a reply its "replies" name, in the client's
 // form; entries without an id or a list of replies are skipped.
 TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)

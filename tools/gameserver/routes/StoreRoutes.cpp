@@ -108,6 +108,28 @@ void PlaceRelativeWindows(Json::Value& catalogue)
         }
 }
 
+// A catalogue entry marked "picture" gets the address of the picture this server draws for it.
+void AddProductPictures(const LocalRequest& r, Json::Value& catalogue)
+{
+    for (Json::Value& product : catalogue["products"])
+        for (Json::Value& group : product["groups"])
+            for (Json::Value& entry : group["skus"]) {
+                if (!entry.isObject() || !entry.get("picture", false).asBool())
+                    continue;
+                entry.removeMember("picture");
+                entry["image"] = LocalServerAddress(r) + kProductPictureRoute + "?sku=" + entry.get("sku", "").asString();
+            }
+}
+
+// The picture of a catalogue entry marked "picture"; error 101 for any other sku.
+ServerReply ProductPicture(LocalRequest& r)
+{
+    const Json::Value entry = FindSku(r.game.ReadData("products.json"), r.Value("sku"));
+    if (!entry.isObject() || !entry.get("picture", false).asBool())
+        return ServerReply::Error(101);
+    return ServerReply::Bytes(DiscPicturePng(64, kProductPictureColour), "image/png");
+}
+
 ServerReply Products(LocalRequest& r)
 {
     if (!r.request.HasParam("countryCode"))
@@ -116,6 +138,7 @@ ServerReply Products(LocalRequest& r)
     PlaceRelativeWindows(reply);
     AddFreeClaimTimes(r.game.GetPlayer(r.playerId), reply);
     AddSpinBoardProducts(r.game, reply);
+    AddProductPictures(r, reply);
     reply["result"] = "success";
     return r.Reply(reply);
 }
@@ -448,6 +471,7 @@ const std::vector<LocalRoute>& StoreRoutes()
 {
     static const std::vector<LocalRoute> routes = {
         {"kruspV2/getProducts.php", Products},
+        {kProductPictureRoute, ProductPicture},
         {"iosUniversal/validateReciptV2.php", ValidateReceipt},
         {"iosStandAlone/validateRecipt.php", ValidateReceipt},
         {"kruspV2/purchaseCurrency.php", PurchaseCurrency},

@@ -157,80 +157,18 @@ ServerReply TournamentProgress(LocalRequest& r)
 constexpr const char* kProfilePictureRoute = "kruspV2/profilePicture.php";
 constexpr int kProfilePictureSize = 32;
 
-uint32_t PngCrc(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void PutBigEndian(std::string& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
-void PutChunk(std::string& png, const char* type, const std::string& data)
-{
-    PutBigEndian(png, static_cast<uint32_t>(data.size()));
-    const std::string typed = type + data;
-    png += typed;
-    PutBigEndian(png, PngCrc(typed));
-}
-
-// A 32 x 32 RGB PNG: a disc in a colour of the user id on a pale ground. Its pixels go into
-// stored (uncompressed) deflate blocks, so the server needs no compressor.
+// A 32 x 32 picture of the user id: a disc in a colour of the id on a pale ground.
 std::string ProfilePicturePng(const std::string& userId)
 {
     const unsigned hash = TextHash(userId);
-    const unsigned char colour[3] = {static_cast<unsigned char>(64 + hash % 160),
-                                     static_cast<unsigned char>(64 + (hash >> 8) % 160),
-                                     static_cast<unsigned char>(64 + (hash >> 16) % 160)};
-    std::string raw;
-    const int n = kProfilePictureSize;
-    for (int y = 0; y < n; ++y) {
-        raw.push_back('\0');  // no filter
-        for (int x = 0; x < n; ++x) {
-            const int dx = 2 * x + 1 - n, dy = 2 * y + 1 - n;
-            const bool inside = dx * dx + dy * dy <= (n - 4) * (n - 4);
-            for (unsigned char c : colour) raw.push_back(static_cast<char>(inside ? c : 235));
-        }
-    }
-    std::string zlib("\x78\x01", 2);
-    for (size_t at = 0; at < raw.size(); at += 65535) {
-        const size_t length = std::min<size_t>(65535, raw.size() - at);
-        zlib.push_back(at + length == raw.size() ? '\x01' : '\x00');
-        zlib.push_back(static_cast<char>(length & 0xFF));
-        zlib.push_back(static_cast<char>(length >> 8));
-        zlib.push_back(static_cast<char>(~length & 0xFF));
-        zlib.push_back(static_cast<char>((~length >> 8) & 0xFF));
-        zlib.append(raw, at, length);
-    }
-    uint32_t a = 1, b = 0;
-    for (unsigned char byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBigEndian(zlib, (b << 16) | a);
-    std::string header;
-    PutBigEndian(header, static_cast<uint32_t>(n));
-    PutBigEndian(header, static_cast<uint32_t>(n));
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", zlib);
-    PutChunk(png, "IEND", std::string());
-    return png;
+    const uint32_t colour = (64 + hash % 160) << 16 | (64 + (hash >> 8) % 160) << 8 | (64 + (hash >> 16) % 160);
+    return DiscPicturePng(kProfilePictureSize, colour);
 }
 
 // The address of a rival's picture on this server, as the client reached it.
 std::string ProfilePictureUrl(const LocalRequest& r, const std::string& userId)
 {
-    const std::string host = r.request.Header("host");
-    return "http://" + (host.empty() ? std::string("127.0.0.1") : host) + "/vtr/mobile/" + kProfilePictureRoute +
-           "?user_id=" + userId;
+    return LocalServerAddress(r) + kProfilePictureRoute + "?user_id=" + userId;
 }
 
 ServerReply ProfilePicture(LocalRequest& r)

@@ -23,6 +23,10 @@ public:
     void ShowBoostLoadout(const std::string& name) override { loadouts.push_back(name); }
     void ReturnToMainMenu() override { ++mainMenus; }
     bool ResourceExists(const std::string& path) override { return resources.count(path) != 0; }
+    std::string PreparePicture(const std::string& id) override
+    {
+        return resources.count(id) != 0 ? "files/" + id + ".png" : std::string();
+    }
     Tavo::InventoryEntryKey GetInventoryGrant(const std::string& gem) override {
         return Tavo::InventoryEntryKey{gem, 2, Tavo::InventoryMap::Grants};
     }
@@ -91,6 +95,18 @@ TEST_F(OfferTest, DownloadedGemOfferInfoComesFromItsRecord)
     EXPECT_FALSE(alternate);
     EXPECT_EQ(info.GetIcon(bundled, alternate, [](const std::string& n) { return n == "jade_offer"; }), "jade_offer");
     EXPECT_TRUE(alternate);
+}
+
+// The popup loads its picture as a file: a configured gem's main image, which its configuration
+// names by resource id, reaches it as that id's file, and as nothing when the resources lack it.
+TEST_F(OfferTest, TheOfferPictureIsTheFileOfTheConfiguredImage)
+{
+    host.AddConfig("jade", kJadeConfig);
+    auto controller = std::make_shared<Tavo::HarvestViewController>(tracker, views, nullptr, false, false);
+    EXPECT_EQ(controller->LoadOffer("jade").picturePath, "");
+    views.resources.insert("jade_main");
+    EXPECT_EQ(controller->LoadOffer("jade").picturePath, "files/jade_main.png");
+    EXPECT_EQ(controller->LoadOffer("zuvevadod").picturePath, "Common/rg_moon.png");
 }
 
 TEST_F(OfferTest, ShowOfAnUnavailableGemOpensNothing)

@@ -1,0 +1,125 @@
+// A web picture: fetched once into its cache file, taken from that file by any later picture of
+// the same address, fetched again when asked after a failure (which is how a downloadable image
+// that failed offline retries when the network returns: tests/game/screens/DownloadableImageTest),
+// and deaf to replies for an address it moved from.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/widgets/WebImage.h"
+#include "tests/TavoAppFramework/widgets/HeldWebImageDownloader.h"
+
+namespace web_image_test {
+
+using HeldDownloader = TavoWidgetsTest::HeldWebImageDownloader;
+
+class WebImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // CTest runs each test in its own process, side by side: the process id keeps folders apart.
+        folder = testing::TempDir() + "webimage_" + std::to_string(::getpid()) + "/";
+        Tavo::WebImage::SetPicturesFolder(folder);
+        Tavo::WebImage::SetDownloader(downloader);
+        Tavo::WebImage::SetAccessRecorder([this](const std::string& url) { accessed.push_back(url); });
+    }
+    void TearDown() override
+    {
+        Tavo::WebImage::SetAccessRecorder(nullptr);
+        Tavo::WebImage::SetDownloader(nullptr);
+        Tavo::WebImage::SetPicturesFolder("");
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    // A picture whose loaded events are counted into `results`.
+    std::shared_ptr<Tavo::WebImage> Picture(std::vector<bool>& results)
+    {
+        std::shared_ptr<Tavo::WebImage> image = Tavo::WebImage::Create();
+        image->AddLoadedListener(this, [&results](bool ok) { results.push_back(ok); });
+        return image;
+    }
+
+    std::string folder;
+    std::shared_ptr<HeldDownloader> downloader = std::make_shared<HeldDownloader>();
+    std::vector<std::string> accessed;
+};
+
+TEST_F(WebImageTest, AFetchedPictureIsKeptInItsCacheFileAndALaterPictureTakesItFromThere)
+{
+    const std::string url = "http://127.0.0.1:8080/vtr/mobile/pic.php?sku=treasure";
+    const std::string path = folder + Tavo::SHA1HexOfString(url) + ".tga";
+    std::vector<bool> first;
+    std::shared_ptr<Tavo::WebImage> image = Picture(first);
+    image->SetUrl(url);
+    ASSERT_EQ(downloader->requests.size(), 1u);
+    EXPECT_EQ(downloader->requests[0].url, url);
+    EXPECT_EQ(downloader->requests[0].path, path);
+    EXPECT_TRUE(first.empty()) << "nothing is told before the download settles";
+    EXPECT_EQ(image->GetCurrentUrl(), "");
+    downloader->Settle(0, true);
+    EXPECT_EQ(first, std::vector<bool>{true});
+    EXPECT_EQ(image->GetCurrentUrl(), url);
+    EXPECT_EQ(image->GetCachePath(), path);
+    EXPECT_TRUE(Tavo::WebImage::IsCached(url));
+
+    // Another picture of the address (a later screen, a later run) is served by the file at once.
+    std::vector<bool> second;
+    std::shared_ptr<Tavo::WebImage> again = Picture(second);
+    again->SetUrl(url);
+    EXPECT_EQ(second, std::vector<bool>{true});
+    EXPECT_EQ(again->GetCachePath(), path);
+    EXPECT_EQ(downloader->requests.size(), 1u);
+    EXPECT_EQ(accessed, (std::vector<std::string>{url, url}));
+}
+
+TEST_F(WebImageTest, AFailedFetchIsFetchedAgainWhenAskedAgainAndAnEmptyAddressFailsAtOnce)
+{
+    const std::string url = "http://127.0.0.1:8080/vtr/mobile/pic.php?sku=bag";
+    std::vector<bool> results;
+    std::shared_ptr<Tavo::WebImage> image = Picture(results);
+    image->SetUrl(url);
+    downloader->Settle(0, false);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(image->GetCurrentUrl(), "");
+    EXPECT_FALSE(Tavo::WebImage::IsCached(url));
+    image->SetUrl(url);
+    ASSERT_EQ(downloader->requests.size(), 2u);
+    downloader->Settle(1, true);
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_EQ(image->GetCurrentUrl(), url);
+
+    std::vector<bool> empty;
+    Picture(empty)->SetUrl("");
+    EXPECT_EQ(empty, std::vector<bool>{false});
+    EXPECT_EQ(downloader->requests.size(), 2u);
+    EXPECT_EQ(Tavo::WebImage::GetCachePathForUrl(""), "");
+}
+
+TEST_F(WebImageTest, AReplyForAnAddressThePictureMovedFromIsDroppedAndADroppedPictureHearsNothing)
+{
+    std::vector<bool> results;
+    std::shared_ptr<Tavo::WebImage> image = Picture(results);
+    image->SetUrl("http://a/old.png");
+    image->SetUrl("http://a/new.png");
+    downloader->Settle(0, true);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(image->GetCurrentUrl(), "");
+    downloader->Settle(1, true);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(image->GetCurrentUrl(), "http://a/new.png");
+
+    std::vector<bool> gone;
+    Picture(gone)->SetUrl("http://a/gone.png");
+    downloader->Settle(2, true);
+    EXPECT_TRUE(gone.empty());
+}
+
+}  // namespace web_image_test
