@@ -41,7 +41,7 @@ protected:
     TopBarFlowTest() : ProgramFlowTest("tavo_topbar") {}
 
     // The server switches the limited-time offer and the free-chest banner on; its catalogue runs
-    // no sale, a free chest waits and an offer of gold bars runs for an hour.
+    // no sale, a free chest waits and, in place of its own offer, one of gold bars runs for an hour.
     void WriteOfferAndFreeChest()
     {
         Json::Value config;
@@ -53,7 +53,9 @@ protected:
         for (Json::Value& product : products["products"]) {
             Json::Value kept(Json::arrayValue);
             for (const Json::Value& group : product["groups"])
-                if (group["name"].asString().find("HAPPYHOUR") == std::string::npos) kept.append(group);
+                if (group["name"].asString().find("HAPPYHOUR") == std::string::npos &&
+                    group["name"].asString().find("_LTO") == std::string::npos)
+                    kept.append(group);
             product["groups"] = kept;
             if (product["type"] == "chest") {
                 Json::Value chest;
