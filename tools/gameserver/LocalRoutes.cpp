@@ -1,6 +1,7 @@
 #include "tools/gameserver/LocalRoutes.h"
 
-#include <algorithm>
+#include <png.h>
+
 #include <cstddef>
 
 
@@ -44,74 +45,38 @@ std::string LocalRequest::Value(const std::string& name) const
     return std::string();
 }
 
-namespace {
-
-uint32_t PngCrc(const std::string& bytes)
+std::string RgbPng(int width, int height, const std::string& pixels)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return std::string();
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+        return std::string();
+    bytes.resize(size);
+    return bytes;
 }
-
-void PutBigEndian(std::string& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
-void PutChunk(std::string& png, const char* type, const std::string& data)
-{
-    PutBigEndian(png, static_cast<uint32_t>(data.size()));
-    const std::string typed = type + data;
-    png += typed;
-    PutBigEndian(png, PngCrc(typed));
-}
-
-} // namespace
 
 std::string DiscPicturePng(int size, uint32_t colour)
 {
     const unsigned char rgb[3] = {static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
                                   static_cast<unsigned char>(colour)};
-    std::string raw;
-    const int n = size;
-    for (int y = 0; y < n; ++y) {
-        raw.push_back('\0');  // no filter
-        for (int x = 0; x < n; ++x) {
-            const int dx = 2 * x + 1 - n, dy = 2 * y + 1 - n;
-            const bool inside = dx * dx + dy * dy <= (n - 4) * (n - 4);
-            for (unsigned char c : rgb) raw.push_back(static_cast<char>(inside ? c : 235));
+    std::string pixels;
+    pixels.reserve(static_cast<size_t>(size) * size * 3);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int dx = 2 * x + 1 - size, dy = 2 * y + 1 - size;
+            const bool inside = dx * dx + dy * dy <= (size - 4) * (size - 4);
+            for (unsigned char c : rgb) pixels.push_back(static_cast<char>(inside ? c : 235));
         }
     }
-    std::string zlib("\x78\x01", 2);
-    for (size_t at = 0; at < raw.size(); at += 65535) {
-        const size_t length = std::min<size_t>(65535, raw.size() - at);
-        zlib.push_back(at + length == raw.size() ? '\x01' : '\x00');
-        zlib.push_back(static_cast<char>(length & 0xFF));
-        zlib.push_back(static_cast<char>(length >> 8));
-        zlib.push_back(static_cast<char>(~length & 0xFF));
-        zlib.push_back(static_cast<char>((~length >> 8) & 0xFF));
-        zlib.append(raw, at, length);
-    }
-    uint32_t a = 1, b = 0;
-    for (unsigned char byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBigEndian(zlib, (b << 16) | a);
-    std::string header;
-    PutBigEndian(header, static_cast<uint32_t>(n));
-    PutBigEndian(header, static_cast<uint32_t>(n));
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", zlib);
-    PutChunk(png, "IEND", std::string());
-    return png;
+    return RgbPng(size, size, pixels);
 }
-
 
 std::string LocalServerAddress(const LocalRequest& r)
 {

@@ -148,8 +148,10 @@ private:
     GameServer mServer;
 };
 
-// A size x size RGB PNG: a disc of `colour` (0xRRGGBB) on a pale ground. Its pixels go into
-// stored (uncompressed) deflate blocks, so the server needs no compressor.
+// The PNG file of width x height RGB pixels (three bytes a pixel, rows top down); empty when the
+// encoder fails.
+std::string RgbPng(int width, int height, const std::string& pixels);
+// A size x size RGB PNG: a disc of `colour` (0xRRGGBB) on a pale ground.
 std::string DiscPicturePng(int size, uint32_t colour);
 // The address of this server's routes as the client reached it ("http://<host>/vtr/mobile/").
 std::string LocalServerAddress(const LocalRequest& request);

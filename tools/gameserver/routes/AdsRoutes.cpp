@@ -19,8 +19,6 @@
 #include <fstream>
 #include <mutex>
 
-#include <png.h>
-
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoServer {
@@ -190,19 +188,8 @@ ServerReply Creative(LocalRequest& r)
         }
     }
     if (r.request.Param("format") == "png") {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(width);
-        image.height = static_cast<png_uint_32>(height);
-        image.format = PNG_FORMAT_RGB;
-        png_alloc_size_t size = 0;
-        if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
-            return ServerReply::Status(500);
-        std::string bytes(size, '\0');
-        if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
-            return ServerReply::Status(500);
-        bytes.resize(size);
-        return ServerReply::Bytes(bytes, "image/png");
+        const std::string bytes = RgbPng(width, height, pixels);
+        return bytes.empty() ? ServerReply::Status(500) : ServerReply::Bytes(bytes, "image/png");
     }
     return ServerReply::Bytes("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels,
                               "image/x-portable-pixmap");

@@ -31,6 +31,20 @@ void ShowCurrencyIcon(cocos2d::ui::ImageView* image, const std::string& currency
         image->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
 }
 
+// The amount with its currency's icon, or the FREE mark for a free entry.
+void ShowAmount(cocos2d::ui::Text* amountText, cocos2d::ui::ImageView* image, cocos2d::Node* freeMark,
+                const std::string& currency, int64_t amount)
+{
+    const bool free = amount == 0;
+    if (!free) {
+        SetText(amountText, UIFormat::FormatCompactNumber(static_cast<uint64_t>(amount < 0 ? 0 : amount), false));
+        ShowCurrencyIcon(image, currency);
+    }
+    if (amountText) amountText->setVisible(!free);
+    if (image) image->setVisible(!free);
+    if (freeMark) freeMark->setVisible(free);
+}
+
 std::string CostLine(bool retry, const std::string& currency, int64_t amount)
 {
     return std::string(JoinOrRetry(retry)) + " " +
@@ -59,14 +73,7 @@ void CLTourCost::SetCost(bool isRetry, const TourCostRecord& cost)
     m_amount = cost.second;
     SetText(m_joinRetry1, JoinOrRetry(isRetry));
     SetText(m_joinRetry2, JoinOrRetry(isRetry));
-    const bool free = m_amount == 0;
-    if (!free) {
-        SetText(m_amountText, UIFormat::FormatCompactNumber(static_cast<uint64_t>(m_amount < 0 ? 0 : m_amount), false));
-        ShowCurrencyIcon(m_currencyImage, m_currency);
-    }
-    if (m_amountText) m_amountText->setVisible(!free);
-    if (m_currencyImage) m_currencyImage->setVisible(!free);
-    if (m_free) m_free->setVisible(free);
+    ShowAmount(m_amountText, m_currencyImage, m_free, m_currency, m_amount);
 }
 
 std::string CLTourCost::GetText() const { return CostLine(m_isRetry, m_currency, m_amount); }
@@ -117,12 +124,7 @@ void CLTourEntryCost::RefreshCost()
         m_currency = cost.first;
         m_amount = cost.second;
     }
-    ShowCurrencyIcon(m_currencyImage, m_currency);
-    SetText(m_costText, UIFormat::FormatCompactNumber(static_cast<uint64_t>(m_amount < 0 ? 0 : m_amount), false));
-    const bool free = m_amount == 0;
-    if (m_costText) m_costText->setVisible(!free);
-    if (m_currencyImage) m_currencyImage->setVisible(!free);
-    if (m_free) m_free->setVisible(free);
+    ShowAmount(m_costText, m_currencyImage, m_free, m_currency, m_amount);
 }
 
 void CLTourEntryCost::SetState(int32_t state)
