@@ -407,6 +407,8 @@ public:
     virtual ~IRareGemOfferController() = default;
     // True when the offer is shown (the pre-game flow stops there).
     virtual bool ShowOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode) = 0;
+    // The gem paid from that inventory entry (free: at no price); true when the offer is shown.
+    virtual bool ShowInventoryOffer(const std::string& gem, const InventoryEntryKey& key, bool free) = 0;
 };
 
 // The game screen's board, as far as the rare-gem sync needs it.

@@ -374,6 +374,9 @@ public:
     void StartGame();
     // Shows the offer (state 12) when the gem may be offered; the controller's answer.
     bool OfferRareGem(const std::string& gem, const RareGemOfferRecord& record, int32_t mode);
+    // Offers the gem to offer next paid from its entry in that inventory map (free unless the map
+    // is the gifts'); when it may not be offered, on to the boost loadout.
+    void OfferRareGemFromInventory(InventoryMap map);
     // Hands the board's rare gem to the game rules when they do not hold it yet;
     // true when the rules hold it afterwards.
     bool SyncRareGemToLogic();

@@ -326,6 +326,22 @@ bool WinJXApp::OfferRareGem(const std::string& gem, const RareGemOfferRecord& re
     return RareGemOfferAllowed(gem) && AskRareGemOffer(gem, record, mode);
 }
 
+void WinJXApp::OfferRareGemFromInventory(InventoryMap map)
+{
+    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
+    const InventoryEntryKey key = map == InventoryMap::Gifts    ? RareGemInventory::MakeGiftKey(gem)
+                                  : map == InventoryMap::Shares ? RareGemInventory::MakeShareKey(gem)
+                                                                : RareGemInventory::MakeGrantKey(gem);
+    if (RareGemOfferAllowed(gem)) {
+        SetGameState(kStateRareGemOffer);
+        auto* controller = dynamic_cast<IRareGemOfferController*>(mRareGemOffer);
+        if (controller && controller->ShowInventoryOffer(gem, key, map != InventoryMap::Gifts))
+            return;
+    }
+    mPendingBoostName.clear();
+    ShowBoostLoadoutStep();
+}
+
 bool WinJXApp::SyncRareGemToLogic()
 {
     IRareGemFlow* rules = mServices.rareGems;

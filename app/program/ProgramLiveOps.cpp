@@ -223,18 +223,20 @@ void ProgramLiveOps::EquipGiftedRareGem(const std::string& gemName)
 {
     if (!mParts.rareGems)
         return;
-    RareGemTracker tracker = mParts.rareGems->Tracker();
-    tracker.ResetCounters();
-    tracker.EquipRareGem(gemName, 0, InventoryEntryKey());
-    tracker.SetNextOfferRareGem(gemName);
+    mParts.rareGems->EquipGiftedGem(gemName);
     if (mParts.app)
         mParts.app->SetHarvestLaunchFlagB(true);
 }
 
 void ProgramLiveOps::ShowRareGemGift(bool free)
 {
-    // The gem is equipped for the next round already; the dialog only tells of it.
-    std::make_shared<RareGemHarvestSuccessDialog>(free, nullptr)->Show();
+    // The gem is equipped for the next round already; dismissing the dialog offers it, paid from
+    // the inventory.
+    WinJXApp* app = mParts.app;
+    std::make_shared<RareGemHarvestSuccessDialog>(free, [app](InventoryMap map) {
+        if (app)
+            app->OfferRareGemFromInventory(map);
+    })->Show();
 }
 
 void ProgramLiveOps::ShowRareGemUnsupported()

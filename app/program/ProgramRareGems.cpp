@@ -46,6 +46,10 @@ public:
         (void)mode;
         return mController->Show(gem, InventoryEntryKey(), false);
     }
+    bool ShowInventoryOffer(const std::string& gem, const InventoryEntryKey& key, bool free) override
+    {
+        return mController->Show(gem, key, free);
+    }
 
 private:
     std::shared_ptr<HarvestViewController> mController;
@@ -200,6 +204,16 @@ std::string ProgramRareGems::GetGemToOffer()
     const std::string gem = Tracker().ChooseRareGemOffer();
     StoreStoredFields();
     return gem;
+}
+
+void ProgramRareGems::EquipGiftedGem(const std::string& gem)
+{
+    LoadStoredFields();
+    RareGemTracker tracker = Tracker();
+    tracker.ResetCounters();
+    tracker.EquipRareGem(gem, 0, InventoryEntryKey());
+    tracker.SetNextOfferRareGem(gem);
+    StoreStoredFields();
 }
 
 void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)

@@ -85,6 +85,8 @@ public:
         mDailyChallengeGem = std::move(gem);
     }
     RareGemTracker Tracker() { return RareGemTracker(mState, *this); }
+    // A gifted gem: equipped at no price and the next gem offered, which the player data keeps.
+    void EquipGiftedGem(const std::string& gem);
     // Rare-gem facts for the offer controller: the catalogue's active group.
     const IRareGemInfo& GetRareGemInfo() const { return mInfo; }
     // The screen of the offer state; the application owns it.

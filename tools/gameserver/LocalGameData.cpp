@@ -75,8 +75,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"upgrade.json", R"({"minimumVersion": 0, "message": "A new version of Vantrelle Krusp is out.",
   "app_url": "https://store.vantrelle.example/apps/vantrelle-krusp"})"},
         // The ads of the stand-in mediation client: every ad unit fills with a rewarded outcome.
-        // The gift links' gifts: "local-coins" gives 250 coins, once to each player.
-        {"gifts.json", R"({"gifts": {"local-coins": {"type": "CoinAwardMessage", "awardAmount": 250}}})"},
+        // The gift links' gifts, each once to each player: "local-coins" gives 250 coins,
+        // "local-gem" the catalogue's zuvevadod for a round at no price.
+        {"gifts.json", R"({"gifts": {"local-coins": {"type": "CoinAwardMessage", "awardAmount": 250},
+  "local-gem": {"gemName": "zuvevadod", "costKey": "free"}}})"},
         // The in-house ad service: no ad for any placement unless a test or a developer names one.
         {"mossel.json", R"({"placements": {}, "default": {"ads": []}})"},
         {"ads.json", R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,

@@ -180,6 +180,12 @@ public:
                            " " + std::to_string(mode));
         return mAnswer;
     }
+    bool ShowInventoryOffer(const std::string& gem, const Tavo::InventoryEntryKey& key, bool free) override
+    {
+        mJournal.push_back("inventory offer " + gem + " " + std::to_string(static_cast<int>(key.mMap)) + " " +
+                           (free ? "free" : "paid"));
+        return mAnswer;
+    }
 
 private:
     Journal& mJournal;

@@ -2,6 +2,7 @@
 // server. The main menu redeems it with the server, which credits its coins to the player's record
 // once; the coin gift's dialog tells of them and taking it shows the server's balance. The same
 // link at the next start is used up: the gift error dialog says so and nothing more is credited.
+// A rare-gem gift's dialog leads on to the gem's offer at no price, and from it to the loadout.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ using TavoProgramTest::ScreenTexts;
 constexpr const char* kGiftPath = "iosStandAlone/validateAndAwardGift.php";
 // The local server's own gift: 250 coins, once to each player.
 constexpr const char* kGiftLink = "--open-url 'vantrellekrusp://open?zgift=local-coins'";
+// The local server's rare gem gift: zuvevadod for a round at no price, once to each player.
+constexpr const char* kGemGiftLink = "--open-url 'vantrellekrusp://open?zgift=local-gem'";
 
 // Every text the screen shows, one "<name> <text>" a line, for a failure's message.
 std::string GiftScreenTexts(const ScreenTexts& texts)
@@ -49,6 +52,18 @@ protected:
             return player["redeemedGifts"].isArray() && player["redeemedGifts"].size() == redeemed;
         });
     }
+
+    // A second start with the link redeemed by the first: the gift error dialog, taken with OK.
+    void StartWithUsedLink(const std::string& link)
+    {
+        ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("used.txt") +
+                                 "\ntap 320 570\nframes 30\n",
+                             link),
+                  "");
+        ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 2));
+        const auto used = ReadScreenTexts(At("used.txt"));
+        EXPECT_TRUE(GiftDialogShows(used, "This Share or Gift is no longer valid.")) << GiftScreenTexts(used);
+    }
 };
 
 TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsTheErrorDialog)
@@ -72,16 +87,34 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(after, "Text_Coin")), before + 250) << GiftScreenTexts(after);
 
     // The same link again: used up, the error dialog, and the server credits nothing more.
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("used.txt") +
-                             "\ntap 320 570\nframes 30\n",
-                         kGiftLink),
-              "");
-    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 2));
-    const auto used = ReadScreenTexts(At("used.txt"));
-    EXPECT_TRUE(GiftDialogShows(used, "This Share or Gift is no longer valid.")) << GiftScreenTexts(used);
+    StartWithUsedLink(kGiftLink);
     const Json::Value again = GiftedPlayer(1);
     EXPECT_EQ(again["coins"].asInt64(), before + 250);
     EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 2u);
+}
+
+// The rare-gem gift: its dialog's OK offers the gifted gem, free, and Activate goes on to the
+// loadout; the next start's same link is used up.
+TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDialog)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") +
+                             "\ntap 320 570\nwait HarvestView\nframes 20\ntexts " + At("offer.txt") +
+                             "\ntap 200 690\nwait BoostLoadOutView\nframes 30\n",
+                         kGemGiftLink),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
+    const auto gift = ReadScreenTexts(At("gift.txt"));
+    EXPECT_TRUE(GiftDialogShows(gift, "Congratulations you harvested a Rare Gem!")) << GiftScreenTexts(gift);
+    const auto offer = ReadScreenTexts(At("offer.txt"));
+    EXPECT_EQ(FirstText(offer, "Text_GemName"), "ZUVEVADOD") << GiftScreenTexts(offer);
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "Free!")) << GiftScreenTexts(offer);
+    const Json::Value player = GiftedPlayer(1);
+    ASSERT_TRUE(player.isObject()) << "no player redeemed the gift";
+    EXPECT_EQ(player["redeemedGifts"][0].asString(), "local-gem");
+
+    StartWithUsedLink(kGemGiftLink);
+    EXPECT_EQ(GiftedPlayer(1)["redeemedGifts"].size(), 1u);
 }
 
 } // namespace
