@@ -148,9 +148,6 @@ Layout MainMenu()
     layout.root.Add(AlertNode("Alert_DC", 450, 165));
     layout.root.Add(AlertNode("Alert_Events", 600, 165));
     layout.root.Add(Panel("Download_Indicator", 580, 880, 40, 40, kMenuGold));
-    // The message center's button, shown while the message center is available.
-    layout.root.Add(ButtonNode("Btn_MessageCenter", "Text_MessageCenter", "INBOX", 560, 300, 120, 60, kMenuGreen)
-                        .Set("visible", false));
     // The game-mode chooser over the pages (its own layout, Scene_Mainmenu/Layer_PlayMode.csb).
     LayoutNode playMode = Make("ProjectNode", "Node_PlayMode");
     layout.root.Add(playMode.Set("file", std::string("Scene_Mainmenu/Layer_PlayMode.csb")).Set("position", Numbers{40, 715}));
@@ -173,8 +170,10 @@ LayoutNode TopBar()
     // The free-coins offer, shown while a rewarded ad for free coins is ready: under the settings
     // button, clear of the currency panel that covers the bar's middle.
     bar.Add(ButtonNode("Btn_FreeCoins", "Text_FreeCoins", "FREE", 50, -40, 80, 50, kMenuPink).Set("visible", false));
-    // The main menu's INBOX button leads to the message center; the bar's own stays hidden.
-    bar.Add(ButtonNode("Btn_Msg", "Text_Btn_Msg", "", 320, 45, 60, 60, kMenuPink).Set("visible", false));
+    // The message center, on the main menu right of PLAY, with the count of unread messages.
+    LayoutNode messages = ButtonNode("Btn_Msg", "Text_MessageCenter", "INBOX", 560, -570, 120, 60, kMenuGreen);
+    messages.Add(AlertNode("Alert_Msg", 110, 55));
+    bar.Add(messages.Set("visible", false));
     // Under the store button, clear of the title: the running sale (its title over its time left)
     // or, with no sale, the free chest; both open the store.
     LayoutNode sale = ButtonNode("Btn_SaleBanner", "Text_SaleBanner", "", 575, -38, 120, 64, kMenuPink);

@@ -155,11 +155,6 @@ void CSMainMenu::AddButtonClickListeners()
     auto explain = [](cocos2d::ui::Button* button, const std::string& text, float offset) {
         Tavo::CLToolTip::Show(button, text, true, true, offset);
     };
-    if (auto* inbox = MenuSupport::Child<cocos2d::ui::Button>(this, "Btn_MessageCenter"))
-        inbox->addClickEventListener([](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("Play_generic_tap");
-            MenuHooks().openMessageCenter();
-        });
     if (m_play)
         m_play->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("play_button_press");
@@ -333,17 +328,6 @@ bool CSMainMenu::IsMenuBlocked() const
            manager->IsPopupQueued("OfferwallRewardsReceived");
 }
 
-// The message center's button while it is available, with the count of unread messages.
-void CSMainMenu::UpdateMessageCenterButton()
-{
-    cocos2d::Node* inbox = getChildByName("Btn_MessageCenter");
-    if (!inbox) return;
-    inbox->setVisible(MenuHooks().isMessageCenterAvailable());
-    const int unread = MenuHooks().messageCenterUnreadCount();
-    if (auto* label = MenuSupport::Child<cocos2d::ui::Text>(inbox, "Text_MessageCenter"))
-        label->setString(unread > 0 ? "INBOX " + std::to_string(unread) : std::string("INBOX"));
-}
-
 bool CSMainMenu::IsMenuFree() const
 {
     return !IsMenuBlocked() && !FeatureCalls::TutorialFlowRunning();
@@ -355,7 +339,6 @@ void CSMainMenu::PeriodicUpdate(float)
     if (IsMenuFree()) CocosSceneManager::GetInstance()->ShowPendingPopups();
     UpdateDailyChallengeButton();
     UpdateEventsButton();
-    UpdateMessageCenterButton();
     UpdateItemBoxAndSpinButtons();
     if (FeatureCalls::TutorialFlowRunning()) return;
     if (MenuHooks().isEventsPageOpen()) return;

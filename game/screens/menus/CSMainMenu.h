@@ -81,7 +81,6 @@ public:
     void ReportPrivacyStatus();
     void UpdateItemBoxAndSpinButtons();
     void UpdateEventsButton();
-    void UpdateMessageCenterButton();
     void UpdateDailyChallengeButton();
     void UpdateContentDownloaderFocus();
     bool IsAttached() const { return m_attached; }

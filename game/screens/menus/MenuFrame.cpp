@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/screens/common/CLToolTip.h"
+#include "game/screens/common/Loaders.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/common/UIFormat.h"
@@ -18,6 +19,7 @@
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/MainMenuServices.h"
 #include "game/screens/menus/MenuSupport.h"
 
 namespace {
@@ -217,6 +219,13 @@ void CLTopHUD::LoadMembers()
             ScreenServiceCalls::PostSound("Play_generic_tap");
             GetFeatureServices().openFreeCoinsOffer();
         });
+    m_messages = Child<cocos2d::ui::Button>(this, "Btn_Msg");
+    m_messageAlert = Child<CLNotificationAlert>(m_messages, "Alert_Msg");
+    if (m_messages)
+        m_messages->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            GetMainMenuServices().openMessageCenter();
+        });
     for (cocos2d::Node* banner : {static_cast<cocos2d::Node*>(m_saleBanner), static_cast<cocos2d::Node*>(m_freeChestBanner)})
         if (banner) banner->setVisible(false);
     HideFeatureEntries();
@@ -240,7 +249,19 @@ void CLTopHUD::UpdateOffers()
     if (m_active) {
         UpdateFreeCoinsButton();
         UpdateOfferButton(offers);
+        UpdateMessageCenterButton();
     }
+}
+
+void CLTopHUD::UpdateMessageCenterButton()
+{
+    const MainMenuServices& services = GetMainMenuServices();
+    const bool available = services.isMessageCenterAvailable();
+    if (m_messages && m_messages->isVisible() != available) m_messages->setVisible(available && m_active);
+    const int unread = available ? services.messageCenterUnreadCount() : 0;
+    if (!m_messageAlert) return;
+    if (unread > 0) m_messageAlert->SetText(std::to_string(unread));
+    m_messageAlert->setVisible(unread > 0);
 }
 
 namespace {

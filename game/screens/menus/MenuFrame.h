@@ -22,6 +22,7 @@ class Text;
 namespace cocostudio::timeline {
 class ActionTimeline;
 }
+class CLNotificationAlert;
 
 // What the scene manager puts around the screen on top: the shared background, the top bar and
 // the currency panel.
@@ -93,6 +94,9 @@ private:
     void UpdateStoreBanners(const StoreBarOffers& offers);
     // The limited-time offer's button, its countdown and its alert until its store is visited.
     void UpdateOfferButton(const StoreBarOffers& offers);
+    // The message center's button while the message center is available, its alert counting the
+    // unread messages.
+    void UpdateMessageCenterButton();
     void UpdateOffers();
 
     cocos2d::ui::Button* m_settings = nullptr;
@@ -107,6 +111,8 @@ private:
     std::string m_saleTab;
     cocos2d::ui::Button* m_store = nullptr;
     cocos2d::ui::Button* m_freeCoins = nullptr;
+    cocos2d::ui::Button* m_messages = nullptr;
+    CLNotificationAlert* m_messageAlert = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     bool m_active = false;
 };

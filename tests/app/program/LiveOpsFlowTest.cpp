@@ -2,8 +2,8 @@
 // The server's client configuration carries a feature promotion; the main menu surfaces it in its
 // popup once, and the surfacing is kept in the promotion history; a promotion targeted at the
 // player's values surfaces only while its condition holds. The message center's tab comes
-// with the configuration and its message from the message-list request: the main menu's INBOX
-// button counts it as unread, and opens the message center's page over the menu, showing the
+// with the configuration and its message from the message-list request: the top bar's INBOX
+// button's alert counts it as unread, and opens the message center's page over the menu, showing the
 // message. Closing the page marks the message seen, and a restart keeps it so.
 
 #include <gtest/gtest.h>
@@ -97,7 +97,9 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
                    At("inbox.txt") + "\nshot " + At("inbox.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));
-    EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX 1");
+    // The top bar's INBOX, its alert counting the message.
+    EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(menu, "Text_Alert", "1"));
 
     const auto page = ReadScreenTexts(At("inbox.txt"));
     std::string shown;
@@ -123,13 +125,15 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
                               "\ntap 560 660\nwait Dialog\nframes 30\ntap 575 35\nwait MainMenu\nframes 30\ntexts " +
                               At("read.txt") + "\n";
     ASSERT_EQ(RunProgram(first), "");
-    EXPECT_EQ(FirstText(ReadScreenTexts(At("unread.txt")), "Text_MessageCenter"), "INBOX 1");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("unread.txt")), "Text_Alert", "1"));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("read.txt")), "Text_MessageCenter"), "INBOX");
+    EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("read.txt")), "Text_Alert", "1"));
 
     // The next launch gets the same message from the server again, and knows it was seen.
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 600\ntexts " + At("again.txt") + "\n"), "");
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getMessageCenterList.php", 2));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_MessageCenter"), "INBOX");
+    EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("again.txt")), "Text_Alert", "1"));
 }
 
 // The four kinds of link a message may carry, oldest first (the page lists the newest first, one

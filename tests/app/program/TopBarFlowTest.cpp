@@ -2,7 +2,7 @@
 // server: the running sale's banner (its title and time left) opens the store on the sale's tab;
 // with no sale, the free-chest banner opens the store at the free chest; the limited-time offer's
 // button counts down and carries an alert until its store has been visited, which a restart
-// keeps.
+// keeps; the message center's button counts the unread messages.
 
 #include <gtest/gtest.h>
 
@@ -124,8 +124,11 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
     EXPECT_LE(minutes, 59) << FirstText(menu, "LTOTimerText");
     EXPECT_EQ(FirstText(menu, "SaleBannerTitleText"), "<none>") << "no sale runs";
     EXPECT_EQ(FirstText(menu, "Text_FreeChestBanner"), "FREE CHEST");
-    // The offer's alert is the menu's only one for this player.
-    EXPECT_EQ(FirstText(menu, "Text_Alert"), "!");
+    // The offer's alert, and the message center's button with the alert counting the server's
+    // welcome message, unread.
+    EXPECT_TRUE(ShowsText(menu, "Text_Alert", "!"));
+    EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX");
+    EXPECT_TRUE(ShowsText(menu, "Text_Alert", "1"));
 
     // A restart: the offer still runs, its store was visited, so its alert is gone; the free-chest
     // banner leads to the chest tab.
@@ -134,7 +137,9 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
     const std::string again = RunProgram(second);
     ASSERT_TRUE(again.empty()) << again;
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_LTO"), "OFFER");
-    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Alert"), "<none>");
+    EXPECT_FALSE(ShowsText(ReadScreenTexts(At("menu2.txt")), "Text_Alert", "!"));
+    // The welcome message is still unread.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("menu2.txt")), "Text_Alert", "1"));
     const auto chest = ReadScreenTexts(At("chest.txt"));
     EXPECT_TRUE(ShowsText(chest, "ProductTitle", "Free chest"));
 }
