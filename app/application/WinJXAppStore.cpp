@@ -63,6 +63,7 @@ StoreBarOffers WinJXApp::ReadStoreBarOffers(PlayerDataCache& data)
         offers.saleStart = sale->GetStartTime();
         offers.saleEnd = sale->GetEndTime();
         offers.saleForced = sale->IsForced();
+        offers.saleImageUrl = sale->GetImageUrl();
     } else {
         offers.freeChest =
             throttles.IsEnabled("freeChestBanner") && mStore->GetProductCatalogue().IsFreeProductAvailable("chest", now);

@@ -159,6 +159,9 @@ std::string LocalServerAddress(const LocalRequest& request);
 // "picture": true gets one as its "image"): one no picture of the program has.
 constexpr uint32_t kProductPictureColour = 0x1FB8E8;
 constexpr const char* kProductPictureRoute = "kruspV2/productPicture.php";
+// The colour of a sale's banner picture (a product group with "picture": true gets one as its
+// "imageUrl", from the same route by the group's name).
+constexpr uint32_t kSalePictureColour = 0xE8A01F;
 
 // The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
 void CopyWallet(const Json::Value& player, Json::Value& reply);

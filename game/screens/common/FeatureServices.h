@@ -28,6 +28,7 @@ struct StoreBarOffers {
     int64_t saleStart = 0;
     int64_t saleEnd = 0;
     bool saleForced = false;
+    std::string saleImageUrl;  // the sale's web picture for the banner ("" none)
     // No sale running, a free chest other than the tutorial's waits and the server offers it.
     bool freeChest = false;
     // The limited-time offer while the server offers it, and whether its store was visited since.

@@ -11,6 +11,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/screens/common/CLToolTip.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
@@ -44,6 +46,8 @@ constexpr int kGameStateGame = 8;
 constexpr const char* kTopHudPeriodicKey = "TopHUD_Periodic";
 // The store tab of the limited-time offer (its own store view).
 constexpr const char* kOfferStoreTab = "LTO";
+// The image cache's group of the sale banners' web pictures.
+constexpr int kSaleImageGroup = 10;
 
 // Plays an animation of the view's timeline once on `node`; false when the timeline lacks it.
 bool PlayTimelineOnce(cocos2d::Node* node, cocostudio::timeline::ActionTimeline* timeline, const std::string& name)
@@ -164,6 +168,9 @@ bool CSSceneBackground::HandleMessage(int32_t messageId, void* payload)
 
 // --- top bar -----------------------------------------------------------------------------------
 
+CLTopHUD::CLTopHUD() = default;
+CLTopHUD::~CLTopHUD() = default;
+
 void CLTopHUD::LoadMembers()
 {
     using MenuSupport::Child;
@@ -193,6 +200,9 @@ void CLTopHUD::LoadMembers()
     m_saleBanner = Child<cocos2d::ui::Button>(this, "Btn_SaleBanner");
     m_saleTitle = Child<cocos2d::ui::Text>(m_saleBanner, "SaleBannerTitleText");
     m_saleTimer = Child<cocos2d::ui::Text>(m_saleBanner, "SaleBannerTimerText");
+    auto* saleBackground = Child<cocos2d::ui::ImageView>(m_saleBanner, "SaleBannerBG");
+    m_saleImage = saleBackground ? std::make_unique<Tavo::KruspImageView>(saleBackground) : nullptr;
+    m_saleImageUrl.clear();
     if (m_saleBanner)
         m_saleBanner->addClickEventListener([this](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
@@ -283,6 +293,12 @@ void CLTopHUD::UpdateStoreBanners(const StoreBarOffers& offers)
     m_saleTab = sale ? offers.saleTab : std::string();
     if (m_saleBanner) m_saleBanner->setVisible(sale && offers.storeReady);
     if (sale) {
+        if (m_saleImage && !offers.saleImageUrl.empty() && offers.saleImageUrl != m_saleImageUrl) {
+            // The plate's tint would colour the picture: it shows as it came.
+            if (cocos2d::ui::ImageView* view = m_saleImage->GetImageView()) view->setColor(cocos2d::Color3B(255, 255, 255));
+            m_saleImage->SetImage(Tavo::KruspImageCache::GetImageEntry(kSaleImageGroup, offers.saleImageUrl, false, false));
+            m_saleImageUrl = offers.saleImageUrl;
+        }
         if (m_saleTitle) m_saleTitle->setString(offers.saleTitle);
         const bool countdown = !offers.saleForced && ShowCountdown(m_saleTimer, offers.saleStart, offers.saleEnd);
         if (m_saleTimer) m_saleTimer->setVisible(countdown);
@@ -315,6 +331,7 @@ void CLTopHUD::OnViewUnloaded()
 {
     stopAllActions();
     m_timeline = nullptr;
+    m_saleImage.reset();
 }
 
 void CLTopHUD::AttachToScene()
@@ -323,12 +340,14 @@ void CLTopHUD::AttachToScene()
     if (!isScheduled(kTopHudPeriodicKey))
         schedule([this](float) { UpdateOffers(); }, 1.0f, kTopHudPeriodicKey);
     m_saleTab.clear();
+    m_saleImageUrl.clear();
 }
 
 void CLTopHUD::DetachFromScene()
 {
     for (int id : {kMsgAdEvent, kMsgMenuAttached, kMsgHubLeft, kMsgCurrencyChanged}) MenuSupport::UnsubscribeIfAny(this, id);
     if (isScheduled(kTopHudPeriodicKey)) unschedule(kTopHudPeriodicKey);
+    m_saleImageUrl.clear();
 }
 
 bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)

@@ -23,6 +23,9 @@ namespace cocostudio::timeline {
 class ActionTimeline;
 }
 class CLNotificationAlert;
+namespace Tavo {
+class KruspImageView;
+}
 
 // What the scene manager puts around the screen on top: the shared background, the top bar and
 // the currency panel.
@@ -84,7 +87,8 @@ public:
 
 private:
     friend CLTopHUD* CreateScreenNode<CLTopHUD>();
-    CLTopHUD() = default;
+    CLTopHUD();
+    ~CLTopHUD() override;
     void PlayOnce(const std::string& animation);
     void HideFeatureEntries();
     // Shows the free-coins button exactly while the offer is ready (checked once a second while
@@ -101,6 +105,10 @@ private:
 
     cocos2d::ui::Button* m_settings = nullptr;
     cocos2d::ui::Button* m_saleBanner = nullptr;
+    // The sale's web picture over the banner's background, and the address it was asked for
+    // since the bar attached ("" none yet): the same sale asks once.
+    std::unique_ptr<Tavo::KruspImageView> m_saleImage;
+    std::string m_saleImageUrl;
     cocos2d::ui::Text* m_saleTitle = nullptr;
     cocos2d::ui::Text* m_saleTimer = nullptr;
     cocos2d::ui::Button* m_freeChestBanner = nullptr;

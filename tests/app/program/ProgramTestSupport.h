@@ -146,6 +146,16 @@ inline bool NearColour(uint32_t a, uint32_t b, int tolerance = 8)
     return true;
 }
 
+// How many of the picture's pixels are near `colour` (12 in each channel).
+inline int CountNearColour(const Screenshot& picture, uint32_t colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += NearColour(picture.At(x, y), colour, 12) ? 1 : 0;
+    return count;
+}
+
 inline bool ReadScreenshot(const std::string& path, Screenshot& out)
 {
     png_image image {};

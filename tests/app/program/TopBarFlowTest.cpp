@@ -2,7 +2,8 @@
 // server: the running sale's banner (its title and time left) opens the store on the sale's tab;
 // with no sale, the free-chest banner opens the store at the free chest; the limited-time offer's
 // button counts down and carries an alert until its store has been visited, which a restart
-// keeps; the message center's button counts the unread messages.
+// keeps; the message center's button counts the unread messages. A sale with a picture shows it
+// on its banner, fetched from the server once and then read from the cache.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TavoAppFramework/core/SHA1.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -78,6 +81,17 @@ protected:
         std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
         std::ofstream(mDir / "server" / "data" / "products.json") << TavoServer::WriteJson(products);
     }
+    // The server's happy hour on gold bars, its banner with a picture.
+    void WriteSaleWithPicture()
+    {
+        Json::Value products;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("products.json"), products));
+        for (Json::Value& product : products["products"])
+            for (Json::Value& group : product["groups"])
+                if (group["name"] == "BARS_HAPPYHOUR") group["picture"] = true;
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "products.json") << TavoServer::WriteJson(products);
+    }
     // The server's data file as the fixture left it (written over the default) or the default.
     std::string FileInServer(const std::string& name) const
     {
@@ -142,6 +156,30 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("menu2.txt")), "Text_Alert", "1"));
     const auto chest = ReadScreenTexts(At("chest.txt"));
     EXPECT_TRUE(ShowsText(chest, "ProductTitle", "Free chest"));
+}
+
+// The sale's picture on its banner: the first start fetches it into the caches folder's pictures,
+// the next draws it from there without asking the server again.
+TEST_F(TopBarFlowTest, TheSalesPictureComesFromTheServerOnceAndThenFromTheCache)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteSaleWithPicture();
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+    ASSERT_TRUE(folders.Init());
+    const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
+                            TavoServer::kProductPictureRoute + "?sku=BARS_HAPPYHOUR";
+    const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + cached + "\nframes 60\nshot " + At("first.png") + "\n"), "");
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\nshot " + At("second.png") + "\ntexts " + At("menu.txt") + "\n"), "");
+    EXPECT_NE(FirstText(ReadScreenTexts(At("menu.txt")), "SaleBannerTitleText").find("HAPPY"), std::string::npos);
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u) << "the second run read its cache";
+
+    TavoProgramTest::Screenshot first, second;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("first.png"), first));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("second.png"), second));
+    EXPECT_GT(TavoProgramTest::CountNearColour(first, TavoServer::kSalePictureColour), 300);
+    EXPECT_GT(TavoProgramTest::CountNearColour(second, TavoServer::kSalePictureColour), 300);
 }
 
 }  // namespace

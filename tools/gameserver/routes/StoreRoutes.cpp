@@ -108,23 +108,43 @@ void PlaceRelativeWindows(Json::Value& catalogue)
         }
 }
 
-// A catalogue entry marked "picture" gets the address of the picture this server draws for it.
+// A catalogue entry or a group marked "picture" gets the address of the picture this server
+// draws for it.
 void AddProductPictures(const LocalRequest& r, Json::Value& catalogue)
 {
     for (Json::Value& product : catalogue["products"])
-        for (Json::Value& group : product["groups"])
+        for (Json::Value& group : product["groups"]) {
+            if (group.isObject() && group.get("picture", false).asBool()) {
+                group.removeMember("picture");
+                group["imageUrl"] = LocalServerAddress(r) + kProductPictureRoute + "?sku=" + group.get("name", "").asString();
+            }
             for (Json::Value& entry : group["skus"]) {
                 if (!entry.isObject() || !entry.get("picture", false).asBool())
                     continue;
                 entry.removeMember("picture");
                 entry["image"] = LocalServerAddress(r) + kProductPictureRoute + "?sku=" + entry.get("sku", "").asString();
             }
+        }
 }
 
-// The picture of a catalogue entry marked "picture"; error 101 for any other sku.
+// The group of that name marked "picture" (null for none).
+Json::Value FindPictureGroup(const Json::Value& catalogue, const std::string& name)
+{
+    for (const Json::Value& product : catalogue["products"])
+        for (const Json::Value& group : product["groups"])
+            if (group.isObject() && !name.empty() && group.get("name", "").asString() == name &&
+                group.get("picture", false).asBool())
+                return group;
+    return Json::Value();
+}
+
+// The picture of a catalogue entry or group marked "picture"; error 101 for any other name.
 ServerReply ProductPicture(LocalRequest& r)
 {
-    const Json::Value entry = FindSku(r.game.ReadData("products.json"), r.Value("sku"));
+    const Json::Value catalogue = r.game.ReadData("products.json");
+    if (FindPictureGroup(catalogue, r.Value("sku")).isObject())
+        return ServerReply::Bytes(DiscPicturePng(64, kSalePictureColour), "image/png");
+    const Json::Value entry = FindSku(catalogue, r.Value("sku"));
     if (!entry.isObject() || !entry.get("picture", false).asBool())
         return ServerReply::Error(101);
     return ServerReply::Bytes(DiscPicturePng(64, kProductPictureColour), "image/png");
