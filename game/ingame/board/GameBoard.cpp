@@ -229,6 +229,7 @@ void GameBoard::NewGame(bool repeat) {
     mDisplayedScoreText.clear();
     mObjectiveTracker.SetDisplayedProgress(0);
     mGoCountdown = kGoTicks;
+    mPlayHeld = false;
     mSelectState = 0;
     ++mRoundsStarted;
     mSpeedProgress = 0;
@@ -398,7 +399,7 @@ void GameBoard::UpdateGame() {
     // 5: the one-time tip of a detonator or scramble piece.
     if (CheckBoostTip()) return;
     // 6: a paused clock resumes once the application is no longer paused.
-    if (mLogic.GetTimerLogic()->IsPaused()) {
+    if (mLogic.GetTimerLogic()->IsPaused() && !mPlayHeld) {
         if (mServices.states->IsAppPaused()) return;
         mLogic.Resume();
     }
@@ -502,7 +503,7 @@ bool GameBoard::TickBody() {
     if (--mGoCountdown == 0) {
         Post("play_go");
         mTextEffect.ShowImage(".game_text.go", 0, 0);
-        SetLogicBlocked(true);
+        if (!mPlayHeld) SetLogicBlocked(true);
     }
     // T12-T15
     if (mGemHitCooldown > 0) --mGemHitCooldown;

@@ -176,6 +176,13 @@ public:
     int32_t GetDiagnosticAverage() const;
     void NewGame(bool repeat);
     void SetLogicBlocked(bool running);
+    // Play switched off or on by the tutorial: while it is off, neither the start signal nor the
+    // resumption of a paused clock sets the round running behind the tutorial's message box.
+    void SetPlayEnabled(bool enabled)
+    {
+        mPlayHeld = !enabled;
+        SetLogicBlocked(enabled);
+    }
     // Ticks until the start signal ("play_go", play switched on); -1 keeps the round stopped
     // until something else starts it (the scripted tutorial board).
     void SetStartCountdown(int32_t ticks) { mGoCountdown = ticks; }
@@ -628,6 +635,7 @@ private:
     int32_t mTapCooldown = 0;
     int32_t mIntroCountdown = kIntroTicks;
     int32_t mGoCountdown = kGoTicks;
+    bool mPlayHeld = false;
     bool mTimeUpStarted = false;
     bool mThirtySecondsAnnounced = false;
     bool mOneMinuteAnnounced = false;

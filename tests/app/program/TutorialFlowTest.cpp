@@ -74,6 +74,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         "wait GameEnd\nframes 150\n"
         "tap 190 840\n"                                     // the highlighted play-again
         "wait GameUI\nframes 150\n"
+        "texts " + (mDir / "clock1.txt").string() + "\nframes 240\ntexts " + (mDir / "clock2.txt").string() + "\n"
         "tap 320 355\nframes 600\n"                        // the speed meter steps
         "tap 320 355\nframes 600\n"
         "tap 320 355\n"
@@ -82,6 +83,11 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         "wait MainMenu\nframes 60\n"
         "tap 320 642\nframes 30\n";                        // the leaderboard flow's NEXT
     ASSERT_EQ(Run(script, "--headless"), "");
+    // The second round's clock holds while its first message box shows: four seconds apart, the
+    // same time left.
+    const std::string clock = TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "clock1.txt").string()), "Text_GameTime");
+    EXPECT_NE(clock, "<none>");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "clock2.txt").string()), "Text_GameTime"), clock);
     const std::string log = SupportLog();
     const auto at = [&](const std::string& line) { return log.find(line); };
     ASSERT_NE(at("flow Welcome starts at TutorialView"), std::string::npos) << log;
@@ -172,6 +178,29 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         << second.substr(second.size() > 3000 ? second.size() - 3000 : 0);
     EXPECT_NE(second.find("flow Premium_SpinBoard starts at SpinBoard"), std::string::npos);
     EXPECT_TRUE(player.isObject()) << "the server started the tutorial board";
+}
+
+// SKIP on the welcome screen skips the tutorial: no tutorial round, the main menu at once, and the
+// next start goes straight to the main menu too.
+TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextStartKeepsIt)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(Run("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\ntexts " +
+                      (mDir / "menu.txt").string() + "\n",
+                  "--headless"),
+              "");
+    const std::string log = SupportLog();
+    EXPECT_NE(log.find("flow Welcome completed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("flow SandboxGame starts"), std::string::npos) << log;
+    EXPECT_EQ(log.find("flow BlazingSpeedGame starts"), std::string::npos) << log;
+    EXPECT_NE(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "menu.txt").string()), "Text_Play"),
+              "<none>");
+
+    std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    ASSERT_EQ(Run("wait MainMenu\nframes 60\n", "--headless"), "");
+    const std::string second = SupportLog();
+    EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos) << second;
+    EXPECT_EQ(second.find("flow SandboxGame starts"), std::string::npos) << second;
 }
 
 } // namespace

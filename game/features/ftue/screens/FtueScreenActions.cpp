@@ -36,7 +36,7 @@ void FtueScreenActions::SetInGameElementVisible(int32_t element, bool visible)
 
 void FtueScreenActions::SetPlayEnabled(bool enabled)
 {
-    if (GameBoard* board = m_board ? m_board() : nullptr) board->SetLogicBlocked(enabled);
+    if (GameBoard* board = m_board ? m_board() : nullptr) board->SetPlayEnabled(enabled);
 }
 
 void FtueScreenActions::SetTutorialBoardStep(int32_t step)

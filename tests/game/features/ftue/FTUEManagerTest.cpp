@@ -144,21 +144,23 @@ TEST_F(FTUEManagerTest, NewPlayerGoesThroughTheFirstRounds)
     EXPECT_EQ(Running(), "");  // seen: no more tutorial rounds
 }
 
-TEST_F(FTUEManagerTest, SkippingTheSandboxLeadsToTheSecondRound)
+TEST_F(FTUEManagerTest, SkippingTheWelcomeSkipsBothTutorialRounds)
 {
     Start();
     Show("TutorialView");
     screens.Click("TutorialView/btn_skip");
-    EXPECT_EQ(host.events.back().second[1], "SandboxGame");
+    ASSERT_GE(host.events.size(), 2u);
+    EXPECT_EQ(host.events[host.events.size() - 2].second[1], "SandboxGame");
+    EXPECT_EQ(host.events[host.events.size() - 2].second[2], "Skipped");
+    EXPECT_EQ(host.events.back().second[1], "BlazingSpeedGame");
     EXPECT_EQ(host.events.back().second[2], "Skipped");
-    EXPECT_EQ(host.gameState, 8);
-    manager->GetController()->OnTap();
-    Show("GameUI");
-    EXPECT_EQ(Running(), "BlazingSpeedGame");
-    host.gameState = 6;
-    Show("MainMenu");  // cancels the round's flow and counts the tutorial as seen
+    // Straight to the main menu, the tutorial counted as seen.
+    EXPECT_EQ(host.gameState, 6);
     EXPECT_TRUE(host.registry[Key::kSeenTutorial]);
     EXPECT_TRUE(host.seenTutorial);
+    manager->GetController()->OnTap();
+    Show("GameUI");
+    EXPECT_EQ(Running(), "");  // no tutorial round
 }
 
 TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)

@@ -128,10 +128,10 @@ TEST_F(FtueScreensTest, TheSkipCopyRunsTheSkipOfTheFlow)
     ASSERT_NE(skip, nullptr);
     TapCentre(skip);
     Frames(2);
-    // The flow rewired the button: the round starts as the second tutorial round.
+    // The flow rewired the button: the tutorial is skipped, no round, the main menu.
     EXPECT_TRUE(choices.empty());
-    EXPECT_EQ(host.gameState, 8);
-    EXPECT_EQ(manager->pendingFlowName, "BlazingSpeedGame");
+    EXPECT_EQ(host.gameState, 6);
+    EXPECT_EQ(manager->pendingFlowName, "");
     EXPECT_FALSE(manager->IsFlowRunning());
 }
 
