@@ -196,3 +196,43 @@ TEST_F(LoadoutInventoryFlowTest, UseNowOnAGrantedGemEquipsItForTheNextRound)
 }
 
 } // namespace
+
+namespace {
+
+// The main menu's pages follow the finger: a player whose tournaments are unlocked drags the
+// weekly leaderboard's page aside and the tournaments' page comes in, as the chooser's button
+// brings it. Escape goes back a step.
+class MainMenuPagesFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    MainMenuPagesFlowTest() : ProgramFlowTest("mainmenupagesflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+};
+
+TEST_F(MainMenuPagesFlowTest, ADragAcrossThePagesBringsTheTournamentsPage)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\nshot " + At("weekly.png") + "\nswipe 560 420 80 420\nframes 90\nshot " +
+                         At("dragged.png") + "\n"),
+              "");
+    // The page's plate beside its title (window pixels, y down): the weekly leaderboard's blue,
+    // then the tournaments' purple.
+    constexpr uint32_t kTournamentsPage = 0x5A3282;
+    TavoProgramTest::Screenshot weekly, dragged;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("weekly.png"), weekly));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("dragged.png"), dragged));
+    EXPECT_FALSE(TavoProgramTest::NearColour(weekly.At(350, 275), kTournamentsPage)) << std::hex << weekly.At(350, 275);
+    EXPECT_TRUE(TavoProgramTest::NearColour(dragged.At(350, 275), kTournamentsPage)) << std::hex << dragged.At(350, 275);
+}
+
+// Escape is the back key on a desktop: it leaves the store, and a popup over the menu, for the
+// main menu.
+TEST_F(MainMenuPagesFlowTest, EscapeLeavesTheStoreAndTheSettingsForTheMainMenu)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\ntap 590 45\nwait Store\nframes 30\nkey escape\nwait MainMenu\nframes 30\n"
+                         "tap 50 45\nwait SettingsMenu\nframes 20\nkey escape\nwait MainMenu\nframes 30\ntexts " +
+                         At("menu.txt") + "\n"),
+              "");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("menu.txt")), "Text_Play"), "PLAY");
+}
+
+}  // namespace
