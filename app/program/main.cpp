@@ -745,10 +745,11 @@ int main(int argc, char** argv)
         // The game's custom tracking goes to the SDK's tracking from here on.
         Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
-        // A web page in front of the screens counts as the view "WebPage" once it has loaded.
+        // A web page in front of the screens counts as the view "WebPage" once it has loaded and
+        // painted.
         options.run.frontView = [&screens] {
             const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
-            return page && page->hasLoaded() ? std::string("WebPage") : screens.GetFrontViewName();
+            return page && page->isReady() ? std::string("WebPage") : screens.GetFrontViewName();
         };
         options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };

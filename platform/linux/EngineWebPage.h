@@ -48,8 +48,9 @@ public:
     static std::shared_ptr<EngineWebPage> front();
 
     bool isShown() const { return mShown; }
-    // Whether a page has finished loading in it (its links then take the player's taps).
-    bool hasLoaded() const { return mLoaded; }
+    // Whether a page has finished loading in it and the engine has painted (its links then take
+    // the player's taps).
+    bool isReady() const { return mLoaded && mFrameCount > 0; }
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     // How many frames the engine has painted so far, and the last one (RGBA rows, top first,
