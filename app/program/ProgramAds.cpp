@@ -343,8 +343,11 @@ void ProgramAds::PresentAd(const std::string& pictureUrl, std::int64_t lengthMs,
         done();
         return;
     }
+    // A page that cannot load ends the ad at once: the game is never held by it.
+    auto failed = std::make_shared<bool>(false);
     vokcentralservices::IWebPageHost::Events events;
     events.decideNavigation = [](const std::string&, const std::string&, bool) { return false; };
+    events.failed = [failed](const std::string&) { *failed = true; };
     page->setEvents(std::move(events));
     // The ad runs its length: the back key does not cut it short.
     page->setBackKey([] {});
@@ -364,14 +367,16 @@ void ProgramAds::PresentAd(const std::string& pictureUrl, std::int64_t lengthMs,
                    mSettings.serverRoot);
     page->present();
     // Its length runs from the moment its picture is on screen.
-    mShownAds.push_back({page, lengthMs, {}, done});
+    mShownAds.push_back({page, lengthMs, {}, done, failed});
 }
 
 void ProgramAds::PumpShownAds()
 {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = mShownAds.begin(); it != mShownAds.end();) {
-        if (it->until == std::chrono::steady_clock::time_point{} && it->page->isReady())
+        if (*it->failed)
+            it->until = now;
+        else if (it->until == std::chrono::steady_clock::time_point{} && it->page->isReady())
             it->until = now + std::chrono::milliseconds(it->lengthMs);
         if (it->until == std::chrono::steady_clock::time_point{} || now < it->until) {
             ++it;

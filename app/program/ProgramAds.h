@@ -160,6 +160,7 @@ private:
         std::int64_t lengthMs = 0;
         std::chrono::steady_clock::time_point until;  // unset until the picture is on screen
         std::function<void()> done;
+        std::shared_ptr<bool> failed;  // set by the page when it cannot load
     };
     std::vector<ShownAd> mShownAds;
     std::vector<Question> mQuestions;

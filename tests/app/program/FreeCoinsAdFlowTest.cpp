@@ -191,13 +191,14 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
 
 // A rewarded ad with a length shows its picture over the game, drawn by the browser engine from
 // the ad server's creative, until its length has passed; only then does it pay, and the popup
-// banks its coins, which the next start still shows.
+// banks its coins, which the next start still shows. (The length, six seconds of real time from
+// the picture's showing, outlasts the few frames before the shot on a loaded machine.)
 TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     std::ofstream(mDir / "server" / "data" / "ads.json")
         << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
-           R"( "show": {"result": "complete", "lengthMs": 1500, "reward": {"amount": 250, "label": "coins"}}}})";
+           R"( "show": {"result": "complete", "lengthMs": 6000, "reward": {"amount": 250, "label": "coins"}}}})";
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
                                "wait MainMenu\nframes 240\ntap 50 135\n"               // the top bar's FREE
