@@ -180,7 +180,7 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
     const Json& ad = *reply;
     auto delayed = standin::scriptedDelay(mPlatform, ad);
     if (ad.contains("error") && ad["error"].is_object()) {
-        MediationError error{static_cast<std::int64_t>(numberOf(ad["error"], "code", -1)),
+        MediationError error{static_cast<std::int64_t>(std::clamp(numberOf(ad["error"], "code", -1), -1e15, 1e15)),
                              textOf(ad["error"], "message", "load error"), textOf(ad, "waterfall")};
         std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
         delayed([weakSelf, listener, adUnit, error]() {
@@ -282,7 +282,7 @@ void StandInMediationClient::show(const std::string& adUnit, const std::string& 
         return;
     const Json& outcome = loaded.outcome;
     if (textOf(outcome, "result") == "showFailed") {
-        target->onAdDisplayFailed(loaded.ad, {static_cast<std::int64_t>(numberOf(outcome, "errorCode", -23)),
+        target->onAdDisplayFailed(loaded.ad, {static_cast<std::int64_t>(std::clamp(numberOf(outcome, "errorCode", -23), -1e15, 1e15)),
                                               textOf(outcome, "errorMessage", "show failed"), ""});
         return;
     }
