@@ -2,8 +2,8 @@
 // The ad server's reply to the stand-in mediation client's load and the creative it names, of
 // any bytes: the client reads the reply (error, fill, network, revenue, delay, show outcome),
 // fetches the picture, keeps the loaded ad and plays it at the show. Input: one control byte
-// (bit 0 the rewarded format, bit 1 a switched-off network, bit 2 a failed HTTP status), the
-// reply, a NUL byte, the picture. Aborts when a load ends other than once, an ad comes back for
+// (bit 0 the rewarded format, bit 1 a switched-off network, bit 2 a failed HTTP status, bit 3 a
+// presenter for ads with a length), the reply, a NUL byte, the picture. Aborts when a load ends other than once, an ad comes back for
 // another unit or format, a kept picture is over the client's cap, or a show rewards an ad that
 // is not rewarded or plays one that was not loaded.
 #include "sdk/vokads/core/Helpers.h"
@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -87,6 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (control & 2)
         client->setNetworkSwitches([] {
             return IMediationClient::NetworkSwitches{"MAX", {{"STANDIN_NETWORK", false}, {"other", false}}};
+        });
+    // An ad with a length goes to the presenter: only the ad server's own picture, for at most a
+    // minute; it ends at once here.
+    if (control & 8)
+        client->setPresenter([](const std::string& url, std::int64_t lengthMs, std::function<void()> done) {
+            if (url.rfind("http://fuzz/", 0) != 0 || lengthMs <= 0 || lengthMs > 60000)
+                std::abort();
+            done();
         });
     auto listener = std::make_shared<CheckingListener>();
     listener->format = (control & 1) ? MediatedFormat::kRewarded : MediatedFormat::kInterstitial;

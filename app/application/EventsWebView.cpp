@@ -1,8 +1,10 @@
 #include "app/application/EventsWebView.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/WebAddress.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/net/RequestSpec.h"
 
@@ -175,8 +177,8 @@ bool EventsWebView::OpenEventsPath(const std::string& path)
 {
     if (mOpen || !mHost.data)
         return false;
-    mAuxiliaryA.clear();
-    mAuxiliaryB.clear();
+    mReturnPath.clear();
+    mReturnGem.clear();
     if (mHost.clearEventsPageFlag)
         mHost.clearEventsPageFlag();
     const std::string relative = path.empty() ? std::string("events/") : EventsStripLeadingSlashes(path);
@@ -216,10 +218,11 @@ bool EventsWebView::IsTrustedPage(const std::string& pageUrl) const
 {
     if (!mHost.data)
         return false;
-    const TavoURL base(mHost.data->GetWebPagesUrl());
-    const TavoURL page(pageUrl);
-    return base.GetScheme() == "https" && page.GetScheme() == "https" && !base.GetHost().empty() &&
-           page.GetHost() == base.GetHost() && page.GetPort() == base.GetPort();
+    // The page's address carries the player's ids: it goes over https, or plain http only to the
+    // machine itself (a local game server), and only to the events pages' own origin.
+    const std::optional<WebAddress> base = ParseWebAddress(mHost.data->GetWebPagesUrl());
+    const std::optional<WebAddress> page = ParseWebAddress(pageUrl);
+    return base && page && base->IsSecureOrLoopback() && page->SameOrigin(*base);
 }
 
 void EventsWebView::OnActionTriggered(const std::string& action, const std::string& pageUrl)

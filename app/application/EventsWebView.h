@@ -33,8 +33,8 @@ struct EventsWebViewHost {
 // and opens the pages in the in-app browser with the player's identity in the
 // query.
 //
-// Every query value is percent-encoded. Pages are opened only over https,
-// since their query carries the player's ids; the access token is never put
+// Every query value is percent-encoded. Pages are opened only over https (or
+// plain http to the machine itself), since their query carries the player's ids; the access token is never put
 // into a page address. Page actions are run
 // only for pages served from the configured events host.
 class EventsWebView : public IBrowserDelegate {
@@ -66,7 +66,17 @@ public:
     void OnBrowserClosed() override;
     void OnActionTriggered(const std::string& action, const std::string& pageUrl) override;
 
-    // Whether a page address belongs to the configured events host over https.
+    // Where a page asked to be reopened after the round it started, and the gem it offered; an
+    // exit link clears both, and so does opening a page by its path.
+    void SetReturn(const std::string& path, const std::string& gem)
+    {
+        mReturnPath = path;
+        mReturnGem = gem;
+    }
+    const std::string& GetReturnPath() const { return mReturnPath; }
+    const std::string& GetReturnGem() const { return mReturnGem; }
+
+    // Whether a page address belongs to the configured events origin.
     bool IsTrustedPage(const std::string& pageUrl) const;
 
 private:
@@ -82,7 +92,7 @@ private:
     bool mEventsAvailable = false;
     std::vector<std::string> mPriorityDudu;
     std::string mEventsAccessPath;
-    std::string mAuxiliaryA, mAuxiliaryB;
+    std::string mReturnPath, mReturnGem;
 };
 
 } // namespace Tavo

@@ -281,6 +281,10 @@ void WinJXApp::Init()
                 mServices.data->QueueWalletSync(updateQuestProgress);
         };
         actions.setGameState = [this](int state) { SetGameState(state); };
+        actions.setReturn = [this](const std::string& path, const std::string& gem) {
+            if (mEventsWebView)
+                mEventsWebView->SetReturn(path, gem);
+        };
         actions.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
         actions.showPopup = [this](const std::string& title, const std::string& message) {
             if (!mServices.screens)

@@ -111,6 +111,11 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
 
     if (!mSettings.serverRoot.empty()) {
         mMediation = std::make_shared<vokads::StandInMediationClient>(mPlatform, mSettings.serverRoot);
+        // An ad with a length shows its picture over the game for that long, a page of the browser
+        // engine that goes nowhere; then it pays and closes.
+        mMediation->setPresenter([this](const std::string& pictureUrl, std::int64_t lengthMs, std::function<void()> done) {
+            RunOnMain([this, pictureUrl, lengthMs, done = std::move(done)] { PresentAd(pictureUrl, lengthMs, done); });
+        });
         vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(mPlatform));
         vokads::AdsEnvironment environment;
         environment.mediationClient = mMediation;
@@ -254,6 +259,7 @@ ProgramAds::~ProgramAds()
     std::lock_guard<std::mutex> lock(mQueueMutex);
     mQueue.clear();
     if (mMediation) {
+        mMediation->setPresenter(nullptr);
         vokads::setAdsEnvironment({});
         vokads::setAdsStore(nullptr);
     }
@@ -327,6 +333,63 @@ IRevenueSdk* ProgramAds::RevenueSdk()
     return mRevenueSdk.get();
 }
 
+void ProgramAds::PresentAd(const std::string& pictureUrl, std::int64_t lengthMs, const std::function<void()>& done)
+{
+    std::string error;
+    std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::create(
+        &vokcentralservices::EngineWebPage::postToEngine, kMessagePageWidth, kMessagePageHeight, &error);
+    if (!page) {
+        std::fprintf(stderr, "tavo_game: the ad's picture cannot be shown (%s)\n", error.c_str());
+        done();
+        return;
+    }
+    // A page that cannot load ends the ad at once: the game is never held by it.
+    auto failed = std::make_shared<bool>(false);
+    vokcentralservices::IWebPageHost::Events events;
+    events.decideNavigation = [](const std::string&, const std::string&, bool) { return false; };
+    events.failed = [failed](const std::string&) { *failed = true; };
+    page->setEvents(std::move(events));
+    // The ad runs its length: the back key does not cut it short.
+    page->setBackKey([] {});
+    std::string escaped;
+    for (const char c : pictureUrl) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '\'': escaped += "&#39;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += c;
+        }
+    }
+    page->loadHTML("<!DOCTYPE html><html><body style='margin:0;background:#000'><img src='" + escaped +
+                       "' style='display:block;width:100vw;height:100vh;object-fit:contain'></body></html>",
+                   mSettings.serverRoot);
+    page->present();
+    // Its length runs from the moment its picture is on screen.
+    mShownAds.push_back({page, lengthMs, {}, done, failed});
+}
+
+void ProgramAds::PumpShownAds()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = mShownAds.begin(); it != mShownAds.end();) {
+        if (*it->failed)
+            it->until = now;
+        else if (it->until == std::chrono::steady_clock::time_point{} && it->page->isReady())
+            it->until = now + std::chrono::milliseconds(it->lengthMs);
+        if (it->until == std::chrono::steady_clock::time_point{} || now < it->until) {
+            ++it;
+            continue;
+        }
+        ShownAd ad = std::move(*it);
+        it = mShownAds.erase(it);
+        ad.page->setBackKey(nullptr);
+        ad.page->dismiss([page = ad.page] {});
+        ad.done();
+    }
+}
+
 void ProgramAds::RunOnMain(std::function<void()> task)
 {
     std::lock_guard<std::mutex> lock(mQueueMutex);
@@ -342,6 +405,7 @@ void ProgramAds::Pump()
     }
     for (auto& task : tasks)
         task();
+    PumpShownAds();
     if (!mDelayed.empty()) {
         const auto now = std::chrono::steady_clock::now();
         std::vector<std::function<void()>> due;

@@ -31,6 +31,7 @@ class StandInMediationClient;
 }
 namespace vokcentralservices {
 class VokPlatformLinux;
+class EngineWebPage;
 class VokConsentPlatformLinux;
 }  // namespace vokcentralservices
 
@@ -128,6 +129,10 @@ private:
     using TextCallback = std::function<void(const std::string&)>;
 
     void RunOnMain(std::function<void()> task);
+    // Shows an ad's picture over the game for its length, then runs `done`.
+    void PresentAd(const std::string& pictureUrl, std::int64_t lengthMs, const std::function<void()>& done);
+    // Ends each shown ad whose length has passed since its picture came on screen.
+    void PumpShownAds();
     // The consent page driver: the page's payload becomes the questions.
     void Ask(const std::string& payload, TextCallback onEvent, TextCallback onResult);
     void PutNextQuestion();
@@ -150,6 +155,14 @@ private:
     // Main thread only.
     // Work the ad controller put off (the wait for a late reward), run by Pump once due.
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> mDelayed;
+    struct ShownAd {
+        std::shared_ptr<vokcentralservices::EngineWebPage> page;
+        std::int64_t lengthMs = 0;
+        std::chrono::steady_clock::time_point until;  // unset until the picture is on screen
+        std::function<void()> done;
+        std::shared_ptr<bool> failed;  // set by the page when it cannot load
+    };
+    std::vector<ShownAd> mShownAds;
     std::vector<Question> mQuestions;
     TextCallback mOnEvent;
     TextCallback mOnResult;

@@ -31,6 +31,7 @@
 #include "app/application/DeviceIdentity.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "app/application/UpdateDialogManager.h"
+#include "app/application/EventsWebView.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/ads/tracking/CustomTracking.h"
@@ -591,12 +592,14 @@ public:
             spinBoard->GetSpinBalance().LoadAdSpinCount(node);
     }
     // The server's feature switches of the last configuration (a switch it did not send is off).
-    // Answered: the daily challenge's, the message center's, and whether the data of a player who
-    // never logged in is kept by the server (then its wallet, inventory and spins come with the
-    // configuration). The features behind the others are not in this program's configuration path yet.
+    // Answered: the daily challenge's, the message center's, the events pages', and whether the
+    // data of a player who never logged in is kept by the server (then its wallet, inventory and
+    // spins come with the configuration). The features behind the others are not in this program's configuration path yet.
     bool IsServerSwitchOn(const std::string& name) const override
     {
-        if (name != "dailyChallenge" && name != "enableSaveNCUserData" && name != "enableMessageCenter") return false;
+        if (name != "dailyChallenge" && name != "enableSaveNCUserData" && name != "enableMessageCenter" &&
+            name != "enableWebEvents")
+            return false;
         auto found = mPlayer.mThrottles.find(name);
         return found != mPlayer.mThrottles.end() && found->second;
     }
@@ -613,6 +616,13 @@ public:
     }
     // The feature promotions (".featurePromo") go to the running live operations.
     void ReadFeaturePromotions(const StructuredData& reply) override { ApplyLiveOpsClientConfig(reply); }
+    // What the configuration says of the events pages (".webEvents") goes to the events view.
+    void ReadEventsPage(const StructuredData& reply) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            if (EventsWebView* events = app->GetEventsWebView())
+                events->ParseAvailability(reply);
+    }
     // The toasters' priorities and queue sizes (".toasterConfig"): without them every server
     // toaster is dropped.
     void ReadToasters(const StructuredData& reply) override { ToasterManager::GetInstance()->ReadToasterConfig(&reply); }
@@ -1319,8 +1329,12 @@ std::string ProgramConnectedData::GetDeviceId() const
 
 bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
 {
-    // The program has no first-time flow that unlocks features; the rare-gem offers are open.
-    return step == "RareGemOfferA" || step == "RareGemOfferB";
+    // The rare-gem offers are open; any other step is unlocked once the player's tutorial flow of
+    // that name is done.
+    if (step == "RareGemOfferA" || step == "RareGemOfferB")
+        return true;
+    const FeatureServices& features = GetFeatureServices();
+    return features.isTutorialFlowCompleted && features.isTutorialFlowCompleted(step);
 }
 
 bool ProgramConnectedData::IsConfigRequestInFlight() const

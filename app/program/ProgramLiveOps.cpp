@@ -70,6 +70,10 @@ ProgramLiveOps::~ProgramLiveOps()
     MainMenuServices& menu = GetMainMenuServices();
     menu.handlePendingDeepLink = nullptr;
     menu.isEventsPageOpen = nullptr;
+    menu.isEventsAvailable = nullptr;
+    menu.eventsTitle = nullptr;
+    menu.hasNewEvents = nullptr;
+    menu.openEvents = nullptr;
     menu.startOfferwallFetch = nullptr;
     FeatureServices& features = GetFeatureServices();
     features.wasAppUpdated = nullptr;
@@ -93,10 +97,19 @@ void ProgramLiveOps::InstallMenuHooks()
         OpenUrlContext context{*mParts.connected, nullptr, {}, false};
         HandlePendingOpenUrl(context);
     };
-    // The events pages open in the desktop's browser, which reports them closed at once.
-    menu.isEventsPageOpen = [this] {
-        const EventsWebView* events = mParts.app ? mParts.app->GetEventsWebView() : nullptr;
-        return events != nullptr && events->IsOpen();
+    // The events pages open in the in-app browser over the game (or, without the browser engine,
+    // in the desktop's browser, which reports them closed at once). The entry shows what the
+    // client configuration says of them.
+    const auto events = [this]() -> EventsWebView* { return mParts.app ? mParts.app->GetEventsWebView() : nullptr; };
+    menu.isEventsPageOpen = [events] { return events() != nullptr && events()->IsOpen(); };
+    menu.isEventsAvailable = [events] { return events() != nullptr && events()->IsEventsAvailable(); };
+    menu.eventsTitle = [events] {
+        return events() != nullptr ? events()->GetButtonName() : std::string(EventsWebView::kDefaultButtonName);
+    };
+    menu.hasNewEvents = [events] { return events() != nullptr && events()->IsNotificationAvailable(); };
+    menu.openEvents = [events] {
+        if (events() != nullptr && !events()->OpenEventsPage())
+            ConnectionLog::LogInfo(__LINE__, "Events", "the events page could not be opened");
     };
     // What the offerwall paid out since the last visit, asked of the game server on each visit.
     menu.startOfferwallFetch = [this] {

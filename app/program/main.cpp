@@ -32,6 +32,7 @@
 #include "platform/linux/ExceptionReportPost.h"
 #include "platform/linux/StandInStore.h"
 #include "platform/linux/EngineBrowser.h"
+#include "platform/linux/EngineWebPage.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "platform/linux/LinuxDiagDriver.h"
@@ -744,7 +745,12 @@ int main(int argc, char** argv)
         // The game's custom tracking goes to the SDK's tracking from here on.
         Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
-        options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
+        // A web page in front of the screens counts as the view "WebPage" once it has loaded and
+        // painted.
+        options.run.frontView = [&screens] {
+            const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+            return page && page->isReady() ? std::string("WebPage") : screens.GetFrontViewName();
+        };
         options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
         // Escape is the back key: the front popup or the top screen goes back a step.

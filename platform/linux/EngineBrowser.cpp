@@ -42,8 +42,12 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
         if (mPage.get() != opened)
             return false;
         if (target.rfind("action://", 0) == 0) {
-            if (mDelegate.action)
-                mDelegate.action(target, document);
+            // An exit link closes the page first: the delegate hears it closed, then the link.
+            Delegate delegate = mDelegate;
+            if (target.rfind("action://exit", 0) == 0)
+                Close();
+            if (delegate.action)
+                delegate.action(target, document);
             return false;
         }
         return mainFrame && IsWebPage(target);

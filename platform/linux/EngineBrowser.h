@@ -2,9 +2,10 @@
 // The in-app browser: one web page of the engine over the game's window. The page may go to any
 // web page ("http", "https") in its own frame; an "action://..." address it asks for goes to the
 // delegate with the address of the page that asked (the delegate decides whether to trust it)
-// and loads nothing; every other address and every link for a new window is dropped. The back
-// key closes the browser, and so does a page that cannot be opened; the delegate hears each
-// close once. Main thread only: its work runs in the engine's pump.
+// and loads nothing ("action://exit..." closes the browser first); every other address and
+// every link for a new window is dropped. The back key closes the browser, and so does a page
+// that cannot be opened; the delegate hears each close once. Main thread only: its work runs in
+// the engine's pump.
 #include <functional>
 #include <memory>
 #include <string>

@@ -48,6 +48,9 @@ public:
     static std::shared_ptr<EngineWebPage> front();
 
     bool isShown() const { return mShown; }
+    // Whether a page has finished loading in it and the engine has painted (its links then take
+    // the player's taps).
+    bool isReady() const { return mLoaded && mFrameCount > 0; }
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     // How many frames the engine has painted so far, and the last one (RGBA rows, top first,
@@ -85,6 +88,7 @@ private:
     // A load the host started whose navigation has not been decided yet.
     bool mHostLoad = false;
     std::string mDocument;
+    bool mLoaded = false;
     std::uint64_t mFrameCount = 0;
     std::vector<std::uint8_t> mFrame;
     std::function<void()> mOnBack;

@@ -1,6 +1,8 @@
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <json/reader.h>
 #include <json/writer.h>
@@ -537,6 +539,55 @@ void TorvinPersistenceServiceImpl::setup()
     mEncryptor = std::make_shared<TorvinEncryptor>(
         [environment] { return environment ? environment->getIdentifierForVendor() : std::string(); },
         mEnvironment ? mEnvironment->getApplicationBundleId() : std::string(), mAccessGroup);
+}
+
+namespace {
+
+// Deletes every entry of one folder; an entry that cannot go is logged and the rest go on.
+void ClearFolder(const std::string& folder)
+{
+    const std::filesystem::path path(folder);
+    std::error_code error;
+    if (folder.empty() || !path.is_absolute() || path == path.root_path() ||
+        !std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
+        return;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(path, error), endIt; !error && it != endIt; it.increment(error))
+        entries.push_back(it->path());
+    for (const std::filesystem::path& entry : entries) {
+        std::error_code removeError;
+        // remove_all takes a link itself away, not what it points to.
+        std::filesystem::remove_all(entry, removeError);
+        if (removeError)
+            std::fprintf(stderr, "Failed to delete file %s\n", entry.c_str());
+    }
+}
+
+} // namespace
+
+void TorvinPersistenceServiceImpl::wipeAllDataAndForceTerminate(const std::function<void()>& terminating,
+                                                                const std::function<void(int status)>& end)
+{
+    const TorvinPersistenceFolders paths = folders();
+    if (terminating)
+        terminating();
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mStores.clear();
+    }
+    std::fprintf(stderr, "!!! Wipe begin !!!\n");
+    std::fprintf(stderr, "Clearing DOC folder\n");
+    ClearFolder(paths.document);
+    std::fprintf(stderr, "Clearing TEMP folder\n");
+    ClearFolder(paths.temp);
+    std::fprintf(stderr, "Clearing CACHE folder\n");
+    ClearFolder(paths.cache);
+    std::fprintf(stderr, "!!! Wipe complete.  Force terminating the application !!!\n");
+    std::fflush(stderr);
+    if (end)
+        end(0);
+    else
+        std::exit(0);
 }
 
 void TorvinPersistenceServiceImpl::teardown()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <json/value.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -128,6 +129,13 @@ public:
     void cleanPersistenceReference(const std::string& identifier, int storage);
     void migratePersistence(const std::string& from, int storage, const std::string& to, int mergePolicy);
     void synchronize();
+    // Tells `terminating` (the core's end of the application) first, deletes every entry of the
+    // SDK's documents, temp and cache folders, writing each step to the system log, and ends the
+    // process through `end` with status 0 (`std::exit` when none is given). Only what is inside
+    // a folder goes: a link among the entries is removed, never followed, and a folder that is
+    // not absolute or is the file system's root is left alone.
+    void wipeAllDataAndForceTerminate(const std::function<void()>& terminating = {},
+                                      const std::function<void(int status)>& end = {});
     std::shared_ptr<TorvinEncryptor> encryptor() const { return mEncryptor; }
 
 private:

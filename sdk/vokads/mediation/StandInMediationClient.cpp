@@ -180,7 +180,7 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
     const Json& ad = *reply;
     auto delayed = standin::scriptedDelay(mPlatform, ad);
     if (ad.contains("error") && ad["error"].is_object()) {
-        MediationError error{static_cast<std::int64_t>(numberOf(ad["error"], "code", -1)),
+        MediationError error{static_cast<std::int64_t>(std::clamp(numberOf(ad["error"], "code", -1), -1e15, 1e15)),
                              textOf(ad["error"], "message", "load error"), textOf(ad, "waterfall")};
         std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
         delayed([weakSelf, listener, adUnit, error]() {
@@ -241,6 +241,7 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
         afterPicture(std::move(loaded));
         return;
     }
+    loaded.picturePath = creative;
     mPlatform->sendRequest(mServerBase + creative, "GET", {}, "", kRequestTimeoutMs,
                            [afterPicture, loaded](int pictureStatus, std::vector<std::uint8_t> picture,
                                                   vokcentralservices::HeaderMap) mutable {
@@ -281,7 +282,7 @@ void StandInMediationClient::show(const std::string& adUnit, const std::string& 
         return;
     const Json& outcome = loaded.outcome;
     if (textOf(outcome, "result") == "showFailed") {
-        target->onAdDisplayFailed(loaded.ad, {static_cast<std::int64_t>(numberOf(outcome, "errorCode", -23)),
+        target->onAdDisplayFailed(loaded.ad, {static_cast<std::int64_t>(std::clamp(numberOf(outcome, "errorCode", -23), -1e15, 1e15)),
                                               textOf(outcome, "errorMessage", "show failed"), ""});
         return;
     }
@@ -289,15 +290,35 @@ void StandInMediationClient::show(const std::string& adUnit, const std::string& 
     postShowStarted(loaded.ad.networkName);
     target->onAdDisplayed(loaded.ad);
     target->onRevenuePaid(loaded.ad);
-    if (outcome.contains("click") && outcome["click"].is_boolean() && outcome["click"].get<bool>())
-        target->onAdClicked(loaded.ad);
-    if (outcome.contains("reward") && outcome["reward"].is_object() &&
-        loaded.ad.format == MediatedFormat::kRewarded) {
-        const Json& reward = outcome["reward"];
-        const double amount = std::clamp(numberOf(reward, "amount"), -1e15, 1e15);
-        target->onUserRewarded(loaded.ad, static_cast<std::int64_t>(amount), textOf(reward, "label"));
+    const MediatedAd ad = loaded.ad;
+    auto played = [target, ad, outcome]() {
+        if (outcome.contains("click") && outcome["click"].is_boolean() && outcome["click"].get<bool>())
+            target->onAdClicked(ad);
+        if (outcome.contains("reward") && outcome["reward"].is_object() && ad.format == MediatedFormat::kRewarded) {
+            const Json& reward = outcome["reward"];
+            const double amount = std::clamp(numberOf(reward, "amount"), -1e15, 1e15);
+            target->onUserRewarded(ad, static_cast<std::int64_t>(amount), textOf(reward, "label"));
+        }
+        target->onAdHidden(ad);
+    };
+    const auto length = static_cast<std::int64_t>(std::clamp(numberOf(outcome, "lengthMs"), 0.0, double(kMaxDelayMs)));
+    Presenter presenter;
+    {
+        std::lock_guard lock(mMutex);
+        presenter = mPresenter;
     }
-    target->onAdHidden(loaded.ad);
+    if (!presenter || length <= 0 || loaded.picturePath.empty()) {
+        played();
+        return;
+    }
+    const char* join = loaded.picturePath.find('?') == std::string::npos ? "?" : "&";
+    presenter(mServerBase + loaded.picturePath + join + "format=png", length, std::move(played));
+}
+
+void StandInMediationClient::setPresenter(Presenter presenter)
+{
+    std::lock_guard lock(mMutex);
+    mPresenter = std::move(presenter);
 }
 
 void StandInMediationClient::showMediationDebugger()

@@ -42,6 +42,12 @@ public:
     // wrappers fail it: ironSource with -1 "[vokads][IS]<network> disabled", MAX with the
     // adapter's "not initialised" error.
     void setNetworkSwitches(std::function<NetworkSwitches()> source) override;
+    // Shows an ad's picture (its address on the ad server, a PNG) over the game for its length in
+    // milliseconds and then calls `done`, from any thread. An ad whose show outcome gives a
+    // "lengthMs" is shown through it, its reward and close following once it is done; without a
+    // presenter, or without a length, an ad plays at once.
+    using Presenter = std::function<void(const std::string& pictureUrl, std::int64_t lengthMs, std::function<void()> done)>;
+    void setPresenter(Presenter presenter);
 
     std::map<std::string, std::string> metaData() const;
     std::map<std::string, bool> privacyFlags() const;
@@ -59,6 +65,7 @@ private:
         MediatedAd ad;
         Json outcome;
         std::vector<std::uint8_t> picture;
+        std::string picturePath;  // on the ad server, empty when the ad has none of its pictures
         std::weak_ptr<IMediationListener> listener;
     };
     void onAdReply(const std::string& adUnit, const std::string& format, std::weak_ptr<IMediationListener> listener,
@@ -76,6 +83,7 @@ private:
     std::map<std::string, std::string> mExtraParameters;
     std::string mUserId;
     std::map<std::string, LoadedAd> mReady;
+    Presenter mPresenter;
     int mDebuggerRequests = 0;
     std::pair<std::string, std::string> mLastShow;
     std::function<NetworkSwitches()> mNetworkSwitches;

@@ -177,7 +177,7 @@ TEST(AppTables, EventsConfigurationAndAvailability)
     EXPECT_FALSE(view.IsEventsAvailable());
 }
 
-TEST(AppTables, EventsPagesOpenOverHttpsAndActionsComeOnlyFromTheEventsHost)
+TEST(AppTables, EventsPagesOpenOverHttpsOrLoopbackAndActionsComeOnlyFromTheEventsOrigin)
 {
     EventsRig rig;
     Tavo::EventsWebView view = rig.Make();
@@ -214,6 +214,22 @@ TEST(AppTables, EventsPagesOpenOverHttpsAndActionsComeOnlyFromTheEventsHost)
     rig.platform.openedPages.clear();
     EXPECT_FALSE(view.OpenEventsPage());
     EXPECT_TRUE(rig.platform.openedPages.empty());
+
+    // A local game server on the machine itself serves them over plain http: its own origin only.
+    rig.data.webPagesUrl = "http://127.0.0.1:8080/";
+    EXPECT_TRUE(view.OpenEventsPath("pages/events.html"));
+    ASSERT_EQ(rig.platform.openedPages.size(), 1u);
+    EXPECT_EQ(rig.platform.openedPages[0].rfind("http://127.0.0.1:8080/pages/events.html?client_version=", 0), 0u);
+    view.OnBrowserClosed();
+    const Case loopback[] = {{"http://127.0.0.1:8080/pages/events.html", true},
+                             {"http://127.0.0.1:9090/pages/events.html", false},
+                             {"https://127.0.0.1:8080/pages/events.html", false},
+                             {"http://localhost:8080/pages/events.html", false}};
+    for (const Case& c : loopback) {
+        rig.actions.clear();
+        view.OnActionTriggered("action://SyncWallet", c.page);
+        EXPECT_EQ(rig.actions.size(), c.trusted ? 1u : 0u) << c.page;
+    }
 }
 
 // A browser outside the program closes the page as it takes it: each way of opening a page

@@ -189,4 +189,39 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
     }
 }
 
+// A rewarded ad with a length shows its picture over the game, drawn by the browser engine from
+// the ad server's creative, until its length has passed; only then does it pay, and the popup
+// banks its coins, which the next start still shows. (The length, six seconds of real time from
+// the picture's showing, outlasts the few frames before the shot on a loaded machine.)
+TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::ofstream(mDir / "server" / "data" / "ads.json")
+        << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
+           R"( "show": {"result": "complete", "lengthMs": 6000, "reward": {"amount": 250, "label": "coins"}}}})";
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
+                               "wait MainMenu\nframes 240\ntap 50 135\n"               // the top bar's FREE
+                               "wait OfferWallPopup\nframes 30\ntap 200 630\n"          // WATCH
+                               "wait WebPage\nframes 20\nshot " + At("ad.png") + "\nwait OfferWallPopup\nframes 60\ntexts " + At("watched.txt") +
+                               "\ntap 440 630\n"  // BANK IT
+                               "wait MainMenu\nframes 120\ntexts " + At("banked.txt") + "\n";
+    const std::string failure = RunProgram(script, "--ask-consent");
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    // The creative of seed 0: its first checker cell at the top left, the next one dark.
+    TavoProgramTest::Screenshot ad;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("ad.png"), ad));
+    ASSERT_EQ(ad.width, 640);
+    EXPECT_TRUE(TavoProgramTest::NearColour(ad.At(4, 4), 0x142d50, 10)) << std::hex << ad.At(4, 4);
+    EXPECT_TRUE(TavoProgramTest::NearColour(ad.At(90, 4), 0x090909, 10)) << std::hex << ad.At(90, 4);
+    // After it the popup shows the reward and banks it.
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "250");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("banked.txt")), "Text_Coin"), "1,250");
+
+    // The next start keeps the banked coins.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\ntexts " + At("again.txt") + "\n"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_Coin"), "1,250");
+}
+
 }  // namespace

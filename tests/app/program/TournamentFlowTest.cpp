@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using TavoProgramTest::ShowsText;
+using TavoProgramTest::FirstText;
 
 class TournamentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:

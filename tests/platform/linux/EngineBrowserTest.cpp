@@ -93,6 +93,7 @@ protected:
 };
 
 constexpr std::array<int, 3> kPlayButton{0xe8, 0x59, 0x0c};
+constexpr std::array<int, 3> kCloseButton{0x49, 0x50, 0x57};
 constexpr std::array<int, 3> kClaimButton{0x2f, 0x9e, 0x44};
 constexpr std::array<int, 3> kMoreButton{0x5c, 0x4b, 0x8a};
 
@@ -119,6 +120,25 @@ TEST_F(EnginePagesTest, TheEventsPagesActionLinkReachesTheGameAndTheBackKeyClose
 
     EngineWebPage::front()->back();
     ASSERT_TRUE(WaitFor([&] { return closed == 1; }));
+    EXPECT_FALSE(browser.IsOpen());
+    EXPECT_EQ(EngineWebPage::front(), nullptr);
+}
+
+// The page's exit link closes the browser first: the delegate hears the close, then the link.
+TEST_F(EnginePagesTest, TheEventsPagesExitLinkClosesTheBrowserBeforeItReachesTheGame)
+{
+    EngineBrowser browser(kWidth, kHeight);
+    std::vector<std::string> heard;
+    EngineBrowser::Delegate delegate;
+    delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
+    delegate.closed = [&] { heard.emplace_back("closed"); };
+    ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/events.html", delegate));
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(Find(kCloseButton, x, y)) << "the events page is drawn";
+    Tap(x, y);
+    ASSERT_TRUE(WaitFor([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"closed", "action://exit"}));
     EXPECT_FALSE(browser.IsOpen());
     EXPECT_EQ(EngineWebPage::front(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -200,6 +201,44 @@ TEST_F(TorvinPersistenceTest, MergePoliciesAndMigration)
     EXPECT_EQ(target->getStringValue("targetOnly"), "mine");
     mService->migratePersistence("source", kTorvinStorageCache, "fresh", 0);
     EXPECT_EQ(Reopened()->getPersistence("fresh", kTorvinStorageCache)->getStringValue("shared"), "s");
+}
+
+// The wipe tells the core first, empties the documents, temp and cache folders (a link inside
+// goes, what it points to stays), and ends the process with status 0.
+TEST_F(TorvinPersistenceTest, TheWipeEmptiesTheSdksFoldersAndEndsTheProcess)
+{
+    namespace fs = std::filesystem;
+    std::shared_ptr<TorvinPersistenceImpl> store = mService->getAppPersistence(kTorvinStorageDocument);
+    ASSERT_TRUE(store);
+    store->setValue(Json::Value("kept"), "key");
+    mService->synchronize();
+    ASSERT_TRUE(fs::exists(StoreFile("[APPLICATION]")));
+    const std::vector<std::string> folders = {mEnvironment->getDocumentPath(), mEnvironment->getTempPath(),
+                                              mEnvironment->getCachePath()};
+    for (const std::string& folder : folders) {
+        fs::create_directories(fs::path(folder) / "nested");
+        std::ofstream(fs::path(folder) / "nested" / "file.txt") << "data";
+    }
+    const fs::path outside = fs::path(mScratch.Path()) / "outside.txt";
+    std::ofstream(outside) << "not the SDK's";
+    fs::create_symlink(outside, fs::path(mEnvironment->getDocumentPath()) / "link");
+
+    bool toldFirst = false;
+    int status = -1;
+    mService->wipeAllDataAndForceTerminate(
+        [&] { toldFirst = fs::exists(StoreFile("[APPLICATION]")); }, [&](int code) { status = code; });
+    EXPECT_TRUE(toldFirst);
+    EXPECT_EQ(status, 0);
+    // (A folder inside another, as the temp folder may be in the cache folder, goes with it.)
+    for (const std::string& folder : folders) {
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "nested")) << folder;
+        EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << folder;
+    }
+    EXPECT_TRUE(fs::is_directory(mEnvironment->getDocumentPath()));
+    EXPECT_TRUE(fs::exists(outside)) << "a link is not followed";
+    std::shared_ptr<TorvinPersistenceImpl> after = Reopened()->getAppPersistence(kTorvinStorageDocument);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->hasKey("key")) << "nothing of the store is left";
 }
 
 TEST_F(TorvinPersistenceTest, KeychainItemsWriteReadCleanAndExist)

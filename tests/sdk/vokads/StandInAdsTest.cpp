@@ -353,6 +353,56 @@ TEST_F(StandInAdsTest, ScriptedOutcomesWithoutTheBus)
     EXPECT_EQ(listener->waitFor("loadFinished", "store").message, "No handler");
 }
 
+// An ad with a length goes to the presenter with its picture's address; it is clicked and closes
+// only once the presenter is done. One without a length plays at once.
+TEST_F(StandInAdsTest, AnAdWithALengthIsPresentedAndEndsOnlyWhenThePresenterIsDone)
+{
+    std::mutex m;
+    std::vector<std::pair<std::string, std::int64_t>> presented;
+    std::function<void()> finish;
+    client->setPresenter([&](const std::string& url, std::int64_t lengthMs, std::function<void()> done) {
+        std::lock_guard lock(m);
+        presented.emplace_back(url, lengthMs);
+        finish = std::move(done);
+    });
+    setAdsEnvironment({client, nullptr, platform, false});
+    ads = createAdvertising(kConfig, {}, listener, {});
+    ads->setUserIdentifier("player-2", {});
+    ads->setCustomProperties(consentFlags(true));
+    script(R"([{"show": {"result": "complete", "click": true, "lengthMs": 1500}}, {"show": {"result": "complete"}}])");
+
+    ads->load("interstitial", "menu", {});
+    ASSERT_FALSE(listener->waitFor("loadFinished", "menu").error);
+    ads->show("interstitial", "menu", {});
+    listener->waitFor("showStarted", "menu");
+    {
+        std::lock_guard lock(m);
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented[0].first.rfind(server->Server().GetRootUrl() + "vtr/mobile/vokads/v1/creative?", 0), 0u)
+            << presented[0].first;
+        EXPECT_NE(presented[0].first.find("&format=png"), std::string::npos) << presented[0].first;
+        EXPECT_EQ(presented[0].second, 1500);
+    }
+    EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"loadFinished", "showStarted"})) << "still showing";
+    std::function<void()> done;
+    {
+        std::lock_guard lock(m);
+        done = std::move(finish);
+    }
+    ASSERT_TRUE(done);
+    done();
+    listener->waitFor("showFinished", "menu");
+    EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"loadFinished", "showStarted", "clicked", "showFinished"}));
+
+    listener->clear();
+    ads->load("interstitial", "menu", {});
+    listener->waitFor("loadFinished", "menu");
+    ads->show("interstitial", "menu", {});
+    listener->waitFor("showFinished", "menu");
+    std::lock_guard lock(m);
+    EXPECT_EQ(presented.size(), 1u) << "no length: played at once";
+}
+
 TEST_F(StandInAdsTest, AnAdOfASwitchedOffNetworkFailsToLoadAndTheOthersStillLoad)
 {
     std::string config = kConfig;

@@ -5,7 +5,7 @@
 //   "fill" (default true), "error" {"code", "message"}, "delayMs", "network", "revenue",
 //   "precision", "creativeId", "waterfall", "picture" {"width", "height", "seed"},
 //   "show" {"result": "complete" or "showFailed", "click", "reward" {"amount", "label"},
-//           "errorCode", "errorMessage"}.
+//           "errorCode", "errorMessage", "lengthMs" (how long the ad's picture shows)}.
 // A request may give the picture's size ("width", "height": a native ad's channel); a rewarded
 // ad's request names in its body the player the client was given ("userId"), which the ads SDK
 // gives only with the player's consent.

@@ -12,4 +12,8 @@ namespace Tavo {
 // one of its sub-domains; an address with user information, blanks or control bytes fails.
 bool IsAllowedLink(const std::string& url, const std::vector<std::string>& allowedHosts);
 
+// A page the game may trust: an allowed link, or a plain http page of the machine itself whose
+// host is itself on the list (a local game server's pages, which travel on no network).
+bool IsAllowedPage(const std::string& url, const std::vector<std::string>& allowedHosts);
+
 }  // namespace Tavo

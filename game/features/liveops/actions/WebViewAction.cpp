@@ -60,7 +60,7 @@ void WebViewAction::parseAndProcessAction(const std::string& url, const std::str
     const std::string value = hasValue ? query.substr(equals + 1) : std::string();
     if (mServices.allowedPageHosts.empty())
         ReportUnwired("WebViewActionServices::allowedPageHosts");
-    const bool trusted = IsAllowedLink(pageUrl, mServices.allowedPageHosts);
+    const bool trusted = IsAllowedPage(pageUrl, mServices.allowedPageHosts);
     auto has = [&action](const char* keyword) { return action.find(keyword) != std::string::npos; };
 
     if (has("exit"))

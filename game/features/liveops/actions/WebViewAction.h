@@ -4,9 +4,9 @@
 // handled by a WebViewAction made for that one address. Keywords are tested as substrings of the
 // lower-cased action part, in a fixed order, and every one that occurs runs.
 //
-// Pages are outside input: only a page served over https from an allowed host may run the
-// keywords that change the game (harvest, syncwall, fbconnect, saveusername, opentournament);
-// any page may close the browser ("exit") or report its own failure ("showerror"). A return
+// Pages are outside input: only a page served over https from an allowed host (or over plain
+// http from an allowed host that is the machine itself) may run the keywords that change the
+// game (harvest, syncwall, fbconnect, saveusername, opentournament); any page may close the browser ("exit") or report its own failure ("showerror"). A return
 // path must be a plain relative path, and a player name must pass the server's name rules.
 
 #include <functional>

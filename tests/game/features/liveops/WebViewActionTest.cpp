@@ -71,6 +71,28 @@ TEST_F(WebViewActionTest, KeywordsRunInTheirOrderOnTheLowerCasedActionPart)
     EXPECT_EQ(Run("action://opentournament"), (Log{"page:0", "state:6", "locked"}));
 }
 
+// A local game server's pages come over plain http from the machine itself: trusted only when
+// that very host is on the list; plain http from anywhere else never is.
+TEST_F(WebViewActionTest, PlainHttpPagesAreTrustedOnlyFromAnAllowedLoopbackHost)
+{
+    services.allowedPageHosts = {"127.0.0.1", "events.example.org"};
+    const struct {
+        const char* page;
+        bool trusted;
+    } cases[] = {
+        {"http://127.0.0.1:8080/pages/events.html", true},
+        {"http://127.1/pages/events.html", true},
+        {"https://events.example.org/events/home", true},
+        {"http://events.example.org/events/home", false},
+        {"http://127.0.0.2/pages/events.html", false},
+        {"http://localhost/pages/events.html", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"ftp://127.0.0.1/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Run("action://syncwall?q=true", c.page), c.trusted ? Log{"sync:true"} : Log{}) << c.page;
+}
+
 TEST_F(WebViewActionTest, UntrustedPagesAndUnsafeValuesChangeNothing)
 {
     for (const char* page : {"http://events.example.org/", "https://evil.example.com/", ""}) {
