@@ -617,7 +617,8 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const int backdropWidth = 64, backdropHeight = 96;
     // A row below holds the store's product pictures.
     const int storePicture = 96;
-    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture);
+    // The results card's rare-gem and finisher pictures in a row at the bottom.
+    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture + medal);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -706,6 +707,24 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     menuFrames.push_back({kCharacterMeterBackFrame, {meterX, storeY, 200, 30}});
     GemArt::DrawShape(menuArt, meterX, storeY + 40, 160, 12, everywhere, solid(kCharacterMeterFillColour));
     menuFrames.push_back({kCharacterMeterFillFrame, {meterX, storeY + 40, 160, 12}});
+    const int cardY = storeY + storePicture;
+    const std::vector<std::pair<std::string, uint32_t>>& gems = RareGemIconColours();
+    for (std::size_t g = 0; g < gems.size(); ++g) {
+        const int x = static_cast<int>(g) * medal;
+        GemArt::DrawShape(menuArt, x, cardY, medal, medal, GemArt::Circle(0.95f), solid(0xFF000000u | gems[g].second));
+        // The rare gem itself: a white gem in the disc's middle.
+        const Canvas gem = GemArt::MakeGem(medal / 2, 7, 0);
+        for (int y = 0; y < gem.height; ++y)
+            for (int gx = 0; gx < gem.width; ++gx)
+                menuArt.Blend(x + medal / 4 + gx, cardY + medal / 4 + y, gem.At(gx, y), 1.0f);
+        menuFrames.push_back({RareGemIconFrame(gems[g].first), {x, cardY, medal, medal}});
+    }
+    // The finisher's figure: an orange body with a darker head.
+    const int finisherX = static_cast<int>(gems.size()) * medal;
+    GemArt::DrawShape(menuArt, finisherX, cardY, medal, medal, GemArt::Rectangle(-0.55f, -0.2f, 0.55f, 0.95f),
+                      solid(0xFF000000u | kFinisherIconColour));
+    GemArt::DrawShape(menuArt, finisherX, cardY, medal, medal, GemArt::Circle(0.38f, 0.0f, -0.55f), solid(0xFFC8402Eu));
+    menuFrames.push_back({std::string("Common/") + kDefaultFinisherId + ".png", {finisherX, cardY, medal, medal}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);
@@ -891,6 +910,19 @@ const std::vector<std::string>& BoostIconLooks()
 std::string BoostIconFrame(const std::string& boost, const std::string& look)
 {
     return "Scene_Game/boost_" + boost + "_" + look + ".png";
+}
+
+std::string RareGemIconFrame(const std::string& gem)
+{
+    return "Common/RG_" + gem + ".png";
+}
+
+const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()
+{
+    static const std::vector<std::pair<std::string, uint32_t>> gems = {
+        {"zuvevadod", 0x30A050}, {"vozevor", kVozeVorHeadColour}, {"dazuzuzAzuri", kDazuzuzAzuriFireColour},
+        {"rodudezIziru", kRodudezIziruHorseColour}, {"zirorOvor", kZirorOvorBeltColour}};
+    return gems;
 }
 
 namespace {

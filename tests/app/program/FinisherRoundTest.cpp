@@ -53,12 +53,15 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     // time after Use (the extra time, then the character's entry). Three pictures in that span.
     std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse + "frames 300\n";
     for (int i = 0; i < 3; ++i) script += "shot " + At("act" + std::to_string(i) + ".png") + "\nframes 40\n";
+    script += "wait GameEnd\nframes 300\nshot " + At("results.png") + "\n";
     const std::string failure = RunProgram(script);
     ASSERT_EQ(failure, "");
 
     const std::string log = Log();
     EXPECT_NE(log.find("finisher configuration 0: 1 finishers"), std::string::npos) << "fetched from the server";
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);
+    // The panel's layout is built by its own reader, not as a plain layout.
+    EXPECT_EQ(log.find("no reader registered for custom class 'FinisherPopupWidget'"), std::string::npos);
 
     // The board lies at (45, 215), 549 wide: the figure's body at the scale 549 / 640.
     int withCharacter = 0;
@@ -70,6 +73,15 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
             ++withCharacter;
     }
     EXPECT_GE(withCharacter, 1) << "the character shows in one of the pictures";
+
+    // The results card draws the finisher the round played in its own picture (80 pixels square,
+    // centred at (80, 160) of the window): the character's orange figure.
+    TavoProgramTest::Screenshot results;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("results.png"), results));
+    int figure = 0;
+    for (int y = 122; y < 198; ++y)
+        for (int x = 42; x < 118; ++x) figure += TavoProgramTest::NearColour(results.At(x, y), 0xE0662E, 12);
+    EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
 }
 
 TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)

@@ -1,7 +1,7 @@
 // The results screen after a seeded round played with a rare gem and the three boosts a new
 // player's loadout starts with, as the program shows it: under Xvfb against the local game server.
-// The result card shows the round's boosts, in their own pictures, at the levels it played them,
-// and the statistics page the round's own figures.
+// The result card shows the round's rare gem and boosts, in their own pictures, the boosts at the
+// levels it played them, and the statistics page the round's own figures.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,12 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
             }
         EXPECT_GT(light, 200) << "the boost picture at x " << centre;
     }
+    // The rare gem's own picture beside them (centred at (120, 290)): the gem on the disc of the
+    // Ziror Ovor's belt colour.
+    int gold = 0;
+    for (int y = 262; y < 318; ++y)
+        for (int x = 92; x < 148; ++x) gold += TavoProgramTest::NearColour(picture.At(x, y), 0xD09020, 12);
+    EXPECT_GT(gold, 800) << "the rare gem's picture";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number01_1"), "2");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number02_1"), "0.033") << "two in the round's 60 s";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");
