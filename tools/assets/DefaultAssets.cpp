@@ -1333,11 +1333,23 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     }
     scenes << "\"hint\": {\"bottom\": " << image("game_assets.hint.bottom") << "}, ";
     scenes << "\"tip1_arrow\": " << image("IMAGE_TIP_ARROW") << ", ";
-    scenes << "\"game_text\": {";
+    // The board's announcements at the top of the UI data, where their ".game_text" paths lead.
+    std::ostringstream gameText;
+    gameText << "{";
     for (std::size_t i = 0; i < std::size(kDefaultAssetsAnnouncements); ++i)
-        scenes << (i ? ", " : "") << "\"" << kDefaultAssetsAnnouncements[i].name
-               << "\": " << image(kDefaultAssetsAnnouncements[i].id);
-    scenes << "}, ";
+        gameText << (i ? ", " : "") << "\"" << kDefaultAssetsAnnouncements[i].name
+                 << "\": " << image(kDefaultAssetsAnnouncements[i].id);
+    // The finisher's extra time, announced in text: its caption above the board's centre and the
+    // time it adds below (the board writes the time into the second).
+    auto announcement = [](int y, const std::string& words, int r, int g, int b) {
+        return "{\"TYPE\": \"Text\", \"BOUNDS\": {\"x\": 0, \"y\": " + std::to_string(y) +
+               ", \"w\": 400, \"h\": 60}, \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"" + words +
+               "\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 400, \"h\": 60}, \"TINT\": {\"r\": " +
+               std::to_string(r) + ", \"g\": " + std::to_string(g) + ", \"b\": " + std::to_string(b) +
+               ", \"a\": 255}, \"SCALE\": 3.0}}";
+    };
+    gameText << ", \"extra_time_txt\": " << announcement(-60, kExtraTimeCaptionText, 255, 230, 60)
+             << ", \"extra_time\": " << announcement(50, "", 255, 255, 255) << "}";
 
     scenes << "\"fx\": {\"stargem\": " << particles("PIEFFECT_STARGEM")
            << ", \"multiplier\": " << particles("PIEFFECT_MULTIPLIER")
@@ -1346,6 +1358,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"lightning\": {\"tex\": " << image("IMAGE_LIGHTNING_TEX") << ", \"main\": "
            << image("IMAGE_LIGHTNING_MAIN") << ", \"center\": " << image("IMAGE_LIGHTNING_CENTER")
            << ", \"blur\": " << image("IMAGE_LIGHTNING_BLUR") << "}}, ";
+    scenes << "\"game_text\": " << gameText.str() << ", ";
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
     scenes << "\"stats\": " << MakeStatsScene() << ", ";

@@ -123,6 +123,8 @@ std::string RareGemIconFrame(const std::string& gem);
 // The built-in rare gems with a picture on the results card, and each one's disc colour (0xRRGGBB).
 const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours();
 constexpr uint32_t kFinisherIconColour = 0xE0662E;
+// The board's text announcement of a finisher's extra time: its caption (yellow, over the time).
+constexpr const char* kExtraTimeCaptionText = "EXTRA TIME";
 
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";
