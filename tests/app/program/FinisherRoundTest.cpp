@@ -74,15 +74,10 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     // "00:05"): yellow on the band above the centre (y 380 to 470) while it shows, against the
     // board's own yellow gems once it has gone (the board holds still until the finisher acts).
     auto yellow = [this](int shot) {
-        TavoProgramTest::Screenshot picture;
-        if (!TavoProgramTest::ReadScreenshot(At("extra" + std::to_string(shot) + ".png"), picture)) return -1;
-        int count = 0;
-        for (int y = 380; y < 470; ++y)
-            for (int x = 45; x < 45 + 549; ++x) {
-                const uint32_t c = picture.At(x, y);
-                count += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 170 && (c & 0xFF) < 120;
-            }
-        return count;
+        return TavoProgramTest::CountPixels(At("extra" + std::to_string(shot) + ".png"), 45, 380, 45 + 549, 470,
+                                            [](uint32_t c) {
+                                                return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 170 && (c & 0xFF) < 120;
+                                            });
     };
     int announced = 0;
     for (int i = 0; i < 4; ++i) announced = std::max(announced, yellow(i));
@@ -105,9 +100,9 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     // centred at (80, 160) of the window): the character's orange figure.
     TavoProgramTest::Screenshot results;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("results.png"), results));
-    int figure = 0;
-    for (int y = 122; y < 198; ++y)
-        for (int x = 42; x < 118; ++x) figure += TavoProgramTest::NearColour(results.At(x, y), 0xE0662E, 12);
+    const int figure = TavoProgramTest::CountPixels(results, 42, 122, 118, 198, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, 0xE0662E, 12);
+    });
     EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
 }
 
