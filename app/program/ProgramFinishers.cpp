@@ -161,6 +161,7 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
     // The resources may have opened after the last configuration arrived.
     RefreshContentRecords();
     mBoostsUsed = false;
+    mRoundFinisher.clear();
     FinisherAnimStage stage;
     stage.boardX = static_cast<float>(board.mX);
     stage.boardY = static_cast<float>(board.mY);
@@ -204,6 +205,7 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     services.setFinisherSelected = [this, id = descriptor->id, credited](bool taken, const std::string&) {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offered: " + id + (taken ? ", taken" : ", passed on"));
         if (taken && credited && mCredits[id] > 0) --mCredits[id];
+        if (taken) mRoundFinisher = id;
     };
     // The tracker's choice for the offer's channel: a decline after another offer of the round was
     // taken leaves the round's record as it is.

@@ -60,6 +60,9 @@ public:
     void SetDecisionSources(Finisher::DecisionSources sources);
     // Whether the round's boosts were used (a decision value); set by the round's screen.
     void SetBoostsUsed(bool used) { mBoostsUsed = used; }
+    // The finisher the player took in the round on the board ("" for none): its id, which names
+    // its picture on the results card.
+    const std::string& GetRoundFinisher() const { return mRoundFinisher; }
 
     FinisherTracker& GetTracker();
     // The gem character of the rounds: the rare gem the round plays links it.
@@ -89,6 +92,7 @@ private:
     FinisherContentRecords* mContentRecords = nullptr;
     Finisher::DecisionSources mSources;
     bool mBoostsUsed = false;
+    std::string mRoundFinisher;
     std::unique_ptr<IFinisherStore> mStore;
     std::unique_ptr<FinisherPopupWidget> mPopup;
     // The round's board while its screen is up (not owned): the offer darkens and releases it.

@@ -319,6 +319,8 @@ void ProgramMenus::Install()
     };
     // The round's boost icons are the default resources' sheet, loaded when the round opened.
     g.boostIconFrame = [](const std::string& boost) { return DefaultAssets::BoostIconFrame(boost, "active"); };
+    // The rare gem's picture is the menu pictures' sheet's, by the gem's name.
+    g.rareGemIconFrame = [](const std::string& gem) { return DefaultAssets::RareGemIconFrame(gem); };
     g.boostLevel = [this](const std::string& boost) {
         const ProgramRoundReports* reports = mScreens.GetRoundReports();
         for (int slot = 0; reports && slot < 3; ++slot)

@@ -11,6 +11,7 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/MetricsManager.h"
 #include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramFinishers.h"
 
 namespace Tavo {
 
@@ -46,6 +47,7 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
     context.completed = completed;
     context.dailyChallenge = IsDailyChallengeActive();
     context.rareGem = rareGem;
+    context.finisherName = ProgramFinishers::Get().GetRoundFinisher();
     context.tournamentId = IsInTournamentMode() ? GetCurrentTournamentId() : std::string();
     GameBoardStats source(board, context);
     GameStatsCompiler(source, &mPlayer).CompileGameStats(mStats);

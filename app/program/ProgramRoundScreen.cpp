@@ -13,6 +13,7 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
@@ -41,6 +42,7 @@
 #include "game/features/liveops/targeting/ThrottleProvider.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
+#include "game/ingame/view/BoardArt.h"
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "app/program/ProgramBoosts.h"
@@ -395,6 +397,8 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         mHudHost = std::make_shared<ProgramHudHost>(&screen);
         CocosSceneManager::GetInstance()->GoToScene("GameUI", false, std::make_shared<InGameHudViewData>(mHudHost));
     };
+    if (!mBoardArt) mBoardArt = std::make_unique<ResourceImageSource>(app.GetSceneBuilder());
+    setup.images = mBoardArt.get();
     mScreen = std::make_unique<GameScreen>(setup, replay);
     // The rules the round plays under: a contest's rule set or the game's own.
     if (const KruspCore::Config* config = mEngine->GetConfig()) {

@@ -20,6 +20,7 @@ namespace Tavo {
 
 class GameBoard;
 class GameScreen;
+class ResourceImageSource;
 class ProgramBoosts;
 class ProgramHudHost;
 class ShellScreens;
@@ -152,6 +153,9 @@ private:
     KruspCore::KruspLogic* mEngine;
     std::unique_ptr<ProgramBoosts> mBoosts;
     WidgetManager mWidgets;
+    // The board's pictures and its announcements' texts, looked up among the resources and the
+    // UI library (declared before the screen, which reads them while it lives).
+    std::unique_ptr<ResourceImageSource> mBoardArt;
     std::unique_ptr<GameScreen> mScreen;
     std::shared_ptr<ProgramHudHost> mHudHost;
     bool mTouchDown = false;  // a touch began on the round (not under a pause)

@@ -617,7 +617,8 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const int backdropWidth = 64, backdropHeight = 96;
     // A row below holds the store's product pictures.
     const int storePicture = 96;
-    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture);
+    // The results card's rare-gem and finisher pictures in a row at the bottom.
+    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture + medal);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -706,6 +707,24 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     menuFrames.push_back({kCharacterMeterBackFrame, {meterX, storeY, 200, 30}});
     GemArt::DrawShape(menuArt, meterX, storeY + 40, 160, 12, everywhere, solid(kCharacterMeterFillColour));
     menuFrames.push_back({kCharacterMeterFillFrame, {meterX, storeY + 40, 160, 12}});
+    const int cardY = storeY + storePicture;
+    const std::vector<std::pair<std::string, uint32_t>>& gems = RareGemIconColours();
+    for (std::size_t g = 0; g < gems.size(); ++g) {
+        const int x = static_cast<int>(g) * medal;
+        GemArt::DrawShape(menuArt, x, cardY, medal, medal, GemArt::Circle(0.95f), solid(0xFF000000u | gems[g].second));
+        // The rare gem itself: a white gem in the disc's middle.
+        const Canvas gem = GemArt::MakeGem(medal / 2, 7, 0);
+        for (int y = 0; y < gem.height; ++y)
+            for (int gx = 0; gx < gem.width; ++gx)
+                menuArt.Blend(x + medal / 4 + gx, cardY + medal / 4 + y, gem.At(gx, y), 1.0f);
+        menuFrames.push_back({RareGemIconFrame(gems[g].first), {x, cardY, medal, medal}});
+    }
+    // The finisher's figure: an orange body with a darker head.
+    const int finisherX = static_cast<int>(gems.size()) * medal;
+    GemArt::DrawShape(menuArt, finisherX, cardY, medal, medal, GemArt::Rectangle(-0.55f, -0.2f, 0.55f, 0.95f),
+                      solid(0xFF000000u | kFinisherIconColour));
+    GemArt::DrawShape(menuArt, finisherX, cardY, medal, medal, GemArt::Circle(0.38f, 0.0f, -0.55f), solid(0xFFC8402Eu));
+    menuFrames.push_back({std::string("Common/") + kDefaultFinisherId + ".png", {finisherX, cardY, medal, medal}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);
@@ -891,6 +910,19 @@ const std::vector<std::string>& BoostIconLooks()
 std::string BoostIconFrame(const std::string& boost, const std::string& look)
 {
     return "Scene_Game/boost_" + boost + "_" + look + ".png";
+}
+
+std::string RareGemIconFrame(const std::string& gem)
+{
+    return "Common/RG_" + gem + ".png";
+}
+
+const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()
+{
+    static const std::vector<std::pair<std::string, uint32_t>> gems = {
+        {"zuvevadod", 0x30A050}, {"vozevor", kVozeVorHeadColour}, {"dazuzuzAzuri", kDazuzuzAzuriFireColour},
+        {"rodudezIziru", kRodudezIziruHorseColour}, {"zirorOvor", kZirorOvorBeltColour}};
+    return gems;
 }
 
 namespace {
@@ -1301,11 +1333,23 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     }
     scenes << "\"hint\": {\"bottom\": " << image("game_assets.hint.bottom") << "}, ";
     scenes << "\"tip1_arrow\": " << image("IMAGE_TIP_ARROW") << ", ";
-    scenes << "\"game_text\": {";
+    // The board's announcements at the top of the UI data, where their ".game_text" paths lead.
+    std::ostringstream gameText;
+    gameText << "{";
     for (std::size_t i = 0; i < std::size(kDefaultAssetsAnnouncements); ++i)
-        scenes << (i ? ", " : "") << "\"" << kDefaultAssetsAnnouncements[i].name
-               << "\": " << image(kDefaultAssetsAnnouncements[i].id);
-    scenes << "}, ";
+        gameText << (i ? ", " : "") << "\"" << kDefaultAssetsAnnouncements[i].name
+                 << "\": " << image(kDefaultAssetsAnnouncements[i].id);
+    // The finisher's extra time, announced in text: its caption above the board's centre and the
+    // time it adds below (the board writes the time into the second).
+    auto announcement = [](int y, const std::string& words, int r, int g, int b) {
+        return "{\"TYPE\": \"Text\", \"BOUNDS\": {\"x\": 0, \"y\": " + std::to_string(y) +
+               ", \"w\": 400, \"h\": 60}, \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"" + words +
+               "\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 400, \"h\": 60}, \"TINT\": {\"r\": " +
+               std::to_string(r) + ", \"g\": " + std::to_string(g) + ", \"b\": " + std::to_string(b) +
+               ", \"a\": 255}, \"SCALE\": 3.0}}";
+    };
+    gameText << ", \"extra_time_txt\": " << announcement(-60, kExtraTimeCaptionText, 255, 230, 60)
+             << ", \"extra_time\": " << announcement(50, "", 255, 255, 255) << "}";
 
     scenes << "\"fx\": {\"stargem\": " << particles("PIEFFECT_STARGEM")
            << ", \"multiplier\": " << particles("PIEFFECT_MULTIPLIER")
@@ -1314,6 +1358,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"lightning\": {\"tex\": " << image("IMAGE_LIGHTNING_TEX") << ", \"main\": "
            << image("IMAGE_LIGHTNING_MAIN") << ", \"center\": " << image("IMAGE_LIGHTNING_CENTER")
            << ", \"blur\": " << image("IMAGE_LIGHTNING_BLUR") << "}}, ";
+    scenes << "\"game_text\": " << gameText.str() << ", ";
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
     scenes << "\"stats\": " << MakeStatsScene() << ", ";

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/assets/DefaultBoostConfig.h"
@@ -115,6 +116,15 @@ constexpr const char* kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill
 constexpr uint32_t kCharacterMeterFillColour = 0xFF40E0F0u;
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
+// The results card's pictures in the menu pictures, one row of medal-sized squares: each built-in
+// rare gem's ("Common/RG_<gem>.png", its gem on a disc of its own colour) and the default
+// finisher's ("Common/<finisher id>.png", the character's orange figure, as the card names it).
+std::string RareGemIconFrame(const std::string& gem);
+// The built-in rare gems with a picture on the results card, and each one's disc colour (0xRRGGBB).
+const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours();
+constexpr uint32_t kFinisherIconColour = 0xE0662E;
+// The board's text announcement of a finisher's extra time: its caption (yellow, over the time).
+constexpr const char* kExtraTimeCaptionText = "EXTRA TIME";
 
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";

@@ -22,6 +22,8 @@ constexpr const char* kConfiguredRareGemCharacter = "character-duzoria";
 // The asset ids of the local server's default finisher and of that character: their animation
 // content is shipped beside the gem's.
 constexpr const char* kDefaultFinisherAsset = "finisher_default";
+// The local server's default finisher's id, which names its picture on the results card.
+constexpr const char* kDefaultFinisherId = "finisher-default";
 constexpr const char* kConfiguredRareGemCharacterAsset = "character_duzoria";
 
 }  // namespace Tavo::DefaultAssets

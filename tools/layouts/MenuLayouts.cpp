@@ -313,7 +313,8 @@ Layout GameEnd()
     small.Add(std::move(objective));
     small.Add(Sized("Node", "Particle_HighScore", 260, 225, 10, 10));
     LayoutNode rareGem = Area("Panel_RG", 260, 150, 480, 70);
-    rareGem.Add(Image("RG", 40, 35, 60, 60, kMenuPink));
+    // White, as the boosts': the gem's picture shows in its own colours.
+    rareGem.Add(Image("RG", 40, 35, 60, 60, Numbers{255, 255, 255}));
     for (int i = 1; i <= 3; ++i) {
         // White: the boost picture it loads shows in its own colours.
         LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255});
@@ -361,11 +362,14 @@ Layout GameEnd()
     big.Add(ButtonNode("Btn_fshare", "Text_fshare", "SHARE", 90, 150, 120, 50, kMenuGrey));
     big.Add(ButtonNode("Btn_TournamentLB", "Text_TournamentLB", "TOURNAMENT", 280, 150, 160, 50, kMenuGrey, 20));
     big.Add(Label("Text_Timer", "", 280, 420, 18));
-    big.Add(Panel("Layer_TournamentCost", 400, 400, 120, 30, kMenuGold));
+    // The tournaments' entry-cost layer where PLAY AGAIN stands (hidden after a tournament round).
+    LayoutNode tourCost = Make("ProjectNode", "Layer_TournamentCost");
+    tourCost.Set("file", std::string("Tournament_Common/Layer_TournamentCost.csb")).Set("position", Numbers{150, 70});
+    big.Add(std::move(tourCost));
     layout.root.Add(std::move(big));
     layout.root.Add(Sized("ImageView", "Star_Medal", 560, 800, 80, 80));
     layout.root.Add(Label("Text_StarMedal", "", 560, 800, 22));
-    layout.root.Add(Image("Finisher", 80, 800, 80, 80, kMenuPink));
+    layout.root.Add(Image("Finisher", 80, 800, 80, 80, Numbers{255, 255, 255}));
     for (int i = 1; i <= 3; ++i) {
         layout.root.Add(Image("Image_LevelBacker_" + std::to_string(i), 0, 0, 1, 1, kMenuGrey).Set("visible", false));
         layout.root.Add(Image("Image_Page" + std::to_string(i) + "Dot", 290 + 30 * (i - 2), 40, 14, 14, Numbers{255, 255, 255}));

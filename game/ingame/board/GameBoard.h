@@ -82,6 +82,7 @@ class RareGemDescriptor;
 class ILightningBoard;
 class LightningStorm;
 struct BoardArt;
+struct BoardText;
 
 // How the round is set up by the screen that makes the board.
 struct BoardRoundSetup {
@@ -219,6 +220,9 @@ public:
     void DrawHintAndSelection(Graphics* g, const KruspCore::Gem* selected);
     // An image announcement of a text effect, over the board's centre (nothing for other modes).
     void DrawAnnouncement(Graphics* g, const TextEffect& effect);
+    // A text announcement of a text effect in the look of its UI-library element, over the
+    // board's centre moved by the element's place.
+    void DrawTextAnnouncement(Graphics* g, const TextEffect& effect, const BoardText& look);
     // Pictures of the drawn board (not owned); without them only the flash and the overlay show.
     void SetArt(const BoardArt* art) { mArt = art; }
     // The clock (milliseconds) the hypercube strip animates on; the steady clock by default.

@@ -29,6 +29,7 @@
 #include "game/ingame/board/SoundHandler.h"
 #include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
+#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 
@@ -501,9 +502,13 @@ void GameBoard::ShowGoText() {
 
 void GameBoard::ShowExtraTime(int32_t minutes, int32_t seconds) {
     Post("play_voice_bonusseconds");
+    // Without either of its two texts in the UI library the announcement is left out.
+    const BoardText* caption = mArt != nullptr ? mArt->TextAnnouncement(BoardArt::kExtraTimeCaption) : nullptr;
+    const BoardText* value = mArt != nullptr ? mArt->TextAnnouncement(BoardArt::kExtraTimeValue) : nullptr;
+    if (caption == nullptr || value == nullptr) return;
     char text[32];
     std::snprintf(text, sizeof text, "%s%d:%s%d", minutes < 10 ? "0" : "", minutes, seconds < 10 ? "0" : "", seconds);
-    mTextEffect.ShowText(".game_text.extra_time_txt", 0, 80);
+    mTextEffect.ShowText(caption->text, 0, 80);
     mTextEffect2.ShowText(text, 0, 80);
 }
 

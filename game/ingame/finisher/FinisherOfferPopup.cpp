@@ -14,6 +14,7 @@
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
+#include "game/screens/framework/CocosScreenClass.h"
 
 namespace Tavo {
 
@@ -102,6 +103,16 @@ void Show(cocos2d::Node* node, bool visible)
 }
 
 } // namespace
+
+FinisherPopupLayout* FinisherPopupLayout::create()
+{
+    return CreateScreenNode<FinisherPopupLayout>();
+}
+
+void FinisherPopupLayout::RegisterReader()
+{
+    RegisterScreenReader<FinisherPopupLayout>("FinisherPopupWidget");
+}
 
 bool FinisherPopupWidget::LoadLayout(const std::string& file)
 {

@@ -23,6 +23,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/Widget.h"
+#include "engine/ui/Layout.h"
 #include "game/ingame/finisher/FinisherAnimClip.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherPurchaseManager.h"
@@ -111,6 +112,14 @@ struct FinisherPopupNodes {
     cocos2d::ui::Text* dollarPrice = nullptr;
     cocos2d::ui::Button* useButton = nullptr;
     cocos2d::ui::Button* closeButton = nullptr;
+};
+
+// The offer panel's root node as its layout names it (custom class "FinisherPopupWidget"): a plain
+// engine layout that the popup widget binds its nodes below. Registered with the in-game readers.
+class FinisherPopupLayout : public cocos2d::ui::Layout {
+public:
+    static FinisherPopupLayout* create();
+    static void RegisterReader();
 };
 
 class FinisherPopupWidget : public Widget, public QZ::Messaging::IHandler, public IFinisherPurchaseListener {

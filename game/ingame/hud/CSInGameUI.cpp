@@ -23,6 +23,7 @@
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/boosts/CLInGameBoostConsole.h"
 #include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CurrencyIcons.h"
 #include "game/screens/common/CocosGenericPopup.h"
@@ -52,6 +53,7 @@ void CSInGameUI::RegisterReaders()
     RegisterScreenReader<CLInGameBoostView>("CLInGameBoostView");
     RegisterScreenReader<CLInGameBoostConsole>("CLInGameBoostConsole");
     RegisterScreenReader<CLTopHUDAnimatedCurrency>("CLTopHUDAnimatedCurrency");
+    Tavo::FinisherPopupLayout::RegisterReader();
 }
 
 CSInGameUI::CSInGameUI() = default;

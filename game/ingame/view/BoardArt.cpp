@@ -52,6 +52,8 @@ bool ResourceImageSource::FindText(const std::string& path, BoardText& out) {
     out.color = text->label.tint;
     out.x = text->mX;
     out.y = text->mY;
+    out.text = text->label.text;
+    out.scale = text->label.scale;
     return true;
 }
 
@@ -107,6 +109,11 @@ void BoardArt::Load(IBoardImageSource& source) {
         }
         announcements[name] = image;
     }
+    textAnnouncements.clear();
+    for (const char* name : {kExtraTimeCaption, kExtraTimeValue}) {
+        BoardText text;
+        if (source.FindText(name, text)) textAnnouncements[name] = text;
+    }
 }
 
 Image* BoardArt::Strip(int colour) const {
@@ -122,6 +129,11 @@ Image* BoardArt::NoShadow(int colour) const {
 Image* BoardArt::Announcement(const std::string& name) const {
     const auto it = announcements.find(name);
     return it == announcements.end() ? nullptr : it->second;
+}
+
+const BoardText* BoardArt::TextAnnouncement(const std::string& name) const {
+    const auto it = textAnnouncements.find(name);
+    return it == textAnnouncements.end() ? nullptr : &it->second;
 }
 
 }  // namespace Tavo

@@ -23,6 +23,9 @@ struct BoardText {
     Color color = Color(255, 255, 255);
     int x = 0;
     int y = 0;
+    // The element's own text and its label's scale.
+    std::string text;
+    float scale = 1.0f;
 };
 
 // Finds a picture by its resource name; null when there is none (or it is not a picture).
@@ -101,6 +104,9 @@ struct BoardArt {
     static constexpr const char* kLightningBlur = "game_assets.lightning.blur";
     // The board's image announcements, elements of the UI library drawn over its centre.
     static const std::array<const char*, 3> kAnnouncementNames;
+    // Its text announcements: the extra time's caption and the element its time is written in.
+    static constexpr const char* kExtraTimeCaption = ".game_text.extra_time_txt";
+    static constexpr const char* kExtraTimeValue = ".game_text.extra_time";
 
     std::array<Image*, kColourSlots> strips{};
     std::array<Image*, kColourSlots> noShadow{};
@@ -125,6 +131,8 @@ struct BoardArt {
     Font* gemText = nullptr;
     // The announcements' pictures by element name (null where the element has none).
     std::map<std::string, Image*> announcements;
+    // The text announcements' elements by name (absent where the UI library has none).
+    std::map<std::string, BoardText> textAnnouncements;
 
     void Load(IBoardImageSource& source);
     // The strip of a gem colour (1 to 7); null for any other colour.
@@ -133,6 +141,8 @@ struct BoardArt {
     Image* NoShadow(int colour) const;
     // The picture of an image announcement; null for a name without one.
     Image* Announcement(const std::string& name) const;
+    // The element of a text announcement; null for a name without one.
+    const BoardText* TextAnnouncement(const std::string& name) const;
 };
 
 }  // namespace Tavo

@@ -120,7 +120,30 @@ void GameBoard::Draw(Graphics* g) {
     if (mServices.states->GetOpenPopupCount() == 0) {
         DrawAnnouncement(g, mTextEffect);
         DrawAnnouncement(g, mTextEffect2);
+        // The text announcement (the finisher's extra time): its caption on the first effect,
+        // its value on the second.
+        const BoardText* caption = mArt != nullptr ? mArt->TextAnnouncement(BoardArt::kExtraTimeCaption) : nullptr;
+        const BoardText* value = mArt != nullptr ? mArt->TextAnnouncement(BoardArt::kExtraTimeValue) : nullptr;
+        if (caption != nullptr) DrawTextAnnouncement(g, mTextEffect, *caption);
+        if (value != nullptr) DrawTextAnnouncement(g, mTextEffect2, *value);
     }
+}
+
+void GameBoard::DrawTextAnnouncement(Graphics* g, const TextEffect& effect, const BoardText& look) {
+    if (!effect.IsActive() || effect.GetMode() != TextEffect::kText || look.font == nullptr) return;
+    const std::wstring text(effect.GetShown().begin(), effect.GetShown().end());
+    const float scale = look.scale * effect.GetScale() * 0.67f * (1.0f + effect.GetWobble());
+    if (text.empty() || scale <= 0.0f) return;
+    const int cx = mWidth / 2 + look.x, cy = mHeight / 2 + look.y;
+    const int width = look.font->StringWidth(text);
+    g->PushState();
+    g->SetFont(look.font);
+    Color colour = look.color;
+    colour.mAlpha = std::clamp(static_cast<int>(effect.GetAlpha() * 255.0f), 0, 255);
+    g->SetColor(colour);
+    g->SetScale(scale, scale, static_cast<float>(cx), static_cast<float>(cy));
+    g->DrawString(text, cx - width / 2, cy + look.font->GetAscent() / 2);
+    g->PopState();
 }
 
 void GameBoard::DrawAnnouncement(Graphics* g, const TextEffect& effect) {

@@ -146,6 +146,7 @@ void CSGameEnd::LoadMembers()
     m_tournamentButton = Child<Button>(m_bigPanel, "Btn_TournamentLB");
     m_tournamentTimer = Child<Text>(m_bigPanel, "Text_Timer");
     m_tourCost = seekWidgetByName(this, "Layer_TournamentCost");
+    m_tourCostLayer = dynamic_cast<IGameEndEntryCostLayer*>(m_tourCost);
     m_tourError = dynamic_cast<IGameEndTourErrorLayer*>(seekWidgetByName(this, "Layer_TournamentError"));
     if (m_tourError) {
         m_tourError->ShowTourError(0, "", nullptr);
@@ -287,6 +288,17 @@ void CSGameEnd::FillResultPanel()
     m_round = EndHooks().lastRound();
     m_coinsEarned = static_cast<int32_t>(m_round.coinsEarned);
     ShowResultNode(m_rareGemImage, !m_round.rareGem.empty());
+    if (m_rareGemImage && !m_round.rareGem.empty()) {
+        // The gem's own picture, square; without one the view keeps the layout's look.
+        const std::string frame = EndHooks().rareGemIconFrame(m_round.rareGem);
+        if (!frame.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
+            const float width = m_rareGemImage->getContentSize().width;
+            m_rareGemImage->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+            m_rareGemImage->ignoreContentAdaptWithSize(false);
+            m_rareGemImage->setContentSize(cocos2d::Size(width, width));
+        }
+        m_rareGemImage->setOpacity(255);
+    }
     ShowResultNode(m_sharePanel, false);
     for (int slot = 0; slot < 3; ++slot) {
         const std::string name = EndHooks().equippedBoost(slot);
@@ -432,6 +444,8 @@ void CSGameEnd::InitLeaderboardPanel()
     } else {
         waiting = false;
     }
+    // The layer's results-screen panel, set once its own set-up has run.
+    if (m_tourCostLayer) m_tourCostLayer->SetGameEndPanel();
     UpdateTournamentEntryCost();
     MenuSupport::SubscribeOnce(this, kMsgTourStateChanged);
     ShowResultNode(m_tournamentTimer, true);
@@ -501,11 +515,13 @@ void CSGameEnd::OnTourLBNotAvailable()
 
 void CSGameEnd::UpdateTournamentEntryCost()
 {
-    // The layer's own states (retry, waiting for the score, computing results) are the entry
-    // cost element's; here it is shown while the tournament runs or computes its results.
+    // While the results are computed the layer says so; while the tournament runs it offers the
+    // next entry, but only once the round's score is no longer waiting for the server's answer.
     const GameEndServices& hooks = EndHooks();
     const int state = hooks.tourState();
     ShowResultNode(m_tourCost, state == 1 || state == 2);
+    if (m_tourCostLayer && state == 2) m_tourCostLayer->SetEntryState(2);
+    if (m_tourCostLayer && state == 1) m_tourCostLayer->SetEntryState(hooks.tourScorePostState() == 0 ? 1 : 0);
     ShowResultNode(m_tournamentButton, hooks.canPlayCurrentTour());
 }
 
@@ -528,6 +544,7 @@ void CSGameEnd::OnViewUnloaded()
     m_leaderboardNode = nullptr;
     m_tourError = nullptr;
     m_tourCost = nullptr;
+    m_tourCostLayer = nullptr;
     m_boostIcons.clear();
     m_boostLevels.clear();
     m_levelBackers.clear();

@@ -191,6 +191,8 @@ private:
     int m_leaderboardPage = -1;
     IGameEndTourErrorLayer* m_tourError = nullptr;
     cocos2d::Node* m_tourCost = nullptr;
+    // The tournaments' layer in it (null when the layout has a plain node there).
+    IGameEndEntryCostLayer* m_tourCostLayer = nullptr;
 };
 
 // The statistics page: missed matches, their rate per second, the special dudu, the rare-gem

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-// The results screen's statistics pages hold two layers of the leaderboard feature, which sits
-// above the screens: the rank panel ("FileNode_Rank", on the second page) and the leaderboard rows
+// The results screen's statistics pages hold two layers of the leaderboard feature, and its big
+// panel one of the tournaments, which sit above the screens: the rank panel ("FileNode_Rank", on the second page) and the leaderboard rows
 // around the player's place ("FileNode_LB", on the third). The screen finds them in its node tree
 // and drives them through these; a layout without them leaves the pages as they are.
 
@@ -26,6 +26,16 @@ class IGameEndRankPanel {
 public:
     virtual ~IGameEndRankPanel() = default;
     virtual void SetStarted(bool started) = 0;
+};
+
+// The tournament entry-cost layer ("Layer_TournamentCost") after a tournament round: its
+// results-screen panel, in state 0 (entry offered: its button enters the tournament again),
+// 1 (shown, not offered: the button does not react) or 2 (the results are being computed).
+class IGameEndEntryCostLayer {
+public:
+    virtual ~IGameEndEntryCostLayer() = default;
+    virtual void SetGameEndPanel() = 0;
+    virtual void SetEntryState(int state) = 0;
 };
 
 // The tournament error layer over the leaderboard: state 0 off, 1 loading, 2 no network, 3 error,

@@ -37,6 +37,8 @@ struct GameEndServices {
     Tavo::Seam<int(const std::string& boost)> boostMaxLevel{"GameEndServices::boostMaxLevel"};
     // The name of the boost's picture among the loaded picture frames ("" for none).
     Tavo::Seam<std::string(const std::string& boost)> boostIconFrame{"GameEndServices::boostIconFrame"};
+    // The name of the rare gem's picture among the loaded picture frames ("" for none).
+    Tavo::Seam<std::string(const std::string& gem)> rareGemIconFrame{"GameEndServices::rareGemIconFrame"};
     // The double-coins offer.
     Tavo::Seam<double()> lifetimeSpend{"GameEndServices::lifetimeSpend"};
     Tavo::Seam<bool()> isAdFrequencyEnabled{"GameEndServices::isAdFrequencyEnabled"};

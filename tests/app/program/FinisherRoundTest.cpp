@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,14 +53,37 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // A scripted run keeps its own clock (1/30 s a frame): the act plays some 10 to 13 s of game
     // time after Use (the extra time, then the character's entry). Three pictures in that span.
-    std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse + "frames 300\n";
+    // Pictures of the first seconds after Use show the extra time's announcement come and go.
+    constexpr int kExtraShots = 8;
+    std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse;
+    for (int i = 0; i < kExtraShots; ++i) script += "frames 15\nshot " + At("extra" + std::to_string(i) + ".png") + "\n";
+    script += "frames 180\n";
     for (int i = 0; i < 3; ++i) script += "shot " + At("act" + std::to_string(i) + ".png") + "\nframes 40\n";
+    script += "wait GameEnd\nframes 300\nshot " + At("results.png") + "\n";
     const std::string failure = RunProgram(script);
+
     ASSERT_EQ(failure, "");
 
     const std::string log = Log();
     EXPECT_NE(log.find("finisher configuration 0: 1 finishers"), std::string::npos) << "fetched from the server";
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);
+    // The panel's layout is built by its own reader, not as a plain layout.
+    EXPECT_EQ(log.find("no reader registered for custom class 'FinisherPopupWidget'"), std::string::npos);
+
+    // The extra time is announced in text over the board's centre ("EXTRA TIME" in yellow over
+    // "00:05"): yellow on the band above the centre (y 380 to 470) while it shows, against the
+    // board's own yellow gems once it has gone (the board holds still until the finisher acts).
+    auto yellow = [this](int shot) {
+        return TavoProgramTest::CountPixels(At("extra" + std::to_string(shot) + ".png"), 45, 380, 45 + 549, 470,
+                                            [](uint32_t c) {
+                                                return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 170 && (c & 0xFF) < 120;
+                                            });
+    };
+    int announced = 0;
+    for (int i = 0; i < 4; ++i) announced = std::max(announced, yellow(i));
+    const int gone = yellow(kExtraShots - 1);
+    ASSERT_GE(gone, 0);
+    EXPECT_GT(announced - gone, 500) << "the caption's yellow: " << announced << " pixels, the board alone " << gone;
 
     // The board lies at (45, 215), 549 wide: the figure's body at the scale 549 / 640.
     int withCharacter = 0;
@@ -70,6 +95,15 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
             ++withCharacter;
     }
     EXPECT_GE(withCharacter, 1) << "the character shows in one of the pictures";
+
+    // The results card draws the finisher the round played in its own picture (80 pixels square,
+    // centred at (80, 160) of the window): the character's orange figure.
+    TavoProgramTest::Screenshot results;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("results.png"), results));
+    const int figure = TavoProgramTest::CountPixels(results, 42, 122, 118, 198, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, 0xE0662E, 12);
+    });
+    EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
 }
 
 TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)

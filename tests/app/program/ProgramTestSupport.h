@@ -6,6 +6,7 @@
 #include <json/json.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -167,6 +168,25 @@ inline bool ReadScreenshot(const std::string& path, Screenshot& out)
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+// How many pixels of the area [x0, x1) x [y0, y1) (clipped to the picture) pass `test`, which
+// takes a pixel as 0xRRGGBB.
+template <class Test>
+int CountPixels(const Screenshot& picture, int x0, int y0, int x1, int y1, Test test)
+{
+    int count = 0;
+    for (int y = std::max(y0, 0); y < y1 && y < picture.height; ++y)
+        for (int x = std::max(x0, 0); x < x1 && x < picture.width; ++x) count += test(picture.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The same for a screenshot file; -1 when it cannot be read.
+template <class Test>
+int CountPixels(const std::string& path, int x0, int y0, int x1, int y1, Test test)
+{
+    Screenshot picture;
+    return ReadScreenshot(path, picture) ? CountPixels(picture, x0, y0, x1, y1, test) : -1;
 }
 
 // The texts a "texts" step of an input script wrote: node name -> every text shown under that

@@ -1,7 +1,7 @@
 // The results screen after a seeded round played with a rare gem and the three boosts a new
 // player's loadout starts with, as the program shows it: under Xvfb against the local game server.
-// The result card shows the round's boosts, in their own pictures, at the levels it played them,
-// and the statistics page the round's own figures.
+// The result card shows the round's rare gem and boosts, in their own pictures, the boosts at the
+// levels it played them, and the statistics page the round's own figures.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,12 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
             }
         EXPECT_GT(light, 200) << "the boost picture at x " << centre;
     }
+    // The rare gem's own picture beside them (centred at (120, 290)): the gem on the disc of the
+    // Ziror Ovor's belt colour.
+    const int gold = TavoProgramTest::CountPixels(picture, 92, 262, 148, 318, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, 0xD09020, 12);
+    });
+    EXPECT_GT(gold, 800) << "the rare gem's picture";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number01_1"), "2");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number02_1"), "0.033") << "two in the round's 60 s";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");
@@ -79,17 +85,13 @@ TEST_F(RoundResultsFlowTest, TheRoundAnnouncesItsMinuteOverTheBoard)
     // Orange pixels on the board's middle band (the board lies at (45, 215), 549 wide): the
     // banner's, blended over gems and board, against the few of the board's own orange gems.
     auto orange = [this](int shot) {
-        TavoProgramTest::Screenshot picture;
-        if (!TavoProgramTest::ReadScreenshot(At("round" + std::to_string(shot) + ".png"), picture)) return -1;
-        int count = 0;
-        for (int y = 400; y < 580 && y < picture.height; ++y)
-            for (int x = 45; x < 45 + 549 && x < picture.width; ++x) {
-                const uint32_t c = picture.At(x, y);
-                const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF),
-                          b = static_cast<int>(c & 0xFF);
-                count += r > 150 && r > g + 40 && g > b + 40;
-            }
-        return count;
+        return TavoProgramTest::CountPixels(At("round" + std::to_string(shot) + ".png"), 45, 400, 45 + 549, 580,
+                                            [](uint32_t c) {
+                                                const int r = static_cast<int>(c >> 16 & 0xFF),
+                                                          g = static_cast<int>(c >> 8 & 0xFF),
+                                                          b = static_cast<int>(c & 0xFF);
+                                                return r > 150 && r > g + 40 && g > b + 40;
+                                            });
     };
     int most = 0;
     for (int i = 0; i < 3; ++i) most = std::max(most, orange(i));

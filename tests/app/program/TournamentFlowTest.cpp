@@ -95,14 +95,26 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the second card (Weekly Blitz), PLAY, NO THANKS, the loadout's Play.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+    // After the round the entry-cost button where PLAY AGAIN stands enters the contest again.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntexts " + At("menu.txt") + "\ntap 355 210\nframes 60\ntap 320 475\n"
                          "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
                          "wait HarvestView\nframes 20\ntap 440 690\n"
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
                          "wait GameUI\nwait GameEnd\nframes 240\ntexts " + At("end.txt") + "\nshot " + At("end.png") +
-                         "\n"),
+                         "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " + At("again.txt") + "\n"),
               "");
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
+    // The joined contest's retry, offered (state 0) once the server took the score.
+    EXPECT_TRUE(ShowsText(end, "Text_Id_02", "RETRY"));
+    EXPECT_TRUE(ShowsText(end, "Text_Cost", "25"));
+    using TavoProgramTest::AmountIn;
+    using TavoProgramTest::FirstText;
+    const int64_t start = AmountIn(FirstText(TavoProgramTest::ReadScreenTexts(At("menu.txt")), "Text_Coin"));
+    const int64_t round = AmountIn(FirstText(end, "Text_Currency"));
+    ASSERT_GE(round, 0);
+    EXPECT_EQ(AmountIn(FirstText(TavoProgramTest::ReadScreenTexts(At("again.txt")), "Text_Coin")),
+              start - 100 + round - 25)
+        << "the joining cost, the round's coins, then the retry's cost";
     EXPECT_FALSE(ShowsText(end, "Text_Error", "There was an error fetching the leaderboard. Please REFRESH"));
     EXPECT_TRUE(ShowsText(end, "Text_PlayerName", "Rival 8"));
     EXPECT_TRUE(ShowsText(end, "Text_Rank", "9"));

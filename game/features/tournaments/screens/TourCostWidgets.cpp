@@ -5,10 +5,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -77,6 +82,50 @@ void CLTourCost::SetCost(bool isRetry, const TourCostRecord& cost)
 }
 
 std::string CLTourCost::GetText() const { return CostLine(m_isRetry, m_currency, m_amount); }
+
+void EnterTourRound(const TourInfo& tour)
+{
+    TourFeature* feature = TourScreensFeature();
+    if (!feature) return;
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    // A first entry asks for the nickname the leaderboards show; nothing is charged until the
+    // player has one.
+    if (GetTourScreenServices().needsNickname()) {
+        CocosSceneManager::GetInstance()->ShowPopup("NameEntry", nullptr);
+        TrackTourAction("FTUE_CREATE_PROFILE", "TOURNAMENT_FTUE", tour.GetTourId());
+        return;
+    }
+    if (!feature->GetReferee().IsValid()) {
+        CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
+        return;
+    }
+    // No round to start: nothing is charged for one.
+    if (!GetTourScreenServices().playCurrentTour.Wired()) return;
+    // The entry is charged once; a balance below the cost opens the out-of-currency popup.
+    const int charged = feature->GetEntryCost().ChargeEntryCost(feature->GetController(), CurrencyManager::GetInstance());
+    if (charged == TourEntryCostHandler::kNotEnoughCurrency) {
+        auto progress = TourScreensProgress();
+        const bool joined = progress && progress->GetProgressInfo(tour.GetTourId());
+        const std::string currency = (joined ? tour.GetRetryCost() : tour.GetJoiningCost()).first;
+        CocosSceneManager::GetInstance()->ShowPopup("OutofCurrency",
+                                                    std::make_shared<OutOfCurrencyViewData>(currency, "TOURNAMENT"));
+        return;
+    }
+    if (charged != TourEntryCostHandler::kEntered && charged != TourEntryCostHandler::kAlreadyCharged) return;
+    GetTourScreenServices().playCurrentTour();
+}
+
+void CLTourEntryCost::SetGameEndPanel()
+{
+    SetType(kGameEnd);
+    // The results screen hides its PLAY AGAIN after a tournament round: this button plays the
+    // current tournament again while it runs.
+    SetEnterHandler([this] {
+        TourController* controller = TourScreensController();
+        auto tour = controller ? controller->GetCurrentTourInfo() : nullptr;
+        if (tour && tour->GetState() == TourInfo::kOngoing && m_state != kShownOnly) EnterTourRound(*tour);
+    });
+}
 
 void CLTourEntryCost::LoadMembers()
 {

@@ -14,6 +14,7 @@
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/gameend/GameEndLayers.h"
 
 namespace cocos2d::ui {
 class Button;
@@ -65,10 +66,18 @@ private:
     cocos2d::Node* m_free = nullptr;
 };
 
+class TourInfo;
+
+// A tournament entry from a cost button: the nickname first when the player has none, the
+// out-of-currency popup when the balance is below the cost, otherwise the charge and the way
+// into the round. Nothing is charged when no round can start.
+void EnterTourRound(const TourInfo& tour);
+
 class CLTourEntryCost : public cocos2d::ui::Widget,
                         public cocostudio::WidgetCallBackHandlerProtocol,
                         public ICocosViewLifeCycle,
-                        public QZ::Messaging::IHandler {
+                        public QZ::Messaging::IHandler,
+                        public IGameEndEntryCostLayer {
 public:
     // 0: the information screen's panel ("Panel_Cost_Type_1"); 1: a tournament round's results
     // screen ("Panel_Cost_Type_2").
@@ -87,6 +96,9 @@ public:
 
     void SetType(TYPE type);
     void SetState(int32_t state);
+    // The results screen's panel, whose button enters the current tournament again.
+    void SetGameEndPanel() override;
+    void SetEntryState(int state) override { SetState(state); }
     // Takes the current tournament's joining or retry cost while it is ongoing; in its other
     // states the last ongoing values stay.
     void RefreshCost();

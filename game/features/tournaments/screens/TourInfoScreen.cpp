@@ -34,7 +34,6 @@ constexpr int kBoostsGameState = 7;
 constexpr int kGameOverGameState = 10;
 constexpr int kMainMenuGameState = 6;
 // The leaderboards' nickname popup.
-constexpr const char* kNameEntryView = "NameEntry";
 
 std::string InfoText(const cocos2d::ui::Text* text)
 {
@@ -428,32 +427,7 @@ void CSTourInfoAndLB::OnPlay()
 {
     TourFeature* feature = TourScreensFeature();
     if (!feature || !m_tour || m_costState != kCostPlay) return;
-    ScreenServiceCalls::PostSound("Play_generic_tap");
-    // A first entry asks for the nickname the leaderboards show; nothing is charged until the
-    // player has one.
-    if (GetTourScreenServices().needsNickname()) {
-        CocosSceneManager::GetInstance()->ShowPopup(kNameEntryView, nullptr);
-        TrackTourAction("FTUE_CREATE_PROFILE", "TOURNAMENT_FTUE", m_tour->GetTourId());
-        return;
-    }
-    if (!feature->GetReferee().IsValid()) {
-        CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
-        return;
-    }
-    // No round to start: nothing is charged for one.
-    if (!GetTourScreenServices().playCurrentTour.Wired()) return;
-    // The entry is charged once; a balance below the cost opens the out-of-currency popup.
-    const int charged = feature->GetEntryCost().ChargeEntryCost(feature->GetController(), CurrencyManager::GetInstance());
-    if (charged == TourEntryCostHandler::kNotEnoughCurrency) {
-        auto progress = TourScreensProgress();
-        const bool joined = progress && progress->GetProgressInfo(m_tour->GetTourId());
-        const std::string currency = (joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost()).first;
-        CocosSceneManager::GetInstance()->ShowPopup("OutofCurrency",
-                                                    std::make_shared<OutOfCurrencyViewData>(currency, "TOURNAMENT"));
-        return;
-    }
-    if (charged != TourEntryCostHandler::kEntered && charged != TourEntryCostHandler::kAlreadyCharged) return;
-    GetTourScreenServices().playCurrentTour();
+    EnterTourRound(*m_tour);
 }
 
 bool CSTourInfoAndLB::HandleMessage(int32_t messageId, void* payload)

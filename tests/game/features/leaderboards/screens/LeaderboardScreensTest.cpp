@@ -27,6 +27,7 @@
 #include "game/features/leaderboards/LeaderboardServices.h"
 #include "game/features/leaderboards/RivalController.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/leaderboards/screens/LeaderboardSwap.h"
 #include "game/features/leaderboards/screens/NameEntryPopup.h"
 #include "game/features/leaderboards/screens/TieBreaker.h"
@@ -662,7 +663,8 @@ TEST_F(LeaderboardScreensTest, TheResultsScreenShowsTheTournamentPanelsStatesAnd
     GameEndServices& hooks = GetGameEndServices();
     auto board = [this] { return feature->GetLeaderboards().GetCurrentTourLeaderboard(); };
     hooks.tourId = [this] { return feature->GetController().GetCurrentTourId(); };
-    hooks.tourState = [] { return 1; };
+    int tourState = 1;
+    hooks.tourState = [&tourState] { return tourState; };
     hooks.tourTimeLeft = [] { return std::string("5d 23h"); };
     hooks.canPlayCurrentTour = [] { return true; };
     hooks.tourLeaderboardFetchState = [board] { return board()->GetLoadState(); };
@@ -752,6 +754,30 @@ TEST_F(LeaderboardScreensTest, TheResultsScreenShowsTheTournamentPanelsStatesAnd
     EXPECT_TRUE(swap->GetRows()[2].tournament);
     EXPECT_EQ(RowRank(swap, 2), "21");
     EXPECT_FALSE(swap->IsRisePending());
+
+    // The entry-cost layer, on its results-screen panel: while the tournament runs, shown but not
+    // offered as long as the score waits for the server, offered once it was answered; "computing"
+    // while the results are computed; hidden once the tournament has ended.
+    auto* cost = Find<Tavo::CLTourEntryCost>("GameEnd", "Layer_TournamentCost");
+    ASSERT_NE(cost, nullptr);
+    struct Case {
+        int tour, post;
+        bool shown;
+        int state;
+    };
+    using Cost = Tavo::CLTourEntryCost;
+    for (const Case& c : {Case{1, Tavo::TourLeaderboard::kPostRequested, true, Cost::kShownOnly},
+                          Case{1, Tavo::TourLeaderboard::kNoPostPending, true, Cost::kOffered},
+                          Case{2, Tavo::TourLeaderboard::kNoPostPending, true, Cost::kComputing},
+                          Case{3, Tavo::TourLeaderboard::kNoPostPending, false, Cost::kComputing}}) {
+        tourState = c.tour;
+        postState = c.post;
+        QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTourStateChanged, current.data());
+        EXPECT_EQ(cost->isVisible(), c.shown) << "tournament state " << c.tour;
+        EXPECT_EQ(cost->GetState(), c.state) << "tournament state " << c.tour << ", post " << c.post;
+    }
+    EXPECT_TRUE(Find<cocos2d::ui::Layout>("GameEnd", "Panel_Cost_Type_2")->isVisible());
+    EXPECT_FALSE(Find<cocos2d::ui::Layout>("GameEnd", "Panel_Cost_Type_1")->isVisible());
 }
 
 TEST_F(LeaderboardScreensTest, RankLayerFillsTheBarAndCelebratesARankUp)
