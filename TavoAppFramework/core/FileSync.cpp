@@ -43,6 +43,16 @@ bool SyncFolder(const std::string& folder)
     return (::close(descriptor) == 0) && ok;
 }
 
+bool SyncFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    struct stat info {};
+    const bool ok = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && SyncFileDescriptor(descriptor);
+    return (::close(descriptor) == 0) && ok;
+}
+
 std::string FreeDamagedAsidePath(const std::string& path, const std::function<bool(const std::string&)>& isTaken)
 {
     const long long stamp = static_cast<long long>(std::time(nullptr));

@@ -14,6 +14,8 @@ namespace Tavo {
 bool SyncFileDescriptor(int descriptor);
 // Flushes the folder's entries, so that a file renamed into it survives a power loss.
 bool SyncFolder(const std::string& folder);
+// Flushes a written file's contents (opened for reading only); false for a folder or nothing.
+bool SyncFile(const std::string& path);
 
 // Before a file is renamed into place: a folder standing where the file belongs (left by a
 // damaged copy or another program) would make every save of that file fail for good, so it is

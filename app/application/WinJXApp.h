@@ -20,6 +20,7 @@
 #include "app/application/GameStates.h"
 #include "app/application/OfflineLeaderboard.h"
 #include "app/application/WinJXAppProxy.h"
+#include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
 #include "game/data/PlatformServices.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
@@ -360,10 +361,11 @@ public:
     std::vector<std::string> ResourceLocations();
     void UnloadGameResourceGroups();
     void UnloadMenuResourceGroups(bool dailyChallengeActive);
-    // Starts the reload after new content: a loading picture for 21 updates,
-    // the reload, then the main menu. Updates do nothing else meanwhile.
+    // Starts the reload after new content through the resource restarter: a loading picture for
+    // 21 updates, the reload (`before` and `after` around it), the hide, then the main menu.
+    // Updates do nothing else meanwhile. Ignored while a reload runs.
     void BeginContentReload(std::function<void()> before, std::function<void()> after);
-    bool IsContentReloading() const { return mReloadStep != -1; }
+    bool IsContentReloading() const { return mReloadRestarter.IsRunning(); }
     void ReloadContent();
 
     // ---- game flow ----------------------------------------------------------------
@@ -548,7 +550,6 @@ private:
     // The state change itself, also into the state the app is in already.
     void SwitchGameState(int32_t state);
     void DropCurrentScreen();
-    void StepContentReload();
     void ReportDownloadSpeed();
     bool RareGemOfferAllowed(const std::string& gem) const;
     // Enters the offer state and asks its controller; true when the offer shows.
@@ -592,10 +593,23 @@ private:
     int32_t mOpenDialogCount = 0;
     int32_t mRefreshCooldown = 0;
     std::unique_ptr<EventsWebView> mEventsWebView;
-    // Content reload: step index (-1 idle), frames left of the loading picture.
-    int32_t mReloadStep = -1;
-    int32_t mReloadFrames = 0;
-    std::function<void()> mReloadBefore, mReloadAfter;
+    // The content reload: the restarter's host is the application (its loading picture and
+    // ReloadContent), its client the two calls BeginContentReload was given.
+    struct ContentReloadHost : ResourceRestartHost {
+        explicit ContentReloadHost(WinJXApp& app) : app(app) {}
+        void ShowLoadingScreen(const std::string& iconImage) override;
+        void HideLoadingScreen() override;
+        void ReloadResources() override;
+        WinJXApp& app;
+    };
+    struct ContentReloadCalls : ResourceManagerRestarterClient {
+        void OnBeforeRestart() override { if (before) before(); }
+        void OnAfterRestart() override { if (after) after(); }
+        std::function<void()> before, after;
+    };
+    ContentReloadHost mReloadHost{*this};
+    ContentReloadCalls mReloadCalls;
+    ResourceManagerRestarter mReloadRestarter{&mReloadHost};
     StructuredData mScratch;
     StructuredData mGameVariables;
     std::deque<StructuredData> mNotificationRequests;

@@ -253,6 +253,11 @@ void WinJXApp::StartContent()
     settings.agent.isPriorityDownloadEnabled = [this] {
         return mServices.isThrottleEnabled && mServices.isThrottleEnabled("enablePriorityDLC");
     };
+    // The current daily challenge's content goes first among the priority batches.
+    settings.agent.dailyChallengeId = [this] {
+        IDailyChallenge* challenge = mServices.data ? mServices.data->GetDailyChallenge(0) : nullptr;
+        return challenge ? challenge->GetCurrentChallengeId() : std::string();
+    };
     settings.downloader.setState = settings.agent.setState;
     settings.downloader.getState = settings.agent.getState;
     settings.downloader.postMessage = [](int32_t id) {

@@ -47,8 +47,7 @@ void WinJXApp::Update()
     if (mGameCenter)
         mGameCenter->ResendPendingScores();
 
-    StepContentReload();
-    if (mReloadStep != -1)
+    if (mReloadRestarter.Step())
         return;
 
     // File work of downloads reports back first, then deferred requests close.

@@ -210,41 +210,26 @@ void WinJXApp::UnloadMenuResourceGroups(bool dailyChallengeActive)
 
 void WinJXApp::BeginContentReload(std::function<void()> before, std::function<void()> after)
 {
-    mReloadBefore = std::move(before);
-    mReloadAfter = std::move(after);
-    mReloadStep = 0;
-    mReloadFrames = 20;
+    if (mReloadRestarter.IsRunning())
+        return;
+    mReloadCalls.before = std::move(before);
+    mReloadCalls.after = std::move(after);
+    mReloadRestarter.Start(&mReloadCalls);
 }
 
-void WinJXApp::StepContentReload()
+void WinJXApp::ContentReloadHost::ShowLoadingScreen(const std::string& iconImage)
 {
-    switch (mReloadStep) {
-    case 0:
-        // The loading picture stays up for 21 updates.
-        if (mShell)
-            mShell->ShowLoadingScreen("KZW_Icon_iOS7_100.png");
-        if (mReloadFrames < 1)
-            mReloadStep = 1;
-        else
-            --mReloadFrames;
-        break;
-    case 1:
-        if (mReloadBefore)
-            mReloadBefore();
-        ReloadContent();
-        if (mReloadAfter)
-            mReloadAfter();
-        mReloadStep = 2;
-        break;
-    case 2:
-        if (mShell)
-            mShell->HideLoadingScreen();
-        mReloadStep = -1;
-        break;
-    default:
-        break;
-    }
+    if (app.mShell)
+        app.mShell->ShowLoadingScreen(iconImage);
 }
+
+void WinJXApp::ContentReloadHost::HideLoadingScreen()
+{
+    if (app.mShell)
+        app.mShell->HideLoadingScreen();
+}
+
+void WinJXApp::ContentReloadHost::ReloadResources() { app.ReloadContent(); }
 
 void WinJXApp::ReloadContent()
 {

@@ -215,6 +215,7 @@ NetworkServiceManager::NetworkServiceManager(IHttpDriver* driver)
 
 NetworkServiceManager::~NetworkServiceManager()
 {
+    DropWaitingSends([](const ResumableRequestInfo&) { return true; });
     // Drop everything without telling listeners: they may be gone already.
     std::vector<NetworkChannel*> channels = AllChannels();
     for (NetworkChannel* channel : channels) {
@@ -711,8 +712,62 @@ bool NetworkServiceManager::CheckSlot(NetworkSlot* slot)
     return true;
 }
 
+std::chrono::steady_clock::time_point NetworkServiceManager::Now() const
+{
+    return mClock ? mClock() : std::chrono::steady_clock::now();
+}
+
+void NetworkServiceManager::SendAgainAfterBackOff(std::shared_ptr<ResumableRequestInfo> info)
+{
+    // Tries are bounded (kMaxSendAgain), so the longest wait stays a few seconds.
+    const int64_t tries = std::min<int64_t>(std::max<int64_t>(info->GetSentAgain(), 0), 16);
+    const auto wait = std::chrono::milliseconds(kSendAgainBackOffMs << tries);
+    mWaitingSends.push_back(WaitingSendAgain{Now() + wait, std::move(info)});
+}
+
+void NetworkServiceManager::SendAgainNow(const std::shared_ptr<ResumableRequestInfo>& info)
+{
+    // The request sent again is a download of its own, on the same partial file.
+    info->ReleasePartial();
+    NetworkServiceListener* listener = info->GetListener();
+    if (listener == DummyNetworkServiceListener::Get())
+        return;
+    StructuredData again;
+    info->MakeSendAgainDescription(again);
+    SendRequestWithId(again, info->GetRequestId(), listener, info->GetUserValue());
+}
+
+void NetworkServiceManager::DropWaitingSends(const std::function<bool(const ResumableRequestInfo&)>& which)
+{
+    std::vector<WaitingSendAgain> dropped;
+    for (auto it = mWaitingSends.begin(); it != mWaitingSends.end();) {
+        if (which(*it->info)) {
+            dropped.push_back(std::move(*it));
+            it = mWaitingSends.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const WaitingSendAgain& waiting : dropped)
+        waiting.info->ReleasePartial();
+}
+
 void NetworkServiceManager::ProcessPendingSlots()
 {
+    if (!mWaitingSends.empty()) {
+        const auto now = Now();
+        std::vector<std::shared_ptr<ResumableRequestInfo>> due;
+        for (auto it = mWaitingSends.begin(); it != mWaitingSends.end();) {
+            if (it->due <= now) {
+                due.push_back(std::move(it->info));
+                it = mWaitingSends.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const std::shared_ptr<ResumableRequestInfo>& info : due)
+            SendAgainNow(info);
+    }
     std::lock_guard<std::recursive_mutex> lock(mDeferredMutex);
     std::vector<NetworkSlot*> pending = mDeferredSlots;
     for (NetworkSlot* slot : pending) {
@@ -1060,12 +1115,18 @@ void NetworkServiceManager::CancelRunningSlot(NetworkSlot* slot)
 
 void NetworkServiceManager::CancelChannel(const std::string& name)
 {
+    const bool isDefault = name.empty() || name == kDefaultChannelName;
+    DropWaitingSends([&](const ResumableRequestInfo& info) {
+        const std::string channel = info.GetDescription().GetString("$.channel", "");
+        return isDefault ? channel.empty() || channel == kDefaultChannelName : channel == name;
+    });
     NetworkChannel* channel = FindOrCreateChannel(name);
     CancelChannelObject(channel);
 }
 
 void NetworkServiceManager::CancelAllRequests()
 {
+    DropWaitingSends([](const ResumableRequestInfo&) { return true; });
     for (NetworkChannel* channel : AllChannels()) {
         CancelChannelObject(channel);
     }
@@ -1076,6 +1137,7 @@ void NetworkServiceManager::CancelRequest(int32_t requestId)
     if (requestId == -1) {
         return;
     }
+    DropWaitingSends([&](const ResumableRequestInfo& info) { return info.GetRequestId() == requestId; });
     std::vector<NetworkChannel*> channels = AllChannels();
     for (NetworkChannel* channel : channels) {
         for (auto it = channel->queue.begin(); it != channel->queue.end(); ++it) {

@@ -12,7 +12,9 @@
 // on the task manager's worker thread, which shares only a download's info
 // (under the info's own lock).
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <deque>
 #include <map>
 #include <memory>
@@ -211,6 +213,16 @@ public:
     // A download's queue reports its ending: the request, if its transfer
     // still runs, stops without a listener call.
     void DetachDownload(const ResumableRequestInfo* info);
+    // A download sent again (its disk fell behind) waits first: kSendAgainBackOffMs times two to
+    // the power of its tries so far, so that a disk or a server that keeps stopping it is not
+    // asked again at once, time after time. ProcessPendingSlots sends what is due; a cancel of its
+    // request or channel drops it.
+    static constexpr int64_t kSendAgainBackOffMs = 1000;
+    void SendAgainAfterBackOff(std::shared_ptr<ResumableRequestInfo> info);
+    // Downloads waiting to be sent again.
+    size_t GetWaitingSendAgainCount() const { return mWaitingSends.size(); }
+    // The clock the back-off reads (tests move it by hand); null: the steady clock.
+    void SetClockForTesting(std::function<std::chrono::steady_clock::time_point()> clock) { mClock = std::move(clock); }
 
     // Trace output (empty: none). Only debug-tool builds install one.
     static void SetTraceSink(std::function<void(const std::string&)> sink);
@@ -238,6 +250,10 @@ private:
     // Cancels the running request of a slot; a download keeps what arrived.
     void CancelRunningSlot(NetworkSlot* slot);
     static void Trace(const std::string& text);
+    std::chrono::steady_clock::time_point Now() const;
+    void SendAgainNow(const std::shared_ptr<ResumableRequestInfo>& info);
+    // Drops the waiting downloads `which` picks; their partial files are free again.
+    void DropWaitingSends(const std::function<bool(const ResumableRequestInfo&)>& which);
 
     IHttpDriver* mDriver;
     NetworkChannel mDefaultChannel;
@@ -252,6 +268,12 @@ private:
     std::unique_ptr<AsyncTaskManager> mAsync;
     // Downloads that may still tell a listener (to forget it when its owner goes).
     std::vector<std::weak_ptr<ResumableRequestInfo>> mDownloads;
+    struct WaitingSendAgain {
+        std::chrono::steady_clock::time_point due;
+        std::shared_ptr<ResumableRequestInfo> info;
+    };
+    std::vector<WaitingSendAgain> mWaitingSends;
+    std::function<std::chrono::steady_clock::time_point()> mClock;
 };
 
 } // namespace Tavo

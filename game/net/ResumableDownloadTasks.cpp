@@ -84,15 +84,11 @@ AsyncRemakeRequestTask::AsyncRemakeRequestTask(std::shared_ptr<ResumableRequestI
 
 void AsyncRemakeRequestTask::Execute()
 {
-    NetworkServiceListener* listener = mInfo->GetListener();
     NetworkServiceManager* service = mInfo->GetService();
-    // The request sent again is a download of its own, on the same partial file.
-    mInfo->ReleasePartial();
-    if (service && listener != DummyNetworkServiceListener::Get()) {
-        StructuredData again;
-        mInfo->MakeSendAgainDescription(again);
-        service->SendRequestWithId(again, mInfo->GetRequestId(), listener, mInfo->GetUserValue());
-    }
+    if (service && mInfo->GetListener() != DummyNetworkServiceListener::Get())
+        service->SendAgainAfterBackOff(mInfo);
+    else
+        mInfo->ReleasePartial();
 }
 
 AsyncQueueCompletedSuccessfullyTask::AsyncQueueCompletedSuccessfullyTask(std::shared_ptr<ResumableRequestInfo> info)

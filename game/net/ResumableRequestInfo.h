@@ -121,6 +121,8 @@ public:
     const std::string& GetPartialPath() const { return mPartialPath; }
     const std::string& GetQueueName() const { return mQueueName; }
     const StructuredData& GetDescription() const { return mDescription; }
+    // How often this download was sent again before this request.
+    int64_t GetSentAgain() const { return mSentAgain; }
     // The description of this download sent again: its tries counted ("sentAgain",
     // "restartedFromZero") and its disk buffers doubled.
     void MakeSendAgainDescription(StructuredData& out) const;

@@ -111,6 +111,9 @@ void AddSpinBalance(const Json::Value& player, Json::Value& reply);
 // A digest list of the content server as published from `root` (the server's "content/"):
 // "SHA1", "SHA1S_LIST" or "<group>/SHA1".
 std::string ContentListText(const std::filesystem::path& root, const std::string& list);
+// The first byte of a "bytes=<from>-" range header (a download asking for the rest of a file);
+// false for anything else.
+bool ContentRangeStart(const std::string& range, uint64_t& from);
 // A spin pack or premium board of "spinboards.json" (null when the sku is none; `storage` holds
 // the list the result points into), and its purchase with game currency.
 const Json::Value* FindSpinBoardProduct(const LocalGame& game, const std::string& sku, Json::Value& storage);

@@ -81,6 +81,10 @@ void UpdateInstallerLogic::Install()
         }
     }
 
+    // The new files' contents reach the device before the journal names them: a power loss after
+    // the renames must not leave an installed name over an empty file.
+    for (const Move& move : moves)
+        usable = usable && (move.source.empty() || mFiles->SyncFile(move.source));
     bool done = usable && WriteJournal(moves);
     if (done) {
         const std::string previous = content + kPreviousFolder;
@@ -99,6 +103,8 @@ void UpdateInstallerLogic::Install()
                     mUIDataUpdated = true;
             }
         }
+        if (done)
+            done = SyncFolders(moves);
         if (done)
             FinishJournal();
         else
@@ -122,11 +128,32 @@ bool UpdateInstallerLogic::WriteJournal(const std::list<Move>& moves)
     return mFiles->WriteLines(lines, mFiles->GetContentFolder() + kJournalName);
 }
 
+bool UpdateInstallerLogic::SyncFolders(const std::list<Move>& moves)
+{
+    const std::string content = mFiles->GetContentFolder();
+    std::set<std::string> folders = {content, content + kPreviousFolder};
+    for (const Move& move : moves) {
+        const std::size_t slash = move.destination.rfind('/');
+        if (slash != std::string::npos) {
+            folders.insert(content + move.destination.substr(0, slash + 1));
+            folders.insert(content + kPreviousFolder + move.destination.substr(0, slash + 1));
+        }
+        if (!move.source.empty())
+            folders.insert(move.source.substr(0, move.source.rfind('/') + 1));
+    }
+    bool synced = true;
+    for (const std::string& folder : folders)
+        synced = (!mFiles->Exists(folder) || mFiles->SyncFolder(folder)) && synced;
+    return synced;
+}
+
 void UpdateInstallerLogic::FinishJournal()
 {
+    // Only once the moves are on the device may the journal that undoes them go.
     const std::string content = mFiles->GetContentFolder();
     mFiles->DeleteFolder(content + kPreviousFolder);
     mFiles->DeleteFile(content + kJournalName);
+    mFiles->SyncFolder(content);
 }
 
 bool UpdateInstallerLogic::RollBack(const std::list<Move>& moves)
@@ -145,6 +172,7 @@ bool UpdateInstallerLogic::RollBack(const std::list<Move>& moves)
         }
     }
     // What could not be put back now is put back at the next start, from the journal.
+    restored = restored && SyncFolders(moves);
     if (restored)
         FinishJournal();
     return restored;

@@ -10,7 +10,9 @@
 // first moved aside into ".previous/". When a move fails the journal is rolled
 // back at once, and a journal found at start-up (the process died during an
 // install) is rolled back by Recover: either way the previous content stays
-// usable and the package counts as not installed. Names come from a digest
+// usable and the package counts as not installed. The new files, the journal and the folders the
+// moves changed are flushed to the device before the journal goes, so a power loss is an
+// interruption like a crash. Names come from a digest
 // list: one that could leave the content folder makes the whole package refused.
 
 #include <list>
@@ -67,6 +69,8 @@ private:
         bool existed = false;
     };
     bool WriteJournal(const std::list<Move>& moves);
+    // Flushes the folders the moves changed (their entries); false when one could not be.
+    bool SyncFolders(const std::list<Move>& moves);
     // False (journal kept) when something could not be put back.
     bool RollBack(const std::list<Move>& moves);
     void FinishJournal();

@@ -451,7 +451,9 @@ TEST_F(WinJXAppTest, ContentReloadHoldsUpdatesThenReturnsToTheMenu)
         app.Update();
         ++updates;
     }
-    EXPECT_EQ(updates, 23);  // 21 with the loading picture, the reload, the hide
+    // 21 with the loading picture, the reload, the hide, and the resource restarter's idle tick
+    // that ends it.
+    EXPECT_EQ(updates, 24);
     EXPECT_EQ(before, 1);
     EXPECT_EQ(after, 1);
     // Only the update that finishes the sequence goes on to the rest of its work.

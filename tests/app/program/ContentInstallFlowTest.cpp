@@ -3,12 +3,18 @@
 // belongs to beside it; the next start opens the installed content before the bundle and fetches
 // only the digest lists again, never the group's file. A rare gem the bundle names but does not
 // ship is downloaded from the server's content, which the build packed from the default
-// resources, and plays with its downloaded art after a restart.
+// resources, and plays with its downloaded art after a restart. Its groups download side by side,
+// and one a hostile server broke off half-way is resumed at the next start.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +47,46 @@ protected:
         return std::count_if(paths.begin(), paths.end(), [&](const std::string& path) {
             return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
         });
+    }
+    // The catalogue offers the served gem alone: the bundle names its groups, the server has their
+    // files.
+    void OfferTheServedGemAlone()
+    {
+        const fs::path config = mDir / "server" / "data" / "config.json";
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(config), value));
+        Json::Value entry;
+        entry["id"] = Tavo::DefaultAssets::kServedRareGem;
+        entry["cost"] = 350;
+        entry["weight"] = 1;
+        entry["is_dynamic_gem"] = true;
+        value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
+        value["rare_gem_menu"][0]["rare_dudu"].append(entry);
+        value.removeMember("featurePromo");
+        std::ofstream(config) << TavoServer::WriteJson(value);
+    }
+    static std::string ServedGemUpper()
+    {
+        std::string upper = Tavo::DefaultAssets::kServedRareGem;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        return upper;
+    }
+    // The served gem's groups, its configuration first.
+    static std::vector<std::string> ServedGemGroups()
+    {
+        const std::string upper = ServedGemUpper();
+        return {"RESFILE_CONFIGS_" + upper + "_CONFIG", upper + "_GLOBAL", upper + "_2X", upper + "_COMMON_ART",
+                upper + "_HARVEST_2X"};
+    }
+    // The content folder as an input script can name it (a script's file name holds no blank): a
+    // link beside the data folder.
+    std::string ScriptContentFolder()
+    {
+        const fs::path link = mDir / "installed";
+        std::error_code error;
+        if (!fs::is_symlink(link, error))
+            fs::create_directory_symlink(ContentFolder(), link, error);
+        return link.string() + "/";
     }
     fs::path ContentFolder() const { return mDir / "data" / "Application Support" / "No_Backup" / "content"; }
     std::string SupportLogs() const
@@ -114,24 +160,9 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string gem = Tavo::DefaultAssets::kServedRareGem;
-    {
-        const fs::path config = mDir / "server" / "data" / "config.json";
-        Json::Value value;
-        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(config), value));
-        Json::Value entry;
-        entry["id"] = gem;
-        entry["cost"] = 350;
-        entry["weight"] = 1;
-        entry["is_dynamic_gem"] = true;
-        value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
-        value["rare_gem_menu"][0]["rare_dudu"].append(entry);
-        value.removeMember("featurePromo");
-        std::ofstream(config) << TavoServer::WriteJson(value);
-    }
-    std::string upper = gem;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    const std::vector<std::string> groups = {"RESFILE_CONFIGS_" + upper + "_CONFIG", upper + "_GLOBAL", upper + "_2X",
-                                             upper + "_COMMON_ART", upper + "_HARVEST_2X"};
+    ASSERT_NO_FATAL_FAILURE(OfferTheServedGemAlone());
+    const std::string upper = ServedGemUpper();
+    const std::vector<std::string> groups = ServedGemGroups();
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 900\n"), "");
     const std::vector<std::string> first = ContentPaths();
     for (const std::string& group : groups) {
@@ -165,6 +196,97 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
         for (int x = 45; x < 45 + 549 && x < picture.width; ++x)
             art += TavoProgramTest::NearColour(picture.At(x, y), Tavo::DefaultAssets::kServedRareGemArtColour & 0xFFFFFF, 12);
     EXPECT_GT(art, 50) << art << " pixels of the downloaded art's colour on the board";
+}
+
+// Content packs in flight together against a server that holds one reply and breaks another off
+// half-way: the served gem's groups are downloaded side by side (the server holds the first until
+// a second has arrived), and the broken one does not stop the others. What arrived of the broken
+// file is kept; the next start asks for the rest of it, installs every group, and a third start
+// downloads none again.
+TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResumesAtTheNextStart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(OfferTheServedGemAlone());
+    const std::vector<std::string> groups = ServedGemGroups();
+    // The route of the gem's files ("dudu/<gem>/<file>"), wrapped.
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*/*";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    struct Seen {
+        std::mutex mutex;
+        std::condition_variable arrival;
+        std::set<std::string> files;
+        bool held = false;
+        bool overlapped = false;
+        int broken = 0;
+    };
+    const auto seen = std::make_shared<Seen>();
+    const std::string heldFile = groups[0] + ".rsg.dat", brokenFile = groups[2] + ".rsg.dat";
+    const std::string brokenMark = At("broken-served");
+    mLocal.Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        const std::string file = request.path.substr(request.path.rfind('/') + 1);
+        {
+            std::unique_lock<std::mutex> lock(seen->mutex);
+            seen->files.insert(file);
+            seen->arrival.notify_all();
+            if (file == heldFile && !seen->held) {
+                seen->held = true;
+                // Held until another file of the gem is asked for while this one is in flight (a
+                // bound only so that a program asking one at a time cannot hang the test).
+                seen->overlapped =
+                    seen->arrival.wait_for(lock, std::chrono::seconds(120), [&] { return seen->files.size() > 1; });
+            }
+        }
+        TavoServer::ServerReply reply = served(request, server);
+        std::lock_guard<std::mutex> lock(seen->mutex);
+        if (file == brokenFile && seen->broken++ == 0 && reply.status == 200) {
+            reply.cutAfter = static_cast<long>(reply.body.size() / 2);
+            std::ofstream(brokenMark) << "cut";
+        }
+        return reply;
+    });
+
+    // The first start: the broken reply went out, and the program has had time to see its end.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + brokenMark + "\nframes 300\n"), "");
+    {
+        std::lock_guard<std::mutex> lock(seen->mutex);
+        EXPECT_TRUE(seen->overlapped) << "no second file of the gem was asked for while the first was in flight";
+        EXPECT_GE(seen->files.size(), 3u);
+    }
+    const auto brokenRequests = [&] {
+        std::vector<TavoServer::ServerRequest> requests;
+        for (const auto& request : mLocal.Server().GetRequests())
+            if (request.path.size() > brokenFile.size() &&
+                request.path.compare(request.path.size() - brokenFile.size() - 1, std::string::npos, "/" + brokenFile) == 0)
+                requests.push_back(request);
+        return requests;
+    };
+    ASSERT_FALSE(brokenRequests().empty());
+    EXPECT_EQ(brokenRequests().front().Header("range"), "");
+
+    // The next start resumes the broken file where the kept part ends and installs every group.
+    std::string wait;
+    for (const std::string& group : groups)
+        wait += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + wait + "frames 60\n"), "");
+    bool resumed = false;
+    for (const auto& request : brokenRequests()) {
+        const std::string range = request.Header("range");
+        resumed = resumed || (range.rfind("bytes=", 0) == 0 && std::atol(range.c_str() + 6) > 0);
+    }
+    EXPECT_TRUE(resumed) << "no request asked for the rest of the broken file";
+    for (const std::string& group : groups)
+        EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
+    std::error_code error;
+    for (const auto& left : fs::directory_iterator(mDir / "data" / "Caches" / "resumable", error))
+        ADD_FAILURE() << "left in the partial downloads: " << left.path();
+
+    // A third start has them all.
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\n"), "");
+    EXPECT_EQ(Count(ContentPaths(), ".rsg.dat"), 0);
+    for (const std::string& group : groups)
+        EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
 }
 
 } // namespace

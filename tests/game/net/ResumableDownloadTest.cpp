@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -211,6 +212,61 @@ TEST_F(ResumableDownloadTest, AHostileServerCannotMakeABoundedDownloadLargeOrEnd
         std::error_code error;
         for (const auto& left : fs::directory_iterator(folder + "cacheArea/", error))
             ADD_FAILURE() << "left in the cache area: " << left.path();
+        ++userValue;
+    }
+}
+
+// A download whose disk fell behind goes again only after its back-off: a second, then two, then
+// four, by its tries so far. It then downloads from the server as any other; a cancel of its
+// request while it waits drops it, and nothing is sent.
+TEST_F(ResumableDownloadTest, ADownloadSentAgainWaitsItsBackOffAndACancelDropsIt)
+{
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    manager->SetClockForTesting([&] { return now; });
+    struct Case {
+        int64_t tries;
+        bool cancelled;
+    };
+    uint64_t userValue = 40;
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.tries);
+        SCOPED_TRACE(c.cancelled);
+        server.ClearRequests();
+        const std::string target = folder + "out/again" + std::to_string(userValue) + ".zip";
+        const Tavo::StructuredData description = NetTest::FromJson(
+            "{\"url\":\"" + server.GetRootUrl() + "files/pack.zip\",\"resumable\":true,\"sentAgain\":" +
+            std::to_string(c.tries) + ",\"diskBufferSize\":8388608,\"targetFilePath\":\"" + target + "\"}");
+        auto info = std::make_shared<Tavo::ResumableRequestInfo>(description, 8 << 20, target, 0, folder + "cacheArea/");
+        const int32_t id = manager->PeekNextRequestId();
+        manager->SetNextRequestIdForTesting(id + 1);
+        info->Attach(manager.get(), manager->GetAsyncTaskManager(), &listener, userValue, id);
+        manager->SendAgainAfterBackOff(info);
+        info.reset();
+
+        const auto wait = std::chrono::milliseconds(Tavo::NetworkServiceManager::kSendAgainBackOffMs << c.tries);
+        now += wait - std::chrono::milliseconds(1);
+        manager->ProcessPendingSlots();
+        EXPECT_EQ(manager->GetWaitingSendAgainCount(), 1u);
+        EXPECT_EQ(manager->GetRunningCount(Tavo::NetworkServiceManager::kDefaultChannelName) +
+                      manager->GetQueuedCount(Tavo::NetworkServiceManager::kDefaultChannelName),
+                  0);
+        if (c.cancelled)
+            manager->CancelRequest(id);
+        now += std::chrono::milliseconds(1);
+        manager->ProcessPendingSlots();
+        EXPECT_EQ(manager->GetWaitingSendAgainCount(), 0u);
+        if (c.cancelled) {
+            EXPECT_EQ(manager->GetRunningCount(Tavo::NetworkServiceManager::kDefaultChannelName) +
+                          manager->GetQueuedCount(Tavo::NetworkServiceManager::kDefaultChannelName),
+                      0);
+            EXPECT_FALSE(listener.HasEnded(userValue));
+            EXPECT_EQ(server.CountRequests("/files/pack.zip"), 0u);
+        } else {
+            ASSERT_TRUE(WaitForEnd(userValue));
+            ASSERT_EQ(listener.events.back().kind, "file") << listener.events.back().text;
+            EXPECT_TRUE(ResumableReadFile(target) == routes.files["pack.zip"]);
+            EXPECT_EQ(server.CountRequests("/files/pack.zip"), 1u);
+        }
         ++userValue;
     }
 }

@@ -13,6 +13,8 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +145,21 @@ std::string ContentListText(const fs::path& root, const std::string& list)
     return ContentGroupList(root / "files", group);
 }
 
+bool ContentRangeStart(const std::string& range, uint64_t& from)
+{
+    const std::string prefix = "bytes=";
+    if (range.size() < prefix.size() + 2 || range.compare(0, prefix.size(), prefix) != 0 || range.back() != '-' ||
+        range.size() > prefix.size() + 20)
+        return false;
+    from = 0;
+    for (std::size_t i = prefix.size(); i + 1 < range.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(range[i])))
+            return false;
+        from = from * 10 + static_cast<uint64_t>(range[i] - '0');
+    }
+    return true;
+}
+
 namespace {
 
 ServerReply ContentFile(LocalRequest& r)
@@ -175,6 +192,17 @@ ServerReply ContentFile(LocalRequest& r)
     std::string bytes;
     if (!fs::is_regular_file(root / "files" / remote) || !ContentReadFile(root / "files" / remote, bytes))
         return ServerReply::Status(404);
+    // A download that broke off asks for the rest ("bytes=<from>-"): that part alone, as the
+    // client's resumable downloads expect it. Any other range is answered with the whole file.
+    uint64_t from = 0;
+    if (ContentRangeStart(r.request.Header("range"), from) && from > 0 && from < bytes.size()) {
+        ServerReply reply = ServerReply::Bytes(bytes.substr(from), "application/octet-stream");
+        reply.status = 206;
+        reply.headers.push_back({"Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                      std::to_string(bytes.size() - 1) + "/" +
+                                                      std::to_string(bytes.size())});
+        return reply;
+    }
     return ServerReply::Bytes(bytes, "application/octet-stream");
 }
 

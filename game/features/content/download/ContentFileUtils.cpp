@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/files/FileDriver.h"
 
@@ -187,20 +189,15 @@ std::vector<std::string> FileUtilsTavo::SplitLines(const std::string& bytes)
 
 bool FileUtilsTavo::WriteLines(const std::list<std::string>& lines, const std::string& path)
 {
-    if (!MakeParentFolder(path))
-        return false;
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << "\r\n";
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    fs::rename(part, path, error);
-    return !error;
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return WriteFileReplacing(path, bytes.data(), bytes.size());
 }
+
+bool FileUtilsTavo::SyncFile(const std::string& path) { return Tavo::SyncFile(path); }
+
+bool FileUtilsTavo::SyncFolder(const std::string& folder) { return Tavo::SyncFolder(folder); }
 
 bool FileUtilsTavo::IsContentCurrent(int32_t clientVersionCode)
 {

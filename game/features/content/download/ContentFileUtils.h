@@ -74,8 +74,14 @@ public:
     // Lines end at LF or NUL; CR is dropped. An unreadable file gives no lines.
     std::list<std::string> ReadLines(const std::string& path);
     bool ReadLines(const std::string& path, std::vector<std::string>& lines) override;
-    // Each line followed by CR LF, replacing the file (written beside it, then renamed).
+    // Each line followed by CR LF, replacing the file: written beside it and flushed to the
+    // device, then renamed, and the folder flushed, so that a power loss leaves the old or the new
+    // file whole.
     virtual bool WriteLines(const std::list<std::string>& lines, const std::string& path);
+    // Flushes a file's contents to the device (a regular file only).
+    virtual bool SyncFile(const std::string& path);
+    // Flushes a folder's entries: the renames and deletes made in it survive a power loss.
+    virtual bool SyncFolder(const std::string& folder);
     // The installed content was made for this client version and later ones: the version the
     // last install wrote in "zzversion" is not below it (an update of the program that content
     // predates makes the program's own resources count again).

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <memory>
+
+#include <mutex>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +282,51 @@ TEST_F(ContentUpdateTest, PriorityBatchesInstallSharedContentBeforeTheRequestedG
     EXPECT_EQ(installed[1], (std::vector<std::string>{"ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat",
                                                       "ZUVEVADOD_GLOBAL.rsg.dat"}));
     EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+}
+
+// A file whose transfer broke off is asked for again from where its kept part ends, and the local
+// game server answers with the rest alone (206 and its Content-Range): the installed file is whole.
+TEST_F(ContentUpdateTest, ABrokenTransferResumesWithTheRestOfTheFile)
+{
+    const fs::path served = fs::path(server->Game().GetFolder()) / "content" / "files" / "global_ui" / "GLOBAL_UI_2X.rsg.dat";
+    const std::string whole(64 * 1024, 'g');
+    std::ofstream(served, std::ios::binary | std::ios::trunc) << whole;
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*";
+    const TavoServer::RouteHandler file = server->Server().GetRoute(route);
+    ASSERT_TRUE(file);
+    auto replies = std::make_shared<std::vector<std::pair<int, std::string>>>();
+    auto mutex = std::make_shared<std::mutex>();
+    server->Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& game) {
+        TavoServer::ServerReply reply = file(request, game);
+        std::lock_guard<std::mutex> lock(*mutex);
+        if (request.path.find("GLOBAL_UI_2X") != std::string::npos) {
+            if (replies->empty())
+                reply.cutAfter = 20000;
+            replies->emplace_back(reply.status, request.Header("range"));
+        }
+        return reply;
+    });
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states.back(), ContentCheckState::kFailed);
+    EXPECT_FALSE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
+
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    std::lock_guard<std::mutex> lock(*mutex);
+    ASSERT_EQ(replies->size(), 2u);
+    EXPECT_EQ(replies->at(0), std::make_pair(200, std::string()));
+    EXPECT_EQ(replies->at(1).first, 206);
+    ASSERT_EQ(replies->at(1).second.rfind("bytes=", 0), 0u) << replies->at(1).second;
+    const long resumedAt = std::atol(replies->at(1).second.c_str() + 6);
+    EXPECT_GT(resumedAt, 0);
+    EXPECT_LE(resumedAt, 20000);
+    EXPECT_TRUE(ContentTestRead(files->GetContentFolder() + "GLOBAL_UI_2X.rsg") == whole);
 }
 
 TEST_F(ContentUpdateTest, TheFirstStartOfAVersionDropsOldGlobalGroupsAndAChangedDigestOldWorkFolders)

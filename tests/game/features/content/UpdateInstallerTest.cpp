@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "game/features/content/UpdateInstaller.h"
+#include "TavoAppFramework/core/FileSync.h"
 #include "game/features/content/download/ContentFileUtils.h"
 
 namespace {
@@ -31,6 +34,50 @@ public:
     }
     bool DeleteFile(const std::string& path) override { return !dead && FileUtilsTavo::DeleteFile(path); }
     bool DeleteFolder(const std::string& path) override { return !dead && FileUtilsTavo::DeleteFolder(path); }
+};
+
+// File utilities that log, in order, what reaches the device and what changes the folders, and
+// whose folder flushes fail on request.
+class RecordingFiles : public Tavo::FileUtilsTavo {
+public:
+    using FileUtilsTavo::FileUtilsTavo;
+    std::vector<std::string> steps;
+    bool folderSyncFails = false;
+    bool SyncFile(const std::string& path) override
+    {
+        steps.push_back("sync " + fs::path(path).filename().string());
+        return FileUtilsTavo::SyncFile(path);
+    }
+    bool SyncFolder(const std::string& folder) override
+    {
+        steps.push_back("sync folder " + fs::relative(folder, GetContentFolder()).generic_string());
+        return !folderSyncFails && FileUtilsTavo::SyncFolder(folder);
+    }
+    bool WriteLines(const std::list<std::string>& lines, const std::string& path) override
+    {
+        steps.push_back("write " + fs::path(path).filename().string());
+        return FileUtilsTavo::WriteLines(lines, path);
+    }
+    bool MoveFile(const std::string& source, const std::string& target) override
+    {
+        steps.push_back("move");
+        return FileUtilsTavo::MoveFile(source, target);
+    }
+    bool DeleteFile(const std::string& path) override
+    {
+        steps.push_back("delete " + fs::path(path).filename().string());
+        return FileUtilsTavo::DeleteFile(path);
+    }
+    long Index(const std::string& step) const
+    {
+        const auto found = std::find(steps.begin(), steps.end(), step);
+        return found == steps.end() ? -1 : found - steps.begin();
+    }
+    long LastIndex(const std::string& step) const
+    {
+        const auto found = std::find(steps.rbegin(), steps.rend(), step);
+        return found == steps.rend() ? -1 : static_cast<long>(steps.size()) - 1 - (found - steps.rbegin());
+    }
 };
 
 std::string InstallerRead(const fs::path& path)
@@ -171,6 +218,61 @@ TEST_F(UpdateInstallerTest, AnInstallCutShortByACrashIsRolledBackAtTheNextStart)
         EXPECT_FALSE(fs::exists(content + UpdateInstallerLogic::kJournalName));
         EXPECT_EQ(Snapshot(content), before) << "crash at move " << crashAt;
     }
+}
+
+// A power loss must find either the journal or every move on the device: the new files' contents
+// are flushed before the journal that names them is written (itself flushed with its folder), the
+// folders the moves changed are flushed before the journal goes, and the journal's delete is
+// flushed as well.
+TEST_F(UpdateInstallerTest, TheFilesTheJournalAndTheMovedEntriesReachTheDeviceBeforeTheJournalGoes)
+{
+    auto files = std::make_shared<RecordingFiles>(content, root + "download", root + "docs", root + "bundle");
+    UpdateInstallerLogic installer(files);
+    installer.SetPackage(Package());
+    installer.Install();
+    ASSERT_TRUE(installer.IsInstallComplete());
+    const long journal = files->Index(std::string("write ") + UpdateInstallerLogic::kJournalName);
+    const long firstMove = files->Index("move"), lastMove = files->LastIndex("move");
+    const long dropped = files->Index(std::string("delete ") + UpdateInstallerLogic::kJournalName);
+    ASSERT_GE(journal, 0);
+    ASSERT_GE(dropped, 0);
+    for (const char* name : {"RUBY_GLOBAL.rsg.dat", "RUBY_3X.rsg.dat", "resources.rton.dat", "export.uidata.dat"}) {
+        const long synced = files->Index(std::string("sync ") + name);
+        EXPECT_GE(synced, 0) << name;
+        EXPECT_LT(synced, journal) << name;
+    }
+    EXPECT_LT(journal, firstMove);
+    for (const char* folder : {".", "properties", ".previous", ".previous/properties"}) {
+        const long synced = files->Index(std::string("sync folder ") + folder);
+        EXPECT_GT(synced, lastMove) << folder;
+        EXPECT_LT(synced, dropped) << folder;
+    }
+    EXPECT_GT(files->LastIndex("sync folder ."), dropped);
+
+    // The journal itself is written as a flushed replacement: its file and its folder.
+    const Tavo::FileSyncCounts before = Tavo::GetFileSyncCounts();
+    ASSERT_TRUE(files->FileUtilsTavo::WriteLines({"1\tRUBY_GLOBAL.rsg"}, content + "journal-copy"));
+    const Tavo::FileSyncCounts after = Tavo::GetFileSyncCounts();
+    EXPECT_GE(after.mainThread + after.otherThreads - before.mainThread - before.otherThreads, 2u);
+    EXPECT_EQ(InstallerRead(content + "journal-copy"), "1\tRUBY_GLOBAL.rsg\r\n");
+}
+
+// A device that cannot flush the moved entries is a failed install: the previous content stays.
+TEST_F(UpdateInstallerTest, MovesTheDeviceCannotKeepAreRolledBack)
+{
+    const auto before = Snapshot(content);
+    auto files = std::make_shared<RecordingFiles>(content, root + "download", root + "docs", root + "bundle");
+    files->folderSyncFails = true;
+    UpdateInstallerLogic installer(files);
+    installer.SetPackage(Package());
+    installer.Install();
+    EXPECT_FALSE(installer.IsInstallComplete());
+    // The journal stays for the next start, which puts back what the device may have lost.
+    EXPECT_TRUE(fs::exists(content + UpdateInstallerLogic::kJournalName));
+    files->folderSyncFails = false;
+    UpdateInstallerLogic::Create(files);
+    EXPECT_FALSE(fs::exists(content + UpdateInstallerLogic::kJournalName));
+    EXPECT_EQ(Snapshot(content), before);
 }
 
 } // namespace
