@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/assets/DefaultBoostConfig.h"
@@ -115,6 +116,10 @@ constexpr const char* kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill
 constexpr uint32_t kCharacterMeterFillColour = 0xFF40E0F0u;
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
+// The currencies' icons in the menu sheet: each currency key and the frame the costs, rewards and
+// prices ask for it.
+const std::vector<std::pair<std::string, std::string>>& CurrencyIconFrames();
+constexpr int kCurrencyIconSize = 48;
 
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";

@@ -87,6 +87,13 @@ TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefuse
     EXPECT_EQ(ServerPlayer()["tournaments"]["vip-marathon"].get("score", 0).asInt64(), 0);
 }
 
+// From the information screen: PLAY, the rare-gem offer's NO THANKS, the loadout's Play, and the
+// round played through to its end.
+constexpr const char* kPlayRoundFromInfo = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
+                                           "wait HarvestView\nframes 20\ntap 440 690\n"
+                                           "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                                           "wait GameUI\nwait GameEnd\nframes 240\n";
+
 // A tournament round's end: the user report carries the round's score, the server's verdict
 // comes back with the tournament's list, and the game end shows the player's standing from it
 // without the player asking for the list.
@@ -94,12 +101,8 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the second card (Weekly Blitz), PLAY, NO THANKS, the loadout's Play.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
-                         "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
-                         "wait HarvestView\nframes 20\ntap 440 690\n"
-                         "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                         "wait GameUI\nwait GameEnd\nframes 240\ntexts " + At("end.txt") + "\nshot " + At("end.png") +
-                         "\n"),
+    ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n") +
+                         kPlayRoundFromInfo + "texts " + At("end.txt") + "\nshot " + At("end.png") + "\n"),
               "");
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
     EXPECT_FALSE(ShowsText(end, "Text_Error", "There was an error fetching the leaderboard. Please REFRESH"));
@@ -292,6 +295,31 @@ TEST_F(TournamentNicknameFlowTest, AFirstEntryAsksForANicknameWhichTheServerKeep
     // After a restart the entry goes straight on: no popup, no second registration.
     ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + "wait HarvestView\nframes 20\n"), "");
     EXPECT_EQ(NameRequests(), 1u);
+}
+
+// A new player's first VIP Marathon (boosts forbidden, so none is equipped): the nickname asked
+// first, the round played, and the round's end shows the player's standing from the server, not
+// an error fetching the list; after a restart the contest's screen lists the player.
+TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingAndTheNextStartListsThePlayer)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // CHAMPIONS, the VIP Marathon card, its PLAY; the nickname; then the round from the information screen.
+    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 355\n";
+    ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" + kTypeNickname +
+                         kConfirmNickname + kPlayRoundFromInfo + "texts " + At("end.txt") + "\nshot " + At("end.png") +
+                         "\n"),
+              "");
+    const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
+    EXPECT_FALSE(ShowsText(end, "Text_Error", "There was an error fetching the leaderboard. Please REFRESH"));
+    EXPECT_FALSE(ShowsText(end, "Text_Error", "Check your device settings and then REFRESH"));
+    EXPECT_TRUE(ShowsText(end, "Text_PlayerName", "Zorvik7"));
+    EXPECT_TRUE(mLocal.Server().GetRequests("kruspV2/getTournamentLeaderboard.php").empty());
+    const Json::Value contest = ServerPlayer()["tournaments"]["vip-marathon"];
+    ASSERT_TRUE(contest.isObject()) << ServerPlayer().toStyledString();
+    EXPECT_GT(contest.get("score", 0).asInt64(), 0);
+
+    ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 120\ntexts " + At("info.txt") + "\n"), "");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("info.txt")), "Text_PlayerName", "Zorvik7"));
 }
 
 // A reinstall keeps only the device's keychain: the player's id. The game server's copy of the
