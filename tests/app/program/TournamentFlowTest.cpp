@@ -298,9 +298,10 @@ TEST_F(TournamentNicknameFlowTest, AFirstEntryAsksForANicknameWhichTheServerKeep
 }
 
 // A new player's first VIP Marathon (boosts forbidden, so none is equipped): the nickname asked
-// first, the round played, and the round's end shows the player's standing from the server, not
-// an error fetching the list; after a restart the contest's screen lists the player.
-TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingAndTheNextStartListsThePlayer)
+// first, the round played (no move made, so it scores 0), and the round's end shows the player's
+// place among the rivals with the server's verdict, not an error fetching the list; after a
+// restart the contest's card shows that place and offers the retry.
+TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingAndTheNextStartShowsItsPlace)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the VIP Marathon card, its PLAY; the nickname; then the round from the information screen.
@@ -310,16 +311,22 @@ TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingA
                          "\n"),
               "");
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
-    EXPECT_FALSE(ShowsText(end, "Text_Error", "There was an error fetching the leaderboard. Please REFRESH"));
-    EXPECT_FALSE(ShowsText(end, "Text_Error", "Check your device settings and then REFRESH"));
-    EXPECT_TRUE(ShowsText(end, "Text_PlayerName", "Zorvik7"));
+    const std::string shown = TavoProgramTest::FileText(At("end.txt"));
+    EXPECT_TRUE(ShowsText(end, "Text_TournamentName", "VIP Marathon")) << shown;
+    EXPECT_FALSE(ShowsText(end, "Text_Error", "There was an error fetching the leaderboard. Please REFRESH")) << shown;
+    EXPECT_FALSE(ShowsText(end, "Text_Error", "Check your device settings and then REFRESH")) << shown;
+    EXPECT_TRUE(ShowsText(end, "Text_PlayerName", "YOU")) << shown;
+    EXPECT_TRUE(ShowsText(end, "Text_Rank", "9")) << shown;
+    // The list came with the verdict: nobody asked for it.
     EXPECT_TRUE(mLocal.Server().GetRequests("kruspV2/getTournamentLeaderboard.php").empty());
-    const Json::Value contest = ServerPlayer()["tournaments"]["vip-marathon"];
-    ASSERT_TRUE(contest.isObject()) << ServerPlayer().toStyledString();
-    EXPECT_GT(contest.get("score", 0).asInt64(), 0);
+    EXPECT_TRUE(ServerPlayer()["tournaments"]["vip-marathon"].isObject()) << ServerPlayer().toStyledString();
 
-    ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 120\ntexts " + At("info.txt") + "\n"), "");
-    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("info.txt")), "Text_PlayerName", "Zorvik7"));
+    // The lobby's first card is VIP Marathon's.
+    ASSERT_EQ(RunProgram(vipInfo + "texts " + At("lobby.txt") + "\n"), "");
+    const auto lobby = TavoProgramTest::ReadScreenTexts(At("lobby.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(lobby, "TitleText"), "VIP Marathon") << TavoProgramTest::FileText(At("lobby.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(lobby, "Position_Text"), "9th");
+    EXPECT_EQ(TavoProgramTest::FirstText(lobby, "JoinRetry_Text_01"), "RETRY");
 }
 
 // A reinstall keeps only the device's keychain: the player's id. The game server's copy of the
