@@ -60,6 +60,10 @@ bool FilesystemSaveGameDriver::LoadGame(ISaveGameContext& context, const std::st
         read = ReadSavedFile(FileDriverSavedFileAccess(mFiles, kMaxSaveBytes), path,
                              [](const std::vector<uint8_t>& bytes) { return !bytes.empty(); });
     const bool ok = read.outcome == SavedFileOutcome::Loaded || read.outcome == SavedFileOutcome::Recovered;
+    if (read.writeBlocked)
+        mWriteBlocked.insert(path);
+    else if (read.outcome == SavedFileOutcome::Loaded)
+        mWriteBlocked.erase(path);
     if (ok)
         fs.GetData() = std::move(read.bytes);
     fs.SetOutcome(ok);
@@ -73,7 +77,9 @@ bool FilesystemSaveGameDriver::SaveGame(ISaveGameContext& context, const std::st
     fs.SetSaveName(saveName);
     const std::string path = PathOf(context, saveName);
     bool ok = false;
-    if (!path.empty()) {
+    // A damaged save that could not be moved aside is never written over: the player may still
+    // get it back, and a write would cost it for good.
+    if (!path.empty() && !IsWriteBlocked(path)) {
         mFiles.MakeDir(FolderOf(context));
         ok = mFiles.WriteFile(path, data.data(), data.size());
     }
@@ -84,13 +90,19 @@ bool FilesystemSaveGameDriver::SaveGame(ISaveGameContext& context, const std::st
 bool FilesystemSaveGameDriver::DeleteGame(ISaveGameContext& context, const std::string& saveName)
 {
     const std::string path = PathOf(context, saveName);
-    return !path.empty() && mFiles.DeleteFile(path);
+    const bool deleted = !path.empty() && mFiles.DeleteFile(path);
+    if (deleted)
+        mWriteBlocked.erase(path);
+    return deleted;
 }
 
 bool FilesystemSaveGameDriver::DeleteContainer(ISaveGameContext& context)
 {
     const std::string folder = FolderOf(context);
-    return !folder.empty() && mFiles.DeleteTree(folder);
+    const bool deleted = !folder.empty() && mFiles.DeleteTree(folder);
+    if (deleted)
+        std::erase_if(mWriteBlocked, [&folder](const std::string& path) { return path.rfind(folder + "/", 0) == 0; });
+    return deleted;
 }
 
 }  // namespace Tavo

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,10 @@ public:
     std::unique_ptr<ISaveGameContext> CreateContext(ProfileRecord* user, const std::string& container) override;
     // Reads the save into the context's data; a missing file fails. An empty or unreadable one is
     // kept aside and its last good copy ("<save>.lastgood") read instead; without one it fails.
+    // A damaged save that cannot be moved aside blocks writes to it: it is never written over.
     bool LoadGame(ISaveGameContext& context, const std::string& saveName) override;
-    // Writes through a temporary file renamed into place.
+    // Writes through a temporary file renamed into place; fails without writing while a damaged
+    // save left in place blocks the path (until it is deleted or read good again).
     bool SaveGame(ISaveGameContext& context, const std::string& saveName, const std::vector<uint8_t>& data) override;
     bool DeleteGame(ISaveGameContext& context, const std::string& saveName) override;
     bool DeleteContainer(ISaveGameContext& context) override;
@@ -86,8 +89,12 @@ public:
     std::string FolderOf(const ISaveGameContext& context) const;
     std::string PathOf(const ISaveGameContext& context, const std::string& saveName) const;
 
+    // Whether a damaged save left in place blocks writes to the path.
+    bool IsWriteBlocked(const std::string& path) const { return mWriteBlocked.count(path) != 0; }
+
 private:
     IFileDriver& mFiles;
+    std::set<std::string> mWriteBlocked;
 };
 
 }  // namespace Tavo

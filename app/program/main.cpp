@@ -630,11 +630,10 @@ int main(int argc, char** argv)
         game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
         game.urls = connected.GetUrls();
         game.purchaseDriver = &store;
-        // The store and the metrics ask whether the network is there: the local game server on
-        // loopback always is; otherwise the machine's interfaces say.
+        // The store, the metrics and the screens ask whether the network is there: the HTTP
+        // driver's own reading, which with the local game server is loopback while its port takes
+        // a connection, so a stopped server is a lost network here too.
         game.isNetworkReachable = [http] {
-            if (Tavo::GetLoopbackServerPortSetting() != 0)
-                return true;
             const Tavo::IHttpDriver::NetworkStatus status = http->GetNetworkStatus();
             return status == Tavo::IHttpDriver::ReachableViaWWAN || status == Tavo::IHttpDriver::ReachableViaWiFi;
         };

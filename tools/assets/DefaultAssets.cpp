@@ -617,8 +617,11 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const int backdropWidth = 64, backdropHeight = 96;
     // A row below holds the store's product pictures.
     const int storePicture = 96;
-    // The results card's rare-gem and finisher pictures in a row at the bottom.
-    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture + medal);
+    // The results card's rare-gem and finisher pictures in a row below, and below that the
+    // currencies' small icons.
+    const int currencyIcon = kCurrencyIconSize;
+    Canvas menuArt(medal * static_cast<int>(medals.size()),
+                   medal + backdropHeight + storePicture + medal + currencyIcon);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -725,6 +728,30 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                       solid(0xFF000000u | kFinisherIconColour));
     GemArt::DrawShape(menuArt, finisherX, cardY, medal, medal, GemArt::Circle(0.38f, 0.0f, -0.55f), solid(0xFFC8402Eu));
     menuFrames.push_back({std::string("Common/") + kDefaultFinisherId + ".png", {finisherX, cardY, medal, medal}});
+    // The currencies' icons, each a shape of its own so that a cost tells them apart: a coin, a
+    // gold bar, a chip with its white notches and a violet shard.
+    const int iconY = cardY + medal;
+    const std::vector<std::pair<std::string, std::string>>& currencyIcons = CurrencyIconFrames();
+    for (std::size_t c = 0; c < currencyIcons.size(); ++c) {
+        const int x = static_cast<int>(c) * currencyIcon;
+        const std::string& key = currencyIcons[c].first;
+        if (key == "coins") {
+            menuArt.Paste(DefaultAssetsCoin(currencyIcon, 0), x, iconY);
+        } else if (key == "currency1") {
+            GemArt::DrawShape(menuArt, x, iconY, currencyIcon, currencyIcon,
+                              [](float u, float v) { return std::abs(v) < 0.45f && std::abs(u) < 0.9f - 0.3f * (v + 0.45f); },
+                              [](float, float v) { return v < -0.25f ? 0xFFFFE890u : 0xFFE0A820u; });
+        } else if (key == "currency2") {
+            GemArt::DrawShape(menuArt, x, iconY, currencyIcon, currencyIcon, GemArt::Circle(0.92f), solid(0xFFD03030u));
+            GemArt::DrawShape(menuArt, x, iconY, currencyIcon, currencyIcon, GemArt::Polygon(6, 0.92f, 0.55f, 0.0f),
+                              [](float u, float v) { return std::sqrt(u * u + v * v) > 0.7f ? 0xFFF4F4F4u : 0xFFD03030u; });
+            GemArt::DrawShape(menuArt, x, iconY, currencyIcon, currencyIcon, GemArt::Circle(0.5f), solid(0xFFA02020u));
+        } else {
+            GemArt::DrawShape(menuArt, x, iconY, currencyIcon, currencyIcon, GemArt::Polygon(4, 0.95f, 0.4f, -1.5708f),
+                              [](float u, float) { return u < 0.0f ? 0xFFC080FFu : 0xFF8040D0u; });
+        }
+        menuFrames.push_back({currencyIcons[c].second, {x, iconY, currencyIcon, currencyIcon}});
+    }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);
@@ -886,6 +913,16 @@ void DefaultAssetsInstructionPages(CatalogueBuilder& out)
 }
 
 }  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& CurrencyIconFrames()
+{
+    static const std::vector<std::pair<std::string, std::string>> frames = {
+        {"coins", "Common/HUD_Coin_Icon.png"},
+        {"currency1", "Common/HUD_GoldBar_Icon.png"},
+        {"currency2", "Common/HUD_Chips_Icon.png"},
+        {"currency3", "Common/HUD_Shards_Icon.png"}};
+    return frames;
+}
 
 const std::vector<std::string>& StarMedalNames()
 {

@@ -125,6 +125,10 @@ const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours();
 constexpr uint32_t kFinisherIconColour = 0xE0662E;
 // The board's text announcement of a finisher's extra time: its caption (yellow, over the time).
 constexpr const char* kExtraTimeCaptionText = "EXTRA TIME";
+// The currencies' icons in the menu sheet: each currency key and the frame the costs, rewards and
+// prices ask for it.
+const std::vector<std::pair<std::string, std::string>>& CurrencyIconFrames();
+constexpr int kCurrencyIconSize = 48;
 
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";

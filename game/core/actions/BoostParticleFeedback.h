@@ -18,3 +18,10 @@ struct ParticleFeedback {
 };
 
 } // namespace Tavo::boostV2
+
+namespace Tavo {
+
+// Reads "R,G,B,A" (0..255 each); with fewer than four numbers every component is 0.
+std::array<float, 4> ParseFeedbackColour(const std::string& text);
+
+} // namespace Tavo

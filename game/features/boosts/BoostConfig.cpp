@@ -10,7 +10,6 @@
 #include "TavoAppFramework/core/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/core/actions/ActionGraphBuilder.h"
-#include "game/ingame/boosts/CLInGameBoostView.h"
 
 namespace Tavo::boostV2 {
 

@@ -11,6 +11,7 @@
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/ParameterNodes.h"
+#include "game/features/boosts/InGameBoostAssembly.h"
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/RequestEnvironment.h"
@@ -19,11 +20,6 @@
 namespace Tavo {
 
 namespace {
-
-// The random streams boost scripts draw from: parameters, levels and activation conditions use
-// the one, compute and action scripts the other.
-constexpr int kConditionStream = 2;
-constexpr int kActionStream = 4;
 
 const char* const kErrorTexts[][2] = {
     {"DOWNLOAD IN PROGRESS", "Please be patient while your content downloads."},
@@ -47,15 +43,6 @@ bool ValidSlot(int32_t slot)
 }
 
 } // namespace
-
-// One cached in-round boost with the nodes it runs; the boost does not own its nodes, so it is
-// declared last and goes first.
-struct BoostManager::InGameEntry {
-    explicit InGameEntry(KruspCore::KruspLogic* engine) : boost(engine) {}
-    std::vector<std::unique_ptr<KruspCore::ParameterHolderNode>> parameters;
-    KruspCore::ActionGraphBuilder::NodeList nodes;
-    BoostV2InGame boost;
-};
 
 struct BoostManager::Retired {
     std::unique_ptr<StructuredData> document;
@@ -478,7 +465,6 @@ BoostV2InGame* BoostManager::FindInGameBoost(const std::string& id) const
 
 BoostV2InGame* BoostManager::CreateInGameBoost(int32_t slot, const std::string& id, int32_t level)
 {
-    using KruspCore::ActionGraphBuilder;
     const size_t slotIndex = static_cast<size_t>(std::clamp(slot, 0, kSlotCount - 1));
     if (BoostV2InGame* cached = FindInGameBoost(id)) {
         // A boost built before is reused as it is; the slot keeps the level it holds for -1.
@@ -493,71 +479,9 @@ BoostV2InGame* BoostManager::CreateInGameBoost(int32_t slot, const std::string& 
         mSlots[slotIndex] = {"", -1};
         return nullptr;
     }
-    auto entry = std::make_unique<InGameEntry>(Engine());
-    BoostV2InGame& boost = entry->boost;
-    boost.SetId(config->id);
-    boost.SetDisplayName(config->name);
-    boost.SetDescription(config->description);
-    boost.SetInGameFeedback(config->inGameFeedback);
-    boost.SetParticleFeedback(config->particleFeedback ? &*config->particleFeedback : nullptr);
-
-    std::vector<KruspCore::ParameterHolderNode*> holders;
-    for (const boostV2::Parameter& parameter : config->parameters) {
-        entry->parameters.push_back(
-            ActionGraphBuilder::MakeParameterHolder(parameter.name, parameter.value, kConditionStream));
-        holders.push_back(entry->parameters.back().get());
-    }
-    boost.SetParameterNodes(holders);
-
-    // Builds a script and keeps its nodes; answers the action nodes in the order built.
-    auto build = [&](const StructuredData::Node* script, int kind, KruspCore::BoostV2::NodeList& out) {
-        for (auto& node : ActionGraphBuilder::BuildNodes(script, holders, "", config->id, kind)) {
-            if (auto* action = dynamic_cast<KruspCore::ActionNode*>(node.get()))
-                out.push_back(action);
-            entry->nodes.push_back(std::move(node));
-        }
-    };
-
-    KruspCore::BoostV2::LevelTable levels;
-    for (const boostV2::UpgradeLevel& upgrade : config->upgradeLevels) {
-        std::vector<KruspCore::BoostV2::NodeList> row;
-        if (upgrade.values) {
-            KruspCore::BoostV2::NodeList list;
-            for (const boostV2::ValuePair& pair : *upgrade.values)
-                build(pair.node, kConditionStream, list);
-            row.push_back(std::move(list));
-        }
-        levels.push_back(std::move(row));
-    }
-    boost.SetLevelTable(levels);
-
-    auto events = [&](const auto& eventLevels, int kind) {
-        KruspCore::BoostV2::NodeMap map;
-        for (const auto& eventLevel : eventLevels) {
-            if (eventLevel.event.empty() || !eventLevel.values || map.count(eventLevel.event) != 0)
-                continue;
-            KruspCore::BoostV2::NodeList list;
-            for (const boostV2::ValuePair& pair : *eventLevel.values)
-                build(pair.node, kind, list);
-            map[eventLevel.event] = std::move(list);
-        }
-        return map;
-    };
-    if (config->computeLevels)
-        boost.SetComputeNodes(events(*config->computeLevels, kActionStream));
-    boost.SetActivationNodes(events(config->activationLevels, kConditionStream));
-
-    if (config->actions) {
-        KruspCore::BoostV2::NodeList actions;
-        for (const boostV2::ActionScript& script : *config->actions)
-            build(script.node, kActionStream, actions);
-        if (!actions.empty())
-            boost.SetActions(actions);
-    }
-
     const int32_t applied = level == -1 ? GetBoostLevel(id, kLevelModeInRound) : level;
-    boost.SetLevel(applied - 1);
-    BoostV2InGame* built = &boost;
+    std::unique_ptr<InGameBoostAssembly> entry = AssembleInGameBoost(*config, Engine(), applied);
+    BoostV2InGame* built = &entry->boost;
     mInGame[id] = std::move(entry);
     mSlots[slotIndex] = {id, applied};
     return built;

@@ -27,6 +27,8 @@ class KruspLogic;
 
 namespace Tavo {
 
+struct InGameBoostAssembly;
+
 class Buffer;
 class BoostV2InGame;
 class CurrencyManager;
@@ -195,7 +197,6 @@ public:
     std::vector<BoostV2InGame*> AssembleRoundBoosts(const std::vector<std::pair<std::string, int32_t>>* replaySlots);
 
 private:
-    struct InGameEntry;
     struct Retired;
 
     IBoostPlayer* Player() const { return mServices.player; }
@@ -211,7 +212,7 @@ private:
     bool mReload = true;
     std::unique_ptr<StructuredData> mDocument;
     int mSkipped = 0;
-    std::map<std::string, std::unique_ptr<InGameEntry>> mInGame;
+    std::map<std::string, std::unique_ptr<InGameBoostAssembly>> mInGame;
     // Configurations replaced while boosts built from them were cached: kept until the release.
     std::vector<std::unique_ptr<Retired>> mRetired;
     std::array<InRoundSlot, kSlotCount> mSlots;

@@ -24,6 +24,7 @@
 #include "engine/base/Types.h"
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/ui/Widget.h"
+#include "game/core/actions/BoostParticleFeedback.h"
 #include "game/core/actions/IBoostV2Handler.h"
 #include "game/core/clock/ITimerLogicTimeChangeHandler.h"
 #include "game/ingame/boosts/BoostLimits.h"
@@ -73,8 +74,6 @@ private:
 // Particle colours of a gem colour index (1..7; any other gives all zeros), as the comma-separated
 // texts the boost's feedback settings take.
 std::pair<std::string, std::string> GemColourFeedbackTexts(int32_t colourIndex);
-// Reads "R,G,B,A" (0..255 each); with fewer than four numbers every component is 0.
-std::array<float, 4> ParseFeedbackColour(const std::string& text);
 
 } // namespace Tavo
 

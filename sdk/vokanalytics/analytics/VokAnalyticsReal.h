@@ -39,7 +39,8 @@ struct VokAnalyticsHost {
     std::shared_ptr<vokcentralservices::IPlatform> platform;
     // The SDK's private folder: its user defaults, its keychain stand-in and the record cache.
     std::string folder;
-    // Network status for the upload; none: the Linux shell's reading (loopback hosts always reachable).
+    // Network status for the upload; none: the Linux shell's reading (a loopback host while its port
+    // takes a connection).
     std::shared_ptr<VokReachability> reachability;
     // The third-party output; none: a recorder.
     std::shared_ptr<IFirebaseClient> firebase;

@@ -25,11 +25,12 @@ std::shared_ptr<VokReachability> VokReachability::reachabilityForInternetConnect
 
 std::shared_ptr<VokReachability> VokReachability::reachabilityForAddress(const std::string& url)
 {
-    // The machine itself is always reachable; decided by the one loopback rule the transport's
-    // address check uses.
+    // A server on the machine itself (the one loopback rule the transport's address check uses) is
+    // reachable while its port takes a connection: a stopped server is a lost network.
     const std::optional<Tavo::WebAddress> address = Tavo::ParseWebAddress(url);
     if (address && address->IsLoopback())
-        return std::make_shared<VokReachability>([] { return 1; });
+        return std::make_shared<VokReachability>(
+            [port = address->port] { return Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(port) ? 1 : 0; });
     return reachabilityForInternetConnection();
 }
 

@@ -11,7 +11,7 @@ namespace vokanalytics {
 // Whether the device can reach the network and over what: 0 not reachable, 1 Wi-Fi or any
 // route that is not cellular, 2 cellular. The status comes from the Linux shell's reading of the
 // machine's interfaces (a machine has no cellular radio, so 2 never comes from it); an address
-// on the loopback interface is always reachable.
+// on the loopback interface is reachable while its port takes a connection.
 class VokReachability {
 public:
     using StatusSource = std::function<int()>;
@@ -32,7 +32,8 @@ public:
     explicit VokReachability(StatusSource source) : mSource(std::move(source)) {}
     // The machine's internet connection as the Linux shell reads it.
     static std::shared_ptr<VokReachability> reachabilityForInternetConnection();
-    // The status of the host of an address: the loopback host always answers 1.
+    // The status of the host of an address: a loopback one answers 1 while its port takes a
+    // connection, else 0.
     static std::shared_ptr<VokReachability> reachabilityForAddress(const std::string& url);
 
     static int networkStatusForFlags(std::uint32_t flags);

@@ -193,4 +193,56 @@ TEST_F(Profiles, SaveGamesLiveUnderTheProfilesFolder)
     EXPECT_FALSE(std::filesystem::exists(driver->GetDocumentsPath() + "userdata/user3/A"));
 }
 
+// A driver on which nothing can be moved, as where the folder refuses a rename.
+class NoMoveDriver : public Tavo::DiskFileDriver {
+public:
+    using Tavo::DiskFileDriver::DiskFileDriver;
+    bool MoveFile(const std::string&, const std::string&) override { return false; }
+};
+
+// A damaged save blob that cannot be kept aside stays in place and blocks writes to it, whether
+// or not its last good copy was read instead; on a driver that moves it aside the save goes on.
+// Deleting the save lifts the block.
+TEST_F(Profiles, ADamagedSaveThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    Tavo::ProfileRecord user;
+    user.mId = 3;
+    const std::string save = "Documents/userdata/user3/A/B";
+    for (const bool withCopy : {false, true}) {
+        SCOPED_TRACE(withCopy ? "with a good copy" : "without a good copy");
+        std::filesystem::remove_all(root / "Documents/userdata");
+        NoMoveDriver stuck(Tavo::AppFolderLayout::UnderRoot(root.string()));
+        ASSERT_TRUE(stuck.Init());
+        Tavo::FilesystemSaveGameDriver saves(stuck);
+        auto context = saves.CreateContext(&user, "A");
+        Put(save, "");
+        if (withCopy)
+            Put(save + ".lastgood", "kept");
+        EXPECT_EQ(saves.LoadGame(*context, "B"), withCopy);
+        const std::string path = saves.PathOf(*context, "B");
+        EXPECT_TRUE(saves.IsWriteBlocked(path));
+        EXPECT_FALSE(saves.SaveGame(*context, "B", {7, 7}));
+        EXPECT_TRUE(context->HasFailed());
+        EXPECT_EQ(std::filesystem::file_size(root / save), 0u) << "the damaged save stays as it was";
+        // Another save of the container is not blocked.
+        EXPECT_TRUE(saves.SaveGame(*context, "C", {1}));
+        EXPECT_TRUE(saves.DeleteGame(*context, "B"));
+        EXPECT_FALSE(saves.IsWriteBlocked(path));
+        EXPECT_TRUE(saves.SaveGame(*context, "B", {7, 7}));
+        EXPECT_EQ(std::filesystem::file_size(root / save), 2u);
+    }
+    // Where the damaged save can be moved aside, it is kept aside and the next save is written.
+    std::filesystem::remove_all(root / "Documents/userdata");
+    Tavo::FilesystemSaveGameDriver saves(*driver);
+    auto context = saves.CreateContext(&user, "A");
+    Put(save, "");
+    EXPECT_FALSE(saves.LoadGame(*context, "B"));
+    EXPECT_FALSE(saves.IsWriteBlocked(saves.PathOf(*context, "B")));
+    EXPECT_TRUE(saves.SaveGame(*context, "B", {7, 7}));
+    int keptAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "Documents/userdata/user3/A"))
+        keptAside += entry.path().filename().string().rfind("B.damaged-", 0) == 0;
+    EXPECT_EQ(keptAside, 1);
+}
+
 }  // namespace ProfileDriverTests

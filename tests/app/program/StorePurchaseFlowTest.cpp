@@ -426,7 +426,8 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
 
 // Started while the server is down, the menu shows the balance the last run knew, and the coin
 // "+" (a purchase needs the server's catalogue and its receipt check) says that the store cannot
-// be reached instead of doing nothing; no receipt is sent.
+// be reached without a network instead of doing nothing: the program's reachability asks the
+// server's port, so a stopped server is no network; no receipt is sent.
 TEST_F(StorePurchaseFlowTest, WithTheServerDownTheMenuKeepsTheBalanceAndTheStoreSaysItIsUnavailable)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -438,8 +439,9 @@ TEST_F(StorePurchaseFlowTest, WithTheServerDownTheMenuKeepsTheBalanceAndTheStore
     ASSERT_TRUE(failure.empty()) << failure;
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Coin"), "1,000");
     const auto tapped = ReadScreenTexts(At("tapped.txt"));
-    EXPECT_EQ(FirstText(tapped, "Text_Notify_Header"), "Oops!");
-    EXPECT_EQ(FirstText(tapped, "Text_Notify_Desc"), "Store is not available currently. Please try again in some time");
+    EXPECT_EQ(FirstText(tapped, "Text_Notify_Header"), "No Internet");
+    EXPECT_EQ(FirstText(tapped, "Text_Notify_Desc"),
+              "To access store, please make sure you have internet connection and try again in some time.");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 0u);
 }
 

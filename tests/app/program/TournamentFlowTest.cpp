@@ -88,6 +88,13 @@ TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefuse
     EXPECT_EQ(ServerPlayer()["tournaments"]["vip-marathon"].get("score", 0).asInt64(), 0);
 }
 
+// From the information screen: PLAY, the rare-gem offer's NO THANKS, the loadout's Play, and the
+// round played through to its end.
+constexpr const char* kPlayRoundFromInfo = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
+                                           "wait HarvestView\nframes 20\ntap 440 690\n"
+                                           "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                                           "wait GameUI\nwait GameEnd\nframes 240\n";
+
 // A tournament round's end: the user report carries the round's score, the server's verdict
 // comes back with the tournament's list, and the game end shows the player's standing from it
 // without the player asking for the list.
@@ -96,12 +103,10 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the second card (Weekly Blitz), PLAY, NO THANKS, the loadout's Play.
     // After the round the entry-cost button where PLAY AGAIN stands enters the contest again.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntexts " + At("menu.txt") + "\ntap 355 210\nframes 60\ntap 320 475\n"
-                         "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
-                         "wait HarvestView\nframes 20\ntap 440 690\n"
-                         "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                         "wait GameUI\nwait GameEnd\nframes 240\ntexts " + At("end.txt") + "\nshot " + At("end.png") +
-                         "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " + At("again.txt") + "\n"),
+    ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntexts ") + At("menu.txt") +
+                         "\ntap 355 210\nframes 60\ntap 320 475\n" + kPlayRoundFromInfo + "texts " + At("end.txt") +
+                         "\nshot " + At("end.png") + "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " +
+                         At("again.txt") + "\n"),
               "");
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
     // The joined contest's retry, offered (state 0) once the server took the score.
@@ -305,6 +310,38 @@ TEST_F(TournamentNicknameFlowTest, AFirstEntryAsksForANicknameWhichTheServerKeep
     // After a restart the entry goes straight on: no popup, no second registration.
     ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + "wait HarvestView\nframes 20\n"), "");
     EXPECT_EQ(NameRequests(), 1u);
+}
+
+// A new player's first VIP Marathon (boosts forbidden, so none is equipped): the nickname asked
+// first, the round played (no move made, so it scores 0), and the round's end shows the player's
+// place among the rivals with the server's verdict, not an error fetching the list; after a
+// restart the contest's card shows that place and offers the retry.
+TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingAndTheNextStartShowsItsPlace)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // CHAMPIONS, the VIP Marathon card, its PLAY; the nickname; then the round from the information screen.
+    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 355\n";
+    ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" + kTypeNickname +
+                         kConfirmNickname + kPlayRoundFromInfo + "texts " + At("end.txt") + "\nshot " + At("end.png") +
+                         "\n"),
+              "");
+    const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
+    const std::string shown = TavoProgramTest::FileText(At("end.txt"));
+    EXPECT_TRUE(ShowsText(end, "Text_TournamentName", "VIP Marathon")) << shown;
+    EXPECT_FALSE(ShowsText(end, "Text_Error", "There was an error fetching the leaderboard. Please REFRESH")) << shown;
+    EXPECT_FALSE(ShowsText(end, "Text_Error", "Check your device settings and then REFRESH")) << shown;
+    EXPECT_TRUE(ShowsText(end, "Text_PlayerName", "YOU")) << shown;
+    EXPECT_TRUE(ShowsText(end, "Text_Rank", "9")) << shown;
+    // The list came with the verdict: nobody asked for it.
+    EXPECT_TRUE(mLocal.Server().GetRequests("kruspV2/getTournamentLeaderboard.php").empty());
+    EXPECT_TRUE(ServerPlayer()["tournaments"]["vip-marathon"].isObject()) << ServerPlayer().toStyledString();
+
+    // The lobby's first card is VIP Marathon's.
+    ASSERT_EQ(RunProgram(vipInfo + "texts " + At("lobby.txt") + "\n"), "");
+    const auto lobby = TavoProgramTest::ReadScreenTexts(At("lobby.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(lobby, "TitleText"), "VIP Marathon") << TavoProgramTest::FileText(At("lobby.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(lobby, "Position_Text"), "9th");
+    EXPECT_EQ(TavoProgramTest::FirstText(lobby, "JoinRetry_Text_01"), "RETRY");
 }
 
 // A reinstall keeps only the device's keychain: the player's id. The game server's copy of the

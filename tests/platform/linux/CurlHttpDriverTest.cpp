@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/linux/CurlHttpDriver.h"
+#include "tests/support/LoopbackListener.h"
 
 extern char** environ;
 
@@ -641,16 +642,9 @@ TEST(CurlHttpDriverStatusTest, LoopbackAloneIsANetworkOnlyForTheServerOnThisMach
 // port takes connections: a stopped server reads as a lost network, a started one as back.
 TEST(CurlHttpDriverStatusTest, TheServerOnThisMachineIsANetworkOnlyWhileItsPortTakesConnections)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int port = ntohs(address.sin_port);
+    TavoTest::LoopbackListener listener;
+    const int port = listener.Port();
+    ASSERT_NE(port, 0);
     auto heard = [port] {
         Tavo::IHttpDriver::NetworkStatus status = Tavo::IHttpDriver::NotDetermined;
         Tavo::LinuxReachabilityMonitor monitor(2000, true, port);
@@ -659,7 +653,7 @@ TEST(CurlHttpDriverStatusTest, TheServerOnThisMachineIsANetworkOnlyWhileItsPortT
     };
     EXPECT_TRUE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(port));
     EXPECT_NE(heard(), Tavo::IHttpDriver::NotReachable);
-    ::close(listener);
+    listener.Close();
     EXPECT_FALSE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(port));
     EXPECT_EQ(heard(), Tavo::IHttpDriver::NotReachable);
     EXPECT_FALSE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(0));

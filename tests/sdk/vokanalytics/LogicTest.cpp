@@ -2,6 +2,7 @@
 #include "sdk/vokanalytics/core/ConfigUtil.h"
 #include "sdk/vokanalytics/core/Reachability.h"
 #include "sdk/vokanalytics/logic/AnalyticsLogic.h"
+#include "tests/support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
@@ -178,9 +179,23 @@ TEST(ReachabilityTest, StatusFromFlagsAndLoopbackAddresses)
               0);
     EXPECT_EQ(R::networkStatusForFlags(0), 0);
     EXPECT_EQ(R::flagLetters(0), "-- -------");
-    EXPECT_EQ(R::reachabilityForAddress("http://127.0.0.1:8080/analytics")->currentNetworkType(), "Wifi");
     EXPECT_EQ(R([] { return 2; }).currentNetworkType(), "Mobile");
     EXPECT_EQ(R([] { return 0; }).currentNetworkType(), "Unknown");
+}
+
+// A collector on this machine is reachable while its port takes connections, as the program's
+// network reading has it: a stopped server is a lost network, not one always there.
+TEST(ReachabilityTest, ALoopbackAddressIsReachableWhileItsPortTakesConnections)
+{
+    TavoTest::LoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    const auto reachability =
+        VokReachability::reachabilityForAddress("http://127.0.0.1:" + std::to_string(listener.Port()) + "/analytics");
+    EXPECT_TRUE(reachability->isReachable());
+    EXPECT_EQ(reachability->currentNetworkType(), "Wifi");
+    listener.Close();
+    EXPECT_FALSE(reachability->isReachable());
+    EXPECT_EQ(reachability->currentNetworkType(), "Unknown");
 }
 
 // A monitor whose status the test sets; Poll reports it as the platform's monitor does.

@@ -27,6 +27,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Data.h"
 #include "engine/base/Ref.h"
+#include "game/screens/common/CocosAssetPaths.h"
 #include "tools/assets/DefaultAssets.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/PictureStreamsDriver.h"
@@ -199,6 +200,35 @@ protected:
         return image != nullptr;
     }
     static std::string TextureOf(const std::string& path) { return path.substr(0, path.rfind('.')) + ".ptx"; }
+    // A sprite sheet's picture decoded, with the sheet's frames added to the sprite frame cache (the
+    // caller removes them); null, with a failure, when either is missing or does not load.
+    decltype(ImageLib::DecodePNG(nullptr, 0)) LoadSheet(const std::string& sheetPath)
+    {
+        const std::string picturePath = sheetPath.substr(0, sheetPath.rfind('.')) + ".png";
+        const DA::Asset* sheet = nullptr;
+        const DA::Asset* picture = nullptr;
+        for (const DA::Asset& asset : assets) {
+            if (asset.path == sheetPath)
+                sheet = &asset;
+            if (asset.path == picturePath)
+                picture = &asset;
+        }
+        if (sheet == nullptr || picture == nullptr) {
+            ADD_FAILURE() << "no " << sheetPath << " with its picture";
+            return nullptr;
+        }
+        const std::vector<uint8_t> pictureBytes = FileOf(*picture);
+        auto pixels = ImageLib::DecodePNG(pictureBytes.data(), pictureBytes.size());
+        const std::vector<uint8_t> sheetBytes = FileOf(*sheet);
+        cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
+        if (pixels == nullptr ||
+            !cache->addSpriteFramesWithFileContent(cocos2d::Data(sheetBytes.data(), sheetBytes.size()), picturePath,
+                                                   sheetPath)) {
+            ADD_FAILURE() << sheetPath << ": " << cache->getLastError();
+            return nullptr;
+        }
+        return pixels;
+    }
     // A resource manager over the packed bundle, made the application's; null (with a failure)
     // when the bundle does not open. The caller clears the application's manager.
     std::unique_ptr<Tavo::ResourceManager> OpenManager(Tavo::ImageResourceServices& images)
@@ -434,26 +464,9 @@ TEST_F(DefaultBundleTest, TheUiDataNamesTheBoardsElementsInEveryDesignSize)
 
 TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoostsAndLooksApart)
 {
-    const std::string picturePath = std::string(DA::kBoostIconSheet).substr(0, std::string(DA::kBoostIconSheet).rfind('.')) + ".png";
-    const DA::Asset* sheet = nullptr;
-    const DA::Asset* picture = nullptr;
-    for (const DA::Asset& asset : assets) {
-        if (asset.path == DA::kBoostIconSheet)
-            sheet = &asset;
-        if (asset.path == picturePath)
-            picture = &asset;
-    }
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_NE(picture, nullptr);
-    const std::vector<uint8_t> pictureBytes = FileOf(*picture);
-    const auto pixels = ImageLib::DecodePNG(pictureBytes.data(), pictureBytes.size());
+    const auto pixels = LoadSheet(DA::kBoostIconSheet);
     ASSERT_NE(pixels, nullptr);
-
     cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
-    const std::vector<uint8_t> sheetBytes = FileOf(*sheet);
-    ASSERT_TRUE(cache->addSpriteFramesWithFileContent(cocos2d::Data(sheetBytes.data(), sheetBytes.size()), picturePath,
-                                                      DA::kBoostIconSheet))
-        << cache->getLastError();
     // The colour a quarter of the icon in from its left edge on its middle row (the disc) and at
     // the centre (the boost's piece).
     auto colourAt = [&](const std::string& boost, const std::string& look, float across) -> uint32_t {
@@ -504,6 +517,46 @@ TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoo
     for (const std::string& boost : DA::BoostIconNames())
         EXPECT_GT(ColourDistance(colourAt(boost, "active", 0.1f), colourAt(boost, "unavailable", 0.1f)), 60) << boost;
     cache->removeSpriteFramesFromFile(DA::kBoostIconSheet);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
+}
+
+// The icon every cost, reward and price asks for its currency is a frame of the menu sheet the
+// program loads, opaque at its middle, and no two currencies' icons look alike.
+TEST_F(DefaultBundleTest, EveryCurrencysIconIsAFrameOfTheMenuSheetAndTheIconsTellCurrenciesApart)
+{
+    const auto pixels = LoadSheet(DA::kMenuArtSheet);
+    ASSERT_NE(pixels, nullptr);
+    cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
+    const int width = static_cast<int>(pixels->GetWidth());
+    auto pixel = [&](const cocos2d::SpriteFrame* frame, int x, int y) {
+        return pixels->GetPixels()[(static_cast<int>(frame->getRect().origin.y) + y) * width +
+                                   static_cast<int>(frame->getRect().origin.x) + x];
+    };
+    const std::vector<std::string> keys = {"coins", "currency1", "currency2", "currency3"};
+    std::vector<const cocos2d::SpriteFrame*> frames;
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const std::string name = Tavo::CocosAssetPaths::GetCurrencyIconPath(key);
+        const cocos2d::SpriteFrame* frame = cache->getSpriteFrameByName(name);
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_EQ(static_cast<int>(frame->getRect().size.width), DA::kCurrencyIconSize);
+        EXPECT_EQ(pixel(frame, DA::kCurrencyIconSize / 2, DA::kCurrencyIconSize / 2) >> 24, 0xFFu);
+        EXPECT_EQ(pixel(frame, 0, 0) >> 24, 0u);  // the corners are clear
+        frames.push_back(frame);
+    }
+    for (std::size_t a = 0; a < frames.size(); ++a) {
+        for (std::size_t b = a + 1; b < frames.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < DA::kCurrencyIconSize; ++y)
+                for (int x = 0; x < DA::kCurrencyIconSize; ++x) {
+                    const uint32_t p = pixel(frames[a], x, y), q = pixel(frames[b], x, y);
+                    differing += ColourDistance(p, q) > 60 ||
+                                 std::abs(static_cast<int>(p >> 24) - static_cast<int>(q >> 24)) > 60;
+                }
+            EXPECT_GT(differing, DA::kCurrencyIconSize * DA::kCurrencyIconSize / 10) << keys[a] << " " << keys[b];
+        }
+    }
+    cache->removeSpriteFramesFromFile(DA::kMenuArtSheet);
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
 }
 

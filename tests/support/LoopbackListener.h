@@ -1,0 +1,47 @@
+#pragma once
+
+// A TCP port on 127.0.0.1 that takes connections until closed: a server on this machine that a
+// test can stop.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace TavoTest {
+
+class LoopbackListener {
+public:
+    LoopbackListener()
+    {
+        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (mSocket < 0 || ::bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(mSocket, 4) != 0 || ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            Close();
+            return;
+        }
+        mPort = ntohs(address.sin_port);
+    }
+    ~LoopbackListener() { Close(); }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    // 0 when no port could be opened.
+    int Port() const { return mPort; }
+    void Close()
+    {
+        if (mSocket >= 0)
+            ::close(mSocket);
+        mSocket = -1;
+    }
+
+private:
+    int mSocket = -1;
+    int mPort = 0;
+};
+
+} // namespace TavoTest
