@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <system_error>
 
 #include "TavoAppFramework/app/AppDriver.h"
@@ -273,6 +274,14 @@ void SdlRunLoop::StepScript()
         std::fflush(stdout);
         ++mStep;
         break;
+    case InputStep::kHeap: {
+        // The allocator's own count of the bytes handed out and not given back: the live heap.
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("live heap %s: %zu bytes\n", step.text.c_str(), heap.uordblks + heap.hblkhd);
+        std::fflush(stdout);
+        ++mStep;
+        break;
+    }
     case InputStep::kMeasure: {
         // Every frame of the step waits for the GPU, so a frame's length is its whole cost. Steps
         // of one label pool their frames: the figures printed are over all of them so far.
@@ -280,6 +289,8 @@ void SdlRunLoop::StepScript()
         std::vector<double>& samples = mFrameMilliseconds[step.text];
         if (mStepFrames > 0)
             samples.push_back(std::chrono::duration<double, std::milli>(end - mFrameEnd).count());
+        else if (mOptions.drawCounts)
+            mStepDrawCounts = mOptions.drawCounts();
         mFrameEnd = end;
         mView.SetFinishFrames(true);
         if (++mStepFrames > step.count) {
@@ -290,6 +301,15 @@ void SdlRunLoop::StepScript()
             };
             std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames\n", step.text.c_str(), at(0.5),
                         at(0.99), sorted.size());
+            if (mOptions.drawCounts && step.count > 0) {
+                // This step's frames alone.
+                const RunOptions::DrawCounts now = mOptions.drawCounts();
+                const double frames = step.count;
+                std::printf("drawing %s: a frame %.2f quads left out, %.2f screens of large quads blended, %.2f opaque\n",
+                            step.text.c_str(), (now.leftOut - mStepDrawCounts.leftOut) / frames,
+                            (now.largeBlended - mStepDrawCounts.largeBlended) / frames,
+                            (now.largeOpaque - mStepDrawCounts.largeOpaque) / frames);
+            }
             std::fflush(stdout);
             mView.SetFinishFrames(false);
             mStepFrames = 0;

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/renderer/RenderDeviceBackend.h"
@@ -129,6 +132,55 @@ TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
         EXPECT_EQ(device.draws.size(), c.drawn) << c.cover;
         EXPECT_EQ(backend->getSkippedQuadCount() - skippedBefore, 3 - c.drawn) << c.cover;
     }
+}
+
+// A sheet whose left half is opaque and right half clear: a full-screen picture of the opaque
+// frame hides the fill under it and is drawn from its own opaque copy (which the device draws
+// without blending); a picture of the clear frame hides nothing and stays on the sheet.
+TEST_F(EngineDeviceDrawingTest, AnOpaqueFrameOfAPartlyClearSheetCoversLikeAnOpaquePicture)
+{
+    std::vector<uint8_t> pixels(8 * 4 * 4, 255);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) pixels[4 * (y * 8 + x) + 3] = 0;
+    auto* sheet = new Texture2D();
+    ASSERT_TRUE(sheet->initWithRGBA(pixels, 8, 4));
+    Director::getInstance()->getTextureCache()->addTexture(sheet, "sheet.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 4, 4)), "solid.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(4, 0, 4, 4)), "clear.png");
+    sheet->release();
+    struct Case {
+        const char* frame;
+        size_t drawn;
+        int drawnWidth;  // of the picture's image
+    } const cases[] = {{"solid.png", 1, 4}, {"clear.png", 2, 8}};
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        device.draws.clear();
+        const size_t skippedBefore = backend->getSkippedQuadCount();
+        Node* root = CSLoader::createNodeWithContent(Data(std::string(R"({"version":1,"root":
+          {"type":"Node","name":"Root","children":[
+            {"type":"Layout","name":"Fill","size":[640,960],"position":[0,0],"backgroundColor":[16,20,36]},
+            {"type":"ImageView","name":"Backdrop","image":")") + c.frame + R"(","textureType":"frame",
+             "position":[320,480],"size":[640,960]}]}})"),
+            "sheet.csb");
+        ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
+        scene->addChild(root);
+        Director::getInstance()->drawScene();
+        ASSERT_EQ(device.draws.size(), c.drawn) << c.frame;
+        EXPECT_EQ(backend->getSkippedQuadCount() - skippedBefore, 2 - c.drawn) << c.frame;
+        const auto& picture = device.draws.back();
+        ASSERT_NE(picture.image, nullptr);
+        EXPECT_EQ(picture.image->GetWidth(), c.drawnWidth) << c.frame;
+        float minU = 1.0f, maxU = 0.0f;
+        for (const auto& v : picture.vertices) {
+            minU = std::min(minU, v.mU);
+            maxU = std::max(maxU, v.mU);
+        }
+        // The whole copy, or the clear frame's half of the sheet.
+        EXPECT_NEAR(minU, c.drawnWidth == 4 ? 0.0f : 0.5f, 1e-4f) << c.frame;
+        EXPECT_NEAR(maxU, 1.0f, 1e-4f) << c.frame;
+    }
+    EXPECT_EQ(backend->getOpaqueFrameImageCount(), 1u);
 }
 
 TEST_F(EngineDeviceDrawingTest, ScrollViewContentIsClippedToTheViewAndRowsOutsideAreDropped)
