@@ -56,6 +56,20 @@ protected:
         EngineTest::TearDown();
         backend.reset();
     }
+    // The scene becomes one root holding `children` (nodes in JSON), drawn once; the quads that
+    // frame left out.
+    size_t DrawOnly(const std::string& children) {
+        scene->removeAllChildren();
+        device.draws.clear();
+        const size_t before = backend->getSkippedQuadCount();
+        Node* root = CSLoader::createNodeWithContent(
+            Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)" + children + "]}}"), "scene.csb");
+        EXPECT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
+        if (root)
+            scene->addChild(root);
+        Director::getInstance()->drawScene();
+        return backend->getSkippedQuadCount() - before;
+    }
     RecordingDevice device;
     std::unique_ptr<RenderDeviceBackend> backend;
 };
@@ -117,20 +131,12 @@ TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
         {R"("size":[640,900],"backgroundColor":[0,0,255])", 3},
     };
     for (const Case& c : cases) {
-        scene->removeAllChildren();
-        device.draws.clear();
-        const size_t skippedBefore = backend->getSkippedQuadCount();
-        Node* root = CSLoader::createNodeWithContent(Data(std::string(R"({"version":1,"root":
-          {"type":"Node","name":"Root","children":[
+        const size_t skipped = DrawOnly(std::string(R"(
             {"type":"Layout","name":"Under","size":[200,100],"position":[0,0],"backgroundColor":[255,0,0]},
             {"type":"Layout","name":"Cover",)") + c.cover + R"(},
-            {"type":"Layout","name":"Over","size":[100,100],"position":[300,300],"backgroundColor":[0,255,0]}]}})"),
-            "cover.csb");
-        ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
-        scene->addChild(root);
-        Director::getInstance()->drawScene();
+            {"type":"Layout","name":"Over","size":[100,100],"position":[300,300],"backgroundColor":[0,255,0]})");
         EXPECT_EQ(device.draws.size(), c.drawn) << c.cover;
-        EXPECT_EQ(backend->getSkippedQuadCount() - skippedBefore, 3 - c.drawn) << c.cover;
+        EXPECT_EQ(skipped, 3 - c.drawn) << c.cover;
     }
 }
 
@@ -154,20 +160,12 @@ TEST_F(EngineDeviceDrawingTest, AnOpaqueFrameOfAPartlyClearSheetCoversLikeAnOpaq
         int drawnWidth;  // of the picture's image
     } const cases[] = {{"solid.png", 1, 4}, {"clear.png", 2, 8}};
     for (const Case& c : cases) {
-        scene->removeAllChildren();
-        device.draws.clear();
-        const size_t skippedBefore = backend->getSkippedQuadCount();
-        Node* root = CSLoader::createNodeWithContent(Data(std::string(R"({"version":1,"root":
-          {"type":"Node","name":"Root","children":[
+        const size_t skipped = DrawOnly(std::string(R"(
             {"type":"Layout","name":"Fill","size":[640,960],"position":[0,0],"backgroundColor":[16,20,36]},
             {"type":"ImageView","name":"Backdrop","image":")") + c.frame + R"(","textureType":"frame",
-             "position":[320,480],"size":[640,960]}]}})"),
-            "sheet.csb");
-        ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
-        scene->addChild(root);
-        Director::getInstance()->drawScene();
+             "position":[320,480],"size":[640,960]})");
         ASSERT_EQ(device.draws.size(), c.drawn) << c.frame;
-        EXPECT_EQ(backend->getSkippedQuadCount() - skippedBefore, 2 - c.drawn) << c.frame;
+        EXPECT_EQ(skipped, 2 - c.drawn) << c.frame;
         const auto& picture = device.draws.back();
         ASSERT_NE(picture.image, nullptr);
         EXPECT_EQ(picture.image->GetWidth(), c.drawnWidth) << c.frame;

@@ -169,13 +169,17 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     const std::string score = FirstText(reveal, ".DC_Interstitial.score.go_score");
     ASSERT_NE(score, "<none>") << "the reveal was not on when the tap came";
     ASSERT_NE(score, "0") << "the strokes scored nothing";
-    const auto skipped = ReadScreenTexts(At("skipped.txt"));
-    EXPECT_EQ(FirstText(skipped, ".DC_Interstitial.score.go_score"), "<none>");
-    EXPECT_EQ(FirstText(skipped, ".DC_Prizes.your_score.go_score"), score);
-    EXPECT_EQ(FirstText(skipped, ".DC_Prizes.your_score.high_score"), score);
-    EXPECT_EQ(FirstText(skipped, ".DC_Prizes.your_score.no_score"), "<none>");
-    EXPECT_EQ(FirstText(skipped, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
-    EXPECT_EQ(FirstText(skipped, ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), "<none>");
+    // The page after the round: no interstitial, the round's score as the last and the best one,
+    // and the coins' retry alone in the footer.
+    const auto expectPlayedPage = [&score](const TavoProgramTest::ScreenTexts& texts, const char* which) {
+        EXPECT_EQ(FirstText(texts, ".DC_Interstitial.score.go_score"), "<none>") << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Prizes.your_score.go_score"), score) << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Prizes.your_score.high_score"), score) << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Prizes.your_score.no_score"), "<none>") << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500") << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), "<none>") << which;
+    };
+    expectPlayedPage(ReadScreenTexts(At("skipped.txt")), "after the skip");
     // The skip reported the result before the reveal's own end could.
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"DailyChallenges", "PayoutType"});
     EXPECT_NE(metrics.find("DailyChallenges"), std::string::npos) << metrics.substr(0, 2000);
@@ -198,10 +202,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     const int64_t second = timeLeft(FirstText(again, ".DC_Header.timer.nextin_time"));
     EXPECT_LE(second, first) << FirstText(again, ".DC_Header.timer.nextin_time");
     EXPECT_GE(second, kLeft - 1200) << FirstText(again, ".DC_Header.timer.nextin_time");
-    EXPECT_EQ(FirstText(again, ".DC_Interstitial.score.go_score"), "<none>");
-    EXPECT_EQ(FirstText(again, ".DC_Prizes.your_score.go_score"), score);
-    EXPECT_EQ(FirstText(again, ".DC_Prizes.your_score.high_score"), score);
-    EXPECT_EQ(FirstText(again, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
+    expectPlayedPage(again, "after a restart");
     TavoProgramTest::Screenshot kept;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("again.png"), kept));
     EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(180, 810), colour(Colours::kRetry))) << std::hex << kept.At(180, 810);
