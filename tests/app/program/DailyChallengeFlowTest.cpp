@@ -123,7 +123,8 @@ TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)
 }
 
 // The page as the player reads it, and the reveal skipped by a tap, across a restart. The
-// challenge ends 25 hours and 90 seconds from now: the header shows hours past a day and minutes.
+// challenge ends 25 hours and 90 seconds from now: the header shows hours past a day and minutes;
+// any score reaches bronze, whose medal then marks the best score.
 // Back from the round, a tap on the Retry button while the reveal plays only ends the reveal (the
 // overlay takes every tap), which reports the result at once; the page then shows the round's
 // score as both scores and the priced retry alone in its footer. A second start shows the same.
@@ -136,6 +137,8 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
     data["challenges"][0]["endOffset"] = Json::Int64(now % 86400 + kLeft);
+    // Any score reaches bronze.
+    data["challenges"][0]["config"]["starCatGoals"][0] = 1;
     fs::create_directories(mDir / "server" / "data");
     std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     // The header's time left, in seconds, from its "HH:MM"; -1 when it reads otherwise.
@@ -157,7 +160,8 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                          "\ntap 320 850\nwait GameUI\nframes 90\n" + strokes + "wait DailyChallenge\nframes 70\ntexts " +
                          At("reveal.txt") + "\ntap 320 850\nframes 5\ntexts " + At("skipped.txt") + "\nshot " +
-                         At("skipped.png") + "\nwait DailyChallenge\nframes 60\n"),
+                         At("skipped.png") + "\nwait DailyChallenge\nframes 60\n",
+                         "--sound-log '" + At("sound.txt") + "'"),
               "");
     const auto page = ReadScreenTexts(At("page.txt"));
     const int64_t first = timeLeft(FirstText(page, ".DC_Header.timer.nextin_time"));
@@ -180,6 +184,12 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
         EXPECT_EQ(FirstText(texts, ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), "<none>") << which;
     };
     expectPlayedPage(ReadScreenTexts(At("skipped.txt")), "after the skip");
+    // The reveal lit bronze with its sound before the tap dismissed it; silver was never reached.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    const std::size_t bronze = sounds.find("Play_DC_StarCat1");
+    EXPECT_NE(bronze, std::string::npos) << sounds.substr(0, 2000);
+    EXPECT_NE(sounds.find("Play_DC_Catdismiss", bronze == std::string::npos ? 0 : bronze), std::string::npos);
+    EXPECT_EQ(sounds.find("Play_DC_StarCat2"), std::string::npos);
     // The skip reported the result before the reveal's own end could.
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"DailyChallenges", "PayoutType"});
     EXPECT_NE(metrics.find("DailyChallenges"), std::string::npos) << metrics.substr(0, 2000);
@@ -193,6 +203,8 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("skipped.png"), shot));
     EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(180, 810), colour(Colours::kRetry))) << std::hex << shot.At(180, 810);
     EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(10, 950), colour(Colours::kInterstitial))) << std::hex << shot.At(10, 950);
+    // The best score's medal: bronze's.
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << shot.At(595, 387);
 
     // A second start: the same scores and footer, the clock a little on, no reveal.
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("again.txt") +
@@ -206,6 +218,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     TavoProgramTest::Screenshot kept;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("again.png"), kept));
     EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(180, 810), colour(Colours::kRetry))) << std::hex << kept.At(180, 810);
+    EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << kept.At(595, 387);
 }
 
 } // namespace

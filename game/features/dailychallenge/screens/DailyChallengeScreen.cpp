@@ -224,8 +224,8 @@ void DailyChallengeScreen::SetTierBanner(const std::string& tierName, int tier, 
     Show(mLayout.Element(".Reward." + Lower(tierName) + "_check", banner), reached);
     Show(mLayout.Element(".Reward.godrays", banner), earnedStars == tier && !animatePending);
     Show(mLayout.Element(".sparkles", banner), earnedStars == tier && !animatePending);
-    if (maxStars == tier)
-        Show(mLayout.Element("DC_Prizes.your_score.high_score." + tierName + "_Active"), true);
+    // The best score's medal is the best tier's alone.
+    Show(mLayout.Element("DC_Prizes.your_score.high_score." + tierName + "_Active"), maxStars == tier);
 }
 
 void DailyChallengeScreen::SetTierReward(const std::string& tierName, int tier, int, const std::string& rewardText,
@@ -313,6 +313,9 @@ void DailyChallengeScreen::ShowInterstitialTier(int tier)
     Show(mLayout.Element("." + name + "_Active", row), lit);
     Show(mLayout.Element("." + name + "_Inactive", row), !lit);
     Show(mLayout.Element(".godrays_" + DailyChallengeLayout::TierName(tier, false), row), lit);
+    Show(mLayout.Element(".sparkles", row), lit);
+    if (lit)
+        mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
 }
 
 void DailyChallengeScreen::ShowStarCatLevel(const std::string& text)
