@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define TAVO_SANITIZER_HEAP 1
+#endif
+#endif
 #include <system_error>
 
 #include "TavoAppFramework/app/AppDriver.h"
@@ -21,6 +27,19 @@
 namespace Tavo {
 
 namespace {
+
+// The allocator's own count of the bytes handed out and not given back: the live heap. Under
+// the address sanitizer its allocator keeps the count.
+size_t LiveHeapBytes()
+{
+#ifdef TAVO_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
 constexpr uintptr_t kMouseTouchId = 1;
 constexpr uintptr_t kFingerTouchBase = 0x1000;
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
@@ -275,9 +294,7 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     case InputStep::kHeap: {
-        // The allocator's own count of the bytes handed out and not given back: the live heap.
-        const struct mallinfo2 heap = mallinfo2();
-        std::printf("live heap %s: %zu bytes\n", step.text.c_str(), heap.uordblks + heap.hblkhd);
+        std::printf("live heap %s: %zu bytes\n", step.text.c_str(), LiveHeapBytes());
         std::fflush(stdout);
         ++mStep;
         break;

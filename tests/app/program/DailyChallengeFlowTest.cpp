@@ -141,12 +141,17 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     data["challenges"][0]["config"]["starCatGoals"][0] = 1;
     fs::create_directories(mDir / "server" / "data");
     std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
-    // The header's time left, in seconds, from its "HH:MM"; -1 when it reads otherwise.
-    const auto timeLeft = [](const std::string& shown) -> int64_t {
+    // The header's time left, in seconds, from its "HH:MM" (-1 when it reads otherwise), expected
+    // between two bounds.
+    const auto timeLeft = [](const TavoProgramTest::ScreenTexts& texts, int64_t lowest, int64_t highest) -> int64_t {
+        const std::string shown = FirstText(texts, ".DC_Header.timer.nextin_time");
         std::smatch parts;
-        if (!std::regex_match(shown, parts, std::regex("([0-9]{2}):([0-9]{2})")))
-            return -1;
-        return std::stoll(parts[1]) * 3600 + std::stoll(parts[2]) * 60;
+        const int64_t left = std::regex_match(shown, parts, std::regex("([0-9]{2}):([0-9]{2})"))
+                                 ? std::stoll(parts[1]) * 3600 + std::stoll(parts[2]) * 60
+                                 : -1;
+        EXPECT_GE(left, lowest) << shown;
+        EXPECT_LE(left, highest) << shown;
+        return left;
     };
     // Two rows of strokes across the board (its 549-pixel square at 45, 215), each cell to its
     // right-hand neighbour, score the round; the round lasts 30 s (900 frames).
@@ -164,9 +169,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
                          "--sound-log '" + At("sound.txt") + "'"),
               "");
     const auto page = ReadScreenTexts(At("page.txt"));
-    const int64_t first = timeLeft(FirstText(page, ".DC_Header.timer.nextin_time"));
-    EXPECT_LE(first, kLeft) << FirstText(page, ".DC_Header.timer.nextin_time");
-    EXPECT_GE(first, kLeft - 600) << FirstText(page, ".DC_Header.timer.nextin_time");
+    const int64_t first = timeLeft(page, kLeft - 600, kLeft);
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.go_score"), "<none>");
     const auto reveal = ReadScreenTexts(At("reveal.txt"));
@@ -211,9 +214,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
                          "\nshot " + At("again.png") + "\n"),
               "");
     const auto again = ReadScreenTexts(At("again.txt"));
-    const int64_t second = timeLeft(FirstText(again, ".DC_Header.timer.nextin_time"));
-    EXPECT_LE(second, first) << FirstText(again, ".DC_Header.timer.nextin_time");
-    EXPECT_GE(second, kLeft - 1200) << FirstText(again, ".DC_Header.timer.nextin_time");
+    timeLeft(again, kLeft - 1200, first);
     expectPlayedPage(again, "after a restart");
     TavoProgramTest::Screenshot kept;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("again.png"), kept));
