@@ -8,6 +8,9 @@
 //
 // Each screen is one benchmark whose time is its median frame (manual time); the counter "p99"
 // is its 99th percentile in milliseconds. 60 Hz leaves 16.7 ms a frame.
+//
+// The same way, the program's live heap over a session of 60 rounds (its input script's "heap"
+// step): whatever a round leaves behind shows as growth from round 10 to round 60.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -109,17 +113,18 @@ bool WriteReturningPlayer(const std::string& dataDir)
     return player.Save();
 }
 
-void MeasureScreens()
+// Runs the local server, then the program once per script on one data folder of a returning
+// player, handing each line the program prints to `line`; an error, or empty.
+std::string RunScripts(const std::string& name, const std::vector<std::string>& scripts,
+                       const std::function<void(const char* line)>& line)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("tavo-screen-frames-" + std::to_string(getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("tavo-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "server");
     const std::string portFile = (folder / "port").string();
-    if (!WriteReturningPlayer((folder / "data").string())) {
-        g_error = "the player's file could not be written";
-        return;
-    }
+    if (!WriteReturningPlayer((folder / "data").string()))
+        return "the player's file could not be written";
     const pid_t server = fork();
     if (server == 0) {
         // The server's request log goes to its folder.
@@ -136,19 +141,11 @@ void MeasureScreens()
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (port.empty()) {
-        g_error = "the local game server did not start";
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
-        return;
+        return "the local game server did not start";
     }
-    // Two runs on one data folder: the menus (the spin board last, as nothing leads back from
-    // it), then a round.
-    // The local server's promotion comes up over a new player's menu first; its X closes it.
-    const std::string scripts[] = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n"
-                                   "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
-                                   "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
-                                   "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
-                                   RoundScript()};
+    std::string error;
     for (const std::string& script : scripts) {
         {
             std::ofstream out(folder / "script.txt");
@@ -160,27 +157,42 @@ void MeasureScreens()
                                     (folder / "stderr.txt").string();
         std::FILE* program = popen(command.c_str(), "r");
         if (!program) {
-            g_error = "the program could not be started";
+            error = "the program could not be started";
             break;
         }
-        char line[512];
-        while (std::fgets(line, sizeof line, program)) {
-            char label[64] = {};
-            double median = 0.0, p99 = 0.0;
-            // Each label's last line covers all of its frames.
-            if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf", label, &median, &p99) == 3)
-                g_times[label] = {median, p99};
-        }
+        char text[512];
+        while (std::fgets(text, sizeof text, program))
+            line(text);
         const int status = pclose(program);
         if (status != 0) {
-            g_error = "the program failed (" + std::to_string(status) + "); see " + (folder / "stderr.txt").string();
+            error = "the program failed (" + std::to_string(status) + "); see " + (folder / "stderr.txt").string();
             break;
         }
     }
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
-    if (g_error.empty())
+    if (error.empty())
         fs::remove_all(folder);
+    return error;
+}
+
+void MeasureScreens()
+{
+    // Two runs on one data folder: the menus (the spin board last, as nothing leads back from
+    // it), then a round.
+    // The local server's promotion comes up over a new player's menu first; its X closes it.
+    const std::vector<std::string> scripts = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n"
+                                              "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
+                                              "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
+                                              "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
+                                              RoundScript()};
+    g_error = RunScripts("screen-frames", scripts, [](const char* line) {
+        char label[64] = {};
+        double median = 0.0, p99 = 0.0;
+        // Each label's last line covers all of its frames.
+        if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf", label, &median, &p99) == 3)
+            g_times[label] = {median, p99};
+    });
 }
 
 void BM_Screen(benchmark::State& state, const char* label)
@@ -200,6 +212,38 @@ BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(
 BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The live heap over a long session: 60 rounds one after another (the harvest view's No thanks,
+// the loadout's Play, the round to its end, Home), the heap read on the main menu after each.
+// Counters: the live heap after round 10 and after round 60 (KiB), and the growth between them
+// in percent and in bytes a round.
+void BM_SessionHeap(benchmark::State& state)
+{
+    constexpr int kRounds = 60;
+    std::string script = "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n";
+    for (int round = 1; round <= kRounds; ++round)
+        script += "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\n"
+                  "frames 30\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 60\ntap 450 840\nwait MainMenu\nframes 30\n"
+                  "heap round-" + std::to_string(round) + "\n";
+    std::map<int, double> heap;
+    const std::string error = RunScripts("session-heap", {script}, [&heap](const char* line) {
+        int round = 0;
+        double bytes = 0.0;
+        if (std::sscanf(line, "live heap round-%d: %lf bytes", &round, &bytes) == 2)
+            heap[round] = bytes;
+    });
+    if (!error.empty() || !heap.count(10) || !heap.count(kRounds)) {
+        state.SkipWithError((error.empty() ? std::string("the session did not reach its last round") : error).c_str());
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(0.0);
+    state.counters["heap10_KiB"] = heap[10] / 1024.0;
+    state.counters["heap60_KiB"] = heap[kRounds] / 1024.0;
+    state.counters["growth_percent"] = (heap[kRounds] - heap[10]) / heap[10] * 100.0;
+    state.counters["bytes_a_round"] = (heap[kRounds] - heap[10]) / (kRounds - 10);
+}
+BENCHMARK(BM_SessionHeap)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The reference: n full-screen layers of a translucent colour, blended over each other.
 void BM_FullScreenBlendedLayers(benchmark::State& state)

@@ -619,6 +619,13 @@ bool ShellScreens::DrawEngineScene()
     return true;
 }
 
+void ShellScreens::GetDrawCounts(double& leftOut, double& largeBlended, double& largeOpaque) const
+{
+    leftOut = mBackend ? static_cast<double>(mBackend->getSkippedQuadCount()) : 0.0;
+    largeBlended = mBackend ? mBackend->getLargeBlendedTargets() : 0.0;
+    largeOpaque = mBackend ? mBackend->getLargeOpaqueTargets() : 0.0;
+}
+
 void ShellScreens::DrawEngineLayer(int pass)
 {
     iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;

@@ -752,6 +752,11 @@ int main(int argc, char** argv)
         };
         options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
+        options.run.drawCounts = [&screens] {
+            Tavo::RunOptions::DrawCounts counts;
+            screens.GetDrawCounts(counts.leftOut, counts.largeBlended, counts.largeOpaque);
+            return counts;
+        };
         // Escape is the back key: the front popup or the top screen goes back a step.
         options.run.backKey = [&app] { return app.OnBackButton(); };
         // At quit, whatever the program queued to send gets one bounded chance to go out first.

@@ -88,6 +88,7 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
     }
     cached.image = std::move(image);
     cached.generation = texture->getGeneration();
+    cached.regions.clear();
     cached.opaque = true;
     for (size_t i = 3; i < rgba.size() && cached.opaque; i += 4) cached.opaque = rgba[i] == 255;
     return cached.image.get();
@@ -103,14 +104,106 @@ float RenderDeviceBackend::farthestDepth(const V3F_C4B_T2F_Quad& quad)
     return std::max({quad.bl.vertices.z, quad.br.vertices.z, quad.tl.vertices.z, quad.tr.vertices.z});
 }
 
-bool RenderDeviceBackend::coversTargetOpaquely(const QuadCommand& command)
+RenderDeviceBackend::TexelRect RenderDeviceBackend::sampledRect(const Texture2D& texture, const V3F_C4B_T2F_Quad& quad)
+{
+    const float minU = std::min({quad.bl.u, quad.br.u, quad.tl.u, quad.tr.u});
+    const float maxU = std::max({quad.bl.u, quad.br.u, quad.tl.u, quad.tr.u});
+    const float minV = std::min({quad.bl.v, quad.br.v, quad.tl.v, quad.tr.v});
+    const float maxV = std::max({quad.bl.v, quad.br.v, quad.tl.v, quad.tr.v});
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    // A hair inside the edges, so a frame's texel-exact coordinates do not take in its neighbours.
+    constexpr float kInside = 1.0f / 1024.0f;
+    const auto texel = [](float at, int size, float nudge, bool up) {
+        const float x = at * static_cast<float>(size) + nudge;
+        return std::clamp(static_cast<int>(up ? std::ceil(x) : std::floor(x)), 0, size);
+    };
+    return {texel(minU, w, kInside, false), texel(minV, h, kInside, false), texel(maxU, w, -kInside, true),
+            texel(maxV, h, -kInside, true)};
+}
+
+RenderDeviceBackend::Region* RenderDeviceBackend::regionFor(Texture2D* texture, const TexelRect& rect)
+{
+    if (!imageFor(texture)) return nullptr;
+    CachedImage& cached = _images[texture->getId()];
+    // A quad whose coordinates move every frame (a filling bar) must not grow the list forever.
+    constexpr size_t kMaxRegions = 64;
+    if (cached.regions.size() >= kMaxRegions && cached.regions.find(rect) == cached.regions.end())
+        cached.regions.clear();
+    const auto [it, made] = cached.regions.try_emplace(rect);
+    Region& region = it->second;
+    if (!made) return &region;
+    const int w = texture->getPixelsWide();
+    const int width = rect[2] - rect[0], height = rect[3] - rect[1];
+    if (width <= 0 || height <= 0) return &region;
+    const std::vector<uint8_t>& rgba = texture->getPixels();
+    std::vector<uint32_t> words;
+    words.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    region.opaque = true;
+    for (int y = rect[1]; y < rect[3] && region.opaque; ++y) {
+        for (int x = rect[0]; x < rect[2]; ++x) {
+            const size_t i = 4 * (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
+            if (rgba[i + 3] != 255) {
+                region.opaque = false;
+                break;
+            }
+            words.push_back(DeviceColorWord(Color4B(rgba[i], rgba[i + 1], rgba[i + 2], 255)));
+        }
+    }
+    if (region.opaque && !cached.opaque) {
+        auto image = std::make_unique<Tavo::MemoryImage>();
+        if (image->SetPixels(words.data(), width, height, true)) region.image = std::move(image);
+    }
+    return &region;
+}
+
+double RenderDeviceBackend::targetShare(const V3F_C4B_T2F_Quad& quad) const
+{
+    const auto span = [](float a, float b, float c, float d, float scale, int size) {
+        const float low = std::clamp(std::min({a, b, c, d}) * scale, 0.0f, static_cast<float>(size));
+        const float high = std::clamp(std::max({a, b, c, d}) * scale, 0.0f, static_cast<float>(size));
+        return static_cast<double>(high - low) / size;
+    };
+    return span(quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x, _scaleX, _targetWidth) *
+           span(quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y, _scaleY, _targetHeight);
+}
+
+bool RenderDeviceBackend::largeOnTarget(const V3F_C4B_T2F_Quad& quad) const
+{
+    constexpr float kLargeArea = 40001.0f;
+    const float width = (std::max({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x}) -
+                         std::min({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x})) *
+                        _scaleX;
+    const float height = (std::max({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y}) -
+                          std::min({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y})) *
+                         _scaleY;
+    return width * height >= kLargeArea;
+}
+
+size_t RenderDeviceBackend::getOpaqueFrameImageCount() const
+{
+    size_t count = 0;
+    for (const auto& [id, cached] : _images)
+        for (const auto& [rect, region] : cached.regions) count += region.image ? 1 : 0;
+    return count;
+}
+
+bool RenderDeviceBackend::drawsOpaquely(const QuadCommand& command)
 {
     const V3F_C4B_T2F_Quad& q = command.quad;
     if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
-    if (command.texture) {
-        if (!imageFor(command.texture)) return false;
-        if (!_images[command.texture->getId()].opaque) return false;
-    }
+    if (!command.texture) return true;
+    if (!imageFor(command.texture)) return false;
+    if (_images[command.texture->getId()].opaque) return true;
+    // An opaque frame of a sheet whose other frames are not (a backdrop beside round medals).
+    const Region* region = regionFor(command.texture, sampledRect(*command.texture, q));
+    return region && region->opaque;
+}
+
+bool RenderDeviceBackend::coversTargetOpaquely(const QuadCommand& command)
+{
+    const V3F_C4B_T2F_Quad& q = command.quad;
+    // The cheap looks first: only quads over the whole target ask about their texels.
+    if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
     // An upright rectangle only (the usual full-screen background); anything turned is left alone.
     if (q.bl.vertices.x != q.tl.vertices.x || q.br.vertices.x != q.tr.vertices.x || q.bl.vertices.y != q.br.vertices.y ||
         q.tl.vertices.y != q.tr.vertices.y)
@@ -126,7 +219,7 @@ bool RenderDeviceBackend::coversTargetOpaquely(const QuadCommand& command)
             command.clip.getMaxX() * _scaleX < width || command.clip.getMaxY() * _scaleY < height)
             return false;
     }
-    return true;
+    return drawsOpaquely(command);
 }
 
 Tavo::MemoryImage* RenderDeviceBackend::whiteImage()
@@ -166,18 +259,36 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         const QuadCommand& command = commands[i];
         Tavo::MemoryImage* image = command.texture ? imageFor(command.texture) : whiteImage();
         if (!image) continue;
-        auto vertex = [this](const V3F_C4B_T2F& corner) {
+        // A colour word of 0 would mean "the call's colour"; a fully transparent quad draws nothing anyway.
+        if (command.quad.bl.colors.a == 0 && command.quad.tr.colors.a == 0) continue;
+        // A large opaque frame of a partly transparent sheet is drawn from its own copy, which the
+        // device then knows to be opaque and draws without blending; its coordinates follow.
+        float u0 = 0.0f, v0 = 0.0f, uScale = 1.0f, vScale = 1.0f;
+        const bool large = largeOnTarget(command.quad);
+        const bool opaque = large && drawsOpaquely(command);
+        if (large)
+            (opaque ? _largeOpaque : _largeBlended) += targetShare(command.quad);
+        if (opaque && command.texture && !_images[command.texture->getId()].opaque) {
+            const TexelRect rect = sampledRect(*command.texture, command.quad);
+            const Region* region = regionFor(command.texture, rect);
+            if (region && region->image) {
+                image = region->image.get();
+                u0 = static_cast<float>(rect[0]) / static_cast<float>(command.texture->getPixelsWide());
+                v0 = static_cast<float>(rect[1]) / static_cast<float>(command.texture->getPixelsHigh());
+                uScale = static_cast<float>(command.texture->getPixelsWide()) / static_cast<float>(rect[2] - rect[0]);
+                vScale = static_cast<float>(command.texture->getPixelsHigh()) / static_cast<float>(rect[3] - rect[1]);
+            }
+        }
+        auto vertex = [&](const V3F_C4B_T2F& corner) {
             Tavo::TexturedVertex v;
             v.mX = corner.vertices.x * _scaleX;
             v.mY = static_cast<float>(_targetHeight) - corner.vertices.y * _scaleY;
             v.mZ = corner.vertices.z;
             v.mColor = DeviceColorWord(corner.colors);
-            v.mU = corner.u;
-            v.mV = corner.v;
+            v.mU = (corner.u - u0) * uScale;
+            v.mV = (corner.v - v0) * vScale;
             return v;
         };
-        // A colour word of 0 would mean "the call's colour"; a fully transparent quad draws nothing anyway.
-        if (command.quad.bl.colors.a == 0 && command.quad.tr.colors.a == 0) continue;
         const Tavo::TexturedVertex triangles[6] = {vertex(command.quad.bl), vertex(command.quad.br), vertex(command.quad.tl),
                                                    vertex(command.quad.tl), vertex(command.quad.br), vertex(command.quad.tr)};
         Tavo::Rect clip;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,13 +42,38 @@ public:
     // Quads left out since the backend was made because a later opaque quad covered the target.
     size_t getSkippedQuadCount() const { return _skippedQuads; }
 
+    // Area, in whole targets, of the large quads drawn since the backend was made: those drawn
+    // blended and those drawn opaque (without blending). Small quads are not counted.
+    double getLargeBlendedTargets() const { return _largeBlended; }
+    double getLargeOpaqueTargets() const { return _largeOpaque; }
+    // Opaque frames of partly transparent sheets copied out to draw on their own.
+    size_t getOpaqueFrameImageCount() const;
+
 private:
+    // Texel rectangle: left, top, right, bottom (exclusive).
+    using TexelRect = std::array<int, 4>;
+    struct Region {
+        bool opaque = false;
+        // Its texels alone, made only when the sheet as a whole is not opaque.
+        std::unique_ptr<Tavo::MemoryImage> image;
+    };
     struct CachedImage {
         std::unique_ptr<Tavo::MemoryImage> image;
         uint32_t generation = 0;
         bool opaque = false;  // every pixel's alpha is 255
+        std::map<TexelRect, Region> regions;
     };
     Tavo::MemoryImage* imageFor(Texture2D* texture);
+    // The texels a quad samples, and whether every one of them is opaque (kept per sheet).
+    static TexelRect sampledRect(const Texture2D& texture, const V3F_C4B_T2F_Quad& quad);
+    Region* regionFor(Texture2D* texture, const TexelRect& rect);
+    // Whether the quad's texture (or the part of it the quad samples) and its colours are opaque.
+    bool drawsOpaquely(const QuadCommand& command);
+    // Big enough on the target for the device to draw it without blending when it is opaque
+    // (the GL device's threshold); smaller frames stay on their sheet.
+    bool largeOnTarget(const V3F_C4B_T2F_Quad& quad) const;
+    // The share of the target a quad's bounding box covers, cut to the target.
+    double targetShare(const V3F_C4B_T2F_Quad& quad) const;
     Tavo::MemoryImage* whiteImage();
     // An opaque quad, upright and unclipped, over the whole target.
     bool coversTargetOpaquely(const QuadCommand& command);
@@ -60,6 +86,7 @@ private:
     float _scaleX = 1.0f, _scaleY = 1.0f;
     bool _depthTest = false;
     size_t _skippedQuads = 0;
+    double _largeBlended = 0.0, _largeOpaque = 0.0;
     std::map<uint64_t, CachedImage> _images;
     std::unique_ptr<Tavo::MemoryImage> _white;
 };

@@ -95,6 +95,9 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "syncs") {
             step.kind = InputStep::kSyncs;
             if (!ReadName(in, step.text)) return fail("syncs needs a label");
+        } else if (word == "heap") {
+            step.kind = InputStep::kHeap;
+            if (!ReadName(in, step.text)) return fail("heap needs a label");
         } else if (word == "measure") {
             step.kind = InputStep::kMeasure;
             if (!ReadNumber(in, 1, kMaxFrames, a) || a != std::floor(a) || !ReadName(in, step.text))

@@ -30,7 +30,7 @@ namespace Tavo {
 //                     frame measured under that label so far
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label or typed text
     float x = 0.0f, y = 0.0f;

@@ -6,6 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define TAVO_SANITIZER_HEAP 1
+#endif
+#endif
 #include <system_error>
 
 #include "TavoAppFramework/app/AppDriver.h"
@@ -20,6 +27,19 @@
 namespace Tavo {
 
 namespace {
+
+// The allocator's own count of the bytes handed out and not given back: the live heap. Under
+// the address sanitizer its allocator keeps the count.
+size_t LiveHeapBytes()
+{
+#ifdef TAVO_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
 constexpr uintptr_t kMouseTouchId = 1;
 constexpr uintptr_t kFingerTouchBase = 0x1000;
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
@@ -273,6 +293,12 @@ void SdlRunLoop::StepScript()
         std::fflush(stdout);
         ++mStep;
         break;
+    case InputStep::kHeap: {
+        std::printf("live heap %s: %zu bytes\n", step.text.c_str(), LiveHeapBytes());
+        std::fflush(stdout);
+        ++mStep;
+        break;
+    }
     case InputStep::kMeasure: {
         // Every frame of the step waits for the GPU, so a frame's length is its whole cost. Steps
         // of one label pool their frames: the figures printed are over all of them so far.
@@ -280,6 +306,8 @@ void SdlRunLoop::StepScript()
         std::vector<double>& samples = mFrameMilliseconds[step.text];
         if (mStepFrames > 0)
             samples.push_back(std::chrono::duration<double, std::milli>(end - mFrameEnd).count());
+        else if (mOptions.drawCounts)
+            mStepDrawCounts = mOptions.drawCounts();
         mFrameEnd = end;
         mView.SetFinishFrames(true);
         if (++mStepFrames > step.count) {
@@ -290,6 +318,15 @@ void SdlRunLoop::StepScript()
             };
             std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames\n", step.text.c_str(), at(0.5),
                         at(0.99), sorted.size());
+            if (mOptions.drawCounts && step.count > 0) {
+                // This step's frames alone.
+                const RunOptions::DrawCounts now = mOptions.drawCounts();
+                const double frames = step.count;
+                std::printf("drawing %s: a frame %.2f quads left out, %.2f screens of large quads blended, %.2f opaque\n",
+                            step.text.c_str(), (now.leftOut - mStepDrawCounts.leftOut) / frames,
+                            (now.largeBlended - mStepDrawCounts.largeBlended) / frames,
+                            (now.largeOpaque - mStepDrawCounts.largeOpaque) / frames);
+            }
             std::fflush(stdout);
             mView.SetFinishFrames(false);
             mStepFrames = 0;

@@ -39,6 +39,12 @@ struct RunOptions {
     // posts it) and the loop waits, without frames, until `settled(true)` does (only what sends
     // on threads of its own can still go then); `end` is told when the wait is over, before the
     // application terminates.
+    // What the frames drew so far, for the "measure" step: quads left out under opaque full-screen
+    // ones, and the area (in whole screens) of large quads drawn blended and drawn opaque.
+    struct DrawCounts {
+        double leftOut = 0, largeBlended = 0, largeOpaque = 0;
+    };
+    std::function<DrawCounts()> drawCounts;
     // The back key (Escape on a desktop): true when a screen took it.
     std::function<bool()> backKey;
     struct QuitFlush {
@@ -124,6 +130,8 @@ private:
     // The "measure" steps' frame lengths by label, and when the last measured frame ended.
     std::map<std::string, std::vector<double>> mFrameMilliseconds;
     std::chrono::steady_clock::time_point mFrameEnd;
+    // The drawing counts when the measured step began.
+    RunOptions::DrawCounts mStepDrawCounts;
 };
 
 } // namespace Tavo

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/renderer/RenderDeviceBackend.h"
@@ -52,6 +55,20 @@ protected:
         Director::getInstance()->getRenderer()->setBackend(nullptr);
         EngineTest::TearDown();
         backend.reset();
+    }
+    // The scene becomes one root holding `children` (nodes in JSON), drawn once; the quads that
+    // frame left out.
+    size_t DrawOnly(const std::string& children) {
+        scene->removeAllChildren();
+        device.draws.clear();
+        const size_t before = backend->getSkippedQuadCount();
+        Node* root = CSLoader::createNodeWithContent(
+            Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)" + children + "]}}"), "scene.csb");
+        EXPECT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
+        if (root)
+            scene->addChild(root);
+        Director::getInstance()->drawScene();
+        return backend->getSkippedQuadCount() - before;
     }
     RecordingDevice device;
     std::unique_ptr<RenderDeviceBackend> backend;
@@ -114,21 +131,54 @@ TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
         {R"("size":[640,900],"backgroundColor":[0,0,255])", 3},
     };
     for (const Case& c : cases) {
-        scene->removeAllChildren();
-        device.draws.clear();
-        const size_t skippedBefore = backend->getSkippedQuadCount();
-        Node* root = CSLoader::createNodeWithContent(Data(std::string(R"({"version":1,"root":
-          {"type":"Node","name":"Root","children":[
+        const size_t skipped = DrawOnly(std::string(R"(
             {"type":"Layout","name":"Under","size":[200,100],"position":[0,0],"backgroundColor":[255,0,0]},
             {"type":"Layout","name":"Cover",)") + c.cover + R"(},
-            {"type":"Layout","name":"Over","size":[100,100],"position":[300,300],"backgroundColor":[0,255,0]}]}})"),
-            "cover.csb");
-        ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
-        scene->addChild(root);
-        Director::getInstance()->drawScene();
+            {"type":"Layout","name":"Over","size":[100,100],"position":[300,300],"backgroundColor":[0,255,0]})");
         EXPECT_EQ(device.draws.size(), c.drawn) << c.cover;
-        EXPECT_EQ(backend->getSkippedQuadCount() - skippedBefore, 3 - c.drawn) << c.cover;
+        EXPECT_EQ(skipped, 3 - c.drawn) << c.cover;
     }
+}
+
+// A sheet whose left half is opaque and right half clear: a full-screen picture of the opaque
+// frame hides the fill under it and is drawn from its own opaque copy (which the device draws
+// without blending); a picture of the clear frame hides nothing and stays on the sheet.
+TEST_F(EngineDeviceDrawingTest, AnOpaqueFrameOfAPartlyClearSheetCoversLikeAnOpaquePicture)
+{
+    std::vector<uint8_t> pixels(8 * 4 * 4, 255);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) pixels[4 * (y * 8 + x) + 3] = 0;
+    auto* sheet = new Texture2D();
+    ASSERT_TRUE(sheet->initWithRGBA(pixels, 8, 4));
+    Director::getInstance()->getTextureCache()->addTexture(sheet, "sheet.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 4, 4)), "solid.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(4, 0, 4, 4)), "clear.png");
+    sheet->release();
+    struct Case {
+        const char* frame;
+        size_t drawn;
+        int drawnWidth;  // of the picture's image
+    } const cases[] = {{"solid.png", 1, 4}, {"clear.png", 2, 8}};
+    for (const Case& c : cases) {
+        const size_t skipped = DrawOnly(std::string(R"(
+            {"type":"Layout","name":"Fill","size":[640,960],"position":[0,0],"backgroundColor":[16,20,36]},
+            {"type":"ImageView","name":"Backdrop","image":")") + c.frame + R"(","textureType":"frame",
+             "position":[320,480],"size":[640,960]})");
+        ASSERT_EQ(device.draws.size(), c.drawn) << c.frame;
+        EXPECT_EQ(skipped, 2 - c.drawn) << c.frame;
+        const auto& picture = device.draws.back();
+        ASSERT_NE(picture.image, nullptr);
+        EXPECT_EQ(picture.image->GetWidth(), c.drawnWidth) << c.frame;
+        float minU = 1.0f, maxU = 0.0f;
+        for (const auto& v : picture.vertices) {
+            minU = std::min(minU, v.mU);
+            maxU = std::max(maxU, v.mU);
+        }
+        // The whole copy, or the clear frame's half of the sheet.
+        EXPECT_NEAR(minU, c.drawnWidth == 4 ? 0.0f : 0.5f, 1e-4f) << c.frame;
+        EXPECT_NEAR(maxU, 1.0f, 1e-4f) << c.frame;
+    }
+    EXPECT_EQ(backend->getOpaqueFrameImageCount(), 1u);
 }
 
 TEST_F(EngineDeviceDrawingTest, ScrollViewContentIsClippedToTheViewAndRowsOutsideAreDropped)

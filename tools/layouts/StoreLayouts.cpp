@@ -13,6 +13,9 @@ namespace ScreenLayouts {
 namespace {
 
 const Numbers kStoreBack{25, 35, 70};
+// The store's pages cover the whole screen in this colour (the store colour as it looked at 90 %
+// over the menu's backdrop), opaque, so that the menu beneath them is not drawn every frame.
+const Numbers kStorePageBack{24, 33, 67};
 const Numbers kStorePlate{50, 70, 140};
 const Numbers kStoreGold{240, 200, 60};
 const Numbers kStoreGreen{40, 160, 70};
@@ -88,7 +91,7 @@ Layout StoreScene()
 {
     Layout layout{"Scene_Store/Scene_Store.csb", Screen("Layout", "Store", "StoreScene"), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
-    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStoreBack, 230));
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStorePageBack));
     // The pages, one per product type, turned by the tab buttons (or a swipe).
     LayoutNode pages = Sized("PageView", "PageView_Items", 320, 415, 640, 830);
     pages.Set("scrollTime", 0.3);
@@ -182,7 +185,7 @@ Layout LimitedTimeStore()
 {
     Layout layout{"Scene_Store/Scene_LTO.csb", Screen("Layout", "LTOStore", "LTOStoreScene"), 30, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
-    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStoreBack, 230));
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStorePageBack));
     LayoutNode banner = Panel("SaleOfferBannerPanel", 20, 720, 600, 90, kStorePink);
     banner.Add(Label("SaleOfferBannerText", "", 320, 45, 26));
     banner.Add(Image("Layer_HappyHourTimerIcon", 40, 45, 40, 40, kStoreGold));

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
+#include "tools/assets/DailyChallengeScene.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     const auto reveal = ReadScreenTexts(At("reveal.txt"));
     // The interstitial with the round's score and star level, and the retry now priced. The round
     // ends with the server's free finisher, so its score is whatever the act made.
-    EXPECT_EQ(FirstText(reveal, ".DC_Interstitial.rank_headline").rfind("Star Cat Level: ", 0), 0u);
+    EXPECT_EQ(FirstText(reveal, ".DC_Interstitial.rank_subheadline").rfind("Star Cat Level: ", 0), 0u);
     EXPECT_FALSE(FirstText(reveal, ".DC_Interstitial.score.go_score").empty());
     EXPECT_EQ(FirstText(reveal, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
     EXPECT_TRUE(fs::exists(At("reveal.png")));
@@ -118,6 +120,106 @@ TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
+}
+
+// The page as the player reads it, and the reveal skipped by a tap, across a restart. The
+// challenge ends 25 hours and 90 seconds from now: the header shows hours past a day and minutes;
+// any score reaches bronze, whose medal then marks the best score.
+// Back from the round, a tap on the Retry button while the reveal plays only ends the reveal (the
+// overlay takes every tap), which reports the result at once; the page then shows the round's
+// score as both scores and the priced retry alone in its footer. A second start shows the same.
+TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTheReveal)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int64_t kLeft = 25 * 3600 + 90;
+    const int64_t now = TavoServer::ServerClockNow();
+    Json::Value data;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+    data["challenges"][0]["endOffset"] = Json::Int64(now % 86400 + kLeft);
+    // Any score reaches bronze.
+    data["challenges"][0]["config"]["starCatGoals"][0] = 1;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+    // The header's time left, in seconds, from its "HH:MM" (-1 when it reads otherwise), expected
+    // between two bounds.
+    const auto timeLeft = [](const TavoProgramTest::ScreenTexts& texts, int64_t lowest, int64_t highest) -> int64_t {
+        const std::string shown = FirstText(texts, ".DC_Header.timer.nextin_time");
+        std::smatch parts;
+        const int64_t left = std::regex_match(shown, parts, std::regex("([0-9]{2}):([0-9]{2})"))
+                                 ? std::stoll(parts[1]) * 3600 + std::stoll(parts[2]) * 60
+                                 : -1;
+        EXPECT_GE(left, lowest) << shown;
+        EXPECT_LE(left, highest) << shown;
+        return left;
+    };
+    // Two rows of strokes across the board (its 549-pixel square at 45, 215), each cell to its
+    // right-hand neighbour, score the round; the round lasts 30 s (900 frames).
+    std::string strokes;
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+    for (int row = 3; row < 5; ++row)
+        for (int column = 0; column < 7; ++column)
+            strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                       centre(215, row) + "\nframes 6\n";
+    // The reveal takes 600 updates before it reports; the run ends well within them.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
+                         "\ntap 320 850\nwait GameUI\nframes 90\n" + strokes + "wait DailyChallenge\nframes 70\ntexts " +
+                         At("reveal.txt") + "\ntap 320 850\nframes 5\ntexts " + At("skipped.txt") + "\nshot " +
+                         At("skipped.png") + "\nwait DailyChallenge\nframes 60\n",
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    const auto page = ReadScreenTexts(At("page.txt"));
+    const int64_t first = timeLeft(page, kLeft - 600, kLeft);
+    EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
+    EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.go_score"), "<none>");
+    const auto reveal = ReadScreenTexts(At("reveal.txt"));
+    const std::string score = FirstText(reveal, ".DC_Interstitial.score.go_score");
+    ASSERT_NE(score, "<none>") << "the reveal was not on when the tap came";
+    ASSERT_NE(score, "0") << "the strokes scored nothing";
+    // The page after the round: no interstitial, the round's score as the last and the best one,
+    // and the coins' retry alone in the footer.
+    const auto expectPlayedPage = [&score](const TavoProgramTest::ScreenTexts& texts, const char* which) {
+        EXPECT_EQ(FirstText(texts, ".DC_Interstitial.score.go_score"), "<none>") << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Prizes.your_score.go_score"), score) << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Prizes.your_score.high_score"), score) << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Prizes.your_score.no_score"), "<none>") << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500") << which;
+        EXPECT_EQ(FirstText(texts, ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), "<none>") << which;
+    };
+    expectPlayedPage(ReadScreenTexts(At("skipped.txt")), "after the skip");
+    // The reveal lit bronze with its sound before the tap dismissed it; silver was never reached.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    const std::size_t bronze = sounds.find("Play_DC_StarCat1");
+    EXPECT_NE(bronze, std::string::npos) << sounds.substr(0, 2000);
+    EXPECT_NE(sounds.find("Play_DC_Catdismiss", bronze == std::string::npos ? 0 : bronze), std::string::npos);
+    EXPECT_EQ(sounds.find("Play_DC_StarCat2"), std::string::npos);
+    // The skip reported the result before the reveal's own end could.
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"DailyChallenges", "PayoutType"});
+    EXPECT_NE(metrics.find("DailyChallenges"), std::string::npos) << metrics.substr(0, 2000);
+    // On screen: the page, not the interstitial's backdrop, and the Retry button's face where
+    // Play was.
+    using Colours = Tavo::DefaultAssets::DailyChallengeSceneColours;
+    const auto colour = [](const int (&c)[3]) {
+        return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | static_cast<uint32_t>(c[2]);
+    };
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("skipped.png"), shot));
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(180, 810), colour(Colours::kRetry))) << std::hex << shot.At(180, 810);
+    EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(10, 950), colour(Colours::kInterstitial))) << std::hex << shot.At(10, 950);
+    // The best score's medal: bronze's.
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << shot.At(595, 387);
+
+    // A second start: the same scores and footer, the clock a little on, no reveal.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("again.txt") +
+                         "\nshot " + At("again.png") + "\n"),
+              "");
+    const auto again = ReadScreenTexts(At("again.txt"));
+    timeLeft(again, kLeft - 1200, first);
+    expectPlayedPage(again, "after a restart");
+    TavoProgramTest::Screenshot kept;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("again.png"), kept));
+    EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(180, 810), colour(Colours::kRetry))) << std::hex << kept.At(180, 810);
+    EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << kept.At(595, 387);
 }
 
 } // namespace

@@ -333,7 +333,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_EQ(FirstText(returning.Read("spin"), "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
     EXPECT_EQ(FirstText(returning.Read("spinreward"), "Text_YouWon"), "YOU'VE WON!");
     EXPECT_EQ(FirstText(returning.Read("daily"), ".DC_Body.Clever_Title"), "FIVE COLOURS");
-    EXPECT_EQ(FirstText(returning.Read("reveal"), ".DC_Interstitial.rank_headline").rfind("Star Cat Level: ", 0), 0u);
+    EXPECT_EQ(FirstText(returning.Read("reveal"), ".DC_Interstitial.rank_subheadline").rfind("Star Cat Level: ", 0), 0u);
     const ScreenTexts lobby = returning.Read("lobby");
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Last Week's Cup"));
     EXPECT_TRUE(ShowsText(lobby, "Middle_Text", "Claim your Reward"));

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -115,12 +113,6 @@ int64_t BannerSecondsLeft(const std::string& banner)
     return minutes * 60 + seconds;
 }
 
-int64_t WrittenAt(const fs::path& file)
-{
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_mtime) : -1;
-}
-
 // The store's pages as the player turns them: the coin "+" opens the coins page, the BARS button
 // turns to the gold bars in the server's happy hour with its banner counting down, a bag of gold
 // bars is bought there, and the SPINS button turns to the spin packs, one of which is bought with
@@ -169,11 +161,12 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
     EXPECT_GT(left1, 0) << FirstText(bars1, "Text_Store_0");
     EXPECT_LE(left1, 45 * 60);
     EXPECT_GE(left2, 0);
-    // Between the two pictures of the page the banner went down with the clock, never faster (it
-    // is redrawn once a second of the program's own frames, so it may lag the clock).
-    const int64_t elapsed = WrittenAt(At("bars2.txt")) - WrittenAt(At("bars1.txt"));
-    EXPECT_GT(left1 - left2, 0) << left1 << " " << left2;
-    EXPECT_LE(left1 - left2, elapsed + 2) << left1 << " " << left2;
+    // Between the two pictures of the page the banner went down with the program's clock, whose
+    // scripted frames are 1/30 s each whatever they take to draw: 600 frames are 20 s (it is
+    // redrawn once a second, so it may be a second off either way).
+    constexpr int64_t kElapsed = 600 / 30;
+    EXPECT_GE(left1 - left2, kElapsed - 1) << left1 << " " << left2;
+    EXPECT_LE(left1 - left2, kElapsed + 1) << left1 << " " << left2;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("bars.png"), picture));
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(600, 165), 0xDC5A96)) << std::hex << picture.At(600, 165);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 360), 0x28A046)) << std::hex << picture.At(470, 360);

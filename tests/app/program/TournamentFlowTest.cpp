@@ -258,7 +258,7 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), before + 500);
     EXPECT_TRUE(ServerPlayer()["tournaments"]["last-week"]["claimed"].asBool());
     const auto header = TavoProgramTest::ReadScreenTexts(At("header.txt"));
-    EXPECT_EQ(FirstText(header, "Text_TournamentName"), "Last Week's Cup");
+    EXPECT_EQ(TavoProgramTest::FirstText(header, "Text_TournamentName"), "Last Week's Cup");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "500"));
     // The chest's end shows the cup's information; behind it the claimed contest left the lobby.
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("info.txt")), "Text_TournamentName", "Last Week's Cup"));

@@ -61,6 +61,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kMeasure);
     EXPECT_EQ(script.Steps()[0].count, 120);
     EXPECT_EQ(script.Steps()[0].text, "store");
+    ASSERT_TRUE(script.Parse("heap round-10\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kHeap);
+    EXPECT_EQ(script.Steps()[0].text, "round-10");
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
@@ -72,7 +76,8 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2",
                                "key",             "key enter",      "waitfile",       "waitfile a b",      "key escape escape",
                                "syncs",           "syncs a b",      "type",           "type a b",
-                               "measure",         "measure 10",     "measure 0 a",    "measure 1.5 a", "measure a 10"};
+                               "measure",         "measure 10",     "measure 0 a",    "measure 1.5 a", "measure a 10",
+                               "heap",            "heap a b"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

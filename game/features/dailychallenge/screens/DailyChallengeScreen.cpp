@@ -29,7 +29,7 @@ const char* const kDcTextPaths[] = {
     ".DC_Prizes.SC_Banner_Silver.Reward.Text_RG", ".DC_Prizes.SC_Banner_Gold.threshold_3",
     ".DC_Prizes.SC_Banner_Gold.Reward.Text_Coin", ".DC_Prizes.SC_Banner_Gold.Reward.Text_RG",
     ".DC_Footer.DC_Retry_BTN.COIN_Text", ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text",
-    ".DC_Interstitial.score.go_score",   ".DC_Interstitial.rank_headline",
+    ".DC_Interstitial.score.go_score",   ".DC_Interstitial.rank_subheadline",
 };
 
 std::string DcGrouped(int64_t value)
@@ -73,6 +73,7 @@ DailyChallengeScreen::~DailyChallengeScreen()
 {
     mController->OnScreenClosed(mStartingRound);
     mController.reset();
+    SetClickOverlay(false);
     RemoveAllWidgets(true, true);
 }
 
@@ -108,6 +109,7 @@ bool DailyChallengeScreen::OnMessage(const std::string& message)
 void DailyChallengeScreen::Update()
 {
     Widget::Update();
+    mRetiredOverlay.reset();
     if (mStartPending) {
         // A retry won by a rewarded ad: the round starts now.
         mStartPending = false;
@@ -130,7 +132,7 @@ bool DailyChallengeScreen::HandleMessage(int32_t messageId, void* payload)
 
 void DailyChallengeScreen::MouseDown(int x, int y, int clickCount)
 {
-    // A tap during the reveal ends it at once.
+    // A tap during the reveal (the overlay hands on every tap over the page) ends it at once.
     if (mClickOverlay && mController->SkipResultSequence())
         return;
     Widget::MouseDown(x, y, clickCount);
@@ -222,8 +224,8 @@ void DailyChallengeScreen::SetTierBanner(const std::string& tierName, int tier, 
     Show(mLayout.Element(".Reward." + Lower(tierName) + "_check", banner), reached);
     Show(mLayout.Element(".Reward.godrays", banner), earnedStars == tier && !animatePending);
     Show(mLayout.Element(".sparkles", banner), earnedStars == tier && !animatePending);
-    if (maxStars == tier)
-        Show(mLayout.Element("DC_Prizes.your_score.high_score." + tierName + "_Active"), true);
+    // The best score's medal is the best tier's alone.
+    Show(mLayout.Element("DC_Prizes.your_score.high_score." + tierName + "_Active"), maxStars == tier);
 }
 
 void DailyChallengeScreen::SetTierReward(const std::string& tierName, int tier, int, const std::string& rewardText,
@@ -311,11 +313,14 @@ void DailyChallengeScreen::ShowInterstitialTier(int tier)
     Show(mLayout.Element("." + name + "_Active", row), lit);
     Show(mLayout.Element("." + name + "_Inactive", row), !lit);
     Show(mLayout.Element(".godrays_" + DailyChallengeLayout::TierName(tier, false), row), lit);
+    Show(mLayout.Element(".sparkles", row), lit);
+    if (lit)
+        mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
 }
 
 void DailyChallengeScreen::ShowStarCatLevel(const std::string& text)
 {
-    SetShownText(mLayout.Text(".DC_Interstitial.rank_headline"), text);
+    SetShownText(mLayout.Text(".DC_Interstitial.rank_subheadline"), text);
 }
 
 void DailyChallengeScreen::MoveKnock(float fraction)
@@ -344,10 +349,22 @@ void DailyChallengeScreen::RefreshPrizeBanner(int tier)
     SetTierBanner(name, tier, maxStars, mController->GetEarnedStars(), false);
 }
 
+void DailyChallengeScreen::SetClickOverlay(bool on)
+{
+    if (on && !mClickOverlay) {
+        mClickOverlay = std::make_unique<ClickOverlay>();
+        mClickOverlay->Resize(0, 0, mHost.screenWidth, mHost.screenHeight);
+        AddWidget(mClickOverlay.get());
+    } else if (!on && mClickOverlay) {
+        RemoveWidget(mClickOverlay.get());
+        mRetiredOverlay = std::move(mClickOverlay);
+    }
+}
+
 void DailyChallengeScreen::FinishInterstitial()
 {
     HideInterstitial();
-    mClickOverlay = false;
+    SetClickOverlay(false);
     mFlightTicks = 0;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/widgets/ProxyWidget.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/features/dailychallenge/DailyChallengeController.h"
@@ -99,9 +100,10 @@ public:
     void HideInterstitial() override;
     void AddClickOverlay() override { SetClickOverlay(true); }
     void RemoveClickOverlay() override { SetClickOverlay(false); }
-    // While the overlay is on, a tap anywhere ends the result reveal instead of reaching a button.
-    void SetClickOverlay(bool on) { mClickOverlay = on; }
-    bool HasClickOverlay() const { return mClickOverlay; }
+    // While the overlay is on, it lies over every element of the page, so a tap anywhere reaches
+    // this screen and ends the result reveal instead of reaching a button.
+    void SetClickOverlay(bool on);
+    bool HasClickOverlay() const { return mClickOverlay != nullptr; }
     void ShowInterstitialScore(int64_t score) override;
     void ShowInterstitialTier(int tier) override;
     void ShowStarCatLevel(const std::string& text) override;
@@ -122,7 +124,10 @@ private:
     std::unique_ptr<DailyChallengeController> mController;
     bool mStartPending = false;
     bool mStartingRound = false;
-    bool mClickOverlay = false;
+    // Owned while present; in the widget tree as the last child.
+    std::unique_ptr<ClickOverlay> mClickOverlay;
+    // Taken out of the tree, perhaps from inside its own press; the next update deletes it.
+    std::unique_ptr<ClickOverlay> mRetiredOverlay;
     // Updates the coin flights under way still take.
     int32_t mFlightTicks = 0;
     int32_t mFlights = 0;

@@ -1,0 +1,70 @@
+// What the menus cost to draw, as the program draws them under Xvfb against the local game
+// server: the input script's "measure" step prints, beside its frame times, what the measured
+// frames drew. The main menu's backdrop is an opaque frame of a sheet whose other frames are not:
+// it hides the fill beneath it and is drawn without blending. The store's page is opaque: the
+// menu beneath it is left out of every frame. The pictures read back show both as before.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One "drawing" line of the program's output, per frame.
+struct Drawing {
+    double leftOut = -1, blended = -1, opaque = -1;
+};
+
+Drawing ReadDrawing(const std::string& output, const std::string& label)
+{
+    Drawing drawing;
+    const std::string head = "drawing " + label + ": ";
+    const std::size_t at = output.find(head);
+    if (at != std::string::npos)
+        std::sscanf(output.c_str() + at + head.size(),
+                    "a frame %lf quads left out, %lf screens of large quads blended, %lf opaque", &drawing.leftOut,
+                    &drawing.blended, &drawing.opaque);
+    return drawing;
+}
+
+class MenuDrawingFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    MenuDrawingFlowTest() : ProgramFlowTest("menudrawing") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+};
+
+TEST_F(MenuDrawingFlowTest, TheMenusBackdropAndTheStoresPageHideWhatLiesUnderThem)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteConfigWithoutPromotions();
+    // The top bar's store button at (297, 40).
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\nshot " + At("menu.png") + "\nmeasure 10 menu\ntap 297 40\n"
+                         "wait Store\nframes 60\nshot " + At("store.png") + "\nmeasure 10 store\n"),
+              "");
+    const std::string output = Output();
+    const Drawing menu = ReadDrawing(output, "menu");
+    const Drawing store = ReadDrawing(output, "store");
+    // The main menu: its fill under the backdrop is left out, and no large quad is blended; the
+    // backdrop covers the screen opaquely.
+    EXPECT_GE(menu.leftOut, 1.0);
+    EXPECT_GE(menu.opaque, 1.0);
+    EXPECT_LT(menu.blended, 0.5) << "screens of large quads blended a frame";
+    // The store: every quad of the menu beneath its page is left out.
+    EXPECT_GT(store.leftOut, menu.leftOut + 20);
+    EXPECT_GE(store.opaque, 1.0);
+    EXPECT_LT(store.blended, 0.5) << "screens of large quads blended a frame";
+    TavoProgramTest::Screenshot menuShot, storeShot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu.png"), menuShot));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("store.png"), storeShot));
+    // The backdrop as drawn from its copy: its colour at the foot, lighter further up.
+    EXPECT_TRUE(TavoProgramTest::NearColour(menuShot.At(5, 955), 0x101424, 2)) << std::hex << menuShot.At(5, 955);
+    EXPECT_TRUE(TavoProgramTest::NearColour(menuShot.At(5, 480), 0x151929, 2)) << std::hex << menuShot.At(5, 480);
+    EXPECT_TRUE(TavoProgramTest::NearColour(storeShot.At(5, 480), 0x182143, 2)) << std::hex << storeShot.At(5, 480);
+}
+
+} // namespace
