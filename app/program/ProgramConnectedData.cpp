@@ -1078,6 +1078,14 @@ void ProgramConnectedData::StartSequence(const std::string& name)
     }
 }
 
+void ProgramConnectedData::OnRareGemGiftReceived()
+{
+    if (!mParts || !mParts->manager)
+        return;
+    mParts->player.GetUserReport().SetRareGemGift(true);
+    mParts->manager->StartRefreshSequence();
+}
+
 void ProgramConnectedData::TrackFreeCoinsAdReward()
 {
     if (mParts && mParts->manager)

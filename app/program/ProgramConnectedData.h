@@ -83,6 +83,9 @@ public:
     void StartSequence(const std::string& name) override;
     // A watched free-coins ad told to the game server (which counts it).
     void TrackFreeCoinsAdReward();
+    // A validated gift brought a rare gem: the next user report says so, and the refresh
+    // sequence sends it and fetches the leaderboard again.
+    void OnRareGemGiftReceived();
     void AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
                          const std::string& argument) override;
     bool AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task) override;

@@ -223,8 +223,9 @@ bool ProgramLiveOps::IsRareGemInCatalogue(const std::string& gemName) const
 
 void ProgramLiveOps::OnRareGemGiftReceived()
 {
-    // No social network here: there is no friends leaderboard to refresh.
     ConnectionLog::LogInfo(__LINE__, "Gift", "a rare-gem gift arrived");
+    if (mParts.connected)
+        mParts.connected->OnRareGemGiftReceived();
 }
 
 bool ProgramLiveOps::IsRareGemAvailable(const std::string& gemName) const

@@ -2,7 +2,8 @@
 // server. The main menu redeems it with the server, which credits its coins to the player's record
 // once; the coin gift's dialog tells of them and taking it shows the server's balance. The same
 // link at the next start is used up: the gift error dialog says so and nothing more is credited.
-// A rare-gem gift's dialog leads on to the gem's offer at no price, and from it to the loadout.
+// A rare-gem gift is told to the server in the next user report, and its dialog leads on to the
+// gem's offer at no price, and from it to the loadout.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,15 @@ TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDi
     const Json::Value player = GiftedPlayer(1);
     ASSERT_TRUE(player.isObject()) << "no player redeemed the gift";
     EXPECT_EQ(player["redeemedGifts"][0].asString(), "local-gem");
+    // The gift is told to the server: a user report follows its validation.
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
+        bool gift = false;
+        for (const auto& request : mLocal.Server().GetRequests()) {
+            gift = gift || request.path.find("validateAndAwardGift.php") != std::string::npos;
+            if (gift && request.path.find("updateUser") != std::string::npos) return true;
+        }
+        return false;
+    })) << "no user report after the rare-gem gift";
 
     StartWithUsedLink(kGemGiftLink);
     EXPECT_EQ(GiftedPlayer(1)["redeemedGifts"].size(), 1u);
