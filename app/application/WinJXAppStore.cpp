@@ -13,6 +13,7 @@
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
+#include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"

@@ -255,7 +255,7 @@ TEST_F(WinJXAppStoreTest, StartUpGivesTheBoostManagerThePlayerTheCurrenciesAndTh
     Tavo::InventoryEntryKey grant;
     grant.mGemId = "Vozevor";
     screens.itemHost->EquipRareGem("Vozevor", 0, grant);
-    EXPECT_TRUE(JournalHas(rig->journal, "gems.EquipGranted Vozevor"));
+    EXPECT_TRUE(AppTest::JournalHas(rig->journal, "gems.EquipGranted Vozevor"));
     EXPECT_EQ(rig->rareGems.GetActiveRareGem(), "Vozevor");
 
     rig.reset();

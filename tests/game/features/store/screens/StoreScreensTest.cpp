@@ -3,6 +3,7 @@
 // server, and the free-coins popup.
 
 #include "tests/game/features/store/screens/StoreScreensFixture.h"
+#include "game/features/store/screens/StoreDialogTab.h"
 
 namespace store_screens_test {
 
