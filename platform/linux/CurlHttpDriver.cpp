@@ -25,6 +25,7 @@ constexpr long kTimeoutErrorCode = 100;
 constexpr long kTooLargeErrorCode = 101;
 constexpr long kAddressRefusedErrorCode = 102;
 constexpr long kRedirectRefusedErrorCode = 103;
+constexpr long kNoStatusErrorCode = 104;
 constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMinBufferSize = 256;
 // Received bytes a transfer may hold undelivered before it pauses until the next update.
@@ -242,6 +243,12 @@ public:
     {
         if (mPending.empty())
             return;
+        // Bytes without a status line read (no HTTP, or a status that is no number) are nobody's
+        // reply: a listener hears a body only after the header it belongs to.
+        if (!HasStatus()) {
+            mPending.clear();
+            return;
+        }
         DeliverHeader();
         std::string pending;
         pending.swap(mPending);
@@ -267,6 +274,10 @@ public:
         }
         if (result == CURLE_OK && IsRedirect()) {
             FollowRedirect();
+            return;
+        }
+        if (result == CURLE_OK && !HasStatus()) {
+            Fail(kFrameworkErrorDomain, kNoStatusErrorCode, "The reply has no readable status line.");
             return;
         }
         if (result == CURLE_OK) {
@@ -301,6 +312,9 @@ private:
             t->mPending.append(data, bytes);
         return bytes;
     }
+
+    // Whether the reply's status line gave a three-digit status.
+    bool HasStatus() const { return mStatusCode >= 100 && mStatusCode <= 999; }
 
     // A response that sends the request elsewhere (its Location is followed or refused). With
     // no redirects to follow, it is the reply itself.
@@ -353,7 +367,7 @@ private:
 
     void DeliverHeader()
     {
-        if (mHeaderDelivered || mStatusCode == 0 || IsRedirect())
+        if (mHeaderDelivered || !HasStatus() || IsRedirect())
             return;
         mHeaderDelivered = true;
         if (mListener)

@@ -235,6 +235,23 @@ TEST_F(CurlHttpDriverTest, SilenceLongerThanTheTimeoutFailsTheTransaction)
     t->Release();
 }
 
+// A reply whose status line gives no three-digit status hands no body on: the listener hears the
+// error alone, never data without the header it belongs to.
+TEST_F(CurlHttpDriverTest, AReplyWithoutAReadableStatusFailsWithoutData)
+{
+    for (const std::string raw : {"HTTP/K%0D%0AContent-Length:%205%0D%0A%0D%0Ahello",
+                                  "HTTP/1.1%20abc%0D%0AContent-Length:%205%0D%0A%0D%0Ahello"}) {
+        SCOPED_TRACE(raw);
+        RecordingHttpListener listener;
+        Tavo::IHttpTransaction* t = Start("GET", Url("/raw/" + raw), listener);
+        Run(listener);
+        ASSERT_TRUE(listener.done);
+        EXPECT_EQ(listener.events, (std::vector<std::string>{"error"}));
+        EXPECT_EQ(listener.body, "");
+        t->Release();
+    }
+}
+
 TEST_F(CurlHttpDriverTest, RefusedConnectionsAndBadUrlsFail)
 {
     // A port nothing listens on: take one from a server that has gone.

@@ -74,6 +74,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.stream(int(path.split("/")[2]), 65536, 0)
             self.close_connection = True
+        elif path.startswith("/raw/"):
+            # The bytes named, as the whole answer: a status line that may be no status line.
+            self.wfile.write(urllib.parse.unquote_to_bytes(path[len("/raw/"):]))
+            self.close_connection = True
         elif path == "/trickle":
             self.send_response(200)
             self.send_header("Content-Length", "1000")
