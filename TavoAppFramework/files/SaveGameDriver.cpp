@@ -8,9 +8,12 @@ namespace Tavo {
 
 namespace {
 
-// Whether a name holds a ".." part (between separators of either kind).
+// Whether a name holds a ".." part (between separators of either kind), or a NUL byte, where the
+// file system would end the name and reach another file than it names.
 bool SaveNameClimbs(const std::string& name)
 {
+    if (name.find('\0') != std::string::npos)
+        return true;
     size_t start = 0;
     while (start <= name.size()) {
         const size_t end = name.find_first_of("/\\", start);

@@ -174,6 +174,9 @@ TEST_F(Profiles, SaveGamesLiveUnderTheProfilesFolder)
         const std::string path = saves.PathOf(*context, p.save);
         EXPECT_EQ(path, *p.relative ? driver->GetDocumentsPath() + p.relative : std::string()) << p.container;
     }
+    // A NUL byte would end the name early, at another file than the one named.
+    EXPECT_EQ(saves.PathOf(*saves.CreateContext(&user, std::string("A\0/..", 5)), "B"), "");
+    EXPECT_EQ(saves.PathOf(*saves.CreateContext(&user, "A"), std::string("B\0/t", 4)), "");
 
     auto context = saves.CreateContext(&user, "A");
     EXPECT_FALSE(saves.LoadGame(*context, "B"));
