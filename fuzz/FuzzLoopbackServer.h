@@ -70,23 +70,30 @@ private:
                     return;
                 continue;
             }
-            const std::string request = ReadRequest(client);
-            std::string reply;
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                reply = mReply;
-                mLastRequest = request;
-            }
-            ++mConnections;
-            for (std::size_t done = 0; done < reply.size();) {
-                const ssize_t n = ::send(client, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                done += static_cast<std::size_t>(n);
-            }
-            ::shutdown(client, SHUT_WR);
-            ::close(client);
+            // Each connection on its own thread: a client that is slow to send its request
+            // never holds up the next one.
+            std::thread([this, client] { Answer(client); }).detach();
         }
+    }
+
+    void Answer(int client)
+    {
+        const std::string request = ReadRequest(client);
+        std::string reply;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            reply = mReply;
+            mLastRequest = request;
+        }
+        ++mConnections;
+        for (std::size_t done = 0; done < reply.size();) {
+            const ssize_t n = ::send(client, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::shutdown(client, SHUT_WR);
+        ::close(client);
     }
 
     // The request's header and the body it declares, as far as it comes within a second.

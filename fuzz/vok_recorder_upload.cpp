@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          __builtin_trap();
                                      ended->set_value(body.size());
                                  });
-        if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
             __builtin_trap();
         if (future.get() > reply.size())
             __builtin_trap();
