@@ -9,6 +9,7 @@
 // the busy state of an upgrade or unlock always ends.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/net/requests/VXRequestTask.h"
@@ -82,6 +83,10 @@ public:
 
     void FailedToSend() override;
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
+    // A reply that is no JSON (a proxy's page, a picture) fails the purchase like any failure, so
+    // the handler hears its one ending and gives the held spend back.
+    void ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue) override;
+    void ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue) override;
     void ServiceRequestFailed(StructuredData& error, uint64_t userValue) override;
     void ServiceRequestCancelled(uint64_t userValue) override;
 

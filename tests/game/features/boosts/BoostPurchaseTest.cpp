@@ -173,6 +173,27 @@ TEST_F(BoostPurchaseTest, AFailedRequestGivesTheSpendBackOnce)
     EXPECT_EQ(popups.shown[0], "WHOOPS! | We're currently unable to upgrade your Boost. Please try again later.");
 }
 
+// A reply that is no JSON (a proxy's page, a picture) ends the purchase as a failure: the held
+// spend comes back and the next purchase may go.
+TEST_F(BoostPurchaseTest, AReplyThatIsNoJsonGivesTheSpendBack)
+{
+    for (const char* type : {"text/html", "image/png"}) {
+        SCOPED_TRACE(type);
+        server.AddRoute("kruspV2/manageBoost.php", [type](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+            return TavoServer::ServerReply::Bytes("<html>a proxy's page</html>", type);
+        });
+        boosts.UpgradeBoost("ExtraTime");
+        EXPECT_EQ(Coins(), 600);
+        Finish();
+        EXPECT_EQ(requests.task->GetStatus(), Tavo::TASK_ERROR);
+        EXPECT_FALSE(boosts.GetUpgradeManager().IsRequestPending());
+        EXPECT_FALSE(boosts.GetUpgradeManager().IsHoldingSpend());
+        EXPECT_EQ(Coins(), 1000);
+        EXPECT_EQ(player.levels["ExtraTime"], 1);
+    }
+    EXPECT_EQ(messages.messages, (std::vector<std::string>{"28", "28"}));
+}
+
 TEST_F(BoostPurchaseTest, ACancelledRequestGivesTheSpendBackOnce)
 {
     server.ScriptFailure("kruspV2/manageBoost.php", {TavoTest::ScriptedFailure::Kind::Delay, 3000});
