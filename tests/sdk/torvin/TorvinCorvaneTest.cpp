@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,38 @@ TEST_F(TorvinCorvaneTest, AnUnavailableDirectorEndsAtOnceAndHoldsOffTheNextUpdat
     mCore->onApplicationBackground();
     mCore->onApplicationForeground();
     EXPECT_FALSE(Environment()->isInCorvaneEnvironmentUpdateRateLimitingPeriod());
+}
+
+// A director reply that names a service over plain http off this machine, or on a host off its
+// list, is not followed: the start-up goes on with the services it may use, and those two are
+// dropped, so nothing is ever sent there.
+TEST_F(TorvinCorvaneTest, ADirectorNamingPlainHttpOrAnOffListHostIsNotFollowed)
+{
+    const TavoServer::RouteHandler original = mServer.Server().GetRoute(kDirectorPath);
+    ASSERT_TRUE(original);
+    mServer.Server().AddRoute(kDirectorPath, [original](const TavoServer::ServerRequest& request,
+                                                        TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = original(request, server);
+        Json::Value body;
+        std::istringstream text(reply.body);
+        std::string errors;
+        if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &body, &errors))
+            return reply;
+        for (Json::Value& entry : body["serverData"]) {
+            if (entry["key"] == "geoip.url")
+                entry["value"] = "http://192.0.2.1:8080/";
+            if (entry["key"] == "vorel.proxy")
+                entry["value"] = "https://elsewhere.example/";
+        }
+        reply.body = Json::writeString(Json::StreamWriterBuilder(), body);
+        return reply;
+    });
+    Launch();
+    ASSERT_TRUE(PumpUntilFinished());
+    EXPECT_EQ(mFinished[0], (TorvinUserInfo{{"result", "1"}}));
+    EXPECT_FALSE(Environment()->getServerUrlWithKey("geoip.url").value_or("").size());
+    EXPECT_FALSE(Environment()->getServerUrlWithKey("vorel.proxy").value_or("").size());
+    EXPECT_EQ(Environment()->getServerUrlWithKey("corvane.user").value_or("").rfind("http://127.0.0.1:", 0), 0u);
 }
 
 TEST_F(TorvinCorvaneTest, RequestsWaitForTheDirectorAndTheAgeComesFromTheGeoIpService)
