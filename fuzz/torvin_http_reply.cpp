@@ -26,10 +26,9 @@
 #include "sdk/torvin/core/TorvinCppHttpClient.h"
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
 
-using namespace QZ::Torvin::Base;
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace QZ::Torvin::Base;
     if (size < 1 || size > (1u << 20))
         return 0;
     static const bool quiet = [] {

@@ -17,7 +17,7 @@
 
 #include "FuzzLoopbackServer.h"
 #include "FuzzScratch.h"
-#include "platform/linux/VokPlatformLinux.h"
+#include "FuzzVokPlatform.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokanalytics/analytics/ServiceReplies.h"
 #include "sdk/vokanalytics/core/Storage.h"
@@ -44,17 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static const std::string scratch = FuzzScratchPath("vok_analytics_session_geo", true);
     static FuzzLoopbackServer* server = new FuzzLoopbackServer();
-    static std::shared_ptr<vokcentralservices::VokPlatformLinux>* platform = [] {
-        std::filesystem::create_directories(scratch + "/cache");
-        std::filesystem::create_directories(scratch + "/data");
-        vokcentralservices::VokPlatformLinux::Settings settings;
-        settings.cacheFolder = scratch + "/cache";
-        settings.dataFolder = scratch + "/data";
-        settings.bundleId = "com.example.game";
-        settings.appVersion = "1.0";
-        return new std::shared_ptr<vokcentralservices::VokPlatformLinux>(
-            std::make_shared<vokcentralservices::VokPlatformLinux>(settings));
-    }();
+    static const std::shared_ptr<vokcentralservices::VokPlatformLinux> platform = FuzzVokPlatform(scratch);
     server->Serve(std::string(reinterpret_cast<const char*>(data), size));
 
     // The reply as the platform hands it on.
@@ -63,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         auto ended = std::make_shared<std::promise<std::pair<int, std::vector<std::uint8_t>>>>();
         auto future = ended->get_future();
-        (*platform)->sendRequest(server->Url("/probe"), "GET", {}, "", 5000,
+        platform->sendRequest(server->Url("/probe"), "GET", {}, "", 5000,
                                  [ended](int s, std::vector<std::uint8_t> b, vokcentralservices::HeaderMap) {
                                      ended->set_value({s, std::move(b)});
                                  });
@@ -88,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              {{"sessionID", server->Url("/analytics")}, {"geoPublish", server->Url("/analytics/geoservice")}}},
             {"disabled", {{"eventBus", true}, {"cacheService", true}, {"performance", true}}}};
         vokanalytics::VokAnalyticsHost host;
-        host.platform = *platform;
+        host.platform = platform;
         host.folder = folder;
         std::shared_ptr<vokanalytics::IVokAnalytics> sdk = vokanalytics::createVokAnalytics(
             Json{{"csdk", {{"vokAnalytics", analytics}}}}.dump(), {{"applicationVersion", "1.0"}}, host);

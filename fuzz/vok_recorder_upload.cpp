@@ -20,7 +20,7 @@
 
 #include "FuzzLoopbackServer.h"
 #include "FuzzScratch.h"
-#include "platform/linux/VokPlatformLinux.h"
+#include "FuzzVokPlatform.h"
 #include "sdk/vokanalytics/upload/RecordCache.h"
 #include "sdk/vokanalytics/upload/Recorder.h"
 
@@ -59,17 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static const std::string scratch = FuzzScratchPath("vok_recorder_upload", true);
     static FuzzLoopbackServer* server = new FuzzLoopbackServer();
-    static std::shared_ptr<vokcentralservices::VokPlatformLinux>* platform = [] {
-        std::filesystem::create_directories(scratch + "/cache");
-        std::filesystem::create_directories(scratch + "/data");
-        vokcentralservices::VokPlatformLinux::Settings settings;
-        settings.cacheFolder = scratch + "/cache";
-        settings.dataFolder = scratch + "/data";
-        settings.bundleId = "com.example.game";
-        settings.appVersion = "1.0";
-        return new std::shared_ptr<vokcentralservices::VokPlatformLinux>(
-            std::make_shared<vokcentralservices::VokPlatformLinux>(settings));
-    }();
+    static const std::shared_ptr<vokcentralservices::VokPlatformLinux> platform = FuzzVokPlatform(scratch);
     const std::uint8_t control = data[0];
     const std::string file(reinterpret_cast<const char*>(data) + 3, fileSize);
     const std::string reply(reinterpret_cast<const char*>(data) + 3 + fileSize, size - 3 - fileSize);
@@ -80,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto ended = std::make_shared<std::promise<std::size_t>>();
         std::future<std::size_t> future = ended->get_future();
         auto calls = std::make_shared<int>(0);
-        (*platform)->sendRequest(server->Url("/records"), "POST", {{"Content-Type", "application/json"}}, "{}", 2000,
+        platform->sendRequest(server->Url("/records"), "POST", {{"Content-Type", "application/json"}}, "{}", 2000,
                                  [ended, calls](int status, std::vector<std::uint8_t> body, vokcentralservices::HeaderMap) {
                                      if (++*calls != 1 || (status == -1 && !body.empty()))
                                          __builtin_trap();
@@ -109,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.batchSize = 1 + (control & 7);
         settings.timeoutMs = 2000;
         settings.maxRefusals = 2;
-        VokAnalyticsRecorder recorder(*platform, settings, [] { return true; }, [] { return true; });
+        VokAnalyticsRecorder recorder(platform, settings, [] { return true; }, [] { return true; });
         std::vector<StoredRecord> before = recorder.keptRecords();
         if (before.size() > read.size())
             __builtin_trap();
@@ -134,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // What the upload left is what a restart finds.
-    if (!SameRecords(Kept(folder, *platform), after))
+    if (!SameRecords(Kept(folder, platform), after))
         __builtin_trap();
     std::filesystem::remove_all(folder);
     return 0;
