@@ -42,7 +42,9 @@ public:
     // records leave the device; both are asked at every submission.
     VokAnalyticsRecorder(std::shared_ptr<vokcentralservices::IPlatform> platform, Settings settings, Gate reachable,
                          Gate allowed);
-    // Finishes the queued saves and submissions first.
+    // Finishes the queued saves and submissions first; an upload still waiting for its reply ends
+    // at once as a transport failure (its records stay for the next start), since the reply may
+    // need the very thread that lets go of the recorder (the platform's, ending a callback).
     ~VokAnalyticsRecorder();
 
     void putRecord(const std::string& bytes, const std::string& stream);
@@ -65,6 +67,7 @@ public:
 
 private:
     struct State;
+    struct PendingPost;
     void load();
     void rewrite();
     void append(const StoredRecord& record);
@@ -81,6 +84,9 @@ private:
     std::mutex mMutex; // guards mRecords, mBytes and the settings' limit
     std::vector<StoredRecord> mRecords;
     std::uint64_t mBytes = 0;
+    std::mutex mPostMutex; // guards mInFlight and mClosing
+    std::shared_ptr<PendingPost> mInFlight;
+    bool mClosing = false;
     vokcentralservices::WorkerThread mWorker;
 };
 

@@ -4,6 +4,8 @@
 #include "AnalyticsTestSupport.h"
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <set>
 
 namespace vokanalytics::test {
@@ -94,6 +96,43 @@ TEST_F(RecorderFixture, ABatchWhoseReplyIsLostIsKeptOnceByTheServer)
     ASSERT_TRUE(recorder->waitIdle(10000));
     EXPECT_TRUE(recorder->keptRecords().empty());
     EXPECT_EQ(keptNames(), (std::vector<std::string>{"a"}));
+}
+
+// The recorder let go on the platform's own thread (the last holder ending in a platform callback)
+// while its upload waits for a reply that only that thread can deliver: the upload ends at once as
+// a transport failure instead of holding every request of the platform until its time-out, and
+// the record stays for the next start.
+TEST_F(RecorderFixture, LetGoOnThePlatformsThreadWhileUploadingItEndsAtOnceAndKeepsTheRecord)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    server.server->Server().AddRoute("/analytics/v1/records", [released, entered](const TavoServer::ServerRequest&,
+                                                                               TavoServer::GameServer&) {
+        entered->store(true);
+        released.wait_for(std::chrono::seconds(60));
+        return TavoServer::ServerReply::Json("{}");
+    });
+    VokAnalyticsRecorder::Settings settings;
+    settings.folder = scratch.sub("records");
+    settings.endpoint = server.url("/analytics/v1/records");
+    settings.timeoutMs = 600000;  // far past the test's own wait
+    auto recorder = std::make_shared<std::unique_ptr<VokAnalyticsRecorder>>(std::make_unique<VokAnalyticsRecorder>(
+        platform, settings, [] { return true; }, [] { return true; }));
+    (*recorder)->putRecord(record("a"), "events");
+    (*recorder)->submitRecords();
+    ASSERT_TRUE(eventually([&] { return entered->load(); }));
+    auto destroyed = std::make_shared<std::atomic<bool>>(false);
+    platform->runAfter(0, [recorder, destroyed] {
+        recorder->reset();
+        destroyed->store(true);
+    });
+    EXPECT_TRUE(eventually([&] { return destroyed->load(); }));
+    release.set_value();
+    ASSERT_TRUE(eventually([&] { return destroyed->load(); }));
+    auto again = makeRecorder();
+    ASSERT_EQ(again->keptRecords().size(), 1u);
+    EXPECT_EQ(again->keptRecords()[0].stream, "events");
 }
 
 TEST_F(RecorderFixture, ARefusedBatchIsDroppedAfterThreeRefusalsNotRetriedForEver)
