@@ -1189,7 +1189,7 @@ std::string BoostArtSheet(const std::string& boost, bool menu, const std::string
 const std::vector<std::string>& GroupNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup, kFontsGroup};
+        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup, kQuestSoundGroup, kFontsGroup};
         for (const std::string& boost : BoostIconNames())
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})
@@ -1220,6 +1220,8 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsDailyChallenge(out);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
+    out.File(kQuestSoundGroup, kQuestSoundBankPath, AssetKind::Data, kQuestSoundBankId, "SoundBank",
+             WriteSoundBank(MakeQuestSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
         std::vector<uint8_t> bytes;
         const std::string path = fontFolder + "/" + face;

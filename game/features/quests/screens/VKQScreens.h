@@ -225,6 +225,11 @@ class CSVKQScene : public cocos2d::ui::Widget,
                    public QZ::Messaging::IHandler {
 public:
     static CSVKQScene* create() { return CreateScreenNode<CSVKQScene>(); }
+    // Whether the first page whose chest is still to claim has every task complete (false when
+    // every chest is claimed).
+    static bool IsFirstUnclaimedPageComplete(const VKQProgress& progress);
+    // The scene's own art group at the art resolution ("COCOS_SCENE_VKQ_2X").
+    static std::string SceneResourceGroup();
     ~CSVKQScene() override;
 
     bool HandleMessage(int32_t messageId, void* payload) override;
