@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Random.h"
@@ -144,6 +145,8 @@ void CLVKQTask::LoadMembers()
     m_counter = VKQChild<cocos2d::ui::Text>(this, "TaskProgressText");
     m_description = VKQChild<cocos2d::ui::Text>(this, "TaskDescriptionText");
     m_done = getChildByName("Image_Glow");
+    if (auto* icon = VKQChild<cocos2d::ui::ImageView>(this, "TaskIconImage"))
+        m_icon = std::make_unique<KruspImageView>(icon);
     if (m_backer) {
         m_backer->setTouchEnabled(true);
         m_backer->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
@@ -159,6 +162,9 @@ bool CLVKQTask::SetTask(const std::shared_ptr<VKQProgress>& progress, const std:
     VKQColour(m_backer, BackerColour(task->feature));
     if (m_description)
         m_description->setString(task->description);
+    // The icon shows once downloaded; without an address it keeps the layout's picture.
+    if (m_icon && !task->iconUrl.empty())
+        m_icon->SetImage(KruspImageCache::GetImageEntry(kTaskIconImageGroup, task->iconUrl, false, true));
     Refresh();
     return true;
 }
@@ -914,6 +920,8 @@ void CSVKQScene::OnViewUnloaded()
         GetScreenServices().unloadResourceGroup(SceneResourceGroup());
     }
     ClearElements();
+    // The task icons go with the board (the next board asks the cache again).
+    KruspImageCache::RemoveGroup(CLVKQTask::kTaskIconImageGroup);
 }
 
 bool CSVKQScene::IsFirstUnclaimedPageComplete(const VKQProgress& progress)

@@ -13,7 +13,9 @@
 #include <tuple>
 
 #include "TavoAppFramework/graphics/SysFont.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/quests/screens/VKQScreens.h"
@@ -466,6 +468,27 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     TapCentre(FindChildAs<cocos2d::ui::Button>(button, "VantrellianButton"));
     EXPECT_EQ(scene->GetCurrentPage(), 0);
     EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+}
+
+// Each task panel binds its icon image view to the task's picture in the web image cache's task
+// icon group, where the picture shows once it is downloaded.
+TEST_F(QuestScreensGLTest, EachTaskPanelShowsItsTasksIconFromTheWebImageCache)
+{
+    Tavo::CSVKQScene* scene = ShowFreshQuest();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetTasks().at(0).size(), 3u);
+    const std::shared_ptr<Tavo::KruspImage> icon =
+        Tavo::KruspImageCache::GetImageEntry(Tavo::CLVKQTask::kTaskIconImageGroup, "i.png", false, true);
+    ASSERT_NE(icon, nullptr);
+    for (const Tavo::CLVKQTask* task : scene->GetTasks().at(0)) {
+        ASSERT_NE(task->GetIconView(), nullptr);
+        EXPECT_EQ(task->GetIconView()->GetBoundImage(), icon);
+        EXPECT_EQ(task->GetIconView()->GetImageView()->getName(), "TaskIconImage");
+    }
+    // The icons go with the board.
+    scene->CloseVKQ();
+    ASSERT_TRUE(FramesUntil([&] { return Tavo::VKQSound::GetInstance().IsUnloadScheduled(); }));
+    EXPECT_EQ(icon.use_count(), 1) << "only this test holds the picture";
 }
 
 // Counts the currency panel's step back (82) and release (83) as the screens send them.
