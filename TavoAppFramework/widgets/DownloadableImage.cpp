@@ -9,10 +9,12 @@ namespace Tavo {
 
 namespace {
 
+// Never destroyed: pictures still held by the image cache's groups at exit are destroyed after
+// every function-local static made before them, and each takes itself off this list.
 std::vector<std::pair<const void*, std::function<void(int, int)>>>& StatusListeners()
 {
-    static std::vector<std::pair<const void*, std::function<void(int, int)>>> listeners;
-    return listeners;
+    static auto* listeners = new std::vector<std::pair<const void*, std::function<void(int, int)>>>();
+    return *listeners;
 }
 
 std::string ImageResolutionFolder()

@@ -186,7 +186,12 @@ void ShellScreens::InitAndRunFirstScene()
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
     services.onStartupLoadingFinished = [this] { mFinishLoading = true; };
-    // A screen that closes gives back the resource group it loaded for itself.
+    // A screen loads a resource group of its own (the quest board's sounds) and gives it back
+    // when it closes.
+    services.loadResourceGroup = [](const std::string& group) {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            application->LoadResourceGroup(group);
+    };
     services.unloadResourceGroup = [](const std::string& group) {
         if (WinJXApp* application = WinJXApp::GetInstance())
             application->UnloadResourceGroup(group);

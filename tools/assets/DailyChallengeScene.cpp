@@ -162,7 +162,9 @@ DcSceneNode Footer()
 
 DcSceneNode Interstitial()
 {
-    std::vector<DcSceneNode> children = {Group("golden_shower", 0, 0, 640, 960), Block("knock", 220, 160, 200, 60, Colours::kTierOn[2]),
+    // The knock is the dark backdrop over the page, under everything else of the interstitial; the
+    // screen fades it out before the interstitial closes.
+    std::vector<DcSceneNode> children = {Block("knock", 0, 0, 640, 960, Colours::kInterstitial), Group("golden_shower", 0, 0, 640, 960),
                                          Group("score", 120, 260, 400, 60, {Text("go_score", 120, 260, 400, 60)}),
                                          Text("rank_headline", 60, 720, 520, 50), Text("rank_subheadline", 60, 780, 520, 40)};
     for (int i = 0; i < 3; ++i) {
@@ -174,9 +176,7 @@ DcSceneNode Interstitial()
                                   Block(name + "_Active", 220, y, 200, 80, Colours::kTierOn[i]),
                                   Group("godrays_" + lower, 220, y, 200, 80), Group("sparkles", 220, y, 200, 80)}));
     }
-    DcSceneNode node = Block("DC_Interstitial", 0, 0, 640, 960, Colours::kInterstitial, std::move(children));
-    node.properties += ", \"VISIBLE\": false";
-    return node;
+    return Group("DC_Interstitial", 0, 0, 640, 960, std::move(children), false);
 }
 
 } // namespace

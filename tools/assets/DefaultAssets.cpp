@@ -621,7 +621,7 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     // currencies' small icons.
     const int currencyIcon = kCurrencyIconSize;
     Canvas menuArt(medal * static_cast<int>(medals.size()),
-                   medal + backdropHeight + storePicture + medal + currencyIcon);
+                   medal + backdropHeight + storePicture + medal + currencyIcon + kSpinTileFrameSize);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -751,6 +751,51 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                               [](float u, float) { return u < 0.0f ? 0xFFC080FFu : 0xFF8040D0u; });
         }
         menuFrames.push_back({currencyIcons[c].second, {x, iconY, currencyIcon, currencyIcon}});
+    }
+    // Beside the currencies the store banner's stopwatch: a white face, its dark hands and the
+    // gold crown on top.
+    const int timerX = static_cast<int>(currencyIcons.size()) * currencyIcon + 8;
+    GemArt::DrawShape(menuArt, timerX, iconY, currencyIcon, currencyIcon, GemArt::Rectangle(-0.15f, -1.0f, 0.15f, -0.7f),
+                      solid(0xFFF0C040u));
+    GemArt::DrawShape(menuArt, timerX, iconY, currencyIcon, currencyIcon, GemArt::Circle(0.82f, 0.0f, 0.1f),
+                      solid(0xFFB07818u));
+    GemArt::DrawShape(menuArt, timerX, iconY, currencyIcon, currencyIcon, GemArt::Circle(0.66f, 0.0f, 0.1f),
+                      solid(0xFFF8F8F8u));
+    GemArt::DrawShape(menuArt, timerX, iconY, currencyIcon, currencyIcon, GemArt::Rectangle(-0.06f, -0.42f, 0.06f, 0.14f),
+                      solid(0xFF202838u));
+    GemArt::DrawShape(menuArt, timerX, iconY, currencyIcon, currencyIcon, GemArt::Rectangle(-0.06f, 0.04f, 0.4f, 0.16f),
+                      solid(0xFF202838u));
+    menuFrames.push_back({kStoreTimerIconFrame, {timerX, iconY, currencyIcon, currencyIcon}});
+    // The spin board's tiles in a row below: the backers (white, which the tile tints; each board
+    // and exclusive kind with a rim of its own) and the upgrade frames (a hollow square the reward
+    // layer tints, the first of each board solid, the second with corner studs).
+    const int tileY = iconY + currencyIcon, tile = kSpinTileFrameSize;
+    const std::pair<const char*, uint32_t> backers[] = {{"Scene_SpinBoard/Tile_Normal_Backer.png", 0xFFB8B8B8u},
+                                                        {"Scene_SpinBoard/Tile_Premium_Backer.png", 0xFFE0C0F0u},
+                                                        {"Scene_SpinBoard/Tile_Exclusive_Backer.png", 0xFFF0D890u},
+                                                        {"Scene_SpinBoard/Tile_Exclusive_PremiumBacker.png", 0xFFF0A0D0u}};
+    const char* const upgradeFrames[] = {"Scene_SpinBoard/Tile_UpgradeFrame.png", "Scene_SpinBoard/Tile_UpgradeFrame01.png",
+                                         "Scene_SpinBoard/Tile_UpgradeFrame_Regular.png",
+                                         "Scene_SpinBoard/Tile_UpgradeFrame_Regular01.png"};
+    for (int b = 0; b < 4; ++b) {
+        const int x = b * tile;
+        const uint32_t rim = backers[b].second;
+        GemArt::DrawShape(menuArt, x, tileY, tile, tile, everywhere, [rim](float u, float v) {
+            return std::max(std::abs(u), std::abs(v)) > 0.82f ? rim : 0xFFFFFFFFu;
+        });
+        menuFrames.push_back({backers[b].first, {x, tileY, tile, tile}});
+    }
+    for (int f = 0; f < 4; ++f) {
+        const int x = (4 + f) * tile;
+        const bool studs = f % 2 == 1;
+        GemArt::DrawShape(menuArt, x, tileY, tile, tile,
+                          [studs](float u, float v) {
+                              const float edge = std::max(std::abs(u), std::abs(v));
+                              const bool corner = std::abs(u) > 0.7f && std::abs(v) > 0.7f;
+                              return edge > 0.84f || (studs && corner);
+                          },
+                          solid(0xFFFFFFFFu));
+        menuFrames.push_back({upgradeFrames[f], {x, tileY, tile, tile}});
     }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
@@ -1144,7 +1189,7 @@ std::string BoostArtSheet(const std::string& boost, bool menu, const std::string
 const std::vector<std::string>& GroupNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup, kFontsGroup};
+        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup, kQuestSoundGroup, kFontsGroup};
         for (const std::string& boost : BoostIconNames())
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})
@@ -1175,6 +1220,8 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsDailyChallenge(out);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
+    out.File(kQuestSoundGroup, kQuestSoundBankPath, AssetKind::Data, kQuestSoundBankId, "SoundBank",
+             WriteSoundBank(MakeQuestSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
         std::vector<uint8_t> bytes;
         const std::string path = fontFolder + "/" + face;

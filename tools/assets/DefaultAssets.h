@@ -129,6 +129,11 @@ constexpr const char* kExtraTimeCaptionText = "EXTRA TIME";
 // prices ask for it.
 const std::vector<std::pair<std::string, std::string>>& CurrencyIconFrames();
 constexpr int kCurrencyIconSize = 48;
+// Beside the currencies' icons in the menu pictures: the store banner's stopwatch.
+constexpr const char* kStoreTimerIconFrame = "Scene_Store/Timer_Icon.png";
+// The spin board's tile backers and upgrade frames ("Scene_SpinBoard/Tile_*.png"), in a row of
+// their own below.
+constexpr int kSpinTileFrameSize = 64;
 
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";

@@ -17,4 +17,11 @@ constexpr const char* kSoundBankId = "SOUNDBANK_WISEINIT";
 
 SoundBankData MakeDefaultSoundBank();
 
+// The quest board's own bank, in a group the board loads while it is open.
+constexpr const char* kQuestSoundGroup = "VKQ_GLOBAL";
+constexpr const char* kQuestSoundBankPath = "sounds/VKQ_GLOBAL.bnk";
+constexpr const char* kQuestSoundBankId = "SOUNDBANK_VKQ_GLOBAL";
+
+SoundBankData MakeQuestSoundBank();
+
 } // namespace Tavo::DefaultAssets

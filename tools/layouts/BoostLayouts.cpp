@@ -260,7 +260,7 @@ Layout BoostLoadOut()
     layout.root.Add(Image("Image_RGIcon", 60, 880, 70, 70, kInventoryGem).Set("visible", false));
     LayoutNode coins = Panel("Panel_Coins", 115, 862, 110, 36, kInventoryPlate);
     coins.Set("visible", false);
-    coins.Add(Image("Icon_RGCoins", 18, 18, 24, 24, kInventoryGold));
+    coins.Add(FrameImage("Icon_RGCoins", 18, 18, 24, 24, kCoinIconFrame));
     coins.Add(Label("Text_RGCoins", "", 68, 18, 18));
     layout.root.Add(std::move(coins));
     layout.root.Add(ButtonNode("Btn_Unequip", "Text_Unequip", "REMOVE", 75, 800, 120, 44, kInventoryRed).Set("visible", false));

@@ -76,7 +76,7 @@ Layout GameUI()
     // The clock stands far enough from the header's right edge for its longest text, "BLAZING
     // SPEED!", to show whole; the time tokens fly to its centre.
     root.Add(Label("Text_GameTime", "1:00", 490, 910, 34).Shows({"BLAZING SPEED!", "Last Hurrah", "Game Over", "10:00"}));
-    root.Add(Image("Image_CoinIcon", 60, 910, 36, 36, kHudGold));
+    root.Add(FrameImage("Image_CoinIcon", 60, 910, 36, 36, kCoinIconFrame));
     root.Add(Label("Text_Coins", "0", 110, 910, 28));
     root.Add(Image("Image_BlazingSpeedBG", 320, 880, 220, 24, Numbers{80, 30, 30}));
     root.Add(Bar("LoadingBar1_BlazingSpeed", 320, 880, 210, 10));
@@ -172,7 +172,7 @@ Layout CoinAnim()
     LayoutNode root = Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency");
     root.Set("size", Numbers{50, 50});
     root.children = std::move(layout.root.children);
-    root.Add(Image("Coin_Anim", 25, 25, 36, 36, Numbers{245, 200, 40}));
+    root.Add(FrameImage("Coin_Anim", 25, 25, 36, 36, kCoinIconFrame));
     root.Add(Image("GoldBars_Anim", 25, 25, 40, 24, Numbers{230, 160, 50}));
     root.Add(Image("Diamond_Anim", 25, 25, 32, 32, Numbers{120, 210, 255}));
     root.Add(Image("LightSeeds_Anim", 25, 25, 30, 30, Numbers{160, 255, 160}));
@@ -278,7 +278,7 @@ Layout FinisherOfferPopup()
     free.Add(Label("Text_Free", "Free", 150, 30, 40));
     container.Add(std::move(free));
     LayoutNode paid = Area("Paid_Block", 300, 200, 300, 60);
-    paid.Add(Image("Coin", 60, 30, 44, 44, kHudGold));
+    paid.Add(FrameImage("Coin", 60, 30, 44, 44, kCoinIconFrame));
     paid.Add(Image("Shard", 60, 30, 44, 44, Numbers{150, 110, 230}).Set("visible", false));
     paid.Add(Label("Coin_Price", "0", 180, 30, 36));
     paid.Add(Label("Dollar_Price", "", 150, 30, 36).Set("visible", false));

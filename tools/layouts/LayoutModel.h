@@ -141,6 +141,17 @@ inline LayoutNode Image(const std::string& name, double x, double y, double w, d
     return Sized("ImageView", name, x, y, w, h).Set("color", std::move(colour));
 }
 
+// An image view showing a sprite frame of the default pictures untinted (the build checks the
+// frame is drawn).
+inline LayoutNode FrameImage(const std::string& name, double x, double y, double w, double h, const std::string& frame)
+{
+    return Image(name, x, y, w, h, Numbers{255, 255, 255}).Set("image", frame).Set("textureType", std::string("frame"));
+}
+
+// The frames of the default pictures the layouts name more than once.
+inline constexpr const char* kCoinIconFrame = "Common/HUD_Coin_Icon.png";
+inline constexpr const char* kStoreTimerIconFrame = "Scene_Store/Timer_Icon.png";
+
 inline LayoutNode Bar(const std::string& name, double x, double y, double w, double h)
 {
     return Sized("LoadingBar", name, x, y, w, h).Set("percent", 100.0);

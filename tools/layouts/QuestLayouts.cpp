@@ -81,6 +81,8 @@ Layout QuestTaskPanel()
     layout.root.Add(Label("TaskDescriptionText", "", 130, 72, 20));
     layout.root.Add(Label("TaskProgressText", "0/0", 130, 32, 24));
     layout.root.Add(Panel("Image_Glow", 220, 70, 30, 30, kQuestGreen));
+    // The task's icon, the picture its record names, once downloaded.
+    layout.root.Add(Image("TaskIconImage", 34, 32, 40, 40, Numbers{255, 255, 255}));
     return layout;
 }
 

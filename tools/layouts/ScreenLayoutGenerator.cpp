@@ -3,6 +3,7 @@
 //   screen_layout_generator <output folder>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "tools/layouts/LayoutFit.h"
+#include "tools/layouts/LayoutPictures.h"
 #include "tools/layouts/LayoutModel.h"
 
 namespace {
@@ -434,6 +436,14 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;
+    // Every picture the layouts name, for the build's check against the default resources.
+    std::string pictures;
+    for (const Layout& layout : layouts)
+        for (const ScreenLayouts::NamedPicture& picture : ScreenLayouts::PicturesNamedBy(layout))
+            pictures += ScreenLayouts::PictureListLine(layout, picture);
+    std::ofstream list(folder / "pictures.txt", std::ios::binary | std::ios::trunc);
+    list << pictures;
+    ok = static_cast<bool>(list) && ok;
     if (!ok) std::fprintf(stderr, "screen_layout_generator: could not write into %s\n", folder.string().c_str());
     return ok ? 0 : 1;
 }

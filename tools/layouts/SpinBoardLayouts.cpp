@@ -83,7 +83,10 @@ Layout Tile()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_DS_Tile.csb", "CLBoardTile", kTileSide, kTileSide);
     layout.root.Add(Panel("Panel_TileFace", 4, 4, kTileSide - 8, kTileSide - 8, kSpinTile));
-    layout.root.Add(Image("Image_Bg", kTileSide / 2, kTileSide / 2, kTileSide - 8, kTileSide - 8, kSpinTile));
+    // The backer's picture is white: the tile's colour tints it.
+    layout.root.Add(Image("Image_Bg", kTileSide / 2, kTileSide / 2, kTileSide - 8, kTileSide - 8, kSpinTile)
+                        .Set("image", std::string("Scene_SpinBoard/Tile_Normal_Backer.png"))
+                        .Set("textureType", std::string("frame")));
     layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive").Set("position", Numbers{kTileSide / 2, kTileSide / 2}).Set("visible", false));
     layout.root.Add(Panel("Panel_Claimed", 4, 4, kTileSide - 8, kTileSide - 8, kSpinClaimed).Set("visible", false));
     layout.root.Add(Nested("FileNode_ExclusiveSheen", "Scene_SpinBoard/Layer_ExclusiveSheen.csb", 0, 0).Set("visible", false));
@@ -96,7 +99,10 @@ Layout Tile()
 Layout TileReward()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_Reward.csb", "CLTileReward", kTileSide, kTileSide);
-    layout.root.Add(Image("Image_UpgradeFrame", kTileSide / 2, kTileSide / 2, kTileSide, kTileSide, kSpinFill).Set("visible", false));
+    layout.root.Add(Image("Image_UpgradeFrame", kTileSide / 2, kTileSide / 2, kTileSide, kTileSide, kSpinFill)
+                        .Set("image", std::string("Scene_SpinBoard/Tile_UpgradeFrame_Regular.png"))
+                        .Set("textureType", std::string("frame"))
+                        .Set("visible", false));
     layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill).Set("visible", false));
     layout.root.Add(Image("Image_Reward", kTileSide / 2, 62, 40, 40, kSpinFill));
     layout.root.Add(Image("Image_Reward_Upgrade", kTileSide / 2, 62, 40, 40, kSpinFill).Set("visible", false));

@@ -64,7 +64,7 @@ LayoutNode StorePage(const std::string& panel, const std::string& help)
     LayoutNode page = Area(panel, 0, 0, 640, 830, Numbers{0, 0});
     LayoutNode banner = Panel("HappyHour_BG", 20, 770, 600, 50, kStorePink);
     banner.Add(Label("Text_Store_0", "", 320, 25, 24));
-    banner.Add(Image("Layer_HappyHourTimerIcon", 30, 25, 34, 34, kStoreGold));
+    banner.Add(FrameImage("Layer_HappyHourTimerIcon", 30, 25, 34, 34, kStoreTimerIconFrame));
     page.Add(std::move(banner));
     LayoutNode list = Make("ScrollView", "ScrollView_Item");
     list.Set("size", Numbers{600, 560}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
@@ -188,7 +188,7 @@ Layout LimitedTimeStore()
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStorePageBack));
     LayoutNode banner = Panel("SaleOfferBannerPanel", 20, 720, 600, 90, kStorePink);
     banner.Add(Label("SaleOfferBannerText", "", 320, 45, 26));
-    banner.Add(Image("Layer_HappyHourTimerIcon", 40, 45, 40, 40, kStoreGold));
+    banner.Add(FrameImage("Layer_HappyHourTimerIcon", 40, 45, 40, 40, kStoreTimerIconFrame));
     layout.root.Add(std::move(banner));
     LayoutNode list = Make("ScrollView", "ScrollView_Item");
     list.Set("size", Numbers{600, 560}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));

@@ -46,8 +46,8 @@ public:
     // Lights the tier on the interstitial when the stored score reached it.
     virtual void ShowInterstitialTier(int tier) = 0;
     virtual void ShowStarCatLevel(const std::string& text) = 0;
-    // The knock element at `fraction` (1 down to 0) of its travel.
-    virtual void MoveKnock(float fraction) = 0;
+    // The interstitial's dark backdrop fading out as `t` runs from 1 down to 0.
+    virtual void FadeInterstitial(float t) = 0;
     virtual void StartCoinFlight(int tier, int32_t amount) = 0;
     virtual bool HasPendingAnimations() const = 0;
     virtual void RefreshPrizeBanner(int tier) = 0;

@@ -110,7 +110,7 @@ void DailyChallengeStarCatSequence::Update()
         }
         break;
     case 5:
-        mScreen.MoveKnock(static_cast<float>(mCountdown) / static_cast<float>(kStepTicks));
+        mScreen.FadeInterstitial(static_cast<float>(mCountdown) / static_cast<float>(kStepTicks));
         if (mCountdown <= 0) {
             mScreen.HideInterstitial();
             mTier = 0;

@@ -28,7 +28,8 @@ struct ScreenServices {
     Tavo::Seam<void()> reevaluateTutorial{"ScreenServices::reevaluateTutorial"};
     // Stops a running tutorial flow before every view is reloaded.
     Tavo::Seam<void()> stopTutorialFlow{"ScreenServices::stopTutorialFlow"};
-    // Unloads one resource group by name.
+    // Loads and unloads one resource group by name.
+    Tavo::Seam<void(const std::string& group)> loadResourceGroup{"ScreenServices::loadResourceGroup"};
     Tavo::Seam<void(const std::string& group)> unloadResourceGroup{"ScreenServices::unloadResourceGroup"};
     // The start-up loader waits for the partner SDKs (default: started).
     std::function<bool()> arePartnerSdksStarted;

@@ -70,6 +70,23 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     EXPECT_NE(metrics.find("WasGameCompleted"), std::string::npos);
 }
 
+// The board opened by the main menu quiets the music to a quarter of the player's volume while it
+// is up (the sound log's volume parameter: 0.75 of the default profile, so 18.75 %) and gives the
+// player's volume back when it closes; the board's page shows its task panels.
+TEST_F(QuestRoundFlowTest, TheBoardQuietsTheMusicWhileItIsUpAndGivesItBackWhenClosed)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nframes 120\ntexts " + At("board.txt") +
+                             "\ntap 600 50\nwait MainMenu\nframes 240\n",
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("board.txt")), "TaskProgressText", "0/1"));
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    const std::size_t quiet = sounds.find("music_volume=18.75\n");
+    ASSERT_NE(quiet, std::string::npos) << sounds.substr(0, 2000);
+    EXPECT_NE(sounds.find("music_volume=75\n", quiet), std::string::npos) << sounds.substr(quiet, 2000);
+}
+
 // A quest whose first page holds three tasks of one round each: the round completes them, the board's
 // replay reaches the page's chest and its popup claims the chest from the server, which grants
 // what the popup shows; the chest then plays its claimed animation.

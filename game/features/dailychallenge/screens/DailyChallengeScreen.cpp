@@ -54,8 +54,6 @@ DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
     Show(mLayout.Element(".DC_Body.Equipment.boosts_rg"), false);
     for (int tier = 1; tier <= 3; ++tier)
         Show(mLayout.Element(".Reward.Prizes.rg.GRANT", mLayout.Banner(tier)), false);
-    if (UIBase* knock = mLayout.Element(".DC_Interstitial.knock"); DailyChallengeLayout::Present(knock))
-        mKnockY = knock->mY;
     mController = std::make_unique<DailyChallengeController>(*this, controllerHost);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
         dispatcher && !dispatcher->IsSubscribed(this, kMsgAdEvent))
@@ -323,13 +321,17 @@ void DailyChallengeScreen::ShowStarCatLevel(const std::string& text)
     SetShownText(mLayout.Text(".DC_Interstitial.rank_subheadline"), text);
 }
 
-void DailyChallengeScreen::MoveKnock(float fraction)
+void DailyChallengeScreen::FadeInterstitial(float t)
 {
-    UIBase* knock = mLayout.Element(".DC_Interstitial.knock");
+    ShowInterstitial();
+    Show(mLayout.Element(".DC_Interstitial.rank_headline"), false);
+    auto* knock = dynamic_cast<UIImage*>(mLayout.Element(".DC_Interstitial.knock"));
     if (!DailyChallengeLayout::Present(knock))
         return;
-    // The knock drops from 200 pixels above its place as the fraction runs out.
-    knock->Move(knock->mX, mKnockY - static_cast<int>(std::clamp(fraction, 0.0f, 1.0f) * 200.0f));
+    const Color black(0, 0, 0, static_cast<int>(std::clamp(t, 0.0f, 1.0f) * 200.0f));
+    knock->SetColor(black);
+    knock->mStroke.mColor = black;
+    Show(knock, true);
 }
 
 void DailyChallengeScreen::StartCoinFlight(int tier, int32_t amount)

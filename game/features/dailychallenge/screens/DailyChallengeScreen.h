@@ -107,7 +107,9 @@ public:
     void ShowInterstitialScore(int64_t score) override;
     void ShowInterstitialTier(int tier) override;
     void ShowStarCatLevel(const std::string& text) override;
-    void MoveKnock(float fraction) override;
+    // Shows the interstitial without its headline and colours its backdrop black at t × 200 of
+    // full alpha.
+    void FadeInterstitial(float t) override;
     void StartCoinFlight(int tier, int32_t amount) override;
     bool HasPendingAnimations() const override { return mFlightTicks > 0; }
     void RefreshPrizeBanner(int tier) override;
@@ -135,7 +137,6 @@ private:
     int32_t mRetryCost = 0;
     int32_t mOfferedTier = 0;
     std::string mOfferedGem;
-    int32_t mKnockY = 0;
 };
 
 } // namespace Tavo

@@ -3,9 +3,9 @@
 #include "engine/base/Random.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
+#include "game/features/quests/screens/VKQSound.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/ScreenMessages.h"
-#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -13,7 +13,7 @@ namespace {
 
 void VKQMascotSound(const char* event)
 {
-    ScreenServiceCalls::PostSound(event);
+    VKQSound::GetInstance().PlaySound(event);
 }
 
 // A whole number of seconds from 5 to 10: the pause between two fidgets.

@@ -1,11 +1,13 @@
 #include "game/features/quests/screens/VKQScreens.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Random.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/quests/board/VKQController.h"
+#include "game/features/quests/screens/VKQSound.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
@@ -23,6 +26,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -141,6 +145,8 @@ void CLVKQTask::LoadMembers()
     m_counter = VKQChild<cocos2d::ui::Text>(this, "TaskProgressText");
     m_description = VKQChild<cocos2d::ui::Text>(this, "TaskDescriptionText");
     m_done = getChildByName("Image_Glow");
+    if (auto* icon = VKQChild<cocos2d::ui::ImageView>(this, "TaskIconImage"))
+        m_icon = std::make_unique<KruspImageView>(icon);
     if (m_backer) {
         m_backer->setTouchEnabled(true);
         m_backer->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
@@ -156,6 +162,9 @@ bool CLVKQTask::SetTask(const std::shared_ptr<VKQProgress>& progress, const std:
     VKQColour(m_backer, BackerColour(task->feature));
     if (m_description)
         m_description->setString(task->description);
+    // The icon shows once downloaded; without an address it keeps the layout's picture.
+    if (m_icon && !task->iconUrl.empty())
+        m_icon->SetImage(KruspImageCache::GetImageEntry(kTaskIconImageGroup, task->iconUrl, false, true));
     Refresh();
     return true;
 }
@@ -179,7 +188,7 @@ void CLVKQTask::OnTap()
 {
     if (!m_animator)
         return;
-    ScreenServiceCalls::PostSound("Play_KruspQuest_TapQuest");
+    VKQSound::GetInstance().PlaySound("Play_KruspQuest_TapQuest");
     VKQController* controller = VKQScreensController();
     // A task of a quest that is over counts as finished too, but only a completed one says so.
     if (m_animator->IsComplete() || (controller && controller->IsCurrentQuestOver())) {
@@ -420,6 +429,7 @@ std::string CSVKQScene::GetTimerText() const
 
 void CSVKQScene::LoadMembers()
 {
+    VKQSound::GetInstance().LoadSoundBankRSG();
     m_scroll = VKQChild<cocos2d::ui::ScrollView>(this, "VKQScrollView");
     m_pageSize = VKQSizeOf(getChildByName("PageContainer_Dummy"), m_pageSize);
     m_taskSize = VKQSizeOf(getChildByName("TaskContainer_Dummy"), m_taskSize);
@@ -529,6 +539,10 @@ void CSVKQScene::AttachToScene()
     for (int32_t id : {ScreenMessage::kPopupClosedUnhandled, ScreenMessage::kTouchEnded, kVKQCloseBoardMessage})
         if (dispatcher && !dispatcher->IsSubscribed(this, id))
             dispatcher->Subscribe(this, id, 0);
+    // The currency panel steps back and the music plays at a quarter of the player's volume while
+    // the board is up.
+    SendScreenMessage(ScreenMessage::kCurrencyPanelUnfocus);
+    GetFeatureServices().setMusicVolume(static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75)) * 0.25f);
     SetBackKeyEnabled(true);
     VKQController* controller = VKQScreensController();
     if (!m_quest || !controller)
@@ -566,9 +580,7 @@ void CSVKQScene::AttachToScene()
         if (m_mascot)
             m_mascot->SetState(state);
     };
-    hooks.sound = [](const char* event) {
-        ScreenServiceCalls::PostSound(event);
-    };
+    hooks.sound = [](const char* event) { VKQSound::GetInstance().PlaySound(event); };
     hooks.claimChest = [this](int32_t page) {
         // Nothing to claim it with: the replay must not wait for a chest popup that never comes.
         const bool claiming = GetVKQScreenServices().claimChest(m_quest->questId, page, [this] {
@@ -890,16 +902,46 @@ void CSVKQScene::DetachFromScene()
     }
     unschedule(kVKQTickKey);
     unschedule(kVKQTimerKey);
+    GetFeatureServices().setMusicVolume(static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75)));
+    SendScreenMessage(ScreenMessage::kCurrencyPanelReleased);
 }
 
 void CSVKQScene::OnViewUnloaded()
 {
+    VKQSound::GetInstance().ScheduleUnLoadSoundBankRSG();
     VKQController* controller = VKQScreensController();
     if (controller && m_quest) {
         // The progress is saved whatever the replay reached.
         controller->GetProgress()->WriteFile();
+        // An ended quest whose first unclaimed page is not complete has nothing left to claim:
+        // its progress starts again from the server's.
+        if (controller->IsCurrentQuestOver() && !IsFirstUnclaimedPageComplete(*controller->GetProgress()))
+            controller->ResetProgress();
+        GetScreenServices().unloadResourceGroup(SceneResourceGroup());
     }
     ClearElements();
+    // The task icons go with the board (the next board asks the cache again).
+    KruspImageCache::RemoveGroup(CLVKQTask::kTaskIconImageGroup);
+}
+
+bool CSVKQScene::IsFirstUnclaimedPageComplete(const VKQProgress& progress)
+{
+    for (const auto& [id, page] : progress.GetPages()) {
+        if (!page || page->IsClaimed())
+            continue;
+        for (const auto& [taskId, task] : page->GetTasks())
+            if (!task || task->GetProgress() < task->GetTarget())
+                return false;
+        return true;
+    }
+    return false;
+}
+
+std::string CSVKQScene::SceneResourceGroup()
+{
+    std::string folder = ScreenServiceCalls::ResolutionFolder();
+    std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return "COCOS_SCENE_VKQ_" + folder;
 }
 
 // --- main menu icon -------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "game/features/quests/screens/VKQMascot.h"
 #include "game/features/quests/replay/VKQBoardPlayer.h"
 #include "game/ingame/effects/UIItemFlyController.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
@@ -126,6 +127,10 @@ public:
     bool SetTask(const std::shared_ptr<VKQProgress>& progress, const std::shared_ptr<VKQTaskInfo>& task,
                  int32_t page, int32_t index);
     VKQTaskAnimator* Animator() { return m_animator.get(); }
+    // The task icon's binding ("TaskIconImage"; null without that image view).
+    const KruspImageView* GetIconView() const { return m_icon.get(); }
+    // The web image cache's group of the task icons.
+    static constexpr int kTaskIconImageGroup = 10;
     void Refresh();
     // An unfinished task runs its link (the board closes first); a finished one tells so in the
     // "Task Completed" tooltip.
@@ -140,6 +145,7 @@ private:
     CLVKQTask() = default;
 
     std::unique_ptr<VKQTaskAnimator> m_animator;
+    std::unique_ptr<KruspImageView> m_icon;
     cocos2d::ui::Layout* m_backer = nullptr;
     cocos2d::ui::Text* m_counter = nullptr;
     cocos2d::ui::Text* m_description = nullptr;
@@ -225,6 +231,11 @@ class CSVKQScene : public cocos2d::ui::Widget,
                    public QZ::Messaging::IHandler {
 public:
     static CSVKQScene* create() { return CreateScreenNode<CSVKQScene>(); }
+    // Whether the first page whose chest is still to claim has every task complete (false when
+    // every chest is claimed).
+    static bool IsFirstUnclaimedPageComplete(const VKQProgress& progress);
+    // The scene's own art group at the art resolution ("COCOS_SCENE_VKQ_2X").
+    static std::string SceneResourceGroup();
     ~CSVKQScene() override;
 
     bool HandleMessage(int32_t messageId, void* payload) override;

@@ -159,7 +159,7 @@ public:
     void ShowInterstitialScore(int64_t score) override { Add("interstitial score " + std::to_string(score)); }
     void ShowInterstitialTier(int tier) override { Add("interstitial tier " + std::to_string(tier)); }
     void ShowStarCatLevel(const std::string& text) override { Add(text); }
-    void MoveKnock(float) override {}
+    void FadeInterstitial(float) override {}
     void StartCoinFlight(int tier, int32_t amount) override
     {
         Add("flight " + std::to_string(tier) + " " + std::to_string(amount));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIData.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
@@ -218,6 +220,36 @@ TEST_F(DailyChallengeScreenTest, NoScoreOnlyWithoutALastAndABestScore)
         EXPECT_EQ(TextAt(".DC_Prizes.your_score.no_score"), c.noScore) << c.last << " " << c.best;
         EXPECT_EQ(Visible(".DC_Prizes.your_score.scoreshadow"), std::string(c.noScore) == "<hidden>");
     }
+}
+
+// The reveal ends by fading its dark backdrop out (it stays in place): black, its alpha falling
+// from 200 towards 0 over the fade, the headline hidden, and then the interstitial closes.
+TEST_F(DailyChallengeScreenTest, TheRevealsBackdropFadesOutInPlaceBeforeTheInterstitialCloses)
+{
+    Open().OnMessage("Play_Daily_Challenge");
+    PlayRound(70000);
+    Open();
+    auto* knock = dynamic_cast<Tavo::UIImage*>(screen->GetLayout().Element(".DC_Interstitial.knock"));
+    ASSERT_NE(knock, nullptr);
+    const int x = knock->mX, y = knock->mY;
+    EXPECT_EQ(knock->mStroke.mColor.mAlpha, 255) << "opaque while the tiers are revealed";
+    std::vector<int> alphas;
+    for (int i = 0; i < 700 && Visible(".DC_Interstitial"); ++i) {
+        screen->Update();
+        if (Visible(".DC_Interstitial") && knock->mStroke.mColor.mAlpha < 255) {
+            alphas.push_back(knock->mStroke.mColor.mAlpha);
+            EXPECT_EQ(knock->mStroke.mColor.mRed + knock->mStroke.mColor.mGreen + knock->mStroke.mColor.mBlue, 0);
+            EXPECT_FALSE(Visible(".DC_Interstitial.rank_headline"));
+            EXPECT_EQ(knock->mX, x);
+            EXPECT_EQ(knock->mY, y);
+        }
+    }
+    EXPECT_FALSE(Visible(".DC_Interstitial"));
+    ASSERT_GE(alphas.size(), 40u);
+    EXPECT_LE(alphas.front(), 200);
+    EXPECT_GE(alphas.front(), 190);
+    EXPECT_LE(alphas.back(), 10);
+    EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend())) << "the alpha only falls";
 }
 
 TEST_F(DailyChallengeScreenTest, ATapSkipsTheRevealAndNoChallengeLeadsBack)

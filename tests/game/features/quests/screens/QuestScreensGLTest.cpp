@@ -13,19 +13,24 @@
 #include <tuple>
 
 #include "TavoAppFramework/graphics/SysFont.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/quests/screens/VKQScreens.h"
+#include "game/features/quests/screens/VKQSound.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CLToolTip.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
 #include "tests/game/features/quests/QuestTestSupport.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
@@ -463,6 +468,93 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     TapCentre(FindChildAs<cocos2d::ui::Button>(button, "VantrellianButton"));
     EXPECT_EQ(scene->GetCurrentPage(), 0);
     EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+}
+
+// Each task panel binds its icon image view to the task's picture in the web image cache's task
+// icon group, where the picture shows once it is downloaded.
+TEST_F(QuestScreensGLTest, EachTaskPanelShowsItsTasksIconFromTheWebImageCache)
+{
+    Tavo::CSVKQScene* scene = ShowFreshQuest();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetTasks().at(0).size(), 3u);
+    const std::shared_ptr<Tavo::KruspImage> icon =
+        Tavo::KruspImageCache::GetImageEntry(Tavo::CLVKQTask::kTaskIconImageGroup, "i.png", false, true);
+    ASSERT_NE(icon, nullptr);
+    for (const Tavo::CLVKQTask* task : scene->GetTasks().at(0)) {
+        ASSERT_NE(task->GetIconView(), nullptr);
+        EXPECT_EQ(task->GetIconView()->GetBoundImage(), icon);
+        EXPECT_EQ(task->GetIconView()->GetImageView()->getName(), "TaskIconImage");
+    }
+    // The icons go with the board.
+    scene->CloseVKQ();
+    ASSERT_TRUE(FramesUntil([&] { return Tavo::VKQSound::GetInstance().IsUnloadScheduled(); }));
+    EXPECT_EQ(icon.use_count(), 1) << "only this test holds the picture";
+}
+
+// Counts the currency panel's step back (82) and release (83) as the screens send them.
+class CurrencyPanelMessages : public QZ::Messaging::IHandler {
+public:
+    CurrencyPanelMessages()
+    {
+        for (int32_t id : {ScreenMessage::kCurrencyPanelUnfocus, ScreenMessage::kCurrencyPanelReleased})
+            QZ::Messaging::GetDispatcher()->Subscribe(this, id, 0);
+    }
+    ~CurrencyPanelMessages() override { QZ::Messaging::GetDispatcher()->UnsubscribeAll(this); }
+    CurrencyPanelMessages(const CurrencyPanelMessages&) = delete;
+    CurrencyPanelMessages& operator=(const CurrencyPanelMessages&) = delete;
+    bool HandleMessage(int32_t id, void*) override
+    {
+        ids.push_back(id);
+        return false;
+    }
+    std::vector<int32_t> ids;
+};
+
+// While the board is up the currency panel steps back and the music plays at a quarter of the
+// player's volume; the board's sound bank is loaded with it and let go three seconds after it
+// unloads, with the board's own art group. An ended quest whose first unclaimed page is not
+// complete starts again when the board unloads; a running one keeps its progress.
+TEST_F(QuestScreensGLTest, TheBoardHoldsItsSoundsAndTheQuietMusicWhileUpAndResetsAnEndedQuestAsItGoes)
+{
+    std::vector<std::string> loaded, unloaded;
+    std::vector<float> volumes;
+    ScreenServices& screen = GetScreenServices();
+    screen.loadResourceGroup = [&](const std::string& group) { loaded.push_back(group); };
+    screen.unloadResourceGroup = [&](const std::string& group) { unloaded.push_back(group); };
+    FeatureServices& features = GetFeatureServices();
+    features.profileNumber = [](const std::string& key, double fallback) { return key == "musicvolume" ? 0.8 : fallback; };
+    features.setMusicVolume = [&](float volume) { volumes.push_back(volume); };
+    CurrencyPanelMessages panel;
+
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "an ended quest" : "a running quest");
+        loaded.clear();
+        unloaded.clear();
+        volumes.clear();
+        panel.ids.clear();
+        Tavo::CSVKQScene* scene = ShowFreshQuest();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(loaded, std::vector<std::string>{Tavo::VKQSound::kSoundBankGroup});
+        EXPECT_EQ(std::count(panel.ids.begin(), panel.ids.end(), ScreenMessage::kCurrencyPanelUnfocus), 1);
+        ASSERT_FALSE(volumes.empty());
+        EXPECT_FLOAT_EQ(volumes.back(), 0.2f);
+
+        if (ended)
+            world.now += 2000;  // past the quest's end; its first page is far from complete
+        scene->CloseVKQ();
+        ASSERT_TRUE(FramesUntil([&] { return Tavo::VKQSound::GetInstance().IsUnloadScheduled(); }));
+        EXPECT_EQ(std::count(panel.ids.begin(), panel.ids.end(), ScreenMessage::kCurrencyPanelReleased), 1);
+        EXPECT_FLOAT_EQ(volumes.back(), 0.8f);
+        EXPECT_EQ(unloaded, std::vector<std::string>{Tavo::CSVKQScene::SceneResourceGroup()});
+        EXPECT_EQ(world.controller->GetProgress()->GetQuestId(), ended ? "" : "q1");
+        // The bank stays for three seconds (in case the board opens again), then goes.
+        Frames(60, 1.0f / 30.0f);
+        EXPECT_EQ(std::count(unloaded.begin(), unloaded.end(), Tavo::VKQSound::kSoundBankGroup), 0);
+        ASSERT_TRUE(FramesUntil([&] { return !Tavo::VKQSound::GetInstance().IsUnloadScheduled(); }, 60));
+        EXPECT_EQ(std::count(unloaded.begin(), unloaded.end(), Tavo::VKQSound::kSoundBankGroup), 1);
+        CocosSceneManager::DestroyInstance();
+    }
+    GetFeatureServices() = FeatureServices();
 }
 
 TEST(ChestTournamentHeader, SaysHowManyOtherPlayersWereBeaten)
