@@ -7,7 +7,8 @@
 // screen pays for every screenful of blended pixels it draws.
 //
 // Each screen is one benchmark whose time is its median frame (manual time); the counter "p99"
-// is its 99th percentile in milliseconds. 60 Hz leaves 16.7 ms a frame.
+// is its 99th percentile in milliseconds; "blended_screens" and "opaque_screens" are the screens
+// of large quads a frame drew blended and opaque. 60 Hz leaves 16.7 ms a frame.
 //
 // The same way, the program's live heap over a session of 60 rounds (its input script's "heap"
 // step): whatever a round leaves behind shows as growth from round 10 to round 60.
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,7 @@
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 #include "platform/linux/EglContext.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSection.h"
@@ -69,6 +72,9 @@ void PinToOneCore()
 struct ScreenTimes {
     double median = 0.0;
     double p99 = 0.0;
+    // What a frame drew, in screens of large quads: blended and opaque (the screen's last step).
+    double blended = -1.0;
+    double opaque = -1.0;
 };
 
 // Runs the local server and the program once with a script that visits each screen and
@@ -189,9 +195,16 @@ void MeasureScreens()
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0;
+        double blended = 0.0, opaque = 0.0;
         // Each label's last line covers all of its frames.
-        if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf", label, &median, &p99) == 3)
-            g_times[label] = {median, p99};
+        if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf", label, &median, &p99) == 3) {
+            g_times[label].median = median;
+            g_times[label].p99 = p99;
+        } else if (std::sscanf(line, "drawing %63[^:]: a frame %*f quads left out, %lf screens of large quads blended, %lf opaque",
+                               label, &blended, &opaque) == 3) {
+            g_times[label].blended = blended;
+            g_times[label].opaque = opaque;
+        }
     });
 }
 
@@ -207,6 +220,8 @@ void BM_Screen(benchmark::State& state, const char* label)
     for (auto _ : state)
         state.SetIterationTime(found->second.median / 1000.0);
     state.counters["p99_ms"] = found->second.p99;
+    state.counters["blended_screens"] = found->second.blended;
+    state.counters["opaque_screens"] = found->second.opaque;
 }
 BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -245,38 +260,93 @@ void BM_SessionHeap(benchmark::State& state)
 }
 BENCHMARK(BM_SessionHeap)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The reference: n full-screen layers of a translucent colour, blended over each other.
+// The GL device over a headless context of the screen's size, for the references below; a frame
+// is drawn, presented and read back.
+class HeadlessDevice {
+public:
+    explicit HeadlessDevice(benchmark::State& state)
+    {
+        std::string error;
+        mContext = Tavo::EglContext::CreateHeadless(kWidth, kHeight, &error);
+        if (mContext == nullptr) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        mHost = std::make_unique<Tavo::EglViewHost>(mContext.get());
+        mDriver = std::make_unique<Tavo::iPhoneOSGraphicsDriver>(mHost.get());
+        Tavo::ImageHost::SetInstance(mDriver.get());
+        Tavo::DeviceImageDriver::SetInstance(mDriver.get());
+        mReady = mDriver->Init();
+        if (!mReady)
+            state.SkipWithError(mDriver->GetInitError().c_str());
+    }
+    ~HeadlessDevice()
+    {
+        Tavo::ImageHost::SetInstance(nullptr);
+        Tavo::DeviceImageDriver::SetInstance(nullptr);
+    }
+    HeadlessDevice(const HeadlessDevice&) = delete;
+    HeadlessDevice& operator=(const HeadlessDevice&) = delete;
+
+    bool Ready() const { return mReady; }
+    void Frame(const std::function<void(Tavo::Graphics&)>& draw)
+    {
+        mDriver->BeginFrame();
+        Tavo::Graphics g(mDriver->GetScreenImage());
+        draw(g);
+        mDriver->Present();
+        benchmark::DoNotOptimize(mContext->ReadPixelsRGBA(0, 0, 1, 1));
+    }
+
+private:
+    std::unique_ptr<Tavo::EglContext> mContext;
+    std::unique_ptr<Tavo::EglViewHost> mHost;
+    std::unique_ptr<Tavo::iPhoneOSGraphicsDriver> mDriver;
+    bool mReady = false;
+};
+
+// The reference: n full-screen layers of a translucent colour, blended over each other (none: the
+// cost of an empty frame, its clear and its presentation).
 void BM_FullScreenBlendedLayers(benchmark::State& state)
 {
-    std::string error;
-    auto context = Tavo::EglContext::CreateHeadless(kWidth, kHeight, &error);
-    if (context == nullptr) {
-        state.SkipWithError(error.c_str());
+    HeadlessDevice device(state);
+    if (!device.Ready())
         return;
-    }
-    Tavo::EglViewHost host(context.get());
-    Tavo::iPhoneOSGraphicsDriver driver(&host);
-    Tavo::ImageHost::SetInstance(&driver);
-    Tavo::DeviceImageDriver::SetInstance(&driver);
-    if (!driver.Init()) {
-        state.SkipWithError(driver.GetInitError().c_str());
-        return;
-    }
     const int layers = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        driver.BeginFrame();
-        Tavo::Graphics g(driver.GetScreenImage());
-        for (int layer = 0; layer < layers; ++layer) {
-            g.SetColor(Tavo::Color(40 * layer, 90, 160, 128));
-            g.FillRect(0, 0, kWidth, kHeight);
-        }
-        driver.Present();
-        benchmark::DoNotOptimize(context->ReadPixelsRGBA(0, 0, 1, 1));
+        device.Frame([layers](Tavo::Graphics& g) {
+            for (int layer = 0; layer < layers; ++layer) {
+                g.SetColor(Tavo::Color(40 * layer, 90, 160, 128));
+                g.FillRect(0, 0, kWidth, kHeight);
+            }
+        });
     }
-    Tavo::ImageHost::SetInstance(nullptr);
-    Tavo::DeviceImageDriver::SetInstance(nullptr);
 }
-BENCHMARK(BM_FullScreenBlendedLayers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenBlendedLayers)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The other half of a frame's cost on this driver: a draw of its own for every quad. 140 small
+// translucent quads (about a third of a screen of pixels) from two pictures in turn, so each is
+// its own draw, against the same quads from one picture, drawn together.
+void BM_SmallQuads(benchmark::State& state)
+{
+    HeadlessDevice device(state);
+    if (!device.Ready())
+        return;
+    const bool ownDraws = state.range(0) != 0;
+    std::vector<uint32_t> texels(8 * 8);
+    Tavo::MemoryImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        std::fill(texels.begin(), texels.end(), i == 0 ? 0x80C06040u : 0x804060C0u);
+        pictures[i].SetPixels(texels.data(), 8, 8, true);
+    }
+    for (auto _ : state) {
+        device.Frame([&](Tavo::Graphics& g) {
+            for (int quad = 0; quad < 140; ++quad)
+                g.DrawImage(&pictures[ownDraws ? quad % 2 : 0], (quad % 14) * 45, (quad / 14) * 90, 40, 40);
+        });
+    }
+}
+BENCHMARK(BM_SmallQuads)->ArgName("own_draws")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One core for this process and the program it starts, the driver on the calling thread.
 const bool g_pinned = [] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/graphics/Color.h"
@@ -156,27 +157,29 @@ RenderDeviceBackend::Region* RenderDeviceBackend::regionFor(Texture2D* texture, 
     return &region;
 }
 
-double RenderDeviceBackend::targetShare(const V3F_C4B_T2F_Quad& quad) const
+RenderDeviceBackend::Extent RenderDeviceBackend::extentOnTarget(const V3F_C4B_T2F_Quad& quad) const
 {
-    const auto span = [](float a, float b, float c, float d, float scale, int size) {
-        const float low = std::clamp(std::min({a, b, c, d}) * scale, 0.0f, static_cast<float>(size));
-        const float high = std::clamp(std::max({a, b, c, d}) * scale, 0.0f, static_cast<float>(size));
-        return static_cast<double>(high - low) / size;
+    const auto span = [](float a, float b, float c, float d, float scale) {
+        return std::pair<float, float>{std::min({a, b, c, d}) * scale, std::max({a, b, c, d}) * scale};
     };
-    return span(quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x, _scaleX, _targetWidth) *
-           span(quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y, _scaleY, _targetHeight);
+    const auto [left, right] = span(quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x, _scaleX);
+    const auto [bottom, top] = span(quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y, _scaleY);
+    return {left, bottom, right, top};
 }
 
-bool RenderDeviceBackend::largeOnTarget(const V3F_C4B_T2F_Quad& quad) const
+double RenderDeviceBackend::targetShare(const Extent& extent) const
+{
+    const auto cut = [](float low, float high, int size) {
+        const float limit = static_cast<float>(size);
+        return static_cast<double>(std::clamp(high, 0.0f, limit) - std::clamp(low, 0.0f, limit)) / size;
+    };
+    return cut(extent.left, extent.right, _targetWidth) * cut(extent.bottom, extent.top, _targetHeight);
+}
+
+bool RenderDeviceBackend::largeOnTarget(const Extent& extent)
 {
     constexpr float kLargeArea = 40001.0f;
-    const float width = (std::max({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x}) -
-                         std::min({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x})) *
-                        _scaleX;
-    const float height = (std::max({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y}) -
-                          std::min({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y})) *
-                         _scaleY;
-    return width * height >= kLargeArea;
+    return (extent.right - extent.left) * (extent.top - extent.bottom) >= kLargeArea;
 }
 
 size_t RenderDeviceBackend::getOpaqueFrameImageCount() const
@@ -187,7 +190,7 @@ size_t RenderDeviceBackend::getOpaqueFrameImageCount() const
     return count;
 }
 
-bool RenderDeviceBackend::drawsOpaquely(const QuadCommand& command)
+bool RenderDeviceBackend::drawsOpaquely(const QuadCommand& command, OpaqueFrame* frame)
 {
     const V3F_C4B_T2F_Quad& q = command.quad;
     if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
@@ -195,8 +198,11 @@ bool RenderDeviceBackend::drawsOpaquely(const QuadCommand& command)
     if (!imageFor(command.texture)) return false;
     if (_images[command.texture->getId()].opaque) return true;
     // An opaque frame of a sheet whose other frames are not (a backdrop beside round medals).
-    const Region* region = regionFor(command.texture, sampledRect(*command.texture, q));
-    return region && region->opaque;
+    const TexelRect rect = sampledRect(*command.texture, q);
+    const Region* region = regionFor(command.texture, rect);
+    if (!region || !region->opaque) return false;
+    if (frame) *frame = {rect, region};
+    return true;
 }
 
 bool RenderDeviceBackend::coversTargetOpaquely(const QuadCommand& command)
@@ -208,12 +214,9 @@ bool RenderDeviceBackend::coversTargetOpaquely(const QuadCommand& command)
     if (q.bl.vertices.x != q.tl.vertices.x || q.br.vertices.x != q.tr.vertices.x || q.bl.vertices.y != q.br.vertices.y ||
         q.tl.vertices.y != q.tr.vertices.y)
         return false;
-    const float left = std::min(q.bl.vertices.x, q.br.vertices.x) * _scaleX;
-    const float right = std::max(q.bl.vertices.x, q.br.vertices.x) * _scaleX;
-    const float bottom = std::min(q.bl.vertices.y, q.tl.vertices.y) * _scaleY;
-    const float top = std::max(q.bl.vertices.y, q.tl.vertices.y) * _scaleY;
+    const Extent extent = extentOnTarget(q);
     const float width = static_cast<float>(_targetWidth), height = static_cast<float>(_targetHeight);
-    if (left > 0.0f || bottom > 0.0f || right < width || top < height) return false;
+    if (extent.left > 0.0f || extent.bottom > 0.0f || extent.right < width || extent.top < height) return false;
     if (command.clipped) {
         if (command.clip.getMinX() * _scaleX > 0.0f || command.clip.getMinY() * _scaleY > 0.0f ||
             command.clip.getMaxX() * _scaleX < width || command.clip.getMaxY() * _scaleY < height)
@@ -264,15 +267,16 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         // A large opaque frame of a partly transparent sheet is drawn from its own copy, which the
         // device then knows to be opaque and draws without blending; its coordinates follow.
         float u0 = 0.0f, v0 = 0.0f, uScale = 1.0f, vScale = 1.0f;
-        const bool large = largeOnTarget(command.quad);
-        const bool opaque = large && drawsOpaquely(command);
+        const Extent extent = extentOnTarget(command.quad);
+        const bool large = largeOnTarget(extent);
+        OpaqueFrame frame;
+        const bool opaque = large && drawsOpaquely(command, &frame);
         if (large)
-            (opaque ? _largeOpaque : _largeBlended) += targetShare(command.quad);
-        if (opaque && command.texture && !_images[command.texture->getId()].opaque) {
-            const TexelRect rect = sampledRect(*command.texture, command.quad);
-            const Region* region = regionFor(command.texture, rect);
-            if (region && region->image) {
-                image = region->image.get();
+            (opaque ? _largeOpaque : _largeBlended) += targetShare(extent);
+        if (opaque && frame.region) {
+            const TexelRect& rect = frame.rect;
+            if (frame.region->image) {
+                image = frame.region->image.get();
                 u0 = static_cast<float>(rect[0]) / static_cast<float>(command.texture->getPixelsWide());
                 v0 = static_cast<float>(rect[1]) / static_cast<float>(command.texture->getPixelsHigh());
                 uScale = static_cast<float>(command.texture->getPixelsWide()) / static_cast<float>(rect[2] - rect[0]);

@@ -67,13 +67,24 @@ private:
     // The texels a quad samples, and whether every one of them is opaque (kept per sheet).
     static TexelRect sampledRect(const Texture2D& texture, const V3F_C4B_T2F_Quad& quad);
     Region* regionFor(Texture2D* texture, const TexelRect& rect);
-    // Whether the quad's texture (or the part of it the quad samples) and its colours are opaque.
-    bool drawsOpaquely(const QuadCommand& command);
+    // The opaque frame of a partly transparent sheet a quad samples.
+    struct OpaqueFrame {
+        TexelRect rect{};
+        const Region* region = nullptr;
+    };
+    // Whether the quad's texture (or the part of it the quad samples) and its colours are opaque;
+    // when only the sampled frame is, `frame` (if given) gets it.
+    bool drawsOpaquely(const QuadCommand& command, OpaqueFrame* frame = nullptr);
+    // A quad's bounding box in target pixels (y up), not cut to the target.
+    struct Extent {
+        float left, bottom, right, top;
+    };
+    Extent extentOnTarget(const V3F_C4B_T2F_Quad& quad) const;
     // Big enough on the target for the device to draw it without blending when it is opaque
     // (the GL device's threshold); smaller frames stay on their sheet.
-    bool largeOnTarget(const V3F_C4B_T2F_Quad& quad) const;
-    // The share of the target a quad's bounding box covers, cut to the target.
-    double targetShare(const V3F_C4B_T2F_Quad& quad) const;
+    static bool largeOnTarget(const Extent& extent);
+    // The share of the target a bounding box covers, cut to the target.
+    double targetShare(const Extent& extent) const;
     Tavo::MemoryImage* whiteImage();
     // An opaque quad, upright and unclipped, over the whole target.
     bool coversTargetOpaquely(const QuadCommand& command);
