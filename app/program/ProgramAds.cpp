@@ -313,11 +313,14 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
 void ProgramAds::OnDidEnterBackground()
 {
     vokads::postApplicationDidEnterBackground();
+    // The central services pause their payment-report polling, and poll again on return.
+    mPlatform->notifyAppEvent("pause");
 }
 
 void ProgramAds::OnWillEnterForeground()
 {
     vokads::postApplicationWillEnterForeground();
+    mPlatform->notifyAppEvent("resume");
 }
 
 std::function<bool()> ProgramAds::SubmitKeptRecords()

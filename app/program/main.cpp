@@ -63,6 +63,7 @@
 #include "app/program/ProgramLiveOps.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramAds.h"
+#include "app/program/ProgramMarketing.h"
 #include "app/program/ProgramRareGemContent.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ProgramConnectedData.h"
@@ -488,6 +489,7 @@ int main(int argc, char** argv)
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)
             ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
+        Tavo::ProgramMarketing marketing;
         // The tracking authorization is the consent's answer (none without the SDKs).
         if (ads)
             services.SetTrackingStatusSource([consent = ads.get()] { return consent->TrackingAuthorizationStatus(); });
@@ -504,12 +506,14 @@ int main(int argc, char** argv)
         dataSettings.keychainFolder = keychain;
         dataSettings.http = http;
         dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
-        dataSettings.pump = [&store, &torvin, &ads] {
+        dataSettings.pump = [&store, &torvin, &ads, &marketing] {
             store.Update();
             if (torvin)
                 torvin->frame();
-            if (ads)
+            if (ads) {
                 ads->Pump();
+                marketing.Pump(ads->IsConsentFlowOver());
+            }
         };
         dataSettings.readPackFile = [&resources](const std::string& path, std::string& text) {
             Tavo::Buffer buffer;
@@ -720,6 +724,7 @@ int main(int argc, char** argv)
             // The application (and its driver) goes before the ads: nothing to remove.
             driver->mBackgroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnDidEnterBackground));
             driver->mForegroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnWillEnterForeground));
+            driver->mForegroundListeners.Add(Tavo::Delegate0(&marketing, &Tavo::ProgramMarketing::OnWillEnterForeground));
         }
         // No push service to wait for: the notification services are up.
         notifications.ServicesStarted();
