@@ -80,6 +80,8 @@ struct AppContent {
     // The first check waits for this run's configuration (a new player has no stored switches,
     // so it would not know "enablePriorityDLC" nor what to fetch first).
     bool awaitingConfiguration = false;
+    // The restart popup was offered since the main menu last appeared.
+    bool restartOffered = false;
 };
 
 namespace {
@@ -473,12 +475,18 @@ void WinJXApp::UpdateContent()
         return;
     mContent->downloader->UpdateTasks();
     const bool inMenu = GetGameState() == kStateMainMenu;
+    const bool entered = inMenu && !mContent->installAllowed;
     if (inMenu != mContent->installAllowed) {
         mContent->installAllowed = inMenu;
-        // Content that needs a restart is offered each time the main menu appears (its popup
-        // then stands over the menu, which does not offer it again).
-        if (inMenu && mContent->downloader->IsRestartPending())
-            mContent->downloader->ShowRestartPopup();
+        mContent->restartOffered = false;
+    }
+    // Content that needs a restart is offered each time the main menu appears, and once when it
+    // arrives while the menu is in front (its popup then stands over the menu, which does not
+    // offer it again).
+    if (inMenu && (entered || (mContent->menuOnTop && !mContent->restartOffered)) &&
+        mContent->downloader->IsRestartPending()) {
+        mContent->restartOffered = true;
+        mContent->downloader->ShowRestartPopup();
     }
     const bool allowed = inMenu && mContent->menuOnTop;
     if (allowed != mContent->downloader->IsInstallAllowed())

@@ -390,3 +390,67 @@ TEST_F(ContentInstallFlowTest, WithPriorityDownloadsTheDailyChallengesGroupComes
 }
 
 } // namespace
+
+namespace {
+
+// A main bundle the server serves is a major update: it waits for a restart, the main menu offers
+// "NEW CONTENT READY!", and LOAD reloads the resources with it installed in the content folder;
+// the next start opens it before the shipped one. An install of a later bundle that the process
+// did not live to finish, cut after any of its steps, leaves that bundle working at the next start.
+TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKeepsThePreviousOne)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path shipped = fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources" /
+                             "bundle" / "main.rsb";
+    ASSERT_TRUE(fs::exists(shipped)) << shipped;
+    const fs::path content = mDir / "server" / "content";
+    TavoServer::ContentListText(content, "SHA1");
+    fs::create_directories(content / "files" / "main");
+    fs::copy_file(shipped, content / "files" / "main" / "main.rsb.dat");
+
+    // The popup's one button, LOAD, at (320, 570); after the reload the main menu tells of the
+    // update (its OK at the same place) and is in front again.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 30\ntexts " + At("ready.txt") +
+                         "\ntap 320 570\nframes 60\nwait GenericPopup\nframes 30\ntexts " + At("done.txt") +
+                         "\ntap 320 570\nwait MainMenu\nframes 60\n"),
+              "")
+        << SupportLogs();
+    const auto ready = TavoProgramTest::ReadScreenTexts(At("ready.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ready, "Text_Notify_Header", "NEW CONTENT READY!"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("done.txt")), "Text_Notify_Header",
+                                           "Success!"));
+    const std::string reloadLogs = SupportLogs();
+    EXPECT_NE(reloadLogs.find("installed content opens before the bundle", reloadLogs.find("main.rsb.dat")),
+              std::string::npos);
+    EXPECT_EQ(Count(ContentPaths(), "/main/main.rsb.dat"), 1);
+    const std::string bundle = TavoProgramTest::FileText(shipped);
+    ASSERT_TRUE(fs::exists(ContentFolder() / "main.rsb"));
+    EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), bundle);
+    EXPECT_GT(std::atol(TavoProgramTest::FileText(ContentFolder() / "zzversion").c_str()), 0);
+    EXPECT_FALSE(fs::exists(ContentFolder() / ".install_journal"));
+
+    // A later install of the bundle, cut after each of its steps: the journal written; the
+    // installed bundle moved aside; the new one (half of it) moved in.
+    const std::vector<std::string> steps = {"journal", "aside", "moved in"};
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        std::ofstream(ContentFolder() / ".install_journal") << "1\tmain.rsb\r\n";
+        if (step != "journal") {
+            fs::create_directories(ContentFolder() / ".previous");
+            fs::rename(ContentFolder() / "main.rsb", ContentFolder() / ".previous" / "main.rsb");
+        }
+        if (step == "moved in")
+            std::ofstream(ContentFolder() / "main.rsb", std::ios::binary) << bundle.substr(0, bundle.size() / 2);
+        mLocal.Server().ClearRequests();
+        ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\n"), "");
+        EXPECT_FALSE(fs::exists(ContentFolder() / ".install_journal"));
+        EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), bundle);
+        EXPECT_EQ(Count(ContentPaths(), ".rsb.dat"), 0);
+        const std::string logs = SupportLogs();
+        const std::size_t rolledBack = logs.rfind("an interrupted content install was rolled back");
+        ASSERT_NE(rolledBack, std::string::npos);
+        EXPECT_NE(logs.find("installed content opens before the bundle", rolledBack), std::string::npos);
+    }
+}
+
+} // namespace
