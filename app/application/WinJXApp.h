@@ -145,6 +145,9 @@ struct WinJXAppServices {
     // character configuration) as the content trackers follow them; none: no finisher is
     // downloaded. The rare gems come from the player data's catalogue.
     std::function<std::vector<ContentItemDescriptor>()> downloadableFinishers;
+    // The content group of the finisher a rare gem's configuration names ("" when it names none
+    // or that finisher is not downloadable): it downloads in the gem's batch.
+    std::function<std::string(const std::string& gem)> gemFinisherGroup;
     // The common data whose downloaded groups the content system records (none: not recorded).
     CommonDataCache* commonData = nullptr;
     // Runs a request task of the store as its own task sequence (the connected-data
@@ -229,6 +232,9 @@ public:
     int32_t GetContentState() const;
     int32_t GetContentPercent() const;
     void ClearFailedContentState();
+    // A configuration of this run has been applied: a first content check held until the server's
+    // switches and catalogues were known (a new player has none stored) starts now.
+    void StartHeldContentCheck();
     // The main menu tells whether it is in front (no popup over it): content that needs no
     // restart installs only then.
     void SetContentMenuOnTop(bool onTop);

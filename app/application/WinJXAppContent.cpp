@@ -29,6 +29,7 @@
 #include "game/ads/tracking/CustomTracking.h"
 #include "app/application/AppGameSeams.h"
 #include "app/application/DeviceIdentity.h"
+#include "app/application/EventsWebView.h"
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/raregems/catalogue/RareGemCatalogue.h"
@@ -41,6 +42,7 @@
 #include "game/features/content/DownloadDialogs.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
@@ -75,6 +77,11 @@ struct AppContent {
     bool installAllowed = false;
     // The main menu is in front; until it says otherwise, the game state alone decides.
     bool menuOnTop = true;
+    // The first check waits for this run's configuration (a new player has no stored switches,
+    // so it would not know "enablePriorityDLC" nor what to fetch first).
+    bool awaitingConfiguration = false;
+    // The restart popup was offered since the main menu last appeared.
+    bool restartOffered = false;
 };
 
 namespace {
@@ -258,6 +265,24 @@ void WinJXApp::StartContent()
         IDailyChallenge* challenge = mServices.data ? mServices.data->GetDailyChallenge(0) : nullptr;
         return challenge ? challenge->GetCurrentChallengeId() : std::string();
     };
+    // Then the rare gem of the tutorial's pending lesson, the events' priority gems, and with
+    // each gem the group of the finisher its configuration names.
+    settings.agent.tutorialGems = [] {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue ? ftue->GetPendingRareGemIds() : std::vector<std::string>();
+    };
+    settings.agent.eventPriorityGems = [this] {
+        return mEventsWebView ? mEventsWebView->GetPriorityDudu() : std::vector<std::string>();
+    };
+    settings.agent.companionGroup = [this](const std::string& gem) {
+        return mServices.gemFinisherGroup ? mServices.gemFinisherGroup(gem) : std::string();
+    };
+    // The file in transfer, as the item box's download line and the support log show it.
+    settings.agent.setCurrentDownloadFile = [](const std::string& file) {
+        ContentState::SetCurrentDownloadFile(file);
+        if (!file.empty())
+            ConnectionLog::LogInfo(__LINE__, "Content", "content file in transfer: " + file);
+    };
     settings.downloader.setState = settings.agent.setState;
     settings.downloader.getState = settings.agent.getState;
     settings.downloader.postMessage = [](int32_t id) {
@@ -397,9 +422,26 @@ void WinJXApp::StartContent()
     // items already complete are known.
     mContent->gems->DeletePendingGroups(false, false);
     mContent->finishers->DeletePendingGroups(false, false);
-    // No rare-gem group yet, and finishers count as delivered: shared content is checked now.
+    // A player whose data holds the server's switches checks now: no rare-gem group yet, and
+    // finishers count as delivered, so shared content is checked. A new player's first check
+    // waits for the configuration, which names the switches, the catalogue and the challenge.
+    if (mServices.playerData && mServices.playerData->mThrottles.empty()) {
+        mContent->awaitingConfiguration = true;
+        ConnectionLog::LogInfo(__LINE__, "Content", "the first content check waits for the configuration");
+        return;
+    }
     mContent->downloader->SetGroupPriorities(1, {});
     mContent->downloader->SetGroupPriorities(0, {});
+}
+
+void WinJXApp::StartHeldContentCheck()
+{
+    if (!mContent || !mContent->awaitingConfiguration)
+        return;
+    mContent->awaitingConfiguration = false;
+    ConnectionLog::LogInfo(__LINE__, "Content", "the configuration is there: the first content check starts");
+    mContent->finishers->DeletePendingGroups(false, true);
+    mContent->gems->DeletePendingGroups(false, true);
 }
 
 std::shared_ptr<FileUtilsTavo> WinJXApp::MakeContentFiles()
@@ -433,12 +475,18 @@ void WinJXApp::UpdateContent()
         return;
     mContent->downloader->UpdateTasks();
     const bool inMenu = GetGameState() == kStateMainMenu;
+    const bool entered = inMenu && !mContent->installAllowed;
     if (inMenu != mContent->installAllowed) {
         mContent->installAllowed = inMenu;
-        // Content that needs a restart is offered each time the main menu appears (its popup
-        // then stands over the menu, which does not offer it again).
-        if (inMenu && mContent->downloader->IsRestartPending())
-            mContent->downloader->ShowRestartPopup();
+        mContent->restartOffered = false;
+    }
+    // Content that needs a restart is offered each time the main menu appears, and once when it
+    // arrives while the menu is in front (its popup then stands over the menu, which does not
+    // offer it again).
+    if (inMenu && (entered || (mContent->menuOnTop && !mContent->restartOffered)) &&
+        mContent->downloader->IsRestartPending()) {
+        mContent->restartOffered = true;
+        mContent->downloader->ShowRestartPopup();
     }
     const bool allowed = inMenu && mContent->menuOnTop;
     if (allowed != mContent->downloader->IsInstallAllowed())

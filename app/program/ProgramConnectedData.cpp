@@ -561,11 +561,14 @@ public:
     // While the request is on its way the item box reads a failed download as being tried again.
     void SetRequestInFlight(bool inFlight) override { mInFlight = inFlight; }
     bool IsRequestInFlight() const { return mInFlight; }
-    // A configuration that arrived starts the content check afresh: a failed one is forgotten.
+    // A configuration that arrived starts the content check afresh: a failed one is forgotten,
+    // and a new player's first check, held until now, starts.
     void ClearFailedContentState() override
     {
-        if (WinJXApp* app = WinJXApp::GetInstance())
+        if (WinJXApp* app = WinJXApp::GetInstance()) {
             app->ClearFailedContentState();
+            app->StartHeldContentCheck();
+        }
     }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
     void SavePlayerData() override { mPlayer.Save(); }

@@ -155,6 +155,17 @@ std::vector<ContentItemDescriptor> ProgramFinishers::GetDownloadableItems() {
     return items;
 }
 
+std::string ProgramFinishers::GetContentGroupOf(const std::string& id) {
+    if (id.empty())
+        return std::string();
+    FinisherTracker& tracker = GetTracker();
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : tracker.GetConfig(channel).GetDescriptors())
+            if (descriptor->id == id)
+                return descriptor->assetId.empty() ? descriptor->id : descriptor->assetId;
+    return std::string();
+}
+
 void ProgramFinishers::OnBoardCreated(GameBoard& board) {
     ClosePopup();
     mBoard = &board;

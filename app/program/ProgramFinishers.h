@@ -51,6 +51,8 @@ public:
     // The finishers, then the gem characters, as the content trackers follow them (by art name,
     // with the weight as priority).
     std::vector<ContentItemDescriptor> GetDownloadableItems();
+    // The content group of a configured finisher or character (by id); "" when none has that id.
+    std::string GetContentGroupOf(const std::string& id);
 
     // The finishers' animation content (not owned; null: no finisher's content is there, so none
     // is offered). Read again whenever a configuration arrives.

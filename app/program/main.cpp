@@ -625,6 +625,9 @@ int main(int argc, char** argv)
         game.playerData = connected.GetPlayerData();
         game.commonData = connected.GetCommonData();
         game.downloadableFinishers = [] { return Tavo::ProgramFinishers::Get().GetDownloadableItems(); };
+        game.gemFinisherGroup = [&rareGems](const std::string& gem) {
+            return Tavo::ProgramFinishers::Get().GetContentGroupOf(rareGems.Tracker().GetLinkedFinisherName(gem));
+        };
         // The server's switches, as the last client configuration stored them with the player data.
         game.pageHosts = Tavo::ProgramLinks::Defaults().allowedHosts;
         game.isThrottleEnabled = [data = connected.GetPlayerData()](const std::string& name) {

@@ -14,6 +14,7 @@ namespace {
 struct ContentSwitches {
     std::string lastVersion;
     bool allowCellular = false;
+    std::string currentFile;
 };
 
 ContentSwitches& ContentSwitchValues()
@@ -84,6 +85,16 @@ void SetLastContentVersion(const std::string& version)
 const std::string& GetLastContentVersion()
 {
     return ContentSwitchValues().lastVersion;
+}
+
+void SetCurrentDownloadFile(const std::string& file)
+{
+    ContentSwitchValues().currentFile = file;
+}
+
+const std::string& GetCurrentDownloadFile()
+{
+    return ContentSwitchValues().currentFile;
 }
 
 void AllowCellularDownloads()

@@ -78,6 +78,9 @@ private:
 namespace ContentState {
 void SetLastContentVersion(const std::string& version);
 const std::string& GetLastContentVersion();
+// The content file last delivered by the download in progress ("" between batches).
+void SetCurrentDownloadFile(const std::string& file);
+const std::string& GetCurrentDownloadFile();
 void AllowCellularDownloads();
 bool IsCellularAllowed();
 // Wi-Fi, or a cellular network once cellular downloads are allowed.

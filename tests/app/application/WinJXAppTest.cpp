@@ -820,6 +820,9 @@ TEST_F(WinJXAppTest, ContentTrackersFollowTheCatalogueAndTellTheDownloaderWhatTh
     Tavo::JsonReader reader;
     ASSERT_TRUE(reader.Parse(text.data(), text.data() + text.size(), tree, nullptr));
     ASSERT_TRUE(player.mRareGemMenus.AddMenuGroupFromServer(tree.GetRoot()));
+    // A player whose data holds the server's switches: start-up checks at once (a new player's
+    // first check waits for the configuration).
+    player.mThrottles["finisher"] = true;
     AppRig rig(mRoot.string(), true, nullptr, [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
         services.playerData = &player;
         services.downloadableFinishers = [] { return std::vector<Tavo::ContentItemDescriptor>{{"blaze", true, false, 1}}; };

@@ -15,7 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +27,7 @@
 #include "ProgramFlowFixture.h"
 #include "tools/assets/DefaultRareGemContent.h"
 #include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -287,6 +291,166 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
     EXPECT_EQ(Count(ContentPaths(), ".rsg.dat"), 0);
     for (const std::string& group : groups)
         EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
+}
+
+} // namespace
+
+namespace {
+
+// With "enablePriorityDLC" on, a new player's first check waits for the configuration and
+// downloads in batches: the current daily challenge's group comes with the shared content first,
+// and the served gem's groups only once that batch has arrived. The file in transfer is named as
+// each arrives.
+TEST_F(ContentInstallFlowTest, WithPriorityDownloadsTheDailyChallengesGroupComesBeforeTheGems)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string gem = Tavo::DefaultAssets::kServedRareGem;
+    ASSERT_NO_FATAL_FAILURE(OfferTheServedGemAlone());
+    const fs::path config = mDir / "server" / "data" / "config.json";
+    Json::Value value;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(config), value));
+    value["throttles"]["enablePriorityDLC"] = true;
+    std::ofstream(config) << TavoServer::WriteJson(value);
+    // Today's challenge ("daily-<date>") has a group of its own on the content server, in a folder
+    // that the digest lists name after the gem's and the shared one.
+    const fs::path content = mDir / "server" / "content";
+    TavoServer::ContentListText(content, "SHA1");
+    const std::time_t now = static_cast<std::time_t>(TavoServer::ServerClockNow());
+    std::tm day{};
+    gmtime_r(&now, &day);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    const std::string challenge = std::string("daily-") + date;
+    const std::string challengeFile = "CHALLENGE_" + std::string(date) + "_2X.rsg.dat";
+    fs::create_directories(content / "files" / "live" / challenge);
+    fs::copy_file(content / "files" / "global_ui" / "GLOBAL_UI_2X.rsg.dat",
+                  content / "files" / "live" / challenge / challengeFile);
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 900\n"), "");
+    // The first content request went out after the configuration's.
+    long configRequest = -1, contentRequest = -1;
+    const auto requests = mLocal.Server().GetRequests();
+    for (long i = 0; i < static_cast<long>(requests.size()); ++i) {
+        const std::string& path = requests[static_cast<std::size_t>(i)].path;
+        if (configRequest < 0 && path.find("getConfig") != std::string::npos)
+            configRequest = i;
+        if (contentRequest < 0 && path.find("/game_assets/") != std::string::npos)
+            contentRequest = i;
+    }
+    ASSERT_GE(configRequest, 0);
+    EXPECT_GT(contentRequest, configRequest);
+    const std::vector<std::string> paths = ContentPaths();
+    long lastFirst = -1;
+    long firstGem = -1;
+    for (long i = 0; i < static_cast<long>(paths.size()); ++i) {
+        const std::string& path = paths[static_cast<std::size_t>(i)];
+        if (path.find(".rsg.dat") == std::string::npos)
+            continue;
+        if (path.find("/dudu/" + gem + "/") != std::string::npos) {
+            if (firstGem < 0)
+                firstGem = i;
+        } else {
+            lastFirst = i;
+        }
+    }
+    EXPECT_EQ(Count(paths, "/live/" + challenge + "/" + challengeFile), 1);
+    EXPECT_EQ(Count(paths, "/global_ui/GLOBAL_UI_2X.rsg.dat"), 1);
+    ASSERT_GE(firstGem, 0) << "no file of the gem was asked for";
+    EXPECT_LT(lastFirst, firstGem) << "a gem's file was asked for before the challenge's batch had arrived";
+    for (const std::string& group : ServedGemGroups())
+        EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
+    // Each file in transfer is named; the challenge's before any of the gem's.
+    const std::string logs = SupportLogs();
+    EXPECT_NE(logs.find("the first content check waits for the configuration"), std::string::npos);
+    std::vector<std::string> transfers;
+    std::stringstream lines(logs);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("content file in transfer: ") != std::string::npos)
+            transfers.push_back(line);
+    const auto firstWith = [&](const std::string& word) {
+        for (std::size_t i = 0; i < transfers.size(); ++i)
+            if (transfers[i].find(word) != std::string::npos)
+                return static_cast<long>(i);
+        return -1L;
+    };
+    const long challengeLine = firstWith(challengeFile.substr(0, challengeFile.size() - 4));
+    const long gemLine = firstWith("RESFILE_CONFIGS_");
+    ASSERT_GE(challengeLine, 0) << logs.substr(0, 4000);
+    ASSERT_GE(gemLine, 0);
+    EXPECT_LT(challengeLine, gemLine);
+    // The challenge's batch was a package of its own, installed without the gem's files.
+    const std::size_t challengeFileLine = logs.find(challengeFile.substr(0, challengeFile.size() - 4), logs.find("major update files"));
+    ASSERT_NE(challengeFileLine, std::string::npos) << "the challenge's file was not installed";
+    const std::size_t blockStart = logs.rfind("major update files", challengeFileLine);
+    const std::size_t blockEnd = logs.find("major update files end", challengeFileLine);
+    ASSERT_NE(blockEnd, std::string::npos);
+    const std::string block = logs.substr(blockStart, blockEnd - blockStart);
+    EXPECT_NE(block.find("GLOBAL_UI_2X"), std::string::npos) << block;
+    EXPECT_EQ(block.find(ServedGemUpper()), std::string::npos) << block;
+}
+
+} // namespace
+
+namespace {
+
+// A main bundle the server serves is a major update: it waits for a restart, the main menu offers
+// "NEW CONTENT READY!", and LOAD reloads the resources with it installed in the content folder;
+// the next start opens it before the shipped one. An install of a later bundle that the process
+// did not live to finish, cut after any of its steps, leaves that bundle working at the next start.
+TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKeepsThePreviousOne)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path shipped = fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources" /
+                             "bundle" / "main.rsb";
+    ASSERT_TRUE(fs::exists(shipped)) << shipped;
+    const fs::path content = mDir / "server" / "content";
+    TavoServer::ContentListText(content, "SHA1");
+    fs::create_directories(content / "files" / "main");
+    fs::copy_file(shipped, content / "files" / "main" / "main.rsb.dat");
+
+    // The popup's one button, LOAD, at (320, 570); after the reload the main menu tells of the
+    // update (its OK at the same place) and is in front again.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 30\ntexts " + At("ready.txt") +
+                         "\ntap 320 570\nframes 60\nwait GenericPopup\nframes 30\ntexts " + At("done.txt") +
+                         "\ntap 320 570\nwait MainMenu\nframes 60\n"),
+              "")
+        << SupportLogs();
+    const auto ready = TavoProgramTest::ReadScreenTexts(At("ready.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ready, "Text_Notify_Header", "NEW CONTENT READY!"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("done.txt")), "Text_Notify_Header",
+                                           "Success!"));
+    const std::string reloadLogs = SupportLogs();
+    EXPECT_NE(reloadLogs.find("installed content opens before the bundle", reloadLogs.find("main.rsb.dat")),
+              std::string::npos);
+    EXPECT_EQ(Count(ContentPaths(), "/main/main.rsb.dat"), 1);
+    const std::string bundle = TavoProgramTest::FileText(shipped);
+    ASSERT_TRUE(fs::exists(ContentFolder() / "main.rsb"));
+    EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), bundle);
+    EXPECT_GT(std::atol(TavoProgramTest::FileText(ContentFolder() / "zzversion").c_str()), 0);
+    EXPECT_FALSE(fs::exists(ContentFolder() / ".install_journal"));
+
+    // A later install of the bundle, cut after each of its steps: the journal written; the
+    // installed bundle moved aside; the new one (half of it) moved in.
+    const std::vector<std::string> steps = {"journal", "aside", "moved in"};
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        std::ofstream(ContentFolder() / ".install_journal") << "1\tmain.rsb\r\n";
+        if (step != "journal") {
+            fs::create_directories(ContentFolder() / ".previous");
+            fs::rename(ContentFolder() / "main.rsb", ContentFolder() / ".previous" / "main.rsb");
+        }
+        if (step == "moved in")
+            std::ofstream(ContentFolder() / "main.rsb", std::ios::binary) << bundle.substr(0, bundle.size() / 2);
+        mLocal.Server().ClearRequests();
+        ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\n"), "");
+        EXPECT_FALSE(fs::exists(ContentFolder() / ".install_journal"));
+        EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), bundle);
+        EXPECT_EQ(Count(ContentPaths(), ".rsb.dat"), 0);
+        const std::string logs = SupportLogs();
+        const std::size_t rolledBack = logs.rfind("an interrupted content install was rolled back");
+        ASSERT_NE(rolledBack, std::string::npos);
+        EXPECT_NE(logs.find("installed content opens before the bundle", rolledBack), std::string::npos);
+    }
 }
 
 } // namespace

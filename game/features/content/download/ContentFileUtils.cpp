@@ -257,6 +257,24 @@ std::list<std::string> FileUtilsTavo::ListFiles(const std::string& folder, const
     return names;
 }
 
+bool FileUtilsTavo::IsMatchEmpty(const std::string& patternPath)
+{
+    const std::size_t slash = patternPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : patternPath.substr(0, slash + 1);
+    std::string pattern = slash == std::string::npos ? patternPath : patternPath.substr(slash + 1);
+    if (pattern.empty() || pattern == "*.*")
+        pattern = "*";
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return true;
+    if (WildcardMatch(pattern, ".") || WildcardMatch(pattern, ".."))
+        return false;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (WildcardMatch(pattern, it->path().filename().string()))
+            return false;
+    return true;
+}
+
 std::list<std::string> FileUtilsTavo::ListFolders(const std::string& folder)
 {
     std::list<std::string> names;

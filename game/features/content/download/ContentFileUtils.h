@@ -92,6 +92,10 @@ public:
     virtual std::string GetFileSha1(const std::string& path);
     // Names (no folder) of the entries whose names match a wildcard pattern ("*", "?").
     virtual std::list<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+    // The path's last part is a wildcard pattern ("*" when it is empty or "*.*") over the entries
+    // of its folder: true when the folder cannot be opened or no entry matches. The folder's own
+    // "." and ".." count as entries, so an existing folder's path ending in "/" is never empty.
+    virtual bool IsMatchEmpty(const std::string& patternPath);
     // Names of the sub-folders.
     virtual std::list<std::string> ListFolders(const std::string& folder);
 

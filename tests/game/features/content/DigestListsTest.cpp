@@ -160,6 +160,19 @@ TEST(DigestLists, FileUtilitiesWorkOnTheContentFolders)
     EXPECT_EQ(files.ListFiles(root + "content/", "*.txt"), (std::list<std::string>{"lines.txt"}));
     EXPECT_TRUE(Tavo::FileUtilsTavo::WildcardMatch("*_GLOBAL.rsg", "RUBY_GLOBAL.rsg"));
     EXPECT_FALSE(Tavo::FileUtilsTavo::WildcardMatch("*_GLOBAL.rsg", "RUBY_GLOBAL.rsg.dat"));
+    // Whether a pattern matches nothing in its folder.
+    const struct {
+        std::string path;
+        bool empty;
+    } patterns[] = {
+        {root + "content/*.txt", false},       {root + "content/*.rsg", true},
+        {root + "content/lines.???", false},   {root + "content/", false},
+        {root + "content/*.*", false},         {root + "content/one/", false},
+        {root + "content/one/*.rsg", true},    {root + "missing/", true},
+        {root + "missing/*", true},            {root + "content/two/lines.txt", true},
+    };
+    for (const auto& pattern : patterns)
+        EXPECT_EQ(files.IsMatchEmpty(pattern.path), pattern.empty) << pattern.path;
     fs::remove_all(root);
 }
 
