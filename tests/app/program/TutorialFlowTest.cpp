@@ -203,4 +203,53 @@ TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextSta
     EXPECT_EQ(second.find("flow SandboxGame starts"), std::string::npos) << second;
 }
 
+
+// The quest board's introduction shows once: a player whose tutorial has reached the quest flow
+// sees its message at the quest icon, with no button of its own (a NEXT there let the message go
+// while the flow waited on, so it came back at every start); a tap beside the icon leaves it, the
+// icon opens the introduction, and its GET STARTED completes the flow and opens the board. The
+// next start shows the message no more.
+TEST_F(TutorialFlowTest, TheQuestBoardsMessageShowsOnceAndNotAgainAfterARestart)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(Run("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 30\n", "--headless"), "");
+    // Every flow but the quest board's (the last position of the flags) has completed, and six
+    // rounds have been played.
+    TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
+        profile.mTutorialFlags = std::string(22, '1') + "0";
+        profile.mGamesPlayedInTutorial = 6;
+        profile.mQuestBoardUnlocked = false;
+    });
+    TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server");
+    TavoServer::LocalGameServer local((mDir / "server").string());
+    std::string error;
+    ASSERT_TRUE(local.Start(error)) << error;
+    std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    // The introduction's GET STARTED stands at (320, 700).
+    ASSERT_EQ(Run("wait MainMenu\nframes 240\ntexts " + (mDir / "first.txt").string() +
+                      "\ntap 320 480\nframes 30\ntexts " + (mDir / "still.txt").string() +
+                      "\ntap 575 203\nframes 60\ntexts " + (mDir / "intro.txt").string() +
+                      "\ntap 320 700\nwait VKQScene\nframes 60\n",
+                  "--headless", local.Server().GetPort()),
+              "");
+    const std::string first = SupportLog();
+    const auto texts = [&](const char* file) { return TavoProgramTest::ReadScreenTexts((mDir / file).string()); };
+    const std::string message = "The quest board is open: tap QUEST to finish tasks and win chests.";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(texts("first.txt"), "Text_FTUEMessage", message))
+        << first.substr(first.size() > 3000 ? first.size() - 3000 : 0);
+    EXPECT_EQ(TavoProgramTest::FirstText(texts("first.txt"), "Text_Button_Next"), "<none>");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(texts("still.txt"), "Text_FTUEMessage", message));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(texts("intro.txt"), "Text_GetStarted", "GET STARTED"));
+    EXPECT_NE(first.find("flow VKQ_Unlocked completed"), std::string::npos)
+        << first.substr(first.size() > 3000 ? first.size() - 3000 : 0);
+
+    std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    ASSERT_EQ(Run("wait MainMenu\nframes 240\ntexts " + (mDir / "second.txt").string() + "\n", "--headless",
+                  local.Server().GetPort()),
+              "");
+    local.Stop();
+    EXPECT_EQ(TavoProgramTest::FirstText(texts("second.txt"), "Text_FTUEMessage"), "<none>");
+    EXPECT_EQ(SupportLog().find("flow VKQ_Unlocked starts"), std::string::npos);
+}
+
 } // namespace
