@@ -75,7 +75,8 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         "tap 190 840\n"                                     // the highlighted play-again
         "wait GameUI\nframes 150\n"
         "texts " + (mDir / "clock1.txt").string() + "\nframes 240\ntexts " + (mDir / "clock2.txt").string() + "\n"
-        "tap 320 355\nframes 600\n"                        // the speed meter steps
+        "shot " + (mDir / "meter1.png").string() + "\n"
+        "tap 320 355\nframes 600\nshot " + (mDir / "meter2.png").string() + "\n"   // the speed meter steps
         "tap 320 355\nframes 600\n"
         "tap 320 355\n"
         "wait GameEnd\nframes 150\n"
@@ -88,6 +89,19 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     const std::string clock = TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "clock1.txt").string()), "Text_GameTime");
     EXPECT_NE(clock, "<none>");
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "clock2.txt").string()), "Text_GameTime"), clock);
+    // The speed meter the messages name stands above the board (its back 220 by 24 points at
+    // (320, 80), dark red with a lighter rim): drawn under the dark overlay behind the first message,
+    // and brought above it, bright, by the next one, which points at it.
+    const auto meter = [&](const char* shot, auto test) {
+        return TavoProgramTest::CountPixels((mDir / shot).string(), 210, 68, 430, 92, test);
+    };
+    const auto reddish = [](uint32_t c) {
+        return (c >> 16 & 0xFF) > (c >> 8 & 0xFF) + 6 && (c >> 16 & 0xFF) > (c & 0xFF) + 4;
+    };
+    const auto brightRim = [](uint32_t c) { return (c >> 16 & 0xFF) > 130 && (c >> 16 & 0xFF) > (c >> 8 & 0xFF) + 40; };
+    EXPECT_GT(meter("meter1.png", reddish), 4000);
+    EXPECT_EQ(meter("meter1.png", brightRim), 0);
+    EXPECT_GT(meter("meter2.png", brightRim), 800);
     const std::string log = SupportLog();
     const auto at = [&](const std::string& line) { return log.find(line); };
     ASSERT_NE(at("flow Welcome starts at TutorialView"), std::string::npos) << log;
