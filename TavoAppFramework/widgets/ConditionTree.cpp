@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "TavoAppFramework/core/FormatString.h"
+
 namespace Tavo {
 
 struct ConditionTree::Node {
@@ -38,7 +40,8 @@ std::unique_ptr<RelationalOperator> MakeComparison(const std::string& name)
 std::unique_ptr<TreeNode> ParseNode(const StructuredData::Node& element, const ValueTypeFactory& factory, int depth,
                                     const char* fallbackOperation)
 {
-    if (!element.IsObject() || depth > ConditionTree::kMaxDepth) return nullptr;
+    // The root stands at depth 0: kMaxDepth levels in all, the next one refused.
+    if (!element.IsObject() || depth >= ConditionTree::kMaxDepth) return nullptr;
     const std::string name = OperationName(element, fallbackOperation);
     auto node = std::make_unique<TreeNode>();
     if (name == "AND" || name == "OR") {
@@ -55,7 +58,11 @@ std::unique_ptr<TreeNode> ParseNode(const StructuredData::Node& element, const V
     }
     std::unique_ptr<RelationalOperator> comparison = MakeComparison(name);
     const char* key = element.GetMemberString("key");
-    if (!comparison || key == nullptr || !factory) return nullptr;
+    if (!comparison) {
+        DebugTrace("Error: The operator %s was not found!", name.c_str());
+        return nullptr;
+    }
+    if (key == nullptr || !factory) return nullptr;
     std::unique_ptr<IValueType> type = factory(key);
     if (!type) return nullptr;
     std::unique_ptr<IDataType> constant = type->ParseValue(&element);

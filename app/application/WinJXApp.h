@@ -35,6 +35,7 @@ class KruspContentDownloaderLogic;
 
 class AppleSignIn;
 class BoostManager;
+struct LiveOpsGrant;
 class FileUtilsTavo;
 class CommonDataCache;
 class IInventoryItemHost;
@@ -256,6 +257,11 @@ public:
     // sampling key, keep-awake, resource groups).
     IBoardCheatServices* GetBoardCheatServices() const { return mBoardCheats.get(); }
 #endif
+
+    // Asks the game server for a grant it issued (a message's or a notification's reward): `done`
+    // runs once with the outcome and, when granted, the wallet of the reply (alive during the
+    // call). Without the live operations it answers false at once.
+    void QueueLiveOpsGrant(const LiveOpsGrant& grant, std::function<void(bool, const StructuredData::Node*)> done);
 
     // Raised by the content agent when all its updates are done.
     Event0 mContentReadyEvent;

@@ -223,19 +223,23 @@ void WinJXApp::SetMessageCenterInbox(MessageCenterHostServices& inbox)
 
 // "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only
 // through the wallet of a reply that confirms the grant, and a rare gem only on its confirmation.
+void WinJXApp::QueueLiveOpsGrant(const LiveOpsGrant& grant, std::function<void(bool, const StructuredData::Node*)> done)
+{
+    INetworkServiceManager* network = mServices.network;
+    if (!network && NetworkServiceManager::HasInstance())
+        network = &NetworkServiceManager::GetInstance();
+    std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+    if (!mLiveOps || !network || !urls) {
+        done(false, nullptr);
+        return;
+    }
+    mLiveOps->incoming.push_back(std::make_unique<VXClaimLiveOpsGrantTask>(network, std::move(urls), grant, std::move(done)));
+}
+
 void WinJXApp::StartLiveOpsGrants()
 {
     auto queue = [this](LiveOpsGrant grant, VXClaimLiveOpsGrantTask::Done done) {
-        INetworkServiceManager* network = mServices.network;
-        if (!network && NetworkServiceManager::HasInstance())
-            network = &NetworkServiceManager::GetInstance();
-        std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
-        if (!mLiveOps || !network || !urls) {
-            done(false, nullptr);
-            return;
-        }
-        mLiveOps->incoming.push_back(
-            std::make_unique<VXClaimLiveOpsGrantTask>(network, std::move(urls), std::move(grant), std::move(done)));
+        QueueLiveOpsGrant(grant, std::move(done));
     };
     InterstitialActionServices services = GetInterstitialActionServices();
     services.requestServerGrant = [queue](int currency, int64_t amount, const std::string& reason) {

@@ -6,11 +6,15 @@
 #include "TavoAppFramework/app/NotificationManager.h"
 #include "app/application/AppMetrics.h"
 #include "app/application/PushNotificationRegistrationMetrics.h"
+#include "app/application/AppGameSeams.h"
 #include "app/application/WinJXApp.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/data/CommonDataCache.h"
 #include "game/features/liveops/targeting/DecisionManager.h"
 #include "game/screens/common/FeatureServices.h"
-#include "game/screens/menus/MenuSupport.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
 
 namespace Tavo {
 
@@ -46,16 +50,55 @@ NotificationRewardHost ProgramRewardHost(PlayerDataCache* player)
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     host.sceneState = [] { return FeatureCalls::GameState(); };
+    // At the main menu the popup waits until the menu is free (what a state change shows at once
+    // goes with the popups the new screen closes); at the game-over screen it shows at once.
     host.showPopup = [](const std::string& title, const std::string& message,
                         std::function<void(const std::string&)> onClose) {
-        MenuSupport::ShowConfirmation(title, message, "OK", "OK", "", "",
-                                      [onClose = std::move(onClose)](std::string button) {
-                                          if (onClose)
-                                              onClose(button);
-                                      });
+        auto info = CocosGenericPopUpInfo::Create();
+        info->SetTitle(title);
+        info->SetMessage(message);
+        info->SetButtonInfo(CocosGenericPopUpButtonInfo::Create());
+        info->buttonInfo->SetPositiveButton("OK", "OK");
+        info->buttonInfo->SetNegativeButton("", "");
+        info->clickCallback = [onClose = std::move(onClose)](std::string button) {
+            if (onClose)
+                onClose(button);
+        };
+        CocosSceneManager* screens = CocosSceneManager::GetInstance();
+        if (FeatureCalls::GameState() == 6)
+            screens->AddPendingPopup("GenericPopup", info);
+        else
+            screens->ShowPopup("GenericPopup", info);
+    };
+    // The popup's close asks the game server for the notification's coins; only the wallet of a
+    // reply that grants them moves the balance.
+    host.requestServerGrant = [](const std::string& notificationId, int32_t coins) {
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (!app || coins < 1) {
+            ConnectionLog::LogInfo(__LINE__, "Notifications", "the notification reward could not be asked for");
+            return;
+        }
+        LiveOpsGrant grant{0, coins, "", "LN Reward", notificationId};
+        app->QueueLiveOpsGrant(grant, [](bool granted, const StructuredData::Node* wallet) {
+            if (granted && wallet)
+                CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", "LN Reward", "", "",
+                                                                            true);
+            else
+                ConnectionLog::LogInfo(__LINE__, "Notifications", "the server granted no notification reward");
+        });
     };
     return host;
 }
+
+// The platform's word of the notification the program was started from.
+class LaunchNotificationListener final : public NotificationListener {
+public:
+    explicit LaunchNotificationListener(std::function<void(const StructuredData*)> heard) : mHeard(std::move(heard)) {}
+    void OnLaunchLocalNotification(const StructuredData* userInfo) override { mHeard(userInfo); }
+
+private:
+    std::function<void(const StructuredData*)> mHeard;
+};
 
 }  // namespace
 
@@ -67,15 +110,48 @@ ProgramNotifications::ProgramNotifications(Sources sources)
         mScheduler = std::make_unique<LocalNotificationScheduler>(*mManager, mSources.common, this);
     if (mSources.player)
         mSources.player->AddSection(&mRewardSection);
+    if (NotificationManager* manager = NotificationManager::GetInstance()) {
+        mLaunchListener = std::make_unique<LaunchNotificationListener>([this](const StructuredData* userInfo) {
+            if (!userInfo)
+                return;
+            mLaunchUserInfo = std::make_unique<StructuredData>(*userInfo);
+        });
+        manager->AddListener(mLaunchListener.get());
+    }
+    if (WinJXApp* app = WinJXApp::GetInstance()) {
+        app->mStateChangeEvent.Add(Delegate<const SceneState&>(this, &ProgramNotifications::OnSceneState));
+        mStateListened = true;
+    }
+}
+
+void ProgramNotifications::OnSceneState(const SceneState& state)
+{
+    // The player data has loaded once the main menu (6) or the game-over screen (10) comes: the
+    // start's notification is looked up in its rewards then, and its popup shown.
+    if (mLaunchUserInfo && (state.gameState == 6 || state.gameState == 10)) {
+        const std::unique_ptr<StructuredData> userInfo = std::move(mLaunchUserInfo);
+        mRewards.OnStartupLocalNotification(userInfo.get());
+        ConnectionLog::LogInfo(__LINE__, "Notifications",
+                               mRewards.GetPending().empty() ? "started from a notification without a reward"
+                                                             : "started from a rewarded notification");
+        return;
+    }
+    mRewards.OnSceneStateChanged(state.gameState);
 }
 
 ProgramNotifications::~ProgramNotifications()
 {
     if (mSources.player)
         mSources.player->RemoveSection(&mRewardSection);
-    if (mPushListener)
-        if (NotificationManager* manager = NotificationManager::GetInstance())
+    if (mStateListened)
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->mStateChangeEvent.Remove(Delegate<const SceneState&>(this, &ProgramNotifications::OnSceneState));
+    if (NotificationManager* manager = NotificationManager::GetInstance()) {
+        if (mPushListener)
             manager->RemoveListener(mPushListener.get());
+        if (mLaunchListener)
+            manager->RemoveListener(mLaunchListener.get());
+    }
 }
 
 bool ProgramNotifications::IsLocalNotesSwitchOn() const

@@ -5,6 +5,9 @@
 // switch), the scheduler over the platform's notification manager (on Linux its record file:
 // nothing pops up), the entries' targeting conditions, the notification rewards' table (kept with
 // the player data), the player's notifications choice and the push-registration metrics listener.
+// A start from a rewarded notification (the platform hands its userInfo to the listener) greets
+// the player at the main menu or the game-over screen; the coins come from the game server's
+// grant, never from the client alone.
 
 #include <functional>
 #include <memory>
@@ -19,6 +22,7 @@ namespace Tavo {
 
 class CommonDataCache;
 class NotificationListener;
+struct SceneState;
 
 class ProgramNotifications final : public ILocalNotificationHost, public INotificationTargeting {
 public:
@@ -81,6 +85,12 @@ private:
     NotificationRewardManager mRewards;
     RewardSection mRewardSection{mRewards};
     std::unique_ptr<NotificationListener> mPushListener;
+    // Hears the notification the program was started from and the application's state changes.
+    std::unique_ptr<NotificationListener> mLaunchListener;
+    void OnSceneState(const SceneState& state);
+    // The userInfo of the start's notification, kept until the player data has loaded.
+    std::unique_ptr<StructuredData> mLaunchUserInfo;
+    bool mStateListened = false;
 };
 
 }  // namespace Tavo

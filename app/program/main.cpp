@@ -3,7 +3,7 @@
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
-//             [--open-url LINK]
+//             [--open-url LINK] [--open-notification ID]
 
 #include <algorithm>
 #include <cctype>
@@ -115,6 +115,9 @@ struct ProgramOptions {
     std::string urlOpener;
     // A link the program was opened with (a gift link): kept until the main menu redeems it.
     std::string openUrl;
+    // The id of the notification the program was started from (what a desktop notification's
+    // launcher passes): its scheduled record says what it carries.
+    std::string openNotification;
 };
 
 // The longest link the program takes on its command line.
@@ -238,10 +241,21 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
                 return false;
             }
             options.openUrl = text;
+        } else if (arg == "--open-notification") {
+            const char* text = textValue("a notification id", true);
+            if (!text)
+                return false;
+            const std::string id = text;
+            if (id.size() > 64 || id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.") !=
+                                      std::string::npos) {
+                std::fprintf(stderr, "--open-notification needs an id of at most 64 letters, digits, '-', '_' or '.'\n");
+                return false;
+            }
+            options.openNotification = id;
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
                         " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
-                        " [--url-opener PROGRAM] [--open-url LINK]\n");
+                        " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -384,6 +398,11 @@ int main(int argc, char** argv)
                                                                    : std::string();
                                                     });
         Tavo::NotificationManager::SetInstance(&notifications);
+        // Started from a notification: its record, as the last run scheduled it, before anything
+        // of this run is scheduled over it.
+        if (!options.openNotification.empty() && !notifications.LaunchFromRecordedNotification(options.openNotification))
+            std::fprintf(stderr, "tavo_game: no scheduled notification \"%s\": started as usual\n",
+                         options.openNotification.c_str());
         struct NotificationScope {
             ~NotificationScope() { Tavo::NotificationManager::SetInstance(nullptr); }
         } notificationScope;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "platform/linux/PrivateFile.h"
 
@@ -143,10 +144,37 @@ void NotificationManagerImpl::RegisterForRemoteNotifications()
     ++mRemoteRegistrations;
 }
 
+bool NotificationManagerImpl::LaunchFromRecordedNotification(const std::string& uid)
+{
+    std::string bytes;
+    if (uid.empty() || mRecordFile.empty() || !ReadPrivateFile(mRecordFile, bytes))
+        return false;
+    StructuredData records;
+    if (!JsonReader().Parse(bytes.data(), bytes.data() + bytes.size(), records, nullptr) || !records.GetRoot() ||
+        !records.GetRoot()->IsArray())
+        return false;
+    for (auto* record = records.GetRoot()->ChildrenBegin(); record != records.GetRoot()->ChildrenEnd();
+         record = record->Next()) {
+        const StructuredData::Node* userInfo = record->IsObject() ? record->GetMemberObject("userInfo") : nullptr;
+        const char* recorded = userInfo ? userInfo->GetMemberString("uid", nullptr) : nullptr;
+        if (!recorded || uid != recorded)
+            continue;
+        mLaunchUserInfo = StructuredData();
+        mLaunchUserInfo.BeginObject();
+        for (auto* child = userInfo->ChildrenBegin(); child != userInfo->ChildrenEnd(); child = child->Next())
+            CopyNotificationValue(mLaunchUserInfo, child->GetName(), child);
+        mLaunchUserInfo.EndObject();
+        mLaunchedFromNotification = true;
+        DeliverStartupLocalNotification(&mLaunchUserInfo);
+        return true;
+    }
+    return false;
+}
+
 void NotificationManagerImpl::AddListener(NotificationListener* listener)
 {
-    if (listener)
-        mListeners.insert(listener);
+    if (listener && mListeners.insert(listener).second && mLaunchedFromNotification)
+        listener->OnLaunchLocalNotification(&mLaunchUserInfo);
 }
 
 void NotificationManagerImpl::RemoveListener(NotificationListener* listener)

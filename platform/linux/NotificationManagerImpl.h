@@ -54,6 +54,12 @@ public:
     // A notification the program was started from: its userInfo goes to every listener.
     void DeliverStartupRemoteNotification(const StructuredData& userInfo);
     void DeliverStartupLocalNotification(const StructuredData* userInfo);
+    // The program was started from the notification `uid` (a desktop notification's launcher
+    // passes its id): its userInfo is taken from the record file as the program's earlier run
+    // wrote it, so a launch carries nothing the program did not schedule itself. Every listener,
+    // also one added later, hears it once. False, and nothing delivered, when the record holds no
+    // notification of that id. Call it before anything is scheduled (that rewrites the record).
+    bool LaunchFromRecordedNotification(const std::string& uid);
     // The clock in seconds since 1970 (default: the system clock).
     void SetClock(std::function<int64_t()> clock) { mClock = std::move(clock); }
 
@@ -83,6 +89,8 @@ private:
     bool mRemoteRegistered = false;
     int32_t mRemoteRegistrations = 0;
     bool mLastWriteOk = true;
+    StructuredData mLaunchUserInfo;
+    bool mLaunchedFromNotification = false;
 };
 
 } // namespace Tavo

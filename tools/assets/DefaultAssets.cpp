@@ -710,6 +710,17 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     menuFrames.push_back({kCharacterMeterBackFrame, {meterX, storeY, 200, 30}});
     GemArt::DrawShape(menuArt, meterX, storeY + 40, 160, 12, everywhere, solid(kCharacterMeterFillColour));
     menuFrames.push_back({kCharacterMeterFillFrame, {meterX, storeY + 40, 160, 12}});
+    // Beside it the speed meter: a dark red back with a lighter rim, an orange fill for the speed
+    // and a yellow one for the progress towards blazing speed.
+    const int speedX = meterX + 210;
+    GemArt::DrawShape(menuArt, speedX, storeY, 220, 24, everywhere, solid(0xFF9A4A40u));
+    GemArt::DrawShape(menuArt, speedX, storeY, 220, 24, [](float u, float v) { return std::abs(u) < 0.97f && std::abs(v) < 0.75f; },
+                      solid(0xFF501E1Eu));
+    menuFrames.push_back({kSpeedMeterBackFrame, {speedX, storeY, 220, 24}});
+    GemArt::DrawShape(menuArt, speedX, storeY + 30, 210, 10, everywhere, solid(0xFFF08020u));
+    menuFrames.push_back({kSpeedMeterFillFrame, {speedX, storeY + 30, 210, 10}});
+    GemArt::DrawShape(menuArt, speedX, storeY + 46, 210, 6, everywhere, solid(0xFFF8D048u));
+    menuFrames.push_back({kSpeedMeterProgressFrame, {speedX, storeY + 46, 210, 6}});
     const int cardY = storeY + storePicture;
     const std::vector<std::pair<std::string, uint32_t>>& gems = RareGemIconColours();
     for (std::size_t g = 0; g < gems.size(); ++g) {

@@ -114,6 +114,10 @@ constexpr const char* kSwitchOnFrame = "Common/Switch_On.png";
 constexpr const char* kCharacterMeterBackFrame = "Scene_Game/CharacterMeter_Back.png";
 constexpr const char* kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill.png";
 constexpr uint32_t kCharacterMeterFillColour = 0xFF40E0F0u;
+// The speed meter on the in-game display: its back, the speed's fill and the thinner progress fill.
+constexpr const char* kSpeedMeterBackFrame = "Scene_Game/SpeedMeter_Back.png";
+constexpr const char* kSpeedMeterFillFrame = "Scene_Game/SpeedMeter_Fill.png";
+constexpr const char* kSpeedMeterProgressFrame = "Scene_Game/SpeedMeter_Progress.png";
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
 // The results card's pictures in the menu pictures, one row of medal-sized squares: each built-in

@@ -36,9 +36,12 @@ const std::string kPremiumBoardSteps = R"([
 const std::string kFreeChestSteps = R"([
       {"message": "A free chest waits in the store!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"},
       {"message": "Open the chest tab and claim it.", "posY": 60, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
+// The quest board's message has no button of its own: only a tap on the quest icon ends it, which
+// opens the board's introduction, whose close completes the flow. A NEXT here let the message go
+// with the flow still waiting for the introduction, so it came back at every start.
 const std::string kQuestSteps = R"([
-      {"message": "The quest board is open: finish tasks to win chests.", "posY": 40, "targetOpacity": "DARK",
-       "boxType": "NEXT"}])";
+      {"message": "The quest board is open: tap QUEST to finish tasks and win chests.", "posY": 40,
+       "targetOpacity": "DARK", "boxType": "NONE"}])";
 
 }  // namespace
 

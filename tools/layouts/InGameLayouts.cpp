@@ -18,6 +18,11 @@ const Numbers kHudGold{240, 200, 60};
 // The gem character's meter's back and fill in the menu pictures (the default art draws them).
 const char* const kCharacterMeterBackFrame = "Scene_Game/CharacterMeter_Back.png";
 const char* const kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill.png";
+// The speed meter's back and its two fills in the menu pictures: a node of a colour alone draws
+// nothing, and the tutorial's speed round points at this meter.
+const char* const kSpeedMeterBackFrame = "Scene_Game/SpeedMeter_Back.png";
+const char* const kSpeedMeterFillFrame = "Scene_Game/SpeedMeter_Fill.png";
+const char* const kSpeedMeterProgressFrame = "Scene_Game/SpeedMeter_Progress.png";
 
 // The board area of the design screen (640 x 960): a 620-point square centred at (320, 470).
 constexpr double kBoardSide = 620;
@@ -78,9 +83,12 @@ Layout GameUI()
     root.Add(Label("Text_GameTime", "1:00", 490, 910, 34).Shows({"BLAZING SPEED!", "Last Hurrah", "Game Over", "10:00"}));
     root.Add(FrameImage("Image_CoinIcon", 60, 910, 36, 36, kCoinIconFrame));
     root.Add(Label("Text_Coins", "0", 110, 910, 28));
-    root.Add(Image("Image_BlazingSpeedBG", 320, 880, 220, 24, Numbers{80, 30, 30}));
-    root.Add(Bar("LoadingBar1_BlazingSpeed", 320, 880, 210, 10));
-    root.Add(Bar("LoadingBar2_BlazingSpeed", 320, 872, 210, 6));
+    const auto framed = [](LayoutNode node, const char* picture) {
+        return node.Set("image", std::string(picture)).Set("textureType", std::string("frame"));
+    };
+    root.Add(framed(Image("Image_BlazingSpeedBG", 320, 880, 220, 24, Numbers{255, 255, 255}), kSpeedMeterBackFrame));
+    root.Add(framed(Bar("LoadingBar1_BlazingSpeed", 320, 880, 210, 10), kSpeedMeterFillFrame));
+    root.Add(framed(Bar("LoadingBar2_BlazingSpeed", 320, 872, 210, 6), kSpeedMeterProgressFrame));
     root.Add(Label("Text_SpeedRange", "+0", 320, 850, 22));
     root.Add(Image("Image_GlowAnimTop", 320, 950, 640, 20, Numbers{255, 128, 128}).Set("opacity", 0.0));
     root.Add(Image("Image_GlowAnimBottom", 320, 10, 640, 20, Numbers{255, 128, 128}).Set("opacity", 0.0));

@@ -65,6 +65,8 @@ RequestSpec VXClaimLiveOpsGrantTask::BuildRequest() const
     } else {
         spec.Add("currency", std::to_string(mGrant.currency));
         spec.Add("amount", std::to_string(mGrant.amount));
+        if (!mGrant.notification.empty())
+            spec.Add("notification", mGrant.notification);
     }
     spec.Add("reason", mGrant.reason);
     return spec;

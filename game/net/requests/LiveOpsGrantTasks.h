@@ -20,6 +20,9 @@ struct LiveOpsGrant {
     std::string rareGem;
     // Why it was asked ("CurrencyGrant", "QZ2", "RGGrant"): the currency flow's reason.
     std::string reason;
+    // The local notification whose reward this is (its id), or empty: the server honours such a
+    // grant only for a notification it configured with that reward, as often as it allows.
+    std::string notification;
 };
 
 // True when the reply confirms exactly this grant: the success header, and for a currency grant

@@ -102,4 +102,52 @@ TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsC
     EXPECT_TRUE(KeptRewards().empty());
 }
 
+
+// A start from a rewarded notification, as a desktop notification's launcher makes it (the
+// program's --open-notification with the id of its scheduled record): the reward popup greets the
+// player at the main menu, its OK asks the game server, which grants the notification's coins as
+// its own configuration says, once, and the balance shows the server's wallet. A start naming a
+// notification the record does not hold shows nothing.
+TEST_F(NotificationFlowTest, AStartFromARewardedNotificationGreetsThePlayerAndTheServerGrantsItsCoins)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerNotifications(true);
+    ASSERT_EQ(RunProgram(kToTheMenu), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/localNotificationsV2.php"));
+    ASSERT_EQ(ScheduledNotifications().size(), 1u);
+    const Json::Value first = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& player) {
+        return player.isMember("coins");
+    });
+    ASSERT_TRUE(first.isObject());
+    const int64_t coins = first["coins"].asInt64();
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("reward.txt") +
+                             "\ntap 320 570\nframes 240\ntexts " +
+                             At("after.txt") + "\n",
+                         "--open-notification 42"),
+              "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("started from a rewarded notification"), std::string::npos) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_NE(TavoProgramTest::FileText(At("reward.txt")).find("received 500 coins."), std::string::npos)
+        << TavoProgramTest::FileText(At("reward.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("reward.txt")), "Text_Notify_Header", "REWARD"));
+    const Json::Value granted = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& player) {
+        return player["notificationGrants"]["42"].asInt() == 1;
+    });
+    ASSERT_TRUE(granted.isObject()) << "the server granted no notification reward";
+    EXPECT_EQ(granted["coins"].asInt64(), coins + 500);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("after.txt")),
+                                                                   "Text_Coin")),
+              coins + 500);
+    const auto rewards = KeptRewards();
+    ASSERT_EQ(rewards.count("42"), 1u);
+    EXPECT_EQ(rewards.at("42").grantsConsumed, 1);
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("none.txt") + "\n", "--open-notification 77"), "");
+    EXPECT_EQ(TavoProgramTest::FileText(At("none.txt")).find("received"), std::string::npos);
+    EXPECT_NE(Output().find("no scheduled notification \"77\""), std::string::npos) << Output();
+    EXPECT_EQ(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; })["coins"].asInt64(),
+              coins + 500);
+}
+
 }  // namespace

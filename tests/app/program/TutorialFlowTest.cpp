@@ -75,7 +75,8 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         "tap 190 840\n"                                     // the highlighted play-again
         "wait GameUI\nframes 150\n"
         "texts " + (mDir / "clock1.txt").string() + "\nframes 240\ntexts " + (mDir / "clock2.txt").string() + "\n"
-        "tap 320 355\nframes 600\n"                        // the speed meter steps
+        "shot " + (mDir / "meter1.png").string() + "\n"
+        "tap 320 355\nframes 600\nshot " + (mDir / "meter2.png").string() + "\n"   // the speed meter steps
         "tap 320 355\nframes 600\n"
         "tap 320 355\n"
         "wait GameEnd\nframes 150\n"
@@ -88,6 +89,19 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     const std::string clock = TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "clock1.txt").string()), "Text_GameTime");
     EXPECT_NE(clock, "<none>");
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "clock2.txt").string()), "Text_GameTime"), clock);
+    // The speed meter the messages name stands above the board (its back 220 by 24 points at
+    // (320, 80), dark red with a lighter rim): drawn under the dark overlay behind the first message,
+    // and brought above it, bright, by the next one, which points at it.
+    const auto meter = [&](const char* shot, auto test) {
+        return TavoProgramTest::CountPixels((mDir / shot).string(), 210, 68, 430, 92, test);
+    };
+    const auto reddish = [](uint32_t c) {
+        return (c >> 16 & 0xFF) > (c >> 8 & 0xFF) + 6 && (c >> 16 & 0xFF) > (c & 0xFF) + 4;
+    };
+    const auto brightRim = [](uint32_t c) { return (c >> 16 & 0xFF) > 130 && (c >> 16 & 0xFF) > (c >> 8 & 0xFF) + 40; };
+    EXPECT_GT(meter("meter1.png", reddish), 4000);
+    EXPECT_EQ(meter("meter1.png", brightRim), 0);
+    EXPECT_GT(meter("meter2.png", brightRim), 800);
     const std::string log = SupportLog();
     const auto at = [&](const std::string& line) { return log.find(line); };
     ASSERT_NE(at("flow Welcome starts at TutorialView"), std::string::npos) << log;
@@ -201,6 +215,55 @@ TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextSta
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos) << second;
     EXPECT_EQ(second.find("flow SandboxGame starts"), std::string::npos) << second;
+}
+
+
+// The quest board's introduction shows once: a player whose tutorial has reached the quest flow
+// sees its message at the quest icon, with no button of its own (a NEXT there let the message go
+// while the flow waited on, so it came back at every start); a tap beside the icon leaves it, the
+// icon opens the introduction, and its GET STARTED completes the flow and opens the board. The
+// next start shows the message no more.
+TEST_F(TutorialFlowTest, TheQuestBoardsMessageShowsOnceAndNotAgainAfterARestart)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(Run("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 30\n", "--headless"), "");
+    // Every flow but the quest board's (the last position of the flags) has completed, and six
+    // rounds have been played.
+    TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
+        profile.mTutorialFlags = std::string(22, '1') + "0";
+        profile.mGamesPlayedInTutorial = 6;
+        profile.mQuestBoardUnlocked = false;
+    });
+    TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server");
+    TavoServer::LocalGameServer local((mDir / "server").string());
+    std::string error;
+    ASSERT_TRUE(local.Start(error)) << error;
+    std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    // The introduction's GET STARTED stands at (320, 700).
+    ASSERT_EQ(Run("wait MainMenu\nframes 240\ntexts " + (mDir / "first.txt").string() +
+                      "\ntap 320 480\nframes 30\ntexts " + (mDir / "still.txt").string() +
+                      "\ntap 575 203\nframes 60\ntexts " + (mDir / "intro.txt").string() +
+                      "\ntap 320 700\nwait VKQScene\nframes 60\n",
+                  "--headless", local.Server().GetPort()),
+              "");
+    const std::string first = SupportLog();
+    const auto texts = [&](const char* file) { return TavoProgramTest::ReadScreenTexts((mDir / file).string()); };
+    const std::string message = "The quest board is open: tap QUEST to finish tasks and win chests.";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(texts("first.txt"), "Text_FTUEMessage", message))
+        << first.substr(first.size() > 3000 ? first.size() - 3000 : 0);
+    EXPECT_EQ(TavoProgramTest::FirstText(texts("first.txt"), "Text_Button_Next"), "<none>");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(texts("still.txt"), "Text_FTUEMessage", message));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(texts("intro.txt"), "Text_GetStarted", "GET STARTED"));
+    EXPECT_NE(first.find("flow VKQ_Unlocked completed"), std::string::npos)
+        << first.substr(first.size() > 3000 ? first.size() - 3000 : 0);
+
+    std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    ASSERT_EQ(Run("wait MainMenu\nframes 240\ntexts " + (mDir / "second.txt").string() + "\n", "--headless",
+                  local.Server().GetPort()),
+              "");
+    local.Stop();
+    EXPECT_EQ(TavoProgramTest::FirstText(texts("second.txt"), "Text_FTUEMessage"), "<none>");
+    EXPECT_EQ(SupportLog().find("flow VKQ_Unlocked starts"), std::string::npos);
 }
 
 } // namespace

@@ -125,6 +125,35 @@ TEST(NotificationManagerImplTest, SchedulesCancelsAndWritesTheRecordFile)
     std::filesystem::remove_all(folder);
 }
 
+// A start from a notification takes its userInfo from the record the last run wrote; listeners
+// added afterwards hear it too, each once; an id the record does not hold delivers nothing.
+TEST(NotificationManagerImplTest, AStartFromARecordedNotificationReachesEveryListenerOnce)
+{
+    const std::string folder = PlatformScratchFolder("notes_launch_");
+    const std::string file = folder + "/notifications.json";
+    {
+        Tavo::NotificationManagerImpl earlier(file, nullptr);
+        earlier.SetClock([] { return kNoteNow; });
+        earlier.ScheduleLocalNotification(NoteRecord("42", "rewards", 600));
+    }
+    Tavo::NotificationManagerImpl unknown(file, nullptr);
+    EXPECT_FALSE(unknown.LaunchFromRecordedNotification("7"));
+    EXPECT_FALSE(unknown.LaunchFromRecordedNotification(""));
+    NoteListener none;
+    unknown.AddListener(&none);
+    EXPECT_TRUE(none.launches.empty());
+
+    Tavo::NotificationManagerImpl notes(file, nullptr);
+    NoteListener before, after;
+    notes.AddListener(&before);
+    ASSERT_TRUE(notes.LaunchFromRecordedNotification("42"));
+    notes.AddListener(&after);
+    notes.AddListener(&after);
+    EXPECT_EQ(before.launches, std::vector<std::string>{"local 42"});
+    EXPECT_EQ(after.launches, std::vector<std::string>{"local 42"});
+    std::filesystem::remove_all(folder);
+}
+
 TEST(NotificationManagerImplTest, ReadyFiresOnceRemoteRegistersOnceAndLaunchesReachListeners)
 {
     Tavo::NotificationManagerImpl notes("", nullptr);

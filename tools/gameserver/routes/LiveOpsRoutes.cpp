@@ -59,7 +59,41 @@ ServerReply ClaimRareGemGrant(LocalRequest& r, const std::string& gem)
     return r.Reply(reply);
 }
 
-// Body or query: "currency" (0 to 3), "amount" (> 0), or "rareGem". The first pending grant of the
+// A local notification's reward: coins, as much as the server's own notification configuration
+// gives that notification ("hasGrant", "grantAmount"), at most its "maxGrant" times for the player
+// (counted in the player's "notificationGrants"); otherwise error 100.
+ServerReply ClaimNotificationGrant(LocalRequest& r, const std::string& notification, int currency, Json::Int64 amount)
+{
+    if (notification.size() > 64 || currency != 0)
+        return ServerReply::Error(101);
+    const Json::Value config = r.game.ReadData("notifications.json");
+    const Json::Value* configured = nullptr;
+    for (const Json::Value& entry : config["LocalNotifications"])
+        if (entry.isObject() && entry["id"].isConvertibleTo(Json::stringValue) && entry["id"].asString() == notification &&
+            entry["hasGrant"].isBool() && entry["hasGrant"].asBool())
+            configured = &entry;
+    if (!configured || !(*configured)["grantAmount"].isIntegral() || (*configured)["grantAmount"].asInt64() != amount)
+        return ServerReply::Error(100);
+    const Json::Int64 most = (*configured)["maxGrant"].isIntegral() ? (*configured)["maxGrant"].asInt64() : 0;
+    bool granted = false;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& count = p["notificationGrants"][notification];
+        if (count.asInt64() >= most)
+            return;
+        count = count.asInt64() + 1;
+        p["coins"] = p.get("coins", 0).asInt64() + amount;
+        granted = true;
+    });
+    if (!granted)
+        return ServerReply::Error(100);
+    Json::Value reply = r.Success();
+    CopyWallet(player, reply["wallet"]);
+    reply["wallet"]["currency2"] = player.get("currency2", 0);
+    return r.Reply(reply);
+}
+
+// Body or query: "currency" (0 to 3), "amount" (> 0), or "rareGem"; with "notification", a local
+// notification's reward (above). The first pending grant of the
 // player's "liveOpsGrants" with that currency and amount (or that gem) is consumed and credited;
 // none: error 100.
 ServerReply ClaimLiveOpsGrant(LocalRequest& r)
@@ -75,6 +109,8 @@ ServerReply ClaimLiveOpsGrant(LocalRequest& r)
     const Json::Int64 amount = std::stoll(amountText);
     if (key == nullptr || amount < 1)
         return ServerReply::Error(101);
+    if (const std::string notification = r.Value("notification"); !notification.empty())
+        return ClaimNotificationGrant(r, notification, currencyText[0] - '0', amount);
     Json::Value player;
     const auto matches = [&](const Json::Value& grant) {
         return grant["currency"].isString() && grant["currency"].asString() == key &&

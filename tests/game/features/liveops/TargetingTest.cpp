@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/liveops/targeting/DecisionManager.h"
 #include "game/features/liveops/targeting/TargetingData.h"
@@ -193,6 +195,29 @@ TEST_F(TargetingTest, AnOverlyDeepConditionIsRefused)
     for (int i = 0; i < 200; ++i)
         json = R"({"operation":"AND","value":[)" + json + "]}";
     EXPECT_EQ(Decide(json), -1);
+}
+
+// The limit's edge: a condition 32 levels deep (31 ANDs over a comparison) is read, 33 are refused;
+// an operator the language does not know refuses the condition and says which one it was.
+TEST_F(TargetingTest, ThirtyTwoLevelsAreReadThirtyThreeRefusedAndAnUnknownOperatorIsNamed)
+{
+    const auto nested = [](int levels) {
+        std::string json = Node(">", "coinBalance", "0");
+        for (int i = 1; i < levels; ++i)
+            json = R"({"operation":"AND","value":[)" + json + "]}";
+        return json;
+    };
+    game.coins = 10;
+    EXPECT_EQ(Decide(nested(32)), 1);
+    EXPECT_EQ(Decide(nested(33)), -1);
+
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
+    const int unknown = Decide(R"({"operation":"AND","value":[{"operation":"NOPE","value":1}]})");
+    Tavo::SetDebugTraceSink(nullptr);
+    EXPECT_EQ(unknown, -1);
+    EXPECT_NE(std::find(traced.begin(), traced.end(), "Error: The operator NOPE was not found!"), traced.end())
+        << (traced.empty() ? std::string("nothing traced") : traced.front());
 }
 
 TEST(ThrottleProviderTest, UnknownNamesAreOffAndRecorded)

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -91,6 +93,28 @@ TEST_F(LiveOpsGrantTaskTest, ARareGemGrantNeedsTheServersRecordOfThatGem)
     EXPECT_EQ(paid.walletCoins, -1);
     EXPECT_EQ(server.GetRequests(Tavo::VXClaimLiveOpsGrantTask::kPath).back().Param("rareGem"), "flame");
     EXPECT_FALSE(Claim({-1, 0, "flame", "RGGrant"}).granted);
+}
+
+// A local notification's reward: paid as the server's own configuration gives it, for a
+// notification it configured with a reward, at most its maxGrant times.
+TEST_F(LiveOpsGrantTaskTest, ANotificationsRewardIsPaidAsTheServerConfiguredItAndNoMoreOftenThanItsMaximum)
+{
+    std::filesystem::create_directories(documents / "server" / "data");
+    std::ofstream(documents / "server" / "data" / "notifications.json") << R"({"LocalNotifications": [
+  {"id": 42, "message": "Come back!", "hasGrant": true, "maxGrant": 2, "grantAmount": 500},
+  {"id": "plain", "message": "No reward."}]})";
+    const int64_t before = game->GetPlayer("p1").get("coins", 0).asInt64();
+    EXPECT_FALSE(Claim({0, 5000, "", "LN Reward", "42"}).granted) << "more than the configuration gives";
+    EXPECT_FALSE(Claim({0, 500, "", "LN Reward", "plain"}).granted) << "a notification without a reward";
+    EXPECT_FALSE(Claim({0, 500, "", "LN Reward", "7"}).granted) << "a notification the server never configured";
+    EXPECT_FALSE(Claim({1, 500, "", "LN Reward", "42"}).granted) << "the reward is coins";
+    const Outcome paid = Claim({0, 500, "", "LN Reward", "42"});
+    EXPECT_TRUE(paid.granted);
+    EXPECT_EQ(paid.walletCoins, before + 500);
+    EXPECT_EQ(server.GetRequests(Tavo::VXClaimLiveOpsGrantTask::kPath).back().Param("notification"), "42");
+    EXPECT_TRUE(Claim({0, 500, "", "LN Reward", "42"}).granted);
+    EXPECT_FALSE(Claim({0, 500, "", "LN Reward", "42"}).granted) << "past its maximum";
+    EXPECT_EQ(game->GetPlayer("p1").get("coins", 0).asInt64(), before + 1000);
 }
 
 TEST_F(LiveOpsGrantTaskTest, AnUnreachableServerGrantsNothing)
