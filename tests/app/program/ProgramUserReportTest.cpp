@@ -111,6 +111,32 @@ TEST_F(ProgramUserReportTest, TheAccountsChangesReachTheServersWalletOnceAndTheB
     EXPECT_EQ(accounts.GetBalance(0), 1200);
 }
 
+// A tournament joined and then played, and a weekly best followed by a lower one, each reported
+// by the program's own request code: the join holds the contest at no score, the round its score,
+// and the server keeps the best of the week, not the last reported.
+TEST_F(ProgramUserReportTest, AJoinARoundAndALowerBestReachTheServersTournamentAndWeeklyRecords)
+{
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddDummyTournamentReport("weekly-blitz");
+    report.UpdateHighScore(4200, 4200);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    Json::Value player = ServerPlayer();
+    ASSERT_TRUE(player["tournaments"]["weekly-blitz"].isObject()) << player.toStyledString();
+    EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), 0);
+    EXPECT_EQ(player["high_score"].asInt64(), 4200);
+
+    Tavo::GameRoundStats stats;
+    stats.mTourId = "weekly-blitz";
+    stats.mScore = 9999999;
+    report.RecordGameSession(stats, true);
+    // This device's own best is lower (a reinstall that has not heard the server's yet).
+    report.SetHighScore(100);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    player = ServerPlayer();
+    EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), 9999999);
+    EXPECT_EQ(player["high_score"].asInt64(), 4200);
+}
+
 TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
 {
     Tavo::UserReport& report = mPlayer.GetUserReport();

@@ -171,8 +171,11 @@ TEST_F(LocalServerTest, ARouteMeetingDataOfAnUnexpectedShapeFailsThatRequestOnly
 TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
 {
     Call("/events/storeName.php");
-    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"4200","xp":"31"})");
-    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"100"})");
+    // The reports that raise these are the program's own (ProgramUserReportTest sends them).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
+        player["high_score"] = 4200;
+        player["xp"] = 31;
+    });
     StopServer();
     StartServer();
     const Json::Value config = Call("iosUniversal/getConfigV2.php");
@@ -406,15 +409,18 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     EXPECT_EQ(Call("kruspV2/getTournamentProgress.php")["tournaments"].size(), 0u);
     EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=weekly-blitz")["leaderboard"].size(), 8u);
 
-    // Joining (a dummy report) and then a played round.
-    const std::string joined = R"([{"tourId":"weekly-blitz","score":0,"isDummy":true}])";
-    const std::string played = R"([{"tourId":"weekly-blitz","score":9999999,"isDummy":false}])";
-    Call("iosUniversal/updateUserV2.php", "", Json::valueToQuotedString(joined.c_str()).insert(0, R"({"GameSessionTournamentReports":)") + "}");
+    // Joined and then a round played, as the program's user reports leave the player
+    // (ProgramUserReportTest sends them).
+    const std::string me = TavoServer::LocalGame::IdForDevice(device);
+    game->WithPlayer(me, [](Json::Value& player) {
+        player["tournaments"]["weekly-blitz"]["score"] = 0;
+        player["tournaments"]["weekly-blitz"]["claimed"] = false;
+    });
     Json::Value progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_EQ(progress[0]["standing"].asInt(), 9);
     EXPECT_EQ(progress[0]["status"].asString(), "active");
-    Call("iosUniversal/updateUserV2.php", "", Json::valueToQuotedString(played.c_str()).insert(0, R"({"GameSessionTournamentReports":)") + "}");
+    game->WithPlayer(me, [](Json::Value& player) { player["tournaments"]["weekly-blitz"]["score"] = 9999999; });
     progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
     EXPECT_EQ(progress[0]["standing"].asInt(), 1);
     EXPECT_EQ(progress[0]["score"].asInt64(), 9999999);
@@ -577,7 +583,8 @@ TEST_F(LocalServerWeeklyTest, NicknamesFollowTheRulesThePopupWords)
 
 TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTheirFlags)
 {
-    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"90000"})");
+    // The best the program's user report left on the server (ProgramUserReportTest sends it).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["high_score"] = 90000; });
     Json::Value board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
     ASSERT_EQ(board.size(), 13u);
     EXPECT_EQ(board[0]["user_id"].asString(), "weekly-1");
