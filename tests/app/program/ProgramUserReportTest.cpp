@@ -137,6 +137,20 @@ TEST_F(ProgramUserReportTest, AJoinARoundAndALowerBestReachTheServersTournamentA
     EXPECT_EQ(player["high_score"].asInt64(), 4200);
 }
 
+// The medals the player earns, reported by the program in two reports, add up on the server.
+TEST_F(ProgramUserReportTest, TheMedalsOfTwoReportsAddUpOnTheServer)
+{
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddEarnedMedal(3);
+    report.AddEarnedMedal(3);
+    report.AddEarnedMedal(1);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["medals"].asString(), "1:1,3:2");
+    report.AddEarnedMedal(3);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["medals"].asString(), "1:1,3:3");
+}
+
 TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
 {
     Tavo::UserReport& report = mPlayer.GetUserReport();

@@ -750,13 +750,14 @@ TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
 }
 
-TEST_F(LocalServerTest, TheMedalsOfReportsAddUpAndComeBackWithTheConfiguration)
+TEST_F(LocalServerTest, TheMedalsComeBackWithTheConfigurationAndOddReportsChangeNothing)
 {
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "0:0");
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","medals":"3:2,1:1"})");
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2","medals":"3:1"})");
+    // The medals the program's reports added up (ProgramUserReportTest sends them).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["medals"] = "1:1,3:3"; });
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
-    // A report without medals, or with pieces that name no medal, changes nothing.
+    // A report without medals, or with pieces that name no medal (which the program never
+    // sends: a peer's hostile input), changes nothing.
     for (const char* bad : {"", "0:5", "20:1", "x:1", "2:-1", "2", ":", "2:1;rm"})
         Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r3","medals":")") + bad + "\"}");
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
