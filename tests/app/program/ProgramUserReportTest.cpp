@@ -137,6 +137,31 @@ TEST_F(ProgramUserReportTest, AJoinARoundAndALowerBestReachTheServersTournamentA
     EXPECT_EQ(player["high_score"].asInt64(), 4200);
 }
 
+// Rounds the program reports move the running quest's first open page on the server (each task
+// of its first page asks for rounds played, up to 1, 2 and 3); a report without rounds moves nothing.
+TEST_F(ProgramUserReportTest, ReportedRoundsMoveTheRunningQuestUpToEachTasksTarget)
+{
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    const auto progressOf = [this](Json::ArrayIndex page, Json::ArrayIndex task) {
+        return ServerPlayer()["questProgress"]["pages"][page]["tasks"][task]["progress"].asInt64();
+    };
+    report.UpdateHighScore(50, 50);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(progressOf(0, 2), 0);
+    for (int reportIndex = 0; reportIndex < 2; ++reportIndex) {
+        for (int round = 0; round < 2; ++round) {
+            Tavo::GameRoundStats stats;
+            stats.mScore = 10 + round;
+            report.RecordGameSession(stats, true);
+        }
+        ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    }
+    EXPECT_EQ(progressOf(0, 0), 1);
+    EXPECT_EQ(progressOf(0, 1), 2);
+    EXPECT_EQ(progressOf(0, 2), 3) << "capped at its target";
+    EXPECT_EQ(progressOf(1, 0), 0) << "only the first open page counts";
+}
+
 // The medals the player earns, reported by the program in two reports, add up on the server.
 TEST_F(ProgramUserReportTest, TheMedalsOfTwoReportsAddUpOnTheServer)
 {

@@ -763,7 +763,7 @@ TEST_F(LocalServerTest, TheMedalsComeBackWithTheConfigurationAndOddReportsChange
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
 }
 
-TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
+TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
 {
     const Json::Value first = Call("kruspV2/getQuests.php");
     ASSERT_EQ(first["quests"].size(), 1u);
@@ -771,15 +771,17 @@ TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
     EXPECT_EQ(first["questProgress"]["id"].asString(), quest);
     const std::string claim = "&featureId=" + quest + ",0";
     EXPECT_EQ(Call("kruspV2/claimQuestReward.php", claim)["status"].asString(), "failed");  // not done yet
-    // A report without rounds (the one sent at launch) counts nothing.
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r0"})");
-    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","GameSessionReports":"[{\"score\":10},{\"score\":20}]"})");
-    const Json::Value report =
-        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2","GameSessionReports":"[{\"score\":5},{\"score\":7}]"})");
-    EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);  // capped at its target
+    // The first page's tasks done, as four rounds of the program's reports leave them
+    // (ProgramUserReportTest sends them).
+    const Json::Value tasks = first["quests"][0]["pages"][0]["tasks"];
+    const Json::Value player = game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [&tasks](Json::Value& p) {
+        for (Json::ArrayIndex t = 0; t < tasks.size(); ++t)
+            p["questProgress"]["pages"][0]["tasks"][t]["progress"] = tasks[t]["target"];
+    });
+    const Json::Value report = Call("kruspV2/getQuests.php");
+    EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);
     EXPECT_EQ(report["questProgress"]["pages"][1]["tasks"][0]["progress"].asInt(), 0);
-    const Json::Int64 coinsBefore = report["coins"].asInt64();
+    const Json::Int64 coinsBefore = player["coins"].asInt64();
     const Json::Value claimed = Call("kruspV2/claimQuestReward.php", claim);
     EXPECT_EQ(claimed["status"].asString(), "successfull");
     EXPECT_EQ(claimed["rewards"]["coins_bought"].asInt64(), 100);
