@@ -111,6 +111,71 @@ TEST_F(ProgramUserReportTest, TheAccountsChangesReachTheServersWalletOnceAndTheB
     EXPECT_EQ(accounts.GetBalance(0), 1200);
 }
 
+// A tournament joined and then played, and a weekly best followed by a lower one, each reported
+// by the program's own request code: the join holds the contest at no score, the round its score,
+// and the server keeps the best of the week, not the last reported.
+TEST_F(ProgramUserReportTest, AJoinARoundAndALowerBestReachTheServersTournamentAndWeeklyRecords)
+{
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddDummyTournamentReport("weekly-blitz");
+    report.UpdateHighScore(4200, 4200);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    Json::Value player = ServerPlayer();
+    ASSERT_TRUE(player["tournaments"]["weekly-blitz"].isObject()) << player.toStyledString();
+    EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), 0);
+    EXPECT_EQ(player["high_score"].asInt64(), 4200);
+
+    Tavo::GameRoundStats stats;
+    stats.mTourId = "weekly-blitz";
+    stats.mScore = 9999999;
+    report.RecordGameSession(stats, true);
+    // This device's own best is lower (a reinstall that has not heard the server's yet).
+    report.SetHighScore(100);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    player = ServerPlayer();
+    EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), 9999999);
+    EXPECT_EQ(player["high_score"].asInt64(), 4200);
+}
+
+// Rounds the program reports move the running quest's first open page on the server (each task
+// of its first page asks for rounds played, up to 1, 2 and 3); a report without rounds moves nothing.
+TEST_F(ProgramUserReportTest, ReportedRoundsMoveTheRunningQuestUpToEachTasksTarget)
+{
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    const auto progressOf = [this](Json::ArrayIndex page, Json::ArrayIndex task) {
+        return ServerPlayer()["questProgress"]["pages"][page]["tasks"][task]["progress"].asInt64();
+    };
+    report.UpdateHighScore(50, 50);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(progressOf(0, 2), 0);
+    for (int reportIndex = 0; reportIndex < 2; ++reportIndex) {
+        for (int round = 0; round < 2; ++round) {
+            Tavo::GameRoundStats stats;
+            stats.mScore = 10 + round;
+            report.RecordGameSession(stats, true);
+        }
+        ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    }
+    EXPECT_EQ(progressOf(0, 0), 1);
+    EXPECT_EQ(progressOf(0, 1), 2);
+    EXPECT_EQ(progressOf(0, 2), 3) << "capped at its target";
+    EXPECT_EQ(progressOf(1, 0), 0) << "only the first open page counts";
+}
+
+// The medals the player earns, reported by the program in two reports, add up on the server.
+TEST_F(ProgramUserReportTest, TheMedalsOfTwoReportsAddUpOnTheServer)
+{
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddEarnedMedal(3);
+    report.AddEarnedMedal(3);
+    report.AddEarnedMedal(1);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["medals"].asString(), "1:1,3:2");
+    report.AddEarnedMedal(3);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["medals"].asString(), "1:1,3:3");
+}
+
 TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
 {
     Tavo::UserReport& report = mPlayer.GetUserReport();

@@ -128,6 +128,43 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
     EXPECT_TRUE(ServerPlayer()["tournaments"]["weekly-blitz"].isObject()) << "the player joined the contest";
 }
 
+// Two rounds of one contest in a run, as a new player meets them: each round's end shows the
+// standing the server's verdict brought, never an error fetching the list, with nothing asked
+// for; back in the lobby, the history does not tell a player who has just played that they took
+// part in no contest.
+TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryKnowsThePlayerTookPart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    // CHAMPIONS, Weekly Blitz, the round; RETRY (the end's entry-cost button), the second round;
+    // Home, CHAMPIONS, HISTORY.
+    ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n") +
+                         kPlayRoundFromInfo + "texts " + At("first.txt") + "\ntap 190 840\n" +
+                         "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                         "wait GameUI\nframes 60\nwait GameEnd\nframes 240\ntexts " + At("second.txt") +
+                         "\nshot " + At("second.png") + "\ntap 450 840\nwait MainMenu\nframes 60\n"
+                         "tap 355 210\nframes 60\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
+                         At("history.txt") + "\n"),
+              "");
+    for (const char* name : {"first.txt", "second.txt"}) {
+        const auto end = TavoProgramTest::ReadScreenTexts(At(name));
+        const std::string shown = TavoProgramTest::FileText(At(name));
+        EXPECT_TRUE(ShowsText(end, "Text_TournamentName", "Weekly Blitz")) << name << shown;
+        EXPECT_FALSE(ShowsText(end, "Text_Error", "There was an error fetching the leaderboard. Please REFRESH"))
+            << name << shown;
+        EXPECT_FALSE(ShowsText(end, "Text_Error", "Check your device settings and then REFRESH")) << name << shown;
+        EXPECT_TRUE(ShowsText(end, "Text_Rank", "9")) << name << shown;
+        EXPECT_TRUE(ShowsText(end, "Text_PlayerName", "Rival 8")) << name << shown;
+    }
+    // Both lists came with the rounds' verdicts: nobody pressed REFRESH.
+    EXPECT_TRUE(mLocal.Server().GetRequests("kruspV2/getTournamentLeaderboard.php").empty());
+    const auto history = TavoProgramTest::ReadScreenTexts(At("history.txt"));
+    const std::string shownHistory = TavoProgramTest::FileText(At("history.txt"));
+    EXPECT_EQ(FirstText(history, "Text_HistoryTitle"), "HISTORY") << shownHistory;
+    EXPECT_EQ(shownHistory.find("You haven't participated in any Contests"), std::string::npos) << shownHistory;
+    EXPECT_TRUE(ShowsText(history, "NoHistory_Text", "Your Contests show here once they have ended.")) << shownHistory;
+}
+
 // Weekly Blitz costs 100 coins to join and 25 to retry. The wallet drops by the joining cost on
 // PLAY, before the round; the round's report carries the entry once, so the server's wallet and the
 // device's agree, and a second start shows that balance and offers the retry at its cost.

@@ -184,6 +184,41 @@ TEST_F(PlayerDataCacheTest, DamagedFileIsKeptAsideAndNeverOverwritten)
     }
 }
 
+// The program's player file where the damaged file cannot be moved aside (a driver whose moves
+// fail): the load fails, and no save of the run writes defaults over it, so the player can still
+// get it back; once it is gone, saving goes on.
+TEST_F(PlayerDataCacheTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    class UnmovableFiles : public Tavo::DiskFileDriver {
+    public:
+        using Tavo::DiskFileDriver::DiskFileDriver;
+        bool MoveFile(const std::string&, const std::string&) override { return false; }
+    };
+    UnmovableFiles driver(Tavo::AppFolderLayout::UnderRoot(mRoot));
+    ASSERT_TRUE(driver.Init());
+    Tavo::PlayerDataCache cache(&driver, Reporter());
+    const std::string path = cache.GetUserDataPath("p");
+    const std::string damaged = "the player's file, cut short";
+    WriteBytes(path, damaged);
+    EXPECT_FALSE(cache.Load("p"));
+    EXPECT_EQ(cache.GetLastLoad(), Tavo::DataFileLoad::Damaged);
+    EXPECT_TRUE(cache.GetStore().IsWriteBlocked());
+    EXPECT_EQ(CountLines("could not be moved; saving to it is disabled"), 1);
+    Fill(cache);
+    EXPECT_FALSE(cache.Save());
+    EXPECT_FALSE(cache.Save());
+    EXPECT_EQ(ReadBytes(path), damaged);
+    EXPECT_TRUE(NamesStartingWith(driver.GetDocumentsPath() + "userdata",
+                                  std::filesystem::path(path).filename().string() + ".damaged")
+                    .empty());
+    // The damaged file taken away (by the player or a later start), the next load saves again.
+    std::filesystem::remove(path);
+    Tavo::PlayerDataCache fresh(&driver, Reporter());
+    fresh.Load("p");
+    EXPECT_TRUE(fresh.Save());
+    EXPECT_GT(ReadBytes(path).size(), 16u);
+}
+
 TEST_F(PlayerDataCacheTest, ADamagedFileIsRecoveredFromItsLastGoodCopyWithThePlayersScores)
 {
     std::string path;

@@ -171,8 +171,11 @@ TEST_F(LocalServerTest, ARouteMeetingDataOfAnUnexpectedShapeFailsThatRequestOnly
 TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
 {
     Call("/events/storeName.php");
-    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"4200","xp":"31"})");
-    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"100"})");
+    // The reports that raise these are the program's own (ProgramUserReportTest sends them).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
+        player["high_score"] = 4200;
+        player["xp"] = 31;
+    });
     StopServer();
     StartServer();
     const Json::Value config = Call("iosUniversal/getConfigV2.php");
@@ -406,15 +409,18 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     EXPECT_EQ(Call("kruspV2/getTournamentProgress.php")["tournaments"].size(), 0u);
     EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=weekly-blitz")["leaderboard"].size(), 8u);
 
-    // Joining (a dummy report) and then a played round.
-    const std::string joined = R"([{"tourId":"weekly-blitz","score":0,"isDummy":true}])";
-    const std::string played = R"([{"tourId":"weekly-blitz","score":9999999,"isDummy":false}])";
-    Call("iosUniversal/updateUserV2.php", "", Json::valueToQuotedString(joined.c_str()).insert(0, R"({"GameSessionTournamentReports":)") + "}");
+    // Joined and then a round played, as the program's user reports leave the player
+    // (ProgramUserReportTest sends them).
+    const std::string me = TavoServer::LocalGame::IdForDevice(device);
+    game->WithPlayer(me, [](Json::Value& player) {
+        player["tournaments"]["weekly-blitz"]["score"] = 0;
+        player["tournaments"]["weekly-blitz"]["claimed"] = false;
+    });
     Json::Value progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_EQ(progress[0]["standing"].asInt(), 9);
     EXPECT_EQ(progress[0]["status"].asString(), "active");
-    Call("iosUniversal/updateUserV2.php", "", Json::valueToQuotedString(played.c_str()).insert(0, R"({"GameSessionTournamentReports":)") + "}");
+    game->WithPlayer(me, [](Json::Value& player) { player["tournaments"]["weekly-blitz"]["score"] = 9999999; });
     progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
     EXPECT_EQ(progress[0]["standing"].asInt(), 1);
     EXPECT_EQ(progress[0]["score"].asInt64(), 9999999);
@@ -577,7 +583,8 @@ TEST_F(LocalServerWeeklyTest, NicknamesFollowTheRulesThePopupWords)
 
 TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTheirFlags)
 {
-    Call("iosUniversal/updateUserV2.php", "", R"({"new_score":"90000"})");
+    // The best the program's user report left on the server (ProgramUserReportTest sends it).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["high_score"] = 90000; });
     Json::Value board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
     ASSERT_EQ(board.size(), 13u);
     EXPECT_EQ(board[0]["user_id"].asString(), "weekly-1");
@@ -743,19 +750,20 @@ TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
 }
 
-TEST_F(LocalServerTest, TheMedalsOfReportsAddUpAndComeBackWithTheConfiguration)
+TEST_F(LocalServerTest, TheMedalsComeBackWithTheConfigurationAndOddReportsChangeNothing)
 {
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "0:0");
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","medals":"3:2,1:1"})");
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2","medals":"3:1"})");
+    // The medals the program's reports added up (ProgramUserReportTest sends them).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["medals"] = "1:1,3:3"; });
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
-    // A report without medals, or with pieces that name no medal, changes nothing.
+    // A report without medals, or with pieces that name no medal (which the program never
+    // sends: a peer's hostile input), changes nothing.
     for (const char* bad : {"", "0:5", "20:1", "x:1", "2:-1", "2", ":", "2:1;rm"})
         Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r3","medals":")") + bad + "\"}");
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
 }
 
-TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
+TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
 {
     const Json::Value first = Call("kruspV2/getQuests.php");
     ASSERT_EQ(first["quests"].size(), 1u);
@@ -763,15 +771,17 @@ TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
     EXPECT_EQ(first["questProgress"]["id"].asString(), quest);
     const std::string claim = "&featureId=" + quest + ",0";
     EXPECT_EQ(Call("kruspV2/claimQuestReward.php", claim)["status"].asString(), "failed");  // not done yet
-    // A report without rounds (the one sent at launch) counts nothing.
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r0"})");
-    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","GameSessionReports":"[{\"score\":10},{\"score\":20}]"})");
-    const Json::Value report =
-        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2","GameSessionReports":"[{\"score\":5},{\"score\":7}]"})");
-    EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);  // capped at its target
+    // The first page's tasks done, as four rounds of the program's reports leave them
+    // (ProgramUserReportTest sends them).
+    const Json::Value tasks = first["quests"][0]["pages"][0]["tasks"];
+    const Json::Value player = game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [&tasks](Json::Value& p) {
+        for (Json::ArrayIndex t = 0; t < tasks.size(); ++t)
+            p["questProgress"]["pages"][0]["tasks"][t]["progress"] = tasks[t]["target"];
+    });
+    const Json::Value report = Call("kruspV2/getQuests.php");
+    EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);
     EXPECT_EQ(report["questProgress"]["pages"][1]["tasks"][0]["progress"].asInt(), 0);
-    const Json::Int64 coinsBefore = report["coins"].asInt64();
+    const Json::Int64 coinsBefore = player["coins"].asInt64();
     const Json::Value claimed = Call("kruspV2/claimQuestReward.php", claim);
     EXPECT_EQ(claimed["status"].asString(), "successfull");
     EXPECT_EQ(claimed["rewards"]["coins_bought"].asInt64(), 100);
