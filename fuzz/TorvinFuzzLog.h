@@ -15,3 +15,13 @@ inline void QuietTorvinLogForFuzzing()
     settings.level = QZ::Torvin::kTorvinLogAll;
     log.connectToCore(settings, 3);
 }
+
+// The same, done once for the process (the first input's call).
+inline void QuietTorvinLogOnce()
+{
+    static const bool quiet = [] {
+        QuietTorvinLogForFuzzing();
+        return true;
+    }();
+    (void)quiet;
+}

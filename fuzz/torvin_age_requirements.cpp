@@ -15,11 +15,7 @@
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        QuietTorvinLogForFuzzing();
-        return true;
-    }();
-    (void)quiet;
+    QuietTorvinLogOnce();
     using QZ::Torvin::Base::TorvinCppAgeComplianceImpl;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     Json::Value requirements;

@@ -9,11 +9,7 @@
 #include "sdk/torvin/core/TorvinCppApplicationConfiguration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        QuietTorvinLogForFuzzing();
-        return true;
-    }();
-    (void)quiet;
+    QuietTorvinLogOnce();
     using QZ::Torvin::Base::TorvinCppApplicationConfiguration;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     (void)TorvinCppApplicationConfiguration::textAsBool(bytes);

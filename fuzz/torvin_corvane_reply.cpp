@@ -16,11 +16,7 @@
 #include "sdk/torvin/corvane/TorvinEnvironmentDataContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        QuietTorvinLogForFuzzing();
-        return true;
-    }();
-    (void)quiet;
+    QuietTorvinLogOnce();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     (void)QZ::Torvin::TorvinUtility::base64DataFromString(bytes);
     if (std::optional<Json::Value> parsed = QZ::Torvin::TorvinUtility::convertJSONStringToObject(bytes))

@@ -31,11 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace QZ::Torvin::Base;
     if (size < 1 || size > (1u << 20))
         return 0;
-    static const bool quiet = [] {
-        QuietTorvinLogForFuzzing();
-        return true;
-    }();
-    (void)quiet;
+    QuietTorvinLogOnce();
     static FuzzLoopbackServer* server = new FuzzLoopbackServer();
     static const std::string download = FuzzScratchPath("torvin_http_reply", true);
     const std::uint8_t control = data[0];

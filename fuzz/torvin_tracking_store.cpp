@@ -13,11 +13,7 @@
 #include "sdk/torvin/tracking/TorvinTrackingSession.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        QuietTorvinLogForFuzzing();
-        return true;
-    }();
-    (void)quiet;
+    QuietTorvinLogOnce();
     using QZ::Torvin::TorvinTrackingSessionReader;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::optional<Json::Value> parsed = QZ::Torvin::TorvinUtility::convertJSONStringToObject(bytes);

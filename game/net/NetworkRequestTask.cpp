@@ -42,13 +42,22 @@ void NetworkRequestTask::ServiceRequestCompleted(StructuredData& reply, uint64_t
 void NetworkRequestTask::ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue)
 {
     NetLogError("ServiceRequestCompleted", FormatString("GETTING IMAGE IN %s", GetDebugName().c_str()));
-    SetStatus(TASK_ERROR);
+    FailUnexpectedReply(userValue);
 }
 
 void NetworkRequestTask::ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue)
 {
     NetLogError("ServiceRequestCompleted", FormatString("GETTING BUFFER IN %s", GetDebugName().c_str()));
-    SetStatus(TASK_ERROR);
+    FailUnexpectedReply(userValue);
+}
+
+void NetworkRequestTask::FailUnexpectedReply(uint64_t userValue)
+{
+    // Through the task's own failure path, so a task that holds a spend or a pending state for
+    // its reply hears the one ending it waits for.
+    StructuredData error;
+    NetworkServiceManager::MakeErrorData(error, std::string(), kUnexpectedReplyErrorId);
+    ServiceRequestFailed(error, userValue);
 }
 
 void NetworkRequestTask::ServiceRequestFailed(StructuredData& error, uint64_t userValue)

@@ -31,7 +31,10 @@ public:
     void FailedToSend() override { SetStatus(TASK_ERROR); }
 
     // Listener defaults: a reply form the task does not expect ends it with 7,
-    // a failure with 7, a cancellation with 6.
+    // a failure with 7, a cancellation with 6. A reply that is no JSON (a proxy's
+    // page, a picture) goes to ServiceRequestFailed with kUnexpectedReplyErrorId,
+    // so a task's handler hears of it like of any failure.
+    static constexpr const char* kUnexpectedReplyErrorId = "UNEXPECTED_REPLY";
     void ServiceRequestValidated(StructuredData& reply, uint64_t userValue) override;
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
     void ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue) override;
@@ -58,6 +61,7 @@ protected:
     std::string GetServerUrl() const;
 
 private:
+    void FailUnexpectedReply(uint64_t userValue);
     std::string mChannel;
     INetworkServiceManager* mNetworkService;
     std::shared_ptr<URLManager> mUrlManager;

@@ -1,6 +1,8 @@
 #include "sdk/torvin/push/TorvinPushKVL.h"
 
+#include <charconv>
 #include <ctime>
+#include <system_error>
 
 #include <json/writer.h>
 
@@ -45,11 +47,18 @@ void TorvinPushKVLImpl::setup()
     mBirthDateFromAgeCompliance = kNoBirthDate;
     TorvinNotificationCenter::defaultCenter().addObserver(this, kBirthDateNotification, nullptr, [this](const TorvinNotification& n) {
         std::optional<std::string> dob = Find(n.userInfo, "dob");
-        if (!dob || dob->empty() || dob->size() > 19 || dob->find_first_not_of("-0123456789") != std::string::npos)
+        // Whole decimal seconds only: "-", "1-2" or a number out of range is no date (and must
+        // not throw on the notification's thread).
+        int64_t seconds = 0;
+        if (!dob || dob->empty() || dob->size() > 19)
+            return;
+        const char* end = dob->data() + dob->size();
+        const auto [stop, failure] = std::from_chars(dob->data(), end, seconds);
+        if (failure != std::errc() || stop != end)
             return;
         TorvinWrite(kTorvinLogVerbose, this, "PushKVL received AgeCompliance birthday update");
         std::lock_guard<std::recursive_mutex> lock(mMutex);
-        mBirthDateFromAgeCompliance = std::stoll(*dob);
+        mBirthDateFromAgeCompliance = seconds;
     });
 }
 

@@ -101,6 +101,30 @@ TEST_F(TorvinPushTest, WithoutATokenTheDeviceIsRegisteredAsFailedAndWrongCredent
     EXPECT_EQ(body["sandbox"], "true");
 }
 
+// The age check's birth-date update is outside text: only whole decimal seconds are taken; "-",
+// a date with a dash inside or one out of range is dropped (it used to throw and end the program).
+TEST_F(TorvinPushTest, OnlyAWholeBirthDateUpdateIsTaken)
+{
+    LaunchWithPush(kPushKey, kPushSecret);
+    const struct {
+        const char* dob;
+        int64_t taken;  // what the registration carries as the birth date (0: the default)
+    } cases[] = {
+        {"-", 0}, {"--1", 0}, {"12-3", 0}, {"9999999999999999999", 0}, {"", 0}, {"1700000000", 1700000000}, {"-86400", -86400},
+    };
+    std::size_t answered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dob);
+        // Each case starts from a taken 0 (1970).
+        TorvinNotificationCenter::defaultCenter().post(TorvinPushKVLImpl::kBirthDateNotification, nullptr,
+                                                       {{"dob", "0"}});
+        TorvinNotificationCenter::defaultCenter().post(TorvinPushKVLImpl::kBirthDateNotification, nullptr, {{"dob", c.dob}});
+        mPush->startDisabledWithUserAlias("p", std::nullopt, QZDPPushConfig::kGameServer, false, &mDelegate);
+        ASSERT_TRUE(PumpUntilAnswered(++answered));
+        EXPECT_EQ(LastBody(kDevicesPath)["dateOfBirth"], TorvinPushKVLImpl::birthMonth(c.taken));
+    }
+}
+
 TEST_F(TorvinPushTest, WithoutCredentialsNoAuthorisationIsSent)
 {
     // The server accepts anyone when it has no credentials of its own.
