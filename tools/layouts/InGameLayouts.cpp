@@ -292,6 +292,17 @@ Layout FinisherOfferPopup(const std::string& file, const std::string& rootName, 
     return layout;
 }
 
+// The collect of a currency panel's icon: its image grows by half and back over 12 frames.
+Layout CurrencyIconCollect()
+{
+    Layout layout{"Common/Layer_CurrencyIcons.csb", Make("Node", "Layer_CurrencyIcons"), 12, {}, {}};
+    layout.root.Set("size", Numbers{32, 32});
+    layout.root.Add(Sized("ImageView", "Image_CurrencyIcon", 16, 16, 32, 32));
+    layout.animations = {{"animation_Collect", 0, 12}};
+    layout.tracks = {Track{"Image_CurrencyIcon", "scale", {{0, Numbers{1, 1}}, {6, Numbers{1.5, 1.5}}, {12, Numbers{1, 1}}}}};
+    return layout;
+}
+
 } // namespace
 
 std::vector<Layout> InGameLayouts()
@@ -320,7 +331,7 @@ std::vector<Layout> InGameLayouts()
         TimelineLayout("Common/Layer_Lightning.csb", "Layer_Lightning", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Lightning_FX.csb", "Layer_Lightning_FX", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Strike.csb", "Layer_Strike", {"animation_Strike"}),
-        TimelineLayout("Common/Layer_CurrencyIcons.csb", "Layer_CurrencyIcons", {"animation_Collect"}, "scale"),
+        CurrencyIconCollect(),
         CoinAnim(),
         CurrencyTrailEffect(),
     };

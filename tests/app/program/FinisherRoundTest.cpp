@@ -296,4 +296,28 @@ TEST_F(FinisherRoundTest, ThePlusBesideTheOffersCoinPriceOpensTheStoresCoins)
     EXPECT_NE(store.find("Pile of coins"), std::string::npos) << store;
 }
 
+// A finisher the server names under an id of its own (its art the default's) plays with the
+// program's figure, which the results card shows as its picture too.
+TEST_F(FinisherRoundTest, AFinisherUnderAnotherIdHasItsPictureOnTheResultsCard)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    {
+        const fs::path finishers = mDir / "server" / "data" / "finishers.json";
+        std::ifstream in(finishers);
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
+        value["configs"][0]["id"] = "finisher-thrower";
+        std::ofstream(finishers) << TavoServer::WriteJson(value);
+    }
+    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse +
+                               "wait GameEnd\nframes 300\nshot " + At("results.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_NE(Log().find("finisher offered: finisher-thrower, taken"), std::string::npos);
+    // The card's finisher picture (centred at (80, 160) of the window): the orange figure.
+    const int figure = TavoProgramTest::CountPixels(At("results.png"), 42, 122, 118, 198, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, 0xE0662E, 12);
+    });
+    EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
+}
+
 } // namespace
