@@ -234,6 +234,7 @@ Layout CurrencyPanel()
     const char* const adds[] = {"AddCoins", "AddChips", "AddShards", "AddLightSeeds"};
     const char* const tips[] = {"Panel_CoinsToolTip", "Panel_ChipsToolTip", "Panel_ShardsToolTip",
                                 "Panel_LightSeedsToolTip"};
+    const Numbers colours[] = {kMenuGold, Numbers{230, 230, 240}, Numbers{120, 220, 250}, Numbers{200, 120, 250}};
     for (int i = 0; i < 4; ++i) {
         const double x = i % 2 == 0 ? 0 : 190;
         const double y = i < 2 ? 50 : 135;
@@ -241,6 +242,9 @@ Layout CurrencyPanel()
         // the menu sheet and grows for a moment as currency arrives.
         LayoutNode icon = Screen("Widget", icons[i], "CLTopHUDAnimatedCurrency");
         icon.Set("size", Numbers{32, 32}).Set("position", Numbers{x + 6, y - 16}).Set("anchor", Numbers{0, 0});
+        // A plate of the currency's colour stands in until the sheet's picture is loaded.
+        icon.Add(Sized("Layout", "Panel_Plate", 16, 16, 32, 32).Set("backgroundColor", colours[i])
+                     .Set("backgroundOpacity", 255.0));
         icon.Add(Image("Image_CurrencyIcon", 16, 16, 32, 32, Numbers{255, 255, 255}));
         bar.Add(std::move(icon));
         bar.Add(Area(tips[i], x + 70, y, 120, 44));

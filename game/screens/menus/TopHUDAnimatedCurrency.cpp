@@ -36,6 +36,8 @@ void CLTopHUDAnimatedCurrency::ShowIcon()
     if (!m_icon || m_iconPath.empty() || !cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(m_iconPath))
         return;
     m_icon->loadTexture(m_iconPath, cocos2d::ui::Widget::TextureResType::PLIST);
+    // The layout's plate stood in for the picture until now.
+    if (cocos2d::Node* plate = getChildByName("Panel_Plate")) plate->setVisible(false);
 }
 
 void CLTopHUDAnimatedCurrency::PlayCollect()

@@ -33,6 +33,7 @@ public:
     void OnViewUnloaded() override;
 
     // The icon path is a sprite-frame name; one the loaded sheets lack leaves the icon as laid out.
+    // Once the picture shows, the layout's stand-in plate ("Panel_Plate"), if any, is hidden.
     void SetCurrency(int32_t type, const std::string& iconPath);
     // Dropped while an earlier collect still plays.
     void PlayCollect();

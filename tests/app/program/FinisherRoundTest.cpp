@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -27,27 +28,29 @@ protected:
     // The local server's finisher costs this many coins.
     void SetFinisherCoinPrice(int price)
     {
-        const fs::path finishers = mDir / "server" / "data" / "finishers.json";
-        std::ifstream in(finishers);
-        Json::Value value;
-        ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
-        value["configs"][0]["cost"]["value"] = price;
-        std::ofstream(finishers) << TavoServer::WriteJson(value);
+        EditFinishers([price](Json::Value& value) { value["configs"][0]["cost"]["value"] = price; });
     }
-    // A second finisher beside the default one, which its decision never lets the round offer.
-    void AddUnofferedFinisher()
+    // The local server's finishers document, changed by `edit`.
+    void EditFinishers(const std::function<void(Json::Value&)>& edit)
     {
         const fs::path finishers = mDir / "server" / "data" / "finishers.json";
         std::ifstream in(finishers);
         Json::Value value;
         ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
-        Json::Value second = value["configs"][0];
-        second["id"] = "finisher-second";
-        second["assetId"] = "finisher_second";
-        second["label"] = "Second Finisher";
-        second["decision"]["value"][0]["value"] = "NoSuchPlatform";
-        value["configs"].append(second);
+        edit(value);
         std::ofstream(finishers) << TavoServer::WriteJson(value);
+    }
+    // A second finisher beside the default one, which its decision never lets the round offer.
+    void AddUnofferedFinisher()
+    {
+        EditFinishers([](Json::Value& value) {
+            Json::Value second = value["configs"][0];
+            second["id"] = "finisher-second";
+            second["assetId"] = "finisher_second";
+            second["label"] = "Second Finisher";
+            second["decision"]["value"][0]["value"] = "NoSuchPlatform";
+            value["configs"].append(second);
+        });
     }
     std::vector<std::string> SoundLog() const
     {
@@ -301,14 +304,7 @@ TEST_F(FinisherRoundTest, ThePlusBesideTheOffersCoinPriceOpensTheStoresCoins)
 TEST_F(FinisherRoundTest, AFinisherUnderAnotherIdHasItsPictureOnTheResultsCard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    {
-        const fs::path finishers = mDir / "server" / "data" / "finishers.json";
-        std::ifstream in(finishers);
-        Json::Value value;
-        ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
-        value["configs"][0]["id"] = "finisher-thrower";
-        std::ofstream(finishers) << TavoServer::WriteJson(value);
-    }
+    EditFinishers([](Json::Value& value) { value["configs"][0]["id"] = "finisher-thrower"; });
     const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse +
                                "wait GameEnd\nframes 300\nshot " + At("results.png") + "\n";
     ASSERT_EQ(RunProgram(script), "");
