@@ -7,8 +7,11 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/widgets/UIDialog.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "app/application/CrashReport.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/TimerLogic.h"
@@ -233,6 +236,20 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     services.isReplay = [] { return KruspCore::KruspLogic::GetInstance().IsReplaying(); };
     services.replayDecision = [board] { return board != nullptr && board->GetReplayInfoSet(); };
     services.updateIntervalMs = [] { return 10.0f; };
+    // The offer is the top modal layer of the program's widgets while it is up, and a popup the
+    // application counts (its open and close sounds; a crash in between names it).
+    services.modalShown = [](Widget* popup) {
+        if (IUIDialogHost* host = GetUIDialogHost())
+            if (WidgetManager* widgets = host->GetWidgetManager()) widgets->PushModalLayer(popup);
+        if (WinJXApp* app = WinJXApp::GetInstance()) app->OnDialogOpened(false, false);
+        SetCrashReportValue("DoveravoziPopupName", "FinisherPopup", false);
+    };
+    services.modalHidden = [](Widget* popup) {
+        if (IUIDialogHost* host = GetUIDialogHost())
+            if (WidgetManager* widgets = host->GetWidgetManager()) widgets->PopModalLayer(popup);
+        if (WinJXApp* app = WinJXApp::GetInstance()) app->OnDialogClosed();
+        SetCrashReportValue("DoveravoziPopupName", "", false);
+    };
     // The offer's taps play where the screens' sounds play.
     services.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
     // A finisher paid for in the store whose reward came after its offer had gone is the player's:
@@ -244,8 +261,17 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     auto popup = std::make_unique<FinisherPopupWidget>(descriptor, MakeFinisherDefaultPopupContent(descriptor->label),
                                                        std::move(services), true, credited, mStore.get(),
                                                        std::move(orphanRewarded));
+    // With more than one finisher configured each offer has its own panel, named for its art.
+    popup->ChooseLayout(GetTracker().GetConfig(FinisherConfig::kFinisherChannel).GetDescriptors().size(),
+                        descriptor->assetId);
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    if (scene != nullptr && popup->LoadLayout()) {
+    bool laidOut = scene != nullptr && popup->LoadLayout(FinisherPopupWidget::LayoutFileFor(popup->GetLayoutName()));
+    if (scene != nullptr && !laidOut) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: no layout " + popup->GetLayoutName() +
+                                                      ", the shared panel instead");
+        laidOut = popup->LoadLayout();
+    }
+    if (laidOut) {
         // The panel lies in the middle of the window, above everything of the round.
         cocos2d::Node* root = popup->GetNodes().root;
         const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
@@ -261,7 +287,8 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     popup->Resize(0, 0, static_cast<int>(cocos2d::Director::getInstance()->getWinSize().width),
                   static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height));
     ConnectionLog::LogInfo(__LINE__, "Round",
-                           "finisher offer shown: " + descriptor->id + " for " + popup->GetPriceText());
+                           "finisher offer shown: " + descriptor->id + " for " + popup->GetPriceText() + " in " +
+                               popup->GetLayoutName());
     return popup;
 }
 
@@ -269,6 +296,7 @@ void ProgramFinishers::ClosePopup() {
     if (!mPopup) return;
     // The layout goes before the popup releases it; a popup still deciding is declined.
     if (!mPopup->IsFinished()) mPopup->Close(false);
+    mPopup->Dismiss();
     if (cocos2d::Node* root = mPopup->GetNodes().root) root->removeFromParent();
     mPopup.reset();
 }

@@ -3,6 +3,7 @@
 // play. Only the node names and animation names are fixed by the code that binds them; the look
 // is plain coloured panels that the bundle's art may replace.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
@@ -269,10 +270,10 @@ Layout BoostSlot()
 // The finisher's offer: anchors that place and size the offer's three animations, the container
 // with the extra time and the price (free, or a currency or store price), the finisher's own text
 // and the two buttons whose names are the messages they send.
-Layout FinisherOfferPopup()
+// The offer panel: the shared owl panel, or with `title` a finisher's own, headed by its name.
+Layout FinisherOfferPopup(const std::string& file, const std::string& rootName, const std::string& title)
 {
-    Layout layout{"Scene_Game/Layer_FinisherPopup.csb", Screen("Layout", "Owl_Popup", "FinisherPopupWidget"), 0, {},
-                  {}};
+    Layout layout{file, Screen("Layout", rootName, "FinisherPopupWidget"), 0, {}, {}};
     LayoutNode& root = layout.root;
     root.Set("size", Numbers{640, 520});
     root.Add(Area("BG_Anim", 320, 260, 640, 520));
@@ -290,10 +291,23 @@ Layout FinisherOfferPopup()
     paid.Add(Image("Shard", 60, 30, 44, 44, Numbers{150, 110, 230}).Set("visible", false));
     paid.Add(Label("Coin_Price", "0", 180, 30, 36));
     paid.Add(Label("Dollar_Price", "", 150, 30, 36).Set("visible", false));
+    paid.Add(ButtonNode("btn_addcoins", "Text_AddCoins", "+", 270, 30, 44, 44, Numbers{70, 140, 70}, 30));
     container.Add(std::move(paid));
+    if (!title.empty()) container.Add(Label("Text_FinisherName", title, 300, 440, 34));
     container.Add(ButtonNode("FINISHER_POPUP_USE", "Text_Use", "Use", 200, 80, 220, 80, Numbers{70, 140, 70}));
     container.Add(ButtonNode("FINISHER_POPUP_CLOSE", "Text_Close", "No thanks", 440, 80, 200, 70, Numbers{110, 60, 60}));
     root.Add(std::move(container));
+    return layout;
+}
+
+// The collect of a currency panel's icon: its image grows by half and back over 12 frames.
+Layout CurrencyIconCollect()
+{
+    Layout layout{"Common/Layer_CurrencyIcons.csb", Make("Node", "Layer_CurrencyIcons"), 12, {}, {}};
+    layout.root.Set("size", Numbers{32, 32});
+    layout.root.Add(Sized("ImageView", "Image_CurrencyIcon", 16, 16, 32, 32));
+    layout.animations = {{"animation_Collect", 0, 12}};
+    layout.tracks = {Track{"Image_CurrencyIcon", "scale", {{0, Numbers{1, 1}}, {6, Numbers{1.5, 1.5}}, {12, Numbers{1, 1}}}}};
     return layout;
 }
 
@@ -301,12 +315,12 @@ Layout FinisherOfferPopup()
 
 std::vector<Layout> InGameLayouts()
 {
-    return {
+    std::vector<Layout> layouts{
         GameUI(),
         GameView(),
         BoostConsole(),
         BoostSlot(),
-        FinisherOfferPopup(),
+        FinisherOfferPopup("Scene_Game/Layer_FinisherPopup.csb", "Owl_Popup", ""),
         TimelineLayout("Scene_Game/Layer_Multiplier.csb", "Layer_Multiplier",
                        {"animation_Multiplier", "animation_MultiplierAnim"}, "scale"),
         TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
@@ -325,10 +339,18 @@ std::vector<Layout> InGameLayouts()
         TimelineLayout("Common/Layer_Lightning.csb", "Layer_Lightning", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Lightning_FX.csb", "Layer_Lightning_FX", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Strike.csb", "Layer_Strike", {"animation_Strike"}),
-        TimelineLayout("Common/Layer_CurrencyIcons.csb", "Layer_CurrencyIcons", {"animation_Collect"}, "scale"),
+        CurrencyIconCollect(),
         CoinAnim(),
         CurrencyTrailEffect(),
     };
+    // Each finisher the local game server offers has its own panel, used once more than one is
+    // configured ("<art name>_Popup_New").
+    const std::pair<const char*, const char*> finishers[] = {{"finisher_default", "Gem Blaster"}};
+    for (const auto& [art, title] : finishers) {
+        const std::string name = std::string(art) + "_Popup_New";
+        layouts.push_back(FinisherOfferPopup("Scene_Game/Layer_" + name + ".csb", name, title));
+    }
+    return layouts;
 }
 
 std::vector<ViewEntry> InGameViews()

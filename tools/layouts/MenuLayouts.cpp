@@ -238,7 +238,15 @@ Layout CurrencyPanel()
     for (int i = 0; i < 4; ++i) {
         const double x = i % 2 == 0 ? 0 : 190;
         const double y = i < 2 ? 50 : 135;
-        bar.Add(Panel(icons[i], x + 6, y - 16, 32, 32, colours[i]));
+        // Each icon is an animated currency icon: its image shows the currency's sprite frame of
+        // the menu sheet and grows for a moment as currency arrives.
+        LayoutNode icon = Screen("Widget", icons[i], "CLTopHUDAnimatedCurrency");
+        icon.Set("size", Numbers{32, 32}).Set("position", Numbers{x + 6, y - 16}).Set("anchor", Numbers{0, 0});
+        // A plate of the currency's colour stands in until the sheet's picture is loaded.
+        icon.Add(Sized("Layout", "Panel_Plate", 16, 16, 32, 32).Set("backgroundColor", colours[i])
+                     .Set("backgroundOpacity", 255.0));
+        icon.Add(Image("Image_CurrencyIcon", 16, 16, 32, 32, Numbers{255, 255, 255}));
+        bar.Add(std::move(icon));
         bar.Add(Area(tips[i], x + 70, y, 120, 44));
         // The panel scales its amounts down to about half (more for long ones).
         bar.Add(Label(texts[i], "0", x + 95, y, 48));

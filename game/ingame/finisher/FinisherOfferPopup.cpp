@@ -53,7 +53,7 @@ FinisherPopupWidget::FinisherPopupWidget(std::shared_ptr<const FinisherDescripto
     if (!mPrimary) mContent.awesome.reset();
     else if (mContent.awesome) mContent.awesome->SetCurrentFrame(0);
 
-    mLayoutName = ".finisher.Owl_Popup";
+    mLayoutName = kOwlLayoutName;
     if (mDescriptor) {
         mPopupLifetime = mDescriptor->popupLifetime;
         mTimeText = FormatString("+%d", mDescriptor->extraTime / 100);
@@ -67,6 +67,7 @@ FinisherPopupWidget::FinisherPopupWidget(std::shared_ptr<const FinisherDescripto
     }
     mOrphanRewarded = std::move(orphanRewarded);
     if (store) mPurchases = std::make_unique<FinisherPurchaseManager>(this, store, mOrphanRewarded);
+    if (mPrimary) mModalShown = mServices.modalShown(this);
     mServices.setBoardDarkness(mDarkness);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         if (!dispatcher->IsSubscribed(this, kMsgClosing)) dispatcher->Subscribe(this, kMsgClosing, 0);
@@ -77,6 +78,7 @@ FinisherPopupWidget::FinisherPopupWidget(std::shared_ptr<const FinisherDescripto
 
 FinisherPopupWidget::~FinisherPopupWidget()
 {
+    HideModal();
     ReleaseLayout();
     mPurchases.reset();
     if (mSubscribed && QZ::Messaging::GetDispatcher()) QZ::Messaging::GetDispatcher()->UnsubscribeAll(this);
@@ -114,6 +116,26 @@ void FinisherPopupLayout::RegisterReader()
     RegisterScreenReader<FinisherPopupLayout>("FinisherPopupWidget");
 }
 
+std::string FinisherPopupWidget::LayoutNameFor(size_t descriptorCount, const std::string& contentName)
+{
+    if (descriptorCount < 2 || contentName.empty()) return kOwlLayoutName;
+    return ".finisher." + contentName + "_Popup_New";
+}
+
+std::string FinisherPopupWidget::LayoutFileFor(const std::string& layoutName)
+{
+    static const std::string prefix = ".finisher.";
+    if (layoutName == kOwlLayoutName || layoutName.rfind(prefix, 0) != 0) return kOwlLayoutFile;
+    return "Scene_Game/Layer_" + layoutName.substr(prefix.size()) + ".csb";
+}
+
+void FinisherPopupWidget::HideModal()
+{
+    if (!mModalShown) return;
+    mModalShown = false;
+    mServices.modalHidden(this);
+}
+
 bool FinisherPopupWidget::LoadLayout(const std::string& file)
 {
     ReleaseLayout();
@@ -128,7 +150,7 @@ bool FinisherPopupWidget::LoadLayout(const std::string& file)
 void FinisherPopupWidget::ReleaseLayout()
 {
     if (!mNodes.root) return;
-    for (cocos2d::ui::Button* button : {mNodes.useButton, mNodes.closeButton}) {
+    for (cocos2d::ui::Button* button : {mNodes.useButton, mNodes.closeButton, mNodes.addCoinsButton}) {
         if (button) button->addClickEventListener(nullptr);
     }
     mNodes.root->release();
@@ -153,6 +175,7 @@ void FinisherPopupWidget::BindNodes()
     mNodes.dollarPrice = ChildAs<cocos2d::ui::Text>(mNodes.paidBlock, "Dollar_Price");
     mNodes.useButton = ChildAs<cocos2d::ui::Button>(container, "FINISHER_POPUP_USE");
     mNodes.closeButton = ChildAs<cocos2d::ui::Button>(container, "FINISHER_POPUP_CLOSE");
+    mNodes.addCoinsButton = ChildAs<cocos2d::ui::Button>(mNodes.paidBlock, "btn_addcoins");
 
     // The container waits for the end of the intro.
     Show(container, mContainerVisible);
@@ -181,8 +204,14 @@ void FinisherPopupWidget::BindNodes()
         const std::string text = mDescriptor->GetPopupText("rozazi_text");
         if (!text.empty()) mNodes.finisherText->setString(text);
     }
+    // The store sells coins: its button stands beside a coin price only.
+    if (mNodes.addCoinsButton) {
+        const bool coins = !mFree && mDescriptor && mDescriptor->cost.IsCurrency() &&
+                           FinisherCurrencyType(mDescriptor->cost.type) == 0;
+        Show(mNodes.addCoinsButton, coins);
+    }
     // A button's name is the message it sends.
-    for (cocos2d::ui::Button* button : {mNodes.useButton, mNodes.closeButton}) {
+    for (cocos2d::ui::Button* button : {mNodes.useButton, mNodes.closeButton, mNodes.addCoinsButton}) {
         if (!button) continue;
         const std::string name = button->getName();
         button->addClickEventListener([this, name](cocos2d::Ref*) { OnButton(name); });
@@ -495,6 +524,7 @@ bool FinisherPopupWidget::HandleMessage(int32_t messageId, void* payload)
 
 void FinisherPopupWidget::Dismiss()
 {
+    HideModal();
     mDarkness = 128;
     mServices.setBoardDarkness(mDarkness);
     if (mContent.awesome) mContent.awesome->Hide();

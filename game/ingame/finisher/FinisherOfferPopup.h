@@ -14,6 +14,7 @@
 // animation's own frame rate; each popup keeps its own pacing (a later popup never inherits an
 // earlier one's fraction).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,11 @@ struct FinisherOfferServices {
     std::function<float()> updateIntervalMs;
     // The board's darkness behind the offer (255 while it shows, 128 once it is dismissed).
     Tavo::Seam<void(int32_t alpha)> setBoardDarkness{"FinisherOfferServices::setBoardDarkness"};
+    // The primary finisher's popup is the top modal layer while it lives: shown pushes it and
+    // tells the application that a popup opened without a scrim (its open sound, its popup count,
+    // the crash report's popup name); hidden undoes all three.
+    Tavo::Seam<void(Widget* popup)> modalShown{"FinisherOfferServices::modalShown"};
+    Tavo::Seam<void(Widget* popup)> modalHidden{"FinisherOfferServices::modalHidden"};
 };
 
 // The wallet's currency type of a cost type key ("coins" 0, "currency1" 1, "currency2" 2,
@@ -112,6 +118,8 @@ struct FinisherPopupNodes {
     cocos2d::ui::Text* dollarPrice = nullptr;
     cocos2d::ui::Button* useButton = nullptr;
     cocos2d::ui::Button* closeButton = nullptr;
+    // Beside a currency price: the store's coins.
+    cocos2d::ui::Button* addCoinsButton = nullptr;
 };
 
 // The offer panel's root node as its layout names it (custom class "FinisherPopupWidget"): a plain
@@ -129,6 +137,12 @@ public:
     static constexpr float kDimFactor = 0.87f;
     // The generated layout of the shared offer panel (the scene ".finisher.Owl_Popup").
     static constexpr const char* kOwlLayoutFile = "Scene_Game/Layer_FinisherPopup.csb";
+    static constexpr const char* kOwlLayoutName = ".finisher.Owl_Popup";
+    // The scene an offer builds: the shared owl panel while the configuration holds fewer than two
+    // finishers, else the finisher's own ".finisher.<content name>_Popup_New".
+    static std::string LayoutNameFor(size_t descriptorCount, const std::string& contentName);
+    // The generated file of a layout name: the owl panel's, or "Scene_Game/Layer_<name>.csb".
+    static std::string LayoutFileFor(const std::string& layoutName);
 
     // The popup keeps its descriptor for as long as it lives: the configuration may be read again
     // while the offer is up. `orphanRewarded` credits a store reward that arrives after the popup
@@ -179,6 +193,11 @@ public:
     const std::string& GetPriceText() const { return mPriceText; }
     // The layout the popup builds: the shared owl layout for a single finisher, else its own.
     const std::string& GetLayoutName() const { return mLayoutName; }
+    void ChooseLayout(size_t descriptorCount, const std::string& contentName)
+    {
+        mLayoutName = LayoutNameFor(descriptorCount, contentName);
+    }
+    bool IsModalShown() const { return mModalShown; }
     int32_t GetTicksInWaiting() const { return mWaitingTicks; }
 
 private:
@@ -196,6 +215,7 @@ private:
     void BindNodes();
     void SetContainerVisible(bool visible);
     void ReleaseLayout();
+    void HideModal();
 
     std::shared_ptr<const FinisherDescriptor> mDescriptor;
     FinisherPopupContent mContent;
@@ -222,6 +242,7 @@ private:
     std::string mTimeText;
     std::string mLayoutName;
     bool mSubscribed = false;
+    bool mModalShown = false;
     FinisherPopupNodes mNodes;
 };
 

@@ -25,7 +25,6 @@
 #include "game/ingame/boosts/CLInGameBoostView.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/hud/CSGameView.h"
-#include "game/ingame/hud/CurrencyIcons.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -52,7 +51,6 @@ void CSInGameUI::RegisterReaders()
     RegisterScreenReader<CSGameView>("CSGameView");
     RegisterScreenReader<CLInGameBoostView>("CLInGameBoostView");
     RegisterScreenReader<CLInGameBoostConsole>("CLInGameBoostConsole");
-    RegisterScreenReader<CLTopHUDAnimatedCurrency>("CLTopHUDAnimatedCurrency");
     Tavo::FinisherPopupLayout::RegisterReader();
 }
 

@@ -30,6 +30,9 @@ GameEndServices& GetGameEndServices()
 
 namespace {
 
+// The picture of the local game server's own finisher ("finisher-default"), drawn by the assets tool.
+constexpr const char* kDefaultFinisherFrame = "Common/finisher-default.png";
+
 constexpr const char* kUpdateKey = "GameEndUpdate";
 constexpr const char* kIntroAnimation = "animation_PostGame_Intro";
 constexpr const char* kExpandAnimation = "animation_PostGameExpand";
@@ -351,12 +354,17 @@ void CSGameEnd::FillResultPanel()
             m_starMedal->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
         if (m_starMedalText) m_starMedalText->setString(StarMedalText(name));
     }
-    // The finisher's picture is a frame of the menus' sheet; without one the view keeps its look.
+    // The finisher's picture is the frame of the menus' sheet named for its id. Every finisher
+    // plays with the program's one figure, so one without a picture of its own shows the default
+    // finisher's; with neither the view keeps its look.
     ShowResultNode(m_finisher, !m_round.finisher.empty());
-    const std::string finisherFrame = "Common/" + m_round.finisher + ".png";
-    if (m_finisher && !m_round.finisher.empty() &&
-        cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(finisherFrame))
-        m_finisher->loadTexture(finisherFrame, cocos2d::ui::Widget::TextureResType::PLIST);
+    if (m_finisher && !m_round.finisher.empty()) {
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        std::string finisherFrame = "Common/" + m_round.finisher + ".png";
+        if (!frames->getSpriteFrameByName(finisherFrame)) finisherFrame = kDefaultFinisherFrame;
+        if (frames->getSpriteFrameByName(finisherFrame))
+            m_finisher->loadTexture(finisherFrame, cocos2d::ui::Widget::TextureResType::PLIST);
+    }
     if (m_coinsEarned == 0) ShowResultNode(m_currenciesCaption, false);
     if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(m_coinsEarned));
     if (m_round.shardsEarned >= 1) {

@@ -23,6 +23,8 @@
 #include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/MainMenuServices.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "game/screens/menus/TopHUDAnimatedCurrency.h"
+#include "game/screens/common/CocosAssetPaths.h"
 
 namespace {
 
@@ -399,6 +401,8 @@ const CurrencySlot kCurrencySlots[CLCurrencyPanel::kCurrencyCount] = {
      "Shards are used to upgrade Boosts.", "chest", "shards_plus"},
 };
 constexpr int kCollectActionTag = 0x5e11;
+// The store's currency keys of the panel's slots.
+const char* const kCurrencyKeys[CLCurrencyPanel::kCurrencyCount] = {"coins", "currency1", "currency2", "currency3"};
 
 cocos2d::Vec2 PercentOfParent(const cocos2d::Node* node, float x, float y)
 {
@@ -433,6 +437,8 @@ void CLCurrencyPanel::LoadMembers()
         m_adds[i] = Child<cocos2d::ui::Button>(this, slot.add);
         m_tooltipAreas[i] = Child<cocos2d::ui::Widget>(this, slot.tooltipArea);
         m_icons[i] = getChildByName(slot.icon);
+        if (auto* icon = dynamic_cast<CLTopHUDAnimatedCurrency*>(m_icons[i]))
+            icon->SetCurrency(i, Tavo::CocosAssetPaths::GetCurrencyIconPath(kCurrencyKeys[i]));
         m_collects[i] = 0;
         if (!m_counters.count(i))
             m_counters[i].text = Child<cocos2d::ui::Text>(this, slot.text);
@@ -630,7 +636,14 @@ void CLCurrencyPanel::RefreshAmounts(bool counted)
 void CLCurrencyPanel::PlayCollect(int currency)
 {
     cocos2d::Node* icon = GetIcon(currency);
-    // An icon still bumping ignores the request.
+    // An animated icon plays its own collect; one still collecting ignores the request.
+    if (auto* animated = dynamic_cast<CLTopHUDAnimatedCurrency*>(icon)) {
+        if (!animated->IsReady()) return;
+        ++m_collects[currency];
+        animated->PlayCollect();
+        return;
+    }
+    // A plain icon bumps, and ignores the request while its bump plays.
     if (!icon || icon->getActionByTag(kCollectActionTag)) return;
     ++m_collects[currency];
     const float scale = icon->getScale();

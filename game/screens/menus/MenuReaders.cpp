@@ -9,6 +9,7 @@
 #include "game/screens/menus/CurrencyTrail.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuPages.h"
+#include "game/screens/menus/TopHUDAnimatedCurrency.h"
 
 void RegisterMenuScreenReaders()
 {
@@ -17,6 +18,7 @@ void RegisterMenuScreenReaders()
     RegisterScreenReader<CLTopHUD>("CLTopHUD");
     RegisterScreenReader<CLCurrencyPanel>("CLCurrencyPanel");
     RegisterScreenReader<CLAnimatedCurrency>("CLAnimatedCurrency");
+    RegisterScreenReader<CLTopHUDAnimatedCurrency>("CLTopHUDAnimatedCurrency");
     RegisterScreenReader<CLCurrencyTrailParticle>("CLCurrencyTrailParticle");
     RegisterScreenReader<CSPauseMenu>("CSPauseMenu");
     RegisterScreenReader<CSSettingsMenu>("CSSettingsMenu");

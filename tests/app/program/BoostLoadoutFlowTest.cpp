@@ -1,12 +1,17 @@
 // The boost loadout before a round, as the program shows it: under Xvfb against the local game
 // server. A new player's loadout starts with the configured boosts; one the player empties stays
 // empty, and the round then plays no boost. Every configured boost, equipped from the loadout,
-// fires from its slot in the round.
+// fires from its slot in the round. A user report still in flight as the player opens the
+// loadout holds it behind the loader only until the report ends.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "ProgramFlowFixture.h"
 
@@ -79,6 +84,35 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
     for (const char* boost : {"Mystery", "Multiplier"})
         EXPECT_NE(log.find(std::string("boost fired: ") + boost, second), std::string::npos)
             << boost << " fires in the second round";
+}
+
+// The server holds every user report from the start until the player has tapped NO THANKS on
+// the way to the loadout (a slow reply, and a successful one): the loader stands in front of the
+// loadout while the report is in flight, and once it has been answered the loadout's Play starts
+// the round.
+TEST_F(BoostLoadoutFlowTest, TheLoadoutsPlayStartsTheRoundAfterASlowUserReport)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::filesystem::path released = At("loader.txt");
+    const std::string path = "iosUniversal/updateUserV2.php";
+    TavoServer::RouteHandler route = mLocal.Server().GetRoute(path);
+    ASSERT_TRUE(route);
+    auto held = std::make_shared<std::atomic<int>>(0);
+    mLocal.Server().AddRoute(path, [route, released, held](const TavoServer::ServerRequest& request,
+                                                          TavoServer::GameServer& server) {
+        if (!std::filesystem::exists(released)) ++*held;
+        // Bounded, so that a program that never gets there still ends.
+        for (int i = 0; i < 1200 && !std::filesystem::exists(released); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return route(request, server);
+    });
+    const std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                               "frames 30\ntexts " + released.string() + "\n"
+                               "wait BoostLoadOutView\nframes 30\ntapuntil GameUI 470 885\nframes 30\n";
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_GT(held->load(), 0) << "a report was in flight on the way to the loadout";
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("round boosts: "), std::string::npos) << "the round started";
 }
 
 }  // namespace

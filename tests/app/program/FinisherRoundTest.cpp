@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -25,13 +28,39 @@ protected:
     // The local server's finisher costs this many coins.
     void SetFinisherCoinPrice(int price)
     {
+        EditFinishers([price](Json::Value& value) { value["configs"][0]["cost"]["value"] = price; });
+    }
+    // The local server's finishers document, changed by `edit`.
+    void EditFinishers(const std::function<void(Json::Value&)>& edit)
+    {
         const fs::path finishers = mDir / "server" / "data" / "finishers.json";
         std::ifstream in(finishers);
         Json::Value value;
         ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
-        value["configs"][0]["cost"]["value"] = price;
+        edit(value);
         std::ofstream(finishers) << TavoServer::WriteJson(value);
     }
+    // A second finisher beside the default one, which its decision never lets the round offer.
+    void AddUnofferedFinisher()
+    {
+        EditFinishers([](Json::Value& value) {
+            Json::Value second = value["configs"][0];
+            second["id"] = "finisher-second";
+            second["assetId"] = "finisher_second";
+            second["label"] = "Second Finisher";
+            second["decision"]["value"][0]["value"] = "NoSuchPlatform";
+            value["configs"].append(second);
+        });
+    }
+    std::vector<std::string> SoundLog() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(TavoProgramTest::FileText(mDir / "sound.txt"));
+        for (std::string line; std::getline(text, line);)
+            if (!line.empty()) lines.push_back(line);
+        return lines;
+    }
+    std::string SoundArguments() const { return "--sound-log '" + (mDir / "sound.txt").string() + "'"; }
     std::string Log() const
     {
         std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
@@ -46,6 +75,9 @@ constexpr const char* kToRound = "wait MainMenu\ntap 320 660\n"
                                  "wait GameUI\n";
 // The offer panel's Use button, in the middle of the window.
 constexpr const char* kUse = "tap 220 640\n";
+// Its No thanks, and the + beside a coin price.
+constexpr const char* kNoThanks = "tap 460 640\n";
+constexpr const char* kAddCoins = "tap 440 520\n";
 
 
 TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
@@ -215,6 +247,73 @@ TEST_F(FinisherRoundTest, ATooDearFinisherAsksForCoinsAndTheRoundEndsOnlyAfterTh
     ASSERT_GE(earned, 0);
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 + earned)
         << "no coin is spent";
+}
+
+// With two finishers configured the offer is the offered finisher's own panel, headed by its
+// name; it opens as a popup the application counts (its open sound after the round's start, its
+// close sound after No thanks).
+TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedAndClosedAsAPopup)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    SetFinisherCoinPrice(200);
+    AddUnofferedFinisher();
+
+    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+                               "\n" + kNoThanks + "wait GameEnd\nframes 30\n";
+    ASSERT_EQ(RunProgram(script, SoundArguments()), "");
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_FinisherName"), "Gem Blaster");
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Coin_Price"), "200");
+    const std::string log = Log();
+    EXPECT_NE(log.find("finisher offer shown: finisher-default for 200 in .finisher.finisher_default_Popup_New"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("finisher offered: finisher-default, passed on"), std::string::npos);
+
+    // The round's go, the offer's open sound, the tap of No thanks, the offer's close sound.
+    const std::vector<std::string> sounds = SoundLog();
+    const auto go = std::find(sounds.begin(), sounds.end(), "play_go");
+    ASSERT_NE(go, sounds.end());
+    const auto tap = std::find(go, sounds.end(), "Play_generic_tap");
+    ASSERT_NE(tap, sounds.end());
+    EXPECT_NE(std::find(go, tap, "Play_generic_open"), tap) << "the offer opened as a popup";
+    EXPECT_NE(std::find(tap, sounds.end(), "Play_generic_close"), sounds.end()) << "the offer closed as a popup";
+}
+
+// The + beside the offer's coin price opens the store on its coins.
+TEST_F(FinisherRoundTest, ThePlusBesideTheOffersCoinPriceOpensTheStoresCoins)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    SetFinisherCoinPrice(200);
+
+    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+                               "\n" + kAddCoins + "wait Store\nframes 30\ntexts " + At("store.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_AddCoins"), "+");
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_FinisherName"), "<none>") << "one finisher: the shared panel";
+    EXPECT_NE(Log().find("finisher offer shown: finisher-default for 200 in .finisher.Owl_Popup"), std::string::npos);
+    const std::string store = TavoProgramTest::FileText(At("store.txt"));
+    EXPECT_NE(store.find("Pile of coins"), std::string::npos) << store;
+}
+
+// A finisher the server names under an id of its own (its art the default's) plays with the
+// program's figure, which the results card shows as its picture too.
+TEST_F(FinisherRoundTest, AFinisherUnderAnotherIdHasItsPictureOnTheResultsCard)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    EditFinishers([](Json::Value& value) { value["configs"][0]["id"] = "finisher-thrower"; });
+    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse +
+                               "wait GameEnd\nframes 300\nshot " + At("results.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_NE(Log().find("finisher offered: finisher-thrower, taken"), std::string::npos);
+    // The card's finisher picture (centred at (80, 160) of the window): the orange figure.
+    const int figure = TavoProgramTest::CountPixels(At("results.png"), 42, 122, 118, 198, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, 0xE0662E, 12);
+    });
+    EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
 }
 
 } // namespace

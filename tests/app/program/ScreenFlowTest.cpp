@@ -89,12 +89,14 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     EXPECT_EQ(log.find("no menu pictures"), std::string::npos);
 
     const uint32_t green = 0x28A046, red = 0xB43232, plate = 0x285AAA, gold = 0xF0C83C, grey = 0x5A5A5A;
+    // The menu sheet's coin, the currency panel's coin icon.
+    const uint32_t coin = 0xF0C020;
     // Spots beside the buttons' labels.
     Expect("menu", {{"Play", 200, 640, green}, {"the leaderboard page", 320, 450, 0x32508C}, {"settings", 20, 20, grey}});
     Expect("round", {{"the pause button", 610, 100, 0x46466E}});
     Expect("pause", {{"the pause panel", 90, 770, plate}, {"Resume", 180, 470, green}, {"Main menu", 190, 660, red}});
     Expect("results", {{"Play again", 100, 820, green}, {"Home", 360, 820, red}, {"the result card", 80, 150, plate}});
-    Expect("menu2", {{"Play", 200, 640, green}, {"the currency panel's coin icon", 152, 40, gold}});
+    Expect("menu2", {{"Play", 200, 640, green}, {"the currency panel's coin icon", 152, 40, coin}});
     // The currency panel shows the balance before and after the round (this seed's round earns
     // no coins; the results screen banks what a round earns into the panel).
     EXPECT_EQ(TextOf("menu", "Text_Coin"), TextOf("results", "Text_Coin"));

@@ -91,7 +91,7 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     const auto menu2 = ReadScreenTexts(At("menu2.txt"));
     EXPECT_EQ(FirstText(menu2, "Text_Coin"), "7,000");
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu2.png"), picture));
-    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(152, 40), 0xF0C83C)) << std::hex << picture.At(152, 40);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(152, 40), 0xF0C020)) << std::hex << picture.At(152, 40);  // the sheet's coin
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(285, 30), 0x28A046)) << std::hex << picture.At(285, 30);
 
     // Nothing the program wrote and no address it asked for shows the player's ids, tokens or

@@ -10,7 +10,7 @@
 #include "game/ingame/boosts/CLInGameBoostView.h"
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CSInGameUI.h"
-#include "game/ingame/hud/CurrencyIcons.h"
+#include "game/screens/menus/TopHUDAnimatedCurrency.h"
 #include "game/screens/menus/AnimatedCurrency.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/TopHUDAnimatedCurrency.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuSupport.h"
 #include "tests/game/screens/MenuTestSupport.h"
@@ -251,7 +252,16 @@ TEST_F(CurrencyPanelTest, CollectBumpsTheIconOnceWhileItsBumpPlays)
     panel->PlayCollect(0);
     panel->PlayCollect(7);
     EXPECT_EQ(panel->GetCollectCount(0), 1);
+    // The coin's place is an animated icon: its image grows while it collects.
+    auto* icon = dynamic_cast<CLTopHUDAnimatedCurrency*>(panel->GetIcon(0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetCurrency(), 0);
+    cocos2d::Node* image = icon->getChildByName("Image_CurrencyIcon");
+    ASSERT_NE(image, nullptr);
+    Frames(5);
+    EXPECT_GT(image->getScale(), 1.2f);
     Frames(20);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
     panel->PlayCollect(0);
     EXPECT_EQ(panel->GetCollectCount(0), 2);
 }

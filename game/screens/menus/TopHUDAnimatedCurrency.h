@@ -1,8 +1,9 @@
 #pragma once
 
-// The animated currency icon of the in-game top bar: it plays a collect animation when currency
-// arrives. Currency types are the store's 0 coins, 1 gold bars, 2 diamonds, 3 shards ("light
-// seeds"). The spinning sprite the currency trail flies is CLAnimatedCurrency (menus).
+// One currency icon of the top currency panel (CLCurrencyPanel): it shows its currency's icon and
+// plays a collect animation when currency arrives. Currency types are the store's 0 coins, 1 gold
+// bars, 2 diamonds, 3 shards ("light seeds"). The spinning sprite the currency trail flies is
+// CLAnimatedCurrency.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,8 @@ public:
     void LoadMembers() override;
     void OnViewUnloaded() override;
 
+    // The icon path is a sprite-frame name; one the loaded sheets lack leaves the icon as laid out.
+    // Once the picture shows, the layout's stand-in plate ("Panel_Plate"), if any, is hidden.
     void SetCurrency(int32_t type, const std::string& iconPath);
     // Dropped while an earlier collect still plays.
     void PlayCollect();
@@ -42,7 +45,11 @@ private:
     friend CLTopHUDAnimatedCurrency* CreateScreenNode<CLTopHUDAnimatedCurrency>();
     CLTopHUDAnimatedCurrency() = default;
 
+    void ShowIcon();
+
     int32_t m_type = 0;
+    // Kept until the icon image is bound: the panel may set it before this node loads.
+    std::string m_iconPath;
     cocos2d::ui::ImageView* m_icon = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     bool m_ready = false;
