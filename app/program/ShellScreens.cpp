@@ -297,6 +297,15 @@ bool ShellScreens::WriteScreenTexts(const std::string& file) const
         mDailyChallengeScreen->WriteTexts(out);
     else if (mEngineStarted)
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
+    // The popup queue after the texts, front first, each shown or waiting its turn: the queue
+    // shows one popup at a time, so at most the front one is shown.
+    if (mEngineStarted) {
+        CocosSceneManager* manager = CocosSceneManager::GetInstance();
+        for (const std::string& name : manager->GetPopupQueueNames()) {
+            const CocosView* view = manager->GetView(name);
+            out << "@popup " << name << (view && view->IsRootVisible() ? " shown" : " waiting") << '\n';
+        }
+    }
     out.flush();
     return static_cast<bool>(out);
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -90,6 +91,68 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_FALSE(variables["uuid"].asString().empty());
     // The server's cross-promoted game: this platform opens only web pages, so it is not there.
     EXPECT_EQ(variables["KruspBlitz_Installed"].asString(), "0");
+}
+
+} // namespace
+
+namespace {
+
+// A new player whose tutorial has reached the spin board with its gift of spins waiting: the
+// first start skips the tutorial's rounds, then the flows up to those that unlock the daily spin
+// and the daily challenge are marked complete, as the tutorial leaves them.
+class SpinBoardGiftFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SpinBoardGiftFlowTest() : ProgramFlowTest("spinboardgift") {}
+};
+
+// The popup queue's lines of a "texts" step: "<view> shown" or "<view> waiting", front first.
+std::vector<std::string> PopupLines(const TavoProgramTest::ScreenTexts& texts)
+{
+    std::vector<std::string> lines;
+    const auto [from, to] = texts.equal_range("@popup");
+    for (auto it = from; it != to; ++it) lines.push_back(it->second);
+    return lines;
+}
+
+// The board's first visit shows the gift's popup, "FREE SPINS FOR YOU!", the one popup in front of
+// the board, beside the tutorial's message about it; the message's OK closes it, and the board is
+// left in front with the tutorial's next message.
+TEST_F(SpinBoardGiftFlowTest, TheGiftOfSpinsIsTheOnlyPopupOverTheBoardAndItsOkLeavesTheBoardInFront)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // SKIP on the welcome screen.
+    ASSERT_EQ(Run({"", "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\n", "--seed 3", false, true}), "");
+    TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
+        if (profile.mTutorialFlags.size() < 23) profile.mTutorialFlags.resize(23, '0');
+        profile.mTutorialFlags[1] = '1';   // LeaderboardUnlocked
+        profile.mTutorialFlags[14] = '1';  // Daily_Spin_Unlocked
+        profile.mTutorialFlags[16] = '1';  // Daily_Challenge_Unlocked
+        profile.SetFlag("dailyspinunlocked", true);
+        profile.SetFlag("dailychallengeunlocked", true);
+    });
+    // SPIN in the menu; the message's OK at (320, 355).
+    ASSERT_EQ(Run({"", "wait MainMenu\nframes 60\ntap 240 830\nwait SpinBoardFTUEReward\nframes 60\ntexts " + At("gift.txt") +
+                           "\ntap 320 355\nwait SpinBoard\nframes 150\ntexts " + At("after.txt") + "\n",
+                       "--seed 3", false, true}),
+              "");
+    EXPECT_NE(TavoProgramTest::FileText(mDir / "data" / "Caches" / "L1_VexLog.txt").find("flow Regular_SpinBoard starts at SpinBoard"),
+              std::string::npos);
+
+    const auto gift = TavoProgramTest::ReadScreenTexts(At("gift.txt"));
+    // The board is itself a popup over the main menu; the gift's stands in front of it, and no
+    // other is shown or waits.
+    EXPECT_EQ(PopupLines(gift), (std::vector<std::string>{"SpinBoardFTUEReward shown", "SpinBoard shown"}));
+    EXPECT_EQ(gift.count("Text_InfoTitle"), 1u);
+    EXPECT_TRUE(TavoProgramTest::ShowsText(gift, "Text_InfoTitle", "FREE SPINS FOR YOU!"));
+    EXPECT_EQ(gift.count("Text_Notify_Header"), 0u) << "no generic popup with it";
+    EXPECT_EQ(FirstText(gift, "Text_FTUEMessage"), "Here are 10 free spins to start with!");
+    EXPECT_EQ(FirstText(gift, "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
+
+    const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(PopupLines(after), std::vector<std::string>{"SpinBoard shown"});
+    EXPECT_EQ(after.count("Text_InfoTitle"), 0u);
+    EXPECT_EQ(FirstText(after, "Text_FTUEMessage"), "Tap CLAIM to spin.");
+    EXPECT_EQ(FirstText(after, "btn_FreeSpinClaim_Text"), "FREE SPIN");
 }
 
 } // namespace
