@@ -199,6 +199,7 @@ TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
         EXPECT_EQ(name == c.id, c.plain) << c.id;
         EXPECT_EQ(name.find_first_of("/."), std::string::npos) << c.id;
     }
+    // An id the program never sends (a peer's hostile input) stays inside the folder.
     Call("/events/storeName.php", "", R"({"secondary_id":"../../escape"})");
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.json"));
     EXPECT_TRUE(fs::exists(folder / "players" / (TavoServer::LocalGame::PlayerFileName("../../escape") + ".json")));
@@ -492,11 +493,10 @@ TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
     EXPECT_EQ(kept, 1);
 }
 
-TEST_F(LocalServerTest, PokesAreCountedPerRecipientAndDay)
+// The program's pokes are counted per recipient (SocialTasksTest sends them); a poke naming no
+// recipient, which the program never sends (a peer's hostile input), fails.
+TEST_F(LocalServerTest, APokeWithoutARecipientFails)
 {
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-1"})")["PokeCount"].asInt(), 1);
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-1"})")["PokeCount"].asInt(), 2);
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-2"})")["PokeCount"].asInt(), 1);
     EXPECT_EQ(Call("iosStandAlone/registerPoke.php")["result"].asString(), "fail");
 }
 
@@ -552,34 +552,8 @@ TEST_F(LocalServerTest, TagsAreServedConditionallyAndSignedWhenAsked)
 }
 namespace local_server_weekly_test {
 
-class LocalServerWeeklyTest : public LocalServerTest {
-protected:
-    // Registers a name in place of the fixture's own.
-    Json::Value StoreName(const std::string& name)
-    {
-        Json::Value body(Json::objectValue);
-        body["userName"] = name;
-        return Call("/events/storeName.php", "", TavoServer::WriteJson(body));
-    }
-};
-
-TEST_F(LocalServerWeeklyTest, NicknamesFollowTheRulesThePopupWords)
-{
-    struct Case {
-        const char* name;
-        const char* status;
-        const char* code;
-    };
-    const Case cases[] = {{"Gemma42", "success", ""}, {"abc", "error", "4"},        {"4gems", "error", "2"},
-                          {"gem ma", "error", "5"}, {"abcdefghijklmnop", "error", "4"}};
-    for (const Case& c : cases) {
-        const Json::Value reply = StoreName(c.name);
-        EXPECT_EQ(reply["status"].asString(), c.status) << c.name;
-        EXPECT_EQ(reply.get("code", "").asString(), c.code) << c.name;
-    }
-    // Only the accepted name was kept.
-    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["userName"].asString(), "Gemma42");
-}
+// The program's own request registers names (AccountTasksTest shows the server's rules on them).
+class LocalServerWeeklyTest : public LocalServerTest {};
 
 TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTheirFlags)
 {
@@ -591,7 +565,8 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
     EXPECT_EQ(board[0]["isFlaggedAsRival"].asString(), "false");
     EXPECT_EQ(board[2]["boostsUsedV2"].size(), 3u);
     EXPECT_EQ(board[12]["player_score"].asInt64(), 90000);
-    Call("iosStandAlone/flagRival.php", "&isFlagged=true", R"({"rivalId":"weekly-2"})");
+    // The flag the program's request left (SocialTasksTest sends it).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["rivals"]["weekly-2"] = true; });
     board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
     EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
 }
@@ -712,26 +687,24 @@ TEST_F(LocalServerTest, TheChestsPictureIsOneThisServerDraws)
 }
 
 // Each toaster of the data rides once to a player on a reply its "replies" name, in the client's
-// form; entries without an id or a list of replies are skipped.
+// form; entries without an id or a list of replies are skipped. The user report's replies are sent
+// by the program's own report (ProgramUserReportTest).
 TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
 {
     std::ofstream(folder / "data" / "toasters.json") << R"({"toasters": [
   {"id": "report", "heading": "REPORTED", "type": "taskCompleted", "featureGroup": "GE", "replies": ["updateUser"]},
   {"id": "boost", "heading": "UPGRADED", "featureGroup": "GE", "deepLink": "openstore", "replies": ["manageBoost"]},
-  {"heading": "NO ID", "replies": ["updateUser"]}, {"id": "nowhere", "replies": "updateUser"}, 7]})";
-    const Json::Value first = Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1"})")["toasters"];
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0]["id"].asString(), "report");
-    EXPECT_EQ(first[0]["heading"].asString(), "REPORTED");
-    EXPECT_FALSE(first[0].isMember("replies"));
-    EXPECT_EQ(Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2"})")["toasters"], Json::Value(Json::arrayValue));
+  {"heading": "NO ID", "replies": ["manageBoost"]}, {"id": "nowhere", "replies": "manageBoost"}, 7]})";
     const Json::Value boost = Call("kruspV2/manageBoost.php")["toasters"];
     ASSERT_EQ(boost.size(), 1u);
+    EXPECT_EQ(boost[0]["id"].asString(), "boost");
+    EXPECT_EQ(boost[0]["heading"].asString(), "UPGRADED");
     EXPECT_EQ(boost[0]["deepLink"].asString(), "openstore");
+    EXPECT_FALSE(boost[0].isMember("replies"));
     EXPECT_EQ(Call("kruspV2/manageBoost.php")["toasters"].size(), 0u);
     // Another player is given them afresh; the configuration says how to queue them.
     device = "device-2";
-    EXPECT_EQ(Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r3"})")["toasters"].size(), 1u);
+    EXPECT_EQ(Call("kruspV2/manageBoost.php")["toasters"].size(), 1u);
     EXPECT_TRUE(Call("iosUniversal/getConfigV2.php")["toasterConfig"]["toasterGroups"].isArray());
 }
 
@@ -740,11 +713,16 @@ TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
 TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
 {
     EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true").isMember("ftueV2Data"));
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","ftueV2Flags":"0110","ftueV2NewUser":false})");
+    // The flags the program's report left (ProgramUserReportTest sends them).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
+        player["ftueV2Flags"] = "0110";
+        player["ftueV2NewUser"] = false;
+    });
     const Json::Value config = Call("iosUniversal/getConfigV2.php", "&sendFTUE=true");
     EXPECT_EQ(config["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
     EXPECT_FALSE(config["ftueV2Data"]["ftueV2NewUser"].asBool());
     EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=false").isMember("ftueV2Data"));
+    // Reports with flags the program never sends (a peer's hostile input) change nothing.
     for (const char* bad : {"01x0", "1; rm", ""})
         Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
@@ -851,25 +829,26 @@ TEST_F(LocalServerTest, TheClientConfigurationCarriesTodaysDailyChallenge)
 }
 
 // The player's granted rare gems go out with every reply that carries the inventory: the
-// configuration, the wallet and the user report's answer.
+// configuration and the wallet (ProgramUserReportTest shows the program's reports moving the
+// counts and the user report's answer carrying them).
 TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
 {
     Json::Value defaults;
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
     defaults["uberGemGrants"]["zuvevadod"] = 2;
     std::ofstream(folder / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), defaults);
-    for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php", "iosUniversal/updateUserV2.php"}) {
-        const Json::Value reply = Call(path, "", R"({"new_score":"10"})");
+    for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php"}) {
+        const Json::Value reply = Call(path);
         EXPECT_EQ(reply["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2) << path;
     }
-    // A report's inventory change moves the count: a gem used, another won; never below 0.
-    const Json::Value used = Call("iosUniversal/updateUserV2.php", "",
-                                  R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1,\"flame\":1,\"star\":-4}}"})");
-    EXPECT_EQ(used["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 1);
-    EXPECT_EQ(used["inventory"]["uberGemGrants"]["flame"].asInt(), 1);
-    EXPECT_FALSE(used["inventory"]["uberGemGrants"].isMember("star"));
-    Call("iosUniversal/updateUserV2.php", "", R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1}}"})");
-    EXPECT_FALSE(Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"].isMember("zuvevadod"));
+    // The counts the program's reports left: a gem used up is gone from the inventory.
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
+        player["uberGemGrants"] = Json::objectValue;
+        player["uberGemGrants"]["flame"] = 1;
+    });
+    const Json::Value wallet = Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"];
+    EXPECT_FALSE(wallet.isMember("zuvevadod"));
+    EXPECT_EQ(wallet["flame"].asInt(), 1);
     // A player without grants gets an empty inventory, not a missing one.
     device = "device-2";
     std::ofstream(folder / "data" / "player_defaults.json") << TavoServer::LocalGame::DefaultDataFile("player_defaults.json");
