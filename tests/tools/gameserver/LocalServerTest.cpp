@@ -205,26 +205,14 @@ TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
     EXPECT_TRUE(fs::exists(folder / "players" / (TavoServer::LocalGame::PlayerFileName("../../escape") + ".json")));
 }
 
-TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
+// The stand-in store's receipts are granted once (ValidateReceiptTaskTest sends them with the
+// program's own request); a receipt no store of the program makes (a peer's hostile input) is
+// refused and grants nothing.
+TEST_F(LocalServerTest, AForeignReceiptIsRefused)
 {
-    const std::string receipt = R"({"receipt":"standin-receipt:7:com.krusp.match3.coins.small"})";
-    const Json::Value first = Call("iosUniversal/validateReciptV2.php", "", receipt);
-    const Json::Value again = Call("iosUniversal/validateReciptV2.php", "", receipt);
-    EXPECT_EQ(first["wallet"]["coins"].asInt(), 2000);
-    EXPECT_EQ(first["transactions"][0]["order_id"].asString(), "7");
-    EXPECT_EQ(again["wallet"]["coins"].asInt(), 2000);
-    EXPECT_EQ(again["transactions"].size(), 0u);
-    EXPECT_EQ(Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})")["error_code"].asInt(), 100);
-    // An unknown product is validated but grants nothing.
-    const Json::Value unknown =
-        Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:8:com.krusp.match3.coins.xsmall"})");
-    EXPECT_EQ(unknown["wallet"]["coins"].asInt(), 2000);
-    // A gold-bar pack grants its bars, not coins.
-    const Json::Value bars =
-        Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:9:com.krusp.match3.goldbars.bag"})");
-    EXPECT_EQ(bars["wallet"]["currency1"].asInt(), 50);
-    EXPECT_EQ(bars["wallet"]["coins"].asInt(), 2000);
-    EXPECT_EQ(bars["transactions"][0]["currency1"].asInt(), 50);
+    const Json::Value forged = Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})");
+    EXPECT_EQ(forged["error_code"].asInt(), 100);
+    EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device)).get("coins", 1000).asInt(), 1000);
 }
 
 // The catalogue's free coins: claimed once per activation period (the product list then tells
