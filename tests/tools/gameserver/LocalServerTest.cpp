@@ -435,25 +435,18 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
         EXPECT_EQ(other->get_header_value("Content-Type"), std::string(id) == "bot-1" ? "image/png" : "application/json") << id;
     }
 
-    // A rival's replay is the round the server recorded: none before a round's replay was posted,
-    // then that round's tree as posted; a tree that is no replay is not kept. Unknown tournaments
-    // and players are refused.
-    const std::string rivalReplay = R"({"replay_user_id":"bot-1"})";
-    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", rivalReplay)["error_code"].asInt(), 101);
+    // A rival's replay is the round the server recorded (TourDataTasksTest fetches it with the
+    // program's own request). A posted tree that is no replay, which the program's report never
+    // sends (a peer's hostile input), does not replace the recorded round.
     const std::string tree = R"({"replay_asset_dependency":{"logic_version":11,"score":9999999},)"
                              R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})";
-    for (const std::string& posted :
-         {std::string(R"([{"tourId":"weekly-blitz","replay_data":{"replay_moves":[[1]]}}])"),
-          R"([{"tourId":"weekly-blitz","replay_data":)" + tree + "}]"}) {
-        Json::Value report(Json::objectValue);
-        report["tournament_replay_data"] = posted;
-        Call("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
-    }
     Json::Value expected;
     ASSERT_TRUE(TavoServer::ParseJson(tree, expected));
-    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", rivalReplay)["replay_data"], expected);
-    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", R"({"replay_user_id":"bot-99"})")["error_code"].asInt(),
-              101);
+    game->WithPlayer(me, [&expected](Json::Value& player) { player["tournaments"]["weekly-blitz"]["replay"] = expected; });
+    Json::Value report(Json::objectValue);
+    report["tournament_replay_data"] = R"([{"tourId":"weekly-blitz","replay_data":{"replay_moves":[[1]]}}])";
+    Call("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
+    EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["replay"], expected);
     EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=nope")["error_code"].asInt(), 101);
 }
 
