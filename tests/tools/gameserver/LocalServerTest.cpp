@@ -327,16 +327,11 @@ TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
     EXPECT_EQ(Call(claim, "&currency=1&amount=40")["error_code"].asInt(), 100);
 }
 
-TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)
+// The program's metrics batches are lines of "metrics.log" (MetricsManagerTest sends them); a
+// client error is a line of "client-errors.log".
+TEST_F(LocalServerTest, ClientErrorsAreAppendedToTheirLog)
 {
-    Call("/metrics/batch", "", R"({"reports":[1]})");
-    Call("/metrics/batch", "", R"({"reports":[2]})");
-    std::ifstream metrics(folder / "metrics.log");
     std::string line;
-    int lines = 0;
-    while (std::getline(metrics, line))
-        ++lines;
-    EXPECT_EQ(lines, 2);
     httplib::Client client("127.0.0.1", server->GetPort());
     httplib::MultipartFormDataItems form = {{"error", "boom", "", ""}};
     ASSERT_TRUE(client.Post("/vtr/mobile/iosUniversal/logClientError.php?client_version=99999", form));
