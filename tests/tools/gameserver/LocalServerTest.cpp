@@ -327,18 +327,8 @@ TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
     EXPECT_EQ(Call(claim, "&currency=1&amount=40")["error_code"].asInt(), 100);
 }
 
-// The program's metrics batches are lines of "metrics.log" (MetricsManagerTest sends them); a
-// client error is a line of "client-errors.log".
-TEST_F(LocalServerTest, ClientErrorsAreAppendedToTheirLog)
-{
-    std::string line;
-    httplib::Client client("127.0.0.1", server->GetPort());
-    httplib::MultipartFormDataItems form = {{"error", "boom", "", ""}};
-    ASSERT_TRUE(client.Post("/vtr/mobile/iosUniversal/logClientError.php?client_version=99999", form));
-    std::ifstream errors(folder / "client-errors.log");
-    ASSERT_TRUE(std::getline(errors, line));
-    EXPECT_EQ(line, "error=boom");
-}
+// (The metrics batches and exception reports the program sends become lines of "metrics.log" and
+// "client-errors.log": MetricsManagerTest and ExceptionReportTest send them with its own code.)
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
 {
