@@ -266,4 +266,36 @@ TEST_F(ProgramUserReportTest, AToasterOfTheReportsRepliesReachesTheProgramOnce)
     Tavo::ToasterManager::ResetInstance();
 }
 
+// The statistics of the rounds the program reports count toward the quest tasks over them on the
+// server: flame bursts, the second colour's bursts and rounds played; an unknown category and the
+// score count nothing.
+TEST_F(ProgramUserReportTest, TheReportedRoundsStatisticsCountTowardTheQuestsTasks)
+{
+    std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "stats", "pages": [{"reward":
+        {"sku": "quest.chest.1", "rewards": {"guaranteed": [{"type": "coins", "amount": 10}]}}, "tasks": [
+        {"taskId": 0, "target": 10, "category": {"type": "flameGemBursts"}},
+        {"taskId": 1, "target": 50, "category": {"type": "coloredGemBursts", "value": "1"}},
+        {"taskId": 2, "target": 5, "category": {"type": "play"}},
+        {"taskId": 3, "target": 5, "category": {"type": "coloredGemBursts", "value": "x"}},
+        {"taskId": 4, "target": 5, "category": {"type": "score"}}]}]}]})";
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    Tavo::GameRoundStats first;
+    first.mFlameGemBursts = 3;
+    first.mColorBursts = {4, 7, 1};
+    report.RecordGameSession(first, true);
+    Tavo::GameRoundStats second;
+    second.mFlameGemBursts = 2;
+    second.mColorBursts = {0, 5};
+    report.RecordGameSession(second, true);
+    report.RecordGameSession(Tavo::GameRoundStats(), true);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    const Json::Value tasks = ServerPlayer()["questProgress"]["pages"][0]["tasks"];
+    ASSERT_EQ(tasks.size(), 5u) << ServerPlayer()["questProgress"].toStyledString();
+    EXPECT_EQ(tasks[0]["progress"].asInt(), 5);
+    EXPECT_EQ(tasks[1]["progress"].asInt(), 12);
+    EXPECT_EQ(tasks[2]["progress"].asInt(), 3);
+    EXPECT_EQ(tasks[3]["progress"].asInt(), 0);
+    EXPECT_EQ(tasks[4]["progress"].asInt(), 0);
+}
+
 } // namespace

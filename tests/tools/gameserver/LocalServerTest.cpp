@@ -747,35 +747,32 @@ TEST_F(LocalServerTest, ANewPlayersFirstReportNamesTheRunningQuest)
     }
 }
 
-TEST_F(LocalServerTest, QuestTasksCountTheStatisticsOfTheReportedRounds)
+// The statistics of the program's rounds count toward the quest tasks over them
+// (ProgramUserReportTest sends them); the reports here are ones the program never sends, a peer's
+// hostile input.
+TEST_F(LocalServerTest, OddRoundReportsCountNothingBeyondTheRoundPlayed)
 {
-    // One page of tasks over the rounds' statistics: flame bursts, the second colour's bursts
-    // and rounds played; an unknown category counts nothing.
     std::ofstream(folder / "data" / "quests.json") << R"({"quests": [{"questId": "stats", "pages": [{"reward":
         {"sku": "quest.chest.1", "rewards": {"guaranteed": [{"type": "coins", "amount": 10}]}}, "tasks": [
         {"taskId": 0, "target": 10, "category": {"type": "flameGemBursts"}},
         {"taskId": 1, "target": 50, "category": {"type": "coloredGemBursts", "value": "1"}},
-        {"taskId": 2, "target": 5, "category": {"type": "play"}},
-        {"taskId": 3, "target": 5, "category": {"type": "coloredGemBursts", "value": "x"}},
-        {"taskId": 4, "target": 5, "category": {"type": "score"}}]}]}]})";
-    const Json::Value reply = Call("iosUniversal/updateUserV2.php", "",
-                                   R"({"txn":"s1","GameSessionReports":"[{\"flameGemBursts\":3,\"coloredGemBursts\":[4,7,1]},)"
-                                   R"({\"flameGemBursts\":2,\"coloredGemBursts\":[0,5]},{\"flameGemBursts\":-4}]"})");
+        {"taskId": 2, "target": 5, "category": {"type": "play"}}]}]}]})";
+    // A negative count is no burst.
+    const Json::Value reply =
+        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s1","GameSessionReports":"[{\"flameGemBursts\":-4}]"})");
     const Json::Value& tasks = reply["questProgress"]["pages"][0]["tasks"];
-    ASSERT_EQ(tasks.size(), 5u);
-    EXPECT_EQ(tasks[0]["progress"].asInt(), 5);
-    EXPECT_EQ(tasks[1]["progress"].asInt(), 12);
-    EXPECT_EQ(tasks[2]["progress"].asInt(), 3);
-    EXPECT_EQ(tasks[3]["progress"].asInt(), 0);
-    EXPECT_EQ(tasks[4]["progress"].asInt(), 0);
+    ASSERT_EQ(tasks.size(), 3u);
+    EXPECT_EQ(tasks[0]["progress"].asInt(), 0);
+    EXPECT_EQ(tasks[1]["progress"].asInt(), 0);
+    EXPECT_EQ(tasks[2]["progress"].asInt(), 1);
 
     // Reports nested beyond the reader's depth are refused as unreadable (they once ended the
     // server); the report itself is still answered and nothing more is counted.
     const std::string deep = std::string(300, '[') + std::string(300, ']');
     const Json::Value refused =
         Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
-    EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);
-    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 5);
+    EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
+    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
 }
 
 namespace {
