@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,11 +17,13 @@
 #include "app/program/ProgramUserReport.h"
 #include "game/data/GameRoundStats.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/RareGemInventory.h"
 #include "game/data/UserReport.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/DataTask.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
+#include "game/screens/common/ToasterManager.h"
 #include "tests/game/data/UserReportTestSupport.h"
 #include "tests/game/net/NetTestSupport.h"
 #include "tests/game/net/QueryAllowList.h"
@@ -195,6 +198,104 @@ TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
     EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), best[0]);
     EXPECT_EQ(player["tournaments"]["vip-marathon"]["score"].asInt64(), best[1]);
     EXPECT_TRUE(report.GetTournamentReports().empty()) << "the accepted report starts over";
+}
+
+// The tutorial's flags the program reports are kept on the server for a client that asks for them
+// (LocalServerTest shows the configuration handing them back).
+TEST_F(ProgramUserReportTest, TheReportedTutorialFlagsAreKeptOnTheServer)
+{
+    mPlayer.mTutorialFlags = "0110";
+    mPlayer.mTutorialNewUser = false;
+    mReportHost.tutorialFlags = true;
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    const Json::Value player = ServerPlayer();
+    EXPECT_EQ(player["ftueV2Flags"].asString(), "0110") << player.toStyledString();
+    EXPECT_FALSE(player["ftueV2NewUser"].asBool());
+}
+
+// The rare gems the program reports as used or won move the server's granted counts (never below
+// 0), and the reply's inventory carries the new counts back.
+TEST_F(ProgramUserReportTest, TheReportsInventoryChangesMoveTheServersGrantedGems)
+{
+    mLocal.Game().WithPlayer(kReportPlayer, [](Json::Value& player) { player["uberGemGrants"]["zuvevadod"] = 2; });
+    Tavo::RareGemInventory& delta = mPlayer.GetUserReport().GetInventoryDelta();
+    delta.mGrants = {{"zuvevadod", -1}, {"flame", 1}, {"star", -4}};
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    Json::Value grants = ServerPlayer()["uberGemGrants"];
+    EXPECT_EQ(grants["zuvevadod"].asInt(), 1) << grants.toStyledString();
+    EXPECT_EQ(grants["flame"].asInt(), 1);
+    EXPECT_FALSE(grants.isMember("star"));
+    // The reply's inventory is the player's.
+    EXPECT_EQ(mPlayer.mInventory.GetCount(Tavo::InventoryMap::Grants, "zuvevadod"), 1);
+
+    mPlayer.GetUserReport().GetInventoryDelta().mGrants = {{"zuvevadod", -1}};
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_FALSE(ServerPlayer()["uberGemGrants"].isMember("zuvevadod"));
+}
+
+// A toaster of the server's data that names the user report's replies rides once to the program
+// on its reports; entries without an id or a list of replies are skipped (LocalServerTest shows
+// the reply's form and the other replies).
+TEST_F(ProgramUserReportTest, AToasterOfTheReportsRepliesReachesTheProgramOnce)
+{
+    std::ofstream(mDir / "server" / "data" / "toasters.json") << R"({"toasters": [
+  {"id": "report", "heading": "REPORTED", "type": "taskCompleted", "featureGroup": "GE", "replies": ["updateUser"]},
+  {"id": "boost", "heading": "UPGRADED", "featureGroup": "GE", "deepLink": "openstore", "replies": ["manageBoost"]},
+  {"heading": "NO ID", "featureGroup": "GE", "replies": ["updateUser"]},
+  {"id": "nowhere", "featureGroup": "GE", "replies": "updateUser"}, 7]})";
+    Tavo::ToasterManager::ResetInstance();
+    Tavo::ToasterManager& toasters = *Tavo::ToasterManager::GetInstance();
+    Tavo::StructuredData config;
+    config.BeginObject();
+    config.BeginObject("toasterConfig");
+    config.BeginArray("toasterGroups");
+    config.BeginObject();
+    config.AddString("featureGroup", "GE");
+    config.AddInt64("priority", 1);
+    config.AddInt64("maxCount", 5);
+    config.EndObject();
+    config.EndArray();
+    config.EndObject();
+    config.EndObject();
+    ASSERT_TRUE(toasters.ReadToasterConfig(&config));
+
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(toasters.QueuedCount(), 1u);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(toasters.QueuedCount(), 1u) << "the toaster rides once";
+    Tavo::ToasterManager::ResetInstance();
+}
+
+// The statistics of the rounds the program reports count toward the quest tasks over them on the
+// server: flame bursts, the second colour's bursts and rounds played; an unknown category and the
+// score count nothing.
+TEST_F(ProgramUserReportTest, TheReportedRoundsStatisticsCountTowardTheQuestsTasks)
+{
+    std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "stats", "pages": [{"reward":
+        {"sku": "quest.chest.1", "rewards": {"guaranteed": [{"type": "coins", "amount": 10}]}}, "tasks": [
+        {"taskId": 0, "target": 10, "category": {"type": "flameGemBursts"}},
+        {"taskId": 1, "target": 50, "category": {"type": "coloredGemBursts", "value": "1"}},
+        {"taskId": 2, "target": 5, "category": {"type": "play"}},
+        {"taskId": 3, "target": 5, "category": {"type": "coloredGemBursts", "value": "x"}},
+        {"taskId": 4, "target": 5, "category": {"type": "score"}}]}]}]})";
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    Tavo::GameRoundStats first;
+    first.mFlameGemBursts = 3;
+    first.mColorBursts = {4, 7, 1};
+    report.RecordGameSession(first, true);
+    Tavo::GameRoundStats second;
+    second.mFlameGemBursts = 2;
+    second.mColorBursts = {0, 5};
+    report.RecordGameSession(second, true);
+    report.RecordGameSession(Tavo::GameRoundStats(), true);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    const Json::Value tasks = ServerPlayer()["questProgress"]["pages"][0]["tasks"];
+    ASSERT_EQ(tasks.size(), 5u) << ServerPlayer()["questProgress"].toStyledString();
+    EXPECT_EQ(tasks[0]["progress"].asInt(), 5);
+    EXPECT_EQ(tasks[1]["progress"].asInt(), 12);
+    EXPECT_EQ(tasks[2]["progress"].asInt(), 3);
+    EXPECT_EQ(tasks[3]["progress"].asInt(), 0);
+    EXPECT_EQ(tasks[4]["progress"].asInt(), 0);
 }
 
 } // namespace

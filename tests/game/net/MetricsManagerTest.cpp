@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "NetTestSupport.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/RequestParams.h"
 #include "game/net/SharedKeychainItem.h"
 #include "gameserver/NetRoutes.h"
 #include "tests/support/UsageAnswerScope.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -228,6 +235,35 @@ TEST(MetricsDeviceIdTest, SaltedDigestInBase64)
     EXPECT_NE(metrics.GetDeviceId(), first);
     metrics.MakeDeviceId("");
     EXPECT_TRUE(metrics.GetDeviceId().empty());
+}
+
+// The program's own metrics batches against the local game server: each batch is one line of its
+// metrics log.
+TEST_F(MetricsManagerTest, EachBatchIsOneLineOfTheLocalServersMetricsLog)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tavo-metrics-local-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    TavoServer::LocalGameServer local(folder.string());
+    std::string error;
+    ASSERT_TRUE(local.Start(error)) << error;
+    ASSERT_TRUE(metrics->SetMetricsServerUrl("http://127.0.0.1:" + std::to_string(local.Server().GetPort()) + "/metrics/batch"));
+    for (int64_t n = 0; n < 2; ++n) {
+        metrics->SubmitReport(MetricsManagerTestReport(n));
+        metrics->SendQueuedReports();
+        ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0 && metrics->GetQueuedReports().empty(); }));
+        now += 10;
+    }
+    std::ifstream log(folder / "metrics.log");
+    std::string line;
+    int lines = 0;
+    while (std::getline(log, line)) {
+        EXPECT_NE(line.find("payloads"), std::string::npos) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2);
+    local.Stop();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -199,31 +199,20 @@ TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
         EXPECT_EQ(name == c.id, c.plain) << c.id;
         EXPECT_EQ(name.find_first_of("/."), std::string::npos) << c.id;
     }
+    // An id the program never sends (a peer's hostile input) stays inside the folder.
     Call("/events/storeName.php", "", R"({"secondary_id":"../../escape"})");
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.json"));
     EXPECT_TRUE(fs::exists(folder / "players" / (TavoServer::LocalGame::PlayerFileName("../../escape") + ".json")));
 }
 
-TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
+// The stand-in store's receipts are granted once (ValidateReceiptTaskTest sends them with the
+// program's own request); a receipt no store of the program makes (a peer's hostile input) is
+// refused and grants nothing.
+TEST_F(LocalServerTest, AForeignReceiptIsRefused)
 {
-    const std::string receipt = R"({"receipt":"standin-receipt:7:com.krusp.match3.coins.small"})";
-    const Json::Value first = Call("iosUniversal/validateReciptV2.php", "", receipt);
-    const Json::Value again = Call("iosUniversal/validateReciptV2.php", "", receipt);
-    EXPECT_EQ(first["wallet"]["coins"].asInt(), 2000);
-    EXPECT_EQ(first["transactions"][0]["order_id"].asString(), "7");
-    EXPECT_EQ(again["wallet"]["coins"].asInt(), 2000);
-    EXPECT_EQ(again["transactions"].size(), 0u);
-    EXPECT_EQ(Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})")["error_code"].asInt(), 100);
-    // An unknown product is validated but grants nothing.
-    const Json::Value unknown =
-        Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:8:com.krusp.match3.coins.xsmall"})");
-    EXPECT_EQ(unknown["wallet"]["coins"].asInt(), 2000);
-    // A gold-bar pack grants its bars, not coins.
-    const Json::Value bars =
-        Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:9:com.krusp.match3.goldbars.bag"})");
-    EXPECT_EQ(bars["wallet"]["currency1"].asInt(), 50);
-    EXPECT_EQ(bars["wallet"]["coins"].asInt(), 2000);
-    EXPECT_EQ(bars["transactions"][0]["currency1"].asInt(), 50);
+    const Json::Value forged = Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})");
+    EXPECT_EQ(forged["error_code"].asInt(), 100);
+    EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device)).get("coins", 1000).asInt(), 1000);
 }
 
 // The catalogue's free coins: claimed once per activation period (the product list then tells
@@ -338,23 +327,8 @@ TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
     EXPECT_EQ(Call(claim, "&currency=1&amount=40")["error_code"].asInt(), 100);
 }
 
-TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)
-{
-    Call("/metrics/batch", "", R"({"reports":[1]})");
-    Call("/metrics/batch", "", R"({"reports":[2]})");
-    std::ifstream metrics(folder / "metrics.log");
-    std::string line;
-    int lines = 0;
-    while (std::getline(metrics, line))
-        ++lines;
-    EXPECT_EQ(lines, 2);
-    httplib::Client client("127.0.0.1", server->GetPort());
-    httplib::MultipartFormDataItems form = {{"error", "boom", "", ""}};
-    ASSERT_TRUE(client.Post("/vtr/mobile/iosUniversal/logClientError.php?client_version=99999", form));
-    std::ifstream errors(folder / "client-errors.log");
-    ASSERT_TRUE(std::getline(errors, line));
-    EXPECT_EQ(line, "error=boom");
-}
+// (The metrics batches and exception reports the program sends become lines of "metrics.log" and
+// "client-errors.log": MetricsManagerTest and ExceptionReportTest send them with its own code.)
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
 {
@@ -446,25 +420,18 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
         EXPECT_EQ(other->get_header_value("Content-Type"), std::string(id) == "bot-1" ? "image/png" : "application/json") << id;
     }
 
-    // A rival's replay is the round the server recorded: none before a round's replay was posted,
-    // then that round's tree as posted; a tree that is no replay is not kept. Unknown tournaments
-    // and players are refused.
-    const std::string rivalReplay = R"({"replay_user_id":"bot-1"})";
-    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", rivalReplay)["error_code"].asInt(), 101);
+    // A rival's replay is the round the server recorded (TourDataTasksTest fetches it with the
+    // program's own request). A posted tree that is no replay, which the program's report never
+    // sends (a peer's hostile input), does not replace the recorded round.
     const std::string tree = R"({"replay_asset_dependency":{"logic_version":11,"score":9999999},)"
                              R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})";
-    for (const std::string& posted :
-         {std::string(R"([{"tourId":"weekly-blitz","replay_data":{"replay_moves":[[1]]}}])"),
-          R"([{"tourId":"weekly-blitz","replay_data":)" + tree + "}]"}) {
-        Json::Value report(Json::objectValue);
-        report["tournament_replay_data"] = posted;
-        Call("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
-    }
     Json::Value expected;
     ASSERT_TRUE(TavoServer::ParseJson(tree, expected));
-    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", rivalReplay)["replay_data"], expected);
-    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz", R"({"replay_user_id":"bot-99"})")["error_code"].asInt(),
-              101);
+    game->WithPlayer(me, [&expected](Json::Value& player) { player["tournaments"]["weekly-blitz"]["replay"] = expected; });
+    Json::Value report(Json::objectValue);
+    report["tournament_replay_data"] = R"([{"tourId":"weekly-blitz","replay_data":{"replay_moves":[[1]]}}])";
+    Call("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
+    EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["replay"], expected);
     EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=nope")["error_code"].asInt(), 101);
 }
 
@@ -492,11 +459,10 @@ TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
     EXPECT_EQ(kept, 1);
 }
 
-TEST_F(LocalServerTest, PokesAreCountedPerRecipientAndDay)
+// The program's pokes are counted per recipient (SocialTasksTest sends them); a poke naming no
+// recipient, which the program never sends (a peer's hostile input), fails.
+TEST_F(LocalServerTest, APokeWithoutARecipientFails)
 {
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-1"})")["PokeCount"].asInt(), 1);
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-1"})")["PokeCount"].asInt(), 2);
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "", R"({"poke_recipient":"bot-2"})")["PokeCount"].asInt(), 1);
     EXPECT_EQ(Call("iosStandAlone/registerPoke.php")["result"].asString(), "fail");
 }
 
@@ -552,34 +518,8 @@ TEST_F(LocalServerTest, TagsAreServedConditionallyAndSignedWhenAsked)
 }
 namespace local_server_weekly_test {
 
-class LocalServerWeeklyTest : public LocalServerTest {
-protected:
-    // Registers a name in place of the fixture's own.
-    Json::Value StoreName(const std::string& name)
-    {
-        Json::Value body(Json::objectValue);
-        body["userName"] = name;
-        return Call("/events/storeName.php", "", TavoServer::WriteJson(body));
-    }
-};
-
-TEST_F(LocalServerWeeklyTest, NicknamesFollowTheRulesThePopupWords)
-{
-    struct Case {
-        const char* name;
-        const char* status;
-        const char* code;
-    };
-    const Case cases[] = {{"Gemma42", "success", ""}, {"abc", "error", "4"},        {"4gems", "error", "2"},
-                          {"gem ma", "error", "5"}, {"abcdefghijklmnop", "error", "4"}};
-    for (const Case& c : cases) {
-        const Json::Value reply = StoreName(c.name);
-        EXPECT_EQ(reply["status"].asString(), c.status) << c.name;
-        EXPECT_EQ(reply.get("code", "").asString(), c.code) << c.name;
-    }
-    // Only the accepted name was kept.
-    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["userName"].asString(), "Gemma42");
-}
+// The program's own request registers names (AccountTasksTest shows the server's rules on them).
+class LocalServerWeeklyTest : public LocalServerTest {};
 
 TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTheirFlags)
 {
@@ -591,7 +531,8 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
     EXPECT_EQ(board[0]["isFlaggedAsRival"].asString(), "false");
     EXPECT_EQ(board[2]["boostsUsedV2"].size(), 3u);
     EXPECT_EQ(board[12]["player_score"].asInt64(), 90000);
-    Call("iosStandAlone/flagRival.php", "&isFlagged=true", R"({"rivalId":"weekly-2"})");
+    // The flag the program's request left (SocialTasksTest sends it).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["rivals"]["weekly-2"] = true; });
     board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
     EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
 }
@@ -712,26 +653,24 @@ TEST_F(LocalServerTest, TheChestsPictureIsOneThisServerDraws)
 }
 
 // Each toaster of the data rides once to a player on a reply its "replies" name, in the client's
-// form; entries without an id or a list of replies are skipped.
+// form; entries without an id or a list of replies are skipped. The user report's replies are sent
+// by the program's own report (ProgramUserReportTest).
 TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
 {
     std::ofstream(folder / "data" / "toasters.json") << R"({"toasters": [
   {"id": "report", "heading": "REPORTED", "type": "taskCompleted", "featureGroup": "GE", "replies": ["updateUser"]},
   {"id": "boost", "heading": "UPGRADED", "featureGroup": "GE", "deepLink": "openstore", "replies": ["manageBoost"]},
-  {"heading": "NO ID", "replies": ["updateUser"]}, {"id": "nowhere", "replies": "updateUser"}, 7]})";
-    const Json::Value first = Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1"})")["toasters"];
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0]["id"].asString(), "report");
-    EXPECT_EQ(first[0]["heading"].asString(), "REPORTED");
-    EXPECT_FALSE(first[0].isMember("replies"));
-    EXPECT_EQ(Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2"})")["toasters"], Json::Value(Json::arrayValue));
+  {"heading": "NO ID", "replies": ["manageBoost"]}, {"id": "nowhere", "replies": "manageBoost"}, 7]})";
     const Json::Value boost = Call("kruspV2/manageBoost.php")["toasters"];
     ASSERT_EQ(boost.size(), 1u);
+    EXPECT_EQ(boost[0]["id"].asString(), "boost");
+    EXPECT_EQ(boost[0]["heading"].asString(), "UPGRADED");
     EXPECT_EQ(boost[0]["deepLink"].asString(), "openstore");
+    EXPECT_FALSE(boost[0].isMember("replies"));
     EXPECT_EQ(Call("kruspV2/manageBoost.php")["toasters"].size(), 0u);
     // Another player is given them afresh; the configuration says how to queue them.
     device = "device-2";
-    EXPECT_EQ(Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r3"})")["toasters"].size(), 1u);
+    EXPECT_EQ(Call("kruspV2/manageBoost.php")["toasters"].size(), 1u);
     EXPECT_TRUE(Call("iosUniversal/getConfigV2.php")["toasterConfig"]["toasterGroups"].isArray());
 }
 
@@ -740,11 +679,16 @@ TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
 TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
 {
     EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true").isMember("ftueV2Data"));
-    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","ftueV2Flags":"0110","ftueV2NewUser":false})");
+    // The flags the program's report left (ProgramUserReportTest sends them).
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
+        player["ftueV2Flags"] = "0110";
+        player["ftueV2NewUser"] = false;
+    });
     const Json::Value config = Call("iosUniversal/getConfigV2.php", "&sendFTUE=true");
     EXPECT_EQ(config["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
     EXPECT_FALSE(config["ftueV2Data"]["ftueV2NewUser"].asBool());
     EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=false").isMember("ftueV2Data"));
+    // Reports with flags the program never sends (a peer's hostile input) change nothing.
     for (const char* bad : {"01x0", "1; rm", ""})
         Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
@@ -803,35 +747,32 @@ TEST_F(LocalServerTest, ANewPlayersFirstReportNamesTheRunningQuest)
     }
 }
 
-TEST_F(LocalServerTest, QuestTasksCountTheStatisticsOfTheReportedRounds)
+// The statistics of the program's rounds count toward the quest tasks over them
+// (ProgramUserReportTest sends them); the reports here are ones the program never sends, a peer's
+// hostile input.
+TEST_F(LocalServerTest, OddRoundReportsCountNothingBeyondTheRoundPlayed)
 {
-    // One page of tasks over the rounds' statistics: flame bursts, the second colour's bursts
-    // and rounds played; an unknown category counts nothing.
     std::ofstream(folder / "data" / "quests.json") << R"({"quests": [{"questId": "stats", "pages": [{"reward":
         {"sku": "quest.chest.1", "rewards": {"guaranteed": [{"type": "coins", "amount": 10}]}}, "tasks": [
         {"taskId": 0, "target": 10, "category": {"type": "flameGemBursts"}},
         {"taskId": 1, "target": 50, "category": {"type": "coloredGemBursts", "value": "1"}},
-        {"taskId": 2, "target": 5, "category": {"type": "play"}},
-        {"taskId": 3, "target": 5, "category": {"type": "coloredGemBursts", "value": "x"}},
-        {"taskId": 4, "target": 5, "category": {"type": "score"}}]}]}]})";
-    const Json::Value reply = Call("iosUniversal/updateUserV2.php", "",
-                                   R"({"txn":"s1","GameSessionReports":"[{\"flameGemBursts\":3,\"coloredGemBursts\":[4,7,1]},)"
-                                   R"({\"flameGemBursts\":2,\"coloredGemBursts\":[0,5]},{\"flameGemBursts\":-4}]"})");
+        {"taskId": 2, "target": 5, "category": {"type": "play"}}]}]}]})";
+    // A negative count is no burst.
+    const Json::Value reply =
+        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s1","GameSessionReports":"[{\"flameGemBursts\":-4}]"})");
     const Json::Value& tasks = reply["questProgress"]["pages"][0]["tasks"];
-    ASSERT_EQ(tasks.size(), 5u);
-    EXPECT_EQ(tasks[0]["progress"].asInt(), 5);
-    EXPECT_EQ(tasks[1]["progress"].asInt(), 12);
-    EXPECT_EQ(tasks[2]["progress"].asInt(), 3);
-    EXPECT_EQ(tasks[3]["progress"].asInt(), 0);
-    EXPECT_EQ(tasks[4]["progress"].asInt(), 0);
+    ASSERT_EQ(tasks.size(), 3u);
+    EXPECT_EQ(tasks[0]["progress"].asInt(), 0);
+    EXPECT_EQ(tasks[1]["progress"].asInt(), 0);
+    EXPECT_EQ(tasks[2]["progress"].asInt(), 1);
 
     // Reports nested beyond the reader's depth are refused as unreadable (they once ended the
     // server); the report itself is still answered and nothing more is counted.
     const std::string deep = std::string(300, '[') + std::string(300, ']');
     const Json::Value refused =
         Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
-    EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);
-    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 5);
+    EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
+    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
 }
 
 namespace {
@@ -851,25 +792,26 @@ TEST_F(LocalServerTest, TheClientConfigurationCarriesTodaysDailyChallenge)
 }
 
 // The player's granted rare gems go out with every reply that carries the inventory: the
-// configuration, the wallet and the user report's answer.
+// configuration and the wallet (ProgramUserReportTest shows the program's reports moving the
+// counts and the user report's answer carrying them).
 TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
 {
     Json::Value defaults;
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
     defaults["uberGemGrants"]["zuvevadod"] = 2;
     std::ofstream(folder / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), defaults);
-    for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php", "iosUniversal/updateUserV2.php"}) {
-        const Json::Value reply = Call(path, "", R"({"new_score":"10"})");
+    for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php"}) {
+        const Json::Value reply = Call(path);
         EXPECT_EQ(reply["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2) << path;
     }
-    // A report's inventory change moves the count: a gem used, another won; never below 0.
-    const Json::Value used = Call("iosUniversal/updateUserV2.php", "",
-                                  R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1,\"flame\":1,\"star\":-4}}"})");
-    EXPECT_EQ(used["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 1);
-    EXPECT_EQ(used["inventory"]["uberGemGrants"]["flame"].asInt(), 1);
-    EXPECT_FALSE(used["inventory"]["uberGemGrants"].isMember("star"));
-    Call("iosUniversal/updateUserV2.php", "", R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1}}"})");
-    EXPECT_FALSE(Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"].isMember("zuvevadod"));
+    // The counts the program's reports left: a gem used up is gone from the inventory.
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
+        player["uberGemGrants"] = Json::objectValue;
+        player["uberGemGrants"]["flame"] = 1;
+    });
+    const Json::Value wallet = Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"];
+    EXPECT_FALSE(wallet.isMember("zuvevadod"));
+    EXPECT_EQ(wallet["flame"].asInt(), 1);
     // A player without grants gets an empty inventory, not a missing one.
     device = "device-2";
     std::ofstream(folder / "data" / "player_defaults.json") << TavoServer::LocalGame::DefaultDataFile("player_defaults.json");

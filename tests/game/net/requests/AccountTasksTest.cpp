@@ -220,4 +220,21 @@ TEST_F(LocalAccountRoutesTest, TheReportedConsentsAreKeptAndADeletionRemovesTheP
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// The names the program's own request registers: the local server answers with the rules the
+// name popup words (a result code per rule) and keeps only an accepted name.
+TEST_F(LocalAccountRoutesTest, NicknamesFollowTheRulesThePopupWords)
+{
+    struct Case {
+        const char* name;
+        int32_t code;  // 0: accepted
+    };
+    const Case cases[] = {{"Gemma42", 0}, {"abc", 4}, {"4gems", 2}, {"gem ma", 5}, {"abcdefghijklmnop", 4}};
+    for (const Case& c : cases) {
+        Tavo::VXSetUserProfileName task(manager.get(), urls, c.name, nullptr);
+        EXPECT_EQ(Run(task), Tavo::TASK_DONE) << c.name;
+        EXPECT_EQ(task.GetResultCode(), c.code) << c.name;
+    }
+    EXPECT_EQ(game.GetPlayer("local-sec")["userName"].asString(), "Gemma42");
+}
+
 } // namespace

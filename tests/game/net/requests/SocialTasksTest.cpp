@@ -9,6 +9,8 @@
 #include "game/net/requests/SocialTasks.h"
 #include "gameserver/RoutesSocial.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -246,6 +248,30 @@ TEST_F(SocialTasksTest, RareGemShareListsItsReceiversInOrder)
     Tavo::VXRareGemShareTask refused(manager.get(), urls, "flame", {"11"});
     EXPECT_EQ(Run(refused), Tavo::TASK_ERROR);
     EXPECT_EQ(environment.crashValues["VXRareGemShareTask"], "ERROR");
+}
+
+// The program's own poke and rival requests against the local game server: pokes are counted per
+// recipient, and a flagged rival is kept in the player's record (LocalServerTest shows the weekly
+// leaderboard carrying the flag).
+TEST_F(SocialTasksTest, PokesAndARivalFlagOfTheProgramReachTheLocalServer)
+{
+    TavoServer::LocalGameServer local((documents / "server").string());
+    std::string error;
+    ASSERT_TRUE(local.Start(error)) << error;
+    urls->SetLoopbackEnvironment(local.Server().GetPort());
+    for (const char* who : {"bot-1", "bot-1", "bot-2"}) {
+        Tavo::VXRegisterPokeTask poke(manager.get(), urls, host, who);
+        EXPECT_EQ(Run(poke), Tavo::TASK_DONE) << who;
+    }
+    Tavo::VXRegisterRivalStatusTask rival(manager.get(), urls, host, "weekly-2", true);
+    EXPECT_EQ(Run(rival), Tavo::TASK_DONE);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"poke bot-1 1", "poke bot-1 2", "poke bot-2 1", "rival weekly-2 on"}));
+    const auto requests = local.Server().GetRequests("iosStandAlone/flagRival.php");
+    ASSERT_EQ(requests.size(), 1u);
+    const Json::Value player = local.Game().GetPlayer(TavoServer::LocalGame::PlayerIdOf(requests.back()));
+    EXPECT_TRUE(player["rivals"]["weekly-2"].asBool()) << player.toStyledString();
+    EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(local.Server().GetRequests()), std::vector<std::string>{});
+    local.Stop();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The tournament leaderboard and replay-data requests against the generated tournaments of the
 // test game server.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "game/net/requests/TourDataTasks.h"
 #include "gameserver/RoutesTournamentPlay.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -61,6 +64,38 @@ TEST_F(TourDataTasksTest, ErrorRepliesAreNeverHandedOnAsData)
     Tavo::VXGetReplayDataTask replay(manager.get(), urls, host, "stranger", "tour-1");
     EXPECT_EQ(Run(replay), Tavo::TASK_ERROR);
     EXPECT_EQ(host.log, (std::vector<std::string>{"boardFailed me weekly"}));
+}
+
+// The program's own replay request against the local game server: a rival's replay is the round
+// the server recorded for the tournament, none before one was recorded; a player outside the
+// leaderboard is refused.
+TEST_F(TourDataTasksTest, ARivalsReplayComesFromTheLocalServersRecordedRound)
+{
+    const std::filesystem::path folder = documents / "server";
+    TavoServer::LocalGameServer local(folder.string());
+    std::string error;
+    ASSERT_TRUE(local.Start(error)) << error;
+    urls->SetLoopbackEnvironment(local.Server().GetPort());
+    environment.corvaneId = "local-sec";
+    local.Game().WithPlayer("local-sec", [](Json::Value& player) {
+        player["tournaments"]["weekly-blitz"]["score"] = 0;
+        player["tournaments"]["weekly-blitz"]["claimed"] = false;
+    });
+    Tavo::VXGetReplayDataTask none(manager.get(), urls, host, "bot-1", "weekly-blitz");
+    EXPECT_EQ(Run(none), Tavo::TASK_ERROR);
+    // The round the program's report recorded.
+    Json::Value tree;
+    ASSERT_TRUE(TavoServer::ParseJson(R"({"replay_asset_dependency":{"logic_version":11,"score":9999999},)"
+                                      R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})",
+                                      tree));
+    local.Game().WithPlayer("local-sec", [&tree](Json::Value& player) { player["tournaments"]["weekly-blitz"]["replay"] = tree; });
+    Tavo::VXGetReplayDataTask replay(manager.get(), urls, host, "bot-1", "weekly-blitz");
+    EXPECT_EQ(Run(replay), Tavo::TASK_DONE);
+    Tavo::VXGetReplayDataTask stranger(manager.get(), urls, host, "bot-99", "weekly-blitz");
+    EXPECT_EQ(Run(stranger), Tavo::TASK_ERROR);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"replay bot-1 weekly-blitz 2"}));
+    EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(local.Server().GetRequests()), std::vector<std::string>{});
+    local.Stop();
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 
 #include "game/net/requests/VXValidateReceiptTask.h"
 #include "gameserver/RoutesStore.h"
+#include "platform/linux/StandInStore.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -113,6 +116,47 @@ TEST_F(ValidateReceiptTaskTest, EveryFailureEndsThePurchaseAsFailed)
         EXPECT_EQ(host.log.front(), "failed tx-2");
         EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "validated tx-2 cv-9"), 0);
     }
+}
+
+// The stand-in store's receipts, validated by the program's own request against the local game
+// server: a coin pack is granted once, a product the catalogue does not know grants nothing, and a
+// gold-bar pack grants its bars, not coins.
+TEST_F(ValidateReceiptTaskTest, TheStandInStoresReceiptsAreGrantedOnceByTheLocalServer)
+{
+    TavoServer::LocalGameServer local((documents / "server").string());
+    std::string error;
+    ASSERT_TRUE(local.Start(error)) << error;
+    urls->SetLoopbackEnvironment(local.Server().GetPort());
+    host.purchases["7"] = {true, true, "coins"};
+    host.purchases["9"] = {true, true, "goldbars"};
+    const auto validate = [&](const char* transaction, const char* product) {
+        host.log.clear();
+        Tavo::VXValidateReceiptTask task(manager.get(), urls, host, transaction,
+                                         Tavo::StandInStore::MakeReceipt(transaction, product), "");
+        EXPECT_EQ(Run(task), Tavo::TASK_DONE) << product;
+        const auto requests = local.Server().GetRequests("iosUniversal/validateReciptV2.php");
+        return local.Game().GetPlayer(TavoServer::LocalGame::PlayerIdOf(requests.back()));
+    };
+    const auto logged = [&](const std::string& line) {
+        return std::find(host.log.begin(), host.log.end(), line) != host.log.end();
+    };
+    const std::string small = "com.krusp.match3.coins.small";
+    EXPECT_EQ(validate("7", small.c_str())["coins"].asInt(), 2000);
+    EXPECT_TRUE(logged("wallet 2000")) << ::testing::PrintToString(host.log);
+    EXPECT_TRUE(logged("rewards 7 1000")) << ::testing::PrintToString(host.log);
+    EXPECT_TRUE(logged("validated 7 " + TavoServer::LocalGame::PlayerIdOf(
+                                            local.Server().GetRequests("iosUniversal/validateReciptV2.php").back())))
+        << ::testing::PrintToString(host.log);
+    // The same receipt again: nothing more is granted.
+    EXPECT_EQ(validate("7", small.c_str())["coins"].asInt(), 2000);
+    EXPECT_TRUE(logged("wallet 2000"));
+    EXPECT_FALSE(logged("rewards 7 1000")) << ::testing::PrintToString(host.log);
+    EXPECT_EQ(validate("8", "com.krusp.match3.coins.xsmall")["coins"].asInt(), 2000);
+    const Json::Value bars = validate("9", "com.krusp.match3.goldbars.bag");
+    EXPECT_EQ(bars["currency1"].asInt(), 50);
+    EXPECT_EQ(bars["coins"].asInt(), 2000);
+    EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(local.Server().GetRequests()), std::vector<std::string>{});
+    local.Stop();
 }
 
 } // namespace
