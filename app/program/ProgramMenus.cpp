@@ -17,6 +17,7 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/ingame/board/GameObjective.h"
 #include "game/ingame/board/SoundHandler.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
@@ -306,6 +307,11 @@ void ProgramMenus::Install()
         record.score = last.score;
         record.coinsEarned = last.coins;
         record.highScore = last.best;
+        // The objective the round counted, as its board registered it.
+        if (!GameObjectiveTracker::GetObjectiveLabel().empty())
+            record.objectiveHeader = GameObjectiveTracker::GetObjectiveLabel();
+        record.objectiveIcon = GameObjectiveTracker::GetObjectiveKey();
+        record.objectiveValue = last.objective;
         if (const ProgramRoundReports* reports = mScreens.GetRoundReports())
             reports->FillResults(record);
         if (ProgramRareGems* gems = mScreens.GetRareGems())

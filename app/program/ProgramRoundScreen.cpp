@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -35,7 +37,10 @@
 #include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/content/ResourceGroupTrackers.h"
+#include "game/core/support/GemColors.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourInfo.h"
+#include "game/features/tournaments/TourProgress.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
@@ -99,6 +104,40 @@ std::string BoardColours(const KruspCore::KruspLogic& engine)
     return colours;
 }
 
+// The contest the round plays in, as the board asks for it: the tournaments' controller's current
+// contest, its objective and the player's score there.
+class ProgramBoardTournament : public ITournamentService {
+public:
+    bool IsTournamentMode() const override { return Controller() && Controller()->IsInTournamentMode(); }
+    std::string GetTournamentId() const override { return Controller() ? Controller()->GetCurrentTourId() : std::string(); }
+    std::optional<int64_t> GetUserTournamentScore() const override
+    {
+        TourController* tours = Controller();
+        if (tours == nullptr) return std::nullopt;
+        const auto progress = tours->GetProgressHandler().GetUserProgress(tours->GetUserId());
+        const auto info = progress ? progress->GetProgressInfo(tours->GetCurrentTourId()) : nullptr;
+        return info ? std::optional<int64_t>(info->score) : std::nullopt;
+    }
+    std::pair<std::string, std::string> GetObjective() const override
+    {
+        const auto tour = Controller() ? Controller()->GetCurrentTourInfo() : nullptr;
+        const auto objective = tour ? tour->GetObjective() : nullptr;
+        if (!objective || objective->type.empty()) return {};
+        // A colour name no gem has stays one, so the objective counts nothing.
+        const std::string colour = objective->color > 0 ? KruspCore::GemColors().GetColorName(objective->color)
+                                   : objective->color < 0 ? std::string("none")
+                                                          : std::string();
+        return {objective->type, colour};
+    }
+
+private:
+    static TourController* Controller()
+    {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments ? &tournaments->GetController() : nullptr;
+    }
+};
+
 } // namespace
 
 // ---- the board's services --------------------------------------------------------------------
@@ -149,6 +188,8 @@ void ProgramBoardServices::RecordResults()
     results.score = mFinalScore;
     results.matches = mMatches ? mMatches() : 0;
     results.coins = mCoins;
+    GameBoard* board = mBoard ? mBoard() : nullptr;
+    results.objective = board ? board->GetObjectiveValue() : results.score;
     mScreens.RecordRound(results);
     // The final board goes with the score: a replay of the round ends on the same one.
     ConnectionLog::LogInfo(__LINE__, "Round",
@@ -342,6 +383,8 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.tracking = &mServices;
     setup.services.currency = &ProgramBoardCurrency();
     setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
+    static ProgramBoardTournament tournament;
+    setup.services.tournament = &tournament;
     // A configured rare gem plays from its record and tells its gem character.
     if (ProgramRareGems* gems = screens.GetRareGems()) {
         gems->PrepareRound(recorded ? recorded->rareGemName : replay ? std::string() : screens.GetRareGem());

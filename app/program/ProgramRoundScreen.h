@@ -32,6 +32,8 @@ struct RoundResults {
     int32_t matches = 0;
     int64_t best = 0;
     int64_t coins = 0;  // the round's coin payout
+    // What the round's objective counted: the score itself unless a contest set another one.
+    int64_t objective = 0;
 };
 
 // The board's view of the application in this program: the state switch goes to the application

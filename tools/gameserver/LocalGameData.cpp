@@ -180,6 +180,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
      "category": "vip", "startOffset": 0, "endOffset": 604800, "leaderboardSize": 25,
      "joiningCost": {"type": "coins", "value": 500}, "retryCost": {"type": "coins", "value": 100},
      "ruleSet": {"gameDurationSeconds": 90, "eternalBlazingSpeed": true},
+     "objective": {"type": "dudu_destroy"},
      "criteria": {"rgRequirement": "none", "maxBoosts": 0},
      "rewardTiers": [{"minRank": 1, "maxRank": 3, "reward": {"sku": "chest-gold", "type": "coins", "amount": 5000}}]},
     {"tournamentId": "last-week", "name": "Last Week's Cup", "description": "The cup of the week before.",

@@ -161,10 +161,13 @@ void CSGameEnd::LoadMembers()
     ShowResultNode(m_highScoreParticles, false);
     m_header = Child<Text>(m_smallPanel, "Text_NewHighScore");
     m_tournamentName = Child<Text>(m_smallPanel, "Text_TournamentName");
-    // Rounds with an objective icon show the score on the objective layer; the objective icons
-    // are the objective tracker's, which has none here.
-    ShowResultNode(m_smallPanel ? m_smallPanel->getChildByName("Layer_Objective") : nullptr, false);
-    m_score = Child<Text>(m_smallPanel, "Text_Score");
+    // A round with an objective other than score shows its count on the objective layer; which
+    // text holds the count is chosen as the round's results are filled in.
+    m_objectiveLayer = m_smallPanel ? m_smallPanel->getChildByName("Layer_Objective") : nullptr;
+    m_objectiveScore = Child<Text>(m_objectiveLayer, "Text_Score");
+    m_panelScore = Child<Text>(m_smallPanel, "Text_Score");
+    ShowResultNode(m_objectiveLayer, false);
+    m_score = m_panelScore;
     ShowResultNode(m_score, true);
     m_currencies = Child<Layout>(m_smallPanel, "Panel_Currencies");
     m_currenciesCaption = Child<Text>(m_smallPanel, "Text_Header");
@@ -289,6 +292,10 @@ void CSGameEnd::ShareRareGem()
 void CSGameEnd::FillResultPanel()
 {
     m_round = EndHooks().lastRound();
+    const bool objective = !m_round.objectiveIcon.empty() && m_objectiveScore != nullptr;
+    ShowResultNode(m_objectiveLayer, objective);
+    ShowResultNode(m_panelScore, !objective);
+    m_score = objective ? m_objectiveScore : m_panelScore;
     m_coinsEarned = static_cast<int32_t>(m_round.coinsEarned);
     ShowResultNode(m_rareGemImage, !m_round.rareGem.empty());
     if (m_rareGemImage && !m_round.rareGem.empty()) {
@@ -333,7 +340,7 @@ void CSGameEnd::FillResultPanel()
         m_tournamentName->setString(EndHooks().tourName());
         ShowResultNode(m_tournamentName, true);
     }
-    if (m_score) m_score->setString(MenuSupport::Grouped(m_round.score));
+    if (m_score) m_score->setString(MenuSupport::Grouped(objective ? m_round.objectiveValue : m_round.score));
     // The score to beat: the player's in the tournament (-1 while unknown), else the high score.
     const int64_t best = tournament ? EndHooks().tourBestScore() : m_round.highScore;
     const bool newHigh = m_round.objectiveHeader == "Your Score" && m_round.score >= 1 && m_round.score >= best;

@@ -144,6 +144,9 @@ private:
     cocos2d::ui::Text* m_header = nullptr;
     cocos2d::ui::Text* m_tournamentName = nullptr;
     cocos2d::ui::Text* m_score = nullptr;
+    cocos2d::Node* m_objectiveLayer = nullptr;
+    cocos2d::ui::Text* m_objectiveScore = nullptr;
+    cocos2d::ui::Text* m_panelScore = nullptr;
     cocos2d::ui::Layout* m_currencies = nullptr;
     cocos2d::ui::Text* m_currenciesCaption = nullptr;
     cocos2d::ui::Layout* m_coinsPanel = nullptr;

@@ -14,6 +14,9 @@ struct RoundResultRecord {
     int64_t shardsEarned = 0;
     int64_t highScore = 0;
     std::string objectiveHeader = "Your Score";
+    // The objective's icon id ("" for a score round) and what the round counted of it.
+    std::string objectiveIcon;
+    int64_t objectiveValue = 0;
     std::string rareGem;
     std::string finisher;
     // The board statistics.

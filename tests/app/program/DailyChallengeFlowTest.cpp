@@ -153,14 +153,8 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
         EXPECT_LE(left, highest) << shown;
         return left;
     };
-    // Two rows of strokes across the board (its 549-pixel square at 45, 215), each cell to its
-    // right-hand neighbour, score the round; the round lasts 30 s (900 frames).
-    std::string strokes;
-    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
-    for (int row = 3; row < 5; ++row)
-        for (int column = 0; column < 7; ++column)
-            strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                       centre(215, row) + "\nframes 6\n";
+    // Two rows of strokes across the board score the round; the round lasts 30 s (900 frames).
+    const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
     // The reveal takes 600 updates before it reports; the run ends well within them.
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                          "\ntap 320 850\nwait GameUI\nframes 90\n" + strokes + "wait DailyChallenge\nframes 70\ntexts " +

@@ -229,4 +229,17 @@ inline int64_t AmountIn(const std::string& text)
     return digits.empty() ? -1 : std::stoll(digits);
 }
 
+// Input-script strokes across rows `firstRow` to `lastRow` of the round's board (its 549-pixel
+// square at 45, 215): each cell to its right-hand neighbour, six frames apart.
+inline std::string BoardRowStrokes(int firstRow, int lastRow)
+{
+    std::string strokes;
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = 0; column < 7; ++column)
+            strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                       centre(215, row) + "\nframes 6\n";
+    return strokes;
+}
+
 }  // namespace TavoProgramTest

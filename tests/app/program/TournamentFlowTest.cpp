@@ -381,6 +381,33 @@ TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingA
     EXPECT_EQ(TavoProgramTest::FirstText(lobby, "JoinRetry_Text_01"), "RETRY");
 }
 
+// VIP Marathon counts the dudu the round destroys, not its score: the round's end shows that
+// objective on its own layer, headed by what it counts, with the count the round reached (two rows
+// of strokes across the board make some matches), and the plain score text gives way to it.
+TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLayerWithTheCountItReached)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
+    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 355\n";
+    ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" + kTypeNickname + kConfirmNickname +
+                         "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
+                         "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 90\n" +
+                         strokes + "texts " + At("round.txt") + "\nwait GameEnd\nframes 240\ntexts " + At("end.txt") +
+                         "\nshot " + At("end.png") + "\n"),
+              "");
+    const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
+    const std::string shown = TavoProgramTest::FileText(At("end.txt"));
+    EXPECT_TRUE(ShowsText(end, "Text_TournamentName", "VIP Marathon")) << shown;
+    EXPECT_TRUE(ShowsText(end, "Text_NewHighScore", "Total Dudu Destroyed")) << shown;
+    // One score text is shown, the objective layer's, and it holds the count the round reached.
+    EXPECT_EQ(end.count("Text_Score"), 1u) << shown;
+    EXPECT_GT(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(end, "Text_Score")), 0) << shown;
+    // The round played under the contest's rules.
+    std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_NE(log.find("the contest vip-marathon's"), std::string::npos) << log;
+}
+
 // A reinstall keeps only the device's keychain: the player's id. The game server's copy of the
 // nickname comes back with the configuration, so the next entry asks for none.
 TEST_F(TournamentNicknameFlowTest, AReinstalledPlayerGetsTheNicknameTheServerKeptAndIsNotAskedAgain)

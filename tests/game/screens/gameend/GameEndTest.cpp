@@ -225,6 +225,38 @@ TEST_F(GameEndTest, HeaderAndScoreAndCurrencyPanels)
     EXPECT_EQ(log.back(), "state 6");
 }
 
+// A round with an objective shows what it counted on the objective layer, headed by the objective;
+// the card's own score text gives way to it, and a score round brings it back.
+TEST_F(GameEndTest, AnObjectiveRoundShowsItsCountOnTheObjectiveLayer)
+{
+    round.score = 4550;
+    round.objectiveHeader = "Total Dudu Destroyed";
+    round.objectiveIcon = "AllDudu";
+    round.objectiveValue = 1234;
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    cocos2d::Node* small = screen->getChildByName("FileNode_PostGame_SmallPanel");
+    ASSERT_NE(small, nullptr);
+    cocos2d::Node* layer = small->getChildByName("Layer_Objective");
+    ASSERT_NE(layer, nullptr);
+    auto* counted = dynamic_cast<cocos2d::ui::Text*>(layer->getChildByName("Text_Score"));
+    auto* plain = dynamic_cast<cocos2d::ui::Text*>(small->getChildByName("Text_Score"));
+    ASSERT_NE(counted, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_FALSE(plain->isVisible());
+    EXPECT_EQ(counted->getString(), "1,234");
+    EXPECT_EQ(Text(screen, "Text_NewHighScore"), "Total Dudu Destroyed");
+
+    round = RoundResultRecord();
+    round.score = 77;
+    screen->DetachFromScene();
+    screen->AttachToScene();
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_TRUE(plain->isVisible());
+    EXPECT_EQ(plain->getString(), "77");
+}
+
 TEST(GameEndTables, StarMedals)
 {
     struct Case {
