@@ -9,6 +9,7 @@
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/application/ZubRevenueSdk.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/net/UsageConsent.h"
 #include "game/screens/common/FeatureServices.h"
@@ -121,6 +122,9 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         environment.mediationClient = mMediation;
         environment.nativeAdClient = std::make_shared<vokads::StandInNativeAdClient>(mPlatform, mSettings.serverRoot);
         environment.platform = mPlatform;
+        // The process's shared bus, the one the central services route on: the ads SDK takes its
+        // configuration and the player's consent from them over it.
+        environment.eventBus = vokeventbus_shared();
         vokads::setAdsEnvironment(std::move(environment));
     }
 
@@ -163,11 +167,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         if (!mSettings.serverRoot.empty())
             build.analyticsServer = mSettings.serverRoot;
     };
-    host.makeAdvertisingListener = [this]() -> std::shared_ptr<vokads::IAdvertisingListener> {
-        AdvertisingListenerHost listener;
-        listener.runOnMain = [this](std::function<void()> task) { RunOnMain(std::move(task)); };
-        return std::make_shared<AdvertisingListener>(AdController::GetInstance(), listener);
-    };
+    host.makeAdvertisingListener = [this] { return MakeAdvertisingListener(); };
     wrapper.SetHost(std::move(host));
 
     ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
@@ -263,6 +263,33 @@ ProgramAds::~ProgramAds()
         vokads::setAdsEnvironment({});
         vokads::setAdsStore(nullptr);
     }
+}
+
+std::shared_ptr<vokads::IAdvertisingListener> ProgramAds::MakeAdvertisingListener()
+{
+    AdvertisingListenerHost listener;
+    listener.runOnMain = [this](std::function<void()> task) { RunOnMain(std::move(task)); };
+    // The mediation interstitial is shown for the in-house interstitial (a "google_dfp" reply
+    // of the ad-serving service), which hears of its open, show and close only here: the close
+    // ends the in-house cycle and wakes the music it paused.
+    listener.interstitialOpened = [] {
+        if (VexlinInterstitial* interstitial = GetVexlinInterstitial())
+            interstitial->OnAdOpened();
+    };
+    listener.interstitialShown = [](bool success, const std::string& message) {
+        if (VexlinInterstitial* interstitial = GetVexlinInterstitial())
+            interstitial->OnAdShown(success, message);
+    };
+    listener.interstitialClosed = [](bool clicked) {
+        if (VexlinInterstitial* interstitial = GetVexlinInterstitial())
+            interstitial->OnAdClosed(clicked);
+    };
+    listener.adMetric = [](const std::string& category, const std::string& action, const std::string& label,
+                           int value) {
+        if (const auto& send = GetFeatureServices().sendAdMetric)
+            send(category, action, label, value);
+    };
+    return std::make_shared<AdvertisingListener>(AdController::GetInstance(), listener);
 }
 
 void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)

@@ -27,6 +27,7 @@
 #include "game/screens/menus/BirthMonthPopup.h"
 
 namespace vokads {
+class IAdvertisingListener;
 class StandInMediationClient;
 }
 namespace vokcentralservices {
@@ -86,6 +87,8 @@ public:
     // Main thread, every update: runs the SDKs' callbacks, puts a waiting question, preloads the
     // first rewarded ad once the player has answered.
     void Pump();
+    // The listener the ads SDK reports its placement events and rewards to (one for each SDK start).
+    std::shared_ptr<vokads::IAdvertisingListener> MakeAdvertisingListener();
 
     // The free-coins offer: the top bar's button while a rewarded ad for free coins is ready, its
     // popup, and the ad. The reward the ad will pay is kept as the pending ad reward until the ad

@@ -12,15 +12,22 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "ProgramFlowFixture.h"
+#include "game/ads/controller/AdController.h"
+#include "game/ads/controller/AdvertisingListener.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/screens/common/FeatureServices.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramAds.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
+#include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -283,6 +290,82 @@ TEST_F(ProgramAdsTest, OnlyAGivenAdultsAgeBringsPersonalisedAdsAndAdsThatAreNotC
         EXPECT_TRUE(PumpUntil([this] { return AdRequests() > 0; }));
         Settle();
     }
+}
+
+// The mediation interstitial stands in for the in-house one when the ad-serving service answers
+// with it: its open, show and close reach the in-house interstitial through the program's
+// listener, so the close ends the in-house cycle and wakes the music; the offerwall's close
+// sends its ad metric to the game's metric sink.
+TEST_F(ProgramAdsTest, TheMediationInterstitialsEventsReachTheInHouseInterstitial)
+{
+    int resumed = 0;
+    Tavo::ShutDownMarketingPlatform();
+    Tavo::MarketingPlatformSettings marketing;
+    marketing.interstitialHost = [&resumed] {
+        Tavo::VexlinInterstitialHost host;
+        host.resumeMusic = [&resumed] { ++resumed; };
+        return host;
+    };
+    Tavo::SetMarketingPlatformSettings(std::move(marketing));
+    std::vector<std::string> metrics;
+    GetFeatureServices().sendAdMetric = [&metrics](const std::string& category, const std::string& action,
+                                                         const std::string& label, int value) {
+        metrics.push_back(category + "/" + action + "/" + label + "/" + std::to_string(value));
+    };
+    std::shared_ptr<vokads::IAdvertisingListener> listener = mAds->MakeAdvertisingListener();
+    ASSERT_TRUE(listener);
+    const auto event = [&listener](const char* type, const char* status) {
+        vokads::PlacementEvent placement;
+        placement.advertisementType = type;
+        placement.status = status;
+        listener->onPlacementEvent(placement);
+    };
+    Tavo::VexlinInterstitial* interstitial = Tavo::GetVexlinInterstitial();
+    ASSERT_TRUE(interstitial);
+    event(Tavo::kAdTypeInterstitial, "showStarted");
+    mAds->Pump();
+    EXPECT_EQ(interstitial->GetState(), Tavo::VexlinInterstitial::kShowing) << "opened and shown";
+    EXPECT_EQ(resumed, 0);
+    event(Tavo::kAdTypeInterstitial, "showFinished");
+    mAds->Pump();
+    EXPECT_EQ(interstitial->GetState(), Tavo::VexlinInterstitial::kDone) << "the in-house cycle is over";
+    EXPECT_EQ(resumed, 1) << "the music is back";
+
+    event(Tavo::kAdTypeOfferwall, "showFinished");
+    mAds->Pump();
+    EXPECT_EQ(metrics, (std::vector<std::string>{"thankYouPopup/acknowledged/shards/0"}));
+
+    GetFeatureServices().sendAdMetric = nullptr;
+    Tavo::ShutDownMarketingPlatform();
+    Tavo::SetMarketingPlatformSettings({});
+}
+
+// The ads SDK runs on the process's event bus: it asks the central services for its
+// configuration there and is made with the answer, never without the bus.
+TEST_F(ProgramAdsTest, TheAdsSdkTakesItsConfigurationOverTheEventBus)
+{
+    EXPECT_EQ(vokads::adsEnvironment().eventBus, vokeventbus_shared());
+    auto lines = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    vokads::setLogSink([lines, mutex](const std::string& line) {
+        std::lock_guard<std::mutex> lock(*mutex);
+        lines->push_back(line);
+    });
+    const auto configured = [lines, mutex]() -> std::string {
+        std::lock_guard<std::mutex> lock(*mutex);
+        for (const std::string& line : *lines)
+            if (line.find("Configure VokAds: source = ") != std::string::npos)
+                return line;
+        return {};
+    };
+    StartConsentFlow();
+    AnswerAll("accept", std::nullopt);
+    const bool done = PumpUntil([&configured] { return !configured().empty(); });
+    vokads::setLogSink(nullptr);
+    ASSERT_TRUE(done) << "the ads SDK is made";
+    EXPECT_EQ(configured().find("APP-NO-EB"), std::string::npos) << configured();
+    EXPECT_EQ(configured().find("APP-TIMEOUT"), std::string::npos) << configured();
+    EXPECT_TRUE(PumpUntil([this] { return AdRequests() > 0; })) << "and requests its ads";
 }
 
 }  // namespace

@@ -112,33 +112,40 @@ bool VexlinInterstitial::ShowAd()
     mState = kShowing;
     if (mHost.pauseMusic)
         mHost.pauseMusic();
-    mMarketing.ShowAd(
-        [this](bool actionTaken) {
-            if (mHost.resumeMusic)
-                mHost.resumeMusic();
-            Trace("CloseAd callback called.\n");
-            mState = kDone;
-            if (actionTaken)
-                mFunnel.Send(kStepCtaClicked, "SUCCESS");
-            mFunnel.Send(kStepClosed, "SUCCESS");
-        },
-        [this] {
-            mState = kShowing;
-            Trace("OpenAd callback called.\n");
-            TrackInHouseAdEvent("AdOpened");
-        },
-        [this](bool success, const std::string& text) {
-            Trace("ShowAd callback called.\n");
-            if (success) {
-                mState = kShowing;
-                TrackInHouseAdEvent("AdDisplayed");
-                mFunnel.Send(kStepStarted, "SUCCESS");
-            } else {
-                mState = kFailed;
-                mFunnel.Send(kStepStarted, "FAILED - " + text);
-            }
-        });
+    mMarketing.ShowAd([this](bool actionTaken) { OnAdClosed(actionTaken); }, [this] { OnAdOpened(); },
+                      [this](bool success, const std::string& text) { OnAdShown(success, text); });
     return true;
+}
+
+void VexlinInterstitial::OnAdClosed(bool actionTaken)
+{
+    if (mHost.resumeMusic)
+        mHost.resumeMusic();
+    Trace("CloseAd callback called.\n");
+    mState = kDone;
+    if (actionTaken)
+        mFunnel.Send(kStepCtaClicked, "SUCCESS");
+    mFunnel.Send(kStepClosed, "SUCCESS");
+}
+
+void VexlinInterstitial::OnAdOpened()
+{
+    mState = kShowing;
+    Trace("OpenAd callback called.\n");
+    TrackInHouseAdEvent("AdOpened");
+}
+
+void VexlinInterstitial::OnAdShown(bool success, const std::string& text)
+{
+    Trace("ShowAd callback called.\n");
+    if (success) {
+        mState = kShowing;
+        TrackInHouseAdEvent("AdDisplayed");
+        mFunnel.Send(kStepStarted, "SUCCESS");
+    } else {
+        mState = kFailed;
+        mFunnel.Send(kStepStarted, "FAILED - " + text);
+    }
 }
 
 bool VexlinInterstitial::Update()

@@ -46,6 +46,13 @@ public:
     // Once per frame by the screen that owns the placement; true while busy.
     bool Update();
 
+    // The shown ad's close (the player followed its action or not), open and show. An ad of the
+    // game's own calls them itself; the mediation interstitial's reach them from the advertising
+    // listener, as the mediation SDK reports its placement events there.
+    void OnAdClosed(bool actionTaken);
+    void OnAdOpened();
+    void OnAdShown(bool success, const std::string& text);
+
     // The player-services id and whether the player is not under age.
     void SetPlayerInfo(bool flag);
     void SetTargetedAdsOptOut(bool optOut) { mMarketing.SetThirdPartyAdsOptOut(optOut); }
