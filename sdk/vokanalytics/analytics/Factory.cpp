@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
@@ -89,7 +90,16 @@ VokAnalyticsInstance::~VokAnalyticsInstance()
 {
     configHandler.reset();
     // The analytics object goes first so its session closes while the module can still hear it.
+    // A reply or a bus delivery being handled on another thread holds the object for the length
+    // of its handler; it is waited for, so that the object closes its session, its records and
+    // its stored values here and never on that thread after its owner has gone on.
+    std::weak_ptr<VokAnalytics> watch = analytics;
     analytics.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!watch.expired())
+        logLine("[VKA] analytics still held after 10 s: it closes on the thread that holds it");
     eventHandler.reset();
 }
 
