@@ -62,8 +62,19 @@ TEST_F(ForcedUpdateFlowTest, TheServersForcedUpdateShowsThePromptAgainUntilThePl
         << Output();
     const auto again = ReadScreenTexts(At("again.txt"));
     EXPECT_EQ(FirstText(again, "Text_Notify_Header"), "UPDATE AVAILABLE!");
-    // A tap on Play behind it opened nothing: the screen shows what it showed.
-    EXPECT_EQ(TavoProgramTest::FileText(At("played.txt")), TavoProgramTest::FileText(At("again.txt")));
+    // A tap on Play behind it opened nothing: the screen shows what it showed, but for the
+    // leaderboard's reset countdown, whose minute may tick over between the two reads.
+    const auto withoutClock = [](std::string text) {
+        const std::string key = "Text_LBResets_Time ";
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+            const std::size_t end = text.find('\n', at);
+            text.erase(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+            at += key.size();
+        }
+        return text;
+    };
+    EXPECT_EQ(withoutClock(TavoProgramTest::FileText(At("played.txt"))),
+              withoutClock(TavoProgramTest::FileText(At("again.txt"))));
 
     // The next start is refused the same way.
     ASSERT_EQ(RunProgram("wait GenericPopup\nframes 30\ntexts " + At("restart.txt") + "\n", options), "");
