@@ -206,6 +206,15 @@ protected:
         Tavo::SetRequestDeviceId(device);
         return Send(Tavo::BuildInternalPurchaseRequest(Tavo::CurrentRequestIdentity(), args, Tavo::CurrentRequestSalts()));
     }
+    // The client's wallet sync, as its task builds it.
+    Json::Value SyncWallet(bool questProgress = false)
+    {
+        Tavo::SetRequestDeviceId(device);
+        SilentWalletHost host;
+        Tavo::VXGetUserWallet sync(manager.get(), urls, host);
+        sync.SetUpdateQuestProgress(questProgress);
+        return Send(sync.BuildRequest());
+    }
     // The client's live-operations grant claim, as its task builds it.
     Json::Value ClaimGrant(int32_t currency, int64_t amount)
     {
@@ -892,11 +901,7 @@ TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
 // record (ProgramUserReportTest shows the same of the first user report).
 TEST_F(LocalServerTest, ANewPlayersFirstWalletSyncNamesTheRunningQuest)
 {
-    Tavo::SetRequestDeviceId(device);
-    SilentWalletHost host;
-    Tavo::VXGetUserWallet sync(manager.get(), urls, host);
-    sync.SetUpdateQuestProgress(true);
-    const Json::Value reply = Send(sync.BuildRequest());
+    const Json::Value reply = SyncWallet(true);
     EXPECT_FALSE(reply["questProgress"]["id"].asString().empty());
     EXPECT_EQ(reply["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
 }
@@ -954,22 +959,20 @@ TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
     defaults["uberGemGrants"]["zuvevadod"] = 2;
     std::ofstream(folder / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), defaults);
-    for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php"}) {
-        const Json::Value reply = Call(path);
-        EXPECT_EQ(reply["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2) << path;
-    }
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2);
+    EXPECT_EQ(SyncWallet()["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2);
     // The counts the program's reports left: a gem used up is gone from the inventory.
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
         player["uberGemGrants"] = Json::objectValue;
         player["uberGemGrants"]["flame"] = 1;
     });
-    const Json::Value wallet = Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"];
+    const Json::Value wallet = SyncWallet()["inventory"]["uberGemGrants"];
     EXPECT_FALSE(wallet.isMember("zuvevadod"));
     EXPECT_EQ(wallet["flame"].asInt(), 1);
     // A player without grants gets an empty inventory, not a missing one.
     device = "device-2";
     std::ofstream(folder / "data" / "player_defaults.json") << TavoServer::LocalGame::DefaultDataFile("player_defaults.json");
-    const Json::Value plain = Call("iosUniversal/getUserWallet.php");
+    const Json::Value plain = SyncWallet();
     EXPECT_TRUE(plain["inventory"]["uberGemGrants"].isObject());
     EXPECT_EQ(plain["inventory"]["uberGemGrants"].size(), 0u);
 }
