@@ -27,7 +27,9 @@
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/net/requests/SignedRequests.h"
+#include "game/net/requests/SpinBoardTasks.h"
 #include "game/net/requests/VXRequestTask.h"
+#include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
@@ -73,6 +75,23 @@ public:
     void UpdateBalancesFromServer(const Tavo::StructuredData&, const std::string&) override {}
     void SetInventoryFromServer(const Tavo::StructuredData::Node*) override {}
     void ReadProgress(const Tavo::StructuredData&) override {}
+};
+
+// The spin board's and the ad reward's hosts its requests are built with: the requests read
+// nothing of them, and the replies go to the test.
+class SilentSpinHosts final : public Tavo::ISpinBoardHost, public Tavo::IAdRewardHost {
+public:
+    bool OnSpinBoardsReply(const Tavo::StructuredData&) override { return true; }
+    void SetSpinBoardsFetchFailed() override {}
+    void OnClaimReply(const Tavo::StructuredData*, bool) override {}
+    void ClearTutorialSpins() override {}
+    void OnTutorialBoardStarted(const Tavo::StructuredData::Node*, const int64_t*) override {}
+    void LoadSpinAdCap(const Tavo::StructuredData::Node&) override {}
+    void SetFreeCoinAdsWatched(int32_t) override {}
+    void TrackAdCapError(const std::string&) override {}
+    void TrackFreeSpinEarned() override {}
+    void ShowAdSpinResult(bool) override {}
+    void PostMessage(int) override {}
 };
 
 // The boost host and handler a manage request is built with: the request reads only the owned
@@ -684,7 +703,10 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
 
 TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 {
-    const Json::Value catalogue = Call("kruspV2/getSpinBoards.php");
+    // The spin board's requests as its tasks build them.
+    SilentSpinHosts hosts;
+    Tavo::SetRequestDeviceId(device);
+    const Json::Value catalogue = Send(Tavo::VXGetSpinBoardsTask(manager.get(), urls, hosts).BuildRequest());
     ASSERT_EQ(catalogue["boards"].size(), 4u);
     EXPECT_EQ(catalogue["boards"][0]["boardEntries"].size(), 25u);
     // The tutorial has a board of each type to show.
@@ -721,7 +743,8 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     EXPECT_EQ(claim["dailySpin"]["progress"]["premium"]["claimBits"].asInt(), 8);
     EXPECT_EQ(claimCell(3, Tavo::SpinClaimArgs::Paid)["status"].asString(), "CLAIM_ALREADY_USED");
     // A watched video earns one ad spin, spent by one claim.
-    Call("kruspV2/trackAd.php", "&placement=DAILYSPIN&boardId=premium-deluxe");
+    Send(Tavo::VXTrackAdRewardTask(manager.get(), urls, hosts, "premium-deluxe", Tavo::VXTrackAdRewardTask::kDailySpin)
+             .BuildRequest());
     EXPECT_EQ(claimCell(4, Tavo::SpinClaimArgs::Ad)["status"].asString(), "CLAIMED_SUCCESSFULLY");
     EXPECT_EQ(claimCell(5, Tavo::SpinClaimArgs::Ad)["status"].asString(), "FREE_SPIN_ALREADY_REDEEMED");
     // A claim of a cell off the board, which the program never sends (SpinBoardControllerTest; a
@@ -732,10 +755,13 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
               101);
 
     // The tutorial board starts once, with its spins.
-    Json::Value ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
+    const auto startTutorial = [&] {
+        return Send(Tavo::VXStartSpinBoardFTUETask(manager.get(), urls, hosts, "tutorial").BuildRequest());
+    };
+    Json::Value ftue = startTutorial();
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_STARTED");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
-    ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
+    ftue = startTutorial();
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
     // The premium board the tutorial shows is sold like any other.
