@@ -10,22 +10,17 @@
 #include <cstdint>
 #include <string>
 
+#include "SilentNetworker.h"
+
 namespace {
 
 using Vexlin::ServicePlatform::CreateIronSourceDriver;
 using Vexlin::ServicePlatform::IAd;
 using Vexlin::ServicePlatform::MosselAdFactory;
 using Vexlin::ServicePlatform::MosselMarketingDriver;
-using Vexlin::ServicePlatform::MosselNetworker;
 using Vexlin::ServicePlatform::MosselPayload;
 using Vexlin::ServicePlatform::NoAdImpl;
 using Vexlin::ServicePlatform::TrackedAd;
-
-class SilentNetworker : public MosselNetworker {
-public:
-    void Get(const std::string&, Completion) override {}
-    void Post(const std::string&, const std::string&, Completion) override {}
-};
 
 // An in-house driver whose ads load at once.
 class QuickDriver : public MosselMarketingDriver {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FuzzHttpReply.h"
+#include "SilentNetworker.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/ads/serviceplatform/MarketingComponent.h"
 #include "game/net/requests/NetworkerImpl.h"
@@ -21,13 +22,6 @@ namespace {
 
 using Vexlin::ServicePlatform::IAd;
 using Vexlin::ServicePlatform::MosselAdFactory;
-using Vexlin::ServicePlatform::MosselNetworker;
-
-class SilentNetworker : public MosselNetworker {
-public:
-    void Get(const std::string&, Completion) override {}
-    void Post(const std::string&, const std::string&, Completion) override {}
-};
 
 } // namespace
 

@@ -9,14 +9,23 @@ namespace Tavo {
 
 namespace {
 
-std::mutex gUnrecoveredMutex;
+std::mutex gNotedMutex;
 std::vector<std::string> gUnrecovered;
+std::vector<std::string> gUnsavable;
 
-void NoteUnrecovered(const std::string& path)
+void Note(std::vector<std::string>& list, const std::string& path)
 {
-    const std::lock_guard<std::mutex> lock(gUnrecoveredMutex);
-    if (std::find(gUnrecovered.begin(), gUnrecovered.end(), path) == gUnrecovered.end())
-        gUnrecovered.push_back(path);
+    const std::lock_guard<std::mutex> lock(gNotedMutex);
+    if (std::find(list.begin(), list.end(), path) == list.end())
+        list.push_back(path);
+}
+
+std::vector<std::string> Take(std::vector<std::string>& list)
+{
+    const std::lock_guard<std::mutex> lock(gNotedMutex);
+    std::vector<std::string> taken;
+    taken.swap(list);
+    return taken;
 }
 
 void Tell(const SavedFileReport& report, const std::string& text, bool isError)
@@ -77,6 +86,7 @@ SavedFileRead ReadSavedFile(const SavedFileAccess& access, const std::string& pa
         // The damaged file stays where it is: never write defaults over it.
         result.writeBlocked = true;
         Tell(report, "Damaged data file could not be moved; saving to it is disabled", true);
+        Note(gUnsavable, path);
     }
     // The copy left by the last good read holds all but what changed since; the file itself is
     // written again at the next save.
@@ -88,16 +98,20 @@ SavedFileRead ReadSavedFile(const SavedFileAccess& access, const std::string& pa
     }
     result.bytes.clear();
     result.outcome = SavedFileOutcome::Damaged;
-    NoteUnrecovered(path);
+    // A file still in place is told as one that cannot be saved, never as one kept aside.
+    if (!result.writeBlocked)
+        Note(gUnrecovered, path);
     return result;
 }
 
 std::vector<std::string> TakeUnrecoveredDamagedFiles()
 {
-    const std::lock_guard<std::mutex> lock(gUnrecoveredMutex);
-    std::vector<std::string> taken;
-    taken.swap(gUnrecovered);
-    return taken;
+    return Take(gUnrecovered);
+}
+
+std::vector<std::string> TakeUnsavableDamagedFiles()
+{
+    return Take(gUnsavable);
 }
 
 } // namespace Tavo

@@ -3,7 +3,8 @@
 // How every saved file of the player is read: a file that is there but cannot be used is moved
 // aside as "<file>.damaged-<time>-<n>" (never written over), and the file's last good copy,
 // "<file>.lastgood", left beside it by the last good read, is used instead. A damaged file with no
-// good copy to fall back on is noted, so that the program can tell the player once.
+// good copy to fall back on, or one that could not be moved and so blocks its saving, is noted,
+// so that the program can tell the player once.
 //
 // The files themselves are reached through SavedFileAccess, so that the same rules hold for the
 // files of the file driver and for the platform's private files.
@@ -58,7 +59,10 @@ SavedFileRead ReadSavedFile(const SavedFileAccess& access, const std::string& pa
                             const SavedFileReport& report = {});
 
 // The damaged files found since the last call with no good copy to recover from, in the order
-// found; each is listed once.
+// found; each is listed once. A file that could not be moved aside is listed by the next instead.
 std::vector<std::string> TakeUnrecoveredDamagedFiles();
+// The damaged files found since the last call that could not be moved aside (their saving is
+// blocked for the run, recovered or not), in the order found; each is listed once.
+std::vector<std::string> TakeUnsavableDamagedFiles();
 
 } // namespace Tavo

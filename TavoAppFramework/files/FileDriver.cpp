@@ -443,7 +443,14 @@ bool DiskFileDriver::MoveFile(const std::string& from, const std::string& to)
     MakeDir(GetDirectoryPart(target, false));
     if (std::rename(source.c_str(), target.c_str()) == 0)
         return true;
-    return CopyFile(from, to) && DeleteFile(from);
+    if (!CopyFile(from, to))
+        return false;
+    if (DeleteFile(from))
+        return true;
+    // The source stays (a file that cannot be renamed or removed, such as a mount point): a failed
+    // move leaves no second copy behind, or every try would add one.
+    DeleteFile(to);
+    return false;
 }
 
 bool DiskFileDriver::CreateSymbolicLink(const std::string& target, const std::string& link, bool replace)

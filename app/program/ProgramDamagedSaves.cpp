@@ -29,13 +29,17 @@ bool ProgramDamagedSaves::HandleMessage(int32_t messageId, void* payload)
     (void)payload;
     if (messageId != CSMainMenu::kMsgMenuEntered)
         return false;
-    // Each damaged file is told once: the list empties as it is taken.
+    // Each damaged file is told once: the lists empty as they are taken. One notice says all; a
+    // file that cannot be saved is the graver news.
     const std::vector<std::string> lost = TakeUnrecoveredDamagedFiles();
-    if (lost.empty())
+    const std::vector<std::string> unsavable = TakeUnsavableDamagedFiles();
+    if (lost.empty() && unsavable.empty())
         return false;
     for (const std::string& path : lost)
         ConnectionLog::LogInfo(__LINE__, "Load", "damaged with no good copy: " + path);
-    ShowGenericNotice(kTitle, kMessage);
+    for (const std::string& path : unsavable)
+        ConnectionLog::LogInfo(__LINE__, "Load", "damaged and not movable, not saved this run: " + path);
+    ShowGenericNotice(kTitle, unsavable.empty() ? kMessage : kUnsavableMessage);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Tells the player, once, when a saved file was found damaged with no good copy to recover it
-// from (the damaged file itself is kept aside by its reader): the common popup comes up as the
-// main menu does, so that a reset record never passes without a word.
+// from (the damaged file itself is kept aside by its reader), or damaged and impossible to move
+// aside (it is then never saved over, so that part of the game is not saved in this run): the
+// common popup comes up as the main menu does, so that neither passes without a word.
 
 #include <cstdint>
 
@@ -16,6 +17,9 @@ public:
     static constexpr const char* kMessage =
         "Some of your saved game could not be read and could not be restored. The damaged file has "
         "been kept aside; your game goes on from what the device and the server still hold.";
+    static constexpr const char* kUnsavableMessage =
+        "Some of your saved game could not be read, and the damaged file could not be moved out of the "
+        "way. Nothing is saved over it: until it is moved or removed, that part of your game is not saved.";
 
     ProgramDamagedSaves();
     ~ProgramDamagedSaves() override;

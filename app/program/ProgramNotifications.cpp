@@ -7,14 +7,14 @@
 #include "app/application/AppMetrics.h"
 #include "app/application/PushNotificationRegistrationMetrics.h"
 #include "app/application/AppGameSeams.h"
+#include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/data/CommonDataCache.h"
 #include "game/features/liveops/targeting/DecisionManager.h"
 #include "game/screens/common/FeatureServices.h"
-#include "game/screens/common/CocosGenericPopup.h"
-#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/menus/MenuSupport.h"
 
 namespace Tavo {
 
@@ -54,21 +54,14 @@ NotificationRewardHost ProgramRewardHost(PlayerDataCache* player)
     // goes with the popups the new screen closes); at the game-over screen it shows at once.
     host.showPopup = [](const std::string& title, const std::string& message,
                         std::function<void(const std::string&)> onClose) {
-        auto info = CocosGenericPopUpInfo::Create();
-        info->SetTitle(title);
-        info->SetMessage(message);
-        info->SetButtonInfo(CocosGenericPopUpButtonInfo::Create());
-        info->buttonInfo->SetPositiveButton("OK", "OK");
-        info->buttonInfo->SetNegativeButton("", "");
-        info->clickCallback = [onClose = std::move(onClose)](std::string button) {
-            if (onClose)
-                onClose(button);
-        };
-        CocosSceneManager* screens = CocosSceneManager::GetInstance();
-        if (FeatureCalls::GameState() == 6)
-            screens->AddPendingPopup("GenericPopup", info);
-        else
-            screens->ShowPopup("GenericPopup", info);
+        MenuSupport::ShowConfirmation(
+            title, message, "OK", "OK", "", "",
+            [onClose = std::move(onClose)](std::string button) {
+                if (onClose)
+                    onClose(button);
+            },
+            FeatureCalls::GameState() == kStateMainMenu ? MenuSupport::PopupTiming::Queued
+                                                        : MenuSupport::PopupTiming::Now);
     };
     // The popup's close asks the game server for the notification's coins; only the wallet of a
     // reply that grants them moves the balance.
@@ -126,9 +119,9 @@ ProgramNotifications::ProgramNotifications(Sources sources)
 
 void ProgramNotifications::OnSceneState(const SceneState& state)
 {
-    // The player data has loaded once the main menu (6) or the game-over screen (10) comes: the
-    // start's notification is looked up in its rewards then, and its popup shown.
-    if (mLaunchUserInfo && (state.gameState == 6 || state.gameState == 10)) {
+    // The player data has loaded once the main menu or the game-over screen comes: the start's
+    // notification is looked up in its rewards then, and its popup shown.
+    if (mLaunchUserInfo && (state.gameState == kStateMainMenu || state.gameState == kStateGameOver)) {
         const std::unique_ptr<StructuredData> userInfo = std::move(mLaunchUserInfo);
         mRewards.OnStartupLocalNotification(userInfo.get());
         ConnectionLog::LogInfo(__LINE__, "Notifications",

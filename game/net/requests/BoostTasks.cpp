@@ -166,20 +166,6 @@ void VXManageBoostTask::ServiceRequestFailed(StructuredData& error, uint64_t use
     Step("ERROR");
 }
 
-void VXManageBoostTask::ServiceRequestCompletedRaw(Buffer&, uint64_t)
-{
-    SetStatus(TASK_ERROR);
-    mHandler.OnBoostFailed(mBoostId, nullptr);
-    Step("ERROR");
-}
-
-void VXManageBoostTask::ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>&, uint64_t)
-{
-    SetStatus(TASK_ERROR);
-    mHandler.OnBoostFailed(mBoostId, nullptr);
-    Step("ERROR");
-}
-
 void VXManageBoostTask::ServiceRequestCancelled(uint64_t userValue)
 {
     (void)userValue;

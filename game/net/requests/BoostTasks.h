@@ -83,10 +83,8 @@ public:
 
     void FailedToSend() override;
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
-    // A reply that is no JSON (a proxy's page, a picture) fails the purchase like any failure, so
-    // the handler hears its one ending and gives the held spend back.
-    void ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue) override;
-    void ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue) override;
+    // Also the ending of a reply that is no JSON (a proxy's page, a picture): the base task fails it
+    // here, so the handler hears its one ending and gives the held spend back.
     void ServiceRequestFailed(StructuredData& error, uint64_t userValue) override;
     void ServiceRequestCancelled(uint64_t userValue) override;
 

@@ -135,7 +135,7 @@ std::string VersionText()
 
 void ShowConfirmation(const std::string& title, const std::string& message, const std::string& yesLabel,
                       const std::string& yesName, const std::string& noLabel, const std::string& noName,
-                      std::function<void(std::string)> callback)
+                      std::function<void(std::string)> callback, PopupTiming timing)
 {
     auto info = CocosGenericPopUpInfo::Create();
     info->SetTitle(title);
@@ -144,7 +144,11 @@ void ShowConfirmation(const std::string& title, const std::string& message, cons
     info->buttonInfo->SetPositiveButton(yesLabel, yesName);
     info->buttonInfo->SetNegativeButton(noLabel, noName);
     info->clickCallback = std::move(callback);
-    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+    CocosSceneManager* screens = CocosSceneManager::GetInstance();
+    if (timing == PopupTiming::Queued)
+        screens->AddPendingPopup("GenericPopup", info);
+    else
+        screens->ShowPopup("GenericPopup", info);
 }
 
 void SendMessage(int id, void* payload)

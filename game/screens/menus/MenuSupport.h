@@ -84,10 +84,15 @@ std::string Grouped(int64_t value);
 // "v3.4.1 (512)".
 std::string VersionText();
 
-// A two-button generic popup whose pressed button's name goes to `callback`.
+// How a confirmation comes up: at once over the current screen, or queued until the screen's
+// own popups are gone (a popup put up while the main menu is still opening).
+enum class PopupTiming { Now, Queued };
+
+// A two-button generic popup whose pressed button's name goes to `callback` (an empty label
+// leaves that button out).
 void ShowConfirmation(const std::string& title, const std::string& message, const std::string& yesLabel,
                       const std::string& yesName, const std::string& noLabel, const std::string& noName,
-                      std::function<void(std::string)> callback);
+                      std::function<void(std::string)> callback, PopupTiming timing = PopupTiming::Now);
 
 // The integer payloads of messages 130 and 132 travel in the pointer itself.
 inline void* IntPayload(intptr_t value)

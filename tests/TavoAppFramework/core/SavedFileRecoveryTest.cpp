@@ -62,6 +62,7 @@ const std::vector<uint8_t> kGood = {'G', '1'}, kOlder = {'G', '0'}, kBad = {'x'}
 TEST(SavedFileRecovery, EachStateOfAFileAndItsCopy)
 {
     Tavo::TakeUnrecoveredDamagedFiles();
+    Tavo::TakeUnsavableDamagedFiles();
     const struct {
         const char* name;
         std::vector<uint8_t> file, copy;  // empty: none there
@@ -69,15 +70,18 @@ TEST(SavedFileRecovery, EachStateOfAFileAndItsCopy)
         Tavo::SavedFileOutcome outcome;
         std::vector<uint8_t> bytes, copyAfter;
         size_t keptAside;
-        bool blocked, listed;
+        bool blocked, listed, unsavable;
     } cases[] = {
-        {"missing", {}, kGood, false, Tavo::SavedFileOutcome::Missing, {}, kGood, 0, false, false},
-        {"good, no copy", kGood, {}, false, Tavo::SavedFileOutcome::Loaded, kGood, kGood, 0, false, false},
-        {"good, older copy", kGood, kOlder, false, Tavo::SavedFileOutcome::Loaded, kGood, kGood, 0, false, false},
-        {"damaged, good copy", kBad, kOlder, false, Tavo::SavedFileOutcome::Recovered, kOlder, kOlder, 1, false, false},
-        {"damaged, damaged copy", kBad, kBad, false, Tavo::SavedFileOutcome::Damaged, {}, kBad, 1, false, true},
-        {"damaged, no copy", kBad, {}, false, Tavo::SavedFileOutcome::Damaged, {}, {}, 1, false, true},
-        {"damaged, cannot move", kBad, kOlder, true, Tavo::SavedFileOutcome::Recovered, kOlder, kOlder, 0, true, false},
+        {"missing", {}, kGood, false, Tavo::SavedFileOutcome::Missing, {}, kGood, 0, false, false, false},
+        {"good, no copy", kGood, {}, false, Tavo::SavedFileOutcome::Loaded, kGood, kGood, 0, false, false, false},
+        {"good, older copy", kGood, kOlder, false, Tavo::SavedFileOutcome::Loaded, kGood, kGood, 0, false, false, false},
+        {"damaged, good copy", kBad, kOlder, false, Tavo::SavedFileOutcome::Recovered, kOlder, kOlder, 1, false, false,
+         false},
+        {"damaged, damaged copy", kBad, kBad, false, Tavo::SavedFileOutcome::Damaged, {}, kBad, 1, false, true, false},
+        {"damaged, no copy", kBad, {}, false, Tavo::SavedFileOutcome::Damaged, {}, {}, 1, false, true, false},
+        {"damaged, cannot move", kBad, kOlder, true, Tavo::SavedFileOutcome::Recovered, kOlder, kOlder, 0, true, false,
+         true},
+        {"damaged, no copy, cannot move", kBad, {}, true, Tavo::SavedFileOutcome::Damaged, {}, {}, 0, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +107,7 @@ TEST(SavedFileRecovery, EachStateOfAFileAndItsCopy)
         // The copy is written only when it differs from a good file.
         EXPECT_EQ(memory.saves.size(), c.outcome == Tavo::SavedFileOutcome::Loaded && c.copy != c.file ? 1u : 0u);
         EXPECT_EQ(Tavo::TakeUnrecoveredDamagedFiles(), c.listed ? std::vector<std::string>{"f"} : std::vector<std::string>{});
+        EXPECT_EQ(Tavo::TakeUnsavableDamagedFiles(), c.unsavable ? std::vector<std::string>{"f"} : std::vector<std::string>{});
         EXPECT_EQ(lines.empty(), c.keptAside == 0 && !c.blocked);
     }
 }

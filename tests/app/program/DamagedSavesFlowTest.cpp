@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,5 +130,50 @@ TEST_F(DamagedSavesFlowTest, ADamagedSaveWithNoGoodCopyIsToldOnceAndKeptAside)
     EXPECT_EQ(KeptAside(common), 1);
 }
 
-} // namespace
+// A damaged save that cannot be moved aside is never written over, and the player is told that
+// part of the game is not saved. The tests run as root, whom no permission stops, so the start
+// runs in a mount namespace where the file is a mount point of its own: no rename moves it or
+// replaces it. The next start, where it can be moved, keeps it aside as any damaged save.
+TEST_F(DamagedSavesFlowTest, ADamagedSaveThatCannotBeMovedIsNeverWrittenOverAndTold)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
+    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
+    const fs::path common = Documents() / "cdata_sd.dat";
+    ASSERT_TRUE(fs::exists(common));
+    const std::string damaged = "not a save";
+    std::ofstream(common, std::ios::trunc) << damaged;
 
+    struct Case {
+        const char* name;
+        bool goodCopy;  // the last good copy is there to recover from
+    };
+    for (const Case& c : {Case{"with a good copy", true}, Case{"without a good copy", false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.goodCopy)
+            fs::remove(common.string() + ".lastgood");
+        ProgramRun run{"player", "wait GenericPopup\nframes 30\ntexts " + At("blocked.txt") + "\ntap 320 570\nframes 60\n"};
+        run.launcher = "unshare -m sh -c 'mount --bind \"$1\" \"$1\" && shift && exec \"$@\"' sh '" + common.string() + "'";
+        ASSERT_EQ(Run(run), "");
+        const auto notice = ReadScreenTexts(At("blocked.txt"));
+        EXPECT_EQ(FirstText(notice, "Text_Notify_Header"), "Saved Game Damaged");
+        EXPECT_TRUE(ShowsText(notice, "Text_Notify_Desc",
+                              "Some of your saved game could not be read, and the damaged file could not be moved out "
+                              "of the way. Nothing is saved over it: until it is moved or removed, that part of your "
+                              "game is not saved."));
+        EXPECT_EQ(TavoProgramTest::FileText(common), damaged);
+        EXPECT_EQ(KeptAside(common), 0);
+    }
+
+    ASSERT_EQ(Run({"player", "wait GenericPopup\nframes 30\ntexts " + At("notice.txt") + "\ntap 320 570\nframes 60\n"}),
+              "");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("notice.txt")), "Text_Notify_Desc",
+                          "Some of your saved game could not be read and could not be restored. The damaged file has "
+                          "been kept aside; your game goes on from what the device and the server still hold."));
+    EXPECT_EQ(KeptAside(common), 1);
+    EXPECT_TRUE(fs::is_regular_file(common) && fs::file_size(common) > 16);
+}
+
+} // namespace

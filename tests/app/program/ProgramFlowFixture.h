@@ -211,6 +211,7 @@ protected:
         std::string arguments;   // more of the program's options
         bool headless = false;   // without a display: runs side by side need no X server each
         bool tutorial = false;   // a new player's tutorial plays (these runs skip it otherwise)
+        std::string launcher;    // a command the program is started through (its path and options follow)
     };
 
     // Runs the program on the script; empty when it ran to the script's end, otherwise its exit
@@ -224,7 +225,8 @@ protected:
         const std::filesystem::path folder = run.folder.empty() ? mDir : mDir / run.folder;
         std::filesystem::create_directories(folder);
         std::ofstream((folder / "flow.txt").string()) << run.script;
-        const std::string display = run.headless ? "'" : "xvfb-run -a -s '-screen 0 800x1000x24' '";
+        const std::string display = (run.headless ? "" : "xvfb-run -a -s '-screen 0 800x1000x24' ") +
+                                    (run.launcher.empty() ? "" : run.launcher + " ") + "'";
         const std::string command = std::string(run.tutorial ? "env -u TAVO_SKIP_TUTORIAL " : "") +
                                     "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) + " " +
                                     display + kGameProgram + "' " + (run.headless ? "--headless " : "") + "--input '" +

@@ -27,6 +27,8 @@
 #include "tests/game/data/UserReportTestSupport.h"
 #include "tests/game/net/NetTestSupport.h"
 #include "tests/game/net/QueryAllowList.h"
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -296,6 +298,27 @@ TEST_F(ProgramUserReportTest, TheReportedRoundsStatisticsCountTowardTheQuestsTas
     EXPECT_EQ(tasks[2]["progress"].asInt(), 3);
     EXPECT_EQ(tasks[3]["progress"].asInt(), 0);
     EXPECT_EQ(tasks[4]["progress"].asInt(), 0);
+}
+
+// The client reads a progress object without a quest id as the end of every quest: a new
+// player's first report, before the quests were ever asked for, carries the running quest's
+// fresh record.
+TEST_F(ProgramUserReportTest, ANewPlayersFirstReportNamesTheRunningQuest)
+{
+    const std::string path = "iosUniversal/updateUserV2.php";
+    const TavoServer::RouteHandler route = mLocal.Server().GetRoute(path);
+    ASSERT_TRUE(route);
+    auto replied = std::make_shared<std::string>();
+    mLocal.Server().AddRoute(path, [route, replied](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = route(request, server);
+        *replied = reply.body;
+        return reply;
+    });
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    Json::Value reply;
+    ASSERT_TRUE(TavoServer::ParseJson(*replied, reply)) << *replied;
+    EXPECT_FALSE(reply["questProgress"]["id"].asString().empty());
+    EXPECT_EQ(reply["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The local game server: every route of its tables answers, players' state
 // lives in files under its folder (ids never leave it), a receipt is granted
-// once, and each request reaches the request log.
+// once, and each request reaches the request log. What the program sends is
+// built by its own request code and sent through its network layer; the
+// hand-made requests left are ones it never sends (a peer's hostile input) or
+// plain reads of a route.
 
 #include "sdk/vokcentralservices/core/ServiceAddress.h"
 #include "sdk/vokcentralservices/tags/TagCache.h"
@@ -15,6 +18,19 @@
 
 #include <gtest/gtest.h>
 
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestParams.h"
+#include "game/net/URLManager.h"
+#include "game/net/requests/AccountTasks.h"
+#include "game/net/requests/BoostTasks.h"
+#include "game/net/requests/GiftTasks.h"
+#include "game/net/requests/LiveOpsGrantTasks.h"
+#include "game/net/requests/SignedRequests.h"
+#include "game/net/requests/SpinBoardTasks.h"
+#include "game/net/requests/VXRequestTask.h"
+#include "game/net/requests/VXTrackAdRewardTask.h"
+#include "tests/game/net/NetTestSupport.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -22,6 +38,81 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A request the client's own code built (a builder, or a task's BuildRequest), sent as its task
+// sends it; the reply is kept as JSON text.
+class ClientRequest final : public Tavo::VXRequestTask {
+public:
+    // `base` is the address a path from the server's root is joined to (empty: the game server's).
+    ClientRequest(Tavo::INetworkServiceManager* manager, std::shared_ptr<Tavo::URLManager> urls, Tavo::RequestSpec spec,
+                  std::string base)
+        : VXRequestTask(spec.Channel(), "ClientRequest", "", manager, std::move(urls)),
+          mSpec(std::move(spec)),
+          mBase(std::move(base))
+    {
+    }
+    Tavo::RequestSpec BuildRequest() const override { return mSpec; }
+    void ServiceRequestCompleted(Tavo::StructuredData& reply, uint64_t) override
+    {
+        if (reply.GetRoot())
+            Tavo::JsonWriter().WriteToString(text, reply.GetRoot());
+        SetStatus(Tavo::TASK_DONE);
+    }
+    std::string text;
+
+protected:
+    std::string RequestBaseUrl() const override { return mBase.empty() ? GetServerUrl() : mBase; }
+
+private:
+    Tavo::RequestSpec mSpec;
+    std::string mBase;
+};
+
+// The wallet host a wallet sync is built with: no throttle is on, and no reply is read.
+class SilentWalletHost final : public Tavo::IWalletHost {
+public:
+    bool IsThrottleEnabled(const std::string&) const override { return false; }
+    void UpdateBalancesFromServer(const Tavo::StructuredData&, const std::string&) override {}
+    void SetInventoryFromServer(const Tavo::StructuredData::Node*) override {}
+    void ReadProgress(const Tavo::StructuredData&) override {}
+};
+
+// The spin board's and the ad reward's hosts its requests are built with: the requests read
+// nothing of them, and the replies go to the test.
+class SilentSpinHosts final : public Tavo::ISpinBoardHost, public Tavo::IAdRewardHost {
+public:
+    bool OnSpinBoardsReply(const Tavo::StructuredData&) override { return true; }
+    void SetSpinBoardsFetchFailed() override {}
+    void OnClaimReply(const Tavo::StructuredData*, bool) override {}
+    void ClearTutorialSpins() override {}
+    void OnTutorialBoardStarted(const Tavo::StructuredData::Node*, const int64_t*) override {}
+    void LoadSpinAdCap(const Tavo::StructuredData::Node&) override {}
+    void SetFreeCoinAdsWatched(int32_t) override {}
+    void TrackAdCapError(const std::string&) override {}
+    void TrackFreeSpinEarned() override {}
+    void ShowAdSpinResult(bool) override {}
+    void PostMessage(int) override {}
+};
+
+// The boost host and handler a manage request is built with: the request reads only the owned
+// level, and the reply goes to the test rather than to them.
+class SilentBoostHost final : public Tavo::IBoostHost, public Tavo::IBoostResponseHandler {
+public:
+    std::string CachedCorvaneId() const override { return ""; }
+    std::string AdvertisingId() const override { return ""; }
+    std::string VendorId() const override { return ""; }
+    int32_t GamesPlayed() const override { return 3; }
+    std::string DocumentsFolder() const override { return ""; }
+    void SetConfigReloadFlag() override {}
+    void LoadCachedConfig() override {}
+    void PostMessage(int) override {}
+    int32_t OwnedBoostLevel(const std::string&) const override { return 1; }
+    void ReadBoostsV2(const Tavo::StructuredData&) override {}
+    void ApplyBoostUpdate(const Tavo::StructuredData&) override {}
+    void ReadSharedReplyParts(const Tavo::StructuredData&) override {}
+    void OnBoostSucceeded(const std::string&, const Tavo::StructuredData&) override {}
+    void OnBoostFailed(const std::string&, const Tavo::StructuredData*) override {}
+};
 
 class LocalServerTest : public ::testing::Test {
 protected:
@@ -32,10 +123,19 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         StartServer();
+        driver = NetTest::MakeHttpDriver();
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(driver.get());
+        manager = std::make_unique<Tavo::NetworkServiceManager>(driver.get());
+        urls = std::make_shared<Tavo::URLManager>(Tavo::URLManager::RegistryWriter());
     }
 
     void TearDown() override
     {
+        manager.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(nullptr);
+        driver.reset();
+        Tavo::SetRequestDeviceId("");
         StopServer();
         fs::remove_all(folder);
     }
@@ -100,8 +200,56 @@ protected:
         return value;
     }
 
+    // Sends what the client's own request code built, through the client's network layer, as the
+    // program on this device (`device`, a guest) sends it; the reply's JSON (null for a failed call).
+    Json::Value Send(const Tavo::RequestSpec& spec)
+    {
+        Tavo::SetRequestDeviceId(device);
+        urls->SetLoopbackEnvironment(server->GetPort());
+        const bool fromRoot = !spec.Path().empty() && spec.Path().front() == '/';
+        ClientRequest task(manager.get(), urls, spec, fromRoot ? server->GetRootUrl() : std::string());
+        task.Update(driver.get());
+        NetTest::RunUntil(*driver, [&task] { return task.GetStatus() >= Tavo::TASK_DONE; }, 10.0);
+        Json::Value value;
+        TavoServer::ParseJson(task.text, value);
+        return value;
+    }
+    // The client's internal purchase (a currency purchase, a claim) as its store task builds it.
+    Json::Value Buy(int kind, const std::string& sku, const std::string& transaction, const std::string& feature = "")
+    {
+        Tavo::InternalPurchaseArgs args;
+        args.kind = kind;
+        args.sku = sku;
+        args.transactionId = transaction;
+        args.spinBoardId = feature;
+        Tavo::SetRequestDeviceId(device);
+        return Send(Tavo::BuildInternalPurchaseRequest(Tavo::CurrentRequestIdentity(), args, Tavo::CurrentRequestSalts()));
+    }
+    // The client's wallet sync, as its task builds it.
+    Json::Value SyncWallet(bool questProgress = false)
+    {
+        Tavo::SetRequestDeviceId(device);
+        SilentWalletHost host;
+        Tavo::VXGetUserWallet sync(manager.get(), urls, host);
+        sync.SetUpdateQuestProgress(questProgress);
+        return Send(sync.BuildRequest());
+    }
+    // The client's live-operations grant claim, as its task builds it.
+    Json::Value ClaimGrant(int32_t currency, int64_t amount)
+    {
+        Tavo::SetRequestDeviceId(device);
+        const Tavo::VXClaimLiveOpsGrantTask task(manager.get(), urls, Tavo::LiveOpsGrant{currency, amount, "", "CurrencyGrant", ""},
+                                                 nullptr);
+        return Send(task.BuildRequest());
+    }
+
     fs::path folder;
     std::string device = "device-1";
+    std::unique_ptr<Tavo::CurlHttpDriver> driver;
+    std::unique_ptr<Tavo::NetworkServiceManager> manager;
+    std::shared_ptr<Tavo::URLManager> urls;
+    NetTest::FakeRequestEnvironment environment;
+    NetTest::ScopedRequestEnvironment scopedEnvironment{&environment};
     std::unique_ptr<TavoServer::LocalGame> game;
     std::unique_ptr<TavoServer::GameServer> server;
     std::mutex logMutex;
@@ -128,14 +276,20 @@ TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)
             paths.push_back(path);
     }
     ASSERT_GT(paths.size(), 40u);
+    // Each carries the login, identity and device block of the client's requests, as its own
+    // request code builds it.
+    Tavo::SetRequestDeviceId(device);
+    const Tavo::RequestIdentity id = Tavo::CurrentRequestIdentity();
     for (const std::string& path : paths) {
-        int status = 0;
-        Call(path, "", "{\"receipt\":\"standin-receipt:1:coins.small\"}", &status);
-        EXPECT_EQ(status, 200) << path;
+        Tavo::RequestSpec spec("VX_EVERY_ROUTE", path);
+        Tavo::AddUserAuthParams(spec, id, Tavo::LoginForm::Always);
+        Tavo::AddIdentityAndDeviceParams(spec, id);
+        Send(spec);
     }
     std::lock_guard<std::mutex> lock(logMutex);
     ASSERT_EQ(log.size(), paths.size());
-    EXPECT_EQ(log.front(), "POST " + TavoServer::GameServer::FullPath(paths.front()) + " 200");
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(log[i], "POST " + TavoServer::GameServer::FullPath(paths[i]) + " 200");
 }
 
 TEST_F(LocalServerTest, MalformedCommonValuesAreRefusedAndUnknownPathsAreNotFound)
@@ -219,14 +373,13 @@ TEST_F(LocalServerTest, AForeignReceiptIsRefused)
 // when), or paid by a watched ad up to the day's limit; each transaction is credited once.
 TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLimit)
 {
-    const auto buy = [this](const std::string& kind, const std::string& transaction) {
-        return Call("kruspV2/purchaseCurrency.php", "&sku=freecoins&requestType=" + kind + "&transactionId=" + transaction);
-    };
-    const Json::Value claimed = buy("claim", "c1");
+    using Kind = Tavo::InternalPurchaseArgs;
+    const auto buy = [this](int kind, const std::string& transaction) { return Buy(kind, "freecoins", transaction); };
+    const Json::Value claimed = buy(Kind::Claim, "c1");
     EXPECT_EQ(claimed["status"].asString(), "successfull");
     EXPECT_EQ(claimed["rewards"]["coins_bought"].asInt(), 250);
     EXPECT_EQ(claimed["wallet"]["coins"].asInt(), 1250);
-    const Json::Value again = buy("claim", "c2");
+    const Json::Value again = buy(Kind::Claim, "c2");
     EXPECT_EQ(again["status"].asString(), "failed");
     EXPECT_EQ(again["reason"].asString(), "already claimed");
     EXPECT_GT(again["freeChestLastSetTime"].asInt64(), 0);
@@ -239,13 +392,15 @@ TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLi
 
     // Three ads a day; a transaction sent again is not credited again.
     for (const char* transaction : {"a1", "a2", "a3"})
-        EXPECT_EQ(buy("adSource", transaction)["rewards"]["coins_bought"].asInt(), 250) << transaction;
-    const Json::Value repeated = buy("adSource", "a3");
+        EXPECT_EQ(buy(Kind::AdSource, transaction)["rewards"]["coins_bought"].asInt(), 250) << transaction;
+    const Json::Value repeated = buy(Kind::AdSource, "a3");
     EXPECT_EQ(repeated["status"].asString(), "successfull");
     EXPECT_FALSE(repeated["rewards"].isMember("coins_bought"));
-    EXPECT_EQ(buy("adSource", "a4")["reason"].asString(), "ad limit reached");
+    EXPECT_EQ(buy(Kind::AdSource, "a4")["reason"].asString(), "ad limit reached");
     EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device))["coins"].asInt(), 2000);
-    EXPECT_EQ(buy("gift", "g1")["error_code"].asInt(), 101);
+    // A kind of request the program never sends for free coins (a peer's hostile input).
+    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=freecoins&requestType=gift&transactionId=g1")["error_code"].asInt(),
+              101);
 }
 
 // A chest sold for coins: the price is taken and its guaranteed and drawn rewards granted in one
@@ -254,7 +409,7 @@ TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLi
 TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedOnce)
 {
     const auto buy = [this](const std::string& sku, const std::string& transaction) {
-        return Call("kruspV2/purchaseCurrency.php", "&sku=" + sku + "&requestType=purchase&transactionId=" + transaction);
+        return Buy(Tavo::InternalPurchaseArgs::Currency, sku, transaction);
     };
     const std::string id = TavoServer::LocalGame::IdForDevice(device);
     const Json::Value bought = buy("com.krusp.match3.chest.treasure", "t1");
@@ -275,6 +430,8 @@ TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedO
         const char* sku;
         const char* reason;
     };
+    // The last two the program never sends (it buys a real-money pack through the platform
+    // store, and only products of the catalogue): a peer's input.
     const Refusal refusals[] = {{"treasure", "Insufficient balance"},  // 200 coins left after the second chest
                                 {"large", "Invalid Currency"},          // paid through the platform store
                                 {"no.such.thing", "Invalid product"}};
@@ -294,7 +451,7 @@ TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedO
 TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
 {
     const std::string path = "kruspV2/claimLiveOpsGrant.php";
-    EXPECT_EQ(Call(path, "&currency=0&amount=100")["error_code"].asInt(), 100);
+    EXPECT_EQ(ClaimGrant(0, 100)["error_code"].asInt(), 100);
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& p) {
         Json::Value grant;
         grant["currency"] = "coins";
@@ -302,9 +459,10 @@ TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
         p["liveOpsGrants"].append(grant);
     });
     const Json::Value before = game->GetPlayer(TavoServer::LocalGame::IdForDevice(device));
-    const Json::Value first = Call(path, "&currency=0&amount=100");
+    const Json::Value first = ClaimGrant(0, 100);
     EXPECT_EQ(first["wallet"]["coins"].asInt64(), before.get("coins", 0).asInt64() + 100);
-    EXPECT_EQ(Call(path, "&currency=0&amount=100")["error_code"].asInt(), 100);
+    EXPECT_EQ(ClaimGrant(0, 100)["error_code"].asInt(), 100);
+    // Currencies and amounts the program never asks for (a peer's hostile input) are refused.
     for (const char* bad : {"&currency=9&amount=1", "&currency=0&amount=-5", "&currency=0&amount=1e9", "&currency=0"})
         EXPECT_EQ(Call(path, bad)["error_code"].asInt(), 101) << bad;
 }
@@ -316,15 +474,14 @@ TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
         {"messageId": "bad-1", "deepLinkUrl": "currencygrant=goldbars,-4"},
         {"messageId": "bad-2", "deepLinkUrl": "currencygrant=gold,4"},
         {"messageId": "plain", "description": "hello"}], "other": 7}})";
-    const std::string claim = "kruspV2/claimLiveOpsGrant.php";
-    EXPECT_EQ(Call(claim, "&currency=1&amount=40")["error_code"].asInt(), 100);
+    EXPECT_EQ(ClaimGrant(1, 40)["error_code"].asInt(), 100);
     EXPECT_EQ(Call("iosUniversal/getMessageCenterList.php")["messages"]["pokes"].size(), 4u);
     Call("iosUniversal/getMessageCenterList.php");  // listed again: still one grant
     const Json::Value player = game->GetPlayer(TavoServer::LocalGame::IdForDevice(device));
     ASSERT_EQ(player["liveOpsGrants"].size(), 1u);
-    const Json::Value paid = Call(claim, "&currency=1&amount=40");
+    const Json::Value paid = ClaimGrant(1, 40);
     EXPECT_EQ(paid["wallet"]["currency1"].asInt64(), player.get("currency1", 0).asInt64() + 40);
-    EXPECT_EQ(Call(claim, "&currency=1&amount=40")["error_code"].asInt(), 100);
+    EXPECT_EQ(ClaimGrant(1, 40)["error_code"].asInt(), 100);
 }
 
 // (The metrics batches and exception reports the program sends become lines of "metrics.log" and
@@ -420,9 +577,10 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
         EXPECT_EQ(other->get_header_value("Content-Type"), std::string(id) == "bot-1" ? "image/png" : "application/json") << id;
     }
 
-    // A rival's replay is the round the server recorded (TourDataTasksTest fetches it with the
-    // program's own request). A posted tree that is no replay, which the program's report never
-    // sends (a peer's hostile input), does not replace the recorded round.
+    // A rival's replay is the round the server recorded (ReplayFlowTest: the program's own report
+    // posts it; TourDataTasksTest fetches it with the program's own request), set here as that
+    // report leaves it. A posted tree that is no replay, which the program's report never sends
+    // (a peer's hostile input), does not replace the recorded round.
     const std::string tree = R"({"replay_asset_dependency":{"logic_version":11,"score":9999999},)"
                              R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})";
     Json::Value expected;
@@ -439,7 +597,11 @@ TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
 {
     const std::string route = "iosStandAlone/dadeVevIrezeCreate.php";
     const std::string sets = "%5B%7B%22receiverId%22%3A%2211%22%7D%2C%7B%22receiverId%22%3A%2222%22%7D%5D";
-    EXPECT_EQ(Call(route, "&gemId=vozevor&messageParamSets=" + sets)["shared"].asInt(), 2);
+    Tavo::SetRequestDeviceId(device);
+    const Tavo::VXRareGemShareTask share(manager.get(), urls, "vozevor", {"11", "22"});
+    EXPECT_EQ(Send(share.BuildRequest())["shared"].asInt(), 2);
+    // No receivers, a gem id that climbs out of a folder, a receiver id that is no text: shares
+    // the program never sends (a peer's hostile input).
     for (const std::string& bad : {std::string("&gemId=vozevor"), "&gemId=..%2Fx&messageParamSets=" + sets,
                                    std::string("&gemId=vozevor&messageParamSets=%5B%7B%22receiverId%22%3A1%7D%5D")})
         EXPECT_EQ(Call(route, bad)["result"].asString(), "error") << bad;
@@ -541,7 +703,10 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
 
 TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 {
-    const Json::Value catalogue = Call("kruspV2/getSpinBoards.php");
+    // The spin board's requests as its tasks build them.
+    SilentSpinHosts hosts;
+    Tavo::SetRequestDeviceId(device);
+    const Json::Value catalogue = Send(Tavo::VXGetSpinBoardsTask(manager.get(), urls, hosts).BuildRequest());
     ASSERT_EQ(catalogue["boards"].size(), 4u);
     EXPECT_EQ(catalogue["boards"][0]["boardEntries"].size(), 25u);
     // The tutorial has a board of each type to show.
@@ -551,48 +716,57 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     EXPECT_EQ(tutorialBoards.size(), 2u);
     EXPECT_EQ(tutorialBoards["premium"], "tutorial-premium");
     const std::string player = TavoServer::LocalGame::IdForDevice(device);
-    const std::string csm = "&validator=2&csm=0123456789abcdef0123456789abcdef";
+    using Kind = Tavo::InternalPurchaseArgs;
+    // A cell claim as the spin board's task builds it.
+    const auto claimCell = [this](int32_t cell, int32_t type) {
+        Tavo::SetRequestDeviceId(device);
+        return Send(Tavo::BuildSpinClaimRequest(Tavo::CurrentRequestIdentity(), {"premium-deluxe", cell, 1, type},
+                                                Tavo::CurrentRequestSalts()));
+    };
 
     // The premium board is bought with gold bars, then played with a paid spin.
-    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=premium.deluxe")["error_code"].asInt(), 100);
+    EXPECT_EQ(Buy(Kind::Currency, "premium.deluxe", "p1")["error_code"].asInt(), 100);
     game->WithPlayer(player, [](Json::Value& p) { p["currency1"] = 60; });
     // The store reads the outcome, the balances and what was granted.
-    const Json::Value pack = Call("kruspV2/purchaseCurrency.php", "&sku=spins.pack5");
+    const Json::Value pack = Buy(Kind::Currency, "spins.pack5", "p2");
     EXPECT_EQ(pack["spins"].asInt(), 5);
     EXPECT_EQ(pack["status"].asString(), "successfull");
     EXPECT_EQ(pack["wallet"]["currency1"].asInt(), 50);
     EXPECT_EQ(pack["wallet"]["spins"].asInt(), 5);
     EXPECT_EQ(pack["rewards"]["spins_bought"].asInt(), 5);
-    const Json::Value bought = Call("kruspV2/purchaseCurrency.php", "&sku=premium.deluxe");
+    const Json::Value bought = Buy(Kind::Currency, "premium.deluxe", "p3");
     EXPECT_EQ(bought["spinBoard"]["premium"]["boardId"].asString(), "premium-deluxe");
     EXPECT_EQ(bought["currency1"].asInt(), 0);
-    const Json::Value claim = Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=3,1&type=paid" + csm);
+    const Json::Value claim = claimCell(3, Tavo::SpinClaimArgs::Paid);
     EXPECT_EQ(claim["status"].asString(), "CLAIMED_SUCCESSFULLY");
     EXPECT_EQ(claim["wallet"]["spins"].asInt(), 4);
     EXPECT_EQ(claim["dailySpin"]["progress"]["premium"]["claimBits"].asInt(), 8);
-    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=3,1&type=paid" + csm)["status"].asString(),
-              "CLAIM_ALREADY_USED");
+    EXPECT_EQ(claimCell(3, Tavo::SpinClaimArgs::Paid)["status"].asString(), "CLAIM_ALREADY_USED");
     // A watched video earns one ad spin, spent by one claim.
-    Call("kruspV2/trackAd.php", "&placement=DAILYSPIN&boardId=premium-deluxe");
-    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=4,1&type=ad" + csm)["status"].asString(),
-              "CLAIMED_SUCCESSFULLY");
-    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=5,1&type=ad" + csm)["status"].asString(),
-              "FREE_SPIN_ALREADY_REDEEMED");
-    // A malformed claim is refused before any rule runs.
-    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=25,1&type=paid" + csm)["error_code"].asInt(),
+    Send(Tavo::VXTrackAdRewardTask(manager.get(), urls, hosts, "premium-deluxe", Tavo::VXTrackAdRewardTask::kDailySpin)
+             .BuildRequest());
+    EXPECT_EQ(claimCell(4, Tavo::SpinClaimArgs::Ad)["status"].asString(), "CLAIMED_SUCCESSFULLY");
+    EXPECT_EQ(claimCell(5, Tavo::SpinClaimArgs::Ad)["status"].asString(), "FREE_SPIN_ALREADY_REDEEMED");
+    // A claim of a cell off the board, which the program never sends (SpinBoardControllerTest; a
+    // peer's hostile input), is refused before any rule runs.
+    EXPECT_EQ(Call("kruspV2/claimSpin.php",
+                   "&boardId=premium-deluxe&cellId=25,1&type=paid&validator=2&csm=0123456789abcdef0123456789abcdef")
+                  ["error_code"].asInt(),
               101);
 
     // The tutorial board starts once, with its spins.
-    Json::Value ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
+    const auto startTutorial = [&] {
+        return Send(Tavo::VXStartSpinBoardFTUETask(manager.get(), urls, hosts, "tutorial").BuildRequest());
+    };
+    Json::Value ftue = startTutorial();
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_STARTED");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
-    ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
+    ftue = startTutorial();
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
     // The premium board the tutorial shows is sold like any other.
     game->WithPlayer(player, [](Json::Value& p) { p["currency1"] = 50; });
-    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=premium.tutorial")["spinBoard"]["premium"]["boardId"].asString(),
-              "tutorial-premium");
+    EXPECT_EQ(Buy(Kind::Currency, "premium.tutorial", "p4")["spinBoard"]["premium"]["boardId"].asString(), "tutorial-premium");
 }
 
 // The spin packs and premium boards the currency purchase sells are in the product list, priced
@@ -661,16 +835,23 @@ TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
   {"id": "report", "heading": "REPORTED", "type": "taskCompleted", "featureGroup": "GE", "replies": ["updateUser"]},
   {"id": "boost", "heading": "UPGRADED", "featureGroup": "GE", "deepLink": "openstore", "replies": ["manageBoost"]},
   {"heading": "NO ID", "replies": ["manageBoost"]}, {"id": "nowhere", "replies": "manageBoost"}, 7]})";
-    const Json::Value boost = Call("kruspV2/manageBoost.php")["toasters"];
+    // The upgrade as the boost screen's task builds it.
+    SilentBoostHost host;
+    const auto manage = [this, &host] {
+        Tavo::SetRequestDeviceId(device);
+        const Tavo::VXManageBoostTask task(manager.get(), urls, host, host, "scramble", true, false);
+        return Send(task.BuildRequest());
+    };
+    const Json::Value boost = manage()["toasters"];
     ASSERT_EQ(boost.size(), 1u);
     EXPECT_EQ(boost[0]["id"].asString(), "boost");
     EXPECT_EQ(boost[0]["heading"].asString(), "UPGRADED");
     EXPECT_EQ(boost[0]["deepLink"].asString(), "openstore");
     EXPECT_FALSE(boost[0].isMember("replies"));
-    EXPECT_EQ(Call("kruspV2/manageBoost.php")["toasters"].size(), 0u);
+    EXPECT_EQ(manage()["toasters"].size(), 0u);
     // Another player is given them afresh; the configuration says how to queue them.
     device = "device-2";
-    EXPECT_EQ(Call("kruspV2/manageBoost.php")["toasters"].size(), 1u);
+    EXPECT_EQ(manage()["toasters"].size(), 1u);
     EXPECT_TRUE(Call("iosUniversal/getConfigV2.php")["toasterConfig"]["toasterGroups"].isArray());
 }
 
@@ -713,8 +894,13 @@ TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
     ASSERT_EQ(first["quests"].size(), 1u);
     const std::string quest = first["quests"][0]["questId"].asString();
     EXPECT_EQ(first["questProgress"]["id"].asString(), quest);
-    const std::string claim = "&featureId=" + quest + ",0";
-    EXPECT_EQ(Call("kruspV2/claimQuestReward.php", claim)["status"].asString(), "failed");  // not done yet
+    // The page's claim as the quest board's store task builds it.
+    const std::string sku = first["quests"][0]["pages"][0]["reward"]["sku"].asString();
+    int claims = 0;
+    const auto claim = [&] {
+        return Buy(Tavo::InternalPurchaseArgs::QuestClaim, sku, "q" + std::to_string(++claims), quest + ",0");
+    };
+    EXPECT_EQ(claim()["status"].asString(), "failed");  // not done yet
     // The first page's tasks done, as four rounds of the program's reports leave them
     // (ProgramUserReportTest sends them).
     const Json::Value tasks = first["quests"][0]["pages"][0]["tasks"];
@@ -726,25 +912,24 @@ TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
     EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);
     EXPECT_EQ(report["questProgress"]["pages"][1]["tasks"][0]["progress"].asInt(), 0);
     const Json::Int64 coinsBefore = player["coins"].asInt64();
-    const Json::Value claimed = Call("kruspV2/claimQuestReward.php", claim);
+    const Json::Value claimed = claim();
     EXPECT_EQ(claimed["status"].asString(), "successfull");
     EXPECT_EQ(claimed["rewards"]["coins_bought"].asInt64(), 100);
     EXPECT_EQ(claimed["wallet"]["coins"].asInt64(), coinsBefore + 100);
     EXPECT_TRUE(claimed["questProgress"]["pages"][0]["claimed"].asBool());
-    EXPECT_EQ(Call("kruspV2/claimQuestReward.php", claim)["status"].asString(), "failed");
+    EXPECT_EQ(claim()["status"].asString(), "failed");
+    // A claim naming no quest's page, which the program never sends (a peer's hostile input).
     int status = 0;
     EXPECT_EQ(Call("kruspV2/claimQuestReward.php", "&featureId=nope", "{}", &status)["error_code"].asInt(), 101);
 }
 // The client reads a progress object without a quest id as the end of every quest: a new player's
-// first report, before the quests were ever asked for, carries the running quest's fresh record.
-TEST_F(LocalServerTest, ANewPlayersFirstReportNamesTheRunningQuest)
+// first wallet sync, before the quests were ever asked for, carries the running quest's fresh
+// record (ProgramUserReportTest shows the same of the first user report).
+TEST_F(LocalServerTest, ANewPlayersFirstWalletSyncNamesTheRunningQuest)
 {
-    for (const char* route : {"iosUniversal/updateUserV2.php", "iosUniversal/getUserWallet.php"}) {
-        SCOPED_TRACE(route);
-        const Json::Value reply = Call(route, "&updateQuestProgress=1", R"({"txn":"r0"})");
-        EXPECT_FALSE(reply["questProgress"]["id"].asString().empty());
-        EXPECT_EQ(reply["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
-    }
+    const Json::Value reply = SyncWallet(true);
+    EXPECT_FALSE(reply["questProgress"]["id"].asString().empty());
+    EXPECT_EQ(reply["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
 }
 
 // The statistics of the program's rounds count toward the quest tasks over them
@@ -800,22 +985,20 @@ TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
     defaults["uberGemGrants"]["zuvevadod"] = 2;
     std::ofstream(folder / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), defaults);
-    for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php"}) {
-        const Json::Value reply = Call(path);
-        EXPECT_EQ(reply["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2) << path;
-    }
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2);
+    EXPECT_EQ(SyncWallet()["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2);
     // The counts the program's reports left: a gem used up is gone from the inventory.
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
         player["uberGemGrants"] = Json::objectValue;
         player["uberGemGrants"]["flame"] = 1;
     });
-    const Json::Value wallet = Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"];
+    const Json::Value wallet = SyncWallet()["inventory"]["uberGemGrants"];
     EXPECT_FALSE(wallet.isMember("zuvevadod"));
     EXPECT_EQ(wallet["flame"].asInt(), 1);
     // A player without grants gets an empty inventory, not a missing one.
     device = "device-2";
     std::ofstream(folder / "data" / "player_defaults.json") << TavoServer::LocalGame::DefaultDataFile("player_defaults.json");
-    const Json::Value plain = Call("iosUniversal/getUserWallet.php");
+    const Json::Value plain = SyncWallet();
     EXPECT_TRUE(plain["inventory"]["uberGemGrants"].isObject());
     EXPECT_EQ(plain["inventory"]["uberGemGrants"].size(), 0u);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/net/NetworkRequestTask.h"
 #include "game/net/requests/BoostTasks.h"
 #include "game/net/requests/ConfigCacheFile.h"
 #include "game/net/requests/QuestTasks.h"
@@ -53,7 +54,11 @@ public:
     }
     void OnBoostFailed(const std::string& id, const StructuredData* data) override
     {
-        log.push_back("failed " + id + " " + (data ? data->GetString("$.reason", "data") : "none"));
+        const std::string what = !data ? "none"
+                                 : data->GetString("$.errorID", "") == std::string(Tavo::NetworkRequestTask::kUnexpectedReplyErrorId)
+                                     ? "unexpected"
+                                     : data->GetString("$.reason", "data");
+        log.push_back("failed " + id + " " + what);
     }
 };
 
@@ -144,6 +149,14 @@ TEST_F(FeatureTasksTest, ManageBoostReportsEveryOutcomeToItsHandler)
         {"server error", "b3", false, false,
          [](TavoTest::GameServer& s) { s.ScriptFailure("kruspV2/manageBoost.php", {}); }, Tavo::TASK_ERROR,
          "action=unlock&unlockType=cost", "b3_CostUnlock", "ERROR", {"failed b3 data"}},
+        // A proxy's page in place of the reply fails through the shared path, with its error data.
+        {"page in place of the reply", "b4", false, false,
+         [](TavoTest::GameServer& s) {
+             s.AddRoute("kruspV2/manageBoost.php", [](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+                 return TavoTest::ServerReply::Bytes("<html>gateway</html>", "text/html");
+             });
+         },
+         Tavo::TASK_ERROR, "action=unlock&unlockType=cost", "b4_CostUnlock", "ERROR", {"failed b4 unexpected"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
