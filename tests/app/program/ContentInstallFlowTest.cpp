@@ -444,23 +444,22 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const fs::path resources = fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources";
-    const fs::path shipped = resources / "bundle";
     const fs::path next = resources / "update" / "main";
     ASSERT_TRUE(fs::exists(next / "main.rsb.dat")) << next;
     const fs::path content = mDir / "server" / "content";
     TavoServer::ContentListText(content, "SHA1");
     const fs::path served = content / "files" / "main";
-    // The next release's files, or the shipped files of the same names (a later bundle that the
-    // installed release's files are replaced by).
-    const auto serve = [&](bool nextRelease) {
+    // The files of the next release, or of a later one: each file a byte longer (an install that
+    // is cut never opens them).
+    enum class Release { kNext, kLater };
+    const auto serve = [&](Release release) {
         fs::remove_all(served);
         fs::create_directories(served);
-        for (const auto& file : fs::directory_iterator(next)) {
-            const std::string name = file.path().filename().string();
-            fs::copy_file(nextRelease ? file.path() : shipped / name.substr(0, name.size() - 4), served / name);
-        }
+        for (const auto& file : fs::directory_iterator(next))
+            std::ofstream(served / file.path().filename(), std::ios::binary)
+                << TavoProgramTest::FileText(file.path()) << (release == Release::kLater ? "+" : "");
     };
-    serve(true);
+    serve(Release::kNext);
     // Pixels of the new backdrop's colour (its faint gradient within the tolerance).
     const auto newBackdrop = [&](const std::string& shot) {
         TavoProgramTest::Screenshot picture;
@@ -512,7 +511,7 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
     // installed release again, which the program then has.
     for (const std::string step : {"journal", "aside", "movedin", "synced"}) {
         SCOPED_TRACE(step);
-        serve(false);
+        serve(Release::kLater);
         mLocal.Server().ClearRequests();
         const std::string cut = RunProgram("cutinstall " + step + "\nwait MainMenu\nwait GenericPopup\nframes 30\n"
                                            "tap 320 570\nframes 600\n");
@@ -520,7 +519,7 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
         EXPECT_NE(Output().find("content install cut after the step " + step), std::string::npos) << cut;
         EXPECT_TRUE(fs::exists(ContentFolder() / ".install_journal"));
 
-        serve(true);
+        serve(Release::kNext);
         mLocal.Server().ClearRequests();
         const std::string rolledBackLine = "an interrupted content install was rolled back";
         const long rollbacks = Occurrences(SupportLogs(), rolledBackLine);
