@@ -239,6 +239,12 @@ public:
     // The main menu tells whether it is in front (no popup over it): content that needs no
     // restart installs only then.
     void SetContentMenuOnTop(bool onTop);
+    // The process ends at once, as a crash would end it, after that step of the next content
+    // install (UpdateInstallerLogic's step names): an input script cuts an install this way to
+    // show that the next start keeps the previous content. Empty: no install is cut.
+    void StopAfterInstallStep(const std::string& step) { mStopAfterInstallStep = step; }
+    // The exit status of a process cut that way.
+    static constexpr int kInstallCutExitStatus = 86;
     // True once, when the main menu shows after content was installed with a restart.
     bool TakeContentInstalledNotice();
     void ShowContentDownloadSuccess();
@@ -663,6 +669,7 @@ private:
     // Hands the loadout's changes (boost slots, levels, the rare gem) to the tournament referee.
     std::unique_ptr<QZ::Messaging::IHandler> mTourLoadoutRelay;
     std::shared_ptr<AppContent> mContent;
+    std::string mStopAfterInstallStep;
     std::unique_ptr<SpinBoardFeature> mSpinBoard;
     // The weekly leaderboard's request and the records it fills; fetched on each main menu.
     std::unique_ptr<WeeklyLeaderboardHost> mWeekly;

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ctime>
 #include <filesystem>
@@ -240,6 +242,15 @@ void WinJXApp::StartContent()
         urls = std::make_shared<URLManager>(
             [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
     Content::ContentSystemSettings settings;
+    settings.installStepDone = [this](const std::string& step) {
+        if (mStopAfterInstallStep.empty() || step != mStopAfterInstallStep)
+            return;
+        // No destructor, flush or exit handler runs: what the install left on disk is what a
+        // crash at this point leaves.
+        std::printf("content install cut after the step %s\n", step.c_str());
+        std::fflush(stdout);
+        std::_Exit(kInstallCutExitStatus);
+    };
     settings.server = {urls, [this] { return mServices.data ? mServices.data->GetClientVersionCode() : 0; }};
     const auto unixSeconds = [] {
         return static_cast<int64_t>(

@@ -114,7 +114,8 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
         return;
     }
     mStarted = true;
-    ConnectionLog::LogInfo(__LINE__, "Resources", "opened " + mBundleFolder + bundle);
+    // The bundle found first on the search path: installed content's own main bundle wins.
+    ConnectionLog::LogInfo(__LINE__, "Resources", "opened " + mStreams->GetRsbPath());
 }
 
 bool LinuxAppResources::LoadUIData(int designWidth, int designHeight)

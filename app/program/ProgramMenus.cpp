@@ -233,6 +233,7 @@ void ProgramMenus::Install()
     GetMainMenuServices().setDownloaderMenuOnTop = [this](bool onTop) { mApp.SetContentMenuOnTop(onTop); };
     GetMainMenuServices().takeDownloadCompleted = [this] { return mApp.TakeContentInstalledNotice(); };
     GetMainMenuServices().showDownloadSuccess = [this] { mApp.ShowContentDownloadSuccess(); };
+    GetMainMenuServices().contentCheckState = [this] { return mApp.GetContentState(); };
     GetMainMenuServices().showForcedUpdate = [this] {
         UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp.GetForcedUpdateMessage()),
                                                            mApp.GetForcedUpdateUrl());

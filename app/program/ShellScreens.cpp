@@ -13,6 +13,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/platform/EngineFileHooks.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -229,6 +230,19 @@ void ShellScreens::InitAndRunFirstScene()
         dispatcher->Subscribe(this, WinJXApp::kMsgTouchBegan);
         dispatcher->Subscribe(this, WinJXApp::kMsgTouchEnded);
     }
+}
+
+void ShellScreens::ResetViews()
+{
+    mRequestedScene.clear();
+    if (!mEngineStarted)
+        return;
+    // The views are built again, from the new bundle's layouts and pictures, as each shows next.
+    CocosSceneManager::GetInstance()->UnloadAllViews(false);
+    const std::size_t sheets = cocos2d::SpriteFrameCache::getInstance()->reloadSpriteFrames();
+    cocos2d::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    ConnectionLog::LogInfo(__LINE__, "Screens", "pictures read anew from the reloaded resources: " +
+                                                    std::to_string(sheets) + " sprite sheets");
 }
 
 std::string ShellScreens::GetFrontViewName() const

@@ -140,7 +140,9 @@ public:
     bool IsEngineStarted() const { return mEngineStarted; }
     bool HandleBackButton() override;
     void UpdateToasters() override;
-    void ResetViews() override { mRequestedScene.clear(); }
+    // After a content reload: the pictures the screens took from the old bundle (the sprite
+    // sheets and the textures no screen holds) are read from the new one.
+    void ResetViews() override;
     void ShowGenericPopup(const GenericPopupInfo& popup) override;
     void QueueGenericPopup(const GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
     void OpenInGamePauseMenu() override;

@@ -786,6 +786,7 @@ int main(int argc, char** argv)
         };
         // Escape is the back key: the front popup or the top screen goes back a step.
         options.run.backKey = [&app] { return app.OnBackButton(); };
+        options.run.cutInstall = [&app](const std::string& step) { app.StopAfterInstallStep(step); };
         // At quit, whatever the program queued to send gets one bounded chance to go out first.
         Tavo::ProgramQuitFlush quitFlush;
         quitFlush.Add("tracking", true, [&torvin]() -> std::function<bool()> {

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "engine/2d/SpriteFrame.h"
+#include "engine/base/Director.h"
 #include "engine/base/JsonHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -188,6 +190,19 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetName)
     if (sheet == _framesBySheet.end()) return;
     for (const std::string& name : sheet->second) removeSpriteFrameByName(name);
     _framesBySheet.erase(sheet);
+}
+
+size_t SpriteFrameCache::reloadSpriteFrames()
+{
+    std::vector<std::string> sheets;
+    for (const auto& entry : _framesBySheet) sheets.push_back(entry.first);
+    size_t reloaded = 0;
+    for (const std::string& sheet : sheets) {
+        removeSpriteFramesFromFile(sheet);
+        Director::getInstance()->getTextureCache()->removeTextureForKey(textureNameForSheet(sheet));
+        if (addSpriteFramesWithFile(sheet)) ++reloaded;
+    }
+    return reloaded;
 }
 
 void SpriteFrameCache::removeSpriteFrames()

@@ -44,6 +44,11 @@ public:
     void removeSpriteFramesFromFile(const std::string& sheetName);
     void removeSpriteFrames();
     void removeUnusedSpriteFrames();
+    // Reads every loaded sheet and its texture again, after the resources they come from changed
+    // (a content update): the frames and the cached texture are replaced, while a node drawing
+    // an old frame keeps it until it takes a frame again. A sheet that no longer reads is dropped.
+    // The number of sheets read again.
+    size_t reloadSpriteFrames();
     size_t getSpriteFrameCount() const { return _frames.size(); }
     const std::string& getLastError() const { return _lastError; }
 

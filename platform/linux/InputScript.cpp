@@ -106,6 +106,11 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "key") {
             step.kind = InputStep::kKey;
             if (!ReadName(in, step.text) || step.text != "escape") return fail("key needs a key name: escape");
+        } else if (word == "cutinstall") {
+            step.kind = InputStep::kCutInstall;
+            if (!ReadName(in, step.text) ||
+                (step.text != "journal" && step.text != "aside" && step.text != "movedin" && step.text != "synced"))
+                return fail("cutinstall needs an install step: journal, aside, movedin or synced");
         } else if (word == "type") {
             step.kind = InputStep::kType;
             if (!ReadName(in, step.text)) return fail("type needs a text without blanks");

@@ -28,11 +28,13 @@ namespace Tavo {
 //                     let n frames pass, each finished on the GPU before the next, and print
 //                     "frame times <label>: median <ms> p99 <ms> over <n> frames", over every
 //                     frame measured under that label so far
+//   cutinstall <step> the process ends as a crash would after that step of the next content
+//                     install (journal, aside, movedin, synced); the script goes on at once
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall };
     Kind kind = kFrames;
-    std::string text;  // view name, file name, key name, label or typed text
+    std::string text;  // view name, file name, key name, label, typed text or install step
     float x = 0.0f, y = 0.0f;
     float toX = 0.0f, toY = 0.0f;  // where a swipe ends
     int count = 0;

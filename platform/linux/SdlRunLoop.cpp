@@ -293,6 +293,15 @@ void SdlRunLoop::StepScript()
         std::fflush(stdout);
         ++mStep;
         break;
+    case InputStep::kCutInstall:
+        if (mOptions.cutInstall)
+            mOptions.cutInstall(step.text);
+        else
+            mScriptError = "the program cannot cut a content install";
+        if (!mScriptError.empty())
+            mQuit = true;
+        ++mStep;
+        break;
     case InputStep::kHeap: {
         std::printf("live heap %s: %zu bytes\n", step.text.c_str(), LiveHeapBytes());
         std::fflush(stdout);

@@ -47,6 +47,8 @@ struct RunOptions {
     std::function<DrawCounts()> drawCounts;
     // The back key (Escape on a desktop): true when a screen took it.
     std::function<bool()> backKey;
+    // A "cutinstall" step: the next content install ends the process after that step.
+    std::function<void(const std::string& step)> cutInstall;
     struct QuitFlush {
         std::function<void()> begin;
         std::function<bool(bool inBackground)> settled;

@@ -96,6 +96,41 @@ TEST_F(EngineCacheTest, SheetsLoadWholeFromSearchPathsAndBadSheetsAreRefusedWhol
     EXPECT_EQ(textures->getTextureCount(), 0u);
 }
 
+// After the files a sheet came from changed, a reload reads the sheet and its texture anew; a
+// node keeps the frame it took until it takes one again, and a sheet gone is dropped.
+TEST_F(EngineCacheTest, AReloadReadsEveryLoadedSheetAndItsTextureAnew)
+{
+    write("menu.json", R"({"frames":[{"name":"bg.png","rect":[0,0,2,2]}]})");
+    write("menu.png", std::string("IMG\x02\x02\x10\x14\x24\xff", 9));
+    write("gone.json", R"({"frames":[{"name":"old.png","rect":[0,0,1,1]}]})");
+    write("gone.png", std::string("IMG\x01\x01\x00\x00\x00\xff", 9));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("menu.json")) << cache->getLastError();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("gone.json")) << cache->getLastError();
+    SpriteFrame* before = cache->getSpriteFrameByName("bg.png");
+    ASSERT_NE(before, nullptr);
+    before->retain();
+    Texture2D* oldTexture = before->getTexture();
+    ASSERT_NE(oldTexture, nullptr);
+
+    // The next release: a bigger backdrop, and no second sheet.
+    write("menu.json", R"({"frames":[{"name":"bg.png","rect":[0,0,4,4]}]})");
+    write("menu.png", std::string("IMG\x04\x04\x14\x5a\x2c\xff", 9));
+    std::filesystem::remove(dir + "gone.json");
+    EXPECT_EQ(cache->reloadSpriteFrames(), 1u);
+    SpriteFrame* after = cache->getSpriteFrameByName("bg.png");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->getRect(), Rect(0, 0, 4, 4));
+    ASSERT_NE(after->getTexture(), nullptr);
+    EXPECT_NE(after->getTexture(), oldTexture);
+    EXPECT_EQ(after->getTexture()->getPixelsWide(), 4);
+    EXPECT_EQ(before->getTexture(), oldTexture) << "a frame in use keeps its texture";
+    EXPECT_EQ(cache->getSpriteFrameByName("old.png"), nullptr);
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("gone.json"));
+    before->release();
+    cache->removeSpriteFrames();
+}
+
 TEST_F(EngineCacheTest, ReadsGoThroughTheInstalledHooksBeforeTheDisk)
 {
     FileUtils::Hooks hooks;

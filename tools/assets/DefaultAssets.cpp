@@ -60,9 +60,14 @@ std::string DefaultAssetsUpper(const std::string& text)
 // Collects the catalogue, stopping at the first picture that fails to encode.
 class CatalogueBuilder {
 public:
-    CatalogueBuilder(std::vector<Asset>& assets, std::string& error) : mAssets(assets), mError(error) {}
+    CatalogueBuilder(std::vector<Asset>& assets, std::string& error, bool nextRelease)
+        : mAssets(assets), mError(error), mNextRelease(nextRelease)
+    {
+    }
 
     bool Ok() const { return mError.empty(); }
+    // The main menu's backdrop of the release being drawn.
+    uint32_t MainMenuBackdrop() const { return mNextRelease ? kNextReleaseMenuBackdropColour : kMainMenuBackdropColour; }
 
     void Picture(const std::string& group, const std::string& path, AssetKind kind, const std::string& id,
                  const Canvas& canvas, int columns = 1, int rows = 1)
@@ -99,6 +104,7 @@ public:
 private:
     std::vector<Asset>& mAssets;
     std::string& mError;
+    bool mNextRelease;
 };
 
 // ---- plain pictures ----
@@ -634,7 +640,7 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                           [ring](float, float) { return ring; });
         menuFrames.push_back({"Common/" + medals[m] + ".png", {x, 0, medal, medal}});
     }
-    const std::pair<const char*, uint32_t> backdrops[] = {{"Common/MainMenu_BG.png", 0xFF101424u},
+    const std::pair<const char*, uint32_t> backdrops[] = {{"Common/MainMenu_BG.png", out.MainMenuBackdrop()},
                                                           {"Common/bg_dailychallenges.png", 0xFF241018u}};
     for (int b = 0; b < 2; ++b) {
         const int x = b * backdropWidth;
@@ -1214,11 +1220,11 @@ const std::vector<std::string>& GroupNames()
     return names;
 }
 
-bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, std::string& error)
+bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, std::string& error, bool nextRelease)
 {
     assets.clear();
     error.clear();
-    CatalogueBuilder out(assets, error);
+    CatalogueBuilder out(assets, error, nextRelease);
     DefaultAssetsGems(out);
     DefaultAssetsEffects(out);
     DefaultAssetsBoardAndHud(out);
@@ -1229,6 +1235,12 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
                     picture.rows);
     DefaultAssetsContentItems(out);
     DefaultAssetsDailyChallenge(out);
+    // The next release's bundle names a file the shipped one lacks, so its directory is new too.
+    if (nextRelease) {
+        const std::string note = "the release after the shipped one\n";
+        out.File(kBoardGroup, "release/next.txt", AssetKind::Data, "", "File",
+                 std::vector<uint8_t>(note.begin(), note.end()));
+    }
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
     out.File(kQuestSoundGroup, kQuestSoundBankPath, AssetKind::Data, kQuestSoundBankId, "SoundBank",

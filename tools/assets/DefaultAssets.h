@@ -56,8 +56,11 @@ constexpr int kGemCellSize = 64;
 
 // Every asset with its bytes. Fonts are copied from `fontFolder` (the
 // system font package's folder); false with a message when one is missing
-// or a picture cannot be encoded.
-bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, std::string& error);
+// or a picture cannot be encoded. `nextRelease` draws the resources of the release after this
+// one, whose main bundle the local game server serves as a major update (see
+// kNextReleaseMenuBackdropColour).
+bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, std::string& error,
+                   bool nextRelease = false);
 
 // The manifest of the catalogue (RTON bytes): one simple group per bundle
 // group, an entry with its own slot for every asset that has an id, and

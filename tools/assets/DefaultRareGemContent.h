@@ -26,4 +26,10 @@ constexpr const char* kDefaultFinisherAsset = "finisher_default";
 constexpr const char* kDefaultFinisherId = "finisher-default";
 constexpr const char* kConfiguredRareGemCharacterAsset = "character_duzoria";
 
+// The main menu's backdrop (0xAARRGGBB, the top of a faint vertical gradient) in the shipped
+// resources, and in the next release's main bundle, which the local game server can serve as a
+// major update: a screenshot of the menu tells which bundle the program opened.
+constexpr unsigned kMainMenuBackdropColour = 0xFF101424u;
+constexpr unsigned kNextReleaseMenuBackdropColour = 0xFF145A2Cu;
+
 }  // namespace Tavo::DefaultAssets

@@ -1,9 +1,10 @@
-// default_assets_generator --input <folder> --bundle <folder> [--fonts <folder>]
+// default_assets_generator --input <folder> --bundle <folder> [--fonts <folder>] [--release next]
 //
 // Writes the game's default resources (pictures, particle effects,
 // animations, fonts and the packer's group list) into the input folder, and
 // the resource manifest and UI data into the bundle folder, where the bundle
-// packer then puts the packed groups.
+// packer then puts the packed groups. "--release next" draws the release after the shipped one,
+// whose main bundle the local game server serves as a major update.
 
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     std::string input, bundle, fonts = "/usr/share/fonts/truetype/dejavu";
+    bool nextRelease = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--input")
@@ -21,16 +23,19 @@ int main(int argc, char** argv)
             bundle = argv[i + 1];
         else if (option == "--fonts")
             fonts = argv[i + 1];
+        else if (option == "--release" && std::string(argv[i + 1]) == "next")
+            nextRelease = true;
         else
             input.clear();
     }
     if (input.empty() || bundle.empty() || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: default_assets_generator --input <folder> --bundle <folder> [--fonts <folder>]\n");
+        std::fprintf(stderr, "usage: default_assets_generator --input <folder> --bundle <folder> [--fonts <folder>] "
+                             "[--release next]\n");
         return 2;
     }
     std::vector<Tavo::DefaultAssets::Asset> assets;
     std::string error;
-    if (!Tavo::DefaultAssets::MakeCatalogue(fonts, assets, error) ||
+    if (!Tavo::DefaultAssets::MakeCatalogue(fonts, assets, error, nextRelease) ||
         !Tavo::DefaultAssets::WriteCatalogue(input, bundle, assets, error)) {
         std::fprintf(stderr, "default_assets_generator: %s\n", error.c_str());
         return 1;

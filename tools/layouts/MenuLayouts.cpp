@@ -147,7 +147,10 @@ Layout MainMenu()
     layout.root.Add(AlertNode("Alert_DS", 290, 165));
     layout.root.Add(AlertNode("Alert_DC", 450, 165));
     layout.root.Add(AlertNode("Alert_Events", 600, 165));
-    layout.root.Add(Panel("Download_Indicator", 580, 880, 40, 40, kMenuGold));
+    // The download arrow (its own layout, Common/Layer_DownloadArrow.csb) in the bottom corner,
+    // shown while content downloads.
+    LayoutNode download = Make("ProjectNode", "Download_Indicator");
+    layout.root.Add(download.Set("file", std::string("Common/Layer_DownloadArrow.csb")).Set("position", Numbers{580, 44}));
     // The game-mode chooser over the pages (its own layout, Scene_Mainmenu/Layer_PlayMode.csb).
     LayoutNode playMode = Make("ProjectNode", "Node_PlayMode");
     layout.root.Add(playMode.Set("file", std::string("Scene_Mainmenu/Layer_PlayMode.csb")).Set("position", Numbers{40, 715}));

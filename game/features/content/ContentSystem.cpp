@@ -75,7 +75,9 @@ std::unique_ptr<KruspContentDownloaderLogic> CreateContentSystem(IAppDriver* dri
             (*complete)->ContentDownloadComplete();
     };
     std::shared_ptr<ContentAgent> agent = CreateContentAgent(driver, files, queue, policy, withEvent);
-    std::shared_ptr<ContentUpdateInstaller> installer = UpdateInstallerLogic::Create(files);
+    std::unique_ptr<UpdateInstallerLogic> logic = UpdateInstallerLogic::Create(files);
+    logic->SetStepObserver(settings.installStepDone);
+    std::shared_ptr<ContentUpdateInstaller> installer = std::move(logic);
     auto downloader =
         std::make_unique<KruspContentDownloaderLogic>(agent, files, queue, installer, settings.downloader);
     *complete = downloader.get();

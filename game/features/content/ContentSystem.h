@@ -5,7 +5,9 @@
 // installer and the downloader, its single entry point.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/digests/DigestUpdaters.h"
@@ -26,6 +28,8 @@ struct ContentSystemSettings {
     std::shared_ptr<RegistryAccess> registry;
     ContentAgentServices agent;
     ContentDownloaderServices downloader;
+    // Told after each step of an install (UpdateInstallerLogic's step names); may be empty.
+    std::function<void(const std::string& step)> installStepDone;
 };
 
 // The agent's first part: the master digest's updater, fetching with the download agent and

@@ -87,11 +87,15 @@ void UpdateInstallerLogic::Install()
         usable = usable && (move.source.empty() || mFiles->SyncFile(move.source));
     bool done = usable && WriteJournal(moves);
     if (done) {
+        StepDone(kStepJournal);
         const std::string previous = content + kPreviousFolder;
         for (const Move& move : moves) {
-            if (move.existed && !mFiles->MoveFile(content + move.destination, previous + move.destination)) {
-                done = false;
-                break;
+            if (move.existed) {
+                if (!mFiles->MoveFile(content + move.destination, previous + move.destination)) {
+                    done = false;
+                    break;
+                }
+                StepDone(kStepAside);
             }
             if (!move.source.empty()) {
                 Log(move.source);
@@ -99,12 +103,15 @@ void UpdateInstallerLogic::Install()
                     done = false;
                     break;
                 }
+                StepDone(kStepMovedIn);
                 if (move.destination.find(FileUtilsTavo::GetUIDataFileName()) != std::string::npos)
                     mUIDataUpdated = true;
             }
         }
         if (done)
             done = SyncFolders(moves);
+        if (done)
+            StepDone(kStepSynced);
         if (done)
             FinishJournal();
         else

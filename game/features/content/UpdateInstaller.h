@@ -15,6 +15,7 @@
 // interruption like a crash. Names come from a digest
 // list: one that could leave the content folder makes the whole package refused.
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -62,6 +63,16 @@ public:
     // Rolls back an install that a crash interrupted; true when there was one and it is undone.
     bool Recover();
 
+    // The steps of an install, in their order, as the step observer hears them: the journal
+    // written; an installed file moved aside; a new file moved in; the moves flushed to the
+    // device (the journal still there).
+    static constexpr const char* kStepJournal = "journal";
+    static constexpr const char* kStepAside = "aside";
+    static constexpr const char* kStepMovedIn = "movedin";
+    static constexpr const char* kStepSynced = "synced";
+    // Told after each step is done (a test cuts the install there the way a crash would).
+    void SetStepObserver(std::function<void(const std::string& step)> observer) { mStepDone = std::move(observer); }
+
 private:
     struct Move {
         std::string source;
@@ -74,8 +85,14 @@ private:
     // False (journal kept) when something could not be put back.
     bool RollBack(const std::list<Move>& moves);
     void FinishJournal();
+    void StepDone(const char* step) const
+    {
+        if (mStepDone)
+            mStepDone(step);
+    }
 
     std::shared_ptr<FileUtilsTavo> mFiles;
+    std::function<void(const std::string& step)> mStepDone;
     UpdatePackage mPackage;
     bool mUIDataUpdated = false;
     bool mInstalling = false;

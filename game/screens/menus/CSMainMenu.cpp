@@ -49,6 +49,15 @@ void ShowMenuNode(cocos2d::Node* node, bool visible)
     if (node) node->setVisible(visible);
 }
 
+// The download indicator's node holds the arrow's own layout: the arrow is shown with it, which
+// starts its animation.
+void ShowDownloadIndicator(cocos2d::Node* node, bool visible)
+{
+    ShowMenuNode(node, visible);
+    if (node)
+        for (cocos2d::Node* child : node->getChildren()) child->setVisible(visible);
+}
+
 } // namespace
 
 int CSMainMenu::GetSavedPlayModePage()
@@ -136,7 +145,10 @@ void CSMainMenu::LoadMembers()
     MenuHooks().setDownloaderMenuOnTop(true);
     for (CLNotificationAlert* alert : {m_eventsAlert, m_dailySpinAlert, m_dailyChallengeAlert, m_itemBoxAlert})
         ShowMenuAlert(alert, false);
-    ShowMenuNode(m_downloadIndicator, false);
+    // A check that fetches lists or files goes on showing its indicator in a menu that appears
+    // meanwhile; message 98 shows and hides it from here on.
+    const int32_t contentState = MenuHooks().contentCheckState();
+    ShowDownloadIndicator(m_downloadIndicator, contentState == kDownloadFetchingLists || contentState == kDownloadFetchingFiles);
     for (cocos2d::ui::Button* button : {m_itemBox, m_dailySpin, m_dailyChallenge, m_events}) SetFeatureLook(button, false);
     ShowMenuNode(m_freePanel, false);
     ShowMenuNode(m_glow, false);
@@ -477,8 +489,10 @@ bool CSMainMenu::HandleMessage(int32_t messageId, void* payload)
     case kMsgDownloadState:
         if (payload) {
             const int32_t state = *static_cast<const int32_t*>(payload);
-            if (state == 5 || state == 6 || state == 7) ShowMenuNode(m_downloadIndicator, false);
-            else if (state == 3) ShowMenuNode(m_downloadIndicator, true);
+                    if (state == 5 || state == 6 || state == 7) ShowDownloadIndicator(m_downloadIndicator, false);
+            // A later batch of the same check goes from ready straight to its files.
+            else if (state == kDownloadFetchingLists || state == kDownloadFetchingFiles)
+                ShowDownloadIndicator(m_downloadIndicator, true);
         }
         break;
     case kMsgTournamentsUnlocked:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     static constexpr int kMsgRetractCurrency = 79;
     static constexpr int kMsgRefreshBalances = 84;
     static constexpr int kMsgDownloadState = 98;
+    // Message 98's states of a check in progress: its lists fetched, then its files.
+    static constexpr int32_t kDownloadFetchingLists = 3;
+    static constexpr int32_t kDownloadFetchingFiles = 4;
     static constexpr int kMsgMenuAttached = 99;
     static constexpr int kMsgHubLeft = 100;
     static constexpr int kMsgTournamentsUnlocked = 129;

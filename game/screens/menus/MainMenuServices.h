@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,9 @@ struct MainMenuServices {
     Tavo::Seam<void()> handlePendingDeepLink{"MainMenuServices::handlePendingDeepLink"};
     Tavo::Seam<bool()> takeDownloadCompleted{"MainMenuServices::takeDownloadCompleted"};  // reports and clears
     Tavo::Seam<void()> showDownloadSuccess{"MainMenuServices::showDownloadSuccess"};
+    // The content check's state as message 98 tells it (0 when none ran), for the download
+    // indicator of a menu that appears while a check runs.
+    Tavo::Seam<int32_t()> contentCheckState{"MainMenuServices::contentCheckState"};
     Tavo::Seam<void()> startOfferwallFetch{"MainMenuServices::startOfferwallFetch"};
     Tavo::Seam<bool()> tryOpenQuestBoard{"MainMenuServices::tryOpenQuestBoard"};
     Tavo::Seam<bool()> isDailySpinTutorialDone{"MainMenuServices::isDailySpinTutorialDone"};

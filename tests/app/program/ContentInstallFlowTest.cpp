@@ -4,7 +4,9 @@
 // only the digest lists again, never the group's file. A rare gem the bundle names but does not
 // ship is downloaded from the server's content, which the build packed from the default
 // resources, and plays with its downloaded art after a restart. Its groups download side by side,
-// and one a hostile server broke off half-way is resumed at the next start.
+// and one a hostile server broke off half-way is resumed at the next start. The next release's
+// main bundle is taken after LOAD and shows its new menu backdrop at once; an install the running
+// program is cut short at, after any step, leaves the installed release working at the next start.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,13 @@ protected:
             if (request.path.find("/game_assets/") != std::string::npos)
                 paths.push_back(request.path.substr(request.path.find("/game_assets/")));
         return paths;
+    }
+    static long Occurrences(const std::string& text, const std::string& part)
+    {
+        long count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
     }
     static long Count(const std::vector<std::string>& paths, const std::string& end)
     {
@@ -297,6 +306,9 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
 
 namespace {
 
+// The colour of the download arrow's shaft and head (its layout's).
+constexpr unsigned kDownloadArrowColour = 0x50C878u;
+
 // With "enablePriorityDLC" on, a new player's first check waits for the configuration and
 // downloads in batches: the current daily challenge's group comes with the shared content first,
 // and the served gem's groups only once that batch has arrived. The file in transfer is named as
@@ -326,7 +338,36 @@ TEST_F(ContentInstallFlowTest, WithPriorityDownloadsTheDailyChallengesGroupComes
     fs::copy_file(content / "files" / "global_ui" / "GLOBAL_UI_2X.rsg.dat",
                   content / "files" / "live" / challenge / challengeFile);
 
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 900\n"), "");
+    // The first file of the gem is held until the menu has been shot while it is in transfer.
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*/*";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    const std::string held = At("held"), during = At("during.png");
+    const auto holding = std::make_shared<std::once_flag>();
+    mLocal.Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        if (request.path.find("/dudu/" + gem + "/") != std::string::npos)
+            std::call_once(*holding, [&] {
+                std::ofstream(held) << "held";
+                // A bound only so that a program that never shoots cannot hang the test.
+                TavoProgramTest::WaitFor([&] { return fs::exists(during); }, 240.0);
+            });
+        return served(request, server);
+    });
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + held + "\nframes 30\nshot " + during + "\nframes 900\nshot " +
+                         At("after.png") + "\n"),
+              "");
+    // The menu's download arrow showed while the file was in transfer, and is gone once all are in.
+    const auto arrow = [&](const std::string& shot) {
+        TavoProgramTest::Screenshot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(shot, picture)) << shot;
+        int pixels = 0;
+        for (int y = picture.height - 120; y < picture.height; ++y)
+            for (int x = 480; x < picture.width; ++x)
+                pixels += TavoProgramTest::NearColour(picture.At(x, y), kDownloadArrowColour, 6);
+        return pixels;
+    };
+    EXPECT_GT(arrow(during), 100) << "no download arrow while a file was in transfer";
+    EXPECT_EQ(arrow(At("after.png")), 0) << "the download arrow stayed after the downloads";
     // The first content request went out after the configuration's.
     long configRequest = -1, contentRequest = -1;
     const auto requests = mLocal.Server().GetRequests();
@@ -393,63 +434,106 @@ TEST_F(ContentInstallFlowTest, WithPriorityDownloadsTheDailyChallengesGroupComes
 
 namespace {
 
-// A main bundle the server serves is a major update: it waits for a restart, the main menu offers
-// "NEW CONTENT READY!", and LOAD reloads the resources with it installed in the content folder;
-// the next start opens it before the shipped one. An install of a later bundle that the process
-// did not live to finish, cut after any of its steps, leaves that bundle working at the next start.
+// A main bundle the server serves is a major update: the next release's, which the build drew
+// with a new main-menu backdrop. It waits for a restart, the main menu offers "NEW CONTENT
+// READY!", and LOAD installs it in the content folder and reloads the resources from there: the
+// menu shows the new backdrop. An install of a later bundle that the running program is cut
+// short after any of its steps, as a crash would end it, leaves the installed release working
+// at the next start.
 TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKeepsThePreviousOne)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const fs::path shipped = fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources" /
-                             "bundle" / "main.rsb";
-    ASSERT_TRUE(fs::exists(shipped)) << shipped;
+    const fs::path resources = fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources";
+    const fs::path next = resources / "update" / "main";
+    ASSERT_TRUE(fs::exists(next / "main.rsb.dat")) << next;
     const fs::path content = mDir / "server" / "content";
     TavoServer::ContentListText(content, "SHA1");
-    fs::create_directories(content / "files" / "main");
-    fs::copy_file(shipped, content / "files" / "main" / "main.rsb.dat");
+    const fs::path served = content / "files" / "main";
+    // The files of the next release, or of a later one: each file a byte longer (an install that
+    // is cut never opens them).
+    enum class Release { kNext, kLater };
+    const auto serve = [&](Release release) {
+        fs::remove_all(served);
+        fs::create_directories(served);
+        for (const auto& file : fs::directory_iterator(next))
+            std::ofstream(served / file.path().filename(), std::ios::binary)
+                << TavoProgramTest::FileText(file.path()) << (release == Release::kLater ? "+" : "");
+    };
+    serve(Release::kNext);
+    // Pixels of the new backdrop's colour (its faint gradient within the tolerance).
+    const auto newBackdrop = [&](const std::string& shot) {
+        TavoProgramTest::Screenshot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(shot), picture)) << shot;
+        int pixels = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                pixels += TavoProgramTest::NearColour(picture.At(x, y),
+                                                      Tavo::DefaultAssets::kNextReleaseMenuBackdropColour & 0xFFFFFF, 10);
+        return pixels;
+    };
+    // The bundle the first resource opening after `from` in the logs opened is the installed one.
+    const auto opensInstalledBundle = [](const std::string& logs, std::size_t from) {
+        const std::size_t opened = logs.find("opened ", from);
+        if (opened == std::string::npos)
+            return false;
+        const std::string line = logs.substr(opened, logs.find('\n', opened) - opened);
+        const std::string end = "No_Backup/content/main.rsb";
+        return line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+    };
 
     // The popup's one button, LOAD, at (320, 570); after the reload the main menu tells of the
     // update (its OK at the same place) and is in front again.
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 30\ntexts " + At("ready.txt") +
-                         "\ntap 320 570\nframes 60\nwait GenericPopup\nframes 30\ntexts " + At("done.txt") +
-                         "\ntap 320 570\nwait MainMenu\nframes 60\n"),
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 2\nshot " + At("shipped.png") + "\nwait GenericPopup\nframes 30\ntexts " +
+                         At("ready.txt") + "\ntap 320 570\nframes 60\nwait GenericPopup\nframes 30\ntexts " +
+                         At("done.txt") + "\ntap 320 570\nwait MainMenu\nframes 60\nshot " + At("taken.png") + "\n"),
               "")
         << SupportLogs();
     const auto ready = TavoProgramTest::ReadScreenTexts(At("ready.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(ready, "Text_Notify_Header", "NEW CONTENT READY!"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("done.txt")), "Text_Notify_Header",
                                            "Success!"));
-    const std::string reloadLogs = SupportLogs();
-    EXPECT_NE(reloadLogs.find("installed content opens before the bundle", reloadLogs.find("main.rsb.dat")),
-              std::string::npos);
     EXPECT_EQ(Count(ContentPaths(), "/main/main.rsb.dat"), 1);
-    const std::string bundle = TavoProgramTest::FileText(shipped);
+    const std::string release = TavoProgramTest::FileText(next / "main.rsb.dat");
     ASSERT_TRUE(fs::exists(ContentFolder() / "main.rsb"));
-    EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), bundle);
+    EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), release);
     EXPECT_GT(std::atol(TavoProgramTest::FileText(ContentFolder() / "zzversion").c_str()), 0);
     EXPECT_FALSE(fs::exists(ContentFolder() / ".install_journal"));
+    // The reload opened the installed bundle, and the menu shows the new backdrop it brought.
+    const std::string reloadLogs = SupportLogs();
+    const std::size_t installed = reloadLogs.find("main.rsb.dat");
+    ASSERT_NE(installed, std::string::npos);
+    EXPECT_TRUE(opensInstalledBundle(reloadLogs, installed)) << reloadLogs.substr(installed, 3000);
+    const int before = newBackdrop("shipped.png"), after = newBackdrop("taken.png");
+    EXPECT_LT(before, 100) << before << " pixels of the new backdrop before the update";
+    EXPECT_GT(after, 20000) << after << " pixels of the new backdrop after LOAD";
 
-    // A later install of the bundle, cut after each of its steps: the journal written; the
-    // installed bundle moved aside; the new one (half of it) moved in.
-    const std::vector<std::string> steps = {"journal", "aside", "moved in"};
-    for (const std::string& step : steps) {
+    // A later bundle, its install cut after each of its steps; the next start serves the
+    // installed release again, which the program then has.
+    for (const std::string step : {"journal", "aside", "movedin", "synced"}) {
         SCOPED_TRACE(step);
-        std::ofstream(ContentFolder() / ".install_journal") << "1\tmain.rsb\r\n";
-        if (step != "journal") {
-            fs::create_directories(ContentFolder() / ".previous");
-            fs::rename(ContentFolder() / "main.rsb", ContentFolder() / ".previous" / "main.rsb");
-        }
-        if (step == "moved in")
-            std::ofstream(ContentFolder() / "main.rsb", std::ios::binary) << bundle.substr(0, bundle.size() / 2);
+        serve(Release::kLater);
         mLocal.Server().ClearRequests();
-        ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\n"), "");
+        const std::string cut = RunProgram("cutinstall " + step + "\nwait MainMenu\nwait GenericPopup\nframes 30\n"
+                                           "tap 320 570\nframes 600\n");
+        EXPECT_NE(cut, "");
+        EXPECT_NE(Output().find("content install cut after the step " + step), std::string::npos) << cut;
+        EXPECT_TRUE(fs::exists(ContentFolder() / ".install_journal"));
+
+        serve(Release::kNext);
+        mLocal.Server().ClearRequests();
+        const std::string rolledBackLine = "an interrupted content install was rolled back";
+        const long rollbacks = Occurrences(SupportLogs(), rolledBackLine);
+        ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\nshot " + At("kept.png") + "\n"), "");
         EXPECT_FALSE(fs::exists(ContentFolder() / ".install_journal"));
-        EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), bundle);
+        EXPECT_EQ(TavoProgramTest::FileText(ContentFolder() / "main.rsb"), release);
         EXPECT_EQ(Count(ContentPaths(), ".rsb.dat"), 0);
         const std::string logs = SupportLogs();
-        const std::size_t rolledBack = logs.rfind("an interrupted content install was rolled back");
+        EXPECT_EQ(Occurrences(logs, rolledBackLine), rollbacks + 1);
+        const std::size_t rolledBack = logs.rfind(rolledBackLine);
         ASSERT_NE(rolledBack, std::string::npos);
         EXPECT_NE(logs.find("installed content opens before the bundle", rolledBack), std::string::npos);
+        EXPECT_TRUE(opensInstalledBundle(logs, rolledBack)) << logs.substr(rolledBack, 3000);
+        EXPECT_GT(newBackdrop("kept.png"), 20000);
     }
 }
 

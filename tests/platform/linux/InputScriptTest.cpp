@@ -65,6 +65,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kHeap);
     EXPECT_EQ(script.Steps()[0].text, "round-10");
+    ASSERT_TRUE(script.Parse("cutinstall movedin\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kCutInstall);
+    EXPECT_EQ(script.Steps()[0].text, "movedin");
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
@@ -77,7 +81,8 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "key",             "key enter",      "waitfile",       "waitfile a b",      "key escape escape",
                                "syncs",           "syncs a b",      "type",           "type a b",
                                "measure",         "measure 10",     "measure 0 a",    "measure 1.5 a", "measure a 10",
-                               "heap",            "heap a b"};
+                               "heap",            "heap a b",       "cutinstall",     "cutinstall later",
+                               "cutinstall aside synced"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

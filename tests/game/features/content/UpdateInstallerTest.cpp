@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/features/content/UpdateInstaller.h"
@@ -255,6 +256,43 @@ TEST_F(UpdateInstallerTest, TheFilesTheJournalAndTheMovedEntriesReachTheDeviceBe
     const Tavo::FileSyncCounts after = Tavo::GetFileSyncCounts();
     EXPECT_GE(after.mainThread + after.otherThreads - before.mainThread - before.otherThreads, 2u);
     EXPECT_EQ(InstallerRead(content + "journal-copy"), "1\tRUBY_GLOBAL.rsg\r\n");
+}
+
+// The step observer hears each step once it is on disk: the journal once written, each move
+// aside and each move in once made, and the flushed moves before the journal goes.
+TEST_F(UpdateInstallerTest, TheStepObserverHearsEachStepAfterItIsDone)
+{
+    auto files = std::make_shared<RecordingFiles>(content, root + "download", root + "docs", root + "bundle");
+    UpdateInstallerLogic installer(files);
+    installer.SetStepObserver([&files](const std::string& step) { files->steps.push_back("step " + step); });
+    installer.SetPackage(Package());
+    installer.Install();
+    ASSERT_TRUE(installer.IsInstallComplete());
+    std::vector<std::string> heard;
+    for (std::size_t i = 0; i < files->steps.size(); ++i) {
+        const std::string& step = files->steps[i];
+        if (step.rfind("step ", 0) != 0)
+            continue;
+        heard.push_back(step.substr(5));
+        // A move's step comes right after the move.
+        if (heard.back() == "aside" || heard.back() == "movedin")
+            EXPECT_EQ(files->steps[i - 1], "move") << i;
+    }
+    // Two installed files replaced (the group and the manifest), two new, one obsolete copy moved
+    // aside without a file moved in.
+    const std::vector<std::string> expected = {"journal", "movedin", "movedin", "aside", "movedin",
+                                               "aside",   "movedin", "aside",   "synced"};
+    std::vector<std::string> sorted = heard, sortedExpected = expected;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(sorted, sortedExpected);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "journal");
+    EXPECT_EQ(heard.back(), "synced");
+    EXPECT_GT(files->Index("step journal"), files->Index(std::string("write ") + UpdateInstallerLogic::kJournalName));
+    EXPECT_LT(files->Index("step journal"), files->Index("move"));
+    EXPECT_GT(files->Index("step synced"), files->LastIndex("sync folder .previous"));
+    EXPECT_LT(files->Index("step synced"), files->Index(std::string("delete ") + UpdateInstallerLogic::kJournalName));
 }
 
 // A device that cannot flush the moved entries is a failed install: the previous content stays.
