@@ -43,6 +43,7 @@ private:
 class NullOfferwall : public vokads::IOfferwallClient {
 public:
     bool isConnected() const override { return true; }
+    void setPrivacy(const vokads::OfferwallPrivacy&) override {}
     void setUserIdentifier(const std::string&, std::function<void(bool)> done) override { done(true); }
     void requestContent(const std::string& unitId, std::weak_ptr<vokads::IOfferwallListener> listener) override
     {

@@ -1,8 +1,10 @@
 // fuzz-deps: vok_ads
 // The ad server's reply to the stand-in offerwall client's content request, of any bytes (and a
 // failed status when the first byte is odd): the client reads the error or the availability and
-// keeps available content for the show. Aborts when a request ends other than once, content the
-// reply did not make ready is shown, or content is shown twice.
+// keeps available content for the show, whose page (the reply's picture for its length) goes to
+// the presenter and closes after the server is told. Aborts when a request ends other than once,
+// content the reply did not make ready is shown, content is shown twice, a page is presented for
+// a length out of bounds or with an address off the server, or a shown page does not close.
 #include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/mediation/OfferwallClient.h"
 #include "fuzz/ScriptedAdPlatform.h"
@@ -72,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     platform->status = (bytes[0] & 1) ? 500 : 200;
     platform->reply.assign(reinterpret_cast<const char*>(bytes + 1), size - 1);
     auto client = std::make_shared<StandInOfferwallClient>(platform, "http://fuzz/");
+    client->setPresenter([](const std::string& url, std::int64_t lengthMs, std::function<void()> done) {
+        if (url.rfind("http://fuzz/", 0) != 0 || lengthMs <= 0 || lengthMs > 60000)
+            std::abort();
+        done();
+    });
     auto listener = std::make_shared<CheckingListener>();
     client->requestContent(kUnit, listener);
     platform->run();
@@ -79,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::abort();
     client->showContent(kUnit);
     client->showContent(kUnit);
-    if (listener->appeared != listener->available || listener->disappeared != listener->appeared)
+    platform->run();
+    if (!platform->queue.empty() || listener->appeared != listener->available || listener->disappeared != listener->appeared)
         std::abort();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
+#include "sdk/vokads/mediation/OfferwallClient.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokads/nativeads/StandInNativeAdClient.h"
@@ -117,9 +118,15 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         mMediation->setPresenter([this](const std::string& pictureUrl, std::int64_t lengthMs, std::function<void()> done) {
             RunOnMain([this, pictureUrl, lengthMs, done = std::move(done)] { PresentAd(pictureUrl, lengthMs, done); });
         });
+        // The offerwall's page is the local server's picture, shown the same way.
+        mOfferwall = std::make_shared<vokads::StandInOfferwallClient>(mPlatform, mSettings.serverRoot);
+        mOfferwall->setPresenter([this](const std::string& pictureUrl, std::int64_t lengthMs, std::function<void()> done) {
+            RunOnMain([this, pictureUrl, lengthMs, done = std::move(done)] { PresentAd(pictureUrl, lengthMs, done); });
+        });
         vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(mPlatform));
         vokads::AdsEnvironment environment;
         environment.mediationClient = mMediation;
+        environment.offerwallClient = mOfferwall;
         environment.nativeAdClient = std::make_shared<vokads::StandInNativeAdClient>(mPlatform, mSettings.serverRoot);
         environment.platform = mPlatform;
         // The process's shared bus, the one the central services route on: the ads SDK takes its
@@ -260,6 +267,7 @@ ProgramAds::~ProgramAds()
     mQueue.clear();
     if (mMediation) {
         mMediation->setPresenter(nullptr);
+        mOfferwall->setPresenter(nullptr);
         vokads::setAdsEnvironment({});
         vokads::setAdsStore(nullptr);
     }

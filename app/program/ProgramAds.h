@@ -11,7 +11,8 @@
 // when the player accepted, and of the child-directed kind unless the player is known to be no
 // child. Personalised ads are put only to a player whose given age is an adult's. The central
 // services' in-app messages are pages of the browser engine over the game's window. SDK callbacks
-// come on their own threads and run on the main thread through Pump.
+// come on their own threads and run on the main thread through Pump. The offerwall's page and
+// the stand-in's ads with a length are the local server's pictures over the game.
 
 #include <chrono>
 #include <cstdint>
@@ -29,6 +30,7 @@
 namespace vokads {
 class IAdvertisingListener;
 class StandInMediationClient;
+class StandInOfferwallClient;
 }
 namespace vokcentralservices {
 class VokPlatformLinux;
@@ -148,6 +150,7 @@ private:
     std::shared_ptr<vokcentralservices::VokPlatformLinux> mPlatform;
     std::shared_ptr<vokcentralservices::VokConsentPlatformLinux> mConsentPlatform;
     std::shared_ptr<vokads::StandInMediationClient> mMediation;
+    std::shared_ptr<vokads::StandInOfferwallClient> mOfferwall;
     std::unique_ptr<ZubRevenueSdk> mRevenueSdk;
     std::unique_ptr<AdControllerHost> mAdHost;
     std::unique_ptr<PendingAdRewards> mPendingReward;

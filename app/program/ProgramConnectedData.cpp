@@ -466,6 +466,9 @@ public:
     {
         return mReadPackFile && mReadPackFile("default_menus.json", text);
     }
+    // The server's switch of the offerwall ("$.isOfferwallEnabled"), as the last configuration gave it.
+    void SetOfferwallEnabled(bool enabled) override { mOfferwallEnabled = enabled; }
+    bool IsOfferwallEnabled() const { return mOfferwallEnabled; }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
     // The server's daily limits of rewarded ads ("$.adFrequency"), kept with the player data; a
@@ -658,6 +661,7 @@ private:
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
     PlayerAttributeReporter* mAttributes = nullptr;
     bool mInFlight = false;
+    bool mOfferwallEnabled = false;
 };
 
 // The SDK wrapper's user id and profile writes, as the player-attribute reporter describes the
@@ -953,6 +957,11 @@ ProgramConnectedData::~ProgramConnectedData()
 std::string ProgramConnectedData::GetSdkUserId() const
 {
     return MakeSdkUserId(mParts->player, mParts->identity.Get(), mParts->identity.Synthetic());
+}
+
+bool ProgramConnectedData::IsOfferwallEnabled() const
+{
+    return mParts->configHost.IsOfferwallEnabled();
 }
 
 PlayerDataCache* ProgramConnectedData::GetPlayerData() const

@@ -136,6 +136,8 @@ public:
     // The id the SDKs know the player by: "S_" and the player-identity id for a player without a
     // login, else the login's id with its prefix.
     std::string GetSdkUserId() const;
+    // The server's switch of the offerwall in its last configuration.
+    bool IsOfferwallEnabled() const;
     // The player's answer on usage sharing: kept in the profile (answered, and "sendstats") and
     // saved; the usage consent follows it, and with it the metrics, the crash collection and the
     // player-services tracking.

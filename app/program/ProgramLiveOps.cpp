@@ -15,6 +15,7 @@
 #include "app/program/ProgramRareGems.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "game/ads/controller/AdController.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
@@ -78,6 +79,7 @@ ProgramLiveOps::~ProgramLiveOps()
     FeatureServices& features = GetFeatureServices();
     features.wasAppUpdated = nullptr;
     features.isOfferwallEnabled = nullptr;
+    features.showOfferwall = nullptr;
     if (!mParts.withAds)
         features.isFreeCoinsOfferReady = nullptr;
     SetMosselHost({});
@@ -128,9 +130,18 @@ void ProgramLiveOps::InstallMenuHooks()
     // Without the ads SDKs no rewarded ad loads, so the free-coins offer is never ready.
     if (!mParts.withAds)
         features.isFreeCoinsOfferReady = [] { return false; };
-    // No ad network of this platform has an offerwall to open, so the store shows no offerwall
-    // row and the out-of-currency popup no EARN NOW, whatever the server's switch says.
-    features.isOfferwallEnabled = [] { return false; };
+    // The offerwall (the ads SDK's, over the local server's stand-in) is offered while the
+    // server's switch is on and no offerwall is already open: the store's offerwall row and the
+    // out-of-currency popup's EARN NOW open it.
+    if (mParts.withAds) {
+        features.isOfferwallEnabled = [this] {
+            return mParts.connected && mParts.connected->IsOfferwallEnabled() &&
+                   AdController::GetInstance().IsOfferwallAvailable();
+        };
+        features.showOfferwall = [] { AdController::GetInstance().ShowOfferwall(); };
+    } else {
+        features.isOfferwallEnabled = [] { return false; };
+    }
 }
 
 void ProgramLiveOps::InstallCreativeHost()

@@ -175,9 +175,10 @@ std::string BrandConnectInfoQrn::GetTestKey() const { return "qrntestkey"; }
 std::string AdColonyInfoVtr::GetAppId() const { return "app5d1e0c7a93b2f46811"; }
 std::string AdColonyInfoVtr::GetZoneId() const { return "vz8c3b52a1d07e94f662"; }
 std::string AdColonyInfoVtr::GetV4VCZoneId() const { return "vz1a9f0d3c6b2e85f447V4VC"; }
-std::string AdColonyInfoQrn::GetAppId() const { return "app0e7c4a91f3d25b6c08"; }
-std::string AdColonyInfoQrn::GetZoneId() const { return "vz6f2a8d1c0b9e37a554"; }
-std::string AdColonyInfoQrn::GetV4VCZoneId() const { return "v4vc2d7e9b0a4c1f63e815"; }
+// The alternate DLC test environment's ad-network record; nothing in the game reads it.
+std::string AdColonyInfoQrn::GetAppId() const { return "app3b7f90c21c5803e1f7"; }
+std::string AdColonyInfoQrn::GetZoneId() const { return "vz61c0b2e57d39f0e1c4"; }
+std::string AdColonyInfoQrn::GetV4VCZoneId() const { return "v4vc5c3e81f7b20d96e4a7"; }
 
 } // namespace Tavo
 

@@ -71,6 +71,10 @@ const std::vector<LocalRoute>& CentralServicesRoutes();
 const std::vector<LocalRoute>& ConsentRoutes();
 const std::vector<LocalRoute>& WebPageRoutes();
 
+// The shards of the offerwall's completed offers not yet paid (the stand-in's pages closed since
+// the last call), taken: the next call answers 0 until another offer is completed.
+int64_t TakeOfferwallShards(const LocalGame& game);
+
 // Everything a catalogue entry grants, added to the player's record and listed in `granted` under
 // "<type>_bought" (gems as "gem_bought" entries): a flat entry its own amount, an entry with
 // "rewards" its guaranteed rewards and a weighted draw per "drawCount" of each variable bucket,

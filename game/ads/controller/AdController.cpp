@@ -397,8 +397,13 @@ void AdController::OpenOfferwallPopup()
 void AdController::LoadInterstitial(InterstitialLoadCallback callback)
 {
     auto component = sdkReady() ? ads() : nullptr;
-    if (!component)
+    if (!component) {
+        // Nothing will load it: the in-house interstitial's cycle ends now instead of waiting for
+        // an answer that never comes.
+        if (callback)
+            callback(false, "Vok Ads SDK not ready");
         return;
+    }
     if (component->isLoaded(kAdTypeInterstitial, kInterstitialPlacement, {})) {
         if (callback)
             callback(true, "Vok Interstitial Ad is Loaded");

@@ -68,13 +68,17 @@ private:
 
 // Plays nothing; keeps every posted event in order: "name", or "name@parameter"
 // for an event posted with a parameter, and every change of a parameter set on
-// its own (the volumes among them) as "parameter=value". Events are posted to
-// the layer as well, so banks, ids and end callbacks behave as with a device.
+// its own (the volumes among them) as "parameter=value", and the device's
+// pause and its wake-up (music paused for an ad, and back) as "suspend" and
+// "wake_up". Events are posted to the layer as well, so banks, ids and end
+// callbacks behave as with a device.
 class RecordingAudioDriver final : public EventAudioDriver {
 public:
     uint32_t PostEvent(const std::string& name, std::function<void()> onEnd = {}) override;
     uint32_t SetParameterAndPostEvent(const std::string& parameter, float value, const std::string& name) override;
     bool SetParameter(const std::string& name, float value) override;
+    void Suspend() override { mLog.push_back("suspend"); }
+    void WakeUp() override { mLog.push_back("wake_up"); }
     const std::vector<std::string>& GetLog() const { return mLog; }
     void ClearLog() { mLog.clear(); }
     // Where no device pulls the mixer (a program without one), each Update first lets this much

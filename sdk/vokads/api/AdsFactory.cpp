@@ -211,6 +211,8 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
         // Tapjoy, the offerwall's network, starts beside MAX only with its key.
         const std::string tapjoyKey = ConfigUtil::stringOr(config, "csdk.vokAds.tapjoy.sdkKey", "");
         settings.tapjoyEnabled = !flag(config, "csdk.vokAds.disabled.tapjoy") && !tapjoyKey.empty();
+        if (settings.tapjoyEnabled && env.offerwallClient)
+            consentUpdaters.push_back(tapjoyConsentUpdater(env.offerwallClient, debug));
         settings.advancedBiddingTapjoyEnabled =
             settings.tapjoyEnabled && !advancedBiddingDisabled && !flag(config, "csdk.vokAds.disabled.tapjoyAdvancedBidding");
     } else {

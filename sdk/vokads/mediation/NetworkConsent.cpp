@@ -55,6 +55,26 @@ ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client
     };
 }
 
+ConsentUpdater tapjoyConsentUpdater(std::shared_ptr<IOfferwallClient> client, bool debug)
+{
+    return [client, debug](const PrivacyStatus& status) {
+        if (!client)
+            return;
+        OfferwallPrivacy privacy;
+        if (status.gdprApplies)
+            privacy.userConsent = status.hasConsent ? "1" : "0";
+        privacy.usPrivacy = !status.ccpaApplies ? "1---" : status.ccpaOptOut ? "1YY-" : "1YN-";
+        privacy.belowConsentAge = status.underAgeUser;
+        client->setPrivacy(privacy);
+        if (debug) {
+            adsLog(true, std::string("TapJoy GDPR: NO GETTER AVAILABLE, GDPR Consent Status : ") +
+                             (status.hasConsent ? "Accepted" : "Denied"));
+            adsLog(true, std::string("CCPA - TapJoy - OptOut => ") + yesNo(status.ccpaOptOut));
+            adsLog(true, std::string("Tapjoy UnderAgeUser => ") + (status.underAgeUser ? "1" : "0"));
+        }
+    };
+}
+
 ConsentUpdater appLovinConsentUpdater(std::shared_ptr<IMediationClient> client, std::string sdkKey, bool asMediation,
                                       bool debug)
 {

@@ -6,6 +6,7 @@
 // flags and extra parameters and starts the client with the first status.
 #include "sdk/vokads/core/PrivacyStatus.h"
 #include "sdk/vokads/mediation/MediationClient.h"
+#include "sdk/vokads/mediation/OfferwallClient.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,10 @@ struct MediationSettings {
 };
 
 ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client, std::string appKey, bool debug);
+// The offerwall network's (Tapjoy's) privacy, on the caller's thread: the user consent where GDPR
+// applies, the US privacy string ("1YY-" opted out, "1YN-" not, "1---" where CCPA does not apply)
+// and the below-consent-age flag.
+ConsentUpdater tapjoyConsentUpdater(std::shared_ptr<IOfferwallClient> client, bool debug);
 ConsentUpdater appLovinConsentUpdater(std::shared_ptr<IMediationClient> client, std::string sdkKey, bool asMediation,
                                       bool debug);
 

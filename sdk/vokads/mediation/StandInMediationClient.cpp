@@ -58,6 +58,18 @@ bool isServerPicturePath(const std::string& path)
            path.find("//") == std::string::npos;
 }
 
+void present(const Presenter& presenter, const std::string& serverBase, const std::string& picturePath,
+             const Json& showOutcome, std::function<void()> played)
+{
+    const auto length = static_cast<std::int64_t>(std::clamp(numberOf(showOutcome, "lengthMs"), 0.0, double(kMaxDelayMs)));
+    if (!presenter || length <= 0 || !isServerPicturePath(picturePath)) {
+        played();
+        return;
+    }
+    const char* join = picturePath.find('?') == std::string::npos ? "?" : "&";
+    presenter(serverBase + picturePath + join + "format=png", length, std::move(played));
+}
+
 } // namespace standin
 
 StandInMediationClient::StandInMediationClient(std::shared_ptr<vokcentralservices::IPlatform> platform,
@@ -301,18 +313,12 @@ void StandInMediationClient::show(const std::string& adUnit, const std::string& 
         }
         target->onAdHidden(ad);
     };
-    const auto length = static_cast<std::int64_t>(std::clamp(numberOf(outcome, "lengthMs"), 0.0, double(kMaxDelayMs)));
     Presenter presenter;
     {
         std::lock_guard lock(mMutex);
         presenter = mPresenter;
     }
-    if (!presenter || length <= 0 || loaded.picturePath.empty()) {
-        played();
-        return;
-    }
-    const char* join = loaded.picturePath.find('?') == std::string::npos ? "?" : "&";
-    presenter(mServerBase + loaded.picturePath + join + "format=png", length, std::move(played));
+    standin::present(presenter, mServerBase, loaded.picturePath, outcome, std::move(played));
 }
 
 void StandInMediationClient::setPresenter(Presenter presenter)

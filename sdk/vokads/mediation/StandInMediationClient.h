@@ -20,6 +20,14 @@ std::function<void(std::function<void()>)> scriptedDelay(std::shared_ptr<vokcent
                                                          const Json& reply);
 // Whether a reply's creative names a picture of the ad server itself: a path under its folder.
 bool isServerPicturePath(const std::string& path);
+// Shows a picture (its address on the ad server, a PNG) over the game for a length in
+// milliseconds and then calls `done`, from any thread.
+using Presenter = std::function<void(const std::string& pictureUrl, std::int64_t lengthMs, std::function<void()> done)>;
+// Plays a shown ad or page: through the presenter for the show outcome's "lengthMs" (bounded to a
+// minute) when there is a presenter, a length and a picture of the server ("picturePath"),
+// otherwise at once; `played` runs after it either way.
+void present(const Presenter& presenter, const std::string& serverBase, const std::string& picturePath,
+             const Json& showOutcome, std::function<void()> played);
 } // namespace standin
 
 class StandInMediationClient : public IMediationClient, public std::enable_shared_from_this<StandInMediationClient> {
@@ -46,7 +54,7 @@ public:
     // milliseconds and then calls `done`, from any thread. An ad whose show outcome gives a
     // "lengthMs" is shown through it, its reward and close following once it is done; without a
     // presenter, or without a length, an ad plays at once.
-    using Presenter = std::function<void(const std::string& pictureUrl, std::int64_t lengthMs, std::function<void()> done)>;
+    using Presenter = standin::Presenter;
     void setPresenter(Presenter presenter);
 
     std::map<std::string, std::string> metaData() const;

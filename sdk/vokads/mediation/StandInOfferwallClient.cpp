@@ -23,6 +23,18 @@ void StandInOfferwallClient::setUserIdentifier(const std::string& userId, std::f
         done(!userId.empty());
 }
 
+void StandInOfferwallClient::setPrivacy(const OfferwallPrivacy& privacy)
+{
+    std::lock_guard lock(mMutex);
+    mPrivacy = privacy;
+}
+
+std::optional<OfferwallPrivacy> StandInOfferwallClient::privacy() const
+{
+    std::lock_guard lock(mMutex);
+    return mPrivacy;
+}
+
 std::string StandInOfferwallClient::userId() const
 {
     std::lock_guard lock(mMutex);
@@ -60,8 +72,14 @@ void StandInOfferwallClient::requestContent(const std::string& unitId, std::weak
                                const bool available = !reply->contains("available") ||
                                                       ((*reply)["available"].is_boolean() && (*reply)["available"].get<bool>());
                                if (available) {
+                                   ReadyPage page;
+                                   page.listener = listener;
+                                   if (reply->contains("creative") && (*reply)["creative"].is_string())
+                                       page.picturePath = (*reply)["creative"].get<std::string>();
+                                   if (reply->contains("show") && (*reply)["show"].is_object())
+                                       page.show = (*reply)["show"];
                                    std::lock_guard lock(self->mMutex);
-                                   self->mReady[unitId] = listener;
+                                   self->mReady[unitId] = std::move(page);
                                }
                                target->onContentReady(unitId, available);
                            });
@@ -69,20 +87,38 @@ void StandInOfferwallClient::requestContent(const std::string& unitId, std::weak
 
 void StandInOfferwallClient::showContent(const std::string& unitId)
 {
-    std::shared_ptr<IOfferwallListener> target;
+    ReadyPage page;
+    standin::Presenter presenter;
     {
         std::lock_guard lock(mMutex);
         auto found = mReady.find(unitId);
         if (found == mReady.end())
             return;
-        target = found->second.lock();
+        page = std::move(found->second);
         mReady.erase(found);
+        presenter = mPresenter;
     }
+    std::shared_ptr<IOfferwallListener> target = page.listener.lock();
     if (!target)
         return;
-    // The stand-in's page opens and is closed at once.
     target->onContentAppeared(unitId);
-    target->onContentDisappeared(unitId);
+    // The page is closed once its length has passed (a page without one at once); the server then
+    // hears that its offer was done, which it pays through the game's offerwall reward.
+    std::shared_ptr<vokcentralservices::IPlatform> platform = mPlatform;
+    const std::string completeUrl = mServerBase + "/vtr/mobile/vokads/v1/offerwall/complete";
+    standin::present(presenter, mServerBase, page.picturePath, page.show, [platform, completeUrl, target, unitId] {
+        platform->sendRequest(completeUrl, "POST", {{"Content-Type", "application/json"}},
+                              jsonStringFromObject(Json{{"unit", unitId}}), 10000,
+                              [target, unitId](int, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) {
+                                  target->onContentDisappeared(unitId);
+                              });
+    });
+}
+
+void StandInOfferwallClient::setPresenter(standin::Presenter presenter)
+{
+    std::lock_guard lock(mMutex);
+    mPresenter = std::move(presenter);
 }
 
 } // namespace vokads

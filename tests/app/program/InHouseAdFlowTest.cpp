@@ -1,13 +1,18 @@
 // The in-house interstitial as a player meets it: the program against the local game server,
 // whose ad service answers the main menu's placement with one of the game's own creatives (a
 // picture the server draws and a command). The creative's popup shows its picture over the main
-// menu; its close button takes it away, runs nothing, and the menu is back in front.
+// menu; its close button takes it away, runs nothing, and the menu is back in front. Each kind the
+// service serves (the game's own creative, and the mediation interstitial it names "google_dfp")
+// pauses the music while it is up and brings it back once it is closed.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -56,6 +61,88 @@ TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
     const auto closed = TavoProgramTest::ReadScreenTexts(At("closed.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(closed, "Text_Close"), "<none>");
     EXPECT_EQ(TavoProgramTest::FirstText(closed, "Text_Play"), "PLAY");
+}
+
+// Each served kind over the main menu, with the sound recorded: the game's creative (closed by its
+// close button) and the mediation interstitial (the stand-in client's ad from the local server,
+// its picture shown by the browser engine for its length, then closed by itself). The music is
+// paused while it is up and woken after it, and the menu is back in front.
+TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The mediation interstitial needs the ads SDK, which runs once the consent questions are
+    // answered (the terms accepted, twice in case the question came late; the age not given).
+    const std::string withSdk = "frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
+                                "tap 430 640\nwait MainMenu\n";
+    struct Case {
+        const char* kind;
+        const char* reply;     // the ad-serving service's answer to every placement
+        std::string prelude;   // before the main menu's ad
+        const char* arguments;
+        const char* adView;    // the view in front while the ad is up
+        const char* closeStep; // what ends the ad
+        int lightX, lightY, darkX, darkY;  // a light and a dark square of the creative's checker
+    };
+    const Case cases[] = {
+        {"mossel",
+         R"({"ads": [{"provider": "mossel", "id": "house-1", "payload": {)"
+         R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
+         R"( "action": "opensettings"}}]})",
+         "wait MainMenu\n", "", "InterstitialPopup", "tap 560 160\n", 100, 180, 150, 180},
+        {"google_dfp", R"({"ads": [{"provider": "google_dfp", "id": "dfp-1", "payload": {"ad_unit_id": "any-unit"}}]})",
+         withSdk, "--ask-consent ", "WebPage", "", 4, 4, 90, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string folder = c.kind;
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "mossel.json")
+            << R"({"placements": {}, "default": )" << c.reply << "}";
+        // The mediation interstitial the stand-in client loads: the creative of seed 0, up for
+        // six seconds of real time from the moment it is on screen (longer than the few frames
+        // before the shot on a loaded machine).
+        std::ofstream(mDir / "server" / "data" / "ads.json")
+            << R"({"adUnits": {"DefaultInterstitial": {"fill": true, "picture": {"seed": 0},)"
+               R"( "show": {"result": "complete", "lengthMs": 6000}}}, "default": {"fill": false}})";
+        mLocal.Server().ClearRequests();
+        fs::create_directories(mDir / folder);
+        fs::remove_all(mDir / folder / "data");
+        fs::copy(mDir / "data", mDir / folder / "data", fs::copy_options::recursive);
+        ProgramRun run;
+        run.folder = folder;
+        run.script = c.prelude + "wait " + std::string(c.adView) + "\nframes 20\nshot " + At(folder + "/ad.png") +
+                     "\n" + c.closeStep + "wait MainMenu\nframes 60\ntexts " + At(folder + "/closed.txt") + "\n";
+        run.arguments = std::string(c.arguments) + "--sound-log '" + At(folder + "/sound.txt") + "'";
+        ASSERT_EQ(Run(run), "");
+
+        std::size_t placements = 0, interstitials = 0;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+            placements += request.path.rfind("/ads/3/vtrkrusp/", 0) == 0 ? 1 : 0;
+            interstitials += request.path.find("vokads/v1/ad") != std::string::npos &&
+                                     request.Param("adUnit") == "DefaultInterstitial"
+                                 ? 1
+                                 : 0;
+        }
+        EXPECT_GE(placements, 1u);
+        EXPECT_EQ(interstitials > 0, std::string(c.kind) == "google_dfp") << interstitials;
+        // The creative was on screen: a light and a dark square of the server's checker.
+        TavoProgramTest::Screenshot picture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(folder + "/ad.png"), picture));
+        EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(c.lightX, c.lightY), picture.At(c.darkX, c.darkY), 40))
+            << std::hex << picture.At(c.lightX, c.lightY) << " " << picture.At(c.darkX, c.darkY);
+        EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At(folder + "/closed.txt")), "Text_Play"),
+                  "PLAY");
+        // The music was paused for the ad after the menu's tune started, and woken after it.
+        std::vector<std::string> sound;
+        std::istringstream text(TavoProgramTest::FileText(mDir / folder / "sound.txt"));
+        for (std::string line; std::getline(text, line);)
+            sound.push_back(line);
+        const auto tune = std::find(sound.begin(), sound.end(), "play_music_switch_container");
+        ASSERT_NE(tune, sound.end());
+        const auto paused = std::find(tune, sound.end(), "suspend");
+        ASSERT_NE(paused, sound.end()) << "the music is paused for the ad";
+        EXPECT_NE(std::find(paused, sound.end(), "wake_up"), sound.end()) << "and woken after it";
+    }
 }
 
 } // namespace

@@ -337,6 +337,13 @@ TEST_F(AdControllerTest, AnAdClosedWithoutItsRewardEndsUnpaidOnceTheWaitIsOver)
 TEST_F(AdControllerTest, InterstitialLoadAnswersOnceAndOfferwallEventsReopenIt)
 {
     std::vector<std::string> answers;
+    // Without the SDK nothing loads: the answer is a failure at once.
+    sdkReady = false;
+    controller().LoadInterstitial([&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "no ") + m); });
+    EXPECT_EQ(answers, (std::vector<std::string>{"no Vok Ads SDK not ready"}));
+    EXPECT_TRUE(ads->calls.empty());
+    answers.clear();
+    sdkReady = true;
     controller().LoadInterstitial([&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "no ") + m); });
     EXPECT_EQ(ads->calls, (std::vector<std::string>{"load interstitial/DefaultInterstitial"}));
     event(kAdTypeInterstitial, "loadFinished", true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/net/NetworkStatusTracker.h"
+#include "game/net/URLEnvironments.h"
 #include "game/net/URLManager.h"
 
 namespace {
@@ -128,6 +129,16 @@ TEST(URLManagerTest, SelectionsWriteTheRegistryAndFire)
     }
     urls.RemoveEnvironmentChangedListener(delegate);
     fired = 0;
+#if defined(TAVO_DEBUG_TOOLS)
+    // The alternate DLC test environment alone carries the other ad-network record.
+    const URLDatabaseTestDLCAlternate alternate;
+    EXPECT_EQ(alternate.GetAdColonyAppId(), "app3b7f90c21c5803e1f7");
+    EXPECT_EQ(alternate.GetAdColonyZoneId(), "vz61c0b2e57d39f0e1c4");
+    EXPECT_EQ(alternate.GetAdColonyV4VCZoneId(), "v4vc5c3e81f7b20d96e4a7");
+    const URLDatabaseLocal local;
+    EXPECT_EQ(local.GetAdColonyAppId().size(), 21u);
+    EXPECT_NE(local.GetAdColonyAppId(), alternate.GetAdColonyAppId());
+#endif
     urls.SetLiveEnvironment(false);
     EXPECT_EQ(fired, 0);
 }

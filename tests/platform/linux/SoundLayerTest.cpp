@@ -274,6 +274,12 @@ TEST(RecordingAudioDriverTest, RecordsEveryEventAndParameterisedEvent)
     manager->SetSfxVolume(1.0f);  // the level it already had
     EXPECT_TRUE(driver.SetParameter("pan", 0.5f));
     EXPECT_EQ(driver.GetLog(), (std::vector<std::string>{"music_volume=40", "pan=0.5"}));
+
+    // The device paused for an ad and woken after it is in the log as well.
+    driver.ClearLog();
+    manager->Suspend();
+    manager->WakeUp();
+    EXPECT_EQ(driver.GetLog(), (std::vector<std::string>{"suspend", "wake_up"}));
 }
 
 TEST(EventSoundBankTest, AManifestBankLoadsThroughTheReaderAndUnloadsWhenDestroyed)

@@ -21,7 +21,10 @@ public:
     std::string userId;
     std::weak_ptr<IOfferwallListener> listener;
 
+    std::vector<OfferwallPrivacy> privacy;
+
     bool isConnected() const override { return connected; }
+    void setPrivacy(const OfferwallPrivacy& given) override { privacy.push_back(given); }
     void setUserIdentifier(const std::string& id, std::function<void(bool)> done) override
     {
         userId = id;

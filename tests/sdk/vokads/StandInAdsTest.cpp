@@ -439,6 +439,79 @@ TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
     EXPECT_EQ(listener->waitFor("showStarted", "store").message, "Tapjoy offerwall is not available.");
 }
 
+// In a MAX set-up with Tapjoy's key the offerwall's network follows each privacy status: the user
+// consent only where GDPR applies, the US privacy string and the below-consent-age flag.
+TEST_F(StandInAdsTest, TheOfferwallsNetworkFollowsEveryPrivacyStatus)
+{
+    auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
+    setAdsEnvironment({client, nullptr, platform, false, offerwall, nullptr});
+    ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy", "interstitial": "max"},
+        "appLovin": {"sdkKey": "al-key"}, "tapjoy": {"sdkKey": "tj-key", "offerWallPlacementMapping": {"*": "ow"}},
+        "max": {"interstitialPlacementMapping": {"*": "inter"}}}}})", {}, listener, {});
+    EXPECT_FALSE(offerwall->privacy()) << "nothing before the first status";
+    const auto flag = [](bool value) { return std::make_shared<Value::Boolean>(value); };
+    struct Case {
+        const char* name;
+        bool gdpr, consent, ccpa, optOut, child;
+        std::optional<std::string> userConsent;
+        const char* usPrivacy;
+    };
+    const Case cases[] = {
+        {"consent under GDPR", true, true, false, false, false, "1", "1---"},
+        {"refused under GDPR, a child", true, false, false, false, true, "0", "1---"},
+        {"CCPA opted out", false, false, true, true, false, std::nullopt, "1YY-"},
+        {"CCPA not opted out", false, true, true, false, false, std::nullopt, "1YN-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads->setCustomProperties({{"gdprApplies", flag(c.gdpr)}, {"hasConsent", flag(c.consent)},
+                                  {"ccpaApplies", flag(c.ccpa)}, {"ccpaOptOut", flag(c.optOut)},
+                                  {"underAgeUser", flag(c.child)}});
+        const std::optional<OfferwallPrivacy> privacy = offerwall->privacy();
+        ASSERT_TRUE(privacy);
+        EXPECT_EQ(privacy->userConsent, c.userConsent);
+        EXPECT_EQ(privacy->usPrivacy, c.usPrivacy);
+        EXPECT_EQ(privacy->belowConsentAge, c.child);
+    }
+}
+
+// An offerwall whose page has a length is the server's picture through the presenter; the page
+// closes only once the presenter is done.
+TEST_F(StandInAdsTest, AnOfferwallPageWithALengthIsPresentedAndClosesWhenThePresenterIsDone)
+{
+    auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
+    std::mutex m;
+    std::vector<std::pair<std::string, std::int64_t>> presented;
+    std::function<void()> finish;
+    offerwall->setPresenter([&](const std::string& url, std::int64_t lengthMs, std::function<void()> done) {
+        std::lock_guard lock(m);
+        presented.emplace_back(url, lengthMs);
+        finish = std::move(done);
+    });
+    setAdsEnvironment({client, nullptr, platform, false, offerwall, nullptr});
+    ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
+        "tapjoy": {"offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
+    ads->setUserIdentifier("player-3", {});
+    script(R"([{"picture": {"seed": 2}, "show": {"lengthMs": 2500}}])");
+    ads->show("offerWall", "store", {});
+    listener->waitFor("showStarted", "store");
+    std::function<void()> done;
+    {
+        std::lock_guard lock(m);
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented[0].first.rfind(server->Server().GetRootUrl() + "vtr/mobile/vokads/v1/creative?", 0), 0u)
+            << presented[0].first;
+        EXPECT_NE(presented[0].first.find("seed=2"), std::string::npos) << presented[0].first;
+        EXPECT_EQ(presented[0].second, 2500);
+        done = std::move(finish);
+    }
+    EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"showStarted"})) << "still open";
+    ASSERT_TRUE(done);
+    done();
+    listener->waitFor("showFinished", "store");
+    EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"showStarted", "showFinished"}));
+}
+
 TEST_F(StandInAdsTest, NativeAdsShowTheServersPictureOnTheirChannel)
 {
     auto native = std::make_shared<StandInNativeAdClient>(platform, server->Server().GetRootUrl());

@@ -9,7 +9,11 @@
 // A request may give the picture's size ("width", "height": a native ad's channel); a rewarded
 // ad's request names in its body the player the client was given ("userId"), which the ads SDK
 // gives only with the player's consent.
-// "vokads/v1/offerwall" answers whether a unit's offerwall has content, from the same outcomes.
+// "vokads/v1/offerwall" answers whether a unit's offerwall has content, from the same outcomes,
+// and names the picture of its page and the page's "show" (its "lengthMs"); an outcome's "reward"
+// {"amount"} is the shards of the offer on that page. "vokads/v1/offerwall/complete" (a POST of
+// {"unit"}) tells that the unit's page was closed with its offer done: the shards of the page
+// last served for the unit become due, and the game's offerwall reward pays them (once).
 // A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
 // A request without its values is answered with the error in the reply, as the game routes do.
 
@@ -26,6 +30,8 @@ namespace TavoServer {
 namespace {
 
 constexpr const char* kScriptFile = "ads_script.json";
+// {"offers": {"<unit>": shards}, "due": shards}
+constexpr const char* kOfferwallFile = "offerwall_state.json";
 constexpr int kMaxPictureSide = 1024;
 constexpr std::size_t kMaxQueue = 1000;
 
@@ -35,28 +41,49 @@ std::mutex& ScriptMutex()
     return m;
 }
 
-std::filesystem::path ScriptPath(const LocalGame& game)
+std::filesystem::path StatePath(const LocalGame& game, const char* name)
 {
-    return std::filesystem::path(game.GetFolder()) / "data" / kScriptFile;
+    return std::filesystem::path(game.GetFolder()) / "data" / name;
+}
+
+// A state file of this server's own (an object; an empty one when it is missing or damaged).
+Json::Value ReadState(const LocalGame& game, const char* name)
+{
+    std::ifstream in(StatePath(game, name), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value state;
+    if (text.empty() || !ParseJson(text, state) || !state.isObject())
+        return Json::Value(Json::objectValue);
+    return state;
+}
+
+bool WriteState(const LocalGame& game, const char* name, const Json::Value& state)
+{
+    std::error_code error;
+    std::filesystem::create_directories(StatePath(game, name).parent_path(), error);
+    std::ofstream out(StatePath(game, name), std::ios::binary | std::ios::trunc);
+    out << WriteJson(state);
+    return static_cast<bool>(out);
 }
 
 Json::Value ReadScript(const LocalGame& game)
 {
-    std::ifstream in(ScriptPath(game), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json::Value script;
-    if (text.empty() || !ParseJson(text, script) || !script.isObject() || !script["queue"].isArray())
-        return Json::Value(Json::objectValue);
-    return script;
+    Json::Value script = ReadState(game, kScriptFile);
+    return script["queue"].isArray() ? script : Json::Value(Json::objectValue);
 }
 
 bool WriteScript(const LocalGame& game, const Json::Value& script)
 {
-    std::error_code error;
-    std::filesystem::create_directories(ScriptPath(game).parent_path(), error);
-    std::ofstream out(ScriptPath(game), std::ios::binary | std::ios::trunc);
-    out << WriteJson(script);
-    return static_cast<bool>(out);
+    return WriteState(game, kScriptFile, script);
+}
+
+// The shards an outcome's offer pays: a whole, positive amount up to a million, else none.
+Json::Int64 OfferShards(const Json::Value& outcome)
+{
+    const Json::Value& amount = outcome["reward"]["amount"];
+    if (!outcome["reward"].isObject() || !amount.isInt64())
+        return 0;
+    return std::clamp<Json::Int64>(amount.asInt64(), 0, 1000000);
 }
 
 // The next scripted outcome for the ad unit: the queue's head, else the data file's.
@@ -102,6 +129,18 @@ int SideParam(LocalRequest& r, const char* name, int fallback)
     return std::clamp(std::stoi(text), 1, kMaxPictureSide);
 }
 
+// The address of the outcome's picture on this server. A native ad's picture has its channel's
+// size unless the outcome gives one.
+std::string CreativePath(LocalRequest& r, const Json::Value& outcome)
+{
+    const Json::Value& picture = outcome["picture"];
+    const int seed = picture["seed"].isInt() ? picture["seed"].asInt() : 0;
+    const int width = Side(picture["width"], SideParam(r, "width", 320));
+    const int height = Side(picture["height"], SideParam(r, "height", 480));
+    return "/vtr/mobile/vokads/v1/creative?w=" + std::to_string(width) + "&h=" + std::to_string(height) +
+           "&seed=" + std::to_string(seed);
+}
+
 ServerReply Ad(LocalRequest& r)
 {
     const std::string adUnit = r.request.Param("adUnit");
@@ -122,13 +161,7 @@ ServerReply Ad(LocalRequest& r)
     if (!reply.isMember("revenue"))
         reply["revenue"] = 0.01;
     if (reply["fill"].asBool()) {
-        const Json::Value& picture = outcome["picture"];
-        const int seed = picture["seed"].isInt() ? picture["seed"].asInt() : 0;
-        // A native ad's picture has its channel's size unless the outcome gives one.
-        const int width = Side(picture["width"], SideParam(r, "width", 320));
-        const int height = Side(picture["height"], SideParam(r, "height", 480));
-        reply["creative"] = "/vtr/mobile/vokads/v1/creative?w=" + std::to_string(width) + "&h=" +
-                            std::to_string(height) + "&seed=" + std::to_string(seed);
+        reply["creative"] = CreativePath(r, outcome);
         if (!reply.isMember("creativeId"))
             reply["creativeId"] = "standin-" + adUnit;
     }
@@ -147,7 +180,42 @@ ServerReply Offerwall(LocalRequest& r)
         reply["error"] = outcome["error"];
     else
         reply["available"] = outcome.get("fill", true).isBool() && outcome.get("fill", true).asBool();
+    // The page of an offerwall with content is the outcome's picture, shown for its "show"'s
+    // "lengthMs".
+    if (reply["available"].asBool()) {
+        reply["creative"] = CreativePath(r, outcome);
+        if (outcome["show"].isObject())
+            reply["show"] = outcome["show"];
+        std::lock_guard lock(ScriptMutex());
+        Json::Value state = ReadState(r.game, kOfferwallFile);
+        if (!state["offers"].isObject())
+            state["offers"] = Json::Value(Json::objectValue);
+        state["offers"][unit] = OfferShards(outcome);
+        WriteState(r.game, kOfferwallFile, state);
+    }
     return LocalRequest::Reply(reply);
+}
+
+// The unit's page was closed: the shards of the offer last served on it are due, once.
+ServerReply OfferwallComplete(LocalRequest& r)
+{
+    const Json::Value body = r.BodyJson();
+    if (r.request.method != "POST" || !body.isObject() || !body["unit"].isString() || body["unit"].asString().empty())
+        return ServerReply::Json(R"({"error":{"code":-1,"message":"expected a POST of {\"unit\": \"<unit>\"}"}})");
+    const std::string unit = body["unit"].asString();
+    std::lock_guard lock(ScriptMutex());
+    Json::Value state = ReadState(r.game, kOfferwallFile);
+    Json::Value& offers = state["offers"];
+    Json::Int64 shards = 0;
+    if (offers.isObject() && offers[unit].isInt64()) {
+        shards = offers[unit].asInt64();
+        offers.removeMember(unit);
+    }
+    const Json::Int64 due = state["due"].isInt64() ? state["due"].asInt64() : 0;
+    state["due"] = std::min<Json::Int64>(due + shards, 1000000000);
+    if (!WriteState(r.game, kOfferwallFile, state))
+        return ServerReply::Status(500);
+    return LocalRequest::Reply(r.Success());
 }
 
 ServerReply Script(LocalRequest& r)
@@ -258,11 +326,23 @@ ServerReply MosselTrack(LocalRequest& r)
 
 } // namespace
 
+int64_t TakeOfferwallShards(const LocalGame& game)
+{
+    std::lock_guard lock(ScriptMutex());
+    Json::Value state = ReadState(game, kOfferwallFile);
+    const Json::Int64 due = state["due"].isInt64() ? std::max<Json::Int64>(state["due"].asInt64(), 0) : 0;
+    if (due == 0)
+        return 0;
+    state["due"] = 0;
+    return WriteState(game, kOfferwallFile, state) ? due : 0;
+}
+
 const std::vector<LocalRoute>& AdsRoutes()
 {
     static const std::vector<LocalRoute> routes = {
         {"vokads/v1/ad", Ad},
         {"vokads/v1/offerwall", Offerwall},
+        {"vokads/v1/offerwall/complete", OfferwallComplete},
         {"vokads/v1/script", Script},
         {"vokads/v1/creative", Creative},
         {"/ads/3/vtrkrusp/*/*/*", MosselPlacement},

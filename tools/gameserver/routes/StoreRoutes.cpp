@@ -425,10 +425,16 @@ ServerReply PurchaseCurrency(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The shards of the offers the player completed on the offerwall since the last visit, paid now.
 ServerReply OfferwallReward(LocalRequest& r)
 {
     Json::Value reply = r.Success();
-    reply["currency3"] = "0";
+    const int64_t shards = TakeOfferwallShards(r.game);
+    if (shards > 0)
+        r.game.WithPlayer(r.playerId, [shards](Json::Value& p) {
+            p["currency3"] = p.get("currency3", 0).asInt64() + shards;
+        });
+    reply["currency3"] = std::to_string(shards);
     return r.Reply(reply);
 }
 
