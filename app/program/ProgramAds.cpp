@@ -201,6 +201,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
                 vokcentralservices::Logger::withTag(*parts.logger, "VCS"), std::move(settings));
             return vokcentralservices::makeCentralServices(std::move(parts), view, consentPlatform);
         };
+        // A tag request names the player: none goes out without the usage-sharing answer yes.
+        builders.tagIdsAllowed = [] { return UsageConsent::IsGiven(); };
         if (!services.empty()) {
             builders.endpoints.tags = builders.endpoints.revID = builders.endpoints.evs = services;
             builders.endpoints.account = builders.endpoints.vpis = services;

@@ -1048,6 +1048,7 @@ void ProgramConnectedData::Init()
         if (mSettings.renewIdentity)
             mSettings.renewIdentity();
         DeleteLocalUserData();
+        mAccountDeleted = true;
         ApplyStatsSetting();
     });
     mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, mParts->accountServices.get());

@@ -145,6 +145,9 @@ public:
     // The player confirmed the account's deletion: the deletion request goes to the game server,
     // whose answer the outcome popup tells ("PostDeletionPopup", or "Oops!" on failure).
     void StartDeleteMyAccount();
+    // Whether the server confirmed an account's deletion in this run: the player services' files
+    // of that account go too as the program ends.
+    bool AccountDeletedThisRun() const { return mAccountDeleted; }
     // The current player's record opted out of targeting, or no longer.
     void SetOptedOutFromTargeting(bool optedOut);
     // The player's consent of a kind now (0 usage sharing, 1 the game's own targeted ads, 2 other
@@ -171,6 +174,7 @@ private:
     // The gem of the share request queued last.
     std::string mShareGem;
     IGiftHost* mGiftHost = nullptr;
+    bool mAccountDeleted = false;
 };
 
 } // namespace Tavo

@@ -839,7 +839,10 @@ int main(int argc, char** argv)
         }
         CSRareGemSharePopup::SetHost(nullptr);
         Tavo::SetTrackingBridge(nullptr);
-        torvin->terminate();
+        // After an account's deletion the player services keep nothing of it either: their
+        // folders are wiped as the SDK ends. The program then ends its own way, its saves written.
+        if (!connected.AccountDeletedThisRun() || !torvin->wipeAllDataAndForceTerminate([](int) {}))
+            torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
                          view->GetRenderDeviceError().c_str());

@@ -1,5 +1,6 @@
 #include "sdk/torvin/shell/TorvinShellHost.h"
 
+#include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/tracking/TorvinTracking.h"
 
 namespace QZ::Torvin {
@@ -42,6 +43,20 @@ bool TorvinShellHost::isTrackingSettled()
         return true;
     std::shared_ptr<TorvinTracking> tracking = TorvinTracking::getComponent();
     return !tracking || tracking->isPostSettled();
+}
+
+bool TorvinShellHost::wipeAllDataAndForceTerminate(const std::function<void(int status)>& end)
+{
+    if (!mCore)
+        return false;
+    // Held here: the core's end, which the wipe tells first, may destroy the core. The core's own
+    // manager is asked, as a core the program never launched (no usage consent) wipes too.
+    const auto persistence = std::dynamic_pointer_cast<TorvinPersistenceServiceImpl>(
+        mCore->componentManager().getComponent(TorvinPersistenceServiceImpl::kComponentId));
+    if (!persistence)
+        return false;
+    persistence->wipeAllDataAndForceTerminate([this] { terminate(); }, end);
+    return true;
 }
 
 void TorvinShellHost::terminate()

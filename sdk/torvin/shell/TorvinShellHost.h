@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
 namespace Tavo {
@@ -31,6 +33,11 @@ public:
     // whether that has settled (sent, or failed and kept for the next launch).
     void postTrackingNow();
     bool isTrackingSettled();
+
+    // Every file of the SDK's documents, temp and cache folders goes, the core told first that
+    // the application ends, and the process ends through `end` (status 0; `std::exit` when none
+    // is given). False, with nothing removed, where the SDK has no persistence service.
+    bool wipeAllDataAndForceTerminate(const std::function<void(int status)>& end = {});
 
     TorvinBaseCore* core() const { return mCore; }
 

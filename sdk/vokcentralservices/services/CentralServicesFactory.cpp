@@ -72,6 +72,9 @@ CentralServicesConfig readCentralServicesConfig(const Json& config, const std::s
     const ConfigReader read{config};
     CentralServicesConfig c;
     const std::string marketplace = platformName == "android" ? "GooglePlay" : platformName == "ios" ? "Apple" : "";
+    // The personalization service serves the desktop's tags under a marketplace of its own; its
+    // accounts are still the stores'.
+    const std::string tagsMarketplace = platformName == "linux" ? "Linux" : marketplace;
     c.grandfathering = !read.b("disabled.grandFatheringSupported", true);
     c.debugAll = read.b("debug.all", false);
     c.showToasts = !read.b("disabled.showToastsForWarnings", true);
@@ -84,7 +87,7 @@ CentralServicesConfig readCentralServicesConfig(const Json& config, const std::s
     c.realtimeEvaluation = readRealtimeEvaluation(read);
     c.tagsEndpoint = read.s("endpoint.tags", endpoints.tags);
     c.tagsEnvironment = read.s("tags.environment", "production");
-    c.tagsMarketplace = read.s("tags.marketplace", marketplace);
+    c.tagsMarketplace = read.s("tags.marketplace", tagsMarketplace);
     c.revIDEndpoint = read.s("endpoint.revID", endpoints.revID);
     c.evsEndpoint = read.s("endpoint.evs", endpoints.evs);
     c.accountEndpoint = read.s("endpoint.account", endpoints.account);
@@ -219,6 +222,7 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         settings.encryptionWhiteList = c.encryptionWhiteList;
         settings.useDownloadManager = c.tagsUseDownloadManager;
         settings.preloadDisabled = c.preloadDisabledList;
+        settings.idsAllowed = builders.tagIdsAllowed;
         if (!c.eventBusDisabled) {
             settings.bus = bus;
             settings.token = builders.token ? builders.token : TOKEN_GLOBAL;
@@ -230,7 +234,7 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         if (!c.tags2Disabled) {
             Tags2::Settings second{c.applicationId,      c.tagsEndpoint,          c.tagsEnvironment,
                                    c.tagsMarketplace,    c.tagsTimeoutMS,         c.realtimeEvaluation,
-                                   c.encryptionWhiteList, c.tagsUseDownloadManager};
+                                   c.encryptionWhiteList, c.tagsUseDownloadManager, builders.tagIdsAllowed};
             if (auto router = makeTagRouter(tags, platform, *parts.logger, parts.network, parts.profile, second)) {
                 parts.tags = router;
                 parts.profile->setTagsGeneration(1);

@@ -158,6 +158,12 @@ void Tags::doGetTag(const TagIds& ids, const std::string& name, Completion compl
     mLogger.info("doGetTag: " + name + ", ids=" + ids.text());
     TagRecord cached;
     loadCachedTag(cached, *mPlatform, name, false);
+    if (!tagRequestsAllowed(mSettings.idsAllowed)) {
+        // The request would name the player, who keeps the ids on the device.
+        mLogger.info("doGetTag: " + name + ", usage sharing not given - no request");
+        completion("no usage-sharing consent", cached, "local");
+        return;
+    }
     HeaderMap headers;
     addConditionalHeaders(*mPlatform, cached, headers);
     addIdHeaders(headers, ids.userID, ids.analyticsID);
@@ -321,6 +327,11 @@ void preloadTag(const std::shared_ptr<IPlatform>& platform, NetworkService& netw
     platform->readSettings(kIdsPrefix, {"userID", "analyticsID"}, stored);
     if (stored.find("analyticsID") == stored.end()) {
         logger.info("Preload is skipped, waiting for analytics id");
+        return;
+    }
+    if (!tagRequestsAllowed(settings.idsAllowed)) {
+        logger.info("Preload is skipped, usage sharing not given");
+        publishConfigPreloaded(settings, false, tagName, sdkName);
         return;
     }
     TagRecord cached;

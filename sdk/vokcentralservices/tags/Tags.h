@@ -41,6 +41,10 @@ public:
         std::vector<std::string> encryptionWhiteList;
         bool useDownloadManager = false;
         std::vector<std::string> preloadDisabled;
+        // Whether the player lets the ids leave the device (see tagRequestsAllowed). Asked before
+        // every request: without it no tag request is made and the caller gets the cached tag
+        // over its defaults.
+        std::function<bool()> idsAllowed;
         // Where "configPreloaded" goes: the central-services module's bus and token.
         vokeventbus_EventBus bus = nullptr;
         vokeventbus_TokenInternal* token = nullptr;
@@ -91,8 +95,8 @@ private:
     std::set<std::string> mConfigTags;
 };
 
-// One preload of a configuration tag into the cache with the ids stored by an earlier run,
-// announced as "configPreloaded" {success, tagName, sdkName} on "#csdk.vokCentralServices.evt".
+// One preload of a configuration tag into the cache with the ids stored by an earlier run (none
+// while the player keeps the ids on the device), announced as "configPreloaded" {success, tagName, sdkName} on "#csdk.vokCentralServices.evt".
 void preloadTag(const std::shared_ptr<IPlatform>& platform, NetworkService& network, const Tags::Settings& settings,
                 const Logger& logger, const std::string& tagName, const std::string& sdkName);
 

@@ -179,6 +179,12 @@ void Tags2::doGetTag(const std::string& name, const std::shared_ptr<ReplyState>&
     {
         std::lock_guard lock(state->mutex);
         state->record = cached;
+        if (!tagRequestsAllowed(mSettings.idsAllowed)) {
+            // The body would name the player, who keeps the ids on the device.
+            mLogger.info("doGetTag: " + name + ", usage sharing not given - no request");
+            state->error = "no usage-sharing consent";
+            return;
+        }
     }
     const Json body = requestBody(mPlatform->getStoreValue(static_cast<int>(StringStoreKey::UserID)),
                                   mPlatform->getStoreValue(static_cast<int>(StringStoreKey::AnalyticsID)), mSettings,

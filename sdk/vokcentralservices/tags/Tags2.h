@@ -29,6 +29,8 @@ public:
         std::map<std::string, std::vector<std::string>> realtimeEvaluation;
         std::vector<std::string> encryptionWhiteList;
         bool useDownloadManager = false;
+        // As the first client's: no request names the player without this.
+        std::function<bool()> idsAllowed;
     };
 
     Tags2(std::shared_ptr<IPlatform> platform, const Logger& logger, std::shared_ptr<NetworkService> network,

@@ -35,6 +35,11 @@ public:
     virtual void preloadConfigTag(const std::string& tagName, const std::string& sdkName) = 0;
 };
 
+// Whether a tag request, which names the player, may be made now: `idsAllowed` is the player's
+// usage-sharing answer as the platform knows it (null where the platform leaves that to the
+// services' own consent).
+inline bool tagRequestsAllowed(const std::function<bool()>& idsAllowed) { return !idsAllowed || idsAllowed(); }
+
 // getTagWithHandlers over getTag: the callback that hands the delivered tag's set and rest to
 // onTag and each of its payloads to onPayload (either may be empty).
 inline TagsService::TagCallback tagHandlersCallback(const std::string& name, TagsService::TagHandler onTag,

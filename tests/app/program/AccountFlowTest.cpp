@@ -1,13 +1,16 @@
 // The settings' Legal page against the local game server: the account's deletion asked, sent,
 // confirmed by its outcome popup and the server's player gone, with the install under a new id
-// from then on; a deletion the server refuses says so ("Oops!") and keeps the player; and the
+// from then on, and the player services' files of the deleted account wiped as the program ends;
+// a deletion the server refuses says so ("Oops!") and keeps the player and those files; and the
 // usage-sharing switch kept with the player data across a restart and reported to the server.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -35,6 +38,21 @@ protected:
                 ids.insert(id);
         return ids;
     }
+    // A file the player services keep in their documents and cache folders, as an earlier run
+    // left them.
+    std::vector<std::filesystem::path> WritePlayerServicesFiles()
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+        EXPECT_TRUE(folders.Init());
+        std::vector<std::filesystem::path> files;
+        for (const std::string& root : {folders.GetDocumentsFolder(), folders.GetCachesFolder()}) {
+            const std::filesystem::path folder = std::filesystem::path(root) / "Torvin" / "live" / "persistence";
+            std::filesystem::create_directories(folder);
+            files.push_back(folder / "earlier-run.json");
+            std::ofstream(files.back()) << "{}";
+        }
+        return files;
+    }
     bool PlayerFileExists(const std::string& id) const
     {
         return std::filesystem::exists(mDir / "server" / "players" /
@@ -45,6 +63,7 @@ protected:
 TEST_F(AccountFlowTest, ADeletionIsSentConfirmedAndThePlayerIsGoneFromTheServer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::vector<std::filesystem::path> services = WritePlayerServicesFiles();
     ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "wait PostDeletionPopup\nframes 30\ntexts " +
                          At("deleted.txt") + "\nframes 60\n"),
               "");
@@ -56,10 +75,19 @@ TEST_F(AccountFlowTest, ADeletionIsSentConfirmedAndThePlayerIsGoneFromTheServer)
     const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At("deleted.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(texts, "TitleText", "We will miss you!"));
     EXPECT_FALSE(PlayerFileExists(deleted));
+    // The program ended with the player services' wipe: their files are gone, the game's own
+    // saves were still written.
+    const std::string output = Output();
+    EXPECT_NE(output.find("!!! Wipe begin !!!"), std::string::npos) << output.substr(0, 2000);
+    EXPECT_NE(output.find("!!! Wipe complete.  Force terminating the application !!!"), std::string::npos);
+    for (const std::filesystem::path& file : services)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(output.find("could not be written"), std::string::npos);
 
     // The next start is a new player under a new id; nothing names the deleted one again.
     mLocal.Server().ClearRequests();
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\n"), "");
+    EXPECT_EQ(Output().find("!!! Wipe begin !!!"), std::string::npos) << "a run without a deletion wipes nothing";
     const std::set<std::string> ids = SecondaryIds();
     EXPECT_FALSE(ids.empty());
     EXPECT_EQ(ids.count(deleted), 0u);
@@ -70,6 +98,7 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     mLocal.Server().ScriptFailure(kDeletePath, {TavoServer::ScriptedFailure::Kind::ErrorCode, 100});
+    const std::vector<std::filesystem::path> services = WritePlayerServicesFiles();
     ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "wait GenericPopup\nframes 30\ntexts " +
                          At("refused.txt") + "\n"),
               "");
@@ -80,6 +109,9 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
     EXPECT_TRUE(TavoProgramTest::ShowsText(
         texts, "Text_Notify_Desc",
         "Something went wrong. Deletion process might not be completed successfully. Please try again."));
+    for (const std::filesystem::path& file : services)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(Output().find("!!! Wipe begin !!!"), std::string::npos);
     // The player stays who they were: the next start names the same id.
     const std::string kept = deletions.front().BodyParam("secondary_id");
     mLocal.Server().ClearRequests();

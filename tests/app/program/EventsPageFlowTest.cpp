@@ -27,14 +27,7 @@ constexpr uint32_t kPageBackground = 0x7a3e9d;
 constexpr uint32_t kCollectButton = 0x1c7ed6;
 constexpr uint32_t kCloseButton = 0x495057;
 
-// The first row down the picture's middle column in this colour; -1 when there is none.
-int RowOf(const TavoProgramTest::Screenshot& picture, uint32_t colour)
-{
-    for (int y = 0; y < picture.height; ++y)
-        if (TavoProgramTest::NearColour(picture.At(picture.width / 2, y), colour, 4))
-            return y;
-    return -1;
-}
+using TavoProgramTest::FirstRowOf;
 
 class EventsPageFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -86,8 +79,8 @@ TEST_F(EventsPageFlowTest, TheEventsEntryOpensTheServersPageWhoseActionLinksReac
     ASSERT_EQ(page.width, 640);
     ASSERT_EQ(page.height, 960);
     EXPECT_TRUE(TavoProgramTest::NearColour(page.At(20, 20), kPageBackground, 4)) << "the events page over the game";
-    const int collect = RowOf(page, kCollectButton);
-    const int close = RowOf(page, kCloseButton);
+    const int collect = FirstRowOf(page, kCollectButton);
+    const int close = FirstRowOf(page, kCloseButton);
     ASSERT_GT(collect, 0) << "the page's Collect button";
     ASSERT_GT(close, collect) << "the page's Close button";
     EXPECT_EQ(QuestWalletSyncs(), 0u);
@@ -103,7 +96,7 @@ TEST_F(EventsPageFlowTest, TheEventsEntryOpensTheServersPageWhoseActionLinksReac
     EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return QuestWalletSyncs() == 1u; })) << QuestWalletSyncs();
     TavoProgramTest::Screenshot after;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), after));
-    EXPECT_EQ(RowOf(after, kCollectButton), -1) << "the page is closed";
+    EXPECT_EQ(FirstRowOf(after, kCollectButton), -1) << "the page is closed";
     EXPECT_FALSE(TavoProgramTest::NearColour(after.At(20, 20), kPageBackground, 4));
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -241,6 +242,28 @@ protected:
     std::string Output(const std::string& folder = std::string()) const
     {
         return FileText((folder.empty() ? mDir : mDir / folder) / "out.txt");
+    }
+
+    // A desktop opener (for --url-opener) that writes the one argument it was given, a line each
+    // time, and the links it was given once there are `count` of them (or after the wait).
+    std::string WriteRecordingOpener()
+    {
+        const std::string opener = At("opener.sh");
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
+        ::chmod(opener.c_str(), 0755);
+        return opener;
+    }
+    std::vector<std::string> OpenedLinks(size_t count)
+    {
+        std::vector<std::string> lines;
+        WaitFor([&] {
+            lines.clear();
+            std::istringstream text(FileText(At("opened.txt")));
+            for (std::string line; std::getline(text, line);)
+                lines.push_back(line);
+            return lines.size() >= count;
+        });
+        return lines;
     }
 
     void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }

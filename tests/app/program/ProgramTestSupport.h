@@ -148,6 +148,15 @@ inline bool NearColour(uint32_t a, uint32_t b, int tolerance = 8)
 }
 
 // How many of the picture's pixels are near `colour` (12 in each channel).
+// The first row down the picture's middle column in this colour; -1 when there is none.
+inline int FirstRowOf(const Screenshot& picture, uint32_t colour)
+{
+    for (int y = 0; y < picture.height; ++y)
+        if (NearColour(picture.At(picture.width / 2, y), colour, 4))
+            return y;
+    return -1;
+}
+
 inline int CountNearColour(const Screenshot& picture, uint32_t colour)
 {
     int count = 0;

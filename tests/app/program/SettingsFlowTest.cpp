@@ -28,26 +28,6 @@ class SettingsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     SettingsFlowTest() : ProgramFlowTest("settingsflow") {}
 
-    // A desktop opener that writes the one argument it was given, a line each time.
-    std::string WriteRecordingOpener()
-    {
-        const std::string opener = At("opener.sh");
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
-        ::chmod(opener.c_str(), 0755);
-        return opener;
-    }
-    std::vector<std::string> Opened(size_t count)
-    {
-        std::vector<std::string> lines;
-        TavoProgramTest::WaitFor([&] {
-            lines.clear();
-            std::istringstream text(TavoProgramTest::FileText(At("opened.txt")));
-            for (std::string line; std::getline(text, line);)
-                lines.push_back(line);
-            return lines.size() >= count;
-        });
-        return lines;
-    }
     std::string Texts(const std::string& name) { return "texts " + At(name + ".txt") + "\n"; }
 
     // A player who has played the tutorial's rounds and seen the main menu's first flow: the
@@ -94,7 +74,7 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
     EXPECT_EQ(shown, CSSettingsMenu::MakeSupportPlayerId(player["id"].asString(), CSSettingsMenu::kDefaultDeletionTime));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("copied.txt")), "Txt_Player_ID_Footer"), "ID copied to Clipboard.");
     // Each link reached the desktop's opener as its one argument, in the order tapped.
-    EXPECT_EQ(Opened(6), (std::vector<std::string>{
+    EXPECT_EQ(OpenedLinks(6), (std::vector<std::string>{
                              "https://www.vexlin.example/en/contact-us/new/?product=vantrelle-krusp",
                              "https://store.vantrelle.example/apps/vantrelle-krusp",
                              "https://social.vantrelle.example/vantrellekrusp",

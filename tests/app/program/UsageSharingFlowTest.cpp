@@ -2,8 +2,8 @@
 // usage sharing. The program runs against the local game server where nobody is asked (a script)
 // and where the player declines the questions: the game's own service still hears of the player
 // (the account its wallet, configuration and reports belong to) and the game plays on, but the
-// server gets no metrics, analytics, tracking, revenue-id, geolocation, session, player-services
-// or in-house ad request, and no request outside the game's service carries an id of the player:
+// server gets no metrics, analytics, tracking, revenue-id, geolocation, session, player-services,
+// in-house ad or tag request, and no request outside the game's service carries an id of the player:
 // the rewarded ads the program preloads after the refusal are asked for without the player's
 // identity (the ad networks hear no user, device, revenue or advertising id).
 
@@ -101,10 +101,10 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
          "--ask-consent", true},
     };
     // The services that describe the player: the metrics, the analytics (records, session,
-    // geolocation, cache), the revenue-id service, the in-house ads, the tracking and the
-    // player-services identity.
-    const char* const kDescribing[] = {"/metrics/", "/analytics/", "/revid/", "/ads/", "/tracking/", "/user/api/",
-                                       "/ens/"};
+    // geolocation, cache), the revenue-id service, the in-house ads, the tracking, the
+    // player-services identity and the central services' tags (asked for in the player's name).
+    const char* const kDescribing[] = {"/metrics/", "/analytics/", "/revid/",   "/ads/",
+                                       "/tracking/", "/user/api/", "/ens/",     "/personalization/"};
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         mLocal.Server().ClearRequests();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "../../TavoAppFramework/app/AppTestDoubles.h"
@@ -99,6 +100,53 @@ TEST(TorvinShellLifeCycleTest, TheHostRunsTheSdkFromLaunchToTheProgramsEnd)
     delegate->DidEnterBackground();
     TorvinBase::destroyCurrent();
     delegate.reset();
+}
+
+// The program's wipe through its host, launched or never launched (a player without usage
+// consent): the SDK's core hears that the application ends, the SDK's own documents, cache and
+// temp folders are emptied, the program's files beside them stay, and the process's end gets
+// status 0.
+TEST(TorvinShellLifeCycleTest, TheHostsWipeEmptiesTheSdksFoldersOnlyAndEndsTheSdk)
+{
+    for (const bool launched : {true, false}) {
+        SCOPED_TRACE(launched ? "launched" : "never launched");
+        TorvinTest::ScratchFolder scratch;
+        TorvinCoreSettings settings;
+        settings.configurationName = "live";
+        settings.application = TorvinTest::TestApplication(scratch.Path());
+        settings.keychainFolder = scratch.Path() + "/Keychain";
+        auto route = std::make_shared<std::atomic<int>>(2);
+        settings.network.reachabilityFactory = [route] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(route); };
+        const std::filesystem::path documents = settings.application.documentsFolder;
+        const std::filesystem::path caches = settings.application.cachesFolder;
+        {
+            TorvinShellHost host(settings, nullptr);
+            ASSERT_TRUE(host.core());
+            if (launched)
+                host.launch();
+            const std::vector<std::filesystem::path> sdkFiles = {documents / "Torvin/live/ids.json",
+                                                                 caches / "Torvin/live/reply.bin",
+                                                                 caches / "Torvin/live/temp/part.tmp"};
+            for (const std::filesystem::path& file : sdkFiles) {
+                std::filesystem::create_directories(file.parent_path());
+                std::ofstream(file) << "x";
+            }
+            std::ofstream(documents / "player.dat") << "kept";
+            int ended = -1;
+            ASSERT_TRUE(host.wipeAllDataAndForceTerminate([&ended](int status) { ended = status; }));
+            EXPECT_EQ(ended, 0);
+            for (const std::filesystem::path& file : sdkFiles)
+                EXPECT_FALSE(std::filesystem::exists(file)) << file;
+            EXPECT_TRUE(std::filesystem::exists(documents / "player.dat"));
+            // The core went down with the wipe: the host's own end does nothing more.
+            EXPECT_EQ(host.frame(), 0);
+        }
+        // A launched core is gone with its end; one never launched waits for its owner, as at
+        // any program's end.
+        if (launched)
+            EXPECT_EQ(TorvinBase::getInstance(), nullptr);
+        TorvinBase::destroyCurrent();
+    }
 }
 
 } // namespace

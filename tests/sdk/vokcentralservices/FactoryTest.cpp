@@ -86,7 +86,8 @@ TEST(CentralServicesFactory, ReadsEveryKeyWithItsDefaultAndWrongTypesAsZero)
     EXPECT_EQ(d.realtimeEvaluation.at("SDK_CONFIG_CONSENT"),
               (std::vector<std::string>{"deviceOS", "deviceMake", "deviceAppVersion"}));
     EXPECT_EQ(readCentralServicesConfig(Json::object(), "android", "", {}).accountMarketplace, "GooglePlay");
-    EXPECT_EQ(readCentralServicesConfig(Json::object(), "linux", "", {}).tagsMarketplace, "");
+    EXPECT_EQ(readCentralServicesConfig(Json::object(), "linux", "", {}).tagsMarketplace, "Linux");
+    EXPECT_EQ(readCentralServicesConfig(Json::object(), "linux", "", {}).accountMarketplace, "");
 
     Json config;
     std::string error;

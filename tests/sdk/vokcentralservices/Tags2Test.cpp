@@ -59,7 +59,7 @@ struct Tags2Fixture {
     std::shared_ptr<TagListener> listener = std::make_shared<TagListener>();
     std::shared_ptr<Tags2> tags;
 
-    Tags2Fixture()
+    explicit Tags2Fixture(std::function<bool()> idsAllowed = nullptr)
     {
         worker->start();
         Tags2::Settings settings;
@@ -68,6 +68,7 @@ struct Tags2Fixture {
         settings.environment = "production";
         settings.marketplace = "Apple";
         settings.realtimeEvaluation = {{"T", {"x"}}};
+        settings.idsAllowed = std::move(idsAllowed);
         tags = std::make_shared<Tags2>(platform, logger, network, profile, settings);
         tags->setHandlers(worker, listener);
         profile->setAttributeRecording(true);
@@ -109,6 +110,27 @@ TEST(Tags2, CallsWaitForTheAnalyticsIdThenPostInOrder)
     }
     EXPECT_FALSE(Json::parse(sent[0].body).contains("playerId"));
     EXPECT_FALSE(Json::parse(sent[0].body).contains("attributeUpdates"));
+}
+
+// The body names the player: while usage sharing is not given no tag is asked for, and the caller
+// gets the cached tag over its defaults; once given, the next call posts with the ids.
+TEST(Tags2, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
+{
+    std::atomic<bool> allowed{false};
+    Tags2Fixture f([&allowed] { return allowed.load(); });
+    f.platform->setStoreValue(static_cast<int>(StringStoreKey::AnalyticsID), "a1");
+    f.platform->setStoreValue(static_cast<int>(StringStoreKey::UserID), "u1");
+    f.platform->writeText("tags/A", Json{{"resources", {{"set", R"({"k":1})"}}}}.dump());
+    f.platform->server = [](const SentRequest&) { return Reply{200, tags2Envelope({{"resources", Json::object()}}), {}}; };
+    EXPECT_EQ(Json::parse(f.get("A", R"({"k":0,"z":2})").set), (Json{{"k", 1}, {"z", 2}}));
+    EXPECT_TRUE(f.platform->requests().empty());
+    EXPECT_TRUE(f.listener->waitFor(0).empty());
+    allowed = true;
+    f.get("A");
+    const auto sent = f.platform->requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Json::parse(sent[0].body)["playerId"], "u1");
+    EXPECT_EQ(sent[0].url.find("a1"), std::string::npos);
 }
 
 TEST(Tags2, SendsTheTagsRecentUpdatesAndStoresNoStatuses)

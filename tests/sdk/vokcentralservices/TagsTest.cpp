@@ -263,4 +263,32 @@ TEST(Tags, PreloadsConfigurationTagsOnceAnAnalyticsIdIsStored)
     }
 }
 
+// A refusal of usage sharing holds for every request that names the player: no tag and no
+// preload is asked for, the caller gets its cached tag over its defaults and the preload is told
+// as failed; an answer of yes lets the next call go, with the ids in its headers.
+TEST(Tags, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
+{
+    auto allowed = std::make_shared<std::atomic<bool>>(false);
+    Tags::Settings settings;
+    settings.idsAllowed = [allowed] { return allowed->load(); };
+    TagsFixture f(settings);
+    f.platform->server = [](const SentRequest&) {
+        return Reply{200, replyWith({{"resources", {{"set", R"({"k":2})"}}}}), {}};
+    };
+    f.platform->writeText("tags/A", Json{{"resources", {{"set", R"({"k":1})"}}}}.dump());
+    f.tags->setUserID("u1");
+    f.tags->setAnalyticsID("s1");
+    RecordedEvent preload = f.recorder->waitFor("#csdk.vokCentralServices.evt", "configPreloaded");
+    EXPECT_FALSE(preload.json()["success"].get<bool>());
+    EXPECT_EQ(Json::parse(f.get("A", R"({"z":3})").get().set), (Json{{"k", 1}, {"z", 3}}));
+    EXPECT_TRUE(f.platform->requests().empty());
+
+    *allowed = true;
+    EXPECT_EQ(Json::parse(f.get("A", "").get().set), (Json{{"k", 2}}));
+    const std::vector<SentRequest> sent = f.requestsFor("A");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].headers.at("X-Player-Id"), "u1");
+    EXPECT_EQ(sent[0].url.find("s1"), std::string::npos);
+}
+
 } // namespace vokcentralservices::test

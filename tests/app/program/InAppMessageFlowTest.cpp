@@ -1,0 +1,124 @@
+// The central services' in-app message as a player who shares usage meets it: the program
+// against the local game server, whose launch event tag names a message whose page is the
+// server's sample message. With the services' configuration an earlier run kept (the allow-list
+// of the links a message may open among it), the services fetch the event's tag and the page, the
+// browser engine draws the page over the main menu, its "Read more" link, which asks for a new
+// window, leaves the game through that allow-list to the desktop's opener, and its Close button
+// takes the message away.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The server's sample message: its background and its buttons' colours.
+constexpr uint32_t kMessageBackground = 0x1d6b8f;
+constexpr uint32_t kMessageReadMore = 0x5c4b8a;
+constexpr uint32_t kMessageClose = 0x862e2e;
+
+using TavoProgramTest::FirstRowOf;
+
+// The age question a player who gave no age meets at each launch: "Not now".
+constexpr const char* kNoAge = "wait BirthMonthPopup\nframes 10\ntap 430 640\n";
+
+class InAppMessageFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    InAppMessageFlowTest() : ProgramFlowTest("tavo_inappmessageflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        // The launch's tag shows the message page as its payload.
+        Json::Value tags;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tags.json"), tags));
+        Json::Value action;
+        action["a"] = "inAppMessage";
+        action["data"]["payload"] = "giftPage";
+        tags["EVENT_launch"]["set"]["action.gift"] = action;
+        Json::Value page;
+        page["url"] = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/pages/message.html";
+        page["hash"] = "5f1d7a0c9e3b2a4d6c8e0f1a3b5c7d9e";
+        tags["EVENT_launch"]["payloads"]["giftPage"] = page;
+        std::ofstream(mDir / "server" / "data" / "tags.json") << TavoServer::WriteJson(tags);
+        // The services' configuration an earlier run kept in their tag cache: the message's links
+        // may go to the gift's site, and an event's tag is waited for longer than the default two
+        // seconds (the machine may be slow).
+        Json::Value config;
+        Json::Value& actions = config["csdk"]["vokCentralServices"]["actions"];
+        actions["allowedLinks"]["schemes"].append("https");
+        actions["allowedLinks"]["hosts"].append("www.example.com");
+        actions["handleTimeout"] = 60;
+        Json::Value cached;
+        cached["resources"]["set"] = TavoServer::WriteJson(config);
+        const fs::path cache = mDir / "data" / "Caches" / "vok" / "tags";
+        fs::create_directories(cache);
+        std::ofstream(cache / "SDK_CONFIG_VOKCENTRALSERVICES") << TavoServer::WriteJson(cached);
+    }
+    // The tag requests of the run: each names the player in its body or headers, never its
+    // address.
+    std::size_t TagRequests()
+    {
+        std::size_t count = 0;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+            if (request.path.rfind("/personalization/", 0) != 0)
+                continue;
+            ++count;
+            EXPECT_EQ(request.rawQuery.find("analyticsId"), std::string::npos) << request.rawQuery;
+            EXPECT_TRUE(!request.BodyParam("analyticsId").empty() || request.headers.count("x-analytics-id"))
+                << request.path;
+        }
+        return count;
+    }
+};
+
+TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesThroughTheAllowList)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The runs put the consent questions (the central services run only then).
+    const std::string arguments = "--ask-consent --url-opener '" + WriteRecordingOpener() + "'";
+    // The first launch: the player accepts the terms (the tags are asked for in the player's name,
+    // only with usage sharing) and gives no age.
+    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n" + std::string(kNoAge) +
+                             "wait MainMenu\nframes 300\n",
+                         arguments),
+              "");
+    EXPECT_GE(TagRequests(), 1u);
+
+    // The launch's message (the next launch's too): drawn over the game; Read more opens the
+    // gift's page on the desktop, Close takes the message away and the main menu is in front.
+    ASSERT_EQ(RunProgram(std::string(kNoAge) + "wait WebPage\nframes 60\nshot " + At("message.png") + "\n", arguments), "");
+    EXPECT_GE(mLocal.Server().CountRequests("/pages/message.html"), 1u);
+    TavoProgramTest::Screenshot message;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("message.png"), message));
+    ASSERT_EQ(message.width, 640);
+    ASSERT_EQ(message.height, 960);
+    EXPECT_TRUE(TavoProgramTest::NearColour(message.At(20, 20), kMessageBackground, 4)) << "the message over the game";
+    const int more = FirstRowOf(message, kMessageReadMore);
+    const int close = FirstRowOf(message, kMessageClose);
+    ASSERT_GT(more, 0) << "the message's Read more button";
+    ASSERT_GT(close, more) << "the message's Close button";
+    const std::string moreY = std::to_string(more + 30);
+    const std::string closeY = std::to_string(close + 30);
+    ASSERT_EQ(RunProgram(std::string(kNoAge) + "wait WebPage\nframes 60\ntap 320 " + moreY + "\nframes 60\ntap 320 " + closeY +
+                             "\nwait MainMenu\nframes 30\nshot " + At("after.png") + "\ntexts " + At("after.txt") +
+                             "\n",
+                         arguments),
+              "");
+    EXPECT_EQ(OpenedLinks(1), std::vector<std::string>{"https://www.example.com/gift"});
+    TavoProgramTest::Screenshot after;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), after));
+    EXPECT_EQ(FirstRowOf(after, kMessageClose), -1) << "the message is closed";
+    EXPECT_FALSE(TavoProgramTest::NearColour(after.At(20, 20), kMessageBackground, 4));
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "Text_Play"), "PLAY");
+    EXPECT_GE(TagRequests(), 3u);
+}
+
+} // namespace
