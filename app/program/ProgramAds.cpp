@@ -39,6 +39,8 @@ constexpr const char* kAppName = "Vantrelle Krusp";
 // A message page covers the game's window (its pixels at scale 1).
 constexpr int kMessagePageWidth = 640;
 constexpr int kMessagePageHeight = 960;
+// How long the consent page may load before its questions are put in the game instead.
+constexpr int kConsentPageLoadLimitMs = 30000;
 // The screens that offer rewarded ads hear of an ad's result with this message.
 constexpr int kMsgAdResult = 15;
 
@@ -578,6 +580,16 @@ bool ProgramAds::ShowConsentPage(const std::string& payload, const TextCallback&
     mPagePresented = presented;
     std::weak_ptr<int> alive = mAlive;
     mConsentPageOpen = true;
+    // A page that loads but never says it is ready would hold the start-up for good: given up
+    // while still loading, its questions are the game's.
+    mDelayed.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(kConsentPageLoadLimitMs),
+                          [this, presented, payload, onEvent, onResult] {
+                              if (mPagePresented != presented || *presented || !mConsentDialog->abandonLoading())
+                                  return;
+                              mConsentPageOpen = false;
+                              std::fprintf(stderr, "tavo_game: the consent page did not get ready; the game asks instead\n");
+                              AskInGame(payload, onEvent, onResult);
+                          });
     mConsentDialog->show(
         payload,
         [this, alive, onEvent](const std::string& name) {
