@@ -29,6 +29,7 @@
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
 #include "sdk/vokcentralservices/services/ServiceBuilders.h"
+#include "sdk/vokcentralservices/web/ConsentDialog.h"
 #include "sdk/vokcentralservices/web/InAppMessageView.h"
 
 namespace Tavo {
@@ -39,6 +40,8 @@ constexpr const char* kAppName = "Vantrelle Krusp";
 // A message page covers the game's window (its pixels at scale 1).
 constexpr int kMessagePageWidth = 640;
 constexpr int kMessagePageHeight = 960;
+// How long the consent page may load before its questions are put in the game instead.
+constexpr int kConsentPageLoadLimitMs = 30000;
 // The screens that offer rewarded ads hear of an ad's result with this message.
 constexpr int kMsgAdResult = 15;
 
@@ -47,8 +50,9 @@ std::string FolderBelow(const std::string& folder, const char* name)
     return (std::filesystem::path(folder) / name).string();
 }
 
-// The consent "page" of this program is its in-game questions: the page file only names them,
-// and the description gives the versions of the texts the questions put.
+// The consent page of this program is the local game server's; the page file it carries only
+// names the in-game questions put where that page cannot be shown, and the description gives the
+// versions of the texts both put.
 void WriteConsentDocuments(const std::string& folder, std::string& pagePath, std::string& descriptionPath)
 {
     std::error_code error;
@@ -83,6 +87,48 @@ int PageAge(const vokcentralservices::Json& page, const char* key, int fallback)
     return years >= 1 && years <= 120 ? static_cast<int>(years) : fallback;
 }
 
+// A page the program watches: whether it was ever put in front of the game.
+class WatchedPage : public vokcentralservices::IWebPageHost {
+public:
+    WatchedPage(std::shared_ptr<vokcentralservices::IWebPageHost> page, std::shared_ptr<bool> presented)
+        : mPage(std::move(page)), mPresented(std::move(presented))
+    {
+    }
+    void setEvents(Events events) override { mPage->setEvents(std::move(events)); }
+    void loadURL(const std::string& url) override { mPage->loadURL(url); }
+    void loadHTML(const std::string& html, const std::string& baseURL) override { mPage->loadHTML(html, baseURL); }
+    void evaluateScript(const std::string& script) override { mPage->evaluateScript(script); }
+    void present() override
+    {
+        *mPresented = true;
+        mPage->present();
+    }
+    void dismiss(std::function<void()> done) override { mPage->dismiss(std::move(done)); }
+
+private:
+    std::shared_ptr<vokcentralservices::IWebPageHost> mPage;
+    std::shared_ptr<bool> mPresented;
+};
+
+bool IsWebAddress(const std::string& url)
+{
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// The birth month of the consent page's result ({"date_of_birth":"YYYY-MM"}), when it has one.
+std::optional<BirthMonth> ResultBirthMonth(const std::string& text)
+{
+    vokcentralservices::Json result;
+    std::string error;
+    if (!vokcentralservices::parseJson(text, result, error) || !result.is_object())
+        return std::nullopt;
+    BirthMonth month;
+    if (!vokcentralservices::parseBirthMonth(vokcentralservices::jsonString(result, "date_of_birth"), &month.year,
+                                             &month.month))
+        return std::nullopt;
+    return month;
+}
+
 int CurrentYear()
 {
     const std::time_t now = std::time(nullptr);
@@ -106,6 +152,12 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     consent.keychainFolder = mSettings.keychainFolder;
     WriteConsentDocuments(FolderBelow(mSettings.cachesFolder, "consent"), consent.consentFormPath,
                           consent.consentDescriptionPath);
+    if (!mSettings.serverRoot.empty()) {
+        std::string root = mSettings.serverRoot;
+        if (root.back() != '/')
+            root += '/';
+        consent.consentFormUrl = root + "pages/consent.html";
+    }
     consent.pageDriver = [this](const std::string& payload, TextCallback onEvent, TextCallback onResult) {
         Ask(payload, std::move(onEvent), std::move(onResult));
     };
@@ -494,50 +546,133 @@ int32_t ProgramAds::TrackingAuthorizationStatus() const
 
 bool ProgramAds::IsConsentQuestionOpen() const
 {
-    return mQuestionOpen || mQuestionWaiting;
+    return mQuestionOpen || mQuestionWaiting || mConsentPageOpen;
 }
 
 void ProgramAds::Ask(const std::string& payload, TextCallback onEvent, TextCallback onResult)
 {
     RunOnMain([this, payload, onEvent = std::move(onEvent), onResult = std::move(onResult)] {
-        // A new run of the page ends one still open: its unanswered questions give nothing.
-        if (mOnResult) {
-            TextCallback previous = std::move(mOnResult);
-            mOnResult = nullptr;
-            previous("{}");
-        }
-        vokcentralservices::Json page;
-        std::string error;
-        if (!vokcentralservices::parseJson(payload, page, error) || !page.is_object())
-            page = vokcentralservices::Json::object();
-        const std::string app = vokcentralservices::jsonString(page, "app_name");
-        const std::string name = app.empty() ? kAppName : app;
-        ++mPageRun;
-        mQuestions.clear();
-        mBirthMonth.clear();
-        mTeenAge = PageAge(page, "teenAge", 18);
-        if (vokcentralservices::jsonBool(page, "show_terms_update"))
-            mQuestions.push_back({Question::kAcceptOrDecline, "Terms and privacy",
-                                  "Do you accept the terms of service and the privacy notice of " + name + "?",
-                                  "NOTICE"});
-        const bool asksAge = vokcentralservices::jsonBool(page, "show_age_gate");
-        if (asksAge)
-            mQuestions.push_back({Question::kBirthMonth, "", "", "AGE_GATE"});
-        // On a page that asks the age, personalised ads are put only after an adult's answer: a
-        // player who may be a child is not offered them.
-        if (vokcentralservices::jsonBool(page, "show_ads_consent"))
-            mQuestions.push_back({Question::kAcceptOrDecline, "Personalised ads",
-                                  "May " + name + " and its ad partners use data about you to choose the ads you see?",
-                                  "ADS_CONSENT", asksAge});
-        mOnEvent = onEvent;
-        mOnResult = onResult;
-        mQuestionOpen = false;
-        if (!mSettings.askConsent)
-            mQuestions.clear();  // nobody to ask: the flow ends with nothing given
-        mQuestionWaiting = !mQuestions.empty();
-        if (!mQuestionWaiting)
-            PutNextQuestion();
+        if (mSettings.askConsent && ShowConsentPage(payload, onEvent, onResult))
+            return;
+        AskInGame(payload, onEvent, onResult);
     });
+}
+
+bool ProgramAds::ShowConsentPage(const std::string& payload, const TextCallback& onEvent, const TextCallback& onResult)
+{
+    vokcentralservices::Json page;
+    std::string error;
+    if (!vokcentralservices::parseJson(payload, page, error) || !page.is_object() ||
+        !IsWebAddress(vokcentralservices::jsonString(page, "consent_form_url")))
+        return false;
+    if (!mConsentDialog) {
+        vokcentralservices::ConsentDialog::Settings dialog;
+        // Each run's page tells whether it came in front.
+        dialog.hosts = [this, pages = vokcentralservices::enginePages(&vokcentralservices::EngineWebPage::postToEngine,
+                                                                      kMessagePageWidth, kMessagePageHeight)] {
+            return std::make_shared<WatchedPage>(pages(), mPagePresented);
+        };
+        dialog.openExternal = mSettings.openLink;
+        dialog.appName = kAppName;
+        mConsentDialog = vokcentralservices::ConsentDialog::create(
+            vokcentralservices::Logger(nullptr, [](std::int32_t, const std::string&, const std::string&) {}, nullptr,
+                                       false, false),
+            std::move(dialog));
+    }
+    // A page still in progress stays; the dialog refuses the newer request.
+    if (mConsentDialog->inProgress()) {
+        mConsentDialog->show(payload, nullptr, onResult);
+        return true;
+    }
+    // Whether this run's page came in front: one that never did (no engine, a page that could
+    // not load or said it failed) leaves the questions to the game.
+    auto presented = std::make_shared<bool>(false);
+    mPagePresented = presented;
+    std::weak_ptr<int> alive = mAlive;
+    mConsentPageOpen = true;
+    // A page that loads but never says it is ready would hold the start-up for good: given up
+    // while still loading, its questions are the game's.
+    mDelayed.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(kConsentPageLoadLimitMs),
+                          [this, presented, payload, onEvent, onResult] {
+                              if (mPagePresented != presented || *presented || !mConsentDialog->abandonLoading())
+                                  return;
+                              mConsentPageOpen = false;
+                              std::fprintf(stderr, "tavo_game: the consent page did not get ready; the game asks instead\n");
+                              AskInGame(payload, onEvent, onResult);
+                          });
+    mConsentDialog->show(
+        payload,
+        [this, alive, onEvent](const std::string& name) {
+            if (alive.expired())
+                return;
+            const auto endsWith = [&name](const std::string& end) {
+                return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+            };
+            if (endsWith("_ACCEPTED") || endsWith("_DECLINED"))
+                mPlayerAnswered = true;
+            if (onEvent)
+                onEvent(name);
+        },
+        [this, alive, presented, payload, onEvent, onResult](const std::string& text) {
+            if (alive.expired())
+                return;
+            mConsentPageOpen = false;
+            if (!*presented) {
+                std::fprintf(stderr, "tavo_game: the consent page cannot be shown (%s); the game asks instead\n",
+                             text.c_str());
+                AskInGame(payload, onEvent, onResult);
+                return;
+            }
+            if (const std::optional<BirthMonth> month = ResultBirthMonth(text)) {
+                mPlayerAnswered = true;
+                if (mSettings.birthdateGiven)
+                    mSettings.birthdateGiven(LastDayOf(*month));
+            }
+            if (onResult)
+                onResult(text);
+        });
+    return true;
+}
+
+void ProgramAds::AskInGame(const std::string& payload, TextCallback onEvent, TextCallback onResult)
+{
+    // A new run of the page ends one still open: its unanswered questions give nothing.
+    if (mOnResult) {
+        TextCallback previous = std::move(mOnResult);
+        mOnResult = nullptr;
+        previous("{}");
+    }
+    vokcentralservices::Json page;
+    std::string error;
+    if (!vokcentralservices::parseJson(payload, page, error) || !page.is_object())
+        page = vokcentralservices::Json::object();
+    const std::string app = vokcentralservices::jsonString(page, "app_name");
+    const std::string name = app.empty() ? kAppName : app;
+    ++mPageRun;
+    mQuestions.clear();
+    mBirthMonth.clear();
+    mTeenAge = PageAge(page, "teenAge", 18);
+    if (vokcentralservices::jsonBool(page, "show_terms_update"))
+        mQuestions.push_back({Question::kAcceptOrDecline, "Terms and privacy",
+                              "Do you accept the terms of service and the privacy notice of " + name + "?",
+                              "NOTICE"});
+    const bool asksAge = vokcentralservices::jsonBool(page, "show_age_gate");
+    if (asksAge)
+        mQuestions.push_back({Question::kBirthMonth, "", "", "AGE_GATE"});
+    // On a page that asks the age, personalised ads are put only after an adult's answer: a
+    // player who may be a child is not offered them.
+    if (vokcentralservices::jsonBool(page, "show_ads_consent"))
+        mQuestions.push_back({Question::kAcceptOrDecline, "Personalised ads",
+                              "May " + name + " and its ad partners use data about you to choose the ads you see?",
+                              "ADS_CONSENT", asksAge});
+    mOnEvent = onEvent;
+    mOnResult = onResult;
+    mQuestionOpen = false;
+    if (!mSettings.askConsent)
+        mQuestions.clear();  // nobody to ask: the flow ends with nothing given
+    mQuestionWaiting = !mQuestions.empty();
+    if (!mQuestionWaiting)
+        PutNextQuestion();
 }
 
 void ProgramAds::PutNextQuestion()

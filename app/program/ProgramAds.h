@@ -3,10 +3,13 @@
 // The sister studio's SDKs in the program: the central services (with their consent service and
 // bus module), analytics and the ads SDK over the stand-in mediation client, started through the
 // SDK wrapper, and the ad controller over them. The player's consent comes from the consent
-// service, which puts its questions in-game: a popup for the terms and privacy notice and one for
-// personalised ads, each answered Accept or Decline, and where the service asks the age, a
-// month-and-year picker answered Confirm or Not now; a question closed without an answer gives
-// nothing. Nothing counts as given before the answer, and no ad is requested before the player
+// service, whose consent page is the local game server's, drawn by the browser engine over the
+// game's window and answered with taps. Where that page cannot be shown (no browser engine, no
+// server, a page that fails to load or says it failed), the questions are put in-game instead: a
+// popup for the terms and privacy notice and one for personalised ads, each answered Accept or
+// Decline, and where the service asks the age, a month-and-year picker answered Confirm or Not
+// now. A question closed without an answer gives nothing. Nothing counts as given before the
+// answer, and no ad is requested before the player
 // has answered (now, or in an earlier run): then a rewarded ad is preloaded, personalised only
 // when the player accepted, and of the child-directed kind unless the player is known to be no
 // child. Personalised ads are put only to a player whose given age is an adult's. The central
@@ -34,6 +37,7 @@ class StandInOfferwallClient;
 }
 namespace vokcentralservices {
 class VokPlatformLinux;
+class ConsentDialog;
 class EngineWebPage;
 class VokConsentPlatformLinux;
 }  // namespace vokcentralservices
@@ -138,8 +142,13 @@ private:
     void PresentAd(const std::string& pictureUrl, std::int64_t lengthMs, const std::function<void()>& done);
     // Ends each shown ad whose length has passed since its picture came on screen.
     void PumpShownAds();
-    // The consent page driver: the page's payload becomes the questions.
+    // The consent page driver: the consent page over the game, else the page's payload becomes
+    // the in-game questions.
     void Ask(const std::string& payload, TextCallback onEvent, TextCallback onResult);
+    // Shows the server's consent page of the payload over the game; false when the payload names
+    // no page of a web address. Main thread.
+    bool ShowConsentPage(const std::string& payload, const TextCallback& onEvent, const TextCallback& onResult);
+    void AskInGame(const std::string& payload, TextCallback onEvent, TextCallback onResult);
     void PutNextQuestion();
     void AskBirthMonth();
     void OnBirthMonth(int pageRun, std::optional<BirthMonth> month);
@@ -169,6 +178,10 @@ private:
         std::shared_ptr<bool> failed;  // set by the page when it cannot load
     };
     std::vector<ShownAd> mShownAds;
+    // The consent page over the game, and whether it is in progress.
+    std::shared_ptr<vokcentralservices::ConsentDialog> mConsentDialog;
+    bool mConsentPageOpen = false;
+    std::shared_ptr<bool> mPagePresented;  // whether the page of the run in progress came in front
     std::vector<Question> mQuestions;
     TextCallback mOnEvent;
     TextCallback mOnResult;

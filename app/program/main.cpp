@@ -3,7 +3,7 @@
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
-//             [--open-url LINK] [--open-notification ID]
+//             [--open-url LINK] [--open-notification ID] [--no-web-engine]
 
 #include <algorithm>
 #include <cctype>
@@ -213,6 +213,10 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             options.headless = true;
         } else if (arg == "--ask-consent") {
             options.askConsent = true;
+        } else if (arg == "--no-web-engine") {
+            // As where the browser engine cannot start: web pages open in the desktop's browser,
+            // and the consent questions are put in the game.
+            vokcentralservices::EngineWebPage::switchOff();
         } else if (arg == "--sound-log") {
             const char* text = textValue("a file name", true);
             if (!text)
@@ -255,7 +259,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
                         " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
-                        " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID]\n");
+                        " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.

@@ -5,6 +5,7 @@
 #include <wpe/webkit.h>
 #include <wayland-server.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -14,6 +15,12 @@ namespace {
 
 // The backend library the engine loads for its views (the FDO one: frames come back to us).
 constexpr const char* kBackendLibrary = "libWPEBackend-fdo-1.0.so.1";
+
+std::atomic<bool>& switchedOff()
+{
+    static std::atomic<bool> off{false};
+    return off;
+}
 
 std::weak_ptr<EngineWebPage>& frontPage()
 {
@@ -110,11 +117,21 @@ struct EngineWebPage::Engine {
     }
 };
 
+void EngineWebPage::switchOff()
+{
+    switchedOff() = true;
+}
+
 std::shared_ptr<EngineWebPage> EngineWebPage::create(Post post, int width, int height, std::string* error)
 {
     if (width <= 0 || height <= 0) {
         if (error)
             *error = "bad page size";
+        return nullptr;
+    }
+    if (switchedOff()) {
+        if (error)
+            *error = "the browser engine is switched off";
         return nullptr;
     }
     if (!startEngine(error))

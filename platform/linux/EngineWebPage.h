@@ -38,6 +38,10 @@ public:
     void present() override;
     void dismiss(std::function<void()> done) override;
 
+    // From here on no page is made (`create` answers null): the program runs without the engine,
+    // as where it cannot start.
+    static void switchOff();
+
     // Runs the engine's pending work without waiting (frames, loads, replies of the web process).
     static void pump();
     // Posts work to the engine's thread: it runs in a later `pump`, never inside the call.

@@ -76,9 +76,10 @@ void VokConsentPlatformLinux::requestTrackingAuthorization(std::function<void(st
 void VokConsentPlatformLinux::localConsentForm(std::string& url, std::string& description)
 {
     std::error_code error;
-    url = !mSettings.consentFormPath.empty() && std::filesystem::is_regular_file(mSettings.consentFormPath, error)
-              ? "file://" + mSettings.consentFormPath
-              : "";
+    const bool carried =
+        !mSettings.consentFormPath.empty() && std::filesystem::is_regular_file(mSettings.consentFormPath, error);
+    const bool served = mSettings.consentFormUrl.rfind("http://", 0) == 0 || mSettings.consentFormUrl.rfind("https://", 0) == 0;
+    url = served ? mSettings.consentFormUrl : carried ? "file://" + mSettings.consentFormPath : "";
     description = url.empty() || mSettings.consentDescriptionPath.empty() ? ""
                                                                           : readText(mSettings.consentDescriptionPath);
 }

@@ -23,6 +23,9 @@ public:
         std::string consentFormPath; // the consent page the app carries ("consentform.html")
         std::string consentDescriptionPath; // its description ("consentformMeta.json")
         PageDriver pageDriver;
+        // The address of the consent page where the app takes it from its server (http or https);
+        // it stands before the carried page, whose description still gives the texts' versions.
+        std::string consentFormUrl;
     };
 
     explicit VokConsentPlatformLinux(Settings settings);

@@ -28,6 +28,24 @@ bool ConsentDialog::inProgress() const
     return mState != State::Idle;
 }
 
+bool ConsentDialog::abandonLoading()
+{
+    std::shared_ptr<IWebPageHost> host;
+    {
+        std::lock_guard lock(mMutex);
+        if (mState != State::Loading)
+            return false;
+        ++mRun; // the page's later events belong to no run
+        mState = State::Idle;
+        mOnEvent = nullptr;
+        mOnResult = nullptr;
+        host = std::move(mHost);
+    }
+    // The page goes outside the lock (its release may call back into the platform).
+    host.reset();
+    return true;
+}
+
 std::string ConsentDialog::setUpScript(const Json& config, const std::string& appName,
                                        const std::string& appIconPng64)
 {

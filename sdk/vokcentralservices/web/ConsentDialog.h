@@ -35,6 +35,9 @@ public:
     // `config` is the dialog configuration (a JSON object text; anything else counts as {}).
     void show(const std::string& config, TextCallback onEvent, TextCallback onResult);
     bool inProgress() const;
+    // Ends a run whose page is still loading (never shown), without a result: the caller asks in
+    // some other way. A page already shown is left to the player. True when a run was ended.
+    bool abandonLoading();
 
     // The set-up call made after every finished load of the page (pure, tested).
     static std::string setUpScript(const Json& config, const std::string& appName, const std::string& appIconPng64);

@@ -72,7 +72,7 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     std::string failure = RunProgram(std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
                                          "wait BirthMonthPopup\nframes 10\n" + kTapNotNow +
                                          "wait MainMenu\nframes 300\n",
-                                     "--ask-consent");
+                                     "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     std::string log = SupportLog();
     EXPECT_NE(log.find("Terms and privacy"), std::string::npos) << log.substr(0, 4000);
@@ -88,7 +88,7 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
         script += std::string(kTapYearDown) + "frames 2\n";
     script += "texts " + At("picker.txt") + "\n" + kTapConfirm + "wait GenericPopup\nframes 10\ntexts " +
               At("asked.txt") + "\n" + kTapAccept + "wait MainMenu\nframes 300\n";
-    failure = RunProgram(script, "--ask-consent");
+    failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     const std::time_t now = std::time(nullptr);
     std::tm today{};

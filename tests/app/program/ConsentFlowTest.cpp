@@ -1,4 +1,5 @@
-// The program asked to put the consent questions (as a player's run does): the question shows
+// The program asked to put the consent questions (as a player's run does) without the browser
+// engine, as where it cannot start: the questions are the game's own popups. The question shows
 // over the start-up and nothing is requested of the ads before the answer; once the player
 // accepts, the start-up goes on to the main menu and a rewarded ad is requested, and what the
 // analytics SDK held back (the player's attributes among it) reaches the local server.
@@ -40,7 +41,7 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     std::ofstream(mDir / "server" / "data" / "director.json") << Json::writeString(Json::StreamWriterBuilder(), director);
     // Unanswered: the question is up over the start-up, which waits; no ad. (The loading screen
     // names no front view, so the script counts frames instead of waiting for the popup.)
-    ASSERT_EQ(RunProgram("frames 400\ntexts " + At("asked.txt") + "\n", "--ask-consent"), "");
+    ASSERT_EQ(RunProgram("frames 400\ntexts " + At("asked.txt") + "\n", "--ask-consent --no-web-engine"), "");
     std::ifstream asked(At("asked.txt"));
     const std::string texts((std::istreambuf_iterator<char>(asked)), {});
     EXPECT_NE(texts.find("Terms and privacy"), std::string::npos) << texts;
@@ -57,7 +58,7 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
                          "wait BirthMonthPopup\nframes 10\ntap 430 640\nwait MainMenu\nframes 300\n"
                          "tap 400 830\nwait DailyChallenge\nframes 600\n",
-                         "--ask-consent"),
+                         "--ask-consent --no-web-engine"),
               "");
     EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return AdRequests() > 0; }));
     // The answer switched the player-services tracking on: the game's custom event of the

@@ -1,5 +1,5 @@
 // A rewarded ad for free coins as a player gets one: the program under Xvfb asks the consent
-// questions, the player accepts, and once the stand-in mediation client has a rewarded ad from
+// questions (the game's own popups without the browser engine), the player accepts, and once the stand-in mediation client has a rewarded ad from
 // the local game server the top bar offers free coins; the offer's popup plays the ad, shows its
 // reward, and banks it into the coin account once. The store's free coins, already claimed today,
 // are offered for a rewarded ad, which the server credits once. Once the day's free spin is used,
@@ -61,7 +61,7 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
                                // SPIN, the board's free spin, CLAIM: no spin is left
                                "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
                                "\ntap 320 580\nframes 240\ntexts " + At("packs.txt") + "\n";
-    const std::string failure = RunProgram(script, "--ask-consent");
+    const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 
     // The offer showed once a rewarded ad was ready; the popup shows the ad's reward.
@@ -164,7 +164,7 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
                 : "wait GenericPopup\nframes 20\ntexts " + At(folder + "/told.txt") +
                       "\ntap 320 570\nwait OfferWallPopup\nframes 10\ntap 320 680\n";  // OK, then CANCEL
         std::string failure = Run({folder, consent + after + "wait MainMenu\nframes 120\ntexts " +
-                                               At(folder + "/menu1.txt") + "\n", "--ask-consent"});
+                                               At(folder + "/menu1.txt") + "\n", "--ask-consent --no-web-engine"});
         ASSERT_TRUE(failure.empty()) << failure;
         if (c.told == nullptr)
             EXPECT_EQ(FirstText(ReadScreenTexts(At(folder + "/watched.txt")), "Txt_CoinsEarned"), "250");
@@ -199,8 +199,9 @@ TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
     std::ofstream(mDir / "server" / "data" / "ads.json")
         << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
            R"( "show": {"result": "complete", "lengthMs": 6000, "reward": {"amount": 250, "label": "coins"}}}})";
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
+    // The consent page of the local server over the start-up: Accept on its terms, Not now on its
+    // birth month.
+    const std::string script = "wait WebPage\nframes 60\ntap 320 600\nframes 90\ntap 320 770\n"
                                "wait MainMenu\nframes 240\ntap 50 135\n"               // the top bar's FREE
                                "wait OfferWallPopup\nframes 30\ntap 200 630\n"          // WATCH
                                "wait WebPage\nframes 20\nshot " + At("ad.png") + "\nwait OfferWallPopup\nframes 60\ntexts " + At("watched.txt") +

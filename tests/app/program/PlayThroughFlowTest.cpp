@@ -298,7 +298,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     const Script newPlayer = NewPlayer(mDir / "new");
     const Script returning = ReturningPlayer(mDir / "returning");
     std::future<std::string> first = std::async(std::launch::async, [&] {
-        return Run({"new", newPlayer.Text(), "--seed 3 --ask-consent", true, true});
+        return Run({"new", newPlayer.Text(), "--seed 3 --ask-consent --no-web-engine", true, true});
     });
     const std::string second = Run({"returning", returning.Text(), "--seed 3", true, false});
     ASSERT_EQ(first.get(), "");

@@ -59,14 +59,14 @@ TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
                                "wait MainMenu\nframes 240\ntap 50 135\n"
                                "wait OfferWallPopup\nframes 30\ntap 200 630\nframes 1\n";
-    std::string failure = RunProgram(script, "--ask-consent");
+    std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     std::ifstream out(At("out.txt"));
     const std::string output((std::istreambuf_iterator<char>(out)), {});
     EXPECT_EQ(output.find("still being sent at quit"), std::string::npos) << output.substr(0, 4000);
 
     // The next launch has nothing of that run left to send again.
-    failure = RunProgram("frames 300\n", "--ask-consent");
+    failure = RunProgram("frames 300\n", "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     const std::string tracked = Tracked();
     EXPECT_EQ(Occurrences(tracked, "Button Clicked"), 1u) << tracked.substr(0, 4000);

@@ -44,7 +44,7 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
                                      "tap 430 640\nwait MainMenu\n") +
                              kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
-                         "--ask-consent"),
+                         "--ask-consent --no-web-engine"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
     const auto board = ReadScreenTexts(At("board.txt"));

@@ -447,7 +447,7 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
     ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
                          "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + std::string(kWeeklyBlitzPlay) +
                          "wait NameEntry\nframes 600\n",
-                         "--ask-consent"),
+                         "--ask-consent --no-web-engine"),
               "");
     const std::string tracked =
         TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FTUE_CREATE_PROFILE", "BTN_TOURNAMENT"});

@@ -98,7 +98,7 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
     const Run runs[] = {
         {"nobody asked", "wait MainMenu\nframes 600\n", "", false},
         {"declined", "frames 400\ntapuntil BirthMonthPopup 430 570\nframes 10\ntap 430 640\nwait MainMenu\nframes 600\n",
-         "--ask-consent", true},
+         "--ask-consent --no-web-engine", true},
     };
     // The services that describe the player: the metrics, the analytics (records, session,
     // geolocation, cache), the revenue-id service, the in-house ads, the tracking, the

@@ -78,4 +78,32 @@ TEST(VokConsentPlatformLinux, TheSealingKeyIsMadeOnceAndKept)
     std::filesystem::remove_all(scratchRoot());
 }
 
+// A page the app takes from its server stands before the one it carries, whose description
+// still gives the versions; an address of another kind is no page to load.
+TEST(VokConsentPlatformLinux, TheServedConsentPageStandsBeforeTheCarriedOne)
+{
+    const std::string folder = scratchFolder("served");
+    const std::string form = folder + "/consentform.html";
+    std::ofstream(form) << "<html></html>";
+    std::ofstream(folder + "/meta.json") << R"({"noticeVersion": 3})";
+    const struct {
+        const char* address;
+        std::string expected;
+    } cases[] = {
+        {"http://127.0.0.1:8080/pages/consent.html", "http://127.0.0.1:8080/pages/consent.html"},
+        {"https://example.com/consent.html", "https://example.com/consent.html"},
+        {"javascript:alert(1)", "file://" + form},
+        {"", "file://" + form},
+    };
+    for (const auto& c : cases) {
+        VokConsentPlatformLinux platform({folder + "/keychain", form, folder + "/meta.json", nullptr, c.address});
+        std::string url;
+        std::string description;
+        platform.localConsentForm(url, description);
+        EXPECT_EQ(url, c.expected) << c.address;
+        EXPECT_EQ(description, R"({"noticeVersion": 3})") << c.address;
+    }
+    std::filesystem::remove_all(scratchRoot());
+}
+
 } // namespace vokcentralservices

@@ -144,6 +144,28 @@ TEST(ConsentDialog, FailuresEndTheRunAndOneDialogAtATime)
     EXPECT_EQ(d.host().calls.back(), "present");
 }
 
+// A page that never says it is ready can be given up while it loads: nothing more of it counts,
+// and the next run starts afresh. A page that was shown is not given up.
+TEST(ConsentDialog, APageStillLoadingIsAbandonedWithoutAResult)
+{
+    Dialog d;
+    EXPECT_FALSE(d.dialog->abandonLoading());
+    d.show();
+    FakePageHost& first = d.host();
+    first.events.finished(kPage);
+    EXPECT_TRUE(d.dialog->abandonLoading());
+    EXPECT_FALSE(d.dialog->inProgress());
+    EXPECT_FALSE(first.navigate("consent://x?action=load_complete&status=ok", kPage));
+    EXPECT_TRUE(d.results.empty());
+    EXPECT_EQ(first.calls.back().rfind("script ", 0), 0u) << "never shown";
+    d.show();
+    EXPECT_FALSE(d.host().navigate("consent://x?action=load_complete&status=ok", kPage));
+    EXPECT_FALSE(d.dialog->abandonLoading());
+    EXPECT_FALSE(d.host().navigate("consent://x?action=dismiss&status=%7B%7D", kPage));
+    EXPECT_EQ(d.results, (std::vector<std::string>{"{}"}));
+    EXPECT_EQ(d.hosts.size(), 2u);
+}
+
 TEST(InAppMessageView, MessagesCloseThroughTheirActionScheme)
 {
     auto platform = std::make_shared<FakePlatform>();

@@ -1,0 +1,142 @@
+// The consent page against the local server: the program asked to put the consent questions shows
+// the server's consent page over the start-up, drawn by the browser engine, and nothing of the
+// ads, the analytics or the player-services tracking leaves before the player answers with taps
+// on it. The answer to the terms is kept: the next start asks only what is left (the birth month,
+// then personalised ads for an adult); once that is answered the main menu follows, an ad is
+// requested and the answers reach the server's analytics (the consent events, the age group and
+// the usage sharing they switch on). A start after that shows no
+// page at all.
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The consent page's backgrounds (one a question) and its buttons' colours.
+constexpr uint32_t kTermsBackground = 0x2b5f4a;
+constexpr uint32_t kAgeBackground = 0x3b4a7a;
+constexpr uint32_t kAdsBackground = 0x6b3f1d;
+constexpr uint32_t kAcceptButton = 0x2f9e44;  // Accept, and the age's Confirm
+constexpr uint32_t kDeclineButton = 0xc92a2a;
+constexpr uint32_t kStepperButton = 0xe8590c;  // the age's − and + buttons
+// The age's − buttons lie in this column of the window.
+constexpr int kStepperColumn = 128;
+
+// The first row down this column of the picture in this colour; -1 when there is none.
+int RowOf(const TavoProgramTest::Screenshot& picture, int x, uint32_t colour)
+{
+    for (int y = 0; y < picture.height; ++y)
+        if (TavoProgramTest::NearColour(picture.At(x, y), colour, 4))
+            return y;
+    return -1;
+}
+
+class ConsentPageFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    ConsentPageFlowTest() : ProgramFlowTest("tavo_consentpageflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    std::size_t AdRequests()
+    {
+        std::size_t count = 0;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            count += request.path.find("vokads/v1/ad") != std::string::npos;
+        return count;
+    }
+    // The window's picture saved by the last run as `name`.
+    TavoProgramTest::Screenshot Shot(const std::string& name)
+    {
+        TavoProgramTest::Screenshot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(name), picture)) << name;
+        EXPECT_EQ(picture.width, 640) << name;
+        return picture;
+    }
+};
+
+TEST_F(ConsentPageFlowTest, TheServersConsentPageIsAnsweredWithTapsAndItsAnswerIsKeptAndReported)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Unanswered: the page is drawn over the start-up with the terms' question, and nothing
+    // leaves for the ads, the analytics or the tracking.
+    ASSERT_EQ(RunProgram("wait WebPage\nframes 60\nshot " + At("terms.png") + "\n", "--ask-consent"), "");
+    EXPECT_EQ(mLocal.Server().CountRequests("/pages/consent.html"), 1u);
+    const TavoProgramTest::Screenshot terms = Shot("terms.png");
+    ASSERT_TRUE(TavoProgramTest::NearColour(terms.At(20, 20), kTermsBackground, 4)) << "the terms' question";
+    const int accept = RowOf(terms, 320, kAcceptButton);
+    const int decline = RowOf(terms, 320, kDeclineButton);
+    ASSERT_GT(accept, 0) << "the page's Accept button";
+    ASSERT_GT(decline, accept) << "the page's Decline button";
+    EXPECT_EQ(AdRequests(), 0u);
+    EXPECT_FALSE(fs::exists(mDir / "server" / "analytics.log"));
+    EXPECT_FALSE(fs::exists(mDir / "server" / "tracking.log"));
+    const std::string acceptTap = "tap 320 " + std::to_string(accept + 30) + "\n";
+
+    // The terms accepted with a tap: the page goes on to the birth month. The run ends there,
+    // the age unanswered.
+    ASSERT_EQ(RunProgram("wait WebPage\nframes 60\n" + acceptTap + "frames 90\nshot " + At("age.png") + "\n",
+                         "--ask-consent"),
+              "");
+    const TavoProgramTest::Screenshot age = Shot("age.png");
+    ASSERT_TRUE(TavoProgramTest::NearColour(age.At(20, 20), kAgeBackground, 4)) << "the birth month's question";
+    const int yearDown = RowOf(age, kStepperColumn, kStepperButton);
+    const int confirm = RowOf(age, 320, kAcceptButton);
+    ASSERT_GT(yearDown, 0) << "the year's − button";
+    ASSERT_GT(confirm, yearDown) << "the age's Confirm button";
+    EXPECT_EQ(AdRequests(), 0u) << "no ad before the consent flow is over";
+
+    // The next start: the terms' answer was kept, so the page asks the birth month at once. Thirty
+    // years back and Confirm (an adult), then personalised ads accepted: the main menu follows.
+    std::string script = "wait WebPage\nframes 60\nshot " + At("again.png") + "\n";
+    for (int i = 0; i < 30; ++i)
+        script += "tap " + std::to_string(kStepperColumn) + " " + std::to_string(yearDown + 20) + "\nframes 4\n";
+    script += "frames 30\ntap 320 " + std::to_string(confirm + 30) + "\nframes 90\nshot " + At("ads.png") + "\n" +
+              acceptTap + "wait MainMenu\nframes 300\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent"), "");
+    EXPECT_TRUE(TavoProgramTest::NearColour(Shot("again.png").At(20, 20), kAgeBackground, 4))
+        << "the terms are not asked again";
+    EXPECT_TRUE(TavoProgramTest::NearColour(Shot("ads.png").At(20, 20), kAdsBackground, 4))
+        << "an adult is asked about personalised ads";
+    // Reported: the ads are requested now, and the page's answers reach the server's analytics as
+    // consent events.
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return AdRequests() > 0; }));
+    const std::set<std::string> reported = {"GDPR NOTICE_ACCEPTED", "GDPR CONSENT_ACCEPTED", "AGE_GATE UNDER_AGE",
+                                            "PRIVACY USAGE_SHARING_ENABLED"};
+    std::set<std::string> found;
+    std::string adult;
+    TavoProgramTest::WaitFor([&] {
+        found.clear();
+        std::istringstream log(ServerLog("analytics.log"));
+        for (std::string line; std::getline(log, line);) {
+            Json::Value entry;
+            if (!TavoServer::ParseJson(line, entry) || !entry["record"].isObject())
+                continue;
+            const Json::Value& record = entry["record"];
+            const std::string kind = record["st1"].asString() + " " + record["st2"].asString();
+            if (reported.count(kind))
+                found.insert(kind);
+            if (kind == "AGE_GATE UNDER_AGE")
+                adult = TavoServer::WriteJson(record["json_data"]);
+        }
+        return found == reported;
+    });
+    EXPECT_EQ(found, reported);
+    // The birth month given makes an adult: neither under age nor a teen.
+    Json::Value ageGroup;
+    ASSERT_TRUE(TavoServer::ParseJson(adult, ageGroup)) << adult;
+    EXPECT_EQ(ageGroup["under_age"].asInt(), 0);
+    EXPECT_EQ(ageGroup["teen"].asInt(), 0);
+
+    // A start after the answers shows no page: the main menu comes by itself.
+    const std::size_t pages = mLocal.Server().CountRequests("/pages/consent.html");
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\nshot " + At("menu.png") + "\n", "--ask-consent"), "");
+    EXPECT_EQ(mLocal.Server().CountRequests("/pages/consent.html"), pages);
+    const TavoProgramTest::Screenshot menu = Shot("menu.png");
+    EXPECT_FALSE(TavoProgramTest::NearColour(menu.At(20, 20), kTermsBackground, 4));
+    EXPECT_FALSE(TavoProgramTest::NearColour(menu.At(20, 20), kAgeBackground, 4));
+}
+
+}  // namespace
