@@ -4,6 +4,7 @@
 
 #include "app/application/IVtrKruspApplication.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/ToasterManager.h"
 #include "app/program/ProgramDailyChallenge.h"
 
 namespace Tavo {
@@ -11,6 +12,8 @@ namespace Tavo {
 namespace {
 
 constexpr int kDailyChallengeRewardType = 1;
+// The toaster manager's blocker of the page's result reveal.
+constexpr int kResultRevealToasterHold = 0;
 
 } // namespace
 
@@ -44,6 +47,13 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
     mHost.adWatched = [](void* result) {
         if (const auto& watched = GetFeatureServices().adWatched)
             watched(kDailyChallengeRewardType, result);
+    };
+    mHost.holdToasters = [](bool hold) {
+        ToasterManager* toasters = ToasterManager::GetInstance();
+        if (hold)
+            toasters->AddBlocker(kResultRevealToasterHold);
+        else
+            toasters->RemoveBlocker(kResultRevealToasterHold);
     };
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
     mWidgets.AddWidget(mPage.get());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/ProxyWidget.h"
@@ -20,6 +21,8 @@
 #include "game/features/dailychallenge/screens/DailyChallengeLayout.h"
 
 namespace Tavo {
+
+class JackpotExplosion;
 
 // A generic popup the screen asks for: the pressed button's id comes back to OnPopupButton.
 struct DailyChallengePopup {
@@ -46,6 +49,8 @@ struct DailyChallengeScreenHost {
     // and a rewarded ad's result (message 15's payload) that reached the page.
     std::function<void(bool offered)> setAdOfferPending;
     std::function<void(void* adResult)> adWatched;
+    // Holds the toasters back while the result reveal plays (true) and lets them go again (false).
+    std::function<void(bool hold)> holdToasters;
 };
 
 class DailyChallengeScreen : public UIController,
@@ -114,12 +119,22 @@ public:
     bool HasPendingAnimations() const override { return mFlightTicks > 0; }
     void RefreshPrizeBanner(int tier) override;
     void FinishInterstitial() override;
+    // The coin bursts of the categories the reveal reached in this round, each over its category.
+    size_t GetCoinBurstCount() const { return mCoinBursts.size(); }
 
     // Sets a text and shows it exactly when it is not empty; a missing element is skipped.
     static void SetShownText(UIText* element, const std::string& text);
     static void Show(UIBase* element, bool shown);
 
 private:
+    // A burst of coins over category `tier`'s lit element of the interstitial, from the
+    // interstitial's golden shower.
+    void PlayCoinSplosion(int tier);
+    // The tier's prize pictures for its kind, dimmed with its text once the prize is claimed.
+    void ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed);
+    void ClearCoinBursts();
+    void HoldToasters(bool hold);
+
     DailyChallengeScreenHost mHost;
     IDailyChallengeControllerHost& mControllerHost;
     DailyChallengeLayout mLayout;
@@ -130,6 +145,8 @@ private:
     std::unique_ptr<ClickOverlay> mClickOverlay;
     // Taken out of the tree, perhaps from inside its own press; the next update deletes it.
     std::unique_ptr<ClickOverlay> mRetiredOverlay;
+    // Owned; each in the tree under its category's lit element until the interstitial ends.
+    std::vector<std::unique_ptr<JackpotExplosion>> mCoinBursts;
     // Updates the coin flights under way still take.
     int32_t mFlightTicks = 0;
     int32_t mFlights = 0;
@@ -137,6 +154,7 @@ private:
     int32_t mRetryCost = 0;
     int32_t mOfferedTier = 0;
     std::string mOfferedGem;
+    bool mHoldingToasters = false;
 };
 
 } // namespace Tavo
