@@ -3,7 +3,11 @@
 #include <utility>
 
 #include "app/application/IVtrKruspApplication.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/ToasterManager.h"
 #include "app/program/ProgramDailyChallenge.h"
 
 namespace Tavo {
@@ -11,6 +15,8 @@ namespace Tavo {
 namespace {
 
 constexpr int kDailyChallengeRewardType = 1;
+// The toaster manager's blocker of the page's result reveal.
+constexpr int kResultRevealToasterHold = 0;
 
 } // namespace
 
@@ -44,6 +50,30 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
     mHost.adWatched = [](void* result) {
         if (const auto& watched = GetFeatureServices().adWatched)
             watched(kDailyChallengeRewardType, result);
+    };
+    mHost.holdToasters = [](bool hold) {
+        ToasterManager* toasters = ToasterManager::GetInstance();
+        if (hold)
+            toasters->AddBlocker(kResultRevealToasterHold);
+        else
+            toasters->RemoveBlocker(kResultRevealToasterHold);
+    };
+    // The page's own placement of the in-house interstitial, a new cycle for each page.
+    if (VexlinInterstitial* interstitial = GetVexlinInterstitial()) {
+        interstitial->SetPlacement("DailyChallenge");
+        interstitial->ResetToIdle();
+    }
+    mHost.inHouseAdState = [] {
+        VexlinInterstitial* interstitial = GetVexlinInterstitial();
+        return interstitial ? interstitial->GetState() : 0;
+    };
+    mHost.updateInHouseAd = [] {
+        VexlinInterstitial* interstitial = GetVexlinInterstitial();
+        return interstitial && interstitial->Update();
+    };
+    mHost.tutorialRunning = [] {
+        const FTUEManager* tutorial = FTUEManager::GetInstance();
+        return tutorial && tutorial->IsFlowRunning();
     };
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
     mWidgets.AddWidget(mPage.get());

@@ -123,7 +123,6 @@ DcSceneNode Prizes()
         const int y = 460 + 100 * i;
         const std::string name = kTierNames[i];
         const std::string lower = kTierLower[i];
-        const int coin[3] = {230, 190, 40};
         const int check[3] = {60, 200, 90};
         children.push_back(Group(name, 20, y, 120, 80,
                                  {Block(name + "_Inactive", 20, y, 120, 80, Colours::kTierOff),
@@ -138,7 +137,7 @@ DcSceneNode Prizes()
                    {Group("godrays", 160, y, 80, 80), Block(lower + "_check", 580, y + 25, 30, 30, check),
                     Text("Text_Coin", 250, y + 20, 200, 40), Text("Text_RG", 250, y + 20, 200, 40),
                     Group("Prizes", 170, y + 10, 60, 60,
-                          {Block("Coins", 170, y + 10, 60, 60, coin), Group(std::string("coinstack_") + lower[0], 170, y + 10, 60, 60),
+                          {Block("Coins", 170, y + 10, 60, 60, Colours::kPrizeCoins), Group(std::string("coinstack_") + lower[0], 170, y + 10, 60, 60),
                            Group("rg", 170, y + 10, 60, 60, {std::move(gems), Group("GRANT", 170, y + 10, 60, 60)})})}),
              Group("sparkles", 160, y, 460, 80), Text("threshold_" + std::to_string(i + 1), 460, y + 20, 110, 40)}));
     }
@@ -164,7 +163,11 @@ DcSceneNode Interstitial()
 {
     // The knock is the dark backdrop over the page, under everything else of the interstitial; the
     // screen fades it out before the interstitial closes.
-    std::vector<DcSceneNode> children = {Block("knock", 0, 0, 640, 960, Colours::kInterstitial), Group("golden_shower", 0, 0, 640, 960),
+    // The golden shower is never drawn itself: its picture, the spinning coin's strip, and its size
+    // give the coins of a category's burst (a fifth of a cel's width and height smaller).
+    DcSceneNode shower = Group("golden_shower", 160, 330, 320, 40, {}, false);
+    shower.properties += ", \"IMAGE\": {\"ID\": \"IMAGE_DC_COIN_STRIP\"}";
+    std::vector<DcSceneNode> children = {Block("knock", 0, 0, 640, 960, Colours::kInterstitial), std::move(shower),
                                          Group("score", 120, 260, 400, 60, {Text("go_score", 120, 260, 400, 60)}),
                                          Text("rank_headline", 60, 720, 520, 50), Text("rank_subheadline", 60, 780, 520, 40)};
     for (int i = 0; i < 3; ++i) {

@@ -18,6 +18,8 @@ struct DailyChallengeSceneColours {
     static constexpr int kTierOn[3][3] = {{205, 127, 50}, {192, 192, 204}, {240, 200, 40}};
     static constexpr int kPlay[3] = {40, 170, 80};
     static constexpr int kRetry[3] = {40, 110, 200};
+    // A coin prize's picture, drawn at half its alpha once the prize is claimed.
+    static constexpr int kPrizeCoins[3] = {230, 190, 40};
     static constexpr int kInterstitial[3] = {12, 12, 28};
 };
 

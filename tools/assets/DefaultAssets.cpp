@@ -192,6 +192,17 @@ Canvas DefaultAssetsCoin(int size, int frame)
     return canvas;
 }
 
+// The spinning coin's eight frames side by side, half a board cell high: the board's collected
+// coins and the daily challenge's coin bursts.
+constexpr int kCoinStripFrames = 8;
+
+Canvas DefaultAssetsCoinStrip()
+{
+    return DefaultAssetsStrip(kGemCellSize / 2, kCoinStripFrames, [](Canvas& c, int x, int frame) {
+        c.Paste(DefaultAssetsCoin(kGemCellSize / 2, frame), x, 0);
+    });
+}
+
 Canvas DefaultAssetsCorner(int size, bool right, bool bottom)
 {
     Canvas canvas(size, size);
@@ -411,10 +422,7 @@ void DefaultAssetsGems(CatalogueBuilder& out)
                                    [](Canvas& c, int x, int frame) { GemArt::DrawGem(c, x, 0, kGemCellSize, 1, 4, frame); }),
                 GemArt::kStripFrames, 1);
     out.Picture(kGemsGroup, "images/gems/coin_strip.png", AssetKind::Texture, "game_assets.coin_strip",
-                DefaultAssetsStrip(size / 2, 8, [](Canvas& c, int x, int frame) {
-                    c.Paste(DefaultAssetsCoin(kGemCellSize / 2, frame), x, 0);
-                }),
-                8, 1);
+                DefaultAssetsCoinStrip(), kCoinStripFrames, 1);
     out.Picture(kGemsGroup, "images/gems/selection.png", AssetKind::Texture, "game_assets.g_sel",
                 DefaultAssetsFrame(size, size, 4, 0xFFFFFFFFu));
     out.Picture(kGemsGroup, "images/gems/hint_bracket.png", AssetKind::Texture, "game_assets.hint.bottom",
@@ -1132,6 +1140,9 @@ void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
         const std::string path = "dailychallenge/" + group + ".png";
         out.Picture(group, path, AssetKind::Texture, "IMAGE_" + group, GemArt::MakeGem(48, 4, 0));
     }
+    // The coins of the result reveal's bursts.
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coin_strip.png", AssetKind::Texture, "IMAGE_DC_COIN_STRIP",
+                DefaultAssetsCoinStrip(), kCoinStripFrames, 1);
 }
 
 const std::vector<std::string>& ContentGroupNames()

@@ -187,6 +187,8 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     EXPECT_NE(bronze, std::string::npos) << sounds.substr(0, 2000);
     EXPECT_NE(sounds.find("Play_DC_Catdismiss", bronze == std::string::npos ? 0 : bronze), std::string::npos);
     EXPECT_EQ(sounds.find("Play_DC_StarCat2"), std::string::npos);
+    // Bronze's coin prize was won in this round: its coins burst over the lit category.
+    EXPECT_NE(sounds.find("Play_DC_StarCat_CoinSplosion", bronze == std::string::npos ? 0 : bronze), std::string::npos);
     // The skip reported the result before the reveal's own end could.
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"DailyChallenges", "PayoutType"});
     EXPECT_NE(metrics.find("DailyChallenges"), std::string::npos) << metrics.substr(0, 2000);
@@ -202,6 +204,13 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(10, 950), colour(Colours::kInterstitial))) << std::hex << shot.At(10, 950);
     // The best score's medal: bronze's.
     EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << shot.At(595, 387);
+    // Bronze's prize is paid out: its coins drawn at half their alpha; silver's still to be won.
+    const auto expectClaimedBronze = [&colour](const TavoProgramTest::Screenshot& picture) {
+        EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(200, 500), colour(Colours::kPrizeCoins), 24))
+            << std::hex << picture.At(200, 500);
+        EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(200, 600), colour(Colours::kPrizeCoins))) << std::hex << picture.At(200, 600);
+    };
+    expectClaimedBronze(shot);
 
     // A second start: the same scores and footer, the clock a little on, no reveal.
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("again.txt") +
@@ -214,6 +223,8 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("again.png"), kept));
     EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(180, 810), colour(Colours::kRetry))) << std::hex << kept.At(180, 810);
     EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << kept.At(595, 387);
+    expectClaimedBronze(kept);
 }
 
 } // namespace
+

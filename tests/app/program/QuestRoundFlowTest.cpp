@@ -120,4 +120,32 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     EXPECT_NE(log.find("round booked: completed"), std::string::npos);
 }
 
+// The chest's coins go home: the closing tap sends the opened chest's coin item on a trail into
+// the currency panel's coin icon above the board, and the popup closes only once every piece has
+// landed there; the panel then shows the coins the server granted.
+TEST_F(QuestChestFlowTest, TheClosingTapSendsTheChestsCoinsIntoTheCurrencyPanel)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram(
+        std::string(kOneRoundThenTheBoard) + "wait ChestOpeningSequence\nframes 30\n"
+        "tap 320 440\nframes 60\ntap 320 900\nframes 2\ntexts " + At("leaving.txt") +
+        "\nwait VKQScene\nframes 20\ntexts " + At("board.txt") + "\n",
+        "--sound-log '" + At("sound.txt") + "'");
+    ASSERT_EQ(failure, "");
+    // Right after the tap the popup is still up, its tap text still asking for the close.
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("leaving.txt")), "TapText", "Tap To Continue"));
+    // The coins' flight began after the chest had opened, and its pieces reached the panel.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    const std::size_t opened = sounds.find("chest_Tier01_opening");
+    ASSERT_NE(opened, std::string::npos) << sounds.substr(0, 2000);
+    EXPECT_NE(sounds.find("Play_postgame_cointrail", opened), std::string::npos) << sounds.substr(0, 2000);
+    const std::string log = TavoProgramTest::WaitForTexts(mDir / "data/Caches/L1_VexLog.txt",
+                                                          {"chest rewards reached the currency panel"});
+    EXPECT_NE(log.find("chest rewards reached the currency panel: coins x7"), std::string::npos);
+    // The server granted the chest's 100 coins once.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "kruspV2/claimQuestReward.php");
+    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimQuestReward.php"), 1u);
+    EXPECT_FALSE(ShowsText(TavoProgramTest::ReadScreenTexts(At("board.txt")), "TapText", "Tap To Continue"));
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "game/features/dailychallenge/DailyChallenge.h"
+#include "game/features/dailychallenge/DailyChallengeReward.h"
+#include "game/ingame/effects/RewardFlyEffects.h"
 
 namespace Tavo {
 
@@ -35,6 +37,23 @@ const char* const kDcTextPaths[] = {
 std::string DcGrouped(int64_t value)
 {
     return WideToUtf8String(FormatGroupedInt64(value));
+}
+
+// A claimed prize: its text at alpha 64, its pictures at 128.
+constexpr int kClaimedTextAlpha = 64;
+constexpr int kClaimedPictureAlpha = 128;
+
+// Tints an element white at `alpha`; a block drawn by its stroke keeps its colour at that alpha.
+void TintWhite(UIBase* element, int alpha)
+{
+    if (!DailyChallengeLayout::Present(element))
+        return;
+    if (auto* text = dynamic_cast<UIText*>(element)) {
+        text->label.tint = Color(255, 255, 255, alpha);
+    } else if (auto* image = dynamic_cast<UIImage*>(element)) {
+        image->SetColor(Color(255, 255, 255, alpha));
+        image->mStroke.mColor.mAlpha = alpha;
+    }
 }
 
 std::string Lower(std::string text)
@@ -71,7 +90,10 @@ DailyChallengeScreen::~DailyChallengeScreen()
 {
     mController->OnScreenClosed(mStartingRound);
     mController.reset();
+    HoldToasters(false);
     SetClickOverlay(false);
+    // The bursts are this screen's, not the tree's.
+    ClearCoinBursts();
     RemoveAllWidgets(true, true);
 }
 
@@ -119,6 +141,28 @@ void DailyChallengeScreen::Update()
         mController->RefreshScreen();
     mController->UpdateTimer();
     mController->UpdateResultSequence();
+    StepInHouseAd();
+    HoldToasters(mController->IsResultSequenceRunning());
+}
+
+void DailyChallengeScreen::StepInHouseAd()
+{
+    if (!mHost.updateInHouseAd || mController->IsResultSequenceRunning() ||
+        (mHost.tutorialRunning && mHost.tutorialRunning()))
+        return;
+    const int32_t state = mHost.inHouseAdState ? mHost.inHouseAdState() : 0;
+    constexpr int32_t kIdle = 0, kDone = 5;
+    if (!mAdCycleRunning || (state != kIdle && state != kDone))
+        mAdCycleRunning = mHost.updateInHouseAd();
+}
+
+void DailyChallengeScreen::HoldToasters(bool hold)
+{
+    if (hold == mHoldingToasters)
+        return;
+    mHoldingToasters = hold;
+    if (mHost.holdToasters)
+        mHost.holdToasters(hold);
 }
 
 bool DailyChallengeScreen::HandleMessage(int32_t messageId, void* payload)
@@ -227,18 +271,37 @@ void DailyChallengeScreen::SetTierBanner(const std::string& tierName, int tier, 
 }
 
 void DailyChallengeScreen::SetTierReward(const std::string& tierName, int tier, int, const std::string& rewardText,
-                                         bool, bool, const std::string& goalText, bool isRareGem)
+                                         bool animatePending, bool notYetReached, const std::string& goalText,
+                                         bool isRareGem)
 {
-    (void)tierName;
     UIBase* banner = mLayout.Banner(tier);
     SetShownText(mLayout.Text(".Reward.Text_Coin", banner), isRareGem ? std::string() : rewardText);
     std::string gemName = rewardText;
     if (isRareGem && mHost.rareGemDisplayName)
         gemName = mHost.rareGemDisplayName(rewardText);
     SetShownText(mLayout.Text(".Reward.Text_RG", banner), isRareGem ? gemName : std::string());
-    Show(mLayout.Element(".Reward.Prizes.Coins", banner), !isRareGem);
-    Show(mLayout.Element(".Reward.Prizes.rg.images", banner), isRareGem);
+    // A prize already paid out is dimmed; one the reveal is still to award is not yet.
+    ShowPrize(tierName, tier, isRareGem, !notYetReached && !animatePending);
     SetShownText(mLayout.Text(FormatString(".threshold_%d", tier), banner), goalText);
+}
+
+void DailyChallengeScreen::ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed)
+{
+    UIBase* banner = mLayout.Banner(tier);
+    if (claimed)
+        TintWhite(mLayout.Text(isRareGem ? ".Reward.Text_RG" : ".Reward.Text_Coin", banner), kClaimedTextAlpha);
+    const int pictureAlpha = claimed ? kClaimedPictureAlpha : 255;
+    for (const std::string& coins : {std::string(".Reward.Prizes.Coins"),
+                                     ".Reward.Prizes.coinstack_" + Lower(tierName).substr(0, 1)}) {
+        UIBase* picture = mLayout.Element(coins, banner);
+        Show(picture, !isRareGem);
+        if (!isRareGem)
+            TintWhite(picture, pictureAlpha);
+    }
+    UIBase* gems = mLayout.Element(".Reward.Prizes.rg.images", banner);
+    Show(gems, isRareGem);
+    if (isRareGem)
+        TintWhite(gems, pictureAlpha);
 }
 
 void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
@@ -294,6 +357,8 @@ void DailyChallengeScreen::ShowInterstitial()
 void DailyChallengeScreen::HideInterstitial()
 {
     Show(mLayout.FindInterstitialWidget(), false);
+    // The bursts fall only while the interstitial is up.
+    ClearCoinBursts();
 }
 
 void DailyChallengeScreen::ShowInterstitialScore(int64_t score)
@@ -312,8 +377,36 @@ void DailyChallengeScreen::ShowInterstitialTier(int tier)
     Show(mLayout.Element("." + name + "_Inactive", row), !lit);
     Show(mLayout.Element(".godrays_" + DailyChallengeLayout::TierName(tier, false), row), lit);
     Show(mLayout.Element(".sparkles", row), lit);
-    if (lit)
-        mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
+    if (!lit)
+        return;
+    mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
+    // Coins burst for a coin prize won in this very round.
+    if (mController->GetRewardType(tier) != kDailyChallengeRewardRareGem && !mController->IsTierReachedBefore(tier))
+        PlayCoinSplosion(tier);
+}
+
+void DailyChallengeScreen::PlayCoinSplosion(int tier)
+{
+    UIBase* row = mLayout.InterstitialTier(tier);
+    UIBase* lit = mLayout.Element("." + DailyChallengeLayout::TierName(tier, true) + "_Active", row);
+    auto* shower = dynamic_cast<UIImage*>(mLayout.Element(".DC_Interstitial.golden_shower"));
+    if (!DailyChallengeLayout::Present(lit) || !DailyChallengeLayout::Present(shower))
+        return;
+    auto burst = std::make_unique<JackpotExplosion>(this, shower);
+    burst->Resize(lit->mWidth / 4, lit->mHeight / 8, 2 * lit->mWidth, 2 * lit->mHeight);
+    // The coins fall on over the rest of the page, out of the burst's own box.
+    burst->mClips = false;
+    lit->AddWidget(burst.get());
+    mCoinBursts.push_back(std::move(burst));
+    mControllerHost.PlaySound("Play_DC_StarCat_CoinSplosion");
+}
+
+void DailyChallengeScreen::ClearCoinBursts()
+{
+    for (const std::unique_ptr<JackpotExplosion>& burst : mCoinBursts)
+        if (WidgetContainer* parent = burst->GetParent())
+            parent->RemoveWidget(burst.get());
+    mCoinBursts.clear();
 }
 
 void DailyChallengeScreen::ShowStarCatLevel(const std::string& text)
@@ -349,6 +442,8 @@ void DailyChallengeScreen::RefreshPrizeBanner(int tier)
     std::string name = DailyChallengeLayout::TierName(tier, true);
     const int maxStars = mController->GetMaxStarCats();
     SetTierBanner(name, tier, maxStars, mController->GetEarnedStars(), false);
+    // The reveal paid this tier out.
+    ShowPrize(name, tier, mController->GetRewardType(tier) == kDailyChallengeRewardRareGem, true);
 }
 
 void DailyChallengeScreen::SetClickOverlay(bool on)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/ProxyWidget.h"
@@ -20,6 +21,8 @@
 #include "game/features/dailychallenge/screens/DailyChallengeLayout.h"
 
 namespace Tavo {
+
+class JackpotExplosion;
 
 // A generic popup the screen asks for: the pressed button's id comes back to OnPopupButton.
 struct DailyChallengePopup {
@@ -46,6 +49,14 @@ struct DailyChallengeScreenHost {
     // and a rewarded ad's result (message 15's payload) that reached the page.
     std::function<void(bool offered)> setAdOfferPending;
     std::function<void(void* adResult)> adWatched;
+    // Holds the toasters back while the result reveal plays (true) and lets them go again (false).
+    std::function<void(bool hold)> holdToasters;
+    // The page's in-house interstitial (its placement named and made idle with the page): its state
+    // (0 idle, 5 done) and its per-frame step, true while its cycle is busy; and whether a tutorial
+    // flow runs, which the ad waits for.
+    std::function<int32_t()> inHouseAdState;
+    std::function<bool()> updateInHouseAd;
+    std::function<bool()> tutorialRunning;
 };
 
 class DailyChallengeScreen : public UIController,
@@ -114,12 +125,25 @@ public:
     bool HasPendingAnimations() const override { return mFlightTicks > 0; }
     void RefreshPrizeBanner(int tier) override;
     void FinishInterstitial() override;
+    // The coin bursts of the categories the reveal reached in this round, each over its category.
+    size_t GetCoinBurstCount() const { return mCoinBursts.size(); }
 
     // Sets a text and shows it exactly when it is not empty; a missing element is skipped.
     static void SetShownText(UIText* element, const std::string& text);
     static void Show(UIBase* element, bool shown);
 
 private:
+    // A burst of coins over category `tier`'s lit element of the interstitial, from the
+    // interstitial's golden shower.
+    void PlayCoinSplosion(int tier);
+    // The tier's prize pictures for its kind, dimmed with its text once the prize is claimed.
+    void ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed);
+    void ClearCoinBursts();
+    void HoldToasters(bool hold);
+    // Loads and shows the in-house ad once the reveal is over and no tutorial runs; an ad back to
+    // idle after its cycle began is not tried again.
+    void StepInHouseAd();
+
     DailyChallengeScreenHost mHost;
     IDailyChallengeControllerHost& mControllerHost;
     DailyChallengeLayout mLayout;
@@ -130,6 +154,8 @@ private:
     std::unique_ptr<ClickOverlay> mClickOverlay;
     // Taken out of the tree, perhaps from inside its own press; the next update deletes it.
     std::unique_ptr<ClickOverlay> mRetiredOverlay;
+    // Owned; each in the tree under its category's lit element until the interstitial ends.
+    std::vector<std::unique_ptr<JackpotExplosion>> mCoinBursts;
     // Updates the coin flights under way still take.
     int32_t mFlightTicks = 0;
     int32_t mFlights = 0;
@@ -137,6 +163,9 @@ private:
     int32_t mRetryCost = 0;
     int32_t mOfferedTier = 0;
     std::string mOfferedGem;
+    bool mHoldingToasters = false;
+    // The in-house ad's last step answered busy.
+    bool mAdCycleRunning = false;
 };
 
 } // namespace Tavo

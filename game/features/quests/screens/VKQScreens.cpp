@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/features/quests/board/VKQController.h"
 #include "game/features/quests/screens/VKQSound.h"
+#include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
@@ -436,6 +438,7 @@ void CSVKQScene::LoadMembers()
     m_rewardSize = VKQSizeOf(getChildByName("RewardContainer_Dummy"), m_rewardSize);
     m_mascot = m_scroll ? dynamic_cast<VKQVantrellianUIElement*>(m_scroll->getChildByName("VantrellianNode")) : nullptr;
     m_bar = m_scroll ? m_scroll->getChildByName("ProgressBar") : nullptr;
+    m_gradient = m_scroll ? m_scroll->getChildByName("Sprite_Gradient") : nullptr;
     m_header = VKQChild<cocos2d::ui::Text>(this, "HeaderText");
     m_timer = VKQChild<cocos2d::ui::Text>(this, "TimerText");
     m_close = VKQChild<cocos2d::ui::Button>(this, "CloseButton");
@@ -528,8 +531,33 @@ void CSVKQScene::BuildColumn()
         m_mascot->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
         m_mascot->setPosition(cocos2d::Vec2(m_pageSize.width / 2, innerHeight));
     }
-    if (m_bar)
+    if (m_gradient) {
+        // The backdrop covers the whole column, under the bar and the mascot.
+        m_gradient->setLocalZOrder(1);
+        const cocos2d::Size own = m_gradient->getContentSize();
+        if (own.width > 0 && own.height > 0) {
+            m_gradient->setScaleX(m_pageSize.width / own.width);
+            m_gradient->setScaleY(innerHeight / own.height);
+        }
+        m_gradient->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+        m_gradient->setPosition(cocos2d::Vec2(m_pageSize.width / 2, innerHeight / 2));
+    }
+    if (m_bar) {
+        // The bar runs down the whole column from its top; it reaches past the mascot's middle
+        // from the start, so every value it shows is raised by half the mascot's height.
         m_bar->setLocalZOrder(2);
+        m_bar->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
+        m_bar->setContentSize(cocos2d::Size(m_bar->getContentSize().width, innerHeight));
+        m_bar->setPosition(cocos2d::Vec2(m_pageSize.width / 2, innerHeight));
+        m_progressOffset = m_mascot && innerHeight > 0 ? m_mascot->getContentSize().height * 50.0f / innerHeight : 0.0f;
+        ShowBarProgress(0.0f);
+    }
+}
+
+void CSVKQScene::ShowBarProgress(float percent)
+{
+    if (m_bar)
+        m_bar->setScaleY(std::clamp((percent + m_progressOffset) / 100.0f, 0.01f, 1.0f));
 }
 
 void CSVKQScene::AttachToScene()
@@ -803,9 +831,7 @@ void CSVKQScene::PlaceMascot()
     const float inner = m_scroll->getInnerContainer()->getContentSize().height;
     const float position = m_player->GetMascotPosition();
     m_mascot->setPositionY((1.0f - position / 100.0f) * inner);
-    if (m_bar) {
-        m_bar->setScaleY(std::max(0.01f, position / 100.0f));
-    }
+    ShowBarProgress(position);
 }
 
 void CSVKQScene::RefreshChests()
@@ -1079,6 +1105,8 @@ void CSChestOpening::ClearRewards()
             item->removeFromParent();
         items->clear();
     }
+    m_currencyKinds.clear();
+    StopTrails();
     m_fly = std::make_unique<UIItemFlyController>();
 }
 
@@ -1107,6 +1135,7 @@ void CSChestOpening::InitRewards(const std::vector<ChestRewardShown>& rewards)
             currency->SetReward(reward.type, reward.amount, reward.amount);
             currency->PlayAnimation(1);
             m_currencyItems.push_back(widget);
+            m_currencyKinds.emplace_back(CurrencyAccount::GetCurrencyTypeFromString(reward.type), reward.amount);
         }
     }
 }
@@ -1207,6 +1236,7 @@ void CSChestOpening::DetachFromScene()
         if (auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(node))
             particles->stopSystem();
     unschedule("ChestRewardsFlight");
+    StopTrails();
 }
 
 void CSChestOpening::UpdateFlyingRewards(float dt)
@@ -1293,8 +1323,67 @@ void CSChestOpening::SetupRewards(bool gemRow, float firstDelay)
 
 void CSChestOpening::ClosePopup()
 {
+    // The first closing tap sends the currencies home; the popup closes when they have landed.
+    if (m_trails.empty() && SendCurrenciesToPanel())
+        return;
+    StopTrails();
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
         manager->ClosePopup(VKQViews::kChest);
+}
+
+bool CSChestOpening::SendCurrenciesToPanel()
+{
+    for (size_t i = 0; i < m_currencyItems.size() && i < m_currencyKinds.size(); ++i) {
+        const auto [type, amount] = m_currencyKinds[i];
+        if (type < 0 || amount == 0)
+            continue;
+        cocos2d::ui::Widget* item = m_currencyItems[i];
+        auto trail = std::make_unique<CLCurrencyTrail>();
+        // From the item's middle (the items are anchored there), a handful of pieces whatever the
+        // amount; the item itself is what leaves for the panel.
+        const int32_t pieces = static_cast<int32_t>(std::clamp<uint64_t>(amount, 1, 7));
+        if (type == 0)
+            trail->Play(pieces, type, item->getPosition(), this, 1.5f, 2.0f);
+        else
+            trail->Play(pieces, type, item->getPosition(), this, 3.0f, 3.2f);
+        trail->active = true;
+        item->setVisible(false);
+        m_trails.push_back(std::move(trail));
+    }
+    if (m_trails.empty())
+        return false;
+    schedule([this](float dt) { UpdateTrails(dt); }, "ChestCurrencyTrails");
+    return true;
+}
+
+void CSChestOpening::UpdateTrails(float dt)
+{
+    bool finished = true;
+    for (const std::unique_ptr<CLCurrencyTrail>& trail : m_trails) {
+        if (!trail->IsFinished())
+            trail->Update(dt);
+        finished = finished && trail->IsFinished();
+    }
+    if (!finished)
+        return;
+    std::string landed;
+    for (const std::unique_ptr<CLCurrencyTrail>& trail : m_trails)
+        if (trail->GetArrivedCount() > 0)
+            landed += (landed.empty() ? "" : ", ") + CurrencyAccount::GetCurrencyKeyFromType(trail->GetCurrencyType()) +
+                      " x" + std::to_string(trail->GetArrivedCount());
+    if (!landed.empty())
+        ConnectionLog::LogInfo(__LINE__, "Chest", "chest rewards reached the currency panel: " + landed);
+    ClosePopup();
+}
+
+void CSChestOpening::StopTrails()
+{
+    if (m_trails.empty())
+        return;
+    unschedule("ChestCurrencyTrails");
+    for (const std::unique_ptr<CLCurrencyTrail>& trail : m_trails)
+        trail->Stop();
+    m_trails.clear();
 }
 
 }  // namespace Tavo

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -24,6 +25,7 @@
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/menus/CurrencyTrail.h"
 
 namespace cocos2d::ui {
 class Button;
@@ -256,6 +258,10 @@ public:
     const std::vector<CLVKQChest*>& GetChests() const { return m_chests; }
     const std::map<int32_t, std::vector<CLVKQTask*>>& GetTasks() const { return m_tasks; }
     VKQVantrellianUIElement* GetMascot() const { return m_mascot; }
+    cocos2d::ui::ScrollView* GetScroll() const { return m_scroll; }
+    cocos2d::Node* GetProgressBar() const { return m_bar; }
+    cocos2d::Node* GetGradient() const { return m_gradient; }
+    float GetProgressOffset() const { return m_progressOffset; }
     VKQVantrellianButton* GetMascotButton() const { return m_mascotButton; }
     std::string GetTimerText() const;
 
@@ -278,6 +284,8 @@ private:
     void UpdateTimer();
     void Tick(float seconds);
     void PlaceMascot();
+    // The bar shows the given progress (percent of the column) raised by the progress offset.
+    void ShowBarProgress(float percent);
     void RefreshChests();
     void ScrollToPage(int32_t page, float seconds);
     void UpdateMascotButton();
@@ -291,6 +299,9 @@ private:
     VKQVantrellianUIElement* m_mascot = nullptr;
     VKQVantrellianButton* m_mascotButton = nullptr;
     cocos2d::Node* m_bar = nullptr;
+    cocos2d::Node* m_gradient = nullptr;
+    // Half the mascot's height in percent of the column: added to every value the bar shows.
+    float m_progressOffset = 0.0f;
     cocos2d::ui::Text* m_header = nullptr;
     cocos2d::ui::Text* m_timer = nullptr;
     cocos2d::ui::Button* m_close = nullptr;
@@ -339,7 +350,9 @@ private:
 
 // The chest popup: its taps drive the opening sequence; the reward items are what the server
 // granted. From the reveal on they fly out of the chest to their rows, currencies above and rare
-// gems below; the chest's picture is chosen by the product's asset type and tier.
+// gems below; the chest's picture is chosen by the product's asset type and tier. The closing tap
+// sends each currency item on a trail into the currency panel's icon of its currency, and the
+// popup closes once every trail has landed (a further tap closes it at once).
 class CSChestOpening : public cocos2d::ui::Widget,
                        public ICocosViewLifeCycle,
                        public IChestSequenceView {
@@ -364,6 +377,8 @@ public:
     const std::vector<cocos2d::ui::Widget*>& GetGemItems() const { return m_gemItems; }
     // The chest picture's frame name, chosen from the product ("" without a product).
     const std::string& GetChestFrame() const { return m_chestFrame; }
+    // The currency trails under way after the closing tap, one a currency item.
+    const std::vector<std::unique_ptr<CLCurrencyTrail>>& GetTrails() const { return m_trails; }
 
 private:
     friend CSChestOpening* CreateScreenNode<CSChestOpening>();
@@ -373,6 +388,10 @@ private:
     void ClearRewards();
     void OnRewardReachedPosition(cocos2d::ui::Widget* item);
     void UpdateFlyingRewards(float dt);
+    // Starts the currency items' trails into the currency panel; false when there is none to play.
+    bool SendCurrenciesToPanel();
+    void UpdateTrails(float dt);
+    void StopTrails();
 
     std::unique_ptr<ChestOpeningSequence> m_sequence;
     void ShowTournamentHeader(const ChestTournamentHeader& header);
@@ -390,6 +409,9 @@ private:
     std::vector<cocos2d::Node*> m_particles;
     std::vector<cocos2d::ui::Widget*> m_currencyItems;
     std::vector<cocos2d::ui::Widget*> m_gemItems;
+    // The currency type (0 coins to 3 shards, -1 unknown) and amount of each currency item.
+    std::vector<std::pair<int32_t, uint64_t>> m_currencyKinds;
+    std::vector<std::unique_ptr<CLCurrencyTrail>> m_trails;
     ChestRewardRows m_rows;
     std::string m_chestFrame;
     std::unique_ptr<UIItemFlyController> m_fly = std::make_unique<UIItemFlyController>();

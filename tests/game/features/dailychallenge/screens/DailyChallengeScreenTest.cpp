@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
@@ -115,6 +116,8 @@ TEST_F(DailyChallengeScreenTest, FirstVisitShowsTheChallengeAndItsFreePlay)
 
 TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetryIsPriced)
 {
+    std::vector<bool> holds;
+    screenHost.holdToasters = [&holds](bool hold) { holds.push_back(hold); };
     Open().OnMessage("Play_Daily_Challenge");
     PlayRound(70000);
     Open();
@@ -125,9 +128,28 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     EXPECT_TRUE(Visible(".DC_Footer.DC_WatchAD"));
     EXPECT_FALSE(Visible(".DC_Footer.DC_Retry_BTN"));
     EXPECT_FALSE(Visible(".DC_Footer.DC_Play_BTN"));
-    for (int i = 0; i < 700 && screen->GetController().IsResultSequenceRunning(); ++i)
+    // Bronze's coins, won in this round, burst while the reveal plays; silver's gem has none. The
+    // toasters are held back for the reveal's time and let go at its end.
+    size_t bursts = 0;
+    for (int i = 0; i < 700 && screen->GetController().IsResultSequenceRunning(); ++i) {
         screen->Update();
+        bursts = std::max(bursts, screen->GetCoinBurstCount());
+    }
+    EXPECT_EQ(bursts, 1u);
+    EXPECT_EQ(holds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(screen->GetCoinBurstCount(), 0u);
     EXPECT_FALSE(Visible(".DC_Interstitial"));
+    // The prizes paid out are dimmed: bronze's coins and text; gold's, not reached, are not.
+    const auto alpha = [this](const std::string& path) {
+        if (const auto* text = dynamic_cast<const Tavo::UIText*>(builder.GetObject(path, screen.get())))
+            return text->label.tint.mAlpha;
+        const auto* image = dynamic_cast<const Tavo::UIImage*>(builder.GetObject(path, screen.get()));
+        return image ? image->mStroke.mColor.mAlpha : -1;
+    };
+    EXPECT_EQ(alpha(".DC_Prizes.SC_Banner_Bronze.Reward.Text_Coin"), 64);
+    EXPECT_EQ(alpha(".DC_Prizes.SC_Banner_Bronze.Reward.Prizes.Coins"), 128);
+    EXPECT_EQ(alpha(".DC_Prizes.SC_Banner_Gold.Reward.Text_Coin"), 255);
+    EXPECT_EQ(alpha(".DC_Prizes.SC_Banner_Gold.Reward.Prizes.Coins"), 255);
     EXPECT_TRUE(Visible(".DC_Prizes.Bronze.Bronze_Active"));
     EXPECT_TRUE(Visible(".DC_Prizes.Silver.Silver_Active"));
     EXPECT_FALSE(Visible(".DC_Prizes.Gold.Gold_Active"));
@@ -151,6 +173,40 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     EXPECT_TRUE(screen->OnMessage("Retry_Daily_Challenge"));
     EXPECT_EQ(game.coins, 250);
     EXPECT_EQ(game.state, 8);
+}
+
+// The page's in-house ad waits while the result reveal plays and while a tutorial runs, then
+// goes through one cycle: loaded once, shown, done, and not loaded again.
+TEST_F(DailyChallengeScreenTest, TheInHouseAdWaitsForTheRevealAndATutorialThenRunsOnce)
+{
+    int32_t state = 0;  // idle
+    int loads = 0;
+    bool tutorial = true;
+    screenHost.inHouseAdState = [&state] { return state; };
+    screenHost.updateInHouseAd = [&state, &loads] {
+        if (state == 0)
+            ++loads;
+        state = state == 0 ? 1 : state == 1 ? 3 : 5;  // loading, showing, done
+        return state != 5;
+    };
+    screenHost.tutorialRunning = [&tutorial] { return tutorial; };
+    Open().OnMessage("Play_Daily_Challenge");
+    PlayRound(70000);
+    Open();
+    while (true) {
+        screen->Update();
+        if (!screen->GetController().IsResultSequenceRunning())
+            break;
+        ASSERT_EQ(loads, 0) << "the ad started during the reveal";
+    }
+    for (int i = 0; i < 5; ++i)
+        screen->Update();
+    EXPECT_EQ(loads, 0);
+    tutorial = false;
+    for (int i = 0; i < 10; ++i)
+        screen->Update();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(state, 5);
 }
 
 // The watch tracker hears whether the ad retry is offered each time the footer is priced, and

@@ -175,6 +175,22 @@ TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->GetPages().size(), 3u);
     EXPECT_LT(scene->GetPages()[1]->getScaleX(), 0.0f);  // the zigzag
+    // The gradient covers the whole column, centred; the bar runs down all of it from the top and
+    // shows every value raised by half the mascot's height, in percent of the column.
+    const cocos2d::Size inner = scene->GetScroll()->getInnerContainerSize();
+    cocos2d::Node* gradient = scene->GetGradient();
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_FLOAT_EQ(gradient->getContentSize().width * gradient->getScaleX(), inner.width);
+    EXPECT_FLOAT_EQ(gradient->getContentSize().height * gradient->getScaleY(), inner.height);
+    EXPECT_FLOAT_EQ(gradient->getPositionY(), inner.height / 2);
+    cocos2d::Node* bar = scene->GetProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getContentSize().height, inner.height);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), inner.height);
+    ASSERT_GT(scene->GetMascot()->getContentSize().height, 0.0f);
+    EXPECT_FLOAT_EQ(scene->GetProgressOffset(), scene->GetMascot()->getContentSize().height * 50.0f / inner.height);
+    EXPECT_FLOAT_EQ(bar->getScaleY(),
+                    (scene->GetPlayer()->GetMascotPosition() + scene->GetProgressOffset()) / 100.0f);
     ASSERT_EQ(scene->GetTasks().at(0).size(), 3u);
     EXPECT_EQ(scene->GetTimerText(), "Ends in 16m 40s");
     ASSERT_TRUE(scene->GetPlayer()->IsPlaying());
