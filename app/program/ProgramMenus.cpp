@@ -328,6 +328,12 @@ void ProgramMenus::Install()
     g.boostIconFrame = [](const std::string& boost) { return DefaultAssets::BoostIconFrame(boost, "active"); };
     // The rare gem's picture is the menu pictures' sheet's, by the gem's name.
     g.rareGemIconFrame = [](const std::string& gem) { return DefaultAssets::RareGemIconFrame(gem); };
+    // A contest's objective: its picture in the same sheet; the rare gem's own objective (its
+    // dudu destroyed) is named by the gem and shows the gem's picture.
+    g.objectiveIconFrame = [](const std::string& objective) {
+        const std::string frame = DefaultAssets::ObjectiveIconFrame(objective);
+        return frame.empty() ? DefaultAssets::RareGemIconFrame(objective) : frame;
+    };
     g.boostLevel = [this](const std::string& boost) {
         const ProgramRoundReports* reports = mScreens.GetRoundReports();
         for (int slot = 0; reports && slot < 3; ++slot)

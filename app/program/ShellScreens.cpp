@@ -63,6 +63,9 @@ namespace {
 
 // The engine's nominal frame interval (its actions' and timelines' frame rate).
 constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
+// The engine's render pass drawn after the framework's widgets (a view's "renderPostDoveravozi"
+// root, a focused currency panel).
+constexpr int kEnginePassOverWidgets = 2;
 
 } // namespace
 
@@ -743,6 +746,11 @@ void ShellScreens::DrawFrame()
     DrawEngineScene();
     mDialogs->Update();
     mDialogs->Draw();
+    // The engine's second pass lies over the framework's widgets: the currency panel a view brings
+    // forward (the spin board, the results while their coins fly in) is drawn there. A round draws
+    // that pass itself, for its finisher's offer.
+    if (!InRound())
+        DrawEngineLayer(kEnginePassOverWidgets);
 }
 
 } // namespace Tavo

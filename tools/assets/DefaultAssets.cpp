@@ -753,6 +753,29 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                       solid(0xFF000000u | kFinisherIconColour));
     GemArt::DrawShape(menuArt, finisherX, cardY, medal, medal, GemArt::Circle(0.38f, 0.0f, -0.55f), solid(0xFFC8402Eu));
     menuFrames.push_back({std::string("Common/") + kDefaultFinisherId + ".png", {finisherX, cardY, medal, medal}});
+    // The objectives' pictures after the finisher's.
+    const std::vector<std::string>& objectives = ObjectiveIconKeys();
+    for (std::size_t o = 0; o < objectives.size(); ++o) {
+        const int x = finisherX + static_cast<int>(o + 1) * medal;
+        const std::string& key = objectives[o];
+        GemArt::DrawShape(menuArt, x, cardY, medal, medal, GemArt::Circle(0.95f), solid(0xFF000000u | kObjectiveIconPlateColour));
+        const auto gemAt = [&](int colour, int size, int left, int top) {
+            const Canvas gem = GemArt::MakeGem(size, colour, 0);
+            for (int y = 0; y < gem.height; ++y)
+                for (int gx = 0; gx < gem.width; ++gx) menuArt.Blend(x + left + gx, cardY + top + y, gem.At(gx, y), 1.0f);
+        };
+        if (key == "AllDudu") {
+            gemAt(1, medal * 3 / 8, medal / 8, medal / 2 - medal / 8);
+            gemAt(4, medal * 3 / 8, medal / 2, medal / 2 - medal / 8);
+            gemAt(5, medal * 3 / 8, medal * 5 / 16, medal / 8);
+        } else if (key == "SpecialDudu") {
+            GemArt::DrawShape(menuArt, x, cardY, medal, medal, GemArt::Polygon(5, 0.75f, 0.32f, -1.5708f), solid(0xFFF0C040u));
+        } else {
+            for (int colour = 1; colour <= 7; ++colour)
+                if (key == "gem_" + GemArt::ColourName(colour)) gemAt(colour, medal / 2, medal / 4, medal / 4);
+        }
+        menuFrames.push_back({ObjectiveIconFrame(key), {x, cardY, medal, medal}});
+    }
     // The currencies' icons, each a shape of its own so that a cost tells them apart: a coin, a
     // gold bar, a chip with its white notches and a violet shard.
     const int iconY = cardY + medal;
@@ -1022,6 +1045,19 @@ std::string BoostIconFrame(const std::string& boost, const std::string& look)
 std::string RareGemIconFrame(const std::string& gem)
 {
     return "Common/RG_" + gem + ".png";
+}
+
+const std::vector<std::string>& ObjectiveIconKeys()
+{
+    static const std::vector<std::string> keys = {"AllDudu",    "SpecialDudu", "gem_red",    "gem_orange", "gem_yellow",
+                                                  "gem_green",  "gem_blue",    "gem_purple", "gem_white"};
+    return keys;
+}
+
+std::string ObjectiveIconFrame(const std::string& key)
+{
+    const std::vector<std::string>& keys = ObjectiveIconKeys();
+    return std::find(keys.begin(), keys.end(), key) == keys.end() ? std::string() : "Common/Objective_" + key + ".png";
 }
 
 const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()

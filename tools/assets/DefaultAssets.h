@@ -130,6 +130,13 @@ std::string RareGemIconFrame(const std::string& gem);
 // The built-in rare gems with a picture on the results card, and each one's disc colour (0xRRGGBB).
 const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours();
 constexpr uint32_t kFinisherIconColour = 0xE0662E;
+// Beside them in that row, the pictures of a contest's objectives on the results card, by the key
+// the round's objective gives ("AllDudu", "SpecialDudu", "gem_<colour>"): "" for a key without one.
+// Each is a dark plate; all dudu shows three gems of different colours, a colour's dudu one gem of
+// that colour, special dudu a gold star.
+std::string ObjectiveIconFrame(const std::string& key);
+const std::vector<std::string>& ObjectiveIconKeys();
+constexpr uint32_t kObjectiveIconPlateColour = 0x283048;
 // The board's text announcement of a finisher's extra time: its caption (yellow, over the time).
 constexpr const char* kExtraTimeCaptionText = "EXTRA TIME";
 // The currencies' icons in the menu sheet: each currency key and the frame the costs, rewards and

@@ -165,6 +165,7 @@ void CSGameEnd::LoadMembers()
     // text holds the count is chosen as the round's results are filled in.
     m_objectiveLayer = m_smallPanel ? m_smallPanel->getChildByName("Layer_Objective") : nullptr;
     m_objectiveScore = Child<Text>(m_objectiveLayer, "Text_Score");
+    m_objectiveIcon = Child<ImageView>(m_objectiveLayer, "Image_Icon");
     m_panelScore = Child<Text>(m_smallPanel, "Text_Score");
     ShowResultNode(m_objectiveLayer, false);
     m_score = m_panelScore;
@@ -296,6 +297,17 @@ void CSGameEnd::FillResultPanel()
     ShowResultNode(m_objectiveLayer, objective);
     ShowResultNode(m_panelScore, !objective);
     m_score = objective ? m_objectiveScore : m_panelScore;
+    if (objective && m_objectiveIcon) {
+        // The objective's own picture, in its own colours; without one the icon keeps the layout's.
+        const std::string frame = EndHooks().objectiveIconFrame(m_round.objectiveIcon);
+        if (!frame.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
+            const cocos2d::Size size = m_objectiveIcon->getContentSize();
+            m_objectiveIcon->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+            m_objectiveIcon->ignoreContentAdaptWithSize(false);
+            m_objectiveIcon->setContentSize(size);
+            m_objectiveIcon->setColor(cocos2d::Color3B(255, 255, 255));
+        }
+    }
     m_coinsEarned = static_cast<int32_t>(m_round.coinsEarned);
     ShowResultNode(m_rareGemImage, !m_round.rareGem.empty());
     if (m_rareGemImage && !m_round.rareGem.empty()) {

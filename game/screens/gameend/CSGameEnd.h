@@ -146,6 +146,7 @@ private:
     cocos2d::ui::Text* m_score = nullptr;
     cocos2d::Node* m_objectiveLayer = nullptr;
     cocos2d::ui::Text* m_objectiveScore = nullptr;
+    cocos2d::ui::ImageView* m_objectiveIcon = nullptr;
     cocos2d::ui::Text* m_panelScore = nullptr;
     cocos2d::ui::Layout* m_currencies = nullptr;
     cocos2d::ui::Text* m_currenciesCaption = nullptr;

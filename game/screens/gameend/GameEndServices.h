@@ -42,6 +42,9 @@ struct GameEndServices {
     Tavo::Seam<std::string(const std::string& boost)> boostIconFrame{"GameEndServices::boostIconFrame"};
     // The name of the rare gem's picture among the loaded picture frames ("" for none).
     Tavo::Seam<std::string(const std::string& gem)> rareGemIconFrame{"GameEndServices::rareGemIconFrame"};
+    // The name of the picture of the round's objective, by its icon id, among the loaded picture
+    // frames ("" for none).
+    Tavo::Seam<std::string(const std::string& objective)> objectiveIconFrame{"GameEndServices::objectiveIconFrame"};
     // The double-coins offer.
     Tavo::Seam<double()> lifetimeSpend{"GameEndServices::lifetimeSpend"};
     Tavo::Seam<bool()> isAdFrequencyEnabled{"GameEndServices::isAdFrequencyEnabled"};

@@ -641,6 +641,8 @@ void CLCurrencyPanel::PlayCollect(int currency)
         if (!animated->IsReady()) return;
         ++m_collects[currency];
         animated->PlayCollect();
+        // Told once per collect the icon plays (it is busy until the collect ends).
+        if (!animated->IsReady()) ScreenServiceCalls::Log("currency panel: the icon of currency " + std::to_string(currency) + " collects");
         return;
     }
     // A plain icon bumps, and ignores the request while its bump plays.

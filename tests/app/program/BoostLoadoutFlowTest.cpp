@@ -20,6 +20,32 @@ namespace {
 class BoostLoadoutFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     BoostLoadoutFlowTest() : ProgramFlowTest("boostloadoutflow") {}
+
+    // The server holds every user report from the start until the player has tapped NO THANKS on
+    // the way to the loadout, then answers it with `answer`. The loader stands in front of the
+    // loadout while the report is in flight, and once the report has ended the loadout's Play
+    // starts the round. Returns how many reports were held.
+    int PlayAfterAHeldReport(const TavoServer::RouteHandler& answer)
+    {
+        const std::filesystem::path released = At("loader.txt");
+        auto held = std::make_shared<std::atomic<int>>(0);
+        mLocal.Server().AddRoute(kUserReport, [answer, released, held](const TavoServer::ServerRequest& request,
+                                                                      TavoServer::GameServer& server) {
+            if (!std::filesystem::exists(released)) ++*held;
+            // Bounded, so that a program that never gets there still ends.
+            for (int i = 0; i < 1200 && !std::filesystem::exists(released); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return answer(request, server);
+        });
+        const std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                                   "frames 30\ntexts " + released.string() + "\n"
+                                   "wait BoostLoadOutView\nframes 30\ntapuntil GameUI 470 885\nframes 30\n";
+        EXPECT_EQ(RunProgram(script), "");
+        EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("round boosts: "), std::string::npos)
+            << "the round started";
+        return held->load();
+    }
+    static constexpr const char* kUserReport = "iosUniversal/updateUserV2.php";
 };
 
 TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
@@ -86,33 +112,31 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
             << boost << " fires in the second round";
 }
 
-// The server holds every user report from the start until the player has tapped NO THANKS on
-// the way to the loadout (a slow reply, and a successful one): the loader stands in front of the
-// loadout while the report is in flight, and once it has been answered the loadout's Play starts
-// the round.
+// A user report in flight on the way to the loadout: a slow reply, and a successful one.
 TEST_F(BoostLoadoutFlowTest, TheLoadoutsPlayStartsTheRoundAfterASlowUserReport)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::filesystem::path released = At("loader.txt");
-    const std::string path = "iosUniversal/updateUserV2.php";
-    TavoServer::RouteHandler route = mLocal.Server().GetRoute(path);
+    const TavoServer::RouteHandler route = mLocal.Server().GetRoute(kUserReport);
     ASSERT_TRUE(route);
-    auto held = std::make_shared<std::atomic<int>>(0);
-    mLocal.Server().AddRoute(path, [route, released, held](const TavoServer::ServerRequest& request,
-                                                          TavoServer::GameServer& server) {
-        if (!std::filesystem::exists(released)) ++*held;
-        // Bounded, so that a program that never gets there still ends.
-        for (int i = 0; i < 1200 && !std::filesystem::exists(released); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return route(request, server);
-    });
-    const std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
-                               "frames 30\ntexts " + released.string() + "\n"
-                               "wait BoostLoadOutView\nframes 30\ntapuntil GameUI 470 885\nframes 30\n";
-    ASSERT_EQ(RunProgram(script), "");
-    EXPECT_GT(held->load(), 0) << "a report was in flight on the way to the loadout";
-    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
-    EXPECT_NE(log.find("round boosts: "), std::string::npos) << "the round started";
+    EXPECT_GT(PlayAfterAHeldReport(route), 0)
+        << "a report was in flight on the way to the loadout";
+}
+
+// A slow reply that sends the report back to itself every time: the program follows it up to
+// its limit and the report fails, which ends its loader as a reply would.
+TEST_F(BoostLoadoutFlowTest, TheLoadoutsPlayStartsTheRoundAfterASlowUserReportThatRedirectsInALoop)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    auto redirects = std::make_shared<std::atomic<int>>(0);
+    const TavoServer::RouteHandler loop = [redirects](const TavoServer::ServerRequest& request, TavoServer::GameServer&) {
+        ++*redirects;
+        TavoServer::ServerReply reply = TavoServer::ServerReply::Status(307);
+        reply.headers.emplace_back("Location", request.path + (request.rawQuery.empty() ? "" : "?" + request.rawQuery));
+        return reply;
+    };
+    EXPECT_GT(PlayAfterAHeldReport(loop), 0)
+        << "a report was in flight on the way to the loadout";
+    EXPECT_GT(redirects->load(), 1) << "the report's redirects were followed";
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ TEST_F(CurrencyPanelFlowTest, TheCoinPlaceShowsTheSheetsCoinIcon)
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("menu.txt")), "Text_Coin"), "1,000");
     // The coin's place: 32 pixels square with its top-left corner at (136, 24) of the window. The
     // sheet's coin is a gold disc there (the panel's own plate colour no longer stands in for it).
-    const int gold = TavoProgramTest::CountPixels(At("menu.png"), 136, 24, 168, 56, [](uint32_t c) {
-        return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) < 120;
-    });
+    const int gold = TavoProgramTest::CountPanelCoinPixels(At("menu.png"), false);
     EXPECT_GT(gold, 300) << "the coin icon in the panel";
     EXPECT_LT(gold, 32 * 32) << "a disc, not a filled square";
 }

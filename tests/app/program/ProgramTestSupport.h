@@ -198,6 +198,22 @@ int CountPixels(const std::string& path, int x0, int y0, int x1, int y1, Test te
     return ReadScreenshot(path, picture) ? CountPixels(picture, x0, y0, x1, y1, test) : -1;
 }
 
+// The gold pixels of the currency panel's coin icon: 32 pixels square with its top-left corner at
+// (136, 24) of the window while the panel is retracted, 90 pixels lower when it is expanded.
+inline int CountPanelCoinPixels(const Screenshot& picture, bool expanded = true)
+{
+    const int top = expanded ? 114 : 24;
+    return CountPixels(picture, 136, top, 168, top + 32, [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) < 120;
+    });
+}
+
+inline int CountPanelCoinPixels(const std::string& path, bool expanded = true)
+{
+    Screenshot picture;
+    return ReadScreenshot(path, picture) ? CountPanelCoinPixels(picture, expanded) : -1;
+}
+
 // The texts a "texts" step of an input script wrote: node name -> every text shown under that
 // name, in order.
 using ScreenTexts = std::multimap<std::string, std::string>;

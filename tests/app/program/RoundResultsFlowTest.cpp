@@ -56,6 +56,12 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
         return TavoProgramTest::NearColour(c, 0xD09020, 12);
     });
     EXPECT_GT(gold, 800) << "the rare gem's picture";
+    // The round earned coins: they flew into the currency panel, which the results bring forward
+    // over the card, and its coin icon played its collect as they arrived.
+    EXPECT_GT(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency")), 0) << "coins earned";
+    EXPECT_GT(TavoProgramTest::CountPanelCoinPixels(picture), 300) << "the panel's coin icon";
+    EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("currency panel: the icon of currency 0 collects"),
+              std::string::npos);
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number01_1"), "2");
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number02_1"), "0.033") << "two in the round's 60 s";
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");

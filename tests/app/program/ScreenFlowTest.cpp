@@ -197,6 +197,32 @@ TEST_F(LoadoutInventoryFlowTest, UseNowOnAGrantedGemEquipsItForTheNextRound)
     EXPECT_NE(log.find("round rare gem: zuvevadod"), std::string::npos);
 }
 
+// The loadout's RARE GEM + opens the item box over the loadout; USE NOW there equips the gem and
+// closes the box, the loadout shows the gem with its price instead of the invitation, and the
+// round its Play starts plays it.
+TEST_F(LoadoutInventoryFlowTest, TheLoadoutsRareGemPlusOpensTheItemBoxWhoseUseNowEquipsTheGemThere)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntap 320 660\n"      // Play
+                         "wait HarvestView\nframes 20\ntap 440 690\n"   // the rare-gem offer's NO THANKS
+                         "wait BoostLoadOutView\nframes 30\ntexts " + At("before.txt") +
+                         "\ntap 60 80\n"                                  // RARE GEM +
+                         "wait Inventory\nframes 40\ntexts " + At("box.txt") +
+                         "\ntap 125 270\n"                                // the first card's USE NOW
+                         "wait BoostLoadOutView\nframes 40\ntexts " + At("after.txt") +
+                         "\ntap 470 885\nwait GameUI\nframes 60\n"),      // Play
+              "");
+    const auto before = TavoProgramTest::ReadScreenTexts(At("before.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(before, "Text_RGInvite"), "RARE GEM +");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("box.txt")), "Text_UseNow", "USE NOW"));
+    const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(after, "Text_RGInvite"), "<none>") << "the invitation stays over the equipped gem";
+    EXPECT_NE(TavoProgramTest::FirstText(after, "Text_RGCoins"), "<none>") << "the equipped gem's price";
+    EXPECT_FALSE(TavoProgramTest::ShowsText(after, "Text_UseNow", "USE NOW")) << "the item box stayed open";
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("round rare gem: zuvevadod"), std::string::npos);
+}
+
 } // namespace
 
 namespace {

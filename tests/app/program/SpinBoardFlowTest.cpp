@@ -76,6 +76,11 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(std::stoll(before) + 250));
     EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(player.get("coins", 0).asInt64()));
     EXPECT_TRUE(fs::exists(At("after.png")));
+    // The reward's coins flew into the currency panel over the board, whose coin icon played its
+    // collect as they arrived.
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("currency panel: the icon of currency 0 collects"), std::string::npos);
+    EXPECT_GT(TavoProgramTest::CountPanelCoinPixels(At("after.png")), 300) << "the panel's coin icon over the board";
 
     // The main menu asked the in-house ad service for its placement's ad, with the targeting
     // parameters of every provider: the spin board's, the player's, the device's among them.

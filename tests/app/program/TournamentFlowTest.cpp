@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace {
 
@@ -402,6 +403,16 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
     // One score text is shown, the objective layer's, and it holds the count the round reached.
     EXPECT_EQ(end.count("Text_Score"), 1u) << shown;
     EXPECT_GT(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(end, "Text_Score")), 0) << shown;
+    // Beside the count, the objective's own picture (40 pixels square, centred at (200, 215)): the
+    // dark plate with the three gems of all dudu.
+    const int plate = TavoProgramTest::CountPixels(At("end.png"), 180, 195, 220, 235, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, Tavo::DefaultAssets::kObjectiveIconPlateColour, 12);
+    });
+    const int red = TavoProgramTest::CountPixels(At("end.png"), 180, 195, 220, 235, [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90;
+    });
+    EXPECT_GT(plate, 250) << "the objective's plate";
+    EXPECT_GT(red, 10) << "its red gem";
     // The round played under the contest's rules.
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});

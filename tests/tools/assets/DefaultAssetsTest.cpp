@@ -522,16 +522,41 @@ TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoo
 
 // The icon every cost, reward and price asks for its currency is a frame of the menu sheet the
 // program loads, opaque at its middle, and no two currencies' icons look alike.
+// The pixel (x, y) of a frame of a decoded sheet.
+template <typename Image>
+uint32_t FramePixel(const Image& pixels, const cocos2d::SpriteFrame* frame, int x, int y)
+{
+    const int width = static_cast<int>(pixels.GetWidth());
+    return pixels.GetPixels()[(static_cast<int>(frame->getRect().origin.y) + y) * width +
+                              static_cast<int>(frame->getRect().origin.x) + x];
+}
+
+// Every two of the square frames differ in more than `least` of their pixels (by colour or by
+// cover).
+template <typename Pixel>
+void ExpectFramesApart(const std::vector<const cocos2d::SpriteFrame*>& frames, const std::vector<std::string>& names,
+                       int size, int least, const Pixel& pixel)
+{
+    for (std::size_t a = 0; a < frames.size(); ++a) {
+        for (std::size_t b = a + 1; b < frames.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const uint32_t p = pixel(frames[a], x, y), q = pixel(frames[b], x, y);
+                    differing += ColourDistance(p, q) > 60 ||
+                                 std::abs(static_cast<int>(p >> 24) - static_cast<int>(q >> 24)) > 60;
+                }
+            EXPECT_GT(differing, least) << names[a] << " " << names[b];
+        }
+    }
+}
+
 TEST_F(DefaultBundleTest, EveryCurrencysIconIsAFrameOfTheMenuSheetAndTheIconsTellCurrenciesApart)
 {
     const auto pixels = LoadSheet(DA::kMenuArtSheet);
     ASSERT_NE(pixels, nullptr);
     cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
-    const int width = static_cast<int>(pixels->GetWidth());
-    auto pixel = [&](const cocos2d::SpriteFrame* frame, int x, int y) {
-        return pixels->GetPixels()[(static_cast<int>(frame->getRect().origin.y) + y) * width +
-                                   static_cast<int>(frame->getRect().origin.x) + x];
-    };
+    auto pixel = [&](const cocos2d::SpriteFrame* frame, int x, int y) { return FramePixel(*pixels, frame, x, y); };
     const std::vector<std::string> keys = {"coins", "currency1", "currency2", "currency3"};
     std::vector<const cocos2d::SpriteFrame*> frames;
     for (const std::string& key : keys) {
@@ -544,18 +569,35 @@ TEST_F(DefaultBundleTest, EveryCurrencysIconIsAFrameOfTheMenuSheetAndTheIconsTel
         EXPECT_EQ(pixel(frame, 0, 0) >> 24, 0u);  // the corners are clear
         frames.push_back(frame);
     }
-    for (std::size_t a = 0; a < frames.size(); ++a) {
-        for (std::size_t b = a + 1; b < frames.size(); ++b) {
-            int differing = 0;
-            for (int y = 0; y < DA::kCurrencyIconSize; ++y)
-                for (int x = 0; x < DA::kCurrencyIconSize; ++x) {
-                    const uint32_t p = pixel(frames[a], x, y), q = pixel(frames[b], x, y);
-                    differing += ColourDistance(p, q) > 60 ||
-                                 std::abs(static_cast<int>(p >> 24) - static_cast<int>(q >> 24)) > 60;
-                }
-            EXPECT_GT(differing, DA::kCurrencyIconSize * DA::kCurrencyIconSize / 10) << keys[a] << " " << keys[b];
-        }
+    ExpectFramesApart(frames, keys, DA::kCurrencyIconSize, DA::kCurrencyIconSize / 10, pixel);
+    cache->removeSpriteFramesFromFile(DA::kMenuArtSheet);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
+}
+
+// The results card's picture of each objective a contest can set: a frame of the menu sheet on
+// the objective's plate, each telling its objective apart from the others; a key without one
+// names none.
+TEST_F(DefaultBundleTest, EveryObjectiveHasItsPictureInTheMenuSheetAndThePicturesTellObjectivesApart)
+{
+    const auto pixels = LoadSheet(DA::kMenuArtSheet);
+    ASSERT_NE(pixels, nullptr);
+    cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
+    auto pixel = [&](const cocos2d::SpriteFrame* frame, int x, int y) { return FramePixel(*pixels, frame, x, y); };
+    const std::vector<std::string>& keys = DA::ObjectiveIconKeys();
+    EXPECT_EQ(keys.size(), 9u);
+    std::vector<const cocos2d::SpriteFrame*> frames;
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const cocos2d::SpriteFrame* frame = cache->getSpriteFrameByName(DA::ObjectiveIconFrame(key));
+        ASSERT_NE(frame, nullptr) << DA::ObjectiveIconFrame(key);
+        EXPECT_EQ(static_cast<int>(frame->getRect().size.width), DA::kStarMedalSize);
+        // The plate near its rim, and clear corners.
+        EXPECT_LT(ColourDistance(pixel(frame, DA::kStarMedalSize / 2, 3), 0xFF000000u | DA::kObjectiveIconPlateColour), 30);
+        EXPECT_EQ(pixel(frame, 0, 0) >> 24, 0u);
+        frames.push_back(frame);
     }
+    ExpectFramesApart(frames, keys, DA::kStarMedalSize, DA::kStarMedalSize * DA::kStarMedalSize / 40, pixel);
+    EXPECT_EQ(DA::ObjectiveIconFrame("score"), "");
     cache->removeSpriteFramesFromFile(DA::kMenuArtSheet);
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
 }
