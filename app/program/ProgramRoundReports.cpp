@@ -57,7 +57,12 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
                            std::string("round booked: ") + (completed ? "completed" : "quit") + ", score " +
                                std::to_string(mStats.mScore) + ", moves " + std::to_string(mStats.mMoves) + ", good " +
                                std::to_string(mStats.mGoodMoves) +
-                               ", flame bursts " + std::to_string(mStats.mFlameGemBursts));
+                               ", flame bursts " + std::to_string(mStats.mFlameGemBursts) + ", flame gems " +
+                               std::to_string(mStats.mFlameDuduCreated) + ", star gems " +
+                               std::to_string(mStats.mStarDuduCreated) + ", hypercubes " +
+                               std::to_string(mStats.mHypercubesCreated) + ", best multiplier " +
+                               std::to_string(mStats.mMaxMultiplier) + ", rare gems " +
+                               std::to_string(mStats.mRareDuduDestroyed));
     if (!completed) {
         Flush();
         return;

@@ -178,14 +178,19 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
         ASSERT_TRUE(failure.empty()) << failure;
         const std::string menu2 = TavoProgramTest::FileText(At(folder + "/menu2.txt"));
         EXPECT_EQ(menu2.find("earned coins by watching"), std::string::npos) << menu2;
-        // Nothing more is paid: the unpaid ads leave the server's 1,000. (Whether the banked coins
-        // of the paid ad are back after the restart is the currency accounts' sync with the server,
-        // not the ad's: here only that they are not paid a second time.)
+        // Nothing more is paid: the unpaid ads leave the server's 1,000, the paid one its 1,000 with
+        // its own 250, once, on the menu after the restart and on the server.
         const int64_t restarted = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At(folder + "/menu2.txt")), "Text_Coin"));
-        if (c.told == nullptr)
-            EXPECT_LE(restarted, c.coins);
-        else
-            EXPECT_EQ(restarted, c.coins);
+        EXPECT_EQ(restarted, c.coins);
+        TavoServer::GameServer& server = mLocal.Server();
+        TavoProgramTest::WaitForRequests(server, "iosUniversal/upgradeCorvane.php");
+        const auto upgrades = server.GetRequests("iosUniversal/upgradeCorvane.php");
+        ASSERT_FALSE(upgrades.empty());
+        const std::string player = upgrades.back().Param("secondary_id");
+        const int64_t coins = c.coins;
+        const Json::Value record = TavoProgramTest::WaitForPlayer(
+            mLocal.Game(), player, [coins](const Json::Value& r) { return r["coins"].asInt64() == coins; });
+        EXPECT_EQ(record["coins"].asInt64(), c.coins);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -17,18 +18,37 @@ namespace {
 class RoundResultsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     RoundResultsFlowTest() : ProgramFlowTest("roundresultsflow") {}
+
+    // The program log's record of the round as the rules engine booked it ("round booked: ...").
+    std::string BookedRound() const
+    {
+        std::istringstream lines(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"));
+        std::string found;
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find("round booked: "); at != std::string::npos)
+                found = line.substr(at);
+        return found;
+    }
+    // The number after ", <name> " in a booked round (-1 when it is not there).
+    static int64_t Figure(const std::string& booked, const std::string& name)
+    {
+        const size_t at = booked.find(", " + name + " ");
+        return at == std::string::npos ? -1 : std::stoll(booked.substr(at + name.size() + 3));
+    }
 };
 
 TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistics)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The seed's board opens with red and white in turn along its top row: swapping its first two
-    // gems matches nothing, twice, so the round has two missed matches and no special gem.
-    const std::string swap = "swipe 79 249 148 249\nframes 60\n";
+    // The seed's board opens with red and white in turn along its top row, over a row of white
+    // between them: swapping the top row's second gem down matches three reds, whose fall makes a
+    // special gem. The bottom row's first two gems swapped match nothing, twice: two missed matches.
+    const std::string match = "swipe 148 249 148 318\nframes 90\n";
+    const std::string miss = "swipe 79 730 148 730\nframes 60\n";
     const std::string script = "wait MainMenu\ntap 320 660\n"
                                "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
-                               "wait GameUI\nframes 120\n" + swap + swap + "wait GameEnd\nframes 300\ntexts " +
+                               "wait GameUI\nframes 120\n" + match + miss + miss + "wait GameEnd\nframes 300\ntexts " +
                                At("results.txt") + "\nshot " + At("results.png") + "\n"
                                // SHARE: the score post, which this system has no social network for.
                                "tap 130 750\nwait GenericPopup\nframes 20\ntexts " + At("post.txt") + "\n";
@@ -62,11 +82,20 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     EXPECT_GT(TavoProgramTest::CountPanelCoinPixels(picture), 300) << "the panel's coin icon";
     EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("currency panel: the icon of currency 0 collects"),
               std::string::npos);
-    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number01_1"), "2");
+    // The statistics page shows the round's own figures, as the rules engine booked the round.
+    const std::string booked = BookedRound();
+    ASSERT_NE(booked, "");
+    const int64_t moves = Figure(booked, "moves"), good = Figure(booked, "good");
+    const int64_t special = Figure(booked, "flame gems") + Figure(booked, "star gems") + Figure(booked, "hypercubes");
+    EXPECT_EQ(moves - good, 2) << booked;
+    EXPECT_GT(special, 0) << booked;
+    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number01_1"), std::to_string(moves - good));
     EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number02_1"), "0.033") << "two in the round's 60 s";
-    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), "0");
-    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number04_1"), "0") << "no kangaroo dudu cleared";
-    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number05_1"), "1");
+    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number03_1"), std::to_string(special)) << booked;
+    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number04_1"), std::to_string(Figure(booked, "rare gems")))
+        << booked;
+    EXPECT_EQ(TavoProgramTest::FirstText(results, "Txt_Number05_1"), std::to_string(Figure(booked, "best multiplier")))
+        << booked;
     // The post says on screen that it went nowhere, rather than passing as posted.
     const TavoProgramTest::ScreenTexts post = TavoProgramTest::ReadScreenTexts(At("post.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(post, "Text_Notify_Header"), "NO FACEBOOK.");

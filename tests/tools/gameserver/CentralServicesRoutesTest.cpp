@@ -1,5 +1,8 @@
 #include "sdk/vokcentralservices/clients/AccountService.h"
 #include "sdk/vokcentralservices/clients/PaymentReports.h"
+#include "sdk/vokcentralservices/clients/PurchaseValidationService.h"
+#include "sdk/vokcentralservices/core/WorkerThread.h"
+#include "sdk/vokcentralservices/tags/Tags2.h"
 #include "sdk/vokcentralservices/signing/RequestSigning.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -11,8 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +53,8 @@ protected:
         *status = result ? result->status : -1;
         return result ? VokJson::parse(result->body, nullptr, false) : VokJson();
     }
+    // The program has no sign-in of its own (its host hands the account client the session): the
+    // sign-in stands for the host's.
     std::string signIn(const std::string& playerId)
     {
         int status = 0;
@@ -58,46 +70,52 @@ protected:
 
 TEST_F(CentralServicesRoutesTest, AccountDeletionNeedsTheClientsHashAndThePlayersSession)
 {
-    vokcentralservices::AccountService::Settings settings;
-    settings.gameId = "com.example.game";
-    settings.marketplace = "Apple";
-    VokJson body = vokcentralservices::AccountService::deletionBody(settings, "u1", "a1",
-                                                                    vokcentralservices::AccountService::kDelete,
-                                                                    {{"deviceId", "d1"}});
-    body["hash"] = vokcentralservices::signBody(body, vokcentralservices::accountSigningKey(), true);
     const std::string session = signIn("u1");
     const std::string otherSession = signIn("u2");
-    int status = 0;
-    // The hash alone, another player's session, a tampered body: refused.
-    post("/accnt/v1/delete-account", body, {}, &status);
-    EXPECT_EQ(status, 401);
-    EXPECT_EQ(post("/accnt/v1/delete-account", body, {{"Authorization", "Bearer " + otherSession}}, &status)["status"]
-                  ["code"],
-              4011);
-    VokJson tampered = body;
-    tampered["playerId"] = "u2";
-    EXPECT_EQ(post("/accnt/v1/delete-account", tampered, {{"Authorization", "Bearer " + otherSession}}, &status)
-                  ["status"]["code"],
-              4010);
-    // The client's own signed body with the player's session goes through.
-    const VokJson done = post("/accnt/v1/delete-account", body, {{"Authorization", "Bearer " + session}}, &status);
-    EXPECT_EQ(status, 200);
-    EXPECT_EQ(done["data"]["status"], "DELETION_REQUESTED");
-    // The client's own status query: its ids in the GET's headers.
+    // The client's own requests, its ids in the store, its session from the host.
     auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
     TavoTest::SendToServer(*platform, server->Server().GetPort());
     platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "u1");
     platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
     vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+    vokcentralservices::AccountService::Settings settings;
+    settings.gameId = "com.example.game";
+    settings.marketplace = "Apple";
     settings.endpoint = "http://127.0.0.1:" + std::to_string(server->Server().GetPort());
+    std::string hostSession = otherSession;
+    settings.session = [&hostSession] { return hostSession; };
     auto account = vokcentralservices::AccountService::create(
         platform, logger, std::make_shared<vokcentralservices::NetworkService>(platform, logger), settings);
-    std::string answer;
-    account->accountRequest(vokcentralservices::IAccountService::Request::Status,
-                            [&answer](const vokcentralservices::AccountResult& r) { answer = r.status; });
-    EXPECT_EQ(answer, "DELETION_REQUESTED");
-    ASSERT_EQ(platform->requests().size(), 1u);
-    EXPECT_EQ(platform->requests()[0].url.find("u1"), std::string::npos);
+    vokcentralservices::AccountResult answer;
+    const auto record = [&answer](const vokcentralservices::AccountResult& r) { answer = r; };
+    // Another player's session: refused, and the account stays as it was.
+    account->accountRequest(vokcentralservices::IAccountService::Request::Delete, record);
+    EXPECT_EQ(answer.code, 4011) << answer.message;
+    account->accountRequest(vokcentralservices::IAccountService::Request::Status, record);
+    EXPECT_EQ(answer.status, "ACTIVE");
+    // The player's own session goes through; the status query (its ids in the GET's headers) says so.
+    hostSession = session;
+    account->accountRequest(vokcentralservices::IAccountService::Request::Delete, record);
+    EXPECT_EQ(answer.status, "DELETION_REQUESTED") << answer.message;
+    account->accountRequest(vokcentralservices::IAccountService::Request::Status, record);
+    EXPECT_EQ(answer.status, "DELETION_REQUESTED");
+    ASSERT_EQ(platform->requests().size(), 4u);
+    for (const auto& sent : platform->requests())
+        EXPECT_EQ(sent.url.find("u1"), std::string::npos) << sent.url;
+
+    // What the client never sends (a peer's hostile input): its signed body without a session, and
+    // the body changed after signing.
+    VokJson body = vokcentralservices::AccountService::deletionBody(settings, "u2", "a2",
+                                                                    vokcentralservices::AccountService::kDelete, {});
+    body["hash"] = vokcentralservices::signBody(body, vokcentralservices::accountSigningKey(), true);
+    int status = 0;
+    post("/accnt/v1/delete-account", body, {}, &status);
+    EXPECT_EQ(status, 401);
+    VokJson tampered = body;
+    tampered["playerId"] = "u1";
+    EXPECT_EQ(post("/accnt/v1/delete-account", tampered, {{"Authorization", "Bearer " + session}}, &status)["status"]
+                  ["code"],
+              4010);
 }
 
 // The client's own exchange: a query of the player's reports, then the update that confirms them,
@@ -129,7 +147,8 @@ TEST_F(CentralServicesRoutesTest, PaymentReportsAreSignedQueriedAndConfirmed)
         EXPECT_EQ(request.url.find("u1"), std::string::npos) << request.url;
     reports->requestReports();
     EXPECT_EQ(platform->requests().size(), 3u);  // nothing new: no update
-    // A signature of another exchange is refused.
+    // A signature of another exchange, which the client never sends (a peer's hostile input), is
+    // refused.
     int status = 0;
     post("/v2/receipt/reports/app", {{"playerId", "u1"}, {"operation", "query"}, {"id", "ID1"}},
          {{"signature", vokcentralservices::PaymentReports::signature("app", "u1", "ID2", "query")}}, &status);
@@ -138,17 +157,49 @@ TEST_F(CentralServicesRoutesTest, PaymentReportsAreSignedQueriedAndConfirmed)
 
 TEST_F(CentralServicesRoutesTest, PurchaseVerdictsEchoTheNonceAndResourcesAnswerEachUpdate)
 {
-    int status = 0;
-    auto valid = client->Post("/iapvalidation/v1/app", {{"nonce", "n1"}},
-                              VokJson{{"productId", "p"}, {"receipt", "r1"}}.dump(), "application/json");
-    ASSERT_TRUE(valid);
-    EXPECT_EQ(valid->get_header_value("nonce"), "n1");
-    EXPECT_TRUE(VokJson::parse(valid->body)["receiptValid"].get<bool>());
-    auto invalid = client->Post("/iapvalidation/v1/app", {{"nonce", "n2"}},
-                                VokJson{{"productId", "p"}, {"receipt", "invalid"}}.dump(), "application/json");
-    ASSERT_TRUE(invalid);
-    EXPECT_FALSE(VokJson::parse(invalid->body)["receiptValid"].get<bool>());
+    // The client's own validation requests: its verdict is trusted only with the request's nonce.
+    const std::string root = "http://127.0.0.1:" + std::to_string(server->Server().GetPort());
+    auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
+    TavoTest::SendToServer(*platform, server->Server().GetPort());
+    vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+    auto network = std::make_shared<vokcentralservices::NetworkService>(platform, logger);
+    auto listener = std::make_shared<vokcentralservices::test::RecordingListener>();
+    const std::string service = root + "/iapvalidation/v1";
+    auto validation = vokcentralservices::PurchaseValidationService::create(platform, logger, network,
+                                                                            {"app", service, true});
+    validation->setEventSink(listener);
+    for (const auto& [nonce, receipt] : {std::pair{"n1", "r1"}, std::pair{"n2", "invalid"}})
+        validation->validateInAppPurchase(
+            {{"store", "apple"}, {"baseUrl", service}, {"nonce", nonce}, {"receipt", receipt}, {"productId", "p"}});
+    EXPECT_EQ(listener->lines(),
+              (std::vector<std::string>{"validated n1 true ", "validated n2 false INVALID_RECEIPT"}));
 
+    // The client's own resources fetch of a tag it asks signed: the reply's integrity code checks.
+    auto worker = std::make_shared<vokcentralservices::WorkerThread>("VCS");
+    worker->start();
+    auto profile = std::make_shared<vokcentralservices::ProfileService>(
+        logger, platform, 350, 60, std::map<std::string, std::vector<std::string>>{});
+    vokcentralservices::Tags2::Settings tagSettings;
+    tagSettings.appID = "app";
+    tagSettings.endpoint = root;
+    tagSettings.environment = "production";
+    tagSettings.marketplace = "Apple";
+    tagSettings.encryptionWhiteList = {"SDK_CONFIG_VOKADS"};
+    auto tags = std::make_shared<vokcentralservices::Tags2>(platform, logger, network, profile, tagSettings);
+    tags->setHandlers(worker, listener);
+    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
+    auto fetched = std::make_shared<std::promise<vokcentralservices::TagRecord>>();
+    auto tag = fetched->get_future();
+    tags->getTag("SDK_CONFIG_VOKADS", "{}", [fetched](const vokcentralservices::TagRecord& r) { fetched->set_value(r); });
+    ASSERT_EQ(tag.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(tag.get().valid);
+    worker->stopOnce();
+    ASSERT_FALSE(platform->requests().empty());
+    EXPECT_FALSE(platform->requests().back().headers.at("X-Integrity-Key").empty());
+
+    // Updates the client never sends (a peer's hostile input): a field without a name is refused
+    // on its own, and a request without its ids as a whole.
+    int status = 0;
     const VokJson body = {{"name", "SDK_CONFIG_VOKADS"}, {"analyticsId", "a1"}, {"playerId", "u1"},
                           {"attributeUpdates", {{{"association", "PPS"}, {"fieldName", "x"}, {"fieldValue", "1"}},
                                                 {{"association", "PPS"}, {"fieldName", ""}}}}};

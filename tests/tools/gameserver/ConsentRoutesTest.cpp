@@ -69,7 +69,8 @@ TEST_F(ConsentRoutesTest, ARevenueIdIsKeptOnInsertAndReplacedByAnAlias)
     EXPECT_EQ(game->GetPlayer("p1")["centralServices"]["revIds"]["com.example.game"]["revId"].asString(), "r3");
     for (const auto& sent : platform->requests())
         EXPECT_EQ(sent.url.find("p1"), std::string::npos) << sent.url;
-    // What is not the client's request is refused.
+    // Bodies the client never sends (a peer's hostile input: no player, an unknown type, no JSON)
+    // are refused.
     for (const char* body : {R"({"revId":"r1","type":"insert"})", R"({"playerId":"p1","revId":"r4","type":"delete"})",
                              "not json"}) {
         auto reply = client->Post("/revid/v1/games/com.example.game/players", body, "application/json");
@@ -103,7 +104,7 @@ TEST_F(ConsentRoutesTest, AnAddressIsVerifiedOnlyWithTheLocalPin)
         EXPECT_EQ(sent.url.find("p1"), std::string::npos) << sent.url;
         EXPECT_EQ(sent.url.find("example.com"), std::string::npos) << sent.url;
     }
-    // An address the client would not send is refused.
+    // An address the client would not send (a peer's hostile input) is refused.
     auto reply = client->Post("/vevs/v1/verifications/verify/com.example.game/email",
                               R"({"address":"nobody","playerId":"p1","verificationPin":"000000"})", "application/json");
     ASSERT_TRUE(reply);
