@@ -206,7 +206,7 @@ TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
            R"( "show": {"result": "complete", "lengthMs": 6000, "reward": {"amount": 250, "label": "coins"}}}})";
     // The consent page of the local server over the start-up: Accept on its terms, Not now on its
     // birth month.
-    const std::string script = "wait WebPage\nframes 60\ntap 320 600\nframes 90\ntap 320 770\n"
+    const std::string script = TavoProgramTest::kConsentPageAcceptedNoAge +
                                "wait MainMenu\nframes 240\ntap 50 135\n"               // the top bar's FREE
                                "wait OfferWallPopup\nframes 30\ntap 200 630\n"          // WATCH
                                "wait WebPage\nframes 20\nshot " + At("ad.png") + "\nwait OfferWallPopup\nframes 60\ntexts " + At("watched.txt") +

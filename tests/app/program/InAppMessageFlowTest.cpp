@@ -28,7 +28,7 @@ constexpr uint32_t kMessageClose = 0x862e2e;
 using TavoProgramTest::FirstRowOf;
 
 // The age question a player who gave no age meets at each launch: "Not now".
-constexpr const char* kNoAge = "wait BirthMonthPopup\nframes 10\ntap 430 640\n";
+const std::string kNoAge = TavoProgramTest::kConsentPageNoAge;
 
 class InAppMessageFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -86,7 +86,7 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesTh
     const std::string arguments = "--ask-consent --url-opener '" + WriteRecordingOpener() + "'";
     // The first launch: the player accepts the terms (the tags are asked for in the player's name,
     // only with usage sharing) and gives no age.
-    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n" + std::string(kNoAge) +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge +
                              "wait MainMenu\nframes 300\n",
                          arguments),
               "");

@@ -70,10 +70,9 @@ TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
 TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The mediation interstitial needs the ads SDK, which runs once the consent questions are
-    // answered (the terms accepted, twice in case the question came late; the age not given).
-    const std::string withSdk = "frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
-                                "tap 430 640\nwait MainMenu\n";
+    // The mediation interstitial needs the ads SDK, which runs once the consent page is answered
+    // (the terms accepted, the age not given).
+    const std::string withSdk = TavoProgramTest::kConsentPageAcceptedNoAge + "wait MainMenu\n";
     struct Case {
         const char* kind;
         const char* reply;     // the ad-serving service's answer to every placement

@@ -56,12 +56,12 @@ protected:
 TEST_F(OfferwallFlowTest, EarnNowOpensTheOfferwallAndItsShardsArePaidOnTheMainMenu)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The consent questions answered (the ads SDK runs only then: the terms accepted, twice in
-    // case the question came late; the age not given); Play, the rare-gem offer's NO THANKS, the
+    // The consent page answered (the ads SDK runs only then: the terms accepted, the age not
+    // given); Play, the rare-gem offer's NO THANKS, the
     // loadout's Play; the finisher offer's Use, EARN NOW; the thank-you popup's button; the
     // offer's No thanks; the results' main menu.
     const std::string script =
-        "frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n"
+        TavoProgramTest::kConsentPageAcceptedNoAge +
         "wait MainMenu\nframes 240\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\ntap 470 885\n"
         "wait GameUI\nwait FinisherPopup\nframes 30\ntap 220 640\n"
         "wait OutofCurrency\nframes 30\ntexts " + At("ooc.txt") + "\ntap 430 550\n"

@@ -68,6 +68,11 @@ inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
 // accepted the usage-sharing question in an earlier run has kUsageSharingAccepted.
 inline const std::vector<std::string> kUsageSharingAccepted = {Tavo::kProfileUsageSharingAnswered,
                                                                Tavo::kProfileUsageSharing};
+// The local server's consent page over a start with `--ask-consent`, drawn by the browser engine
+// and answered with taps: Accept on its terms, then Not now on its birth month (no age given).
+inline const std::string kConsentPageAcceptedNoAge = "wait WebPage\nframes 60\ntap 320 600\nframes 90\ntap 320 770\n";
+// A later start of a player who gave no age: the page asks the birth month alone; Not now.
+inline const std::string kConsentPageNoAge = "wait WebPage\nframes 60\ntap 320 770\nframes 120\n";
 // A player the tutorial's flows have unlocked the main menu's features for (the item box, the spin
 // board, the daily challenge, the tournaments): a new player finds them locked.
 inline const std::vector<std::string> kFeaturesUnlocked = {"harvestAndInventoryUnlocked", "dailyspinunlocked",

@@ -13,6 +13,18 @@
 namespace QZ::Torvin {
 namespace {
 
+// The SDK's "live" configuration in a scratch folder, on a network that is always reachable.
+TorvinCoreSettings LiveSettings(const TorvinTest::ScratchFolder& scratch)
+{
+    TorvinCoreSettings settings;
+    settings.configurationName = "live";
+    settings.application = TorvinTest::TestApplication(scratch.Path());
+    settings.keychainFolder = scratch.Path() + "/Keychain";
+    auto route = std::make_shared<std::atomic<int>>(2);
+    settings.network.reachabilityFactory = [route] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(route); };
+    return settings;
+}
+
 // The shell's own delegate drives the SDK through the app driver's listener lists.
 TEST(TorvinShellLifeCycleTest, TheShellsEventsReachTheSdksObservers)
 {
@@ -69,12 +81,7 @@ TEST(TorvinShellLifeCycleTest, TheHostRunsTheSdkFromLaunchToTheProgramsEnd)
     Tavo::AppDriver* driver = app->GetAppDriver();
     auto delegate = std::make_unique<Tavo::LinuxAppDelegate>(*app, *driver, shell);
 
-    TorvinCoreSettings settings;
-    settings.configurationName = "live";
-    settings.application = TorvinTest::TestApplication(scratch.Path());
-    settings.keychainFolder = scratch.Path() + "/Keychain";
-    auto route = std::make_shared<std::atomic<int>>(2);
-    settings.network.reachabilityFactory = [route] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(route); };
+    TorvinCoreSettings settings = LiveSettings(scratch);
     {
         TorvinShellHost host(settings, driver);
         ASSERT_TRUE(host.core());
@@ -111,12 +118,7 @@ TEST(TorvinShellLifeCycleTest, TheHostsWipeEmptiesTheSdksFoldersOnlyAndEndsTheSd
     for (const bool launched : {true, false}) {
         SCOPED_TRACE(launched ? "launched" : "never launched");
         TorvinTest::ScratchFolder scratch;
-        TorvinCoreSettings settings;
-        settings.configurationName = "live";
-        settings.application = TorvinTest::TestApplication(scratch.Path());
-        settings.keychainFolder = scratch.Path() + "/Keychain";
-        auto route = std::make_shared<std::atomic<int>>(2);
-        settings.network.reachabilityFactory = [route] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(route); };
+        TorvinCoreSettings settings = LiveSettings(scratch);
         const std::filesystem::path documents = settings.application.documentsFolder;
         const std::filesystem::path caches = settings.application.cachesFolder;
         {
