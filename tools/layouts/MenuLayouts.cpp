@@ -313,16 +313,18 @@ LayoutNode BoardStatsPage()
 Layout GameEnd()
 {
     Layout layout = ScreenLayout("Scene_PostGame/Scene_PostGame.csb", "GameEnd", "CSGameEnd", Numbers{0, 0, 0}, 0);
-    // The result card.
+    // The result card. The currency panel this screen expands covers the card's top 60 pixels
+    // between the finisher and the star medal, so the header, the tournament's name and the score
+    // lie in the band below it, above the row of the rare gem and the boosts.
     LayoutNode small = Panel("FileNode_PostGame_SmallPanel", 60, 520, 520, 320, kMenuPlate);
-    small.Add(Label("Text_NewHighScore", "Your Score", 260, 285, 30));
-    small.Add(Label("Text_TournamentName", "", 260, 255, 20));
-    small.Add(Label("Text_Score", "0", 260, 225, 44));
-    LayoutNode objective = Area("Layer_Objective", 260, 225, 300, 60);
+    small.Add(Label("Text_NewHighScore", "Your Score", 260, 246, 26));
+    small.Add(Label("Text_TournamentName", "", 260, 224, 18));
+    small.Add(Label("Text_Score", "0", 260, 200, 36));
+    LayoutNode objective = Area("Layer_Objective", 260, 200, 300, 60);
     objective.Add(Image("Image_Icon", 30, 30, 40, 40, kMenuGold));
-    objective.Add(Label("Text_Score", "0", 170, 30, 40));
+    objective.Add(Label("Text_Score", "0", 170, 30, 36));
     small.Add(std::move(objective));
-    small.Add(Sized("Node", "Particle_HighScore", 260, 225, 10, 10));
+    small.Add(Sized("Node", "Particle_HighScore", 260, 200, 10, 10));
     LayoutNode rareGem = Area("Panel_RG", 260, 150, 480, 70);
     // White, as the boosts': the gem's picture shows in its own colours.
     rareGem.Add(Image("RG", 40, 35, 60, 60, Numbers{255, 255, 255}));

@@ -82,6 +82,18 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     EXPECT_GT(TavoProgramTest::CountPanelCoinPixels(picture), 300) << "the panel's coin icon";
     EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("currency panel: the icon of currency 0 collects"),
               std::string::npos);
+    // The new player's first score is a high score: its header is drawn in yellow in the band
+    // below the expanded panel (window rows 182 to 207 where the panel spans x 130 to 510), and
+    // none of the panel's own colour reaches that band.
+    EXPECT_EQ(TavoProgramTest::FirstText(results, "Text_NewHighScore"), "NEW HIGH SCORE");
+    const int header = TavoProgramTest::CountPixels(picture, 130, 182, 510, 208, [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) < 80;
+    });
+    const int panel = TavoProgramTest::CountPixels(picture, 130, 182, 510, 208, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, 0x1E2850, 8);
+    });
+    EXPECT_GT(header, 300) << "the header's yellow";
+    EXPECT_LT(panel, 20) << "the currency panel over the header";
     // The statistics page shows the round's own figures, as the rules engine booked the round.
     const std::string booked = BookedRound();
     ASSERT_NE(booked, "");

@@ -403,12 +403,12 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
     // One score text is shown, the objective layer's, and it holds the count the round reached.
     EXPECT_EQ(end.count("Text_Score"), 1u) << shown;
     EXPECT_GT(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(end, "Text_Score")), 0) << shown;
-    // Beside the count, the objective's own picture (40 pixels square, centred at (200, 215)): the
+    // Beside the count, the objective's own picture (40 pixels square, centred at (200, 240)): the
     // dark plate with the three gems of all dudu.
-    const int plate = TavoProgramTest::CountPixels(At("end.png"), 180, 195, 220, 235, [](uint32_t c) {
+    const int plate = TavoProgramTest::CountPixels(At("end.png"), 180, 220, 220, 260, [](uint32_t c) {
         return TavoProgramTest::NearColour(c, Tavo::DefaultAssets::kObjectiveIconPlateColour, 12);
     });
-    const int red = TavoProgramTest::CountPixels(At("end.png"), 180, 195, 220, 235, [](uint32_t c) {
+    const int red = TavoProgramTest::CountPixels(At("end.png"), 180, 220, 220, 260, [](uint32_t c) {
         return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90;
     });
     EXPECT_GT(plate, 250) << "the objective's plate";
