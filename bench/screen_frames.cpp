@@ -8,7 +8,7 @@
 //
 // Each screen is one benchmark whose time is its median frame (manual time); the counter "p99"
 // is its 99th percentile in milliseconds; "blended_screens" and "opaque_screens" are the screens
-// of large quads a frame drew blended and opaque. 60 Hz leaves 16.7 ms a frame.
+// of large quads a frame drew blended and opaque, "draws" its GL draws. 60 Hz leaves 16.7 ms a frame.
 //
 // The same way, the program's live heap over a session of 60 rounds (its input script's "heap"
 // step): whatever a round leaves behind shows as growth from round 10 to round 60.
@@ -75,6 +75,7 @@ struct ScreenTimes {
     // What a frame drew, in screens of large quads: blended and opaque (the screen's last step).
     double blended = -1.0;
     double opaque = -1.0;
+    double draws = -1.0;  // GL draws a frame
 };
 
 // Runs the local server and the program once with a script that visits each screen and
@@ -195,15 +196,18 @@ void MeasureScreens()
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0;
-        double blended = 0.0, opaque = 0.0;
+        double blended = 0.0, opaque = 0.0, draws = 0.0;
         // Each label's last line covers all of its frames.
         if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf", label, &median, &p99) == 3) {
             g_times[label].median = median;
             g_times[label].p99 = p99;
-        } else if (std::sscanf(line, "drawing %63[^:]: a frame %*f quads left out, %lf screens of large quads blended, %lf opaque",
-                               label, &blended, &opaque) == 3) {
+        } else if (std::sscanf(line,
+                               "drawing %63[^:]: a frame %*f quads left out, %lf screens of large quads blended, %lf opaque, "
+                               "%lf draws",
+                               label, &blended, &opaque, &draws) == 4) {
             g_times[label].blended = blended;
             g_times[label].opaque = opaque;
+            g_times[label].draws = draws;
         }
     });
 }
@@ -222,6 +226,7 @@ void BM_Screen(benchmark::State& state, const char* label)
     state.counters["p99_ms"] = found->second.p99;
     state.counters["blended_screens"] = found->second.blended;
     state.counters["opaque_screens"] = found->second.opaque;
+    state.counters["draws"] = found->second.draws;
 }
 BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -143,6 +143,19 @@ void SysFontBuild(SysFontShared& state) {
                     (static_cast<std::uint32_t>(g.mCoverage[static_cast<std::size_t>(y) * g.mWidth + x]) << 24) |
                     0x00FFFFFFu;
     }
+    // A block of opaque white in the line break's empty cell, a texel in from every side so no
+    // glyph's filtered edge reads it: plain fills drawn beside text can sample it and go to the
+    // GPU in the text's own draw.
+    for (std::size_t i = 0; i < glyphs.size() && cellW >= 5 && cellH >= 5; ++i) {
+        if (glyphs[i].mCode != 10)
+            continue;
+        const int cx = static_cast<int>(i % columns) * cellW;
+        const int cy = static_cast<int>(i / columns) * cellH;
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 3; ++x)
+                pixels[static_cast<std::size_t>(cy + y) * sheetW + cx + x] = 0xFFFFFFFFu;
+        break;
+    }
     auto sheet = std::make_shared<MemoryImage>();
     sheet->SetPixels(pixels.data(), sheetW, sheetH, true);
     auto font = std::make_unique<ImageFont>(sheet);

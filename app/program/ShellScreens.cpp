@@ -650,8 +650,10 @@ bool ShellScreens::DrawEngineScene()
     return true;
 }
 
-void ShellScreens::GetDrawCounts(double& leftOut, double& largeBlended, double& largeOpaque) const
+void ShellScreens::GetDrawCounts(double& leftOut, double& largeBlended, double& largeOpaque, double& draws) const
 {
+    const iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    draws = device ? static_cast<double>(device->GetDrawStats().mDrawCalls) : 0.0;
     leftOut = mBackend ? static_cast<double>(mBackend->getSkippedQuadCount()) : 0.0;
     largeBlended = mBackend ? mBackend->getLargeBlendedTargets() : 0.0;
     largeOpaque = mBackend ? mBackend->getLargeOpaqueTargets() : 0.0;

@@ -119,9 +119,9 @@ public:
     // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
     // (scripted runs read the screen's numbers from it); false when the file cannot be written.
     bool WriteScreenTexts(const std::string& file) const;
-    // Since the first frame: quads left out under opaque full-screen ones, and the area in
-    // screens of large quads drawn blended and drawn opaque.
-    void GetDrawCounts(double& leftOut, double& largeBlended, double& largeOpaque) const;
+    // Since the first frame: quads left out under opaque full-screen ones, the area in screens
+    // of large quads drawn blended and drawn opaque, and the GL device's draws.
+    void GetDrawCounts(double& leftOut, double& largeBlended, double& largeOpaque, double& draws) const;
     // The round screen's board maker: the tutorial board while the tutorial is not seen (null
     // before the engine's screens exist).
     std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>

@@ -785,7 +785,7 @@ int main(int argc, char** argv)
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
         options.run.drawCounts = [&screens] {
             Tavo::RunOptions::DrawCounts counts;
-            screens.GetDrawCounts(counts.leftOut, counts.largeBlended, counts.largeOpaque);
+            screens.GetDrawCounts(counts.leftOut, counts.largeBlended, counts.largeOpaque, counts.draws);
             return counts;
         };
         // Escape is the back key: the front popup or the top screen goes back a step.

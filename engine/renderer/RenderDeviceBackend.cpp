@@ -90,6 +90,7 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
     cached.image = std::move(image);
     cached.generation = texture->getGeneration();
     cached.regions.clear();
+    cached.white = findWhiteTexel(rgba, texture->getPixelsWide(), texture->getPixelsHigh());
     cached.opaque = true;
     for (size_t i = 3; i < rgba.size() && cached.opaque; i += 4) cached.opaque = rgba[i] == 255;
     return cached.image.get();
@@ -235,6 +236,51 @@ Tavo::MemoryImage* RenderDeviceBackend::whiteImage()
     return _white.get();
 }
 
+RenderDeviceBackend::WhiteTexel RenderDeviceBackend::findWhiteTexel(const std::vector<uint8_t>& rgba, int width,
+                                                                    int height)
+{
+    WhiteTexel white;
+    // A sheet the GL device would have to cut into pieces draws nothing through triangles, and
+    // a plain panel must still show: such sheets lend no white.
+    constexpr int kLargestSheet = 2048;
+    if (width < 3 || height < 3 || width > kLargestSheet || height > kLargestSheet ||
+        rgba.size() < 4 * static_cast<size_t>(width) * static_cast<size_t>(height))
+        return white;
+    // Opaque white texels running down to the current row in each column, counted up to 3.
+    std::vector<uint8_t> down(static_cast<size_t>(width), 0);
+    for (int y = 0; y < height; ++y) {
+        int across = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* texel = &rgba[4 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x))];
+            const bool isWhite = (texel[0] & texel[1] & texel[2] & texel[3]) == 255;
+            uint8_t& run = down[static_cast<size_t>(x)];
+            run = isWhite ? static_cast<uint8_t>(std::min(3, run + 1)) : 0;
+            across = run == 3 ? across + 1 : 0;
+            if (across == 3) {
+                white.found = true;
+                white.u = (static_cast<float>(x - 1) + 0.5f) / static_cast<float>(width);
+                white.v = (static_cast<float>(y - 1) + 0.5f) / static_cast<float>(height);
+                return white;
+            }
+        }
+    }
+    return white;
+}
+
+RenderDeviceBackend::PlainSource RenderDeviceBackend::plainSource(const QuadCommand* commands, size_t next, size_t count)
+{
+    for (size_t j = next; j < count; ++j) {
+        Texture2D* texture = commands[j].texture;
+        if (!texture) continue;
+        Tavo::MemoryImage* image = imageFor(texture);
+        if (!image) break;
+        const WhiteTexel& white = _images[texture->getId()].white;
+        if (white.found) return {image, white};
+        break;
+    }
+    return {whiteImage(), {true, 0.5f, 0.5f}};
+}
+
 void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
 {
     if (!_device) return;
@@ -258,17 +304,88 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         break;
     }
     _skippedQuads += first;
+
+    // The frame's device calls in drawing order. A small quad joins the latest run of its image
+    // and clip when nothing drawn after that run touches it, so it lands on the same pixels over
+    // the same things as in drawing order (a tile's picture joins the tile before it, past that
+    // tile's text). A large quad is a run of its own.
+    // Runs past `used` are left from earlier frames, for their room.
+    std::vector<Run>& runs = _runs;
+    size_t used = 0;
+    const auto overlaps = [](const Extent& a, const Extent& b) {
+        // A pixel of margin: filtering and rounding reach no further.
+        constexpr float kMargin = 1.0f;
+        return a.left < b.right + kMargin && b.left < a.right + kMargin && a.bottom < b.top + kMargin &&
+               b.bottom < a.top + kMargin;
+    };
+    const auto runTouches = [&overlaps](const Run& run, const Extent& extent) {
+        return std::any_of(run.extents.begin(), run.extents.end(), [&](const Extent& e) { return overlaps(e, extent); });
+    };
+
     for (size_t i = first; i < count; ++i) {
         const QuadCommand& command = commands[i];
-        Tavo::MemoryImage* image = command.texture ? imageFor(command.texture) : whiteImage();
-        if (!image) continue;
         // A colour word of 0 would mean "the call's colour"; a fully transparent quad draws nothing anyway.
         if (command.quad.bl.colors.a == 0 && command.quad.tr.colors.a == 0) continue;
+        const Extent extent = extentOnTarget(command.quad);
+        const bool large = largeOnTarget(extent);
+        Tavo::Rect clip;
+        if (command.clipped) {
+            // Window points (y up) to target pixels (y down), rounded outwards.
+            int left = static_cast<int>(std::floor(command.clip.getMinX() * _scaleX));
+            int right = static_cast<int>(std::ceil(command.clip.getMaxX() * _scaleX));
+            int top = _targetHeight - static_cast<int>(std::ceil(command.clip.getMaxY() * _scaleY));
+            int bottom = _targetHeight - static_cast<int>(std::floor(command.clip.getMinY() * _scaleY));
+            clip = Tavo::Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+        }
+        const auto sameClip = [&](const Run& run) {
+            return run.clipped == command.clipped && (!command.clipped || run.clip == clip);
+        };
+        // The latest (or the earliest) run the quad can join among those that `fits`: none before
+        // one it touches.
+        constexpr size_t kLookBack = 16;
+        const auto latestRun = [&](const auto& fits, bool earliest) {
+            Run* found = nullptr;
+            for (size_t r = used; r-- > 0 && used - r <= kLookBack;) {
+                Run& run = runs[r];
+                if (!run.alone && sameClip(run) && fits(run)) {
+                    found = &run;
+                    if (!earliest) break;
+                }
+                if (runTouches(run, extent)) break;
+            }
+            return found;
+        };
+        Run* joined = nullptr;
+        Tavo::MemoryImage* image = nullptr;
+        WhiteTexel white;
+        bool plain = false;
+        if (command.texture) {
+            image = imageFor(command.texture);
+            if (image) white = _images[command.texture->getId()].white;
+        } else if (large) {
+            // Alone in its call and from an opaque image, so the device can draw an opaque fill unblended.
+            image = whiteImage();
+            white = {true, 0.5f, 0.5f};
+            plain = true;
+        } else {
+            // The earliest run with white it can join, so that what comes next (most often a picture
+            // over this panel) still finds its own run after it; else a new run of the next picture's
+            // sheet, or of the white image.
+            plain = true;
+            joined = latestRun([](const Run& run) { return run.white.found; }, true);
+            if (joined) {
+                image = joined->image;
+                white = joined->white;
+            } else {
+                const PlainSource source = plainSource(commands, i + 1, count);
+                image = source.image;
+                white = source.white;
+            }
+        }
+        if (!image) continue;
         // A large opaque frame of a partly transparent sheet is drawn from its own copy, which the
         // device then knows to be opaque and draws without blending; its coordinates follow.
         float u0 = 0.0f, v0 = 0.0f, uScale = 1.0f, vScale = 1.0f;
-        const Extent extent = extentOnTarget(command.quad);
-        const bool large = largeOnTarget(extent);
         OpaqueFrame frame;
         const bool opaque = large && drawsOpaquely(command, &frame);
         if (large)
@@ -289,23 +406,33 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
             v.mY = static_cast<float>(_targetHeight) - corner.vertices.y * _scaleY;
             v.mZ = corner.vertices.z;
             v.mColor = DeviceColorWord(corner.colors);
-            v.mU = (corner.u - u0) * uScale;
-            v.mV = (corner.v - v0) * vScale;
+            v.mU = plain ? white.u : (corner.u - u0) * uScale;
+            v.mV = plain ? white.v : (corner.v - v0) * vScale;
             return v;
         };
         const Tavo::TexturedVertex triangles[6] = {vertex(command.quad.bl), vertex(command.quad.br), vertex(command.quad.tl),
                                                    vertex(command.quad.tl), vertex(command.quad.br), vertex(command.quad.tr)};
-        Tavo::Rect clip;
-        if (command.clipped) {
-            // Window points (y up) to target pixels (y down), rounded outwards.
-            int left = static_cast<int>(std::floor(command.clip.getMinX() * _scaleX));
-            int right = static_cast<int>(std::ceil(command.clip.getMaxX() * _scaleX));
-            int top = _targetHeight - static_cast<int>(std::ceil(command.clip.getMaxY() * _scaleY));
-            int bottom = _targetHeight - static_cast<int>(std::floor(command.clip.getMinY() * _scaleY));
-            clip = Tavo::Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+        if (!joined && !large) joined = latestRun([image](const Run& run) { return run.image == image; }, false);
+        if (!joined) {
+            if (used == runs.size()) runs.emplace_back();
+            joined = &runs[used++];
+            joined->image = image;
+            joined->white = white;
+            joined->clipped = command.clipped;
+            joined->clip = clip;
+            joined->alone = large;
+            joined->vertices.clear();
+            joined->extents.clear();
         }
-        _device->BltTrianglesTex(image, triangles, 2, Tavo::Color(255, 255, 255, 255), Tavo::DrawMode_Normal, true,
-                                 command.clipped ? &clip : nullptr, 0.0f, 0.0f);
+        joined->vertices.insert(joined->vertices.end(), triangles, triangles + 6);
+        joined->extents.push_back(extent);
+    }
+    for (size_t r = 0; r < used; ++r) {
+        const Run& run = runs[r];
+        _device->BltTrianglesTex(run.image, run.vertices.data(), static_cast<int>(run.vertices.size() / 3),
+                                 Tavo::Color(255, 255, 255, 255), Tavo::DrawMode_Normal, true,
+                                 run.clipped ? &run.clip : nullptr, 0.0f, 0.0f);
+        ++_deviceCalls;
     }
 }
 

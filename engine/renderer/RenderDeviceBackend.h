@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "TavoAppFramework/graphics/Rect.h"
+#include "TavoAppFramework/graphics/RenderDevice.h"
 #include "engine/renderer/Renderer.h"
 
 namespace Tavo {
@@ -18,8 +21,13 @@ namespace cocos2d {
 // screen, or a memory image (which is itself a render device) for read-back without a display.
 //
 // Window points (y up) become target pixels (y down) with the target's size; each quad is two
-// textured triangles; quads without a texture draw from a white 1x1 image (the GL device draws
-// nothing for triangles without an image). Textures become framework memory images on first
+// textured triangles; quads without a texture draw from a white block of a neighbouring quad's
+// texture when it has one, so a panel between glyphs or pictures of one sheet stays in their
+// draw, and from a white 1x1 image otherwise (the GL device draws nothing for triangles without
+// an image). Small quads of one image and clip go to the device in one call, which the GL device
+// draws at once, when nothing drawn between them touches the later ones (so every pixel still
+// sees the same quads in the same order); a large quad is a call of its own, so the device still
+// sees whether it alone is opaque. Textures become framework memory images on first
 // use and are rebuilt when their pixels change; a texture's image is dropped when the texture is
 // destroyed. A 3-D device (the GL one) is cleared with a real clear.
 //
@@ -48,6 +56,9 @@ public:
     double getLargeOpaqueTargets() const { return _largeOpaque; }
     // Opaque frames of partly transparent sheets copied out to draw on their own.
     size_t getOpaqueFrameImageCount() const;
+    // Triangle calls made on the device since the backend was made: one for each run of small
+    // quads gathered together, one for each large quad.
+    size_t getDeviceCallCount() const { return _deviceCalls; }
 
 private:
     // Texel rectangle: left, top, right, bottom (exclusive).
@@ -57,8 +68,15 @@ private:
         // Its texels alone, made only when the sheet as a whole is not opaque.
         std::unique_ptr<Tavo::MemoryImage> image;
     };
+    // Texture coordinates of the centre of a 3x3 block of opaque white texels, where every
+    // filter reads white.
+    struct WhiteTexel {
+        bool found = false;
+        float u = 0.0f, v = 0.0f;
+    };
     struct CachedImage {
         std::unique_ptr<Tavo::MemoryImage> image;
+        WhiteTexel white;
         uint32_t generation = 0;
         bool opaque = false;  // every pixel's alpha is 255
         std::map<TexelRect, Region> regions;
@@ -86,20 +104,41 @@ private:
     // The share of the target a bounding box covers, cut to the target.
     double targetShare(const Extent& extent) const;
     Tavo::MemoryImage* whiteImage();
+    static WhiteTexel findWhiteTexel(const std::vector<uint8_t>& rgba, int width, int height);
+    // The image and texel a quad without a texture starts a run with: the white block of the next
+    // textured quad's image, else the white image.
+    struct PlainSource {
+        Tavo::MemoryImage* image = nullptr;
+        WhiteTexel white;
+    };
+    PlainSource plainSource(const QuadCommand* commands, size_t next, size_t count);
     // An opaque quad, upright and unclipped, over the whole target.
     bool coversTargetOpaquely(const QuadCommand& command);
     // The smallest and the largest depth of a quad's corners (nearer is smaller).
     static float nearestDepth(const V3F_C4B_T2F_Quad& quad);
     static float farthestDepth(const V3F_C4B_T2F_Quad& quad);
 
+    // A device call being gathered: its image and clip, its triangles, and its quads' extents.
+    struct Run {
+        Tavo::MemoryImage* image = nullptr;
+        WhiteTexel white;
+        bool clipped = false;
+        Tavo::Rect clip;
+        bool alone = false;  // a large quad, which nothing joins
+        std::vector<Tavo::TexturedVertex> vertices;
+        std::vector<Extent> extents;
+    };
+
     Tavo::RenderDevice* _device;
     int _targetWidth, _targetHeight;
     float _scaleX = 1.0f, _scaleY = 1.0f;
     bool _depthTest = false;
     size_t _skippedQuads = 0;
+    size_t _deviceCalls = 0;
     double _largeBlended = 0.0, _largeOpaque = 0.0;
     std::map<uint64_t, CachedImage> _images;
     std::unique_ptr<Tavo::MemoryImage> _white;
+    std::vector<Run> _runs;  // kept between frames for their room
 };
 
 } // namespace cocos2d

@@ -331,10 +331,12 @@ void SdlRunLoop::StepScript()
                 // This step's frames alone.
                 const RunOptions::DrawCounts now = mOptions.drawCounts();
                 const double frames = step.count;
-                std::printf("drawing %s: a frame %.2f quads left out, %.2f screens of large quads blended, %.2f opaque\n",
+                std::printf("drawing %s: a frame %.2f quads left out, %.2f screens of large quads blended, %.2f opaque, "
+                            "%.1f draws\n",
                             step.text.c_str(), (now.leftOut - mStepDrawCounts.leftOut) / frames,
                             (now.largeBlended - mStepDrawCounts.largeBlended) / frames,
-                            (now.largeOpaque - mStepDrawCounts.largeOpaque) / frames);
+                            (now.largeOpaque - mStepDrawCounts.largeOpaque) / frames,
+                            (now.draws - mStepDrawCounts.draws) / frames);
             }
             std::fflush(stdout);
             mView.SetFinishFrames(false);

@@ -40,9 +40,10 @@ struct RunOptions {
     // on threads of its own can still go then); `end` is told when the wait is over, before the
     // application terminates.
     // What the frames drew so far, for the "measure" step: quads left out under opaque full-screen
-    // ones, and the area (in whole screens) of large quads drawn blended and drawn opaque.
+    // ones, the area (in whole screens) of large quads drawn blended and drawn opaque, and the
+    // GL draws made.
     struct DrawCounts {
-        double leftOut = 0, largeBlended = 0, largeOpaque = 0;
+        double leftOut = 0, largeBlended = 0, largeOpaque = 0, draws = 0;
     };
     std::function<DrawCounts()> drawCounts;
     // The back key (Escape on a desktop): true when a screen took it.

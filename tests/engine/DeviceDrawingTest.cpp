@@ -89,26 +89,30 @@ TEST_F(EngineDeviceDrawingTest, QuadsBecomeTrianglesInTargetPixelsWithTheirTextu
 
     ASSERT_EQ(device.fills.size(), 1u) << "the clear";
     EXPECT_EQ(device.fills[0].second, Tavo::Color(0, 0, 255, 255));
-    ASSERT_EQ(device.draws.size(), 2u) << "the panel and the image; the hidden layer draws nothing";
-
-    const auto& panel = device.draws[0];
-    ASSERT_NE(panel.image, nullptr) << "untextured quads draw from a white image";
-    EXPECT_EQ(panel.image->GetWidth(), 1);
-    ASSERT_EQ(panel.vertices.size(), 6u);
+    // The picture's texels are all white, so the panel beside it draws from them in its call.
+    ASSERT_EQ(device.draws.size(), 1u) << "the panel and the image in one call; the hidden layer draws nothing";
+    const auto& drawn = device.draws[0];
+    ASSERT_NE(drawn.image, nullptr);
+    EXPECT_EQ(drawn.image->GetWidth(), 4);
+    ASSERT_EQ(drawn.vertices.size(), 12u);
     // Bottom-left of the panel: point (0, 0) is pixel (0, 480) with y running down.
-    EXPECT_FLOAT_EQ(panel.vertices[0].mX, 0.0f);
-    EXPECT_FLOAT_EQ(panel.vertices[0].mY, 480.0f);
-    EXPECT_FLOAT_EQ(panel.vertices[5].mX, 100.0f);
-    EXPECT_FLOAT_EQ(panel.vertices[5].mY, 430.0f);
-    EXPECT_EQ(panel.vertices[0].mColor, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(drawn.vertices[0].mX, 0.0f);
+    EXPECT_FLOAT_EQ(drawn.vertices[0].mY, 480.0f);
+    EXPECT_FLOAT_EQ(drawn.vertices[5].mX, 100.0f);
+    EXPECT_FLOAT_EQ(drawn.vertices[5].mY, 430.0f);
+    EXPECT_EQ(drawn.vertices[0].mColor, 0xFFFF0000u);
+    for (int i = 0; i < 6; ++i) {
+        // The centre of the sheet's first 3x3 block of white texels.
+        EXPECT_FLOAT_EQ(drawn.vertices[i].mU, 1.5f / 4.0f);
+        EXPECT_FLOAT_EQ(drawn.vertices[i].mV, 1.5f / 4.0f);
+    }
 
-    const auto& image = device.draws[1];
-    ASSERT_NE(image.image, nullptr);
-    EXPECT_EQ(image.image->GetWidth(), 4);
-    EXPECT_EQ(image.vertices[0].mColor, 0xFF00FF00u) << "tinted by the node colour";
-    EXPECT_FLOAT_EQ(image.vertices[0].mX, (400 - 40) / 2.0f);
-    EXPECT_FLOAT_EQ(image.vertices[0].mU, 0.0f);
-    EXPECT_FLOAT_EQ(image.vertices[0].mV, 1.0f);
+    const Tavo::TexturedVertex* image = &drawn.vertices[6];
+    EXPECT_EQ(image[0].mColor, 0xFF00FF00u) << "tinted by the node colour";
+    EXPECT_FLOAT_EQ(image[0].mX, (400 - 40) / 2.0f);
+    EXPECT_FLOAT_EQ(image[0].mU, 0.0f);
+    EXPECT_FLOAT_EQ(image[0].mV, 1.0f);
+    EXPECT_EQ(backend->getDeviceCallCount(), 1u);
     EXPECT_EQ(backend->getCachedImageCount(), 1u);
 
     // A texture that goes away takes its device image with it.
@@ -179,6 +183,77 @@ TEST_F(EngineDeviceDrawingTest, AnOpaqueFrameOfAPartlyClearSheetCoversLikeAnOpaq
         EXPECT_NEAR(maxU, 1.0f, 1e-4f) << c.frame;
     }
     EXPECT_EQ(backend->getOpaqueFrameImageCount(), 1u);
+}
+
+// Rows of a panel and a picture of one sheet. With a white block on the sheet the panels draw
+// from it and all is one call. Without one they draw from the white image: the panels gather in
+// one call and the pictures in another, and where a picture lies between a panel and a smaller
+// panel over it, the small panels gather in a third call after the pictures. A large panel is
+// always a call of its own, which what comes after it does not pass.
+TEST_F(EngineDeviceDrawingTest, PlainPanelsJoinTheCallOfTheSheetBesideThemWhenItHasWhite)
+{
+    struct Case {
+        const char* name;
+        uint8_t centre;  // the grey of the sheet's 3x3 centre (255: white)
+        int pictureX;  // beside the panel (300) or over it (60)
+        bool cover;  // a small panel over each picture
+        const char* large;  // an extra panel over much of the target, or nothing
+        size_t calls;
+    } const cases[] = {
+        {"white centre", 255, 300, false, "", 1},
+        {"grey centre", 200, 300, false, "", 2},
+        {"grey centre, pictures between panels", 200, 60, true, "", 3},
+        {"white centre, a large panel between", 255, 300, false,
+         R"({"type":"Layout","name":"Large","size":[640,600],"position":[0,0],"backgroundColor":[9,9,9],"backgroundOpacity":100},)", 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels(5 * 5 * 4, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) {
+                uint8_t* texel = &pixels[4 * (y * 5 + x)];
+                const bool centre = x >= 1 && x <= 3 && y >= 1 && y <= 3;
+                texel[0] = texel[1] = texel[2] = centre ? c.centre : 255;
+                texel[3] = centre ? 255 : 128;
+            }
+        auto* sheet = new Texture2D();
+        ASSERT_TRUE(sheet->initWithRGBA(pixels, 5, 5));
+        Director::getInstance()->getTextureCache()->addTexture(sheet, "row.png");
+        sheet->release();
+        std::string children;
+        for (int i = 0; i < 3; ++i) {
+            const std::string y = std::to_string(100 + 200 * i);
+            if (i == 1) children += c.large;
+            children += R"({"type":"Layout","name":"Panel","size":[100,50],"position":[20,)" + y +
+                        R"(],"backgroundColor":[200,40,90]},{"type":"ImageView","name":"Picture","image":"row.png","position":[)" +
+                        std::to_string(c.pictureX) + "," + y + R"(],"scale":[8,8]},)";
+            if (c.cover)
+                children += R"({"type":"Layout","name":"Cover","size":[10,10],"position":[55,)" + y +
+                            R"(],"backgroundColor":[10,200,10]},)";
+        }
+        children.pop_back();
+        const size_t before = backend->getDeviceCallCount();
+        DrawOnly(children);
+        EXPECT_EQ(backend->getDeviceCallCount() - before, c.calls) << c.name;
+        ASSERT_EQ(device.draws.size(), c.calls) << c.name;
+        size_t triangles = 0;
+        for (const auto& draw : device.draws) {
+            triangles += draw.vertices.size() / 3;
+            if (draw.image && draw.image->GetWidth() == 1) continue;
+            // Every panel drawn from the sheet samples the middle of its white block.
+            for (const auto& v : draw.vertices)
+                if (v.mColor == 0xFFC8285Au) {
+                    EXPECT_FLOAT_EQ(v.mU, 2.5f / 5.0f) << c.name;
+                    EXPECT_FLOAT_EQ(v.mV, 2.5f / 5.0f) << c.name;
+                }
+        }
+        EXPECT_EQ(triangles, (std::string(c.large).empty() ? 12u : 14u) + (c.cover ? 6u : 0u)) << c.name;
+        if (c.cover) {
+            EXPECT_EQ(device.draws[1].image->GetWidth(), 5) << "the pictures, over the panels";
+            EXPECT_EQ(device.draws[2].vertices[0].mColor, 0xFF0AC80Au) << "the small panels, over the pictures";
+        }
+        scene->removeAllChildren();
+        Director::getInstance()->getTextureCache()->removeAllTextures();
+    }
 }
 
 TEST_F(EngineDeviceDrawingTest, ScrollViewContentIsClippedToTheViewAndRowsOutsideAreDropped)

@@ -100,6 +100,23 @@ protected:
         cocos2d::Director::getInstance()->drawScene();
         driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
     }
+    // The scene becomes one root holding `children` (nodes in JSON) over black, drawn as one
+    // frame; the GL draws it made (-1 when the layout does not load).
+    int DrawnWithDraws(const std::string& children)
+    {
+        scene->removeAllChildren();
+        cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
+            cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)" + children + "]}}"), "scene.csb");
+        EXPECT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+        if (!root) return -1;
+        scene->addChild(root);
+        cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+        driver->BeginFrame();
+        driver->GetRenderDevice3DES()->ResetDrawStats();
+        cocos2d::Director::getInstance()->drawScene();
+        driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
+        return driver->GetRenderDevice3DES()->GetDrawStats().mDrawCalls;
+    }
     // The pixel at a window point (y up).
     static std::array<int, 3> At(float x, float y)
     {
@@ -203,6 +220,55 @@ TEST_F(EngineGLDrawingTest, ClearColourFillsTheFrameAndHiddenNodesDrawNothing)
         EXPECT_TRUE(Near(At(480, 480), 255, 255, 255));
         EXPECT_TRUE(Near(At(100, 480), 127, 127, 255)) << "a half-transparent colour layer blends";
     }
+}
+
+// Rows of a plain panel beside a picture. With white texels in the picture the panels draw from
+// them and the whole scene is one draw of the GL device; without, the panels are one draw and the
+// pictures another. Either way the panels and pictures show the same colours.
+TEST_F(EngineGLDrawingTest, PanelsBesideAPictureWithWhiteAreOneDrawAndLookTheSame)
+{
+    struct Case {
+        const char* name;
+        uint32_t centre;
+        int draws;
+    } const cases[] = {{"white centre", 0xFFFFFFFFu, 1}, {"grey centre", 0xFFC0C0C0u, 2}};
+    for (const Case& c : cases) {
+        const std::string picture = WritePicture(std::string(c.name).substr(0, 4) + ".png", 8, 2, 0xFF3060C0u, c.centre);
+        std::string children;
+        for (int row = 0; row < 5; ++row) {
+            const std::string y = std::to_string(100 + 150 * row);
+            children += R"({"type":"Layout","name":"Panel","size":[150,60],"position":[20,)" + y +
+                        R"(],"backgroundColor":[200,40,90]},{"type":"ImageView","name":"Picture","image":")" + picture +
+                        R"(","position":[400,)" + std::to_string(130 + 150 * row) + R"(],"scale":[6,6]},)";
+        }
+        children.pop_back();
+        EXPECT_EQ(DrawnWithDraws(children), c.draws) << c.name;
+        for (int row = 0; row < 5; ++row) {
+            const float y = 130.0f + 150.0f * static_cast<float>(row);
+            EXPECT_TRUE(Near(At(95, y), 200, 40, 90)) << c.name << ", the panel of row " << row;
+            EXPECT_TRUE(Near(At(400, y), (c.centre >> 16) & 0xFF, (c.centre >> 8) & 0xFF, c.centre & 0xFF))
+                << c.name << ", the picture's centre in row " << row;
+            EXPECT_TRUE(Near(At(378, y), 0x30, 0x60, 0xC0)) << c.name << ", the picture's border in row " << row;
+        }
+    }
+}
+
+// The system font's sheet carries a block of white, so panels between lines of text are drawn
+// from it in the text's one draw.
+TEST_F(EngineGLDrawingTest, PanelsBetweenLinesOfTextAreOneDrawWithTheText)
+{
+    std::string children;
+    for (int row = 0; row < 4; ++row) {
+        const std::string y = std::to_string(100 + 200 * row);
+        children += R"({"type":"Layout","name":"Panel","size":[300,80],"position":[20,)" + y +
+                    R"(],"backgroundColor":[200,40,90]},{"type":"Text","name":"Label","text":"HH","fontSize":40,)"
+                    R"("textColor":[255,255,0,255],"position":[500,)" + std::to_string(140 + 200 * row) + "]},";
+    }
+    children.pop_back();
+    EXPECT_EQ(DrawnWithDraws(children), 1);
+    EXPECT_EQ(backend->getDeviceCallCount(), 1u);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_TRUE(Near(At(170, 140.0f + 200.0f * static_cast<float>(row)), 200, 40, 90)) << "the panel of row " << row;
 }
 
 } // namespace engine_gl_drawing_test
