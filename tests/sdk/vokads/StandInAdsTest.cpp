@@ -495,6 +495,16 @@ TEST_F(StandInAdsTest, AnOfferwallPageWithALengthIsPresentedAndClosesWhenThePres
     script(R"([{"picture": {"seed": 2}, "show": {"lengthMs": 2500}}])");
     ads->show("offerWall", "store", {});
     listener->waitFor("showStarted", "store");
+    // The page is reported as appeared before it is handed to the presenter.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        {
+            std::lock_guard lock(m);
+            if (!presented.empty() || std::chrono::steady_clock::now() > deadline)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::function<void()> done;
     {
         std::lock_guard lock(m);
