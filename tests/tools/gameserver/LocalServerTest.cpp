@@ -26,8 +26,14 @@
 #include "game/net/requests/BoostTasks.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
+#include "game/net/requests/MessageCenterTasks.h"
+#include "game/net/requests/QuestTasks.h"
 #include "game/net/requests/SignedRequests.h"
 #include "game/net/requests/SpinBoardTasks.h"
+#include "game/net/requests/TourDataTasks.h"
+#include "game/net/requests/TournamentTasks.h"
+#include "game/net/requests/VXGetClientConfigTask.h"
+#include "game/net/requests/VXGetProductListTask.h"
 #include "game/net/requests/VXRequestTask.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
@@ -112,6 +118,54 @@ public:
     void ReadSharedReplyParts(const Tavo::StructuredData&) override {}
     void OnBoostSucceeded(const std::string&, const Tavo::StructuredData&) override {}
     void OnBoostFailed(const std::string&, const Tavo::StructuredData*) override {}
+};
+
+// The hosts the plain reads (quests, products, configuration, tournaments, messages) are built
+// with: the requests read only the values set here, and the replies go to the test.
+class SilentReadHosts final : public Tavo::IQuestBoardHost,
+                              public Tavo::IProductListHost,
+                              public Tavo::IClientConfigHost,
+                              public Tavo::ITournamentHost,
+                              public Tavo::ITourDataHost,
+                              public Tavo::IMessageCenterHost {
+public:
+    std::string QuestPlayerId() const override { return ""; }
+    void OnQuestDataFetched(const Tavo::StructuredData&) override {}
+    void SetFetchFailed() override {}
+    void SetIdle() override {}
+
+    Tavo::ProductListTargeting Targeting() const override
+    {
+        Tavo::ProductListTargeting targeting;
+        targeting.countryCode = "US";
+        return targeting;
+    }
+    int64_t Now() const override { return static_cast<int64_t>(std::time(nullptr)); }
+    void OnProductListReceived(const Tavo::StructuredData&) override {}
+    void OnProductListFailed() override {}
+
+    bool NeedsTutorial() const override { return needsTutorial; }
+
+    std::string TournamentUserId() const override { return ""; }
+    void OnToursReceived(const Tavo::TourCatalogueReply&) override {}
+    void SetCatalogueFetchFailed() override {}
+    void OnProgressReceived(const Tavo::TourProgressReply&) override {}
+    void SetProgressFetchFailed(const std::string&) override {}
+    void ReadSharedReplyParts(const Tavo::StructuredData&) override {}
+    void OnTourLeaderboardReceived(const std::string&, const std::string&, const Tavo::StructuredData::Node*) override {}
+    void SetTourLeaderboardFetchFailed(const std::string&, const std::string&) override {}
+    void OnReplayDataReceived(const std::string&, const std::string&, const Tavo::StructuredData::Node*) override {}
+
+    bool IsServerSwitchOn(const std::string&) const override { return false; }
+    std::string CachedCorvaneId() const override { return ""; }
+    void SetSecondaryIdPresent(bool) override {}
+    void PostMessage(int) override {}
+    void ReadMessageLists(const Tavo::StructuredData&) override {}
+    std::vector<std::string> MessageIdsOfTab(int32_t) override { return {}; }
+    void OnClearMessagesSucceeded(const Tavo::StructuredData&) override {}
+    void OnClearMessagesFailed() override {}
+
+    bool needsTutorial = false;
 };
 
 class LocalServerTest : public ::testing::Test {
@@ -243,7 +297,30 @@ protected:
         return Send(task.BuildRequest());
     }
 
+    // The plain reads, as their tasks build them for this device.
+    template <typename Task, typename... Args>
+    Json::Value Read(Args&&... args)
+    {
+        Tavo::SetRequestDeviceId(device);
+        SilentReadHosts hosts;
+        hosts.needsTutorial = tutorial;
+        return Send(Task(manager.get(), urls, hosts, std::forward<Args>(args)...).BuildRequest());
+    }
+    Json::Value Quests() { return Read<Tavo::VXGetVKQCatalogueAndProgressTask>(); }
+    Json::Value Products() { return Read<Tavo::VXGetProductListTask>(); }
+    Json::Value Config(bool sendTutorial = false)
+    {
+        tutorial = sendTutorial;
+        return Read<Tavo::VXGetClientConfigTask>();
+    }
+    Json::Value Tours() { return Read<Tavo::VXGetToursTask>(); }
+    Json::Value TourProgress() { return Read<Tavo::VXRefreshTourProgressTask>(Me()); }
+    Json::Value TourLeaderboard(const std::string& tour) { return Read<Tavo::VXGetTourLeaderboardTask>(Me(), tour); }
+    Json::Value MessageCenter() { return Read<Tavo::VXGetMessageCenterConfig>(); }
+    std::string Me() const { return TavoServer::LocalGame::IdForDevice(device); }
+
     fs::path folder;
+    bool tutorial = false;
     std::string device = "device-1";
     std::unique_ptr<Tavo::CurlHttpDriver> driver;
     std::unique_ptr<Tavo::NetworkServiceManager> manager;
@@ -317,9 +394,7 @@ TEST_F(LocalServerTest, ARouteMeetingDataOfAnUnexpectedShapeFailsThatRequestOnly
     int status = 0;
     Call("kruspV2/shapeless.php", "", "{}", &status);
     EXPECT_EQ(status, 500);
-    status = 0;
-    EXPECT_EQ(Call("kruspV2/getQuests.php", "", "{}", &status)["quests"].size(), 1u);
-    EXPECT_EQ(status, 200);
+    EXPECT_EQ(Quests()["quests"].size(), 1u);
 }
 
 TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
@@ -332,7 +407,7 @@ TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
     });
     StopServer();
     StartServer();
-    const Json::Value config = Call("iosUniversal/getConfigV2.php");
+    const Json::Value config = Config();
     EXPECT_EQ(config["userName"].asString(), "Sunny");
     EXPECT_EQ(config["high_score"].asString(), "4200");
     EXPECT_EQ(config["xp"].asString(), "31");
@@ -384,7 +459,7 @@ TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLi
     EXPECT_EQ(again["reason"].asString(), "already claimed");
     EXPECT_GT(again["freeChestLastSetTime"].asInt64(), 0);
     Json::Value free;
-    const Json::Value list = Call("kruspV2/getProducts.php");
+    const Json::Value list = Products();
     for (const Json::Value& product : list["products"])
         for (const Json::Value& entry : product["groups"][0]["skus"])
             if (entry["sku"].asString() == "freecoins") free = entry;
@@ -475,8 +550,8 @@ TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
         {"messageId": "bad-2", "deepLinkUrl": "currencygrant=gold,4"},
         {"messageId": "plain", "description": "hello"}], "other": 7}})";
     EXPECT_EQ(ClaimGrant(1, 40)["error_code"].asInt(), 100);
-    EXPECT_EQ(Call("iosUniversal/getMessageCenterList.php")["messages"]["pokes"].size(), 4u);
-    Call("iosUniversal/getMessageCenterList.php");  // listed again: still one grant
+    EXPECT_EQ(MessageCenter()["messages"]["pokes"].size(), 4u);
+    MessageCenter();  // listed again: still one grant
     const Json::Value player = game->GetPlayer(TavoServer::LocalGame::IdForDevice(device));
     ASSERT_EQ(player["liveOpsGrants"].size(), 1u);
     const Json::Value paid = ClaimGrant(1, 40);
@@ -524,7 +599,7 @@ namespace {
 
 TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksThePlayer)
 {
-    const Json::Value catalogue = Call("kruspV2/getAllTournaments.php");
+    const Json::Value catalogue = Tours();
     ASSERT_EQ(catalogue["tournaments"].size(), 4u);
     const Json::Int64 now = catalogue["currentServerTime"].asInt64();
     const Json::Value& blitz = catalogue["tournaments"][0];
@@ -537,8 +612,8 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     EXPECT_LE(catalogue["tournaments"][2]["endTime"].asInt64(), now);  // last week's has ended
 
     // Not joined: no progress, and the leaderboard holds the generated rivals only.
-    EXPECT_EQ(Call("kruspV2/getTournamentProgress.php")["tournaments"].size(), 0u);
-    EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=weekly-blitz")["leaderboard"].size(), 8u);
+    EXPECT_EQ(TourProgress()["tournaments"].size(), 0u);
+    EXPECT_EQ(TourLeaderboard("weekly-blitz")["leaderboard"].size(), 8u);
 
     // Joined and then a round played, as the program's user reports leave the player
     // (ProgramUserReportTest sends them).
@@ -547,15 +622,15 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
         player["tournaments"]["weekly-blitz"]["score"] = 0;
         player["tournaments"]["weekly-blitz"]["claimed"] = false;
     });
-    Json::Value progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
+    Json::Value progress = TourProgress()["tournaments"];
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_EQ(progress[0]["standing"].asInt(), 9);
     EXPECT_EQ(progress[0]["status"].asString(), "active");
     game->WithPlayer(me, [](Json::Value& player) { player["tournaments"]["weekly-blitz"]["score"] = 9999999; });
-    progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
+    progress = TourProgress()["tournaments"];
     EXPECT_EQ(progress[0]["standing"].asInt(), 1);
     EXPECT_EQ(progress[0]["score"].asInt64(), 9999999);
-    const Json::Value board = Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=weekly-blitz")["leaderboard"];
+    const Json::Value board = TourLeaderboard("weekly-blitz")["leaderboard"];
     ASSERT_EQ(board.size(), 9u);
     EXPECT_EQ(board[0]["player_score"].asInt64(), 9999999);
     EXPECT_FALSE(board[0].isMember("replay_data"));
@@ -590,7 +665,7 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     report["tournament_replay_data"] = R"([{"tourId":"weekly-blitz","replay_data":{"replay_moves":[[1]]}}])";
     Call("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
     EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["replay"], expected);
-    EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=nope")["error_code"].asInt(), 101);
+    EXPECT_EQ(TourLeaderboard("nope")["error_code"].asInt(), 101);
 }
 
 TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
@@ -773,7 +848,7 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 // in their currency, in the groups the spin board reads.
 TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
 {
-    const Json::Value list = Call("kruspV2/getProducts.php", "&countryCode=US");
+    const Json::Value list = Products();
     std::map<std::string, Json::Value> byType;
     for (const Json::Value& product : list["products"]) byType[product["type"].asString()] = product;
     ASSERT_EQ(byType.count("coins"), 1u);  // the store's own products stay
@@ -804,7 +879,7 @@ TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
 // PNG (the store flow test reads its colour back from the screen), and no other sku has one.
 TEST_F(LocalServerTest, TheChestsPictureIsOneThisServerDraws)
 {
-    const Json::Value list = Call("kruspV2/getProducts.php", "&countryCode=US");
+    const Json::Value list = Products();
     std::string image;
     for (const Json::Value& product : list["products"])
         for (const Json::Value& group : product["groups"])
@@ -852,45 +927,45 @@ TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
     // Another player is given them afresh; the configuration says how to queue them.
     device = "device-2";
     EXPECT_EQ(manage()["toasters"].size(), 1u);
-    EXPECT_TRUE(Call("iosUniversal/getConfigV2.php")["toasterConfig"]["toasterGroups"].isArray());
+    EXPECT_TRUE(Config()["toasterConfig"]["toasterGroups"].isArray());
 }
 
 // The tutorial's flags of a report are kept and come back in the configuration of a client that
 // asks ("sendFTUE"); flags that are not a string of '0' and '1' are not kept.
 TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
 {
-    EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true").isMember("ftueV2Data"));
+    EXPECT_FALSE(Config(true).isMember("ftueV2Data"));
     // The flags the program's report left (ProgramUserReportTest sends them).
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
         player["ftueV2Flags"] = "0110";
         player["ftueV2NewUser"] = false;
     });
-    const Json::Value config = Call("iosUniversal/getConfigV2.php", "&sendFTUE=true");
+    const Json::Value config = Config(true);
     EXPECT_EQ(config["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
     EXPECT_FALSE(config["ftueV2Data"]["ftueV2NewUser"].asBool());
-    EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=false").isMember("ftueV2Data"));
+    EXPECT_FALSE(Config(false).isMember("ftueV2Data"));
     // Reports with flags the program never sends (a peer's hostile input) change nothing.
     for (const char* bad : {"01x0", "1; rm", ""})
         Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
-    EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
+    EXPECT_EQ(Config(true)["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
 }
 
 TEST_F(LocalServerTest, TheMedalsComeBackWithTheConfigurationAndOddReportsChangeNothing)
 {
-    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "0:0");
+    EXPECT_EQ(Config()["medals"].asString(), "0:0");
     // The medals the program's reports added up (ProgramUserReportTest sends them).
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["medals"] = "1:1,3:3"; });
-    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
+    EXPECT_EQ(Config()["medals"].asString(), "1:1,3:3");
     // A report without medals, or with pieces that name no medal (which the program never
     // sends: a peer's hostile input), changes nothing.
     for (const char* bad : {"", "0:5", "20:1", "x:1", "2:-1", "2", ":", "2:1;rm"})
         Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r3","medals":")") + bad + "\"}");
-    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
+    EXPECT_EQ(Config()["medals"].asString(), "1:1,3:3");
 }
 
 TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
 {
-    const Json::Value first = Call("kruspV2/getQuests.php");
+    const Json::Value first = Quests();
     ASSERT_EQ(first["quests"].size(), 1u);
     const std::string quest = first["quests"][0]["questId"].asString();
     EXPECT_EQ(first["questProgress"]["id"].asString(), quest);
@@ -908,7 +983,7 @@ TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
         for (Json::ArrayIndex t = 0; t < tasks.size(); ++t)
             p["questProgress"]["pages"][0]["tasks"][t]["progress"] = tasks[t]["target"];
     });
-    const Json::Value report = Call("kruspV2/getQuests.php");
+    const Json::Value report = Quests();
     EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);
     EXPECT_EQ(report["questProgress"]["pages"][1]["tasks"][0]["progress"].asInt(), 0);
     const Json::Int64 coinsBefore = player["coins"].asInt64();
@@ -957,14 +1032,14 @@ TEST_F(LocalServerTest, OddRoundReportsCountNothingBeyondTheRoundPlayed)
     const Json::Value refused =
         Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
     EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
-    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
+    EXPECT_EQ(Quests()["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
 }
 
 namespace {
 
 TEST_F(LocalServerTest, TheClientConfigurationCarriesTodaysDailyChallenge)
 {
-    const Json::Value reply = Call("iosUniversal/getConfigV2.php");
+    const Json::Value reply = Config();
     ASSERT_EQ(reply["dailyChallengeConfigs"].size(), 1u);
     const Json::Value& entry = reply["dailyChallengeConfigs"][0];
     const Json::Int64 now = reply["currentServerTime"].asInt64();
@@ -985,7 +1060,7 @@ TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
     defaults["uberGemGrants"]["zuvevadod"] = 2;
     std::ofstream(folder / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), defaults);
-    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2);
+    EXPECT_EQ(Config()["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2);
     EXPECT_EQ(SyncWallet()["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2);
     // The counts the program's reports left: a gem used up is gone from the inventory.
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
