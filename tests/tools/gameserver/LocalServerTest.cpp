@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
 #include "game/net/URLManager.h"
@@ -29,6 +30,7 @@
 #include "game/net/requests/MessageCenterTasks.h"
 #include "game/net/requests/QuestTasks.h"
 #include "game/net/requests/SignedRequests.h"
+#include "game/net/requests/SocialTasks.h"
 #include "game/net/requests/SpinBoardTasks.h"
 #include "game/net/requests/TourDataTasks.h"
 #include "game/net/requests/TournamentTasks.h"
@@ -168,6 +170,26 @@ public:
     bool needsTutorial = false;
 };
 
+// The social host the weekly leaderboard's request is built with: a guest without friends, as the
+// program's own stand-in for the social network leaves it; the reply goes to the test.
+class SilentSocialHost final : public Tavo::ISocialHost {
+public:
+    std::string SocialUserId() const override { return ""; }
+    bool HasFriendsList() const override { return false; }
+    std::string FriendsListJson() const override { return "[]"; }
+    int32_t FriendCount() const override { return 0; }
+    void ClearOtherUsers() override {}
+    bool ReadLeaderboardEntry(const std::string&, const Tavo::StructuredData::Node&) override { return false; }
+    void SetAppFriends(int64_t) override {}
+    std::vector<std::string> SortRecordsByHighScore() override { return {}; }
+    void TrackStanding(const Tavo::LeaderboardStanding&) override {}
+    bool HasAnyPlayerRecord() const override { return false; }
+    void SetScrapbook(const std::string&, const Tavo::StructuredData&) override {}
+    void SetPokeCount(const std::string&, int32_t) override {}
+    void SetRivalFlag(const std::string&, bool) override {}
+    void PostMessage(int, bool) override {}
+};
+
 class LocalServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,11 +278,12 @@ protected:
 
     // Sends what the client's own request code built, through the client's network layer, as the
     // program on this device (`device`, a guest) sends it; the reply's JSON (null for a failed call).
-    Json::Value Send(const Tavo::RequestSpec& spec)
+    // `hostRoot`: the task joins its path to the server's root, not to the game server's address.
+    Json::Value Send(const Tavo::RequestSpec& spec, bool hostRoot = false)
     {
         Tavo::SetRequestDeviceId(device);
         urls->SetLoopbackEnvironment(server->GetPort());
-        const bool fromRoot = !spec.Path().empty() && spec.Path().front() == '/';
+        const bool fromRoot = hostRoot || (!spec.Path().empty() && spec.Path().front() == '/');
         ClientRequest task(manager.get(), urls, spec, fromRoot ? server->GetRootUrl() : std::string());
         task.Update(driver.get());
         NetTest::RunUntil(*driver, [&task] { return task.GetStatus() >= Tavo::TASK_DONE; }, 10.0);
@@ -317,6 +340,19 @@ protected:
     Json::Value TourProgress() { return Read<Tavo::VXRefreshTourProgressTask>(Me()); }
     Json::Value TourLeaderboard(const std::string& tour) { return Read<Tavo::VXGetTourLeaderboardTask>(Me(), tour); }
     Json::Value MessageCenter() { return Read<Tavo::VXGetMessageCenterConfig>(); }
+    Json::Value WeeklyLeaderboard()
+    {
+        Tavo::SetRequestDeviceId(device);
+        SilentSocialHost host;
+        return Send(Tavo::VXGetLeaderboardTask(manager.get(), urls, host).BuildRequest());
+    }
+    // The player's name, as the profile-name task sends it.
+    Json::Value StoreName(const std::string& name)
+    {
+        Tavo::SetRequestDeviceId(device);
+        const Tavo::VXSetUserProfileName task(manager.get(), urls, name, [](int, int32_t) {});
+        return Send(task.BuildRequest(), true);
+    }
     std::string Me() const { return TavoServer::LocalGame::IdForDevice(device); }
 
     fs::path folder;
@@ -340,7 +376,15 @@ TEST_F(LocalServerTest, PrepareWritesEveryDataFileOnceAndKeepsEditedFiles)
     std::ofstream(folder / "data" / "throttles.json") << R"({"Edited":{"value":0.25}})";
     StopServer();
     StartServer();
-    EXPECT_DOUBLE_EQ(Call("iosUniversal/vantrellekruspWelk.php")["Throttles"]["Edited"]["value"].asDouble(), 0.25);
+    // The edited throttle as the program's metrics read it.
+    Tavo::MetricsManager metrics;
+    metrics.SetNetworkService(manager.get(), "MTR");
+    metrics.SetServerUrl(server->GetServerUrl());
+    metrics.SetClientVersion(Tavo::CurrentRequestIdentity().clientVersion);
+    metrics.SetNetworkStatusSource([] { return 2; });
+    metrics.RequestThrottles();
+    ASSERT_TRUE(NetTest::RunUntil(*driver, [&metrics] { return !metrics.IsThrottleRequestPending(); }, 10.0));
+    EXPECT_DOUBLE_EQ(metrics.GetSamplingProbability("Edited", 1.0), 0.25);
 }
 
 TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)
@@ -399,7 +443,7 @@ TEST_F(LocalServerTest, ARouteMeetingDataOfAnUnexpectedShapeFailsThatRequestOnly
 
 TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
 {
-    Call("/events/storeName.php");
+    StoreName("Sunny");
     // The reports that raise these are the program's own (ProgramUserReportTest sends them).
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) {
         player["high_score"] = 4200;
@@ -762,7 +806,7 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
 {
     // The best the program's user report left on the server (ProgramUserReportTest sends it).
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["high_score"] = 90000; });
-    Json::Value board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
+    Json::Value board = WeeklyLeaderboard()["leaderboard"];
     ASSERT_EQ(board.size(), 13u);
     EXPECT_EQ(board[0]["user_id"].asString(), "weekly-1");
     EXPECT_EQ(board[0]["isFlaggedAsRival"].asString(), "false");
@@ -770,7 +814,7 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
     EXPECT_EQ(board[12]["player_score"].asInt64(), 90000);
     // The flag the program's request left (SocialTasksTest sends it).
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["rivals"]["weekly-2"] = true; });
-    board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
+    board = WeeklyLeaderboard()["leaderboard"];
     EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
 }
 
