@@ -2,8 +2,8 @@
 // lives in files under its folder (ids never leave it), a receipt is granted
 // once, and each request reaches the request log. What the program sends is
 // built by its own request code and sent through its network layer; the
-// hand-made requests left are ones it never sends (a peer's hostile input) or
-// plain reads of a route.
+// hand-made requests left are ones it never sends (a peer's hostile input, or a
+// route it has not), and carry its common values as its request code builds them.
 
 #include "sdk/vokcentralservices/core/ServiceAddress.h"
 #include "sdk/vokcentralservices/tags/TagCache.h"
@@ -238,31 +238,49 @@ protected:
         game.reset();
     }
 
-    // The path of a route under the server, with the common values the client puts in the address.
-    std::string Target(const std::string& path, const std::string& query = "") const
+    // The login, identity and device values of the client's requests, as its own request code
+    // builds them for this device.
+    Tavo::RequestSpec CommonValues() const
     {
-        return TavoServer::GameServer::FullPath(path) +
-               "?platform=1&client_version=100&updateQuestProgress=1&countryCode=US&txn=t1&action=upgrade"
-               "&boost_id=scramble&checksum=c" +
-               query;
+        Tavo::SetRequestDeviceId(device);
+        const Tavo::RequestIdentity id = Tavo::CurrentRequestIdentity();
+        Tavo::RequestSpec spec("VX_HAND_MADE", "");
+        Tavo::AddUserAuthParams(spec, id, Tavo::LoginForm::Always);
+        Tavo::AddIdentityAndDeviceParams(spec, id);
+        return spec;
     }
 
-    // The route's own body members with the player's ids and name, which the client sends in the
-    // body and never in the address.
+    // The path of a route under the server, with the client's common values in the address and
+    // the hand-made query after them.
+    std::string Target(const std::string& path, const std::string& query) const
+    {
+        std::string target = TavoServer::GameServer::FullPath(path);
+        char separator = '?';
+        const Tavo::RequestSpec common = CommonValues();
+        for (const auto& [key, value] : common.Query()) {
+            target += separator + key + "=" + httplib::detail::encode_query_param(value);
+            separator = '&';
+        }
+        return target + (separator == '?' && !query.empty() ? "?" + query.substr(1) : query);
+    }
+
+    // The hand-made body members with the client's common body values (its ids), which it sends
+    // in the body and never in the address.
     std::string WithIdentity(const std::string& members) const
     {
         Json::Value body;
         if (!TavoServer::ParseJson(members, body) || !body.isObject())
             body = Json::Value(Json::objectValue);
-        for (const auto& [key, value] : {std::pair<const char*, std::string>{"device_id", device},
-                                         {"apple_id", "a1"},
-                                         {"userName", "Sunny"}})
+        const Tavo::RequestSpec common = CommonValues();
+        for (const auto& [key, value] : common.Body())
             if (!body.isMember(key))
                 body[key] = value;
         return TavoServer::WriteJson(body);
     }
 
-    Json::Value Call(const std::string& path, const std::string& query = "", const std::string& body = "{}",
+    // A request the program never sends (a peer's hostile input, or a route it has not), posted by
+    // hand with the client's common values.
+    Json::Value HandMade(const std::string& path, const std::string& query = "", const std::string& body = "{}",
                      int* status = nullptr)
     {
         httplib::Client client("127.0.0.1", server->GetPort());
@@ -424,7 +442,7 @@ TEST_F(LocalServerTest, MalformedCommonValuesAreRefusedAndUnknownPathsAreNotFoun
         EXPECT_EQ(reply["error_code"].asInt(), 101) << query;
     }
     int status = 0;
-    Call("kruspV2/noSuchRoute.php", "", "{}", &status);
+    HandMade("kruspV2/noSuchRoute.php", "", "{}", &status);  // a route the program has not
     EXPECT_EQ(status, 404);
 }
 
@@ -436,7 +454,7 @@ TEST_F(LocalServerTest, ARouteMeetingDataOfAnUnexpectedShapeFailsThatRequestOnly
         return TavoServer::ServerReply::Json(number["key"].asString());
     });
     int status = 0;
-    Call("kruspV2/shapeless.php", "", "{}", &status);
+    HandMade("kruspV2/shapeless.php", "", "{}", &status);
     EXPECT_EQ(status, 500);
     EXPECT_EQ(Quests()["quests"].size(), 1u);
 }
@@ -473,7 +491,7 @@ TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
         EXPECT_EQ(name.find_first_of("/."), std::string::npos) << c.id;
     }
     // An id the program never sends (a peer's hostile input) stays inside the folder.
-    Call("/events/storeName.php", "", R"({"secondary_id":"../../escape"})");
+    HandMade("/events/storeName.php", "", R"({"secondary_id":"../../escape","userName":"Sunny"})");
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.json"));
     EXPECT_TRUE(fs::exists(folder / "players" / (TavoServer::LocalGame::PlayerFileName("../../escape") + ".json")));
 }
@@ -483,7 +501,7 @@ TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
 // refused and grants nothing.
 TEST_F(LocalServerTest, AForeignReceiptIsRefused)
 {
-    const Json::Value forged = Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})");
+    const Json::Value forged = HandMade("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})");
     EXPECT_EQ(forged["error_code"].asInt(), 100);
     EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device)).get("coins", 1000).asInt(), 1000);
 }
@@ -518,7 +536,7 @@ TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLi
     EXPECT_EQ(buy(Kind::AdSource, "a4")["reason"].asString(), "ad limit reached");
     EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device))["coins"].asInt(), 2000);
     // A kind of request the program never sends for free coins (a peer's hostile input).
-    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=freecoins&requestType=gift&transactionId=g1")["error_code"].asInt(),
+    EXPECT_EQ(HandMade("kruspV2/purchaseCurrency.php", "&sku=freecoins&requestType=gift&transactionId=g1")["error_code"].asInt(),
               101);
 }
 
@@ -583,7 +601,7 @@ TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
     EXPECT_EQ(ClaimGrant(0, 100)["error_code"].asInt(), 100);
     // Currencies and amounts the program never asks for (a peer's hostile input) are refused.
     for (const char* bad : {"&currency=9&amount=1", "&currency=0&amount=-5", "&currency=0&amount=1e9", "&currency=0"})
-        EXPECT_EQ(Call(path, bad)["error_code"].asInt(), 101) << bad;
+        EXPECT_EQ(HandMade(path, bad)["error_code"].asInt(), 101) << bad;
 }
 
 TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
@@ -707,7 +725,7 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     game->WithPlayer(me, [&expected](Json::Value& player) { player["tournaments"]["weekly-blitz"]["replay"] = expected; });
     Json::Value report(Json::objectValue);
     report["tournament_replay_data"] = R"([{"tourId":"weekly-blitz","replay_data":{"replay_moves":[[1]]}}])";
-    Call("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
+    HandMade("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
     EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["replay"], expected);
     EXPECT_EQ(TourLeaderboard("nope")["error_code"].asInt(), 101);
 }
@@ -723,7 +741,7 @@ TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
     // the program never sends (a peer's hostile input).
     for (const std::string& bad : {std::string("&gemId=vozevor"), "&gemId=..%2Fx&messageParamSets=" + sets,
                                    std::string("&gemId=vozevor&messageParamSets=%5B%7B%22receiverId%22%3A1%7D%5D")})
-        EXPECT_EQ(Call(route, bad)["result"].asString(), "error") << bad;
+        EXPECT_EQ(HandMade(route, bad)["result"].asString(), "error") << bad;
     // One share is kept in the player's file, with both receivers.
     int kept = 0;
     for (const auto& entry : fs::directory_iterator(folder / "players")) {
@@ -744,7 +762,7 @@ TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
 // recipient, which the program never sends (a peer's hostile input), fails.
 TEST_F(LocalServerTest, APokeWithoutARecipientFails)
 {
-    EXPECT_EQ(Call("iosStandAlone/registerPoke.php")["result"].asString(), "fail");
+    EXPECT_EQ(HandMade("iosStandAlone/registerPoke.php")["result"].asString(), "fail");
 }
 
 }  // namespace
@@ -868,7 +886,7 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     EXPECT_EQ(claimCell(5, Tavo::SpinClaimArgs::Ad)["status"].asString(), "FREE_SPIN_ALREADY_REDEEMED");
     // A claim of a cell off the board, which the program never sends (SpinBoardControllerTest; a
     // peer's hostile input), is refused before any rule runs.
-    EXPECT_EQ(Call("kruspV2/claimSpin.php",
+    EXPECT_EQ(HandMade("kruspV2/claimSpin.php",
                    "&boardId=premium-deluxe&cellId=25,1&type=paid&validator=2&csm=0123456789abcdef0123456789abcdef")
                   ["error_code"].asInt(),
               101);
@@ -990,7 +1008,7 @@ TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
     EXPECT_FALSE(Config(false).isMember("ftueV2Data"));
     // Reports with flags the program never sends (a peer's hostile input) change nothing.
     for (const char* bad : {"01x0", "1; rm", ""})
-        Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
+        HandMade("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
     EXPECT_EQ(Config(true)["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
 }
 
@@ -1003,7 +1021,7 @@ TEST_F(LocalServerTest, TheMedalsComeBackWithTheConfigurationAndOddReportsChange
     // A report without medals, or with pieces that name no medal (which the program never
     // sends: a peer's hostile input), changes nothing.
     for (const char* bad : {"", "0:5", "20:1", "x:1", "2:-1", "2", ":", "2:1;rm"})
-        Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r3","medals":")") + bad + "\"}");
+        HandMade("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r3","medals":")") + bad + "\"}");
     EXPECT_EQ(Config()["medals"].asString(), "1:1,3:3");
 }
 
@@ -1039,7 +1057,7 @@ TEST_F(LocalServerTest, ACompleteQuestPageIsClaimedOnce)
     EXPECT_EQ(claim()["status"].asString(), "failed");
     // A claim naming no quest's page, which the program never sends (a peer's hostile input).
     int status = 0;
-    EXPECT_EQ(Call("kruspV2/claimQuestReward.php", "&featureId=nope", "{}", &status)["error_code"].asInt(), 101);
+    EXPECT_EQ(HandMade("kruspV2/claimQuestReward.php", "&featureId=nope", "{}", &status)["error_code"].asInt(), 101);
 }
 // The client reads a progress object without a quest id as the end of every quest: a new player's
 // first wallet sync, before the quests were ever asked for, carries the running quest's fresh
@@ -1063,7 +1081,7 @@ TEST_F(LocalServerTest, OddRoundReportsCountNothingBeyondTheRoundPlayed)
         {"taskId": 2, "target": 5, "category": {"type": "play"}}]}]}]})";
     // A negative count is no burst.
     const Json::Value reply =
-        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s1","GameSessionReports":"[{\"flameGemBursts\":-4}]"})");
+        HandMade("iosUniversal/updateUserV2.php", "", R"({"txn":"s1","GameSessionReports":"[{\"flameGemBursts\":-4}]"})");
     const Json::Value& tasks = reply["questProgress"]["pages"][0]["tasks"];
     ASSERT_EQ(tasks.size(), 3u);
     EXPECT_EQ(tasks[0]["progress"].asInt(), 0);
@@ -1074,7 +1092,7 @@ TEST_F(LocalServerTest, OddRoundReportsCountNothingBeyondTheRoundPlayed)
     // server); the report itself is still answered and nothing more is counted.
     const std::string deep = std::string(300, '[') + std::string(300, ']');
     const Json::Value refused =
-        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
+        HandMade("iosUniversal/updateUserV2.php", "", R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
     EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
     EXPECT_EQ(Quests()["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
 }
