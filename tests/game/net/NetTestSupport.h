@@ -14,6 +14,7 @@
 
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
+#include "game/net/requests/MessageCenterTasks.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
@@ -225,5 +226,26 @@ inline bool RecordingListener::HasEnded(uint64_t userValue) const
     }
     return false;
 }
+
+// A message center's host that keeps nothing: its requests read only the switch and the id.
+class QuietMessageCenterHost : public Tavo::IMessageCenterHost {
+public:
+    QuietMessageCenterHost(bool switchesOn, std::string corvaneId)
+        : mSwitchesOn(switchesOn), mCorvaneId(std::move(corvaneId))
+    {
+    }
+    bool IsServerSwitchOn(const std::string&) const override { return mSwitchesOn; }
+    std::string CachedCorvaneId() const override { return mCorvaneId; }
+    void SetSecondaryIdPresent(bool) override {}
+    void PostMessage(int) override {}
+    void ReadMessageLists(const Tavo::StructuredData&) override {}
+    std::vector<std::string> MessageIdsOfTab(int32_t) override { return {}; }
+    void OnClearMessagesSucceeded(const Tavo::StructuredData&) override {}
+    void OnClearMessagesFailed() override {}
+
+private:
+    bool mSwitchesOn;
+    std::string mCorvaneId;
+};
 
 } // namespace NetTest

@@ -15,6 +15,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,6 @@
 #include "game/net/requests/BoostTasks.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
-#include "game/net/requests/MessageCenterTasks.h"
 #include "game/net/requests/QuestTasks.h"
 #include "game/net/requests/SignedRequests.h"
 #include "game/net/requests/SocialTasks.h"
@@ -122,14 +124,13 @@ public:
     void OnBoostFailed(const std::string&, const Tavo::StructuredData*) override {}
 };
 
-// The hosts the plain reads (quests, products, configuration, tournaments, messages) are built
+// The hosts the plain reads (quests, products, configuration, tournaments) are built
 // with: the requests read only the values set here, and the replies go to the test.
 class SilentReadHosts final : public Tavo::IQuestBoardHost,
                               public Tavo::IProductListHost,
                               public Tavo::IClientConfigHost,
                               public Tavo::ITournamentHost,
-                              public Tavo::ITourDataHost,
-                              public Tavo::IMessageCenterHost {
+                              public Tavo::ITourDataHost {
 public:
     std::string QuestPlayerId() const override { return ""; }
     void OnQuestDataFetched(const Tavo::StructuredData&) override {}
@@ -157,15 +158,6 @@ public:
     void OnTourLeaderboardReceived(const std::string&, const std::string&, const Tavo::StructuredData::Node*) override {}
     void SetTourLeaderboardFetchFailed(const std::string&, const std::string&) override {}
     void OnReplayDataReceived(const std::string&, const std::string&, const Tavo::StructuredData::Node*) override {}
-
-    bool IsServerSwitchOn(const std::string&) const override { return false; }
-    std::string CachedCorvaneId() const override { return ""; }
-    void SetSecondaryIdPresent(bool) override {}
-    void PostMessage(int) override {}
-    void ReadMessageLists(const Tavo::StructuredData&) override {}
-    std::vector<std::string> MessageIdsOfTab(int32_t) override { return {}; }
-    void OnClearMessagesSucceeded(const Tavo::StructuredData&) override {}
-    void OnClearMessagesFailed() override {}
 
     bool needsTutorial = false;
 };
@@ -357,7 +349,12 @@ protected:
     Json::Value Tours() { return Read<Tavo::VXGetToursTask>(); }
     Json::Value TourProgress() { return Read<Tavo::VXRefreshTourProgressTask>(Me()); }
     Json::Value TourLeaderboard(const std::string& tour) { return Read<Tavo::VXGetTourLeaderboardTask>(Me(), tour); }
-    Json::Value MessageCenter() { return Read<Tavo::VXGetMessageCenterConfig>(); }
+    Json::Value MessageCenter()
+    {
+        Tavo::SetRequestDeviceId(device);
+        NetTest::QuietMessageCenterHost host(false, "");
+        return Send(Tavo::VXGetMessageCenterConfig(manager.get(), urls, host).BuildRequest());
+    }
     Json::Value WeeklyLeaderboard()
     {
         Tavo::SetRequestDeviceId(device);

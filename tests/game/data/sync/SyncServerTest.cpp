@@ -23,6 +23,7 @@
 #include "gameserver/RoutesConfig.h"
 #include "gameserver/RoutesMessages.h"
 #include "tests/game/data/sync/SyncTestSupport.h"
+#include "tests/game/net/NetTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 
 namespace SyncTest {
@@ -63,18 +64,6 @@ public:
 
 private:
     QZ::Messaging::Dispatcher& mDispatcher;
-};
-
-class QuietMessageCenterHost : public Tavo::IMessageCenterHost {
-public:
-    bool IsServerSwitchOn(const std::string&) const override { return true; }
-    std::string CachedCorvaneId() const override { return "cv-1"; }
-    void SetSecondaryIdPresent(bool) override {}
-    void PostMessage(int) override {}
-    void ReadMessageLists(const Tavo::StructuredData&) override {}
-    std::vector<std::string> MessageIdsOfTab(int32_t) override { return {}; }
-    void OnClearMessagesSucceeded(const Tavo::StructuredData&) override {}
-    void OnClearMessagesFailed() override {}
 };
 
 struct OutcomeListener : Tavo::ITaskListener {
@@ -180,7 +169,7 @@ protected:
     TavoTest::NetRouteState netState;
     QZ::Messaging::Dispatcher dispatcher;
     PostingConfigHost configHost{dispatcher};
-    QuietMessageCenterHost messageHost;
+    NetTest::QuietMessageCenterHost messageHost{true, "cv-1"};
     RealStateHost realStateHost;
     RecordingHost& host = realStateHost;
     MemoryPlayerData player;
