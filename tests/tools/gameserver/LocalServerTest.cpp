@@ -431,6 +431,7 @@ TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)
 TEST_F(LocalServerTest, MalformedCommonValuesAreRefusedAndUnknownPathsAreNotFound)
 {
     httplib::Client client("127.0.0.1", server->GetPort());
+    // Common values the program never sends (a peer's hostile input).
     for (const char* query : {"?platform=2", "?client_version=1x", "?client_version="}) {
         auto result = client.Get("/vtr/mobile/kruspV2/getQuests.php" + std::string(query));
         ASSERT_TRUE(result) << query;
