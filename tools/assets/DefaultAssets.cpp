@@ -634,8 +634,10 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     // The results card's rare-gem and finisher pictures in a row below, and below that the
     // currencies' small icons.
     const int currencyIcon = kCurrencyIconSize;
+    // The pictures the screens name in code in a last row (see below).
+    const int codePicture = 96;
     Canvas menuArt(medal * static_cast<int>(medals.size()),
-                   medal + backdropHeight + storePicture + medal + currencyIcon + kSpinTileFrameSize);
+                   medal + backdropHeight + storePicture + medal + currencyIcon + kSpinTileFrameSize + codePicture);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -844,6 +846,69 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                           },
                           solid(0xFFFFFFFFu));
         menuFrames.push_back({upgradeFrames[f], {x, tileY, tile, tile}});
+    }
+    // The pictures the screens name in code, in a row below the tiles: a player without a picture
+    // of their own (a pale head and shoulders on slate), the loadout's rare-gem slot (a dark disc,
+    // green-rimmed when equipped), the boost card's level dots (grey, the current one a white
+    // ring), the spin reward's wheel and the rare gems' offer figures on discs of their colours.
+    const int codeY = tileY + tile, dot = 16, spin = kSpinTileFrameSize;
+    GemArt::DrawShape(menuArt, 0, codeY, codePicture, codePicture, everywhere, solid(0xFF4A5A70u));
+    GemArt::DrawShape(menuArt, 0, codeY, codePicture, codePicture, GemArt::Circle(0.62f, 0.0f, 1.0f), solid(0xFFD0D8E0u));
+    GemArt::DrawShape(menuArt, 0, codeY, codePicture, codePicture, GemArt::Circle(0.34f, 0.0f, -0.2f), solid(0xFFD0D8E0u));
+    menuFrames.push_back({"Common/N_ProfilePic.png", {0, codeY, codePicture, codePicture}});
+    const std::pair<const char*, uint32_t> gemSlots[] = {{"Common/N_RGIcon_BG.png", 0xFF5A6A90u},
+                                                         {"Common/N_RGIcon_Equipped.png", 0xFF3CC85Au}};
+    for (int s = 0; s < 2; ++s) {
+        const int x = (1 + s) * codePicture;
+        GemArt::DrawShape(menuArt, x, codeY, codePicture, codePicture, GemArt::Circle(0.95f), solid(gemSlots[s].second));
+        GemArt::DrawShape(menuArt, x, codeY, codePicture, codePicture, GemArt::Circle(0.82f), solid(0xFF283048u));
+        menuFrames.push_back({gemSlots[s].first, {x, codeY, codePicture, codePicture}});
+    }
+    const int dotsX = 3 * codePicture;
+    GemArt::DrawShape(menuArt, dotsX, codeY, dot, dot, GemArt::Circle(0.7f), solid(0xFF808890u));
+    menuFrames.push_back({"Common/Page_Dots.png", {dotsX, codeY, dot, dot}});
+    GemArt::DrawShape(menuArt, dotsX + dot, codeY, dot, dot, GemArt::Ring(0.55f, 0.9f), solid(0xFFF4F4F4u));
+    menuFrames.push_back({"Common/Page_Dots_Outline.png", {dotsX + dot, codeY, dot, dot}});
+    const int spinX = dotsX + 2 * dot;
+    GemArt::DrawShape(menuArt, spinX, codeY, spin, spin, GemArt::Circle(0.9f), solid(0xFF7A3CC8u));
+    GemArt::DrawShape(menuArt, spinX, codeY, spin, spin, GemArt::Polygon(8, 0.8f, 0.3f, 0.0f), solid(0xFFF4F4F4u));
+    menuFrames.push_back({"Common/Spin_Icon.png", {spinX, codeY, spin, spin}});
+    // Each figure in white: the moon a crescent, the cat a head with ears, the bird a round body
+    // with a wing and beak, the steed a head on a neck, the kangaroo a body with a head and tail.
+    using Figure = std::function<bool(float, float)>;
+    const auto inEllipse = [](float u, float v, float cu, float cv, float ru, float rv) {
+        const float du = (u - cu) / ru, dv = (v - cv) / rv;
+        return du * du + dv * dv < 1.0f;
+    };
+    const std::pair<const char*, std::pair<const char*, Figure>> figures[] = {
+        {"zuvevadod", {"Common/rg_moon.png", [=](float u, float v) {
+             return inEllipse(u, v, 0.0f, 0.0f, 0.6f, 0.6f) && !inEllipse(u, v, 0.28f, -0.12f, 0.5f, 0.5f);
+         }}},
+        {"vozevor", {"Common/rg_cat.png", [=](float u, float v) {
+             const bool ear = v < -0.1f && v > -0.65f && std::abs(std::abs(u) - 0.32f) < (v + 0.65f) * 0.4f;
+             return ear || inEllipse(u, v, 0.0f, 0.15f, 0.5f, 0.42f);
+         }}},
+        {"dazuzuzAzuri", {"Common/rg_bird.png", [=](float u, float v) {
+             const bool beak = u > 0.3f && u < 0.7f && std::abs(v + 0.2f) < (0.7f - u) * 0.3f;
+             return beak || inEllipse(u, v, -0.05f, 0.05f, 0.42f, 0.36f) || inEllipse(u, v, -0.2f, -0.1f, 0.3f, 0.14f);
+         }}},
+        {"rodudezIziru", {"Common/rg_steed.png", [=](float u, float v) {
+             return inEllipse(u, v, 0.12f, -0.28f, 0.45f, 0.2f) || (std::abs(u + 0.18f) < 0.18f && v > -0.3f && v < 0.62f);
+         }}},
+        {"zirorOvor", {"Common/rg_kanga.png", [=](float u, float v) {
+             const bool tail = v > 0.3f && v < 0.42f && u < -0.2f && u > -0.7f;
+             return tail || inEllipse(u, v, 0.0f, 0.2f, 0.32f, 0.42f) || inEllipse(u, v, 0.15f, -0.38f, 0.2f, 0.16f) ||
+                    inEllipse(u, v, 0.08f, -0.6f, 0.06f, 0.14f);
+         }}}};
+    const int figuresX = spinX + spin;
+    for (std::size_t f = 0; f < std::size(figures); ++f) {
+        const int x = figuresX + static_cast<int>(f) * codePicture;
+        uint32_t disc = 0xFF808080u;
+        for (const auto& [gem, colour] : gems)
+            if (gem == figures[f].first) disc = 0xFF000000u | colour;
+        GemArt::DrawShape(menuArt, x, codeY, codePicture, codePicture, GemArt::Circle(0.95f), solid(disc));
+        GemArt::DrawShape(menuArt, x, codeY, codePicture, codePicture, figures[f].second.second, solid(0xFFF8F8F8u));
+        menuFrames.push_back({figures[f].second.first, {x, codeY, codePicture, codePicture}});
     }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
