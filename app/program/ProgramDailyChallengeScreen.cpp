@@ -3,9 +3,6 @@
 #include <utility>
 
 #include "app/application/IVtrKruspApplication.h"
-#include "game/features/ftue/manager/FTUEManager.h"
-#include "game/features/liveops/inhouseads/MarketingPlatform.h"
-#include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "app/program/ProgramDailyChallenge.h"
@@ -57,23 +54,6 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
             toasters->AddBlocker(kResultRevealToasterHold);
         else
             toasters->RemoveBlocker(kResultRevealToasterHold);
-    };
-    // The page's own placement of the in-house interstitial, a new cycle for each page.
-    if (VexlinInterstitial* interstitial = GetVexlinInterstitial()) {
-        interstitial->SetPlacement("DailyChallenge");
-        interstitial->ResetToIdle();
-    }
-    mHost.inHouseAdState = [] {
-        VexlinInterstitial* interstitial = GetVexlinInterstitial();
-        return interstitial ? interstitial->GetState() : 0;
-    };
-    mHost.updateInHouseAd = [] {
-        VexlinInterstitial* interstitial = GetVexlinInterstitial();
-        return interstitial && interstitial->Update();
-    };
-    mHost.tutorialRunning = [] {
-        const FTUEManager* tutorial = FTUEManager::GetInstance();
-        return tutorial && tutorial->IsFlowRunning();
     };
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
     mWidgets.AddWidget(mPage.get());

@@ -141,19 +141,7 @@ void DailyChallengeScreen::Update()
         mController->RefreshScreen();
     mController->UpdateTimer();
     mController->UpdateResultSequence();
-    StepInHouseAd();
     HoldToasters(mController->IsResultSequenceRunning());
-}
-
-void DailyChallengeScreen::StepInHouseAd()
-{
-    if (!mHost.updateInHouseAd || mController->IsResultSequenceRunning() ||
-        (mHost.tutorialRunning && mHost.tutorialRunning()))
-        return;
-    const int32_t state = mHost.inHouseAdState ? mHost.inHouseAdState() : 0;
-    constexpr int32_t kIdle = 0, kDone = 5;
-    if (!mAdCycleRunning || (state != kIdle && state != kDone))
-        mAdCycleRunning = mHost.updateInHouseAd();
 }
 
 void DailyChallengeScreen::HoldToasters(bool hold)

@@ -51,12 +51,6 @@ struct DailyChallengeScreenHost {
     std::function<void(void* adResult)> adWatched;
     // Holds the toasters back while the result reveal plays (true) and lets them go again (false).
     std::function<void(bool hold)> holdToasters;
-    // The page's in-house interstitial (its placement named and made idle with the page): its state
-    // (0 idle, 5 done) and its per-frame step, true while its cycle is busy; and whether a tutorial
-    // flow runs, which the ad waits for.
-    std::function<int32_t()> inHouseAdState;
-    std::function<bool()> updateInHouseAd;
-    std::function<bool()> tutorialRunning;
 };
 
 class DailyChallengeScreen : public UIController,
@@ -140,9 +134,6 @@ private:
     void ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed);
     void ClearCoinBursts();
     void HoldToasters(bool hold);
-    // Loads and shows the in-house ad once the reveal is over and no tutorial runs; an ad back to
-    // idle after its cycle began is not tried again.
-    void StepInHouseAd();
 
     DailyChallengeScreenHost mHost;
     IDailyChallengeControllerHost& mControllerHost;
@@ -164,8 +155,6 @@ private:
     int32_t mOfferedTier = 0;
     std::string mOfferedGem;
     bool mHoldingToasters = false;
-    // The in-house ad's last step answered busy.
-    bool mAdCycleRunning = false;
 };
 
 } // namespace Tavo

@@ -175,40 +175,6 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     EXPECT_EQ(game.state, 8);
 }
 
-// The page's in-house ad waits while the result reveal plays and while a tutorial runs, then
-// goes through one cycle: loaded once, shown, done, and not loaded again.
-TEST_F(DailyChallengeScreenTest, TheInHouseAdWaitsForTheRevealAndATutorialThenRunsOnce)
-{
-    int32_t state = 0;  // idle
-    int loads = 0;
-    bool tutorial = true;
-    screenHost.inHouseAdState = [&state] { return state; };
-    screenHost.updateInHouseAd = [&state, &loads] {
-        if (state == 0)
-            ++loads;
-        state = state == 0 ? 1 : state == 1 ? 3 : 5;  // loading, showing, done
-        return state != 5;
-    };
-    screenHost.tutorialRunning = [&tutorial] { return tutorial; };
-    Open().OnMessage("Play_Daily_Challenge");
-    PlayRound(70000);
-    Open();
-    while (true) {
-        screen->Update();
-        if (!screen->GetController().IsResultSequenceRunning())
-            break;
-        ASSERT_EQ(loads, 0) << "the ad started during the reveal";
-    }
-    for (int i = 0; i < 5; ++i)
-        screen->Update();
-    EXPECT_EQ(loads, 0);
-    tutorial = false;
-    for (int i = 0; i < 10; ++i)
-        screen->Update();
-    EXPECT_EQ(loads, 1);
-    EXPECT_EQ(state, 5);
-}
-
 // The watch tracker hears whether the ad retry is offered each time the footer is priced, and
 // every rewarded ad's result that reaches the page while it is open.
 TEST_F(DailyChallengeScreenTest, TheAdRetrysOfferAndEveryAdResultReachTheWatchTracker)
