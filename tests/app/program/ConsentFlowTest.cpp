@@ -19,13 +19,8 @@ namespace {
 class ConsentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     ConsentFlowTest() : ProgramFlowTest("tavo_consentflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
-    std::size_t AdRequests()
-    {
-        std::size_t count = 0;
-        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
-            count += request.path.find("vokads/v1/ad") != std::string::npos;
-        return count;
-    }
+    // The ad requests the stand-in mediation client sent the local server.
+    std::size_t AdRequests() { return mLocal.Server().CountRequests("vokads/v1/ad"); }
 };
 
 TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)

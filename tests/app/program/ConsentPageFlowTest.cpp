@@ -40,13 +40,8 @@ int RowOf(const TavoProgramTest::Screenshot& picture, int x, uint32_t colour)
 class ConsentPageFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     ConsentPageFlowTest() : ProgramFlowTest("tavo_consentpageflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
-    std::size_t AdRequests()
-    {
-        std::size_t count = 0;
-        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
-            count += request.path.find("vokads/v1/ad") != std::string::npos;
-        return count;
-    }
+    // The ad requests the stand-in mediation client sent the local server.
+    std::size_t AdRequests() { return mLocal.Server().CountRequests("vokads/v1/ad"); }
     // The window's picture saved by the last run as `name`.
     TavoProgramTest::Screenshot Shot(const std::string& name)
     {

@@ -140,17 +140,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    // Requests the stand-in mediation client made for an ad.
-    std::size_t AdRequests()
-    {
-        std::size_t count = 0;
-        for (const TavoServer::ServerRequest& request : mServer->Server().GetRequests()) {
-            const std::string suffix = "vokads/v1/ad";
-            const std::string& path = request.path;
-            count += path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
-        }
-        return count;
-    }
+    // The ad requests the stand-in mediation client sent the local server.
+    std::size_t AdRequests() { return mServer->Server().CountRequests("vokads/v1/ad"); }
     bool Posted(int message) const { return std::find(mPosted.begin(), mPosted.end(), message) != mPosted.end(); }
     // Answers every question until the flow ends: each popup with `button`, each birth-month
     // picker with `month` (none: Not now).
