@@ -335,7 +335,8 @@ Layout GameEnd()
         rareGem.Add(std::move(icon));
     }
     small.Add(std::move(rareGem));
-    small.Add(Label("Text_Header", "EARNED", 260, 105, 20));
+    // Between the boosts' level labels and the earned amounts.
+    small.Add(Label("Text_Header", "EARNED", 260, 83, 20));
     LayoutNode currencies = Area("Panel_Currencies", 0, 0, 520, 100, Numbers{0, 0});
     currencies.Add(CurrencyResult("Panel_Coins", "CoinIcon", 185, kMenuGold));
     currencies.Add(CurrencyResult("Panel_Shards", "ShardIcon", 185, Numbers{200, 120, 250}));
