@@ -53,20 +53,6 @@ std::string WriteJson(const Json::Value& value)
     return Json::writeString(builder, value);
 }
 
-namespace {
-
-bool ReadWholeFile(const fs::path& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
-
-// Writes beside the file and renames over it, so a reader never sees half a file.
 bool ReplaceFile(const fs::path& path, const std::string& text)
 {
     const fs::path temporary = path.string() + ".tmp";
@@ -78,6 +64,19 @@ bool ReplaceFile(const fs::path& path, const std::string& text)
     std::error_code error;
     fs::rename(temporary, path, error);
     return !error;
+}
+
+namespace {
+
+bool ReadWholeFile(const fs::path& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
 }
 
 bool IsPlainId(const std::string& id)

@@ -13,6 +13,7 @@
 
 #include <json/json.h>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,5 +88,8 @@ void SetServerClockOffset(Json::Int64 seconds);
 bool ParseJson(const std::string& text, Json::Value& value);
 // Compact JSON text of a value.
 std::string WriteJson(const Json::Value& value);
+// Writes the file's text beside it and renames it over the file, so a reader never sees half a
+// file and a write cut short leaves the last whole one.
+bool ReplaceFile(const std::filesystem::path& path, const std::string& text);
 
 } // namespace TavoServer

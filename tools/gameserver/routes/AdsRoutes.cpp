@@ -61,9 +61,7 @@ bool WriteState(const LocalGame& game, const char* name, const Json::Value& stat
 {
     std::error_code error;
     std::filesystem::create_directories(StatePath(game, name).parent_path(), error);
-    std::ofstream out(StatePath(game, name), std::ios::binary | std::ios::trunc);
-    out << WriteJson(state);
-    return static_cast<bool>(out);
+    return ReplaceFile(StatePath(game, name), WriteJson(state));
 }
 
 Json::Value ReadScript(const LocalGame& game)
