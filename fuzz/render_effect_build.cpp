@@ -1,9 +1,9 @@
 // fuzz-deps: tavo_gles2 tavo_platform_linux
-// A render effect definition of any bytes compiled for the render device: the effect reads the
-// file, builds each technique's programs on the GL context, and runs the passes of whatever
-// technique is picked, before and after a rebuild. Aborts when a damaged file is not told or
-// leaves a technique to pick, or when a picked technique is not the file's, does not run the
-// file's passes, or runs a pass without its programs.
+// A render effect definition of any bytes, kept by its resource and compiled for the render
+// device: the effect reads the file, builds each technique's programs on the GL context, and
+// runs the passes of whatever technique is picked, before and after a rebuild. Aborts when a
+// damaged file is not told or leaves a technique to pick, or when a picked technique is not the
+// file's, does not run the file's passes, or runs a pass without its programs.
 // Each shader of a file that reads is swapped for one of a few known ones (one that compiles,
 // one that does not), picked by the file's own text, before the effect gets the file: the
 // target is about the effect's tables, not the system's shader compiler, whose own faults
@@ -18,6 +18,7 @@
 
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
+#include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "fuzz/FuzzGLDevice.h"
 
 namespace {
@@ -121,8 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     driver.BeginFrame();
     {
-        const int definition = 0;
-        Tavo::iPhoneOSGL20RenderEffect effect(device, &definition, bytes.data(), bytes.size());
+        // The effect reads the bytes its definition resource keeps, as the program hands them.
+        Tavo::RenderEffectDefinition definition;
+        if (!definition.SetData(bytes.size(), bytes.data(), "effects/fuzz.vexfx", "vexfx") ||
+            definition.GetSize() != bytes.size())
+            std::abort();
+        Tavo::iPhoneOSGL20RenderEffect effect(device, &definition, definition.GetData(), definition.GetSize());
         if (effect.IsValid() != parses || (!parses && effect.GetErrors().empty()))
             std::abort();
         if (!parses && (!effect.GetCurrentTechnique().empty() || effect.GetPassPrograms(0) != nullptr))
