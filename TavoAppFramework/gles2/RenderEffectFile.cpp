@@ -153,6 +153,7 @@ bool RenderEffectFile::Parse(const std::uint8_t* data, std::size_t size, std::st
     }
 
     std::vector<Technique> techniques(layout.techniqueCount);
+    std::vector<bool> entryTaken(layout.techniqueCount, false);
     for (std::uint32_t t = 0; t < layout.techniqueCount; ++t) {
         Technique& technique = techniques[t];
         std::uint32_t nameIndex = 0;
@@ -175,6 +176,14 @@ bool RenderEffectFile::Parse(const std::uint8_t* data, std::size_t size, std::st
                     "\" names an entry past the technique count";
             return false;
         }
+        // Each technique has its own entry: a second one on the same entry would take over
+        // the first's compiled passes, and a technique whose shader failed would be run.
+        if (entryTaken[entry]) {
+            error = "render effect file damaged: technique \"" + technique.mName +
+                    "\" names the entry of another technique";
+            return false;
+        }
+        entryTaken[entry] = true;
         technique.mEntryIndex = static_cast<int>(entry);
         if (passCount > static_cast<std::uint32_t>(kMaxPassesPerTechnique)) {
             error = "render effect file damaged: technique \"" + technique.mName +

@@ -33,7 +33,7 @@ public:
     struct Technique {
         std::string mName;
         // Position of the technique's entry in the compiled table, as the file states it;
-        // always below the technique count.
+        // always below the technique count, and no two techniques share one.
         int mEntryIndex = 0;
         std::vector<Pass> mPasses;
     };

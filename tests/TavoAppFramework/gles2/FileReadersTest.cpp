@@ -85,6 +85,26 @@ TEST(RenderEffectFileTest, DamagedFilesAreRefusedWithAMessage)
     EXPECT_FALSE(file.Parse(nullptr, 0, error));
 }
 
+// Each technique has its own entry of the compiled table: a second technique on the first's
+// entry would take over its compiled passes, so that a technique whose shader failed could run.
+TEST(RenderEffectFileTest, TwoTechniquesOnOneEntryAreRefused)
+{
+    auto bytes = RenderEffectFile::Write(TwoTechniques());
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+        return value;
+    };
+    // The second technique's record (table at word 12, record size at word 16): entry 0.
+    PutWord(bytes, word(12) + word(16) + 4, 0);
+    RenderEffectFile file;
+    std::string error;
+    EXPECT_FALSE(file.Parse(bytes.data(), bytes.size(), error));
+    EXPECT_NE(error.find("names the entry of another technique"), std::string::npos) << error;
+    EXPECT_TRUE(file.GetTechniques().empty());
+}
+
 MeshFile::Piece MakePiece(const char* group, const char* name, int vertexCount,
                           std::vector<std::uint16_t> indices)
 {
