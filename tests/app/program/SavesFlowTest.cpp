@@ -36,8 +36,17 @@ protected:
 TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThread)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // A first start makes the player; the second is measured, through a round to its results.
-    ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 60\n", std::string(), true}), "");
+    // A first start makes the player and installs the content the server offers a new player (on
+    // a slow machine that takes longer than its first frames); the second is measured, through a
+    // round to its results.
+    const std::filesystem::path installed = mDir / "installed";
+    std::error_code error;
+    std::filesystem::create_directory_symlink(mDir / "data" / "Application Support" / "No_Backup" / "content", installed,
+                                              error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(Run({std::string(), "wait MainMenu\nwaitfile " + (installed / "zzversion").string() + "\nframes 60\n",
+                   std::string(), true}),
+              "");
     const std::string script = "wait MainMenu\nframes 60\nsyncs start\ntap 320 660\n"
                                "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
