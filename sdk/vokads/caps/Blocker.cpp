@@ -6,6 +6,22 @@
 
 namespace vokads {
 
+BlockerKeys rewardedBlockerKeys(bool crossPromo)
+{
+    return {crossPromo ? "NSUserDefaultsKeyAdsFrequencyCapCrossPromo" : "NSUserDefaultsAdsFrequencyCapKey",
+            crossPromo ? "NSUserDefaultsKeyAdsFrequencyCountCrossPromo" : "NSUserDefaultsAdsFrequencyCountKey",
+            "NSUserDefaultsAdsFrequencySessionKey", "NSUserDefaultsGlobalAdTypeFrequencyCapKey",
+            "NSUserDefaultsGlobalAdTypeFrequencyCountKey"};
+}
+
+BlockerKeys interstitialBlockerKeys(bool crossPromo)
+{
+    const std::string suffix = crossPromo ? "InterstitialCrossPromo" : "Interstitial";
+    return {"NSUserDefaultsKeyAdsFrequencyCap" + suffix, "NSUserDefaultsKeyAdsFrequencyCount" + suffix,
+            "NSUserDefaultsKeyAdsFrequencySessionInterstitial", "NSUserDefaultsGlobalAdTypeFrequencyCapKeyInterstitial",
+            "NSUserDefaultsGlobalAdTypeFrequencyCountKeyInterstitial"};
+}
+
 namespace {
 
 // A rule member as a number: absent gives the default, another kind gives 0.

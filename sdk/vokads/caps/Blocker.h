@@ -19,6 +19,10 @@ struct BlockerKeys {
     std::string globalCountKey;
 };
 
+// The stored keys of the rewarded and the interstitial caps, own ads or cross-promotion.
+BlockerKeys rewardedBlockerKeys(bool crossPromo);
+BlockerKeys interstitialBlockerKeys(bool crossPromo);
+
 class Blocker {
 public:
     // `defaultCap` (an object or null) fills an empty cap map with defaultCap[adType] and an

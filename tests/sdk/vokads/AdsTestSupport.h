@@ -49,11 +49,12 @@ public:
     int debugger = 0;
 
     std::map<std::string, bool> privacy;
+    std::map<std::string, std::string> metadata;
     bool started = false;
 
     void start(const std::string&) override { started = true; }
     bool isStarted() const override { return started; }
-    void setMetaData(const std::string&, const std::string&) override {}
+    void setMetaData(const std::string& key, const std::string& value) override { metadata[key] = value; }
     void setPrivacyFlag(const std::string& name, bool value) override { privacy[name] = value; }
     void setExtraParameter(const std::string& key, const std::string& value) override { extras[key] = value; }
     void setUserId(const std::string& id) override { userId = id; }
