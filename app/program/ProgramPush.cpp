@@ -2,13 +2,16 @@
 
 #include <optional>
 
+#include "game/net/UsageConsent.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
 
 namespace Tavo {
 
 void ProgramPush::Pump()
 {
-    if (mStarted || !mConsentFlowOver || !mConsentFlowOver())
+    // The registration names the player and the device: only with the player's yes to usage
+    // sharing.
+    if (mStarted || !mConsentFlowOver || !mConsentFlowOver() || !UsageConsent::IsGiven())
         return;
     const std::shared_ptr<QZ::Torvin::TorvinPushKVLImpl> push = QZ::Torvin::TorvinPushKVLImpl::getComponent();
     if (!push || !push->hasService())

@@ -1,7 +1,7 @@
 // The player-services push registration of the program: Linux has no push token, so once the
-// player has answered the consent questions the device is registered with the local server's push
-// service as unable to receive notifications, and the answered registration reaches the server's
-// tracking.
+// player has accepted the consent questions (usage sharing included) the device is registered
+// with the local server's push service as unable to receive notifications, and the answered
+// registration reaches the server's tracking.
 
 #include <gtest/gtest.h>
 
