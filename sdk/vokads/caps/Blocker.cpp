@@ -214,4 +214,23 @@ std::int64_t Blocker::getCurrentServerTime() const
     return static_cast<std::int64_t>(nowInSeconds());
 }
 
+void updateCapsWithCrossPromo(Blocker& own, Blocker& crossPromo, const std::string& adType, const Json& rules)
+{
+    if (rules.is_object() && rules.contains(adType) && rules[adType].is_object()) {
+        Json crossPromoRules = Json::object();
+        const Json& typeRules = rules[adType];
+        for (auto it = typeRules.begin(); it != typeRules.end(); ++it) {
+            if (!it.value().is_object())
+                continue;
+            const bool cleared = own.updateCount(it.value(), it.key(), false);
+            if (it.value().contains("crossPromo")) {
+                crossPromo.updateCount(it.value()["crossPromo"], it.key(), cleared);
+                crossPromoRules[it.key()] = it.value()["crossPromo"];
+            }
+        }
+        crossPromo.updateCap(Json{{adType, crossPromoRules}});
+    }
+    own.updateCap(rules);
+}
+
 } // namespace vokads

@@ -59,4 +59,9 @@ private:
     mutable std::recursive_mutex mMutex;
 };
 
+// The frequency rules of one ad type for its own and its cross-promotion caps: each placement's
+// rule updates its count (and its "crossPromo" rule the cross-promotion count, cleared with the
+// own one), then both caps take the rules.
+void updateCapsWithCrossPromo(Blocker& own, Blocker& crossPromo, const std::string& adType, const Json& rules);
+
 } // namespace vokads

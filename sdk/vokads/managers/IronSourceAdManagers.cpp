@@ -40,6 +40,17 @@ AdError showFailure(const IronSourceError& error)
 
 } // namespace
 
+IronSourceManagerBase::~IronSourceManagerBase()
+{
+    if (mClient)
+        mClient->removeImpressionListener(this);
+}
+
+bool IronSourceManagerBase::isCappedForPlacement(const std::string& placement)
+{
+    return mFrequencyCap.shouldBlockPlacement(placement) || (mClient && clientCaps(placement));
+}
+
 IronSourceManagerBase::IronSourceManagerBase(std::string adType, const char* impressionKind,
                                              IronSourceManagerSettings settings,
                                              std::shared_ptr<IIronSourceClient> client, BlockerKeys keys,
@@ -82,6 +93,14 @@ std::string IronSourceManagerBase::showingPlacement()
 {
     std::lock_guard lock(mMutex);
     return mShowingPlacement;
+}
+
+std::string IronSourceManagerBase::takeShowingPlacement()
+{
+    std::lock_guard lock(mMutex);
+    std::string placement;
+    std::swap(placement, mShowingPlacement);
+    return placement;
 }
 
 bool IronSourceManagerBase::openTestSuite(const std::string& placement)
@@ -247,15 +266,9 @@ std::weak_ptr<IronSourceManagerBase> IronSourceRewardedManager::weakBase()
     return weak_from_this();
 }
 
-IronSourceRewardedManager::~IronSourceRewardedManager()
+bool IronSourceRewardedManager::clientCaps(const std::string& placement)
 {
-    if (mClient)
-        mClient->removeImpressionListener(this);
-}
-
-bool IronSourceRewardedManager::isCappedForPlacement(const std::string& placement)
-{
-    return mFrequencyCap.shouldBlockPlacement(placement) || (mClient && mClient->isRewardedVideoCapped(placement));
+    return mClient->isRewardedVideoCapped(placement);
 }
 
 bool IronSourceRewardedManager::isLoaded(const std::string&, const std::string& placement, const Json&)
@@ -409,11 +422,7 @@ void IronSourceRewardedManager::onRewardedVideoRewarded(const std::optional<Iron
 {
     if (!info)
         return;
-    std::weak_ptr<IronSourceRewardedManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf, info] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
+    onMainThread(this, [info](IronSourceRewardedManager* self) {
         VokAdsReward reward{newUUIDString(), self->showingPlacement(), AdType::kRewardedInterstitial, info->name,
                             info->amount, kIronSource};
         if (auto target = self->delegate())
@@ -423,32 +432,16 @@ void IronSourceRewardedManager::onRewardedVideoRewarded(const std::optional<Iron
 
 void IronSourceRewardedManager::onRewardedVideoShowFailed(const IronSourceError& error)
 {
-    std::weak_ptr<IronSourceRewardedManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf, error] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        std::string placement;
-        {
-            std::lock_guard lock(self->mMutex);
-            std::swap(placement, self->mShowingPlacement);
-        }
+    onMainThread(this, [error](IronSourceRewardedManager* self) {
+        const std::string placement = self->takeShowingPlacement();
         self->sendShowFailed(placement, error);
     });
 }
 
 void IronSourceRewardedManager::onRewardedVideoClosed()
 {
-    std::weak_ptr<IronSourceRewardedManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        std::string placement;
-        {
-            std::lock_guard lock(self->mMutex);
-            std::swap(placement, self->mShowingPlacement);
-        }
+    onMainThread(this, [](IronSourceRewardedManager* self) {
+        const std::string placement = self->takeShowingPlacement();
         if (placement.empty())
             return;
         self->mFrequencyCap.incrementCountForPlacement(placement);
@@ -460,10 +453,8 @@ void IronSourceRewardedManager::onRewardedVideoClicked(const std::optional<IronS
 {
     if (!info)
         return;
-    std::weak_ptr<IronSourceRewardedManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->send(self->event(self->showingPlacement(), Status::kClicked));
+    onMainThread(this, [](IronSourceRewardedManager* self) {
+        self->send(self->event(self->showingPlacement(), Status::kClicked));
     });
 }
 
@@ -494,15 +485,9 @@ std::weak_ptr<IronSourceManagerBase> IronSourceInterstitialManager::weakBase()
     return weak_from_this();
 }
 
-IronSourceInterstitialManager::~IronSourceInterstitialManager()
+bool IronSourceInterstitialManager::clientCaps(const std::string& placement)
 {
-    if (mClient)
-        mClient->removeImpressionListener(this);
-}
-
-bool IronSourceInterstitialManager::isCappedForPlacement(const std::string& placement)
-{
-    return mFrequencyCap.shouldBlockPlacement(placement) || (mClient && mClient->isInterstitialCapped(placement));
+    return mClient->isInterstitialCapped(placement);
 }
 
 bool IronSourceInterstitialManager::isLoaded(const std::string&, const std::string& placement, const Json&)
@@ -565,20 +550,7 @@ void IronSourceInterstitialManager::internal_setDuduData(const std::string& dudu
 
 void IronSourceInterstitialManager::internal_updateAdsFrequency(const Json& rules)
 {
-    if (rules.is_object() && rules.contains(mAdType) && rules[mAdType].is_object()) {
-        Json crossPromoRules = Json::object();
-        for (auto it = rules[mAdType].begin(); it != rules[mAdType].end(); ++it) {
-            if (!it.value().is_object())
-                continue;
-            const bool cleared = mFrequencyCap.updateCount(it.value(), it.key(), false);
-            if (it.value().contains("crossPromo")) {
-                mFrequencyCapCrossPromo.updateCount(it.value()["crossPromo"], it.key(), cleared);
-                crossPromoRules[it.key()] = it.value()["crossPromo"];
-            }
-        }
-        mFrequencyCapCrossPromo.updateCap(Json{{mAdType, crossPromoRules}});
-    }
-    mFrequencyCap.updateCap(rules);
+    updateCapsWithCrossPromo(mFrequencyCap, mFrequencyCapCrossPromo, mAdType, rules);
 }
 
 void IronSourceInterstitialManager::internal_onNewSession()
@@ -590,19 +562,13 @@ void IronSourceInterstitialManager::internal_onNewSession()
 std::string IronSourceInterstitialManager::endShow()
 {
     std::lock_guard lock(mMutex);
-    std::string placement;
-    std::swap(placement, mShowingPlacement);
     mShowingAdUnitId.clear();
-    return placement;
+    return takeShowingPlacement();
 }
 
 void IronSourceInterstitialManager::onInterstitialLoaded()
 {
-    std::weak_ptr<IronSourceInterstitialManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
+    onMainThread(this, [](IronSourceInterstitialManager* self) {
         std::string placement;
         {
             std::lock_guard lock(self->mMutex);
@@ -615,11 +581,7 @@ void IronSourceInterstitialManager::onInterstitialLoaded()
 
 void IronSourceInterstitialManager::onInterstitialLoadFailed(const IronSourceError& error)
 {
-    std::weak_ptr<IronSourceInterstitialManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf, error] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
+    onMainThread(this, [error](IronSourceInterstitialManager* self) {
         std::string placement;
         {
             std::lock_guard lock(self->mMutex);
@@ -632,11 +594,7 @@ void IronSourceInterstitialManager::onInterstitialLoadFailed(const IronSourceErr
 
 void IronSourceInterstitialManager::onInterstitialShowFailed(const IronSourceError& error)
 {
-    std::weak_ptr<IronSourceInterstitialManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf, error] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
+    onMainThread(this, [error](IronSourceInterstitialManager* self) {
         const std::string placement = self->endShow();
         if (!placement.empty())
             self->sendShowFailed(placement, error);
@@ -645,11 +603,7 @@ void IronSourceInterstitialManager::onInterstitialShowFailed(const IronSourceErr
 
 void IronSourceInterstitialManager::onInterstitialClosed()
 {
-    std::weak_ptr<IronSourceInterstitialManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
+    onMainThread(this, [](IronSourceInterstitialManager* self) {
         const std::string placement = self->endShow();
         if (placement.empty())
             return;
@@ -662,11 +616,7 @@ void IronSourceInterstitialManager::onInterstitialClosed()
 
 void IronSourceInterstitialManager::onInterstitialClicked()
 {
-    std::weak_ptr<IronSourceInterstitialManager> weakSelf = weak_from_this();
-    runOnMain([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
+    onMainThread(this, [](IronSourceInterstitialManager* self) {
         const std::string placement = self->showingPlacement();
         if (!placement.empty())
             self->send(self->event(placement, Status::kClicked));

@@ -13,6 +13,7 @@
 // not refused usage sharing; until then the client is given none.
 #include "sdk/vokads/caps/Blocker.h"
 #include "sdk/vokads/core/AdvertisingBase.h"
+#include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/mediation/IronSourceClient.h"
 
 #include <memory>
@@ -35,6 +36,10 @@ struct IronSourceManagerSettings {
 // What both managers share: the consent gate of the player's ids and the impression report.
 class IronSourceManagerBase : public AdvertisingBase, public IIronSourceImpressionListener {
 public:
+    // Removes itself as the client's impression listener.
+    ~IronSourceManagerBase() override;
+    // The configured cap, or else the client's own cap of the placement name.
+    bool isCappedForPlacement(const std::string& placement);
     void setCustomProperties(const Json& properties) override;
     void setDelegate(std::weak_ptr<AdvertisingDelegate> delegate) override;
     std::shared_ptr<AdvertisingDelegate> delegate() const override;
@@ -50,8 +55,9 @@ protected:
     void send(VokAdsPlacementEvent event);
     void sendError(const std::string& placement, const char* status, std::int64_t code, const std::string& message);
     void sendShowFailed(const std::string& placement, const IronSourceError& error);
-    // The placement on screen, or empty.
+    // The placement on screen, or empty; taking it ends the show.
     std::string showingPlacement();
+    std::string takeShowingPlacement();
     // The ad-quality user id: kept, and handed over while the player's ids may go.
     void setAdQualityUser(const std::string& userId);
     bool idsAllowed() const { return mConsent && !mUnderAge && !mUsageSharingRefused; }
@@ -60,6 +66,17 @@ protected:
     // An impression of this manager's kind was reported ("showStarted", revenue, ad quality).
     virtual void afterImpression() {}
     bool openTestSuite(const std::string& placement);
+    virtual bool clientCaps(const std::string& placement) = 0;
+    // Runs the work on the main thread, while the manager still exists.
+    template <typename Self, typename Work>
+    static void onMainThread(Self* self, Work work)
+    {
+        std::weak_ptr<Self> weakSelf = self->weak_from_this();
+        runOnMain([weakSelf, work = std::move(work)] {
+            if (auto live = weakSelf.lock())
+                work(live.get());
+        });
+    }
     virtual std::weak_ptr<IronSourceManagerBase> weakBase() = 0;
     void reportImpression(const IronSourceImpression& impression);
 
@@ -87,9 +104,7 @@ public:
     // Registers itself with the client as its rewarded and impression listener.
     static std::shared_ptr<IronSourceRewardedManager> create(IronSourceManagerSettings settings,
                                                              std::shared_ptr<IIronSourceClient> client);
-    ~IronSourceRewardedManager() override;
 
-    bool isCappedForPlacement(const std::string& placement);
     bool isLoaded(const std::string& adType, const std::string& placement, const Json& extra) override;
     void load(const std::string& adType, const std::string& placement, const Json& extra) override;
     void show(const std::string& adType, const std::string& placement, const Json& extra) override;
@@ -109,6 +124,7 @@ private:
     IronSourceRewardedManager(IronSourceManagerSettings settings, std::shared_ptr<IIronSourceClient> client);
     void handIdentityToClient() override;
     std::weak_ptr<IronSourceManagerBase> weakBase() override;
+    bool clientCaps(const std::string& placement) override;
 
     std::mutex mRewardMutex;
     std::string mRewardSource;
@@ -123,9 +139,7 @@ public:
     // Registers itself with the client as its interstitial and impression listener.
     static std::shared_ptr<IronSourceInterstitialManager> create(IronSourceManagerSettings settings,
                                                                  std::shared_ptr<IIronSourceClient> client);
-    ~IronSourceInterstitialManager() override;
 
-    bool isCappedForPlacement(const std::string& placement);
     bool isLoaded(const std::string& adType, const std::string& placement, const Json& extra) override;
     void load(const std::string& adType, const std::string& placement, const Json& extra) override;
     void show(const std::string& adType, const std::string& placement, const Json& extra) override;
@@ -144,6 +158,7 @@ private:
     IronSourceInterstitialManager(IronSourceManagerSettings settings, std::shared_ptr<IIronSourceClient> client);
     void afterImpression() override;
     std::weak_ptr<IronSourceManagerBase> weakBase() override;
+    bool clientCaps(const std::string& placement) override;
     // Clears the show of this ad unit and answers the placement it was for.
     std::string endShow();
 

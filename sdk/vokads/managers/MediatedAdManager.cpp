@@ -393,22 +393,7 @@ void MediatedAdManager::internal_updateRewardList(const Json& map)
 
 void MediatedAdManager::internal_updateAdsFrequency(const Json& rules)
 {
-    const std::string& type = mSettings.advertisementType;
-    if (rules.is_object() && rules.contains(type) && rules[type].is_object()) {
-        Json crossPromoRules = Json::object();
-        const Json& own = rules[type];
-        for (auto it = own.begin(); it != own.end(); ++it) {
-            if (!it.value().is_object())
-                continue;
-            const bool cleared = mFrequencyCap.updateCount(it.value(), it.key(), false);
-            if (it.value().contains("crossPromo")) {
-                mFrequencyCapCrossPromo.updateCount(it.value()["crossPromo"], it.key(), cleared);
-                crossPromoRules[it.key()] = it.value()["crossPromo"];
-            }
-        }
-        mFrequencyCapCrossPromo.updateCap(Json{{type, crossPromoRules}});
-    }
-    mFrequencyCap.updateCap(rules);
+    updateCapsWithCrossPromo(mFrequencyCap, mFrequencyCapCrossPromo, mSettings.advertisementType, rules);
 }
 
 void MediatedAdManager::internal_onNewSession()
