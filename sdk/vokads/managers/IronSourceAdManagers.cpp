@@ -375,6 +375,8 @@ void IronSourceRewardedManager::setUserIdentifier(const std::string& userId, con
 
 void IronSourceRewardedManager::internal_setDuduData(const std::string& duduData, const Json&)
 {
+    if (duduData.empty())
+        return;
     std::string player;
     {
         std::lock_guard lock(mMutex);
