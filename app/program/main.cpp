@@ -68,6 +68,7 @@
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ProgramConnectedData.h"
 #include "app/program/ProgramCurrencyFlows.h"
+#include "app/program/ProgramPush.h"
 #include "app/program/ProgramQuitFlush.h"
 #include "app/program/ProgramRoundReports.h"
 #include "app/program/ProgramSettingsHooks.h"
@@ -529,10 +530,14 @@ int main(int argc, char** argv)
         dataSettings.keychainFolder = keychain;
         dataSettings.http = http;
         dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
-        dataSettings.pump = [&store, &torvin, &ads, &marketing] {
+        Tavo::ProgramPush push([&sdkPlayer] { return sdkPlayer ? sdkPlayer->GetUserId() : std::string(); },
+                               [&ads] { return ads && ads->IsConsentFlowOver(); });
+        dataSettings.pump = [&store, &torvin, &ads, &marketing, &push] {
             store.Update();
-            if (torvin)
+            if (torvin) {
                 torvin->frame();
+                push.Pump();
+            }
             if (ads) {
                 ads->Pump();
                 marketing.Pump(ads->IsConsentFlowOver());

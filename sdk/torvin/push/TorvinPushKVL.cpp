@@ -9,6 +9,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "sdk/torvin/tracking/TorvinTracking.h"
 
 namespace QZ::Torvin {
 
@@ -17,6 +18,12 @@ namespace {
 constexpr const char* kStoredDisabled = "disabled";
 constexpr const char* kOpened = "NOTIFICATION_OPENED";
 constexpr const char* kReceived = "NOTIFICATION_RECEIVED";
+
+std::string CorvaneDeviceIdOrEmpty()
+{
+    std::shared_ptr<TorvinCorvaneEnvironmentImpl> environment = TorvinCorvaneEnvironmentImpl::getComponent();
+    return environment ? environment->getQZDeviceId().value_or(std::string()) : std::string();
+}
 
 std::optional<std::string> Find(const std::map<std::string, std::string>& map, const char* key)
 {
@@ -289,13 +296,24 @@ std::optional<std::string> TorvinPushKVLImpl::getDisableStatus() const
 void TorvinPushKVLImpl::receivedRegistrationData(const std::string& body, long statusCode)
 {
     QZDPPushConnectionDelegate* delegate = nullptr;
+    Json::Value parameters(Json::objectValue);
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
-        mRegistrationStatus = statusCode >= 200 && statusCode <= 299;
         delegate = mPushDelegate;
+        parameters["TORVINSTANDARD::KEY_PN_DATE_OF_BIRTH"] =
+            mConfig ? mConfig->dateOfBirth.value_or(std::string()) : std::string();
+        parameters["TORVINSTANDARD::KEY_PN_DISABLED_FLAG"] = mConfig && mConfig->disabled ? "true" : "false";
     }
     if (delegate)
         delegate->receivedRegistrationData(body, statusCode);
+    // Every answered registration is reported, the refused ones too: the disabled flag and the
+    // status say what the service now knows of this device.
+    if (std::shared_ptr<TorvinTracking> tracking = TorvinTracking::getComponent()) {
+        parameters["TORVINSTANDARD::KEY_PN_DEVICE_ID"] = CorvaneDeviceIdOrEmpty();
+        tracking->logEvent("TORVINSTANDARD::PN_DEVICE_REGISTERED", parameters);
+    }
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mRegistrationStatus = statusCode >= 200 && statusCode <= 299;
 }
 
 void TorvinPushKVLImpl::connectionError(const TorvinError& error)
@@ -372,6 +390,21 @@ void TorvinPushKVLImpl::trackPNReceivedByApplication(int applicationState, const
     }
     if (state && pushId && pnType && service && shouldSendTrackingState(*state, trackingFlag(userInfo)))
         service->sendTrackingEvent(*pushId, *pnType, *state);
+    std::shared_ptr<TorvinTracking> tracking = TorvinTracking::getComponent();
+    if (!tracking)
+        return;
+    if (std::optional<std::string> messageId = Find(userInfo, "messageId")) {
+        Json::Value parameters(Json::objectValue);
+        parameters["TORVINSTANDARD::KEY_PN_MESSAGE_ID"] = *messageId;
+        tracking->logEvent("TORVINSTANDARD::PN_SHOWN_TO_USER", parameters);
+    }
+    if (pushId) {
+        Json::Value parameters(Json::objectValue);
+        parameters["TORVINSTANDARD::KEY_PN_MESSAGE_ID"] = *pushId;
+        parameters["TORVINSTANDARD::KEY_PN_MESSAGE_TYPE"] = pnType.value_or(std::string());
+        parameters["TORVINSTANDARD::KEY_PN_DEVICE_ID"] = CorvaneDeviceIdOrEmpty();
+        tracking->logEvent("TORVINSTANDARD::PN_SHOWN_TO_USER", parameters);
+    }
 }
 
 } // namespace QZ::Torvin

@@ -6,6 +6,7 @@
 #include "sdk/vokads/bus/ConfigGetterEventHandler.h"
 #include "sdk/vokads/core/ConfigUtil.h"
 #include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokads/managers/IronSourceAdManagers.h"
 #include "sdk/vokads/managers/MediatedAdManager.h"
 #include "sdk/vokads/managers/OfferwallManager.h"
 #include "sdk/vokads/nativeads/AnzuWrapper.h"
@@ -123,6 +124,20 @@ std::shared_ptr<AdvertisingBase> makeManager(const Json& config, const std::stri
             ConfigUtil::stringOr(config, "csdk.vokAds." + service + ".placementRewardSeparator", ",");
         settings.shouldIgnoreGlobalFreqCapping = flag(config, "csdk.vokAds.disabled.globalFrequencyCapping");
     }
+    if (service == "ironSource" && env.ironSourceClient) {
+        IronSourceManagerSettings own;
+        own.placementMapping = settings.placementMapping;
+        own.defaultAdUnit = settings.defaultAdUnit;
+        own.rewardMapping = settings.rewardMapping;
+        own.defaultFrequency = settings.defaultFrequency;
+        own.placementRewardSeparator = settings.placementRewardSeparator;
+        own.shouldSendImpressionData = settings.shouldSendImpressionData;
+        own.shouldIsLoadedIgnoreFrequencyCapping = settings.shouldIsLoadedIgnoreFrequencyCapping;
+        own.shouldIgnoreGlobalFreqCapping = settings.shouldIgnoreGlobalFreqCapping;
+        if (interstitial)
+            return IronSourceInterstitialManager::create(std::move(own), env.ironSourceClient);
+        return IronSourceRewardedManager::create(std::move(own), env.ironSourceClient);
+    }
     auto manager = MediatedAdManager::create(std::move(settings), env.mediationClient);
     if (debug)
         manager->enableDebug();
@@ -221,7 +236,9 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
             const std::string appKey = ConfigUtil::stringOr(config, "csdk.vokAds.ironSource.appKey", "");
             if (!appKey.empty()) {
                 settings.ironSourceEnabled = true;
-                consentUpdaters.push_back(ironSourceConsentUpdater(env.mediationClient, appKey, debug));
+                consentUpdaters.push_back(ironSourceConsentUpdater(
+                    env.mediationClient, appKey, debug, flag(config, "csdk.vokAds.ironSource.enableGoogleTestAds"),
+                    env.platform));
             }
         }
     }
@@ -235,7 +252,7 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
             return IMediationClient::NetworkSwitches{
                 mediation,
                 {{"AdMob", now.adMobEnabled}, {"AppLovin", now.appLovinEnabled},
-                 {"FAN", now.facebookAudienceNetworkEnabled}, {"Fyber", now.fyberEnabled}, {"GAM", now.gamEnabled},
+                 {"FAN", now.facebookAudienceNetworkEnabled && AudienceNetwork::settings().enabled}, {"Fyber", now.fyberEnabled}, {"GAM", now.gamEnabled},
                  {"ironSource", now.ironSourceEnabled}, {"Mintegral", now.mintegralEnabled},
                  {"Tapjoy", now.tapjoyEnabled}, {"UnityAds", now.unityAdsEnabled}, {"Vungle", now.vungleEnabled}}};
         });

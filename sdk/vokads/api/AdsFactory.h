@@ -5,6 +5,7 @@
 // over the bus). Returns a call queue at once; the real object is built on the main thread
 // and the queue then forwards to it.
 #include "sdk/vokads/core/AdvertisingBase.h"
+#include "sdk/vokads/mediation/IronSourceClient.h"
 #include "sdk/vokads/mediation/MediationClient.h"
 #include "sdk/vokads/mediation/NetworkConsent.h"
 #include "sdk/vokads/mediation/OfferwallClient.h"
@@ -29,6 +30,9 @@ struct AdsEnvironment {
     bool tablet = false;
     std::shared_ptr<IOfferwallClient> offerwallClient;
     std::shared_ptr<INativeAdClient> nativeAdClient;
+    // The ironSource client, addressed by placement names: where the configuration picks
+    // ironSource, its placement managers run on it. None: they run on the ad-unit client above.
+    std::shared_ptr<IIronSourceClient> ironSourceClient;
 };
 void setAdsEnvironment(AdsEnvironment environment);
 AdsEnvironment adsEnvironment();

@@ -6,6 +6,22 @@
 
 namespace vokads {
 
+BlockerKeys rewardedBlockerKeys(bool crossPromo)
+{
+    return {crossPromo ? "NSUserDefaultsKeyAdsFrequencyCapCrossPromo" : "NSUserDefaultsAdsFrequencyCapKey",
+            crossPromo ? "NSUserDefaultsKeyAdsFrequencyCountCrossPromo" : "NSUserDefaultsAdsFrequencyCountKey",
+            "NSUserDefaultsAdsFrequencySessionKey", "NSUserDefaultsGlobalAdTypeFrequencyCapKey",
+            "NSUserDefaultsGlobalAdTypeFrequencyCountKey"};
+}
+
+BlockerKeys interstitialBlockerKeys(bool crossPromo)
+{
+    const std::string suffix = crossPromo ? "InterstitialCrossPromo" : "Interstitial";
+    return {"NSUserDefaultsKeyAdsFrequencyCap" + suffix, "NSUserDefaultsKeyAdsFrequencyCount" + suffix,
+            "NSUserDefaultsKeyAdsFrequencySessionInterstitial", "NSUserDefaultsGlobalAdTypeFrequencyCapKeyInterstitial",
+            "NSUserDefaultsGlobalAdTypeFrequencyCountKeyInterstitial"};
+}
+
 namespace {
 
 // A rule member as a number: absent gives the default, another kind gives 0.
@@ -196,6 +212,25 @@ std::int64_t Blocker::getCurrentServerTime() const
     if (mClock)
         return mClock();
     return static_cast<std::int64_t>(nowInSeconds());
+}
+
+void updateCapsWithCrossPromo(Blocker& own, Blocker& crossPromo, const std::string& adType, const Json& rules)
+{
+    if (rules.is_object() && rules.contains(adType) && rules[adType].is_object()) {
+        Json crossPromoRules = Json::object();
+        const Json& typeRules = rules[adType];
+        for (auto it = typeRules.begin(); it != typeRules.end(); ++it) {
+            if (!it.value().is_object())
+                continue;
+            const bool cleared = own.updateCount(it.value(), it.key(), false);
+            if (it.value().contains("crossPromo")) {
+                crossPromo.updateCount(it.value()["crossPromo"], it.key(), cleared);
+                crossPromoRules[it.key()] = it.value()["crossPromo"];
+            }
+        }
+        crossPromo.updateCap(Json{{adType, crossPromoRules}});
+    }
+    own.updateCap(rules);
 }
 
 } // namespace vokads

@@ -19,6 +19,10 @@ struct BlockerKeys {
     std::string globalCountKey;
 };
 
+// The stored keys of the rewarded and the interstitial caps, own ads or cross-promotion.
+BlockerKeys rewardedBlockerKeys(bool crossPromo);
+BlockerKeys interstitialBlockerKeys(bool crossPromo);
+
 class Blocker {
 public:
     // `defaultCap` (an object or null) fills an empty cap map with defaultCap[adType] and an
@@ -54,5 +58,10 @@ private:
     std::int64_t (*mClock)() = nullptr;
     mutable std::recursive_mutex mMutex;
 };
+
+// The frequency rules of one ad type for its own and its cross-promotion caps: each placement's
+// rule updates its count (and its "crossPromo" rule the cross-promotion count, cleared with the
+// own one), then both caps take the rules.
+void updateCapsWithCrossPromo(Blocker& own, Blocker& crossPromo, const std::string& adType, const Json& rules);
 
 } // namespace vokads

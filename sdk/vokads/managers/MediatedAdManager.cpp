@@ -11,22 +11,6 @@ namespace vokads {
 
 namespace {
 
-BlockerKeys rewardedKeys(bool crossPromo)
-{
-    return {crossPromo ? "NSUserDefaultsKeyAdsFrequencyCapCrossPromo" : "NSUserDefaultsAdsFrequencyCapKey",
-            crossPromo ? "NSUserDefaultsKeyAdsFrequencyCountCrossPromo" : "NSUserDefaultsAdsFrequencyCountKey",
-            "NSUserDefaultsAdsFrequencySessionKey", "NSUserDefaultsGlobalAdTypeFrequencyCapKey",
-            "NSUserDefaultsGlobalAdTypeFrequencyCountKey"};
-}
-
-BlockerKeys interstitialKeys(bool crossPromo)
-{
-    const std::string suffix = crossPromo ? "InterstitialCrossPromo" : "Interstitial";
-    return {"NSUserDefaultsKeyAdsFrequencyCap" + suffix, "NSUserDefaultsKeyAdsFrequencyCount" + suffix,
-            "NSUserDefaultsKeyAdsFrequencySessionInterstitial", "NSUserDefaultsGlobalAdTypeFrequencyCapKeyInterstitial",
-            "NSUserDefaultsGlobalAdTypeFrequencyCountKeyInterstitial"};
-}
-
 std::string textMember(const Json& object, const char* key)
 {
     if (!object.is_object())
@@ -64,11 +48,11 @@ std::shared_ptr<MediatedAdManager> MediatedAdManager::create(MediatedAdManagerSe
 MediatedAdManager::MediatedAdManager(MediatedAdManagerSettings settings, std::shared_ptr<IMediationClient> client)
     : mSettings(std::move(settings)),
       mClient(std::move(client)),
-      mFrequencyCap(mSettings.advertisementType == AdType::kRewardedInterstitial ? rewardedKeys(false)
-                                                                                : interstitialKeys(false),
+      mFrequencyCap(mSettings.advertisementType == AdType::kRewardedInterstitial ? rewardedBlockerKeys(false)
+                                                                                : interstitialBlockerKeys(false),
                     mSettings.defaultFrequency, mSettings.advertisementType),
-      mFrequencyCapCrossPromo(mSettings.advertisementType == AdType::kRewardedInterstitial ? rewardedKeys(true)
-                                                                                          : interstitialKeys(true),
+      mFrequencyCapCrossPromo(mSettings.advertisementType == AdType::kRewardedInterstitial ? rewardedBlockerKeys(true)
+                                                                                          : interstitialBlockerKeys(true),
                               mSettings.defaultFrequency, mSettings.advertisementType)
 {
     if (!mSettings.rewardMapping.is_object())
@@ -409,22 +393,7 @@ void MediatedAdManager::internal_updateRewardList(const Json& map)
 
 void MediatedAdManager::internal_updateAdsFrequency(const Json& rules)
 {
-    const std::string& type = mSettings.advertisementType;
-    if (rules.is_object() && rules.contains(type) && rules[type].is_object()) {
-        Json crossPromoRules = Json::object();
-        const Json& own = rules[type];
-        for (auto it = own.begin(); it != own.end(); ++it) {
-            if (!it.value().is_object())
-                continue;
-            const bool cleared = mFrequencyCap.updateCount(it.value(), it.key(), false);
-            if (it.value().contains("crossPromo")) {
-                mFrequencyCapCrossPromo.updateCount(it.value()["crossPromo"], it.key(), cleared);
-                crossPromoRules[it.key()] = it.value()["crossPromo"];
-            }
-        }
-        mFrequencyCapCrossPromo.updateCap(Json{{type, crossPromoRules}});
-    }
-    mFrequencyCap.updateCap(rules);
+    updateCapsWithCrossPromo(mFrequencyCap, mFrequencyCapCrossPromo, mSettings.advertisementType, rules);
 }
 
 void MediatedAdManager::internal_onNewSession()

@@ -18,14 +18,28 @@ const char* trueFalse(bool value)
     return value ? "true" : "false";
 }
 
+// Facebook Audience Network serves through the mediation's adapter: its limited data use follows
+// the player's opt-out of sale. This system has no tracking prompt, so its tracking flag is left.
+void limitAudienceNetworkData(const std::shared_ptr<IMediationClient>& client, bool limited)
+{
+    AudienceNetwork::setClient(client);
+    AudienceNetwork::setLDU(limited);
+    AudienceNetwork::setAdTrackingFlag(TrackingPrompt{});
+}
+
 } // namespace
 
-ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client, std::string appKey, bool debug)
+ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client, std::string appKey, bool debug,
+                                        bool enableGoogleTestAds, std::shared_ptr<vokcentralservices::IPlatform> platform)
 {
     auto started = std::make_shared<std::atomic<bool>>(false);
-    return [client, appKey, debug, started](const PrivacyStatus& status) {
+    return [client, appKey, debug, enableGoogleTestAds, platform, started](const PrivacyStatus& status) {
         if (!client)
             return;
+        // A device without an advertising identifier has no test id to give.
+        if ((debug || enableGoogleTestAds) && platform)
+            if (const std::string advertisingId = platform->getAdvertisingId(); !advertisingId.empty())
+                AdMob::setDeviceId(AdMob::deviceIdFor(*platform, advertisingId), client);
         const bool u = status.underAgeUser;
         client->setMetaData("AdMob_TFCD", trueFalse(u));
         client->setMetaData("AdMob_TFUA", trueFalse(u));
@@ -35,7 +49,7 @@ ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client
         if (status.ccpaApplies)
             client->setMetaData("do_not_sell", yesNo(status.ccpaOptOut));
         client->setMetaData("is_child_directed", yesNo(u));
-        client->setPrivacyFlag("facebookLimitedDataUse", status.ccpaOptOut);
+        limitAudienceNetworkData(client, status.ccpaOptOut);
         client->setMetaData("Meta_Mixed_Audience", u ? "yes" : "no");
         client->setMetaData("Mintegral_COPPA", u ? "yes" : "no");
         if (status.gdprApplies)
@@ -95,7 +109,7 @@ ConsentUpdater appLovinConsentUpdater(std::shared_ptr<IMediationClient> client, 
             }
             if (status.ccpaApplies)
                 client->setExtraParameter("dns", trueFalse(status.ccpaOptOut));
-            client->setPrivacyFlag("facebookLimitedDataUse", status.ccpaOptOut);
+            limitAudienceNetworkData(client, status.ccpaOptOut);
             client->setPrivacyFlag("creativeDebugger", debug);
             client->start(sdkKey);
         });

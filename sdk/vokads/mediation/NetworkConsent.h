@@ -6,6 +6,7 @@
 // flags and extra parameters and starts the client with the first status.
 #include "sdk/vokads/core/PrivacyStatus.h"
 #include "sdk/vokads/mediation/MediationClient.h"
+#include "sdk/vokads/mediation/NetworkSettings.h"
 #include "sdk/vokads/mediation/OfferwallClient.h"
 
 #include <functional>
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace vokads {
-
-using ConsentUpdater = std::function<void(const PrivacyStatus&)>;
 
 // The ad networks that may be switched off by configuration ("csdk.vokAds.disabled.<name>").
 struct MediationSettings {
@@ -36,7 +35,11 @@ struct MediationSettings {
     std::string appLovinSDKKey;
 };
 
-ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client, std::string appKey, bool debug);
+// In debug mode or with Google's test ads, AdMob is given this device's test id (from the
+// platform's advertising identifier).
+ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client, std::string appKey, bool debug,
+                                        bool enableGoogleTestAds = false,
+                                        std::shared_ptr<vokcentralservices::IPlatform> platform = nullptr);
 // The offerwall network's (Tapjoy's) privacy, on the caller's thread: the user consent where GDPR
 // applies, the US privacy string ("1YY-" opted out, "1YN-" not, "1---" where CCPA does not apply)
 // and the below-consent-age flag.

@@ -9,6 +9,9 @@
 #include "sdk/torvin/push/PNDelegates.h"
 #include "sdk/torvin/push/QZDPPushService.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
+#include "sdk/torvin/tracking/TorvinTracking.h"
+#include "sdk/torvin/tracking/TorvinTrackingCorvaneImpl.h"
+#include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -186,6 +189,54 @@ TEST_F(TorvinPushTest, ReceivedNotificationsAreTrackedByTheirFlag)
     mPush->trackPNReceivedByApplication(TorvinPushKVLImpl::kActive, {{"messageId", "m"}});
     mCore->mainRunLoop().runFor(std::chrono::milliseconds(50));
     EXPECT_EQ(mServer.Server().CountRequests(kEventsPath), expected);
+}
+
+// An answered registration and a shown notification are reported to tracking, which sends them
+// to the server with the rest of the session.
+TEST_F(TorvinPushTest, AnsweredRegistrationsAndShownNotificationsReachTheTrackingServer)
+{
+    LaunchWithPush(kPushKey, kPushSecret);
+    TorvinTracking::getComponent()->setEnable(true);
+    // No token on this device: the registration says so, and is reported as disabled.
+    mPush->startWithUserAlias("player-4", 1700000000, false, &mDelegate);
+    ASSERT_TRUE(PumpUntilAnswered());
+    EXPECT_EQ(mDelegate.statuses, std::vector<long>{200});
+    mPush->trackPNReceivedByApplication(TorvinPushKVLImpl::kActive,
+                                        {{"pushId", "p-7"}, {"pnType", "promo"}, {"messageId", "m-3"}});
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    auto proxy = std::dynamic_pointer_cast<TorvinTrackingThreadProxy>(
+        TorvinBase::getComponent(TorvinTrackingCorvaneImpl::kComponentId));
+    ASSERT_TRUE(proxy);
+    std::vector<Json::Value> registered, shown;
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] {
+        proxy->flush();
+        registered.clear();
+        shown.clear();
+        std::ifstream in(mScratch.Path() + "/server/tracking.log");
+        for (std::string line; std::getline(in, line);) {
+            Json::Value session;
+            std::istringstream text(line);
+            if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &session, nullptr))
+                continue;
+            for (const Json::Value& record : session["events"]) {
+                if (record["eventType"].asString() == "20016")
+                    registered.push_back(record);
+                if (record["eventType"].asString() == "20009")
+                    shown.push_back(record);
+            }
+        }
+        return !registered.empty() && shown.size() >= 2;
+    }));
+    const std::string device = Environment()->getQZDeviceId().value_or("none");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(registered[0]["eventValue01"].asString(), TorvinPushKVLImpl::birthMonth(1700000000));
+    EXPECT_EQ(registered[0]["eventValue02"].asString(), "true");
+    EXPECT_EQ(registered[0]["eventValue03"].asString(), device);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]["eventValue01"].asString(), "m-3");
+    EXPECT_EQ(shown[1]["eventValue01"].asString(), "p-7");
+    EXPECT_EQ(shown[1]["eventValue02"].asString(), "promo");
+    EXPECT_EQ(shown[1]["eventValue03"].asString(), device);
 }
 
 // The portable core's delegates hand status and text, or a null text for a body that is not UTF-8.

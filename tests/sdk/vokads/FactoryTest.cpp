@@ -99,6 +99,30 @@ TEST_F(FactoryTest, NetworkSwitchesAndTheInstallTime)
     EXPECT_FALSE(mediationSettings().appLovinEnabled) << "no AppLovin key";
 }
 
+// With an ironSource client at hand, the ironSource set-up's placements go to it by name and the
+// ad-unit client hears no load.
+TEST_F(FactoryTest, TheIronSourceSetUpRunsOnTheIronSourceClientWhenThereIsOne)
+{
+    auto ironSource = std::make_shared<test::ManualIronSourceClient>();
+    AdsEnvironment environment;
+    environment.mediationClient = client;
+    environment.ironSourceClient = ironSource;
+    setAdsEnvironment(environment);
+    auto router = createAdvertisingInternal(parseAdsConfig(R"({"csdk": {"vokAds": {
+        "components": {"interstitial": "ironSource", "rewardedInterstitial": "ironSource"},
+        "disabled": {"suppressionRules": true},
+        "ironSource": {"appKey": "k", "interstitialPlacementMapping": {"*": "DefaultInterstitial"},
+                       "rewardedInterstitialPlacementMapping": {"*": "DefaultRewardedVideo"}}}}})"),
+                                            Json::object());
+    router->setDelegate(events);
+    router->load("interstitial", "menu", nullptr);
+    router->load("rewardedInterstitial", "menu", nullptr);
+    EXPECT_EQ(ironSource->interstitialLoads, 1);
+    EXPECT_TRUE(client->loads.empty());
+    EXPECT_EQ(events->lines, std::vector<std::string>{"rewardedInterstitial loadStarted DuduData is empty."});
+    EXPECT_FALSE(ironSource->rewarded.expired());
+}
+
 TEST_F(FactoryTest, RuntimePrivacyFlagsNeverGrantConsentByDefault)
 {
     logLines.clear();
