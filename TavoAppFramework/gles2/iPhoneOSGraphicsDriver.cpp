@@ -142,7 +142,14 @@ std::unique_ptr<Mesh> iPhoneOSGraphicsDriver::CreateMesh(const std::string& file
 
 void iPhoneOSGraphicsDriver::RemoveMemoryImage(MemoryImage* image)
 {
+    std::lock_guard<std::recursive_mutex> lock(GetImageLock());
+    ForgetImage(image);
     mRenderDevice->ReleaseImage(image);
+}
+
+void iPhoneOSGraphicsDriver::DeleteAllImageNativeDataButTheScreens()
+{
+    DeleteAllImageNativeData(mScreenImage.get());
 }
 
 void iPhoneOSGraphicsDriver::ReleaseImageData(Image* image)

@@ -1,5 +1,7 @@
 #include "TavoAppFramework/graphics/ImageHost.h"
 
+#include "TavoAppFramework/graphics/MemoryImage.h"
+
 #include <array>
 #include <atomic>
 
@@ -24,6 +26,49 @@ ImageHost* ImageHost::GetInstance()
 }
 
 void ImageHost::SetInstance(ImageHost* host) { gInstalledImageHost.store(host, std::memory_order_release); }
+
+void ImageHost::TrackImage(MemoryImage* image)
+{
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    if (image != nullptr)
+        mImages.insert(image);
+}
+
+void ImageHost::ForgetImage(MemoryImage* image)
+{
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    mImages.erase(image);
+}
+
+std::size_t ImageHost::GetTrackedImageCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    return mImages.size();
+}
+
+void ImageHost::CommitAllImageBits()
+{
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    for (MemoryImage* image : mImages) {
+        image->CommitPixels();
+        image->PurgeIfRequested();
+    }
+}
+
+void ImageHost::DeleteAllImageExtraBuffers()
+{
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    for (MemoryImage* image : mImages)
+        image->DeleteSoftwareCaches();
+}
+
+void ImageHost::DeleteAllImageNativeData(const Image* keep)
+{
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    for (MemoryImage* image : mImages)
+        if (static_cast<const Image*>(image) != keep)
+            image->DeleteDeviceData();
+}
 
 const std::uint8_t* GetSaturationTable()
 {

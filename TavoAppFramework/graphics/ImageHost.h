@@ -9,7 +9,10 @@
 // application without graphics: images are not tracked, there is no render
 // device and the display pixel format is all zero.
 
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <set>
 
 namespace Tavo {
 
@@ -53,10 +56,30 @@ public:
     // by images flagged kImageFlag_UngroupedShared when they go away.
     virtual void RemoveUngroupedSharedImage(Image* image) { (void)image; }
 
+    // Broadcasts to every image the host tracks, each under the image lock so that no image
+    // comes or goes meanwhile: pending pixel changes committed (and the pixels purged where a
+    // purge was asked for); the extra pixel copies dropped; the device data dropped, of every
+    // image except `keep` (the screen's own image).
+    void CommitAllImageBits();
+    void DeleteAllImageExtraBuffers();
+    void DeleteAllImageNativeData(const Image* keep = nullptr);
+    std::size_t GetTrackedImageCount();
+
     // The installed host, or the built-in one; never null.
     static ImageHost* GetInstance();
     // Installs a host (not owned); null goes back to the built-in one.
     static void SetInstance(ImageHost* host);
+
+protected:
+    // For a host with a graphics driver: its AddMemoryImage and RemoveMemoryImage enter and
+    // take out the image here, under the image lock (held while the host then releases it).
+    void TrackImage(MemoryImage* image);
+    void ForgetImage(MemoryImage* image);
+    std::recursive_mutex& GetImageLock() { return mImageLock; }
+
+private:
+    std::recursive_mutex mImageLock;
+    std::set<MemoryImage*> mImages;
 };
 
 // Saturating add table of additive software drawing: entry i is i below 256

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -5,6 +6,7 @@
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "app/application/CrashReport.h"
 #include "app/application/EventsWebView.h"
 #include "app/application/RevenueSdkValues.h"
@@ -212,6 +214,11 @@ void WinJXApp::BeginContentReload(std::function<void()> before, std::function<vo
 {
     if (mReloadRestarter.IsRunning())
         return;
+    // The corner pictures belong to the resources about to be released; the next draw looks
+    // them up again in the reloaded ones. (The application shows no overlay widget of its own,
+    // so there is none to take down here.)
+    mCornersLookedUp = false;
+    std::fill(std::begin(mCorners), std::end(mCorners), nullptr);
     mReloadCalls.before = std::move(before);
     mReloadCalls.after = std::move(after);
     mReloadRestarter.Start(&mReloadCalls);
@@ -250,6 +257,9 @@ void WinJXApp::ReloadContent()
     if (mServices.screens)
         mServices.screens->ResetViews();
     SetGameState(kStateMainMenu);
+    // Picture groups keep frames and sheets of the released resources: they are made again on
+    // first use, from the reloaded ones.
+    KruspImageCache::Clear();
     if (mShell)
         mShell->HideLoadingScreen();
 }

@@ -22,6 +22,7 @@
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/view/BoardArt.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherDefaultArt.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"
@@ -182,8 +183,18 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
     stage.boardWidth = static_cast<float>(board.mWidth);
     stage.cellWidth = board.GetCellWidth();
     stage.cellHeight = board.GetCellHeight();
+    // The character wears its downloaded content's picture, loaded with its art groups.
+    FinisherContentRecords* records = mContentRecords;
+    IBoardImageSource* pictures = board.GetRareGemArt();
     GetTracker().SetArtSource(
-        [](const FinisherDescriptor& descriptor) { return MakeFinisherDefaultArt(descriptor.GetStateCount()); }, stage);
+        [records, pictures](const FinisherDescriptor& descriptor) {
+            const std::string asset = descriptor.assetId.empty() ? descriptor.id : descriptor.assetId;
+            Image* picture = nullptr;
+            if (records != nullptr && pictures != nullptr && records->LoadArt(asset, 2))
+                picture = pictures->FindImage("IMAGE_" + records->GetArtGroup(asset));
+            return MakeFinisherDefaultArt(descriptor.GetStateCount(), picture);
+        },
+        stage);
 }
 
 void ProgramFinishers::OnRoundClosed() {

@@ -1205,6 +1205,8 @@ const std::vector<ContentItem>& DefaultContentItems()
         // screenshot tells it apart.
         {kServedRareGem, ConfiguredRareGemConfigText(kServedRareGem, "Downloaded blue flame gems fall all round.", false),
          true, std::string("dudu/") + kServedRareGem, 3, 3, kServedRareGemArtColour},
+        {kServedFinisherAsset, DefaultFinisherContentText(), false, std::string("finishers/") + kServedFinisherAsset, 6,
+         2, kServedFinisherArtColour},
     };
     return items;
 }

@@ -25,6 +25,11 @@ constexpr const char* kDefaultFinisherAsset = "finisher_default";
 // The local server's default finisher's id, which names its picture on the results card.
 constexpr const char* kDefaultFinisherId = "finisher-default";
 constexpr const char* kConfiguredRareGemCharacterAsset = "character_duzoria";
+// A finisher the local game server serves as downloadable content: the bundle names its groups,
+// their files are only on the server. The picture of its art group (a gem on a square of a
+// colour no shipped picture has) is the head its character wears in a round.
+constexpr const char* kServedFinisherAsset = "finisher_lumen";
+constexpr unsigned kServedFinisherArtColour = 0xFF28C8D2u;
 
 // The main menu's backdrop (0xAARRGGBB, the top of a faint vertical gradient) in the shipped
 // resources, and in the next release's main bundle, which the local game server can serve as a

@@ -6,6 +6,9 @@
 // but its file goes to the content server's tree instead of the output
 // folder, as "<content>/<remote folder>/<group>.rsg.dat": the program finds
 // it only once it has downloaded it.
+// Beside the bundle the packer writes "SHA1.baked": one digest line per group
+// file it shipped ("SHA1(<group>.rsg)= <hex>"), so that the program counts a
+// group the content server lists with the same bytes as present already.
 // The group list has one statement per line ('#' starts a comment):
 //
 //   pool <name> <slots> [<slot bytes>] [keep]   slot bytes 0 or absent: fitted to its groups
@@ -25,10 +28,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/resources/streams/RSBBundleWriter.h"
 
@@ -299,6 +304,18 @@ int main(int argc, char** argv)
                          code.message().c_str());
             return 1;
         }
+    }
+    // The shipped group files, in name order; a stale file from an earlier pack is not one.
+    std::set<std::string> shipped;
+    for (const auto& [group, index] : state.groups)
+        if (std::filesystem::is_regular_file(folder + group + ".rsg"))
+            shipped.insert(group + ".rsg");
+    std::ofstream baked(folder + "SHA1.baked", std::ios::binary | std::ios::trunc);
+    for (const std::string& name : shipped)
+        baked << "SHA1(" << name << ")= " << Tavo::SHA1HexOfFile(folder + name) << "\n";
+    if (!baked.flush()) {
+        std::fprintf(stderr, "rsb_packer: cannot write %sSHA1.baked\n", folder.c_str());
+        return 1;
     }
     std::printf("rsb_packer: %u groups into %s%s\n", state.writer.GetGroupCount(), folder.c_str(), bundle.c_str());
     return 0;

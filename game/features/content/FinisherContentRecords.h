@@ -30,6 +30,7 @@ public:
     const ContentRecord* Find(const std::string& assetId) const { return mGroups.FindRecord(assetId); }
     ContentRecord* Find(const std::string& assetId) { return mGroups.FindRecord(assetId); }
     bool LoadArt(const std::string& assetId, int32_t mode) { return mGroups.LoadArt(assetId, mode); }
+    std::string GetArtGroup(const std::string& assetId) const { return mGroups.GetArtGroup(assetId); }
     void UnloadAllArt() { mGroups.UnloadAllArt(); }
 
 private:

@@ -308,6 +308,11 @@ bool ContentResourceGroups::LoadArt(const std::string& name, int32_t mode)
     return true;
 }
 
+std::string ContentResourceGroups::GetArtGroup(const std::string& name) const
+{
+    return MakeContentItemGroups(name, TrackerScale(mServices)).art;
+}
+
 void ContentResourceGroups::UnloadAllArt()
 {
     const int32_t scale = TrackerScale(mServices);

@@ -125,6 +125,8 @@ public:
     bool DeletePendingGroups(bool clear, bool publish);
     bool LoadConfigGroup(const std::string& name);
     bool LoadArt(const std::string& name, int32_t mode);
+    // The group of the item's art at the device's scale (its picture is "IMAGE_" + the group).
+    std::string GetArtGroup(const std::string& name) const;
     void UnloadAllArt();
     // The record of a ready item, or null.
     ContentRecord* FindRecord(const std::string& name) const;

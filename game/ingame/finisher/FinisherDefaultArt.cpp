@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
 
 namespace Tavo {
 
-FinisherShapeClip::FinisherShapeClip(Shape shape, int32_t frames, uint32_t rgb)
-    : mShape(shape), mFrames(std::max(frames, 1)), mRgb(rgb) {}
+FinisherShapeClip::FinisherShapeClip(Shape shape, int32_t frames, uint32_t rgb, Image* picture)
+    : mShape(shape), mFrames(std::max(frames, 1)), mRgb(rgb), mPicture(picture) {}
 
 void FinisherShapeClip::Play(int32_t frame) {
     SetCurrentFrame(frame);
@@ -38,7 +39,11 @@ void FinisherShapeClip::Draw(Graphics* g, float scale, int32_t x, int32_t y) {
         // A body with a head, and a band across the body that fills as the animation runs.
         g->SetColor(Color(r, gr, b, 255));
         g->FillRect(x + px(20), y + px(60), px(120), px(160));
-        g->FillRect(x + px(45), y, px(70), px(60));
+        if (mPicture != nullptr && mPicture->GetWidth() > 0 && mPicture->GetHeight() > 0)
+            g->DrawImage(mPicture, Rect(x + px(45), y, px(70), px(60)),
+                         Rect(0, 0, mPicture->GetWidth(), mPicture->GetHeight()));
+        else
+            g->FillRect(x + px(45), y, px(70), px(60));
         g->SetColor(Color(255, 255, 255, 220));
         g->FillRect(x + px(20), y + px(200), static_cast<int>(px(120) * progress), px(20));
         break;
@@ -61,18 +66,19 @@ void FinisherShapeClip::Draw(Graphics* g, float scale, int32_t x, int32_t y) {
     g->PopState();
 }
 
-std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps) {
+std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps, Image* picture) {
     auto art = std::make_shared<FinisherAnimArt>();
     art->designWidth = FinisherShapeClip::kDesignWidth;
     constexpr uint32_t kCharacter = 0xE0662Eu;
     art->preview = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kBanner, 45, 0x2E7BE0u);
     art->startNotification = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kBanner, 30, 0xE0B02Eu);
-    art->actorGlobalIntro = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 20, kCharacter);
-    art->actorGlobalExit = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 20, kCharacter);
+    art->actorGlobalIntro = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 20, kCharacter, picture);
+    art->actorGlobalExit = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 20, kCharacter, picture);
     for (int32_t step = 0; step < std::clamp(steps, 0, 64); ++step) {
-        art->actorIntro[step] = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 10, kCharacter);
-        art->actorAction[step] = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 30, 0xC8402Eu);
-        art->actorExit[step] = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 10, kCharacter);
+        art->actorIntro[step] = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 10, kCharacter, picture);
+        art->actorAction[step] =
+            std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 30, 0xC8402Eu, picture);
+        art->actorExit[step] = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kFigure, 10, kCharacter, picture);
     }
     art->makeProp = [] { return std::make_unique<FinisherShapeClip>(FinisherShapeClip::kProp, 12, 0xFFE040u); };
     art->eventName = [](const std::string&) { return std::string(); };

@@ -4,6 +4,8 @@
 // drawn in code (no picture files). The character is a coloured figure whose band fills as its
 // animation runs, the preview and the start notice are banners, a prop is a small spinning
 // square. Each clip runs for its frame count at 30 frames a second, as downloaded clips do.
+// A finisher whose downloaded content brings a picture (its art group's) wears it: the figure's
+// head is that picture.
 
 #include <cstdint>
 #include <memory>
@@ -15,12 +17,15 @@
 
 namespace Tavo {
 
+class Image;
+
 class FinisherShapeClip : public IFinisherAnimClip {
 public:
     enum Shape : int32_t { kFigure, kBanner, kProp };
     static constexpr float kDesignWidth = 640.0f;
 
-    FinisherShapeClip(Shape shape, int32_t frames, uint32_t rgb);
+    // `picture` (not owned; may be null) is drawn as a figure's head.
+    FinisherShapeClip(Shape shape, int32_t frames, uint32_t rgb, Image* picture = nullptr);
 
     void Play(int32_t frame) override;
     void Advance() override;
@@ -36,13 +41,15 @@ private:
     Shape mShape;
     int32_t mFrames;
     uint32_t mRgb;
+    Image* mPicture;
     int32_t mFrame = 0;
     bool mPlaying = false;
 };
 
 // Shape clips for every part of a finisher: the preview, the start notice, the character's own
-// entry and exit, each step's intro, action and exit (steps 0 to `steps` - 1), and the props.
-std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps);
+// entry and exit, each step's intro, action and exit (steps 0 to `steps` - 1), and the props; the
+// character's head is `picture` when there is one (it must outlive the art).
+std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps, Image* picture = nullptr);
 
 // The offer popup's own shapes: a banner whose intro runs to frame 10 and whose idle part loops
 // to frame 20 before its outro, and a countdown bar.

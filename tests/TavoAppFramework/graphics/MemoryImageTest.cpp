@@ -322,6 +322,53 @@ TEST(MemoryImageTest, TableNativeDataIsNeverReadAsPixels)
     EXPECT_EQ(image.GetPixels()[0], 0u);  // not table entry 0 read as a pixel
 }
 
+// A host with a graphics driver keeps its live images; each broadcast reaches every one of them
+// and none that has gone.
+class TrackingImageHost : public Format888Host {
+public:
+    void AddMemoryImage(MemoryImage* image) override { TrackImage(image); }
+    void RemoveMemoryImage(MemoryImage* image) override { ForgetImage(image); }
+    void ReleaseImageData(Tavo::Image* image) override { mReleased.push_back(image); }
+    std::vector<Tavo::Image*> mReleased;
+};
+
+TEST(MemoryImageTest, TheHostsImageBroadcastsReachEveryLiveImage)
+{
+    TrackingImageHost host;
+    MemoryImage screen(&host), picture(&host);
+    {
+        MemoryImage gone(&host);
+        EXPECT_EQ(host.GetTrackedImageCount(), 3u);
+    }
+    EXPECT_EQ(host.GetTrackedImageCount(), 2u);
+
+    // A change written without a commit is committed (its transparency found), and a purge asked
+    // for while the device holds the picture happens.
+    const std::uint32_t pixels[4] = {0x00000000, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+    ASSERT_TRUE(picture.SetPixels(pixels, 2, 2, false));
+    ASSERT_EQ(picture.mHasTransparency, 0);
+    ASSERT_TRUE(screen.SetPixels(pixels + 1, 1, 1, true));
+    Tavo::ImageRenderData record;
+    screen.PurgePixels();
+    screen.mRenderData = &record;
+    host.CommitAllImageBits();
+    EXPECT_EQ(picture.mHasTransparency, 1);
+    EXPECT_NE(picture.mPixels, nullptr);
+    EXPECT_EQ(screen.mPixels, nullptr);
+    screen.mRenderData = nullptr;
+
+    // The extra copies in the display's format go.
+    picture.GetNativeData(host.GetDisplayPixelFormat());
+    ASSERT_NE(picture.mNativeData, nullptr);
+    host.DeleteAllImageExtraBuffers();
+    EXPECT_EQ(picture.mNativeData, nullptr);
+    EXPECT_EQ(picture.GetPixels()[1], 0xFF00FF00u);
+
+    // Device data goes from every image but the one kept.
+    host.DeleteAllImageNativeData(&screen);
+    EXPECT_EQ(host.mReleased, std::vector<Tavo::Image*>{&picture});
+}
+
 TEST(MemoryImageTest, PurgeKeepsPixelsUntilTheDeviceHoldsThem)
 {
     MemoryImage image;

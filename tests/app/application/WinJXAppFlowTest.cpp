@@ -7,6 +7,7 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "engine/base/ObjectFactory.h"
@@ -442,6 +443,42 @@ TEST_F(WinJXAppFlowTest, CornerMaskCoversEverythingAroundTheRectangle)
         for (const Probe& p : c.probes)
             EXPECT_EQ(canvas.At(p.x, p.y) != 0, p.covered) << c.name << " at " << p.x << "," << p.y;
     }
+}
+
+// A content reload releases every resource: the corner pictures are looked up again in the
+// reloaded ones at the next draw, and the picture groups are made again on first use.
+TEST_F(WinJXAppFlowTest, AContentReloadLooksTheCornersUpAgainAndEmptiesThePictureGroups)
+{
+    Tavo::MemoryImage corner;
+    ASSERT_TRUE(corner.Create(8, 8));
+    std::vector<std::string> lookups;
+    AppRig rig(mRoot.string(), true, nullptr, [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+        services.findImage = [&](const std::string& id) -> Tavo::Image* {
+            lookups.push_back(id);
+            return &corner;
+        };
+    });
+    ASSERT_TRUE(rig.app->Run());
+    rig.app->Init();
+    rig.app->OnLaunchFinished();
+    Tavo::WinJXApp& app = *rig.app;
+    Canvas canvas;
+    app.DrawCornerMask(canvas.graphics.get(), 0, 0, 320, 480);
+    app.DrawCornerMask(canvas.graphics.get(), 0, 0, 320, 480);
+    EXPECT_EQ(lookups.size(), 4u);
+    Tavo::KruspImageCache::GetImageEntry(0, "reloaded", false, false);
+    ASSERT_GT(Tavo::KruspImageCache::GetGroupCount(), 0u);
+
+    app.BeginContentReload({}, {});
+    for (int updates = 0; app.IsContentReloading() && updates < 100; ++updates)
+        app.Update();
+    ASSERT_FALSE(app.IsContentReloading());
+    EXPECT_EQ(Tavo::KruspImageCache::GetGroupCount(), 0u);
+    app.DrawCornerMask(canvas.graphics.get(), 0, 0, 320, 480);
+    ASSERT_EQ(lookups.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(lookups.begin() + 4, lookups.end()),
+              (std::vector<std::string>{"IMAGE_UI_CORNER_TL", "IMAGE_UI_CORNER_TR", "IMAGE_UI_CORNER_BL",
+                                        "IMAGE_UI_CORNER_BR"}));
 }
 
 TEST_F(WinJXAppFlowTest, ScreenBorderIgnoresTheDrawingOffset)

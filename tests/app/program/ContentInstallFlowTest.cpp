@@ -141,6 +141,29 @@ TEST_F(ContentInstallFlowTest, ARestartFindsTheInstalledGroupWithoutFetchingItAg
     EXPECT_NE(SupportLogs().find("installed content opens before the bundle"), std::string::npos);
 }
 
+// The bundle ships the digests of its own group files ("SHA1.baked" beside it). A group the
+// content server lists with the bytes the bundle ships is never downloaded; the same bytes under
+// a name the bundle does not ship are.
+TEST_F(ContentInstallFlowTest, AServedGroupTheBundleShipsAsItIsIsNotDownloaded)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path bundle = fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources" / "bundle";
+    const std::string shipped = "DAILYCHALLENGE_GLOBAL";
+    ASSERT_TRUE(fs::exists(bundle / (shipped + ".rsg"))) << bundle;
+    EXPECT_NE(TavoProgramTest::FileText(bundle / "SHA1.baked").find("SHA1(" + shipped + ".rsg)= "), std::string::npos);
+    const fs::path content = mDir / "server" / "content";
+    TavoServer::ContentListText(content, "SHA1");
+    const fs::path served = content / "files" / "global_ui";
+    fs::copy_file(bundle / (shipped + ".rsg"), served / (shipped + ".rsg.dat"));
+    fs::copy_file(bundle / (shipped + ".rsg"), served / "UNSHIPPED_COPY.rsg.dat");
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "UNSHIPPED_COPY.rsg\nframes 60\n"), "");
+    const std::vector<std::string> paths = ContentPaths();
+    EXPECT_EQ(Count(paths, "/global_ui/UNSHIPPED_COPY.rsg.dat"), 1);
+    EXPECT_EQ(Count(paths, "/global_ui/" + shipped + ".rsg.dat"), 0);
+    EXPECT_FALSE(fs::exists(ContentFolder() / (shipped + ".rsg")));
+}
+
 // An install the process did not live to finish leaves its journal: the next start rolls it back
 // before the resources open, so the content folder holds what it held before the install.
 TEST_F(ContentInstallFlowTest, AnInterruptedInstallIsRolledBackBeforeTheResourcesOpen)

@@ -2,11 +2,14 @@
 // server, whose default finisher is free and offered with 3 s left. The offer popup shows over the
 // board, the player taps Use, and at the round's end the character (the program's own orange
 // figure, at the board's top-left corner) throws its props while the gems they reach explode.
-// A finisher with a coin price is paid from the wallet when Use is tapped.
+// A finisher with a coin price is paid from the wallet when Use is tapped. A finisher whose
+// content only the server has is offered once it is downloaded, and its character wears the
+// downloaded picture, also after a restart that downloads nothing.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "tools/assets/DefaultRareGemContent.h"
 
 namespace {
 
@@ -314,6 +318,54 @@ TEST_F(FinisherRoundTest, AFinisherUnderAnotherIdHasItsPictureOnTheResultsCard)
         return TavoProgramTest::NearColour(c, 0xE0662E, 12);
     });
     EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
+}
+
+// The server's finisher takes the content the bundle lacks: the first start downloads its groups
+// (the character's picture among them); the next one downloads nothing, offers the finisher,
+// and its character wears the downloaded picture over the board.
+TEST_F(FinisherRoundTest, ADownloadedFinishersCharacterWearsItsDownloadedPictureAfterARestart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string asset = Tavo::DefaultAssets::kServedFinisherAsset;
+    EditFinishers([&](Json::Value& value) { value["configs"][0]["assetId"] = asset; });
+    std::string upper = asset;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    // The content folder as a script can name it (no blank in the path).
+    const fs::path content = mDir / "data" / "Application Support" / "No_Backup" / "content";
+    fs::create_directories(content);
+    const fs::path link = mDir / "installed";
+    fs::create_directory_symlink(content, link);
+    const std::vector<std::string> groups = {"RESFILE_CONFIGS_" + upper + "_CONFIG", upper + "_GLOBAL", upper + "_2X"};
+    std::string wait;
+    for (const std::string& group : groups)
+        wait += "waitfile " + (link / (group + ".rsg")).string() + "\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + wait + "frames 60\n"), "");
+    const auto downloads = [&] {
+        long count = 0;
+        for (const auto& request : mLocal.Server().GetRequests())
+            count += request.path.find("/finishers/" + asset + "/") != std::string::npos &&
+                     request.path.find(".rsg.dat") != std::string::npos;
+        return count;
+    };
+    EXPECT_GE(downloads(), 3);
+
+    mLocal.Server().ClearRequests();
+    std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse + "frames 180\n";
+    for (int i = 0; i < 8; ++i)
+        script += "shot " + At("act" + std::to_string(i) + ".png") + "\nframes 20\n";
+    script += "wait GameEnd\nframes 30\n";
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_EQ(downloads(), 0);
+    EXPECT_NE(Log().find("finisher offered: finisher-default, taken"), std::string::npos);
+    // The picture's square, of a colour nothing shipped has, on the board (at (45, 215), 549 wide).
+    int worn = 0;
+    for (int i = 0; i < 8; ++i)
+        worn = std::max(worn, TavoProgramTest::CountPixels(At("act" + std::to_string(i) + ".png"), 45, 215, 45 + 549,
+                                                           215 + 549, [](uint32_t c) {
+                                                               return TavoProgramTest::NearColour(
+                                                                   c, Tavo::DefaultAssets::kServedFinisherArtColour & 0xFFFFFF, 12);
+                                                           }));
+    EXPECT_GT(worn, 200) << "pixels of the downloaded picture's colour while the character acts";
 }
 
 } // namespace

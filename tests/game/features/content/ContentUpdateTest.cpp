@@ -124,6 +124,11 @@ protected:
             speedSamples.emplace_back(received, expected);
         };
         settings.agent.setCurrentDownloadFile = [this](const std::string& path) { currentFiles.push_back(path); };
+        settings.agent.tutorialGems = [this] { return tutorialGems; };
+        settings.agent.eventPriorityGems = [this] { return eventGems; };
+        settings.agent.companionGroup = [this](const std::string& gem) {
+            return companions.count(gem) ? companions[gem] : std::string();
+        };
         settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
             ++prompts;
             promptAnswer = std::move(answer);
@@ -214,6 +219,8 @@ protected:
     int speedResets = 0;
     std::vector<std::pair<uint32_t, uint32_t>> speedSamples;
     std::vector<std::string> currentFiles;
+    std::vector<std::string> tutorialGems, eventGems;
+    std::map<std::string, std::string> companions;
 };
 
 TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalled)
@@ -282,6 +289,35 @@ TEST_F(ContentUpdateTest, PriorityBatchesInstallSharedContentBeforeTheRequestedG
     EXPECT_EQ(installed[1], (std::vector<std::string>{"ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat",
                                                       "ZUVEVADOD_GLOBAL.rsg.dat"}));
     EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+}
+
+// The tutorial's pending gem comes first after the shared content, with the group of the finisher
+// its configuration names; then the events' priority gems; then the other gems.
+TEST_F(ContentUpdateTest, PriorityBatchesPutTheTutorialsGemWithItsFinisherThenTheEventsGemsFirst)
+{
+    const fs::path served = fs::path(server->Game().GetFolder()) / "content" / "files";
+    for (const char* path : {"dudu/lessongem/LESSONGEM_GLOBAL", "dudu/eventgem/EVENTGEM_GLOBAL",
+                             "finishers/lessonfinisher/LESSONFINISHER_GLOBAL"}) {
+        fs::create_directories((served / path).parent_path());
+        std::ofstream(served / (std::string(path) + ".rsg.dat"), std::ios::binary) << "the group " << path << "\n";
+    }
+    tutorialGems = {"lessongem"};
+    eventGems = {"", "eventgem"};
+    companions["lessongem"] = "lessonfinisher";
+    Launch(true);
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod", "eventgem", "lessongem"});
+    ASSERT_TRUE(RunCheck());
+    while (registry->values["SHA1"].empty() && states.back() != ContentCheckState::kFailed) {
+        states.clear();
+        ASSERT_TRUE(RunCheck());
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"GLOBAL_UI_2X.rsg.dat"},
+        {"LESSONFINISHER_GLOBAL.rsg.dat", "LESSONGEM_GLOBAL.rsg.dat"},
+        {"EVENTGEM_GLOBAL.rsg.dat"},
+        {"ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat", "ZUVEVADOD_GLOBAL.rsg.dat"}};
+    EXPECT_EQ(installed, expected);
 }
 
 // A file whose transfer broke off is asked for again from where its kept part ends, and the local

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 
+#include "game/features/content/digests/DigestUpdaters.h"
 #include "game/features/content/digests/HashListing.h"
 #include "game/features/content/download/ContentFileUtils.h"
 
@@ -173,6 +176,53 @@ TEST(DigestLists, FileUtilitiesWorkOnTheContentFolders)
     };
     for (const auto& pattern : patterns)
         EXPECT_EQ(files.IsMatchEmpty(pattern.path), pattern.empty) << pattern.path;
+    fs::remove_all(root);
+}
+
+} // namespace
+
+namespace {
+
+// The group list reader: an entry the bundle ships with the listed bytes, or that the content
+// folder holds with them, is not downloaded; one whose built-in digest differs is; a name that
+// could leave the folder is refused; and a list of more entries than any group has is read only
+// up to the bound.
+TEST(DigestLists, GroupListsSkipWhatIsBuiltInOrInstalledAndAreBounded)
+{
+    namespace fs = std::filesystem;
+    const std::string root = ::testing::TempDir() + "/group-lists-" + std::to_string(::getpid()) + "/";
+    fs::remove_all(root);
+    fs::create_directories(root + "content");
+    fs::create_directories(root + "work");
+    std::ofstream(root + "content/INSTALLED.rsg", std::ios::binary) << "installed bytes";
+    auto files = std::make_shared<Tavo::FileUtilsTavo>(root + "content/", root + "download/", root + "docs/",
+                                                       root + "bundle/");
+    const std::string installedDigest = files->GetFileSha1(root + "content/INSTALLED.rsg");
+    auto parser = std::make_shared<HashListingParser>();
+    auto baked = std::make_shared<BakedInContentDigest>(
+        *parser, std::vector<std::string>{"SHA1(SHIPPED.rsg)= aaaa", "SHA1(CHANGED.rsg)= bbbb"});
+    Tavo::Content::ContentGroupListReader reader(parser, files, std::make_shared<GroupDownloadPolicy>(2), baked);
+    std::ofstream(root + "work/group.list", std::ios::binary)
+        << "SHA1(SHIPPED.rsg.dat)= aaaa\nSHA1(CHANGED.rsg.dat)= cccc\nSHA1(INSTALLED.rsg.dat)= " << installedDigest
+        << "\nSHA1(NEW.rsg.dat)= dddd\nSHA1(../OUT.rsg.dat)= eeee\n";
+    reader.Set(root + "work/", {{"group.list", "shared/"}});
+    reader.Process();
+    std::vector<std::string> download;
+    for (const HashListing& entry : reader.GetDownloadList())
+        download.push_back(entry.mName + " " + entry.mRemoteFolder);
+    EXPECT_EQ(download, (std::vector<std::string>{"CHANGED.rsg.dat shared/", "NEW.rsg.dat shared/"}));
+    EXPECT_EQ(reader.GetRefusedCount(), 1);
+    EXPECT_EQ(reader.GetCount(), 4);
+
+    {
+        std::ofstream many(root + "work/many.list", std::ios::binary);
+        for (int i = 0; i < Tavo::Content::ContentGroupListReader::kMaxEntries + 10; ++i)
+            many << "SHA1(F" << i << ".rsg.dat)= ffff\n";
+    }
+    reader.Set(root + "work/", {{"many.list", "many/"}});
+    reader.Process();
+    EXPECT_EQ(reader.GetCount(), Tavo::Content::ContentGroupListReader::kMaxEntries);
+    EXPECT_EQ(reader.GetDownloadList().size(), static_cast<std::size_t>(Tavo::Content::ContentGroupListReader::kMaxEntries));
     fs::remove_all(root);
 }
 
