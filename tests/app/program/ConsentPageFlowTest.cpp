@@ -5,7 +5,8 @@
 // then personalised ads for an adult); once that is answered the main menu follows, an ad is
 // requested and the answers reach the server's analytics (the consent events, the age group and
 // the usage sharing they switch on). A start after that shows no
-// page at all.
+// page at all. The adult's ad choices are then on the settings' Legal page: each can be turned
+// off there (the partners' one on the page again), is reported to the game server and is kept.
 
 #include <filesystem>
 #include <set>
@@ -132,6 +133,43 @@ TEST_F(ConsentPageFlowTest, TheServersConsentPageIsAnsweredWithTapsAndItsAnswerI
     const TavoProgramTest::Screenshot menu = Shot("menu.png");
     EXPECT_FALSE(TavoProgramTest::NearColour(menu.At(20, 20), kTermsBackground, 4));
     EXPECT_FALSE(TavoProgramTest::NearColour(menu.At(20, 20), kAgeBackground, 4));
+
+    // The settings' Legal page offers the adult both ad choices, each on as answered. The game's
+    // own one is switched off in its popup (TARGETED ADS, its OFF and X); the partners' one asks
+    // the consent page again (PARTNER ADS).
+    const std::string legalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
+    const std::string partnerAds = "tap 320 570\nwait WebPage\nframes 60\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + legalPage + "texts " + At("offered.txt") +
+                             "\ntap 320 500\nwait QZTargetedAdsConsentPopup\nframes 20\ntap 430 480\nframes 30\n"
+                             "tap 540 310\nwait SettingsMenu\nframes 20\n" + partnerAds + "shot " + At("partner.png") + "\n",
+                         "--ask-consent"),
+              "");
+    const TavoProgramTest::ScreenTexts offered = TavoProgramTest::ReadScreenTexts(At("offered.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offered, "Text_QZInGameTargetedAds", "TARGETED ADS"))
+        << TavoProgramTest::FileText(At("offered.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offered, "Text_ThirdPartyTargetedAds", "PARTNER ADS"));
+    const std::size_t onBefore = offered.count("LABEL_ON");
+    const TavoProgramTest::Screenshot partner = Shot("partner.png");
+    ASSERT_TRUE(TavoProgramTest::NearColour(partner.At(20, 20), kAdsBackground, 4)) << "the partners' ads asked again";
+    const int declineAds = RowOf(partner, 320, kDeclineButton);
+    ASSERT_GT(declineAds, 0) << "the page's Decline button";
+
+    // Declined on the page: both choices are off on the Legal page, reported to the game server,
+    // and the next start's page shows them off.
+    const auto optedOut = [](const Json::Value& player) {
+        return player["legalTrackers"]["gdprOptedOut"].asInt() == 1 && player["legalTrackers"]["thirdPartyOptedOut"].asInt() == 1;
+    };
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + legalPage + partnerAds + "tap 320 " +
+                             std::to_string(declineAds + 30) + "\nwait SettingsMenu\nframes 60\n",
+                         "--ask-consent"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", optedOut).isObject())
+        << "the server heard no opt-out of either choice";
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + legalPage + "texts " + At("kept.txt") + "\n", "--ask-consent"),
+              "");
+    const TavoProgramTest::ScreenTexts kept = TavoProgramTest::ReadScreenTexts(At("kept.txt"));
+    EXPECT_EQ(kept.count("LABEL_ON") + 2, onBefore) << TavoProgramTest::FileText(At("kept.txt"));
+    EXPECT_EQ(kept.count("LABEL_OFF"), offered.count("LABEL_OFF") + 2);
 }
 
 }  // namespace

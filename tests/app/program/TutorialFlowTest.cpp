@@ -149,12 +149,14 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         const TavoProgramTest::ScreenTexts shown = TavoProgramTest::ReadScreenTexts((mDir / lock.file).string());
         EXPECT_TRUE(TavoProgramTest::ShowsText(shown, "Text_Tips", lock.lock)) << lock.file;
     }
-    // The flows of the player's third round, the daily spin's and the daily challenge's, complete:
+    // The flows of the loadout's first boost, the daily spin and the daily challenge complete:
     // their positions of the flags and their unlocks, which the next start keeps.
     TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
         ASSERT_EQ(profile.mTutorialFlags.size(), 23u);
+        profile.mTutorialFlags[3] = '1';
         profile.mTutorialFlags[14] = '1';
         profile.mTutorialFlags[16] = '1';
+        profile.SetFlag("harvestAndInventoryUnlocked", true);
         profile.SetFlag("dailyspinunlocked", true);
         profile.SetFlag("dailychallengeunlocked", true);
     });
@@ -162,7 +164,11 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     // On the board: the gift's OK, then CLAIM through the tutorial's copy of it; each claim's
     // reward popup is closed (320, 580) and its tile's effect fills the frenzy meter.
     const std::string claim = "tap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\nframes 240\n";
-    ASSERT_EQ(Run("wait MainMenu\nframes 60\ntap 240 830\nwait SpinBoard\nframes 120\ntexts " +
+    // ITEM BOX and DAILY now open their screens (the item box's Close, the page's back button).
+    ASSERT_EQ(Run("wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\nframes 40\ntexts " +
+                      (mDir / "itembox-open.txt").string() + "\ntap 320 895\nwait MainMenu\nframes 30\n"
+                      "tap 400 830\nwait DailyChallenge\nframes 30\ntexts " + (mDir / "daily-open.txt").string() +
+                      "\ntap 80 850\nwait MainMenu\nframes 30\ntap 240 830\nwait SpinBoard\nframes 120\ntexts " +
                       (mDir / "gift.txt").string() + "\ntap 320 355\nframes 150\n" + claim + "texts " +
                       (mDir / "again.txt").string() + "\nframes 60\n" + claim + claim + "frames 60\n",
                   "--headless", local.Server().GetPort()),
@@ -174,7 +180,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     local.Stop();
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos);
-    EXPECT_NE(second.find("views loaded; flags \"01" + std::string(12, '0') + "101" + std::string(6, '0') + "\""),
+    EXPECT_NE(second.find("views loaded; flags \"0101" + std::string(10, '0') + "101" + std::string(6, '0') + "\""),
               std::string::npos)
         << second;
     EXPECT_EQ(second.find("flow LeaderboardUnlocked starts"), std::string::npos);
@@ -186,6 +192,10 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         std::ifstream in(mDir / file);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     };
+    // The item box and the daily challenge's page came (the script waited for each), with no lock
+    // explained.
+    for (const char* opened : {"itembox-open.txt", "daily-open.txt"})
+        EXPECT_EQ(texts(opened).find("Continue playing to unlock"), std::string::npos) << opened << texts(opened);
     EXPECT_NE(texts("gift.txt").find("free spins to start with!"), std::string::npos) << texts("gift.txt");
     EXPECT_NE(texts("again.txt").find("Spin again!"), std::string::npos) << texts("again.txt");
     EXPECT_NE(second.find("flow Regular_SpinBoard completed"), std::string::npos)
