@@ -352,7 +352,8 @@ IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication&
     if (mView)
         mView->GetPixelSize(width, height);
     mDailyChallengeScreen =
-        new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(); });
+        new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(); },
+                                        [this] { return GetFrontViewName() == "DailyChallenge"; });
     return mDailyChallengeScreen;
 }
 
