@@ -99,7 +99,7 @@ ProgramDailyChallengeScreen::~ProgramDailyChallengeScreen()
 void ProgramDailyChallengeScreen::Draw()
 {
     ProgramWidgetScreen::Draw();
-    if (mDrawPopups && mScreens.HasPopup())
+    if (mDrawPopups)
         mDrawPopups();
 }
 
