@@ -289,14 +289,18 @@ void WinJXApp::StartAds()
 
     // The main menu's and the results screen's placements: named while the screen is on top
     // (each names it again for a new cycle, and an empty name when it goes), advanced by the
-    // screen's update.
+    // screen's update only while the placement is its own: a screen opened over the menu (the
+    // daily challenge's page) names and shows its own, which the menu must not show over itself.
     const auto interstitialState = [] {
         VexlinInterstitial* interstitial = GetVexlinInterstitial();
         return interstitial ? static_cast<int>(interstitial->GetState()) : 0;
     };
-    const auto updateInterstitial = [] {
-        if (VexlinInterstitial* interstitial = GetVexlinInterstitial())
-            interstitial->Update();
+    const auto updateOwnInterstitial = [](std::string own) {
+        return [own = std::move(own)] {
+            VexlinInterstitial* interstitial = GetVexlinInterstitial();
+            if (interstitial && interstitial->GetPlacement() == own)
+                interstitial->Update();
+        };
     };
     const auto setInterstitialPlacement = [](const std::string& placement) {
         if (VexlinInterstitial* interstitial = GetVexlinInterstitial()) {
@@ -305,8 +309,9 @@ void WinJXApp::StartAds()
         }
     };
     MainMenuServices& menu = GetMainMenuServices();
-    SetInterstitialHooks(menu, interstitialState, updateInterstitial, setInterstitialPlacement);
-    SetInterstitialHooks(GetGameEndServices(), interstitialState, updateInterstitial, setInterstitialPlacement);
+    SetInterstitialHooks(menu, interstitialState, updateOwnInterstitial("MainMenu"), setInterstitialPlacement);
+    SetInterstitialHooks(GetGameEndServices(), interstitialState, updateOwnInterstitial("GameOver"),
+                         setInterstitialPlacement);
     GetGameEndServices().openDialogCount = [this] { return static_cast<int>(GetOpenDialogCount()); };
     // A reward whose ad ended while the game could not pay it is paid on the main menu.
     menu.awardPendingAdReward = [this, common, currentUser] {

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "app/application/IVtrKruspApplication.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "app/program/ProgramDailyChallenge.h"
@@ -19,7 +22,8 @@ constexpr int kResultRevealToasterHold = 0;
 
 ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge,
                                                          IAppScreens& screens, int32_t width, int32_t height,
-                                                         std::function<void()> drawPopups)
+                                                         std::function<void()> drawPopups,
+                                                         std::function<bool()> inFront)
     : ProgramWidgetScreen(width, height, Color(24, 30, 54)), mScreens(screens), mDrawPopups(std::move(drawPopups))
 {
     mHost.builder = app.GetSceneBuilder();
@@ -55,6 +59,32 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
         else
             toasters->RemoveBlocker(kResultRevealToasterHold);
     };
+    // The page's own placement of the in-house interstitial, a new cycle for each page, named
+    // once the page is in front and no earlier screen's cycle is busy.
+    mHost.pageInFront = std::move(inFront);
+    mHost.placeInHouseAd = [] {
+        VexlinInterstitial* interstitial = GetVexlinInterstitial();
+        if (!interstitial)
+            return false;
+        const int32_t state = interstitial->GetState();
+        if (state != VexlinInterstitial::kIdle && state != VexlinInterstitial::kDone)
+            return false;
+        interstitial->SetPlacement("DailyChallenge");
+        interstitial->ResetToIdle();
+        return true;
+    };
+    mHost.inHouseAdState = [] {
+        VexlinInterstitial* interstitial = GetVexlinInterstitial();
+        return interstitial ? interstitial->GetState() : 0;
+    };
+    mHost.updateInHouseAd = [] {
+        VexlinInterstitial* interstitial = GetVexlinInterstitial();
+        return interstitial && interstitial->Update();
+    };
+    mHost.tutorialRunning = [] {
+        const FTUEManager* tutorial = FTUEManager::GetInstance();
+        return tutorial && tutorial->IsFlowRunning();
+    };
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
     mWidgets.AddWidget(mPage.get());
     mPage->Open();
@@ -69,7 +99,7 @@ ProgramDailyChallengeScreen::~ProgramDailyChallengeScreen()
 void ProgramDailyChallengeScreen::Draw()
 {
     ProgramWidgetScreen::Draw();
-    if (mDrawPopups && mScreens.HasPopup())
+    if (mDrawPopups)
         mDrawPopups();
 }
 

@@ -18,13 +18,15 @@ class ProgramDailyChallenge;
 // engine: while one is up the page stays in view under it and the popup takes the touches.
 class ProgramDailyChallengeScreen : public ProgramWidgetScreen {
 public:
-    // `drawPopups` draws the popups' views over the page (nothing when empty).
+    // `drawPopups` draws the toaster's and the popups' views over the page (nothing when empty); `inFront` tells
+    // whether the page is the screen in front, which its in-house ad waits for.
     ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge, IAppScreens& screens,
-                                int32_t width, int32_t height, std::function<void()> drawPopups = nullptr);
+                                int32_t width, int32_t height, std::function<void()> drawPopups,
+                                std::function<bool()> inFront);
     ~ProgramDailyChallengeScreen() override;
 
     bool OnBackButton() override;
-    // The page, then the popups' views over it.
+    // The page, then the toaster's and the popups' views over it.
     void Draw() override;
 
     // The texts the page shows, one "<element path> <text>" a line.

@@ -44,6 +44,7 @@
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/common/ToasterManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/GameView.h"
@@ -63,6 +64,8 @@ namespace {
 
 // The engine's nominal frame interval (its actions' and timelines' frame rate).
 constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
+// The view the toasters slide in on.
+constexpr const char* kToasterView = "SceneToaster";
 // The engine's render pass drawn after the framework's widgets (a view's "renderPostDoveravozi"
 // root, a focused currency panel).
 constexpr int kEnginePassOverWidgets = 2;
@@ -310,9 +313,17 @@ bool ShellScreens::WriteScreenTexts(const std::string& file) const
         mDialogs->WriteTexts(out);
     else if (InStats())
         mStatsScreen->WriteTexts(out);
-    else if (InDailyChallenge())
+    else if (InDailyChallenge()) {
         mDailyChallengeScreen->WriteTexts(out);
-    else if (mEngineStarted)
+        // The toaster drawn over the page, and the toasters waiting for their turn (held back
+        // while the page's result reveal plays).
+        if (mEngineStarted) {
+            CocosSceneManager* manager = CocosSceneManager::GetInstance();
+            if (const CocosView* toaster = manager->GetView(kToasterView); toaster && manager->IsViewVisible(kToasterView))
+                WriteVisibleTexts(toaster->root, out);
+            out << "@toasters " << ToasterManager::GetInstance()->QueuedCount() << " waiting\n";
+        }
+    } else if (mEngineStarted)
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
     // The popup queue after the texts, front first, each shown or waiting its turn: the queue
     // shows one popup at a time, so at most the front one is shown.
@@ -352,7 +363,8 @@ IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication&
     if (mView)
         mView->GetPixelSize(width, height);
     mDailyChallengeScreen =
-        new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(); });
+        new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(true); },
+                                        [this] { return GetFrontViewName() == "DailyChallenge"; });
     return mDailyChallengeScreen;
 }
 
@@ -669,7 +681,7 @@ void ShellScreens::DrawEngineLayer(int pass)
     director->drawScenePass(pass, false);
 }
 
-void ShellScreens::DrawPopupViews()
+void ShellScreens::DrawPopupViews(bool withToaster)
 {
     if (!mEngineStarted)
         return;
@@ -678,7 +690,11 @@ void ShellScreens::DrawPopupViews()
     constexpr int kPopupViewPass = 3;
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     std::vector<std::pair<cocos2d::Node*, int>> roots;
-    for (const std::string& name : manager->GetPopupQueueNames()) {
+    // The toaster's view under the popups: over a screen of the program's own it is drawn only here.
+    std::vector<std::string> views = manager->GetPopupQueueNames();
+    if (withToaster && manager->IsViewVisible(kToasterView))
+        views.insert(views.begin(), kToasterView);
+    for (const std::string& name : views) {
         CocosView* view = manager->GetView(name);
         if (!view || !view->root)
             continue;

@@ -153,8 +153,9 @@ public:
     // offer's panel).
     void DrawEngineLayer(int pass);
     // The popups' views over what a page of the program's own drew (the daily challenge's page):
-    // a second pass of the engine that draws only them.
-    void DrawPopupViews();
+    // a second pass of the engine that draws only them, over the toaster's view when it is
+    // `withToaster` and shown.
+    void DrawPopupViews(bool withToaster = false);
 
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
     IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;

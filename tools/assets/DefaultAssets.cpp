@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/GameConstants.h"
 #include "TavoAppFramework/core/RtonStream.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/AnimFileWriter.h"
@@ -636,8 +637,10 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const int currencyIcon = kCurrencyIconSize;
     // The pictures the screens name in code in a last row (see below).
     const int codePicture = 96;
-    Canvas menuArt(medal * static_cast<int>(medals.size()),
-                   medal + backdropHeight + storePicture + medal + currencyIcon + kSpinTileFrameSize + codePicture);
+    // And the tournament cards' backers and the leaders' position tags in a row of their own.
+    const int backerWidth = 160, backerHeight = 64, positionTag = 64;
+    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture + medal + currencyIcon +
+                                                                kSpinTileFrameSize + codePicture + backerHeight);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -909,6 +912,26 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         GemArt::DrawShape(menuArt, x, codeY, codePicture, codePicture, GemArt::Circle(0.95f), solid(disc));
         GemArt::DrawShape(menuArt, x, codeY, codePicture, codePicture, figures[f].second.second, solid(0xFFF8F8F8u));
         menuFrames.push_back({figures[f].second.first, {x, codeY, codePicture, codePicture}});
+    }
+    // The tournament cards' three backers, each a band of its tier's colour, darker over its right
+    // third, with a white top edge, and the first three places' tags: gold, silver and bronze
+    // discs with a darker rim, side by side after them.
+    const int tournamentY = codeY + codePicture;
+    const uint32_t tierColours[3][2] = {{0xFF2E5AA8u, 0xFF16284Eu}, {0xFF7A3CC8u, 0xFF341A58u}, {0xFFC8402Eu, 0xFF581A12u}};
+    for (std::size_t b = 0; b < kTournamentBackdropImages.size(); ++b) {
+        const int x = static_cast<int>(b) * backerWidth;
+        const uint32_t light = tierColours[b][0], dark = tierColours[b][1];
+        GemArt::DrawShape(menuArt, x, tournamentY, backerWidth, backerHeight, everywhere, [light, dark](float u, float v) {
+            return v < -0.8f ? 0xFFF4F4F4u : u < 0.33f ? light : dark;
+        });
+        menuFrames.push_back({std::string(kTournamentBackdropImages[b]), {x, tournamentY, backerWidth, backerHeight}});
+    }
+    const uint32_t placeColours[3][2] = {{0xFFF0C040u, 0xFFB07818u}, {0xFFD8E0F0u, 0xFF8090B0u}, {0xFFD08850u, 0xFF804820u}};
+    for (std::size_t t = 0; t < kTournamentPositionTags.size(); ++t) {
+        const int x = static_cast<int>(kTournamentBackdropImages.size()) * backerWidth + static_cast<int>(t) * positionTag;
+        GemArt::DrawShape(menuArt, x, tournamentY, positionTag, positionTag, GemArt::Circle(0.95f), solid(placeColours[t][1]));
+        GemArt::DrawShape(menuArt, x, tournamentY, positionTag, positionTag, GemArt::Circle(0.78f), solid(placeColours[t][0]));
+        menuFrames.push_back({std::string(kTournamentPositionTags[t]), {x, tournamentY, positionTag, positionTag}});
     }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),

@@ -132,7 +132,8 @@ Json::Value QuestProgressForReply(const LocalGame& game, Json::Value& player);
 
 // The toasters of "toasters.json" that ride on the reply named (each lists its "replies":
 // "updateUser", "manageBoost"), in the client's form (without that list): each goes to a player
-// once, which the player's "toastersSent" records.
+// once, which the player's "toastersSent" records; one with "afterRound" true only on a request
+// that reports a round played.
 Json::Value TakeToasters(LocalRequest& request, const std::string& reply);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

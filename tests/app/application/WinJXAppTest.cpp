@@ -1019,8 +1019,13 @@ TEST_F(WinJXAppTest, TheMainMenusInHouseAdCarriesEveryProvidersKeysAndAPendingAd
     MainMenuServices& menu = GetMainMenuServices();
     ASSERT_TRUE(menu.setInterstitialPlacement && menu.updateInterstitial && menu.interstitialState &&
                 menu.awardPendingAdReward);
-    menu.setInterstitialPlacement("MainMenu");
+    // Another screen's placement named over the menu is that screen's to advance: the menu's
+    // update asks for nothing.
     ASSERT_NE(Tavo::GetVexlinInterstitial(), nullptr);
+    Tavo::GetVexlinInterstitial()->SetPlacement("DailyChallenge");
+    menu.updateInterstitial();
+    EXPECT_EQ(menu.interstitialState(), 0);
+    menu.setInterstitialPlacement("MainMenu");
     EXPECT_EQ(Tavo::GetVexlinInterstitial()->GetPlacement(), "MainMenu");
     menu.updateInterstitial();
     EXPECT_NE(menu.interstitialState(), 0);  // asked for its ad

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -226,5 +227,50 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     expectClaimedBronze(kept);
 }
 
-} // namespace
+// A toaster that comes while the result reveal plays waits for it: the server's toaster for a
+// player who has just played rides on the round's report, which reaches the program during the
+// reveal; it stays in the queue, off the page, until the reveal is over, and then slides in over
+// the page.
+TEST_F(DailyChallengeFlowTest, AToasterThatComesDuringTheRevealWaitsForItsEnd)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Toasters show to a player who has met the quest board, and saw it a moment ago (so that the
+    // main menu does not open it by itself).
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"vkqUnlocked"});
+    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+    std::ofstream(At("server/data/toasters.json")) << R"({"toasters": [{"id": "played", "heading": "WELL PLAYED",
+  "type": "miscellaneous", "featureGroup": "VKQ", "replies": ["updateUser"], "afterRound": true}]})";
+    // The page's texts every 40 frames from its return, through the reveal and after it.
+    std::string dumps;
+    constexpr int kDumps = 12;
+    for (int i = 0; i < kDumps; ++i)
+        dumps += "frames 40\ntexts " + At("page" + std::to_string(i) + ".txt") + "\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\n"
+                         "wait GameUI\nframes 90\n" + TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\n" +
+                         dumps),
+              "");
+    // While the reveal is on the toaster is never on the page, and at some point it waits; once
+    // the reveal is over it is shown.
+    int revealing = 0, held = 0, shownAfter = 0;
+    bool revealOver = false;
+    std::string seen;
+    for (int i = 0; i < kDumps; ++i) {
+        const auto texts = ReadScreenTexts(At("page" + std::to_string(i) + ".txt"));
+        ASSERT_NE(FirstText(texts, "@toasters"), "<none>") << "the page is in front: " << seen;
+        const bool on = FirstText(texts, ".DC_Interstitial.score.go_score") != "<none>";
+        const bool shown = TavoProgramTest::ShowsText(texts, "Text_Header_CenterAligned", "WELL PLAYED");
+        const bool waiting = FirstText(texts, "@toasters") == "1 waiting";
+        seen += std::to_string(i) + (on ? " reveal" : " page") + (shown ? " shown" : "") + (waiting ? " waiting" : "") + "; ";
+        EXPECT_FALSE(on && shown) << seen;
+        EXPECT_FALSE(on && revealOver) << "the reveal came back: " << seen;
+        revealOver = revealOver || !on;
+        revealing += on ? 1 : 0;
+        held += on && waiting ? 1 : 0;
+        shownAfter += !on && shown ? 1 : 0;
+    }
+    EXPECT_GT(revealing, 0) << seen;
+    EXPECT_GT(held, 0) << "the toaster came during the reveal and waited: " << seen;
+    EXPECT_GT(shownAfter, 0) << "the toaster slid in after the reveal: " << seen;
+}
 
+} // namespace

@@ -144,4 +144,35 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
     }
 }
 
+// The daily challenge's page asks for its own placement once it is up: after the main menu's ad
+// is closed, the page opened from DAILY shows the server's creative over itself, and its close
+// leaves the page in front.
+TEST_F(InHouseAdFlowTest, TheDailyChallengePageShowsItsOwnPlacementsCreative)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
+    // DAILY at (400, 830) in the menu.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait InterstitialPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 40\ntap 400 830\n"
+                         "wait DailyChallenge\nwait InterstitialPopup\nframes 20\nshot " + At("ad.png") +
+                         "\ntap 560 160\nframes 40\nshot " + At("closed.png") + "\ntexts " + At("closed.txt") + "\n"),
+              "");
+    std::size_t pagePlacements = 0;
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+        pagePlacements += request.path.rfind("/ads/3/vtrkrusp/", 0) == 0 &&
+                                  request.path.substr(request.path.rfind('/') + 1) == "DailyChallenge"
+                              ? 1
+                              : 0;
+    EXPECT_EQ(pagePlacements, 1u);
+    // The creative's checker over the page while it is up; the page's plain backdrop there once closed.
+    TavoProgramTest::Screenshot ad, closed;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("ad.png"), ad));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("closed.png"), closed));
+    EXPECT_FALSE(TavoProgramTest::NearColour(ad.At(100, 180), ad.At(150, 180), 40)) << std::hex << ad.At(100, 180) << " " << ad.At(150, 180);
+    EXPECT_TRUE(TavoProgramTest::NearColour(closed.At(100, 180), closed.At(150, 180)))
+        << std::hex << closed.At(100, 180) << " " << closed.At(150, 180);
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("closed.txt")), ".DC_Body.Clever_Title"),
+              "FIVE COLOURS");
+}
+
 } // namespace

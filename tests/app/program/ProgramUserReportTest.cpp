@@ -243,6 +243,7 @@ TEST_F(ProgramUserReportTest, AToasterOfTheReportsRepliesReachesTheProgramOnce)
     std::ofstream(mDir / "server" / "data" / "toasters.json") << R"({"toasters": [
   {"id": "report", "heading": "REPORTED", "type": "taskCompleted", "featureGroup": "GE", "replies": ["updateUser"]},
   {"id": "boost", "heading": "UPGRADED", "featureGroup": "GE", "deepLink": "openstore", "replies": ["manageBoost"]},
+  {"id": "played", "heading": "WELL PLAYED", "featureGroup": "GE", "replies": ["updateUser"], "afterRound": true},
   {"heading": "NO ID", "featureGroup": "GE", "replies": ["updateUser"]},
   {"id": "nowhere", "featureGroup": "GE", "replies": "updateUser"}, 7]})";
     Tavo::ToasterManager::ResetInstance();
@@ -265,6 +266,10 @@ TEST_F(ProgramUserReportTest, AToasterOfTheReportsRepliesReachesTheProgramOnce)
     EXPECT_EQ(toasters.QueuedCount(), 1u);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(toasters.QueuedCount(), 1u) << "the toaster rides once";
+    // The one for a player who has just played rides on the first report with a round.
+    mPlayer.GetUserReport().RecordGameSession(Tavo::GameRoundStats(), true);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(toasters.QueuedCount(), 2u) << "the round's report carries its toaster";
     Tavo::ToasterManager::ResetInstance();
 }
 

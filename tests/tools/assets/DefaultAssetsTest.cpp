@@ -9,8 +9,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "TavoAppFramework/core/GameConstants.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"
@@ -598,6 +600,43 @@ TEST_F(DefaultBundleTest, EveryObjectiveHasItsPictureInTheMenuSheetAndThePicture
     }
     ExpectFramesApart(frames, keys, DA::kStarMedalSize, DA::kStarMedalSize * DA::kStarMedalSize / 40, pixel);
     EXPECT_EQ(DA::ObjectiveIconFrame("score"), "");
+    cache->removeSpriteFramesFromFile(DA::kMenuArtSheet);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
+}
+
+// The tournament cards' backers and the first places' tags the framework names: frames of the
+// menu sheet, each telling itself apart from the others of its kind.
+TEST_F(DefaultBundleTest, TheTournamentBackersAndPositionTagsAreFramesOfTheMenuSheetAndTellThemselvesApart)
+{
+    const auto pixels = LoadSheet(DA::kMenuArtSheet);
+    ASSERT_NE(pixels, nullptr);
+    cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
+    auto pixel = [&](const cocos2d::SpriteFrame* frame, int x, int y) { return FramePixel(*pixels, frame, x, y); };
+    const auto framesOf = [cache](const auto& names, std::vector<std::string>& keys) {
+        std::vector<const cocos2d::SpriteFrame*> frames;
+        for (std::string_view name : names) {
+            keys.emplace_back(name);
+            const cocos2d::SpriteFrame* frame = cache->getSpriteFrameByName(keys.back());
+            EXPECT_NE(frame, nullptr) << name;
+            if (frame)
+                frames.push_back(frame);
+        }
+        return frames;
+    };
+    std::vector<std::string> backerNames, tagNames;
+    const auto backers = framesOf(Tavo::kTournamentBackdropImages, backerNames);
+    const auto tags = framesOf(Tavo::kTournamentPositionTags, tagNames);
+    ASSERT_EQ(backers.size(), 3u);
+    ASSERT_EQ(tags.size(), 3u);
+    // Opaque backers; tags with clear corners.
+    for (const cocos2d::SpriteFrame* backer : backers)
+        EXPECT_EQ(pixel(backer, 10, 30) >> 24, 0xFFu);
+    for (const cocos2d::SpriteFrame* tag : tags)
+        EXPECT_EQ(pixel(tag, 0, 0) >> 24, 0u);
+    const int backerSide = static_cast<int>(backers[0]->getRect().size.height);
+    const int tagSide = static_cast<int>(tags[0]->getRect().size.width);
+    ExpectFramesApart(backers, backerNames, backerSide, backerSide * backerSide / 4, pixel);
+    ExpectFramesApart(tags, tagNames, tagSide, tagSide * tagSide / 4, pixel);
     cache->removeSpriteFramesFromFile(DA::kMenuArtSheet);
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
 }

@@ -114,6 +114,8 @@ Json::Value TakeToasters(LocalRequest& r, const std::string& reply)
     const Json::Value& toasters = data["toasters"];
     if (!toasters.isArray())
         return taken;
+    Json::Value rounds;
+    const bool withRound = ParseJson(r.Value("GameSessionReports"), rounds) && rounds.isArray() && !rounds.empty();
     r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         if (!p["toastersSent"].isObject())
             p["toastersSent"] = Json::objectValue;
@@ -124,7 +126,8 @@ Json::Value TakeToasters(LocalRequest& r, const std::string& reply)
             bool rides = false;
             for (const Json::Value& name : toaster["replies"])
                 rides = rides || (name.isString() && name.asString() == reply);
-            if (!rides || p["toastersSent"].isMember(id))
+            const bool afterRound = toaster["afterRound"].isBool() && toaster["afterRound"].asBool();
+            if (!rides || p["toastersSent"].isMember(id) || (afterRound && !withRound))
                 continue;
             p["toastersSent"][id] = true;
             Json::Value sent = toaster;

@@ -141,7 +141,31 @@ void DailyChallengeScreen::Update()
         mController->RefreshScreen();
     mController->UpdateTimer();
     mController->UpdateResultSequence();
+    StepInHouseAd();
     HoldToasters(mController->IsResultSequenceRunning());
+}
+
+void DailyChallengeScreen::StepInHouseAd()
+{
+    if (!mHost.updateInHouseAd || mController->IsResultSequenceRunning() ||
+        (mHost.tutorialRunning && mHost.tutorialRunning()))
+        return;
+    if (!mAdPlaced) {
+        // The player sees the page before its ad covers it: the ad is asked for only once the
+        // page has stayed in front (not while the state change or another popup is over it).
+        constexpr int kUpdatesInFrontBeforeAd = 3;
+        if (!mHost.pageInFront || !mHost.pageInFront()) {
+            mUpdatesInFront = 0;
+            return;
+        }
+        if (++mUpdatesInFront < kUpdatesInFrontBeforeAd || !mHost.placeInHouseAd || !mHost.placeInHouseAd())
+            return;
+        mAdPlaced = true;
+    }
+    const int32_t state = mHost.inHouseAdState ? mHost.inHouseAdState() : 0;
+    constexpr int32_t kIdle = 0, kDone = 5;
+    if (!mAdCycleRunning || (state != kIdle && state != kDone))
+        mAdCycleRunning = mHost.updateInHouseAd();
 }
 
 void DailyChallengeScreen::HoldToasters(bool hold)

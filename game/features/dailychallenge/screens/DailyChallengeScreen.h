@@ -51,6 +51,15 @@ struct DailyChallengeScreenHost {
     std::function<void(void* adResult)> adWatched;
     // Holds the toasters back while the result reveal plays (true) and lets them go again (false).
     std::function<void(bool hold)> holdToasters;
+    // The page's in-house interstitial: whether the page is the screen in front, which the ad
+    // waits for; the naming of the page's placement for a new cycle, refused (false) while an
+    // earlier screen's cycle is still busy; its state (0 idle, 5 done) and its per-frame step,
+    // true while its cycle is busy; and whether a tutorial flow runs, which the ad waits for too.
+    std::function<bool()> pageInFront;
+    std::function<bool()> placeInHouseAd;
+    std::function<int32_t()> inHouseAdState;
+    std::function<bool()> updateInHouseAd;
+    std::function<bool()> tutorialRunning;
 };
 
 class DailyChallengeScreen : public UIController,
@@ -134,6 +143,10 @@ private:
     void ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed);
     void ClearCoinBursts();
     void HoldToasters(bool hold);
+    // Loads and shows the in-house ad once the page has been in front for a few updates, the
+    // reveal is over and no tutorial runs; an ad back to idle after its cycle began is not tried
+    // again.
+    void StepInHouseAd();
 
     DailyChallengeScreenHost mHost;
     IDailyChallengeControllerHost& mControllerHost;
@@ -155,6 +168,11 @@ private:
     int32_t mOfferedTier = 0;
     std::string mOfferedGem;
     bool mHoldingToasters = false;
+    // The in-house ad's last step answered busy; the page's placement is named; the updates the
+    // page has been in front without a break before it was.
+    bool mAdCycleRunning = false;
+    bool mAdPlaced = false;
+    int mUpdatesInFront = 0;
 };
 
 } // namespace Tavo

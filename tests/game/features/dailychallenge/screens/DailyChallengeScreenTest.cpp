@@ -175,6 +175,63 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     EXPECT_EQ(game.state, 8);
 }
 
+// The page's in-house ad waits while the result reveal plays, while a tutorial runs, until the
+// page has stayed in front and until an earlier screen's cycle lets the page name its placement;
+// then it goes through one cycle: loaded once, shown, done, and not loaded again.
+TEST_F(DailyChallengeScreenTest, TheInHouseAdWaitsForTheRevealAndATutorialThenRunsOnce)
+{
+    int32_t state = 0;  // idle
+    int loads = 0, placed = 0;
+    bool tutorial = true, inFront = false, earlierCycleBusy = true;
+    screenHost.pageInFront = [&inFront] { return inFront; };
+    screenHost.placeInHouseAd = [&earlierCycleBusy, &placed] {
+        placed += earlierCycleBusy ? 0 : 1;
+        return !earlierCycleBusy;
+    };
+    screenHost.inHouseAdState = [&state] { return state; };
+    screenHost.updateInHouseAd = [&state, &loads] {
+        if (state == 0)
+            ++loads;
+        state = state == 0 ? 1 : state == 1 ? 3 : 5;  // loading, showing, done
+        return state != 5;
+    };
+    screenHost.tutorialRunning = [&tutorial] { return tutorial; };
+    Open().OnMessage("Play_Daily_Challenge");
+    PlayRound(70000);
+    Open();
+    while (true) {
+        screen->Update();
+        if (!screen->GetController().IsResultSequenceRunning())
+            break;
+        ASSERT_EQ(loads, 0) << "the ad started during the reveal";
+    }
+    for (int i = 0; i < 5; ++i)
+        screen->Update();
+    EXPECT_EQ(loads, 0);
+    tutorial = false;
+    for (int i = 0; i < 5; ++i)
+        screen->Update();
+    EXPECT_EQ(loads, 0) << "the page is not in front";
+    // In front for one update, then covered again: the count starts over.
+    inFront = true;
+    screen->Update();
+    inFront = false;
+    screen->Update();
+    inFront = true;
+    screen->Update();
+    screen->Update();
+    EXPECT_EQ(loads, 0) << "the page has not stayed in front";
+    for (int i = 0; i < 5; ++i)
+        screen->Update();
+    EXPECT_EQ(loads, 0) << "an earlier cycle is busy";
+    earlierCycleBusy = false;
+    for (int i = 0; i < 10; ++i)
+        screen->Update();
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(state, 5);
+}
+
 // The watch tracker hears whether the ad retry is offered each time the footer is priced, and
 // every rewarded ad's result that reaches the page while it is open.
 TEST_F(DailyChallengeScreenTest, TheAdRetrysOfferAndEveryAdResultReachTheWatchTracker)
