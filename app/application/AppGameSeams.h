@@ -206,6 +206,8 @@ public:
         (void)name;
         return false;
     }
+    // How many times a day the server lets the player poke one person (0: not at all).
+    virtual int32_t GetPokeLimit() const { return 0; }
     virtual void OnTerminate() = 0;
     // The application is going: every request task ends now, while the network
     // service it runs on still exists.

@@ -32,6 +32,8 @@ void WinJXApp::StartLeaderboards()
     };
     screens.playerData = playerData;
     screens.networkAvailable = mServices.isNetworkReachable;
+    // The server's daily poke limit; the screens refuse a poke without a social login before it counts.
+    screens.maxPokes = [this] { return mServices.data ? mServices.data->GetPokeLimit() : 0; };
     screens.setGameState = [this](int32_t state) { SetGameState(state); };
     // The weekly periods are the server's: whole seconds of the server clock.
     screens.now = [this] { return static_cast<int64_t>(GetAppClock()); };

@@ -469,6 +469,14 @@ public:
     // The server's switch of the offerwall ("$.isOfferwallEnabled"), as the last configuration gave it.
     void SetOfferwallEnabled(bool enabled) override { mOfferwallEnabled = enabled; }
     bool IsOfferwallEnabled() const { return mOfferwallEnabled; }
+    // The daily poke limit of the message store's "poke" entry, as the last configuration gave it.
+    void SetPokeLimit(int32_t limit) override
+    {
+        mPokeLimit = std::max(limit, 0);
+        ConnectionLog::LogInfo(__LINE__, "Config",
+                               "the daily poke limit is " + std::to_string(mPokeLimit));
+    }
+    int32_t PokeLimit() const { return mPokeLimit; }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
     // The server's daily limits of rewarded ads ("$.adFrequency"), kept with the player data; a
@@ -662,6 +670,7 @@ private:
     PlayerAttributeReporter* mAttributes = nullptr;
     bool mInFlight = false;
     bool mOfferwallEnabled = false;
+    int32_t mPokeLimit = 0;
 };
 
 // The SDK wrapper's user id and profile writes, as the player-attribute reporter describes the
@@ -957,6 +966,11 @@ ProgramConnectedData::~ProgramConnectedData()
 std::string ProgramConnectedData::GetSdkUserId() const
 {
     return MakeSdkUserId(mParts->player, mParts->identity.Get(), mParts->identity.Synthetic());
+}
+
+int32_t ProgramConnectedData::GetPokeLimit() const
+{
+    return mParts ? mParts->configHost.PokeLimit() : 0;
 }
 
 bool ProgramConnectedData::IsOfferwallEnabled() const

@@ -127,6 +127,7 @@ public:
     void StartUpdateLegalTrackers(int32_t reason) override;
     void QueueWalletSync(bool updateQuestProgress) override;
     bool StartRegisterUserName(const std::string& name) override;
+    int32_t GetPokeLimit() const override;
     IBoostRequests* AttachBoosts(BoostManager& boosts) override;
     void OnTerminate() override;
     void Shutdown() override;

@@ -394,6 +394,10 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         mServices.SetRoundRareGem(screens.GetRareGem());
         ConnectionLog::LogInfo(__LINE__, "Round", "round rare gem: " +
                                                       (screens.GetRareGem().empty() ? std::string("none") : screens.GetRareGem()));
+    } else if (recorded != nullptr) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "replay rare gem: " + (recorded->rareGemName.empty()
+                                                                              ? std::string("none")
+                                                                              : recorded->rareGemName));
     }
     setup.services.characters = &ProgramFinishers::Get().GetCharacters();
     // The downloaded gems the content tracker found complete get their rules objects.

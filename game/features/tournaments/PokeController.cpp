@@ -7,8 +7,10 @@ std::string PokeController::RefusalMessage(int code, int limit)
     switch (code) {
     case kNeverPlayed: return "You must play the game at least once to be able to poke other players.\n";
     case kRankedHigher: return "You cannot poke people who are ranked higher than you on the leaderboard.\n";
+    case kNotLoggedIn: return "You must log in to poke other players.\n";
     case kDailyLimit:
-        if (limit == 0) return "Error Occured\n";
+        // A limit of 0 is the server allowing no poke at all, not a failure.
+        if (limit == 0) return "Poking is turned off for now.\n";
         if (limit == 1) return "You can poke a person maximum once per day.\n";
         return "You can only poke a person " + std::to_string(limit) + " times per day\n";
     default: return "An error occured. Please try again.\n";
@@ -33,7 +35,8 @@ void PokeController::RequestPoke(PlayerRecord* target)
     const PlayerRecord* own = m_services.ownRecord ? m_services.ownRecord() : nullptr;
     const int64_t ownScore = own != nullptr ? own->mHighScore : 0;
     int refusal = 0;
-    if (ownScore < 1) refusal = kNeverPlayed;
+    if (!m_services.loggedIn || !m_services.loggedIn()) refusal = kNotLoggedIn;
+    else if (ownScore < 1) refusal = kNeverPlayed;
     else if (ownScore < target->mHighScore) refusal = kRankedHigher;
     else if (target->mPokeCount < limit) {
         if (m_services.showPopup)

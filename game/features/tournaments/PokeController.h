@@ -13,9 +13,12 @@ namespace Tavo {
 
 class PokeController {
 public:
-    enum Refusal : int { kDailyLimit = 1, kRankedHigher = 2, kNeverPlayed = 4 };
+    enum Refusal : int { kDailyLimit = 1, kRankedHigher = 2, kNeverPlayed = 4, kNotLoggedIn = 8 };
     struct Services {
         std::function<bool()> networkAvailable;
+        // A poke goes from one social login to another: without a login nothing could carry it,
+        // so unset counts as no login.
+        std::function<bool()> loggedIn;
         std::function<int()> pokeLimit;
         std::function<const PlayerRecord*()> ownRecord;
         // title, message, positive (text, action), negative (text, action)

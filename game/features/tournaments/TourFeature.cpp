@@ -8,6 +8,7 @@
 #include "game/core/config/ConfigKeys.h"
 #include "game/core/config/RuleSetConfig.h"
 #include "game/net/DataTask.h"
+#include "game/net/RequestSpec.h"
 #include "game/net/requests/SocialTasks.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
@@ -143,6 +144,8 @@ TourFeature::TourFeature(TourFeatureServices services)
 
     PokeController::Services pokes;
     pokes.networkAvailable = m_services.isNetworkReachable;
+    // The guest's id is the default user's, which has no social login to poke from.
+    pokes.loggedIn = [] { return CurrentRequestIdentity().userId != RequestIdentity::kDefaultUserId; };
     pokes.pokeLimit = m_services.pokeLimit;
     pokes.ownRecord = m_services.ownRecord;
     pokes.showPopup = m_services.showPopup;

@@ -882,7 +882,9 @@ bool CSGameEnd::HandleMessage(int32_t messageId, void* payload)
                                     : !hooks.isUserReportPending() && hooks.hasPendingUserData();
         if (failed) ShowLeaderboardError();
     } else if (messageId == kMsgTourStateChanged) {
-        UpdateTournamentEntryCost();
+        // Another tournament's change says nothing of the entry this screen offers.
+        const char* tour = static_cast<const char*>(payload);
+        if (tour && EndHooks().tourId() == tour) UpdateTournamentEntryCost();
     } else if (messageId == kMsgTouchEnded && m_skipAllowed) Skip();
     else if (messageId == kMsgRareGemShared) ShowResultNode(m_sharePanel, false);
     else if (messageId == kMsgAdEvent) {

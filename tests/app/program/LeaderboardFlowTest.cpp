@@ -43,8 +43,13 @@ TEST_F(LeaderboardFlowTest, TheMainMenuShowsTheWeeklyLeaderboardWithThePlayersRo
     const std::string left = reset->second.substr(prefix.size());
     if (left.find('d') != std::string::npos)
         EXPECT_LE(std::stol(left), 6) << reset->second;
-    // The desktop has no social login to start: its LOG IN is not offered.
+    // The desktop has no social login to start: its LOG IN is not offered, nor is a POKE, which
+    // goes from one social login to another. The server's daily poke limit still reaches the
+    // program, for the screens to count against once a login exists.
     EXPECT_FALSE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
+    EXPECT_FALSE(ShowsText(menu, "Text_Poke", "POKE"));
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("the daily poke limit is 5"), std::string::npos) << log;
     EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/getLeaderboardV2.php"), 0u);
     // The player's row is drawn on the page, marked as the leader's.
     TavoProgramTest::Screenshot picture;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -34,6 +35,16 @@ protected:
         for (std::string line; std::getline(lines, line);)
             if (const size_t at = line.find(marker); at != std::string::npos)
                 found = line.substr(at);
+        return found;
+    }
+    // Every line of the program's log that holds `marker`, from the marker on, in order.
+    std::vector<std::string> LogLines(const std::string& marker) const
+    {
+        std::istringstream lines(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"));
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find(marker); at != std::string::npos)
+                found.push_back(line.substr(at));
         return found;
     }
     // "score N ... board B" of a log line: the part a replay must end on as its round did.
@@ -95,28 +106,38 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     ASSERT_TRUE(TavoProgramTest::WaitFor(
         [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
 
-    // The watcher plays no rare gem now, and the next start's contest loadout holds no boost; the
-    // watcher looks at it, goes home and watches the first rival.
+    // The watcher plays another rare gem now, and the next start's contest loadout holds no boost;
+    // the watcher looks at it, goes home and watches the first rival, then starts a round of their
+    // own from the loadout.
     const std::string failure =
         RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("before.txt") + "\n" +
-                   kGoHome + "tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 90\n"
-                   "shot " + At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " +
-                   At("complete.txt") + "\nshot " + At("complete.png") + "\n" + kCloseReplay +
-                   "wait TourInfoAndLB\nframes 40\n" + kPlay + kNoGemOffer + "texts " + At("after.txt") + "\n");
+                       kGoHome + "tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 90\n"
+                       "shot " + At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " +
+                       At("complete.txt") + "\nshot " + At("complete.png") + "\n" + kCloseReplay +
+                       "wait TourInfoAndLB\nframes 40\n" + kPlay + kNoGemOffer + "texts " + At("after.txt") +
+                       "\ntap 470 885\nwait GameUI\nframes 30\n",
+                   "--rare-gem rodudezIziru");
     ASSERT_EQ(failure, "");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
-    // The replay played the recorded boosts and ended on the recorded score and board.
+    // The replay played the recorded boosts and rare gem and ended on the recorded score and board.
     const std::string replayed = LastLogLine("replay over ");
     EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
     EXPECT_EQ(ScoreAndBoard(replayed), played);
-    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Detonator");
-    // The watcher's own loadout is back: its slots show no boost, only the grid's five cards.
+    EXPECT_EQ(LastLogLine("replay rare gem: "), "replay rare gem: vozevor");
+    // The watcher's own loadout and gem are back: its slots show no boost, only the grid's five
+    // cards, and the round after the replay plays no boost and the watcher's gem.
     EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("before.txt"))), 5);
     EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("after.txt"))), 5);
+    const std::vector<std::string> boosts = LogLines("round boosts: ");
+    ASSERT_GE(boosts.size(), 2u);
+    EXPECT_EQ(boosts[boosts.size() - 2], "round boosts: Detonator") << "the replay's";
+    EXPECT_EQ(boosts.back(), "round boosts: none") << "the watcher's round after it";
+    EXPECT_EQ(LastLogLine("round rare gem: "), "round rare gem: rodudezIziru");
 }
 
 // The weekly leaderboard's own row: its "<" opens the slider, whose WATCH plays the player's best
-// round, kept with the player's record when it was played.
+// round, kept with the player's record when it was played, with its own gem and boosts whatever the
+// watcher has equipped since.
 constexpr const char* kWatchOwnBest = "tap 555 338\nframes 40\ntap 500 385\nwait GameUI\n";
 // The main menu's PLAY, to the loadout.
 constexpr const char* kMenuPlay = "wait MainMenu\nframes 60\ntap 320 660\n";
@@ -133,23 +154,30 @@ TEST_F(ReplayFlowTest, ThePlayersBestRoundPlaysAgainFromTheWeeklyLeaderboardWith
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Scrambler, Detonator, ExtraTime");
 
-    // No rare gem now and the loadout emptied; then the own row's WATCH.
+    // Another rare gem now and the loadout emptied; then the own row's WATCH, and a round of the
+    // watcher's own from the loadout after it.
     std::string script = std::string(kMenuPlay) + kNoGemOffer + "texts " + At("before.txt") + "\n";
     for (const char* slot : {"150 260", "320 260", "490 260"})
         script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
     script += "tap 170 885\nframes 40\ntap 210 570\nwait MainMenu\nframes 120\n" + std::string(kWatchOwnBest) +
               "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") + "\n" + kCloseReplay + kMenuPlay +
-              kNoGemOffer + "texts " + At("after.txt") + "\n";
-    const std::string failure = RunProgram(script);
+              kNoGemOffer + "texts " + At("after.txt") + "\ntap 470 885\nwait GameUI\nframes 30\n";
+    const std::string failure = RunProgram(script, "--rare-gem rodudezIziru");
     ASSERT_EQ(failure, "");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
     const std::string replayed = LastLogLine("replay over ");
     EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
     EXPECT_EQ(ScoreAndBoard(replayed), played);
-    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Scrambler, Detonator, ExtraTime");
-    // The emptied loadout is the watcher's again: three slots held a boost, none does now.
+    EXPECT_EQ(LastLogLine("replay rare gem: "), "replay rare gem: vozevor");
+    // The emptied loadout is the watcher's again: three slots held a boost, none does now, and
+    // the round after the replay plays no boost and the watcher's gem.
     EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("before.txt"))), 8);
     EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("after.txt"))), 5);
+    const std::vector<std::string> boosts = LogLines("round boosts: ");
+    ASSERT_GE(boosts.size(), 2u);
+    EXPECT_EQ(boosts[boosts.size() - 2], "round boosts: Scrambler, Detonator, ExtraTime") << "the replay's";
+    EXPECT_EQ(boosts.back(), "round boosts: none") << "the watcher's round after it";
+    EXPECT_EQ(LastLogLine("round rare gem: "), "round rare gem: rodudezIziru");
 }
 
 } // namespace

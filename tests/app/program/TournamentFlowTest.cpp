@@ -132,8 +132,9 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
 // Two rounds of one contest in a run, as a new player meets them: each round's end shows the
 // standing the server's verdict brought, never an error fetching the list, with nothing asked
 // for; back in the lobby, the history does not tell a player who has just played that they took
-// part in no contest.
-TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryKnowsThePlayerTookPart)
+// part in no contest. Once the contest is over (the server ends it, with no reward for the
+// player's place), the next start's history lists it with that place.
+TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsTheContestOnceItHasEnded)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerWithoutFinishers();
@@ -164,6 +165,30 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryKnowsThe
     EXPECT_EQ(FirstText(history, "Text_HistoryTitle"), "HISTORY") << shownHistory;
     EXPECT_EQ(shownHistory.find("You haven't participated in any Contests"), std::string::npos) << shownHistory;
     EXPECT_TRUE(ShowsText(history, "NoHistory_Text", "Your Contests show here once they have ended.")) << shownHistory;
+
+    // The server ends the contest an hour before this week began and keeps only its first
+    // place's reward, so ninth earns nothing to claim; the history keeps contests of the last
+    // four weeks.
+    Json::Value tournaments;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), tournaments));
+    tournaments["tournamentExpiry"] = 4 * 604800;
+    for (Json::Value& tour : tournaments["tournaments"])
+        if (tour["tournamentId"].asString() == "weekly-blitz") {
+            tour["startOffset"] = -604800;
+            tour["endOffset"] = -3600;
+            tour["rewardTiers"].resize(1);
+        }
+    std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
+    // CHAMPIONS, HISTORY.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 355 210\nframes 90\ntap 130 275\nwait CSTourHistory\n"
+                         "frames 30\ntexts " + At("ended.txt") + "\n"),
+              "");
+    const auto ended = TavoProgramTest::ReadScreenTexts(At("ended.txt"));
+    const std::string shownEnded = TavoProgramTest::FileText(At("ended.txt"));
+    EXPECT_TRUE(ShowsText(ended, "Title_Text", "Weekly Blitz")) << shownEnded;
+    EXPECT_TRUE(ShowsText(ended, "Position_Text", "9th")) << shownEnded;
+    EXPECT_FALSE(ShowsText(ended, "NoHistory_Text", "Your Contests show here once they have ended.")) << shownEnded;
+    EXPECT_EQ(shownEnded.find("You haven't participated in any Contests"), std::string::npos) << shownEnded;
 }
 
 // Weekly Blitz costs 100 coins to join and 25 to retry. The wallet drops by the joining cost on

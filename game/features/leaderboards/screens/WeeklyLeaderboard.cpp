@@ -70,6 +70,7 @@ PokeController::Services WeeklyPokeServices()
 {
     PokeController::Services services;
     services.networkAvailable = [] { return LeaderboardNetworkAvailable(); };
+    services.loggedIn = [] { return SocialLoggedIn(); };
     services.pokeLimit = [] { return static_cast<int>(GetLeaderboardServices().maxPokes()); };
     services.ownRecord = []() -> const PlayerRecord* {
         PlayerDataCache* data = LeaderboardPlayerData();

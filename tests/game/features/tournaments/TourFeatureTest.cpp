@@ -169,14 +169,15 @@ TEST_F(TourFeatureTest, AConfirmedPokeReachesTheServerAndCountsOnTheTarget)
     EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
 }
 
-TEST_F(TourFeatureTest, AGuestsPokeIsNeverSentAndEndsAsFailed)
+TEST_F(TourFeatureTest, AGuestsPokeIsRefusedForWantOfALoginAndNeverSent)
 {
     environment.userId = "_DEFAULTUSER_";
     own.mHighScore = 500;
     Tavo::PlayerRecord target("p3");
     feature->GetPokes().RequestPoke(&target);
-    feature->GetPokes().OnPopupAction("CONFIRM");
-    ASSERT_TRUE(RunTasks());
+    ASSERT_EQ(popups, std::vector<std::string>{"Poke: You must log in to poke other players.\n"});
+    feature->GetPokes().OnPopupAction("OKAY");
+    EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
     EXPECT_FALSE(feature->GetPokes().IsPokeRunning());
     EXPECT_EQ(target.mPokeCount, 0);
 }

@@ -126,6 +126,7 @@ TEST(PokeControllerTest, RulesAndMessages)
         int count;
         int limit;
         std::string message;
+        bool loggedIn = true;
     };
     const Case cases[] = {
         {0, 0, 0, 3, "You must play the game at least once to be able to poke other players.\n"},
@@ -133,7 +134,10 @@ TEST(PokeControllerTest, RulesAndMessages)
         {10, 10, 0, 3, "Are you sure you want to poke Bo ?"},
         {10, 1, 1, 1, "You can poke a person maximum once per day.\n"},
         {10, 1, 3, 3, "You can only poke a person 3 times per day\n"},
-        {10, 1, 0, 0, "Error Occured\n"},
+        // The server allowing no poke is told as such, never as an error.
+        {10, 1, 0, 0, "Poking is turned off for now.\n"},
+        // Without a social login there is nothing to poke from, whatever the scores.
+        {10, 1, 0, 3, "You must log in to poke other players.\n", false},
     };
     for (const Case& c : cases) {
         Tavo::PlayerRecord own;
@@ -146,6 +150,7 @@ TEST(PokeControllerTest, RulesAndMessages)
         int sent = 0;
         Tavo::PokeController::Services services;
         services.networkAvailable = [] { return true; };
+        services.loggedIn = [&] { return c.loggedIn; };
         services.pokeLimit = [&] { return c.limit; };
         services.ownRecord = [&] { return &own; };
         services.showPopup = [&](const std::string&, const std::string& message, const std::string&, const std::string&,
@@ -170,6 +175,7 @@ TEST(PokeControllerTest, ConfirmingOfflineEndsThePokeWithTheNoNetworkPopup)
     std::vector<std::string> titles;
     Tavo::PokeController::Services services;
     services.networkAvailable = [&] { return network; };
+    services.loggedIn = [] { return true; };
     services.pokeLimit = [] { return 1; };
     services.ownRecord = [&] { return &own; };
     services.showPopup = [&](const std::string& title, const std::string&, const std::string&, const std::string&,

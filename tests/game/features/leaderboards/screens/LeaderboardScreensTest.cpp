@@ -776,6 +776,16 @@ TEST_F(LeaderboardScreensTest, TheResultsScreenShowsTheTournamentPanelsStatesAnd
         EXPECT_EQ(cost->isVisible(), c.shown) << "tournament state " << c.tour;
         EXPECT_EQ(cost->GetState(), c.state) << "tournament state " << c.tour << ", post " << c.post;
     }
+    // Only a change of the current tournament moves the layer: another's, or one naming none,
+    // leaves it hidden and computing.
+    tourState = 1;
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTourStateChanged, other.data());
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTourStateChanged, nullptr);
+    EXPECT_FALSE(cost->isVisible());
+    EXPECT_EQ(cost->GetState(), Cost::kComputing);
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTourStateChanged, current.data());
+    EXPECT_TRUE(cost->isVisible());
+    EXPECT_EQ(cost->GetState(), Cost::kOffered);
     EXPECT_TRUE(Find<cocos2d::ui::Layout>("GameEnd", "Panel_Cost_Type_2")->isVisible());
     EXPECT_FALSE(Find<cocos2d::ui::Layout>("GameEnd", "Panel_Cost_Type_1")->isVisible());
 }
