@@ -177,6 +177,42 @@ double RenderDeviceBackend::targetShare(const Extent& extent) const
     return cut(extent.left, extent.right, _targetWidth) * cut(extent.bottom, extent.top, _targetHeight);
 }
 
+bool RenderDeviceBackend::plainFillRect(const QuadCommand& command, const Extent& extent, const Tavo::Rect& clip,
+                                        Tavo::Rect& rect) const
+{
+    // Only an upright rectangle of one colour on whole pixels fills exactly the pixels its two
+    // triangles would.
+    const V3F_C4B_T2F_Quad& q = command.quad;
+    if (q.bl.vertices.x != q.tl.vertices.x || q.br.vertices.x != q.tr.vertices.x || q.bl.vertices.y != q.br.vertices.y ||
+        q.tl.vertices.y != q.tr.vertices.y)
+        return false;
+    const auto sameColor = [](const Color4B& a, const Color4B& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!sameColor(q.bl.colors, q.br.colors) || !sameColor(q.bl.colors, q.tl.colors) || !sameColor(q.bl.colors, q.tr.colors))
+        return false;
+    const auto whole = [](float v, int& out) {
+        const float rounded = std::round(v);
+        if (std::fabs(v - rounded) > 1e-3f) return false;
+        out = static_cast<int>(rounded);
+        return true;
+    };
+    int left = 0, right = 0, bottom = 0, top = 0;
+    if (!whole(extent.left, left) || !whole(extent.right, right) || !whole(extent.bottom, bottom) || !whole(extent.top, top))
+        return false;
+    // Target pixels run downwards.
+    int x0 = std::max(left, 0), x1 = std::min(right, _targetWidth);
+    int y0 = std::max(_targetHeight - top, 0), y1 = std::min(_targetHeight - bottom, _targetHeight);
+    if (command.clipped) {
+        x0 = std::max(x0, clip.mX);
+        x1 = std::min(x1, clip.mX + clip.mWidth);
+        y0 = std::max(y0, clip.mY);
+        y1 = std::min(y1, clip.mY + clip.mHeight);
+    }
+    rect = Tavo::Rect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    return true;
+}
+
 bool RenderDeviceBackend::largeOnTarget(const Extent& extent)
 {
     constexpr float kLargeArea = 40001.0f;
@@ -400,6 +436,19 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
                 vScale = static_cast<float>(command.texture->getPixelsHigh()) / static_cast<float>(rect[3] - rect[1]);
             }
         }
+        Tavo::Rect fillRect;
+        if (plain && large && plainFillRect(command, extent, clip, fillRect)) {
+            if (used == runs.size()) runs.emplace_back();
+            Run& run = runs[used++];
+            run = Run{};
+            run.alone = true;
+            run.fill = true;
+            run.fillRect = fillRect;
+            const Color4B& c = command.quad.bl.colors;
+            run.fillColor = Tavo::Color(c.r, c.g, c.b, c.a);
+            run.extents.push_back(extent);
+            continue;
+        }
         auto vertex = [&](const V3F_C4B_T2F& corner) {
             Tavo::TexturedVertex v;
             v.mX = corner.vertices.x * _scaleX;
@@ -421,6 +470,7 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
             joined->clipped = command.clipped;
             joined->clip = clip;
             joined->alone = large;
+            joined->fill = false;
             joined->vertices.clear();
             joined->extents.clear();
         }
@@ -429,6 +479,11 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
     }
     for (size_t r = 0; r < used; ++r) {
         const Run& run = runs[r];
+        if (run.fill) {
+            _device->FillRect(run.fillRect, run.fillColor, Tavo::DrawMode_Normal);
+            ++_deviceCalls;
+            continue;
+        }
         _device->BltTrianglesTex(run.image, run.vertices.data(), static_cast<int>(run.vertices.size() / 3),
                                  Tavo::Color(255, 255, 255, 255), Tavo::DrawMode_Normal, true,
                                  run.clipped ? &run.clip : nullptr, 0.0f, 0.0f);

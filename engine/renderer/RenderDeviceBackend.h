@@ -101,6 +101,8 @@ private:
     // Big enough on the target for the device to draw it without blending when it is opaque
     // (the GL device's threshold); smaller frames stay on their sheet.
     static bool largeOnTarget(const Extent& extent);
+    // The target rectangle (clipped) a plain quad fills, when it is one an untextured fill draws alike.
+    bool plainFillRect(const QuadCommand& command, const Extent& extent, const Tavo::Rect& clip, Tavo::Rect& rect) const;
     // The share of the target a bounding box covers, cut to the target.
     double targetShare(const Extent& extent) const;
     Tavo::MemoryImage* whiteImage();
@@ -125,6 +127,11 @@ private:
         bool clipped = false;
         Tavo::Rect clip;
         bool alone = false;  // a large quad, which nothing joins
+        // A large plain panel, drawn as an untextured fill: the software driver shades a sampled
+        // texel under a colour several times slower than a plain colour.
+        bool fill = false;
+        Tavo::Rect fillRect;
+        Tavo::Color fillColor;
         std::vector<Tavo::TexturedVertex> vertices;
         std::vector<Extent> extents;
     };

@@ -35,7 +35,7 @@ public:
         draws.push_back({image, std::vector<Tavo::TexturedVertex>(triangles, triangles + 3 * count), clip != nullptr,
                          clip ? *clip : Tavo::Rect()});
     }
-    std::vector<std::pair<Tavo::Rect, Tavo::Color>> fills;
+    std::vector<std::pair<Tavo::Rect, Tavo::Color>> fills;  // the frame's clear first
     std::vector<Triangles> draws;
 };
 
@@ -61,6 +61,7 @@ protected:
     size_t DrawOnly(const std::string& children) {
         scene->removeAllChildren();
         device.draws.clear();
+        device.fills.clear();
         const size_t before = backend->getSkippedQuadCount();
         Node* root = CSLoader::createNodeWithContent(
             Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)" + children + "]}}"), "scene.csb");
@@ -123,24 +124,32 @@ TEST_F(EngineDeviceDrawingTest, QuadsBecomeTrianglesInTargetPixelsWithTheirTextu
 }
 
 // A full-screen opaque layer hides what is under it, so only it and what comes after are drawn;
-// a translucent or partial one hides nothing.
+// a translucent or partial one hides nothing. The layer, a large plain panel, is a plain fill of
+// its target pixels.
 TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
 {
     struct Case {
         const char* cover;
         size_t drawn;
+        Tavo::Rect fill;
+        int alpha;
     } const cases[] = {
-        {R"("size":[640,960],"backgroundColor":[0,0,255])", 2},
-        {R"("size":[640,960],"backgroundColor":[0,0,255],"backgroundOpacity":200)", 3},
-        {R"("size":[640,900],"backgroundColor":[0,0,255])", 3},
+        {R"("size":[640,960],"backgroundColor":[0,0,255])", 2, Tavo::Rect(0, 0, 320, 480), 255},
+        {R"("size":[640,960],"backgroundColor":[0,0,255],"backgroundOpacity":200)", 3, Tavo::Rect(0, 0, 320, 480), 200},
+        {R"("size":[640,900],"backgroundColor":[0,0,255])", 3, Tavo::Rect(0, 30, 320, 450), 255},
     };
     for (const Case& c : cases) {
         const size_t skipped = DrawOnly(std::string(R"(
             {"type":"Layout","name":"Under","size":[200,100],"position":[0,0],"backgroundColor":[255,0,0]},
             {"type":"Layout","name":"Cover",)") + c.cover + R"(},
             {"type":"Layout","name":"Over","size":[100,100],"position":[300,300],"backgroundColor":[0,255,0]})");
-        EXPECT_EQ(device.draws.size(), c.drawn) << c.cover;
+        EXPECT_EQ(device.draws.size() + device.fills.size() - 1, c.drawn) << c.cover;
         EXPECT_EQ(skipped, 3 - c.drawn) << c.cover;
+        ASSERT_EQ(device.fills.size(), 2u) << c.cover;
+        EXPECT_EQ(device.fills[1].first, c.fill) << c.cover;
+        const Tavo::Color& colour = device.fills[1].second;
+        EXPECT_EQ(std::vector<int>({colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha}), std::vector<int>({0, 0, 255, c.alpha}))
+            << c.cover;
     }
 }
 
@@ -168,7 +177,7 @@ TEST_F(EngineDeviceDrawingTest, AnOpaqueFrameOfAPartlyClearSheetCoversLikeAnOpaq
             {"type":"Layout","name":"Fill","size":[640,960],"position":[0,0],"backgroundColor":[16,20,36]},
             {"type":"ImageView","name":"Backdrop","image":")") + c.frame + R"(","textureType":"frame",
              "position":[320,480],"size":[640,960]})");
-        ASSERT_EQ(device.draws.size(), c.drawn) << c.frame;
+        ASSERT_EQ(device.draws.size() + device.fills.size() - 1, c.drawn) << c.frame;
         EXPECT_EQ(skipped, 2 - c.drawn) << c.frame;
         const auto& picture = device.draws.back();
         ASSERT_NE(picture.image, nullptr);
@@ -234,7 +243,9 @@ TEST_F(EngineDeviceDrawingTest, PlainPanelsJoinTheCallOfTheSheetBesideThemWhenIt
         const size_t before = backend->getDeviceCallCount();
         DrawOnly(children);
         EXPECT_EQ(backend->getDeviceCallCount() - before, c.calls) << c.name;
-        ASSERT_EQ(device.draws.size(), c.calls) << c.name;
+        // The large panel is a plain fill.
+        ASSERT_EQ(device.fills.size(), std::string(c.large).empty() ? 1u : 2u) << c.name;
+        ASSERT_EQ(device.draws.size() + device.fills.size() - 1, c.calls) << c.name;
         size_t triangles = 0;
         for (const auto& draw : device.draws) {
             triangles += draw.vertices.size() / 3;
@@ -246,7 +257,7 @@ TEST_F(EngineDeviceDrawingTest, PlainPanelsJoinTheCallOfTheSheetBesideThemWhenIt
                     EXPECT_FLOAT_EQ(v.mV, 2.5f / 5.0f) << c.name;
                 }
         }
-        EXPECT_EQ(triangles, (std::string(c.large).empty() ? 12u : 14u) + (c.cover ? 6u : 0u)) << c.name;
+        EXPECT_EQ(triangles, 12u + (c.cover ? 6u : 0u)) << c.name;
         if (c.cover) {
             EXPECT_EQ(device.draws[1].image->GetWidth(), 5) << "the pictures, over the panels";
             EXPECT_EQ(device.draws[2].vertices[0].mColor, 0xFF0AC80Au) << "the small panels, over the pictures";

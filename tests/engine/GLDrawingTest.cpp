@@ -271,4 +271,29 @@ TEST_F(EngineGLDrawingTest, PanelsBetweenLinesOfTextAreOneDrawWithTheText)
         EXPECT_TRUE(Near(At(170, 140.0f + 200.0f * static_cast<float>(row)), 200, 40, 90)) << "the panel of row " << row;
 }
 
+// A large plain panel on whole pixels is drawn as a plain fill: exactly its own pixels, to the
+// edge, in its colour or blended over what lies beneath, under the pictures drawn after it.
+TEST_F(EngineGLDrawingTest, ALargePlainPanelFillsExactlyItsPixelsUnderThePicturesOverIt)
+{
+    const std::string picture = WritePicture("over.png", 8, 2, 0xFF3060C0u, 0xFF3060C0u);
+    struct Case {
+        const char* name;
+        int opacity;
+        std::array<int, 3> inside;
+    } const cases[] = {{"opaque", 255, {200, 40, 90}}, {"half", 128, {100, 20, 45}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string children =
+            R"({"type":"Layout","name":"Panel","size":[300,200],"position":[100,200],"backgroundColor":[200,40,90],)"
+            R"("backgroundOpacity":)" + std::to_string(c.opacity) +
+            R"(},{"type":"ImageView","name":"Picture","image":")" + picture + R"(","position":[250,300],"scale":[4,4]})";
+        ASSERT_GT(DrawnWithDraws(children), 0);
+        for (const auto& [x, y] : {std::pair{100, 200}, {399, 200}, {100, 399}, {399, 399}, {150, 300}})
+            EXPECT_TRUE(Near(At(x, y), c.inside[0], c.inside[1], c.inside[2])) << "inside at " << x << ", " << y;
+        for (const auto& [x, y] : {std::pair{99, 300}, {400, 300}, {250, 199}, {250, 400}})
+            EXPECT_TRUE(Near(At(x, y), 0, 0, 0)) << "outside at " << x << ", " << y;
+        EXPECT_TRUE(Near(At(250, 300), 0x30, 0x60, 0xC0)) << "the picture over the panel";
+    }
+}
+
 } // namespace engine_gl_drawing_test
