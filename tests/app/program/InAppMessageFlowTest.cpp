@@ -1,10 +1,10 @@
 // The central services' in-app message as a player who shares usage meets it: the program
 // against the local game server, whose launch event tag names a message whose page is the
-// server's sample message. With the services' configuration an earlier run kept (the allow-list
-// of the links a message may open among it), the services fetch the event's tag and the page, the
-// browser engine draws the page over the main menu, its "Read more" link, which asks for a new
-// window, leaves the game through that allow-list to the desktop's opener, and its Close button
-// takes the message away.
+// server's sample message. The first launch, once the player says yes, fetches the services'
+// configuration from the server (the allow-list of the links a message may open among it) and
+// keeps it; with it the services fetch the event's tag and the page, the browser engine draws the
+// page over the main menu, its "Read more" link, which asks for a new window, leaves the game
+// through that allow-list to the desktop's opener, and its Close button takes the message away.
 
 #include <gtest/gtest.h>
 
@@ -47,20 +47,22 @@ protected:
         page["url"] = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/pages/message.html";
         page["hash"] = "5f1d7a0c9e3b2a4d6c8e0f1a3b5c7d9e";
         tags["EVENT_launch"]["payloads"]["giftPage"] = page;
-        std::ofstream(mDir / "server" / "data" / "tags.json") << TavoServer::WriteJson(tags);
-        // The services' configuration an earlier run kept in their tag cache: the message's links
-        // may go to the gift's site, and an event's tag is waited for longer than the default two
-        // seconds (the machine may be slow).
-        Json::Value config;
-        Json::Value& actions = config["csdk"]["vokCentralServices"]["actions"];
+        // The server's configuration of the services: the message's links may go to the gift's
+        // site, and an event's tag is waited for longer than the default two seconds (the machine
+        // may be slow). The program fetches it with the player's yes and keeps it for the next
+        // launch.
+        Json::Value& actions = tags["SDK_CONFIG_VOKCENTRALSERVICES"]["set"]["csdk"]["vokCentralServices"]["actions"];
         actions["allowedLinks"]["schemes"].append("https");
         actions["allowedLinks"]["hosts"].append("www.example.com");
         actions["handleTimeout"] = 60;
-        Json::Value cached;
-        cached["resources"]["set"] = TavoServer::WriteJson(config);
-        const fs::path cache = mDir / "data" / "Caches" / "vok" / "tags";
-        fs::create_directories(cache);
-        std::ofstream(cache / "SDK_CONFIG_VOKCENTRALSERVICES") << TavoServer::WriteJson(cached);
+        std::ofstream(mDir / "server" / "data" / "tags.json") << TavoServer::WriteJson(tags);
+    }
+    std::size_t TagRequestsFor(const std::string& name)
+    {
+        std::size_t count = 0;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            count += request.path.rfind("/personalization/", 0) == 0 && request.Param("name") == name;
+        return count;
     }
     // The tag requests of the run: each names the player in its body or headers, never its
     // address.
@@ -91,6 +93,10 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesTh
                          arguments),
               "");
     EXPECT_GE(TagRequests(), 1u);
+    // The answer came after the services and the analytics asked for their configuration at
+    // start-up: both are fetched once it is yes.
+    EXPECT_GE(TagRequestsFor("SDK_CONFIG_VOKCENTRALSERVICES"), 1u);
+    EXPECT_GE(TagRequestsFor("SDK_CONFIG_VOKANALYTICS"), 1u);
 
     // The launch's message (the next launch's too): drawn over the game; Read more opens the
     // gift's page on the desktop, Close takes the message away and the main menu is in front.
