@@ -5,6 +5,7 @@
 // keeps it; with it the services fetch the event's tag and the page, the browser engine draws the
 // page over the main menu, its "Read more" link, which asks for a new window, leaves the game
 // through that allow-list to the desktop's opener, and its Close button takes the message away.
+// Once the player turns usage sharing off, no tag is asked for and the kept message is not shown.
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesThroughTheAllowList)
+TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuItsLinkGoesThroughTheAllowListAndARefusalHidesIt)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The runs put the consent questions (the central services run only then).
@@ -125,6 +126,24 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesTh
     EXPECT_FALSE(TavoProgramTest::NearColour(after.At(20, 20), kMessageBackground, 4));
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "Text_Play"), "PLAY");
     EXPECT_GE(TagRequests(), 3u);
+
+    // The player turns usage sharing off on the Legal page (USAGE SHARING, its OFF, its X) after
+    // the launch's message; the next launch asks for no tag and the message kept from the earlier
+    // answers is not shown.
+    ASSERT_EQ(RunProgram(std::string(kNoAge) + "wait WebPage\nframes 60\ntap 320 " + closeY +
+                             "\nwait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n"
+                             "tap 320 430\nwait UsageSharingConsentPopup\nframes 20\ntap 430 480\nframes 20\ntap 540 310\n"
+                             "wait SettingsMenu\nframes 20\n",
+                         arguments),
+              "");
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram(std::string(kNoAge) + "wait MainMenu\nframes 300\nshot " + At("refused.png") + "\n", arguments), "");
+    EXPECT_EQ(TagRequests(), 0u);
+    EXPECT_EQ(mLocal.Server().CountRequests("/pages/message.html"), 0u);
+    TavoProgramTest::Screenshot refused;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("refused.png"), refused));
+    EXPECT_EQ(FirstRowOf(refused, kMessageClose), -1) << "no message";
+    EXPECT_FALSE(TavoProgramTest::NearColour(refused.At(20, 20), kMessageBackground, 4));
 }
 
 } // namespace
