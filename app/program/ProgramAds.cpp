@@ -406,6 +406,12 @@ void ProgramAds::OnDidEnterBackground()
     mPlatform->notifyAppEvent("pause");
 }
 
+void ProgramAds::OnUsageSharingGiven()
+{
+    if (const auto services = ZubSDKComponents::Get().CentralServices())
+        services->tagsService().usageSharingGiven();
+}
+
 void ProgramAds::OnWillEnterForeground()
 {
     vokads::postApplicationWillEnterForeground();

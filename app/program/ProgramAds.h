@@ -111,6 +111,9 @@ public:
     // The program's background and foreground transitions, told to the ads SDK's parts.
     void OnDidEnterBackground();
     void OnWillEnterForeground();
+    // The player's usage sharing is given (this run's answer, or one kept from an earlier run):
+    // the SDKs' configuration asked for before it is asked for again, now in the player's name.
+    void OnUsageSharingGiven();
     // The program is quitting: the analytics records kept so far are sent now; the check answers
     // true once that submission is done (sent, or kept for the next launch).
     std::function<bool()> SubmitKeptRecords();

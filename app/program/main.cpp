@@ -559,7 +559,9 @@ int main(int argc, char** argv)
         // launches once the player's usage sharing is given (at start-up for an answer kept from
         // an earlier run), before its tracking hears the answer, and not at all in a run without it.
         bool torvinLaunched = false;
-        dataSettings.usageConsentGiven = [&torvin, &torvinLaunched] {
+        dataSettings.usageConsentGiven = [&torvin, &torvinLaunched, &ads] {
+            if (ads)
+                ads->OnUsageSharingGiven();
             if (!torvin || torvinLaunched)
                 return;
             torvin->launch();

@@ -43,11 +43,15 @@ void VokAnalyticsConfigEventHandler::startWithEventBus(vokcentralservices::VokEv
     std::weak_ptr<VokAnalyticsConfigEventHandler> weak = weak_from_this();
     mToken = mEventBus->subscribe(vokcentralservices::VokEventBus::globalToken(), "@csdk.vokAnalytics.configGetter",
                                   &channels,
-                                  [weak](vokcentralservices::VokEventBus&, vokeventbus_TokenInternal*, const std::string&,
+                                  [weak](vokcentralservices::VokEventBus& bus, vokeventbus_TokenInternal*, const std::string&,
                                          const vokcentralservices::VokEvent& event,
                                          std::optional<vokcentralservices::VokEventError>&) {
                                       auto self = weak.lock();
                                       if (!self || event.channel != "#csdk.vokAnalytics" || event.action != "reconfigure")
+                                          return;
+                                      // Only the routing hands out configuration.
+                                      const char* publisher = vokcentralservices::deliveringPublisher(bus.eventBus());
+                                      if (!publisher || std::string(publisher) != VokAnalyticsEventHandler::kRoutingLogicId)
                                           return;
                                       const std::string text = Config::getText(event.data, "jsonConfig");
                                       if (!text.empty())
@@ -60,8 +64,11 @@ void VokAnalyticsConfigEventHandler::startWithEventBus(vokcentralservices::VokEv
 void VokAnalyticsConfigEventHandler::requestConfig(const std::shared_ptr<vokcentralservices::IPlatform>& platform,
                                                    std::int64_t timeoutMs)
 {
-    if (mEventBus)
-        mEventBus->publish(vokcentralservices::VokEventBus::globalToken(),
+    // The request goes out under the handler's own subscription: the routing takes a module's
+    // configuration request only from a publisher it can name as that module's, so one sent under
+    // the global token was refused and the analytics always started on their built-in settings.
+    if (mEventBus && mToken)
+        mEventBus->publish(mToken,
                            {"#csdk.vokAnalytics.evt", "configRequested", std::string(), {{"jsonConfig", mDefaultConfig}}});
     if (timeoutMs > 0 && platform) {
         std::weak_ptr<VokAnalyticsConfigEventHandler> weak = weak_from_this();

@@ -62,7 +62,9 @@ void MarketingEvents::requestTagForEvent(const std::string& eventName, std::int6
 void MarketingEvents::readCachedEventTag(const std::string& eventName, std::int64_t start)
 {
     TagRecord cached;
-    if (loadCachedTag(cached, *mPlatform, "EVENT_" + eventName, true).empty()) {
+    // Without the player's yes the kept answer is not taken: the tags service answers from its
+    // cache as not valid, so no message picked for the player is shown.
+    if (mTags->requestsAllowed() && loadCachedTag(cached, *mPlatform, "EVENT_" + eventName, true).empty()) {
         cached.valid = true; // the cache now holds the server's late answer
         onEventTagResult(start, eventName, cached);
         return;

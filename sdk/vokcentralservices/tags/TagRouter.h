@@ -28,6 +28,8 @@ public:
     void setUserID(const std::string& id) override;
     void setAnalyticsID(const std::string& id) override;
     void preloadConfigTag(const std::string&, const std::string&) override {}
+    void usageSharingGiven() override { mTags->usageSharingGiven(); }
+    bool requestsAllowed() const override { return mTags->requestsAllowed(); }
 
     // The client a tag goes to now.
     TagsService& clientFor(const std::string& name);

@@ -36,6 +36,15 @@ void publishConfigPreloaded(const Tags::Settings& settings, bool success, const 
                  {{"success", success}, {"tagName", tagName}, {"sdkName", sdkName}});
 }
 
+// The error of a request not made because the player keeps the ids on the device.
+constexpr const char* kWithheld = "no usage-sharing consent";
+
+// A module's configuration, asked for once at its start.
+bool isConfigurationTag(const std::string& name)
+{
+    return name.rfind("SDK_CONFIG_", 0) == 0;
+}
+
 } // namespace
 
 Tags::Tags(std::shared_ptr<IPlatform> platform, const Logger& logger, std::shared_ptr<NetworkService> network,
@@ -83,10 +92,10 @@ void Tags::getTag(const std::string& name, const std::string& defaults, TagCallb
         tryMergeTags(defaults, record.set, result.set);
         if (callback)
             callback(result);
-        if (!error.empty())
-            return;
         std::shared_ptr<Tags> self = weak.lock();
-        if (!self)
+        if (error == kWithheld && self && isConfigurationTag(name))
+            self->withhold(name, defaults);
+        if (!error.empty() || !self)
             return;
         std::shared_ptr<ICentralServicesListener> listener;
         {
@@ -161,7 +170,7 @@ void Tags::doGetTag(const TagIds& ids, const std::string& name, Completion compl
     if (!tagRequestsAllowed(mSettings.idsAllowed)) {
         // The request would name the player, who keeps the ids on the device.
         mLogger.info("doGetTag: " + name + ", usage sharing not given - no request");
-        completion("no usage-sharing consent", cached, "local");
+        completion(kWithheld, cached, "local");
         return;
     }
     HeaderMap headers;
@@ -303,6 +312,30 @@ void Tags::setAnalyticsID(const std::string& id)
     }
     mLogger.info("setAnalyticsID: ids=" + ids.text());
     tryFlushPendingGetTagCalls(ids);
+}
+
+void Tags::withhold(const std::string& name, const std::string& defaults)
+{
+    {
+        std::lock_guard lock(mMutex);
+        mWithheld[name] = defaults;
+    }
+    // The yes may have come between the refusal and this note: then it is asked for at once.
+    if (tagRequestsAllowed(mSettings.idsAllowed))
+        usageSharingGiven();
+}
+
+void Tags::usageSharingGiven()
+{
+    std::map<std::string, std::string> withheld;
+    {
+        std::lock_guard lock(mMutex);
+        withheld.swap(mWithheld);
+    }
+    for (const auto& [name, defaults] : withheld) {
+        mLogger.info("usageSharingGiven: " + name + " asked for again");
+        getTag(name, defaults, nullptr);
+    }
 }
 
 void Tags::preloadConfigTag(const std::string& tagName, const std::string& sdkName)

@@ -5,6 +5,7 @@
 #include "sdk/vokcentralservices/tags/TagsService.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     void setUserID(const std::string& id) override;
     void setAnalyticsID(const std::string& id) override;
     void preloadConfigTag(const std::string& tagName, const std::string& sdkName) override;
+    void usageSharingGiven() override;
+    bool requestsAllowed() const override { return tagRequestsAllowed(mSettings.idsAllowed); }
 
     // The bus and token "configPreloaded" goes to, once the module has subscribed.
     void setEventBus(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token);
@@ -80,6 +83,7 @@ private:
     void handleTagReply(const Json& data, const NetworkError& error, const TagRecord& cached, const std::string& name,
                         Completion completion);
     std::string integrityKeyFor(const std::string& name);
+    void withhold(const std::string& name, const std::string& defaults);
     void preloadTagLocked(const std::string& tagName, const std::string& sdkName);
 
     std::shared_ptr<IPlatform> mPlatform;
@@ -93,6 +97,8 @@ private:
     TagIds mIds;
     std::deque<PendingCall> mPendingCalls;
     std::set<std::string> mConfigTags;
+    // Configuration tags refused for want of the player's yes, with the defaults they were asked with.
+    std::map<std::string, std::string> mWithheld;
 };
 
 // One preload of a configuration tag into the cache with the ids stored by an earlier run (none

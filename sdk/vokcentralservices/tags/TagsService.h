@@ -33,6 +33,15 @@ public:
     virtual void setUserID(const std::string& id) = 0;
     virtual void setAnalyticsID(const std::string& id) = 0;
     virtual void preloadConfigTag(const std::string& tagName, const std::string& sdkName) = 0;
+    // The player has just let the ids leave the device: the configuration tags asked for while
+    // the answer was not yes are asked for again (a module asks for its configuration once, at
+    // its start, which comes before a first launch's answer). Their results reach the listener
+    // only; the first callers had their cached answer then. A client that never withholds a
+    // request has nothing to ask again.
+    virtual void usageSharingGiven() {}
+    // Whether a request may be made now (see tagRequestsAllowed); without it an answer kept from
+    // earlier is no answer for the player.
+    virtual bool requestsAllowed() const { return true; }
 };
 
 // Whether a tag request, which names the player, may be made now: `idsAllowed` is the player's

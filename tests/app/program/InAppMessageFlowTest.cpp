@@ -1,10 +1,11 @@
 // The central services' in-app message as a player who shares usage meets it: the program
 // against the local game server, whose launch event tag names a message whose page is the
-// server's sample message. With the services' configuration an earlier run kept (the allow-list
-// of the links a message may open among it), the services fetch the event's tag and the page, the
-// browser engine draws the page over the main menu, its "Read more" link, which asks for a new
-// window, leaves the game through that allow-list to the desktop's opener, and its Close button
-// takes the message away.
+// server's sample message. The first launch, once the player says yes, fetches the services'
+// configuration from the server (the allow-list of the links a message may open among it) and
+// keeps it; with it the services fetch the event's tag and the page, the browser engine draws the
+// page over the main menu, its "Read more" link, which asks for a new window, leaves the game
+// through that allow-list to the desktop's opener, and its Close button takes the message away.
+// Once the player turns usage sharing off, no tag is asked for and the kept message is not shown.
 
 #include <gtest/gtest.h>
 
@@ -47,20 +48,22 @@ protected:
         page["url"] = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/pages/message.html";
         page["hash"] = "5f1d7a0c9e3b2a4d6c8e0f1a3b5c7d9e";
         tags["EVENT_launch"]["payloads"]["giftPage"] = page;
-        std::ofstream(mDir / "server" / "data" / "tags.json") << TavoServer::WriteJson(tags);
-        // The services' configuration an earlier run kept in their tag cache: the message's links
-        // may go to the gift's site, and an event's tag is waited for longer than the default two
-        // seconds (the machine may be slow).
-        Json::Value config;
-        Json::Value& actions = config["csdk"]["vokCentralServices"]["actions"];
+        // The server's configuration of the services: the message's links may go to the gift's
+        // site, and an event's tag is waited for longer than the default two seconds (the machine
+        // may be slow). The program fetches it with the player's yes and keeps it for the next
+        // launch.
+        Json::Value& actions = tags["SDK_CONFIG_VOKCENTRALSERVICES"]["set"]["csdk"]["vokCentralServices"]["actions"];
         actions["allowedLinks"]["schemes"].append("https");
         actions["allowedLinks"]["hosts"].append("www.example.com");
         actions["handleTimeout"] = 60;
-        Json::Value cached;
-        cached["resources"]["set"] = TavoServer::WriteJson(config);
-        const fs::path cache = mDir / "data" / "Caches" / "vok" / "tags";
-        fs::create_directories(cache);
-        std::ofstream(cache / "SDK_CONFIG_VOKCENTRALSERVICES") << TavoServer::WriteJson(cached);
+        std::ofstream(mDir / "server" / "data" / "tags.json") << TavoServer::WriteJson(tags);
+    }
+    std::size_t TagRequestsFor(const std::string& name)
+    {
+        std::size_t count = 0;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            count += request.path.rfind("/personalization/", 0) == 0 && request.Param("name") == name;
+        return count;
     }
     // The tag requests of the run: each names the player in its body or headers, never its
     // address.
@@ -79,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesThroughTheAllowList)
+TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuItsLinkGoesThroughTheAllowListAndARefusalHidesIt)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The runs put the consent questions (the central services run only then).
@@ -91,6 +94,10 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesTh
                          arguments),
               "");
     EXPECT_GE(TagRequests(), 1u);
+    // The answer came after the services and the analytics asked for their configuration at
+    // start-up: both are fetched once it is yes.
+    EXPECT_GE(TagRequestsFor("SDK_CONFIG_VOKCENTRALSERVICES"), 1u);
+    EXPECT_GE(TagRequestsFor("SDK_CONFIG_VOKANALYTICS"), 1u);
 
     // The launch's message (the next launch's too): drawn over the game; Read more opens the
     // gift's page on the desktop, Close takes the message away and the main menu is in front.
@@ -119,6 +126,24 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuAndItsLinkGoesTh
     EXPECT_FALSE(TavoProgramTest::NearColour(after.At(20, 20), kMessageBackground, 4));
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "Text_Play"), "PLAY");
     EXPECT_GE(TagRequests(), 3u);
+
+    // The player turns usage sharing off on the Legal page (USAGE SHARING, its OFF, its X) after
+    // the launch's message; the next launch asks for no tag and the message kept from the earlier
+    // answers is not shown.
+    ASSERT_EQ(RunProgram(std::string(kNoAge) + "wait WebPage\nframes 60\ntap 320 " + closeY +
+                             "\nwait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n"
+                             "tap 320 430\nwait UsageSharingConsentPopup\nframes 20\ntap 430 480\nframes 20\ntap 540 310\n"
+                             "wait SettingsMenu\nframes 20\n",
+                         arguments),
+              "");
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram(std::string(kNoAge) + "wait MainMenu\nframes 300\nshot " + At("refused.png") + "\n", arguments), "");
+    EXPECT_EQ(TagRequests(), 0u);
+    EXPECT_EQ(mLocal.Server().CountRequests("/pages/message.html"), 0u);
+    TavoProgramTest::Screenshot refused;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("refused.png"), refused));
+    EXPECT_EQ(FirstRowOf(refused, kMessageClose), -1) << "no message";
+    EXPECT_FALSE(TavoProgramTest::NearColour(refused.At(20, 20), kMessageBackground, 4));
 }
 
 } // namespace

@@ -143,8 +143,14 @@ TEST_F(BusFixture, IdAndConsentRequestsAreTakenFromTheRoutingLogicOnly)
 TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce)
 {
     EXPECT_FALSE(real().firebase().initialized());
-    EXPECT_FALSE(watcher->waitFor("#csdk.vokAnalytics.evt", "configRequested").channel.empty());
+    // The request names its sender, a helper of the module, so the routing can take it.
+    EXPECT_EQ(watcher->waitFor("#csdk.vokAnalytics.evt", "configRequested").sender, "@csdk.vokAnalytics.configGetter");
     real().internal_logFirebaseEvent("queued", {{"eventName", "queued"}, {"x", 1}});
+    // An answer from anyone but the routing is no answer.
+    vokcentralservices::test::BusRecorder other(handle, "@some.module", {});
+    other.publish("#csdk.vokAnalytics", "reconfigure", R"({"jsonConfig":"{}","source":"intruder"})");
+    fence();
+    EXPECT_FALSE(real().firebase().initialized());
     request("reconfigure", {{"jsonConfig", R"({"csdk":{"vokAnalytics":{"disabled":{"firebase":true}}}})"},
                             {"source", "tag"}});
     fence();

@@ -95,7 +95,11 @@ public:
     int requests = 0;
     std::vector<std::string> names;
     TagCallback held;
+    // The player's yes to usage sharing: without it the answer is the kept one, not valid, as
+    // the real client gives it.
+    bool allowed = true;
 
+    bool requestsAllowed() const override { return allowed; }
     void getTagWithHandlers(const std::string&, const std::string&, TagHandler, PayloadHandler) override {}
     void setHandlers(const std::shared_ptr<WorkerThread>&, const std::weak_ptr<ICentralServicesListener>&) override {}
     void getTag(const std::string& name, const std::string&, TagCallback callback) override
@@ -108,7 +112,7 @@ public:
         }
         TagRecord record;
         record.set = *answer;
-        record.valid = true;
+        record.valid = allowed;
         callback(record);
     }
     void getTagLocal(TagRecord&, const std::string&, const std::string&) override {}

@@ -1,4 +1,5 @@
 #include "sdk/vokcentralservices/marketing/MarketingEvents.h"
+#include "sdk/vokcentralservices/tags/TagCache.h"
 
 #include "FakeConsentPlatform.h"
 
@@ -115,6 +116,37 @@ TEST(MarketingEvents, OneRequestAtATimeAndLateAnswersAreNotActedOn)
     f.events->handleEventTag("broken", TagRecord{"{", "", "", "", "", {}, true});
     EXPECT_TRUE(f.logged("failed to parse tag EVENT_broken"));
     EXPECT_EQ(f.ran.size(), 1u);
+}
+
+TEST(MarketingEvents, WithoutUsageSharingAKeptEventTagShowsNothing)
+{
+    EventsFixture f;
+    // With the player's yes the server's answer came late and was kept in the cache.
+    f.events->onEvent("shop");
+    f.platform->steadyNanos = 2001 * 1000000LL;
+    TagRecord late;
+    late.set = R"({"action.1": {"a": "reward"}})";
+    late.valid = true;
+    f.tags->held(late);
+    writeTagFile(*f.platform, "EVENT_shop", Json::object(), Json{{"set", late.set}});
+    TagRecord kept;
+    ASSERT_EQ(loadCachedTag(kept, *f.platform, "EVENT_shop", true), "");
+
+    // The player withdraws it: the next occurrence asks the service, which makes no request and
+    // answers with the kept tag as not valid, and nothing runs.
+    f.tags->allowed = false;
+    f.tags->answer = late.set;
+    f.events->onEvent("shop");
+    EXPECT_EQ(f.tags->requests, 2);
+    EXPECT_TRUE(f.ran.empty());
+    EXPECT_TRUE(f.logged("event 'shop' ignore local cache."));
+
+    // With the yes again, the server's answer is acted on.
+    f.tags->allowed = true;
+    f.tags->answer.reset();
+    f.events->onEvent("shop");
+    f.tags->held(late);
+    EXPECT_EQ(f.ran, std::vector<std::string>{"reward:"});
 }
 
 } // namespace vokcentralservices::test

@@ -291,4 +291,37 @@ TEST(Tags, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
     EXPECT_EQ(sent[0].url.find("s1"), std::string::npos);
 }
 
+TEST(Tags, AConfigurationRefusedBeforeTheYesIsFetchedOnceItComes)
+{
+    auto allowed = std::make_shared<std::atomic<bool>>(false);
+    Tags::Settings settings;
+    settings.idsAllowed = [allowed] { return allowed->load(); };
+    TagsFixture f(settings);
+    f.platform->server = [](const SentRequest&) {
+        return Reply{200, replyWith({{"resources", {{"set", R"({"k":2})"}}}}), {}};
+    };
+    f.tags->setAnalyticsID("s1");
+    EXPECT_EQ(Json::parse(f.get("SDK_CONFIG_X", R"({"z":3})").get().set), (Json{{"z", 3}}));
+    EXPECT_EQ(Json::parse(f.get("EVENT_launch", "{}").get().set), Json::object());
+    // Told while the answer is still no, the client asks nothing.
+    f.tags->usageSharingGiven();
+    f.get("OTHER", "{}").get();
+    EXPECT_TRUE(f.platform->requests().empty());
+
+    *allowed = true;
+    f.tags->usageSharingGiven();
+    // The configuration, not the event's tag, is asked for again, and its answer goes to the
+    // listener over the first caller's defaults.
+    RecordedEvent received = f.recorder->waitFor("#csdk.vokCentralServices.evt", "tagReceived");
+    EXPECT_EQ(received.json()["name"], "SDK_CONFIG_X");
+    EXPECT_EQ(received.json()["source"], "remote");
+    EXPECT_EQ(Json::parse(received.json()["tag"].get<std::string>()), (Json{{"k", 2}, {"z", 3}}));
+    EXPECT_EQ(f.requestsFor("SDK_CONFIG_X").size(), 1u);
+    EXPECT_TRUE(f.requestsFor("EVENT_launch").empty());
+    // Asked once only.
+    f.tags->usageSharingGiven();
+    f.get("OTHER", "{}").get();
+    EXPECT_EQ(f.requestsFor("SDK_CONFIG_X").size(), 1u);
+}
+
 } // namespace vokcentralservices::test
