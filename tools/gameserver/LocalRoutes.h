@@ -70,6 +70,7 @@ const std::vector<LocalRoute>& TrackingRoutes();
 const std::vector<LocalRoute>& CentralServicesRoutes();
 const std::vector<LocalRoute>& ConsentRoutes();
 const std::vector<LocalRoute>& WebPageRoutes();
+const std::vector<LocalRoute>& SocialRoutes();
 
 // The shards of the offerwall's completed offers not yet paid (the stand-in's pages closed since
 // the last call), taken: the next call answers 0 until another offer is completed.

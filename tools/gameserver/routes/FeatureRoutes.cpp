@@ -65,7 +65,7 @@ ServerReply ClearMessages(LocalRequest& r)
 // The weekly rivals of a local game: "weekly-1".."weekly-12", their scores spread around the
 // player's best, each with the boosts and rare gem it played, the player's rival flags from the
 // player file. The player comes last; the client sorts.
-constexpr int kWeeklyRivals = 12;
+constexpr int kWeeklyRivals = kLocalWeeklyRivals;
 
 ServerReply Leaderboard(LocalRequest& r)
 {
