@@ -89,6 +89,10 @@ struct WinJXAppServices {
     IAppResources* resources = nullptr;
     IAppMetrics* metrics = nullptr;
     std::function<bool()> isNetworkReachable;
+    // The social session's friends, as the weekly leaderboard request sends them (a JSON list of
+    // "id" and "name"), and their count; unset: none.
+    std::function<std::string()> socialFriendsJson;
+    std::function<int32_t()> socialFriendCount;
     std::function<bool(const std::string& throttle)> isThrottleEnabled;
     // Whether the live operations switch the finishers on (the in-house ads' targeting reports
     // it; none: off).

@@ -8,6 +8,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/features/leaderboards/NicknameRules.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/net/MetricsManager.h"
@@ -59,6 +60,9 @@ void WinJXApp::StartLeaderboards()
             SendLeaderboardMessage(LeaderboardMessages::kNameResult, reinterpret_cast<void*>(static_cast<intptr_t>(Nickname::kNoConnection)));
     };
 
+    // The leaderboard's login row and poke buttons lead to the application's social login.
+    screens.startSocialLogin = [] { GetFeatureServices().startSocialLogin(); };
+
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())
         network = &NetworkServiceManager::GetInstance();
@@ -68,6 +72,8 @@ void WinJXApp::StartLeaderboards()
     weekly.network = network;
     weekly.urls = mServices.urls ? mServices.urls : mStoreUrls;
     weekly.playerData = playerData;
+    weekly.friendsJson = mServices.socialFriendsJson;
+    weekly.friendCount = mServices.socialFriendCount;
     if (weekly.urls)
         mWeekly = std::make_unique<WeeklyLeaderboardHost>(std::move(weekly));
 }

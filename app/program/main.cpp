@@ -40,6 +40,7 @@
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxUserFolders.h"
 #include "platform/linux/MailComposer.h"
+#include "platform/linux/SocialDriver.h"
 #include "platform/linux/NotificationManagerImpl.h"
 #include "platform/linux/SharedKeychainItem.h"
 #include "platform/linux/PrivateValueStore.h"
@@ -654,6 +655,15 @@ int main(int argc, char** argv)
             return rareGems.Tracker().IsRareGemAvailable(gem, false);
         };
         game.data = &connected;
+        // The weekly leaderboard's friends are the social session's.
+        game.socialFriendsJson = [&connected] {
+            const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();
+            return social != nullptr && social->HasFriendsList() ? social->GetFriendsJson() : std::string("[]");
+        };
+        game.socialFriendCount = [&connected] {
+            const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();
+            return social != nullptr && social->HasFriendsList() ? social->GetFriendCount() : 0;
+        };
         game.playerData = connected.GetPlayerData();
         game.commonData = connected.GetCommonData();
         game.downloadableFinishers = [] { return Tavo::ProgramFinishers::Get().GetDownloadableItems(); };

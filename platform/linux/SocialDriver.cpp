@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
@@ -195,7 +196,7 @@ void LinuxSocialDriver::OpenSession()
             StartRequest(kSessionPath, SessionBody(userId, token), true);
         } else {
             ChangeState(kSocialSessionClosed);
-            StartRequest(kSignInPath, SignInBody(mServer.deviceId), false);
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string()), false);
         }
         return;
     }
@@ -247,11 +248,14 @@ void LinuxSocialDriver::Finished(bool ok, long status, const std::string& body, 
                          tree.GetRoot() && tree.GetRoot()->IsObject() &&
                          tree.GetRoot()->GetMemberInt64("error_code", 0) == kSessionRefused;
     if (keptSession && refused) {
+        ConnectionLog::LogInfo(__LINE__, "Social", "the kept session was refused: logged out");
         ::unlink(mServer.sessionFile.c_str());
         mAccount = SocialAccountReply();
         ChangeState(kSocialSessionExpired);
         return;
     }
+    ConnectionLog::LogInfo(__LINE__, "Social", std::string(keptSession ? "the kept session" : "the sign-in") +
+                                                   " failed (status " + std::to_string(status) + ")");
     mAccount = SocialAccountReply();
     ChangeState(kSocialSessionLoginFailed);
 }
@@ -281,7 +285,14 @@ std::string LinuxSocialDriver::GetUserId() const
 
 std::string LinuxSocialDriver::GetAccessToken() const
 {
-    return mState == kSocialSessionOpen ? mAccount.accessToken : std::string();
+    if (mState == kSocialSessionOpen)
+        return mAccount.accessToken;
+    // Like a social client's cached token: the kept session's, which a resume opens.
+    std::string userId;
+    std::string token;
+    return mServer.http && mState != kSocialSessionExpired && ReadSessionFile(mServer.sessionFile, userId, token)
+               ? token
+               : std::string();
 }
 
 void LinuxSocialDriver::ChangeState(int32_t state)

@@ -35,7 +35,7 @@ public:
     struct Server {
         IHttpDriver* http = nullptr;
         std::function<std::string()> serverUrl;  // the game server's root ("http://.../vtr/mobile/")
-        std::string deviceId;
+        std::function<std::string()> deviceId;  // read at each sign-in
         std::string sessionFile;  // private file holding the session across runs
     };
     static constexpr const char* kSignInPath = "social/signIn.php";
@@ -71,6 +71,7 @@ public:
     void CloseSession() override;
     int32_t GetSessionState() const override { return mState; }
     std::string GetUserId() const override;
+    // The open session's token; before it opens, the kept session's (a resume's cue).
     std::string GetAccessToken() const override;
     void SetSessionStateListener(ISocialSessionListener* listener) override { mListener = listener; }
 

@@ -135,6 +135,9 @@ Json::Value QuestProgressForReply(const LocalGame& game, Json::Value& player);
 // "updateUser", "manageBoost"), in the client's form (without that list): each goes to a player
 // once, which the player's "toastersSent" records.
 Json::Value TakeToasters(LocalRequest& request, const std::string& reply);
+// The social account a request names ("user_id") when its access token ("oauth_token") is the
+// one the account was last given; empty otherwise.
+std::string VerifiedSocialUser(LocalRequest& request);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.

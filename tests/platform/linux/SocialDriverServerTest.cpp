@@ -55,7 +55,7 @@ protected:
         connection.http = http.get();
         const int port = server->Server().GetPort();
         connection.serverUrl = [port] { return "http://127.0.0.1:" + std::to_string(port) + "/vtr/mobile/"; };
-        connection.deviceId = device;
+        connection.deviceId = [device] { return device; };
         connection.sessionFile = (folder / sessionFile).string();
         driver->UseServer(std::move(connection));
         driver->SetSessionStateListener(&log);

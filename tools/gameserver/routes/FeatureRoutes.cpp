@@ -96,7 +96,9 @@ ServerReply Leaderboard(LocalRequest& r)
         reply["leaderboard"].append(rival);
     }
     Json::Value me(Json::objectValue);
-    me["user_id"] = r.playerId;
+    // A logged-in player's own row carries the social account's id, once its token checks out.
+    const std::string social = VerifiedSocialUser(r);
+    me["user_id"] = social.empty() ? r.playerId : social;
     me["name"] = player.get("userName", "");
     me["player_score"] = best;
     reply["leaderboard"].append(me);

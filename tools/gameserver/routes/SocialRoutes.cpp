@@ -43,6 +43,14 @@ std::string SocialIdForDevice(const std::string& deviceId)
     return "sn-" + ServerMd5Hex("social:" + deviceId).substr(0, 16);
 }
 
+bool TokenMatches(const Json::Value& player, const std::string& token)
+{
+    const Json::Value& account = player["socialAccount"];
+    const std::string kept = account.isObject() ? account.get("tokenDigest", "").asString() : std::string();
+    const std::string given = TokenDigest(token);
+    return !token.empty() && kept.size() == given.size() && CRYPTO_memcmp(kept.data(), given.data(), kept.size()) == 0;
+}
+
 // The account's id, name and friends (each friend's "id" and "name"), as both routes answer them.
 Json::Value AccountReply(LocalRequest& r, const std::string& userId, const Json::Value& player)
 {
@@ -97,10 +105,7 @@ ServerReply OpenSession(LocalRequest& r)
     if (r.request.method != "POST" || userId.rfind("sn-", 0) != 0 || token.empty())
         return ServerReply::Error(kSessionRefused);
     const Json::Value player = r.game.GetPlayer(userId);
-    const Json::Value& account = player["socialAccount"];
-    const std::string kept = account.isObject() ? account.get("tokenDigest", "").asString() : std::string();
-    const std::string given = TokenDigest(token);
-    if (kept.size() != given.size() || CRYPTO_memcmp(kept.data(), given.data(), kept.size()) != 0)
+    if (!TokenMatches(player, token))
         return ServerReply::Error(kSessionRefused);
     r.game.WithPlayer(userId, [](Json::Value& p) {
         p["socialAccount"]["sessions"] = p["socialAccount"].get("sessions", 0).asInt() + 1;
@@ -109,6 +114,14 @@ ServerReply OpenSession(LocalRequest& r)
 }
 
 } // namespace
+
+std::string VerifiedSocialUser(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    if (userId.rfind("sn-", 0) != 0)
+        return std::string();
+    return TokenMatches(r.game.GetPlayer(userId), r.request.BodyParam("oauth_token")) ? userId : std::string();
+}
 
 const std::vector<LocalRoute>& SocialRoutes()
 {
