@@ -43,6 +43,9 @@ public:
     // Queues a fetch of the weekly leaderboard unless one is already running; false without a
     // network service.
     bool RequestLeaderboard();
+    // Queues a poke of that player (its answer sets the player's poke count and is announced);
+    // false without a network service.
+    bool SendPoke(const std::string& userId);
     // Steps the running requests; finished ones go.
     void Update(IHttpDriver* http);
     bool IsFetching() const { return !mTasks.empty(); }

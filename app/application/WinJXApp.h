@@ -93,6 +93,9 @@ struct WinJXAppServices {
     // "id" and "name"), and their count; unset: none.
     std::function<std::string()> socialFriendsJson;
     std::function<int32_t()> socialFriendCount;
+    // The server's daily limits of pokes and rivals a player may set on the weekly leaderboard.
+    std::function<int32_t()> maxPokes;
+    std::function<int32_t()> maxRivals;
     std::function<bool(const std::string& throttle)> isThrottleEnabled;
     // Whether the live operations switch the finishers on (the in-house ads' targeting reports
     // it; none: off).

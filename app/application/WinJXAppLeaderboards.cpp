@@ -62,6 +62,10 @@ void WinJXApp::StartLeaderboards()
 
     // The leaderboard's login row and poke buttons lead to the application's social login.
     screens.startSocialLogin = [] { GetFeatureServices().startSocialLogin(); };
+    if (mServices.maxPokes)
+        screens.maxPokes = mServices.maxPokes;
+    if (mServices.maxRivals)
+        screens.maxRivals = mServices.maxRivals;
 
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())
@@ -74,8 +78,14 @@ void WinJXApp::StartLeaderboards()
     weekly.playerData = playerData;
     weekly.friendsJson = mServices.socialFriendsJson;
     weekly.friendCount = mServices.socialFriendCount;
-    if (weekly.urls)
+    if (weekly.urls) {
         mWeekly = std::make_unique<WeeklyLeaderboardHost>(std::move(weekly));
+        // A poke from the weekly leaderboard goes to the game server with the leaderboard's requests.
+        screens.sendPoke = [this](PlayerRecord& player) {
+            if (!mWeekly || !mWeekly->SendPoke(player.mId))
+                SendLeaderboardMessage(LeaderboardMessages::kPokeFailed, nullptr);
+        };
+    }
 }
 
 void WinJXApp::StopLeaderboards()

@@ -482,6 +482,11 @@ public:
     bool IsOfferwallEnabled() const { return mOfferwallEnabled; }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
+    // The message store's daily poke and rival limits, which the weekly leaderboard applies.
+    void SetPokeLimit(int32_t limit) override { pokeLimit = limit; }
+    void SetRivalLimit(int32_t limit) override { rivalLimit = limit; }
+    int32_t pokeLimit = 0;
+    int32_t rivalLimit = 0;
     // The configuration's refresh time (0: none) marks the player data's catalogue fresh: a login
     // completes only with it.
     void SetCatalogRefreshTime(int64_t refreshTime) override
@@ -1199,6 +1204,16 @@ void ProgramConnectedData::StartSocialLogin()
 {
     if (mParts && mParts->manager)
         mParts->manager->StartLoginSequence();
+}
+
+int32_t ProgramConnectedData::GetPokeLimit() const
+{
+    return mParts ? mParts->configHost.pokeLimit : 0;
+}
+
+int32_t ProgramConnectedData::GetRivalLimit() const
+{
+    return mParts ? mParts->configHost.rivalLimit : 0;
 }
 
 const LinuxSocialDriver* ProgramConnectedData::GetSocialDriver() const

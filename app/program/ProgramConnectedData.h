@@ -165,6 +165,9 @@ public:
 
     // The social login (the login sequence: the stand-in's sign-in, then the player's data).
     void StartSocialLogin();
+    // The daily poke and rival limits of the last client configuration (0 before one).
+    int32_t GetPokeLimit() const;
+    int32_t GetRivalLimit() const;
     // The social driver with the session's friends; null before the manager is made.
     const LinuxSocialDriver* GetSocialDriver() const;
 

@@ -655,6 +655,8 @@ int main(int argc, char** argv)
             return rareGems.Tracker().IsRareGemAvailable(gem, false);
         };
         game.data = &connected;
+        game.maxPokes = [&connected] { return connected.GetPokeLimit(); };
+        game.maxRivals = [&connected] { return connected.GetRivalLimit(); };
         // The weekly leaderboard's friends are the social session's.
         game.socialFriendsJson = [&connected] {
             const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();

@@ -43,8 +43,8 @@ TEST_F(LeaderboardFlowTest, TheMainMenuShowsTheWeeklyLeaderboardWithThePlayersRo
     const std::string left = reset->second.substr(prefix.size());
     if (left.find('d') != std::string::npos)
         EXPECT_LE(std::stol(left), 6) << reset->second;
-    // The desktop has no social login to start: its LOG IN is not offered.
-    EXPECT_FALSE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
+    // The login to the local server's social accounts is offered.
+    EXPECT_TRUE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
     EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/getLeaderboardV2.php"), 0u);
     // The player's row is drawn on the page, marked as the leader's.
     TavoProgramTest::Screenshot picture;
