@@ -31,6 +31,14 @@ bool WeeklyLeaderboardHost::RequestLeaderboard()
     return true;
 }
 
+bool WeeklyLeaderboardHost::SendPoke(const std::string& userId)
+{
+    if (!mServices.network || !mServices.urls || userId.empty())
+        return false;
+    mTasks.push_back(std::make_unique<VXRegisterPokeTask>(mServices.network, mServices.urls, *this, userId));
+    return true;
+}
+
 void WeeklyLeaderboardHost::Update(IHttpDriver* http)
 {
     // A reply may queue another request while these run: it runs from the next step.

@@ -4,10 +4,10 @@
 // request fills (the player records of the player data), the request itself, run step by step on
 // the application's update, and the screens' leaderboard seams pointed at the player data.
 //
-// This platform has no social network: the friends list is empty and counts as loaded, so the
-// request is not held back waiting for it; the social id sent is the tracker's user id. A player
-// who is only the default user sends nothing (the request ends at once) and sees the own row and
-// the login placeholder.
+// The friends list is the social session's (on this platform the stand-in's, which arrives with
+// the session, so it counts as loaded and the request is never held back waiting for it); the
+// social id sent is the tracker's user id. A player who is only the default user sends nothing
+// (the request ends at once) and sees the own row and the login placeholder.
 
 #include <functional>
 #include <memory>
@@ -30,6 +30,9 @@ public:
         INetworkServiceManager* network = nullptr;
         std::shared_ptr<URLManager> urls;
         std::function<PlayerDataCache*()> playerData;
+        // The session's friends (JSON list) and their count; unset: none.
+        std::function<std::string()> friendsJson;
+        std::function<int32_t()> friendCount;
     };
 
     explicit WeeklyLeaderboardHost(Services services);
@@ -40,6 +43,9 @@ public:
     // Queues a fetch of the weekly leaderboard unless one is already running; false without a
     // network service.
     bool RequestLeaderboard();
+    // Queues a poke of that player (its answer sets the player's poke count and is announced);
+    // false without a network service.
+    bool SendPoke(const std::string& userId);
     // Steps the running requests; finished ones go.
     void Update(IHttpDriver* http);
     bool IsFetching() const { return !mTasks.empty(); }
@@ -48,8 +54,11 @@ public:
 
     std::string SocialUserId() const override;
     bool HasFriendsList() const override { return true; }
-    std::string FriendsListJson() const override { return "[]"; }
-    int32_t FriendCount() const override { return 0; }
+    std::string FriendsListJson() const override
+    {
+        return mServices.friendsJson ? mServices.friendsJson() : std::string("[]");
+    }
+    int32_t FriendCount() const override { return mServices.friendCount ? mServices.friendCount() : 0; }
     void ClearOtherUsers() override;
     bool ReadLeaderboardEntry(const std::string& userId, const StructuredData::Node& entry) override;
     void SetAppFriends(int64_t count) override { mAppFriends = count; }

@@ -89,6 +89,13 @@ struct WinJXAppServices {
     IAppResources* resources = nullptr;
     IAppMetrics* metrics = nullptr;
     std::function<bool()> isNetworkReachable;
+    // The social session's friends, as the weekly leaderboard request sends them (a JSON list of
+    // "id" and "name"), and their count; unset: none.
+    std::function<std::string()> socialFriendsJson;
+    std::function<int32_t()> socialFriendCount;
+    // The server's daily limit of rivals a player may set on the weekly leaderboard (the poke
+    // limit comes with the player's data, `data`).
+    std::function<int32_t()> maxRivals;
     std::function<bool(const std::string& throttle)> isThrottleEnabled;
     // Whether the live operations switch the finishers on (the in-house ads' targeting reports
     // it; none: off).

@@ -8,6 +8,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/features/leaderboards/NicknameRules.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/net/MetricsManager.h"
@@ -61,6 +62,11 @@ void WinJXApp::StartLeaderboards()
             SendLeaderboardMessage(LeaderboardMessages::kNameResult, reinterpret_cast<void*>(static_cast<intptr_t>(Nickname::kNoConnection)));
     };
 
+    // The leaderboard's login row and poke buttons lead to the application's social login.
+    screens.startSocialLogin = [] { GetFeatureServices().startSocialLogin(); };
+    if (mServices.maxRivals)
+        screens.maxRivals = mServices.maxRivals;
+
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())
         network = &NetworkServiceManager::GetInstance();
@@ -70,8 +76,16 @@ void WinJXApp::StartLeaderboards()
     weekly.network = network;
     weekly.urls = mServices.urls ? mServices.urls : mStoreUrls;
     weekly.playerData = playerData;
-    if (weekly.urls)
+    weekly.friendsJson = mServices.socialFriendsJson;
+    weekly.friendCount = mServices.socialFriendCount;
+    if (weekly.urls) {
         mWeekly = std::make_unique<WeeklyLeaderboardHost>(std::move(weekly));
+        // A poke from the weekly leaderboard goes to the game server with the leaderboard's requests.
+        screens.sendPoke = [this](PlayerRecord& player) {
+            if (!mWeekly || !mWeekly->SendPoke(player.mId))
+                SendLeaderboardMessage(LeaderboardMessages::kPokeFailed, nullptr);
+        };
+    }
 }
 
 void WinJXApp::StopLeaderboards()

@@ -4,6 +4,7 @@
 #include "app/program/ProgramTracking.h"
 
 
+#include <filesystem>
 #include <algorithm>
 #include <any>
 #include <cctype>
@@ -79,6 +80,10 @@
 #include "platform/linux/KeychainItem.h"
 #include "platform/linux/LinuxSystem.h"
 #include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramSocialLogin.h"
+#include "app/application/WeeklyLeaderboardHost.h"
+#include "game/net/requests/SocialTasks.h"
+#include "platform/linux/SocialDriver.h"
 #include "app/program/ProgramNotifications.h"
 #include "app/program/ProgramIdentity.h"
 #include "app/program/ProgramUserReport.h"
@@ -115,7 +120,8 @@ public:
     bool PlayerIsLoggedIn() const override { return false; }
     std::string GetUserId() const override { return mPlayer.GetCurrentUserId(); }
     bool IsLimitedLogin() const override { return false; }
-    std::string GetAccessToken() const override { return {}; }
+    // The social session's token, sent in the bodies of a logged-in player's requests.
+    std::string GetAccessToken() const override { return accessToken ? accessToken() : std::string(); }
     int64_t GetAccessTokenExpiry() const override { return 0; }
     bool PlayerIsAppleSignIn() const override { return false; }
     std::string GetAppleId() const override { return {}; }
@@ -128,6 +134,7 @@ public:
     std::string GetOsVersion() const override { return "Linux"; }
     int GetLoginState() const override { return 0; }
     void RequestAuthentication() override {}
+    std::function<std::string()> accessToken;
     void OnSessionExpired() override {}
     // The manager's environment above this one takes the server's forced update to the
     // application's host; one reaching this far was not shown.
@@ -188,9 +195,13 @@ public:
     {
         AddCrashReportLog(text.substr(0, text.find('(')).c_str());
     }
-    // Linux has no social network client: the manager uses its own driver, never logged in, and
-    // the screens hide or explain their social login entries.
-    std::unique_ptr<IFacebookDriver> CreateFacebookDriver() override { return nullptr; }
+    // Linux has no social network client: its stand-in signs in against the game server's social
+    // accounts (made by the program; without one the manager's own driver never logs in).
+    std::unique_ptr<IFacebookDriver> CreateFacebookDriver() override
+    {
+        return makeSocialDriver ? makeSocialDriver() : nullptr;
+    }
+    std::function<std::unique_ptr<IFacebookDriver>()> makeSocialDriver;
     // A switch of the player (the identity the server confirmed, a login) carries the profile
     // settings over to the player it loads.
     std::any CaptureProfileSetting() const override { return std::any(mProfile); }
@@ -479,6 +490,15 @@ public:
     int32_t PokeLimit() const { return mPokeLimit; }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
+    // The message store's daily rival limit, which the weekly leaderboard applies.
+    void SetRivalLimit(int32_t limit) override { rivalLimit = limit; }
+    int32_t rivalLimit = 0;
+    // The configuration's refresh time (0: none) marks the player data's catalogue fresh: a login
+    // completes only with it.
+    void SetCatalogRefreshTime(int64_t refreshTime) override
+    {
+        mPlayer.SetCatalogLifetime(static_cast<int32_t>(std::clamp<int64_t>(refreshTime, 0, INT32_MAX)));
+    }
     // The server's daily limits of rewarded ads ("$.adFrequency"), kept with the player data; a
     // negative limit allows none.
     void SetAdFrequency(const AdFrequency& limits) override
@@ -865,6 +885,27 @@ private:
     PlayerDataCache& mPlayer;
 };
 
+// Hands the social driver's states, as the manager hears them, to the login task's host.
+class SocialSessionForwarder final : public ISocialSessionStateListener {
+public:
+    SocialSessionForwarder(ConnectedDataManager& manager, ProgramSocialLogin& login) : mManager(manager), mLogin(login)
+    {
+        mManager.AddSessionStateListener(this);
+    }
+    ~SocialSessionForwarder() override { mManager.RemoveSessionStateListener(this); }
+    SocialSessionForwarder(const SocialSessionForwarder&) = delete;
+    SocialSessionForwarder& operator=(const SocialSessionForwarder&) = delete;
+    void OnSessionStateChanged(IFacebookDriver* driver, int state) override
+    {
+        (void)driver;
+        mLogin.OnSessionStateChanged(state);
+    }
+
+private:
+    ConnectedDataManager& mManager;
+    ProgramSocialLogin& mLogin;
+};
+
 struct ProgramConnectedData::Parts {
     explicit Parts(const Settings& settings)
         : files(ProgramLayout(settings)),
@@ -935,6 +976,12 @@ struct ProgramConnectedData::Parts {
     ProgramAdRewardHost adRewardHost;
     ProgramWalletHost walletHost{player};
     std::unique_ptr<ConnectedDataManager> manager;
+    // The login task's host, which outlives the manager's tasks, and what tells it the driver's
+    // states (it goes before the manager).
+    std::unique_ptr<ProgramSocialLogin> socialLogin;
+    std::unique_ptr<SocialSessionForwarder> socialSessions;
+    // The social host of the sequences' leaderboard requests (they end before it).
+    std::unique_ptr<WeeklyLeaderboardHost> loginLeaderboard;
     ProgramUserReports reports;
     std::unique_ptr<SyncTaskFactory> factory;
     // The server's local notifications, their rewards and the player's notifications choice.
@@ -1042,6 +1089,46 @@ void ProgramConnectedData::Init()
     mParts->factory->SetCreator(SyncTask::RareGemShare, [this, network](const SyncTaskArgs& args) {
         return std::make_unique<VXRareGemShareTask>(network, mUrls, mShareGem, args.mTexts);
     });
+    // The social login: the stand-in driver signs in against the game server's social accounts,
+    // keeping its session in the private keychain folder.
+    mParts->host.makeSocialDriver = [this]() -> std::unique_ptr<IFacebookDriver> {
+        if (!mSettings.http)
+            return nullptr;
+        auto driver = std::make_unique<LinuxSocialDriver>();
+        LinuxSocialDriver::Server server;
+        server.http = mSettings.http;
+        server.serverUrl = [urls = mUrls] { return urls->GetServerUrl(); };
+        server.deviceId = [] { return GetRequestDeviceId(); };
+        server.sessionFile = (std::filesystem::path(mSettings.keychainFolder) / "social-session").string();
+        driver->UseServer(std::move(server));
+        return driver;
+    };
+    // The login sequence's leaderboard: the player's own record and the friends' rows, with the
+    // session's friends.
+    WeeklyLeaderboardHost::Services leaderboard;
+    leaderboard.network = network;
+    leaderboard.urls = mUrls;
+    leaderboard.playerData = [this] { return &mParts->player; };
+    leaderboard.friendsJson = [this] {
+        const LinuxSocialDriver* social = GetSocialDriver();
+        return social != nullptr && social->HasFriendsList() ? social->GetFriendsJson() : std::string("[]");
+    };
+    leaderboard.friendCount = [this] {
+        const LinuxSocialDriver* social = GetSocialDriver();
+        return social != nullptr && social->HasFriendsList() ? social->GetFriendCount() : 0;
+    };
+    mParts->loginLeaderboard = std::make_unique<WeeklyLeaderboardHost>(std::move(leaderboard));
+    mParts->environment.accessToken = [this] {
+        const LinuxSocialDriver* social = GetSocialDriver();
+        return social != nullptr && social->GetSessionState() == kSocialSessionOpen ? social->GetAccessToken()
+                                                                                    : std::string();
+    };
+    mParts->factory->SetCreator(SyncTask::Leaderboard, [this, network](const SyncTaskArgs&) {
+        return std::make_unique<VXGetLeaderboardTask>(network, mUrls, *mParts->loginLeaderboard);
+    });
+    mParts->factory->SetCreator(SyncTask::SocialAuthorize, [this](const SyncTaskArgs& args) -> std::unique_ptr<IDataTask> {
+        return mParts->socialLogin ? mParts->socialLogin->MakeAuthorizeTask(args.mArgument) : nullptr;
+    });
     ConnectedDataManager::Services services;
     services.host = &mParts->host;
     services.playerData = &mParts->adapter;
@@ -1052,6 +1139,26 @@ void ProgramConnectedData::Init()
     services.http = mSettings.http;
     // Its network service is the process-wide one made above.
     mParts->manager = ConnectedDataManager::Create(services);
+    ConnectedDataManager& manager = *mParts->manager;
+    ProgramSocialLogin::Hooks login;
+    login.openSession = [&manager] {
+        if (IFacebookDriver* driver = manager.GetFacebookDriver())
+            driver->OpenSession();
+    };
+    login.sessionState = [&manager] {
+        IFacebookDriver* driver = manager.GetFacebookDriver();
+        return driver ? driver->GetSessionState() : int32_t{kSocialSessionClosed};
+    };
+    login.userId = [&manager] {
+        IFacebookDriver* driver = manager.GetFacebookDriver();
+        return driver ? driver->GetUserId() : std::string();
+    };
+    login.setLastSocialId = [this](const std::string& id) { mParts->common.mLastLoggedInSocialId = id; };
+    login.setupForUser = [&manager](const std::string& id, bool resuming) { manager.SetupForUser(id, resuming); };
+    login.reportSamplingData = [&manager] { manager.ReportSamplingData(); };
+    login.appleSignInState = [&manager] { return static_cast<int>(manager.GetAppleSignInState()); };
+    mParts->socialLogin = std::make_unique<ProgramSocialLogin>(std::move(login));
+    mParts->socialSessions = std::make_unique<SocialSessionForwarder>(manager, *mParts->socialLogin);
     // A forced update's store address is taken only on the store's own hosts.
     mParts->manager->SetUpdateHosts(UpdateDialogManager::GetInstance().GetStoreHosts());
     mParts->managerEnvironment = std::make_unique<ManagerRequestEnvironment>(*mParts->manager, &mParts->environment);
@@ -1103,6 +1210,23 @@ void ProgramConnectedData::StartSequence(const std::string& name)
         // After a round the report goes in the background: the results screen stays usable.
         mParts->manager->FlushPendingUserReports(false, nullptr);
     }
+}
+
+void ProgramConnectedData::StartSocialLogin()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->StartLoginSequence();
+}
+
+int32_t ProgramConnectedData::GetRivalLimit() const
+{
+    return mParts ? mParts->configHost.rivalLimit : 0;
+}
+
+const LinuxSocialDriver* ProgramConnectedData::GetSocialDriver() const
+{
+    return mParts && mParts->manager ? dynamic_cast<const LinuxSocialDriver*>(mParts->manager->GetFacebookDriver())
+                                     : nullptr;
 }
 
 void ProgramConnectedData::OnRareGemGiftReceived()
@@ -1423,8 +1547,11 @@ void ProgramConnectedData::Shutdown()
     mParts->managerServices.reset();
     mParts->accountServices.reset();
     mParts->managerEnvironment.reset();
+    mParts->socialSessions.reset();
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();
+    mParts->socialLogin.reset();
+    mParts->loginLeaderboard.reset();
     mParts->boostRequests.reset();
     mParts->factory.reset();
     mParts->boostHost.reset();

@@ -24,6 +24,7 @@ class GameProfileSetting;
 class PlayerDataCache;
 class URLManager;
 class IGiftHost;
+class LinuxSocialDriver;
 
 // A new id for this install: 32 random hexadecimal digits.
 std::string NewProgramInstallId();
@@ -162,6 +163,13 @@ public:
     void SetGiftHost(IGiftHost* host) { mGiftHost = host; }
     // Queues the share of a rare gem with these friends (the game server's share request).
     void StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds);
+
+    // The social login (the login sequence: the stand-in's sign-in, then the player's data).
+    void StartSocialLogin();
+    // The daily rival limit of the last client configuration (0 before one).
+    int32_t GetRivalLimit() const;
+    // The social driver with the session's friends; null before the manager is made.
+    const LinuxSocialDriver* GetSocialDriver() const;
 
 private:
     struct Parts;

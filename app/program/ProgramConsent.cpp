@@ -65,10 +65,11 @@ void InstallConsentServices(FeatureServices& f, WinJXApp& app)
         return connected != nullptr ? connected->GetUserId() : std::string();
     });
     f.sessionId = consented([] { return SessionData::GetInstance().GetSessionId(); });
-    // There is no social network client on this system: an entry that leads to a login says so.
-    f.startSocialLogin = [] {
-        MenuSupport::ShowConfirmation("NOT AVAILABLE", "Logging in to a social network is not available on this system.",
-                                      "OK", "OK", "", "", nullptr);
+    // There is no social network client on this system: the login signs in to the game server's
+    // stand-in social accounts.
+    f.startSocialLogin = [data] {
+        if (ProgramConnectedData* connected = data())
+            connected->StartSocialLogin();
     };
 }
 

@@ -48,6 +48,10 @@ void InstallSettingsHooks(FeatureServices& f, WinJXApp& app, ProgramLinks links)
 {
     // A link opens in the desktop's browser; one that cannot says why on screen.
     f.openLink = [&app, links = std::move(links)](const std::string& link) {
+        // The support form asks for the game's log: the support mail carries it, written before
+        // the form opens so the player can attach it.
+        if (link == "support")
+            ConnectionLog::MailLog();
         const std::string address = links.Resolve(link);
         if (address.empty()) {
             ConnectionLog::LogInfo(__LINE__, "Settings", "a link that is not one of the game's pages was refused");

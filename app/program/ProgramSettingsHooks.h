@@ -24,8 +24,12 @@ struct ProgramLinks {
     std::string Resolve(const std::string& link) const;
 };
 
+// The support mailbox the support mail is addressed to.
+inline constexpr const char* kProgramSupportMailbox = "support@vexlin.example";
+
 // The settings screen's hooks in this program: its links (opened in the desktop's browser, or a
-// popup saying why not), the player's id as the game server knows it, the clipboard, the device's
+// popup saying why not; the support form's link first writes the support mail with the game's
+// log, which lands in the mail driver's outbox), the player's id as the game server knows it, the clipboard, the device's
 // country and the tutorial's replay.
 void InstallSettingsHooks(FeatureServices& services, WinJXApp& app, ProgramLinks links);
 

@@ -39,6 +39,8 @@
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/MailComposer.h"
+#include "platform/linux/SocialDriver.h"
 #include "platform/linux/NotificationManagerImpl.h"
 #include "platform/linux/SharedKeychainItem.h"
 #include "platform/linux/PrivateValueStore.h"
@@ -389,6 +391,14 @@ int main(int argc, char** argv)
         // The game's application object on this shell, with the screen library's menus around
         // the drawn game screen.
         Tavo::LinuxAppServices services(keychain, &shell);
+        // Linux sends no mail: the support mail is written to the outbox folder, where the player
+        // finds it to attach to the support form.
+        Tavo::LinuxMailComposer mail((std::filesystem::path(appSupport) / "Outbox").string());
+        Tavo::ConnectionLog::SetMessagingDriver(&mail);
+        Tavo::ConnectionLog::SetSupportRecipient(Tavo::kProgramSupportMailbox);
+        struct MailScope {
+            ~MailScope() { Tavo::ConnectionLog::SetMessagingDriver(nullptr); }
+        } mailScope;
         services.SetIdentifierForVendor(installId);
         // Web pages the game opens (the events pages) show over its window, drawn by the
         // browser engine; their "action://" links come back to the game.
@@ -652,6 +662,16 @@ int main(int argc, char** argv)
             return rareGems.Tracker().IsRareGemAvailable(gem, false);
         };
         game.data = &connected;
+        game.maxRivals = [&connected] { return connected.GetRivalLimit(); };
+        // The weekly leaderboard's friends are the social session's.
+        game.socialFriendsJson = [&connected] {
+            const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();
+            return social != nullptr && social->HasFriendsList() ? social->GetFriendsJson() : std::string("[]");
+        };
+        game.socialFriendCount = [&connected] {
+            const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();
+            return social != nullptr && social->HasFriendsList() ? social->GetFriendCount() : 0;
+        };
         game.playerData = connected.GetPlayerData();
         game.commonData = connected.GetCommonData();
         game.downloadableFinishers = [] { return Tavo::ProgramFinishers::Get().GetDownloadableItems(); };

@@ -1,6 +1,180 @@
 #include "platform/linux/SocialDriver.h"
 
+#include <unistd.h>
+
+#include <utility>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "platform/linux/PrivateFile.h"
+
 namespace Tavo {
+
+namespace {
+
+// The server refuses a sign-in or a kept session with this error code.
+constexpr int64_t kSessionRefused = 401;
+constexpr std::size_t kMaxFieldBytes = 256;
+constexpr int32_t kMaxFriends = 5000;
+
+// A text of the reply that may be kept: present, not too long, no control characters.
+bool ReadField(const StructuredData::Node& root, const char* name, std::string& out)
+{
+    const char* text = root.GetMemberString(name, nullptr);
+    if (text == nullptr)
+        return false;
+    out = text;
+    if (out.size() > kMaxFieldBytes)
+        return false;
+    for (unsigned char c : out)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+// The kept session: "<user id>\n<token>".
+bool ReadSessionFile(const std::string& path, std::string& userId, std::string& token)
+{
+    std::string text;
+    if (path.empty() || !ReadPrivateFile(path, text))
+        return false;
+    const std::size_t split = text.find('\n');
+    if (split == std::string::npos)
+        return false;
+    userId = text.substr(0, split);
+    token = text.substr(split + 1);
+    return !userId.empty() && !token.empty() && token.find('\n') == std::string::npos;
+}
+
+}  // namespace
+
+class LinuxSocialDriver::Request : public IHttpListener {
+public:
+    Request(LinuxSocialDriver& owner, bool keptSession) : mOwner(owner), mKeptSession(keptSession) {}
+    ~Request() override
+    {
+        if (mTransaction) {
+            mTransaction->SetListener(nullptr);
+            mTransaction->Release();
+        }
+    }
+
+    bool Start(IHttpDriver& http, const std::string& url, const std::string& body)
+    {
+        mTransaction = http.CreateTransaction("POST", url, 0);
+        if (!mTransaction)
+            return false;
+        mTransaction->SetListener(this);
+        mTransaction->SetHeader("Content-Type", "application/json");
+        mTransaction->SetBody(body.data(), body.size());
+        mTransaction->SetTotalTimeout(kTimeoutSeconds);
+        mTransaction->SetMaxRedirects(0);
+        mTransaction->SetRequestKind(HttpRequestKind::ServerCall);
+        mTransaction->Start();
+        return true;
+    }
+
+    void OnTransactionResponse(IHttpTransaction*) override {}
+    void OnTransactionData(IHttpTransaction*, const void* bytes, long count) override
+    {
+        if (count <= 0 || mTooLong)
+            return;
+        if (mBody.size() + static_cast<std::size_t>(count) > kMaxReplyBytes) {
+            mTooLong = true;
+            mBody.clear();
+            return;
+        }
+        mBody.append(static_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    }
+    void OnTransactionComplete(IHttpTransaction* transaction) override
+    {
+        End(!mTooLong, transaction->GetStatusCode());
+    }
+    void OnTransactionError(IHttpTransaction*) override { End(false, 0); }
+
+private:
+    void End(bool ok, long status)
+    {
+        // The owner deletes this request while finishing it: nothing of it is used after.
+        std::string body = std::move(mBody);
+        mOwner.Finished(ok, status, body, mKeptSession);
+    }
+
+    LinuxSocialDriver& mOwner;
+    bool mKeptSession;
+    IHttpTransaction* mTransaction = nullptr;
+    std::string mBody;
+    bool mTooLong = false;
+};
+
+LinuxSocialDriver::LinuxSocialDriver() = default;
+
+LinuxSocialDriver::~LinuxSocialDriver() = default;
+
+void LinuxSocialDriver::UseServer(Server server)
+{
+    mServer = std::move(server);
+}
+
+std::string LinuxSocialDriver::SignInBody(const std::string& deviceId)
+{
+    std::string body = "{\"device_id\":";
+    JsonWriter::WriteQuotedString(body, deviceId.c_str());
+    return body + "}";
+}
+
+std::string LinuxSocialDriver::SessionBody(const std::string& userId, const std::string& accessToken)
+{
+    std::string body = "{\"user_id\":";
+    JsonWriter::WriteQuotedString(body, userId.c_str());
+    body += ",\"access_token\":";
+    JsonWriter::WriteQuotedString(body, accessToken.c_str());
+    return body + "}";
+}
+
+bool LinuxSocialDriver::ReadAccountReply(const std::string& body, SocialAccountReply& out)
+{
+    std::string text = body;
+    StructuredData tree;
+    if (text.empty() || !JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr))
+        return false;
+    const StructuredData::Node* root = tree.GetRoot();
+    if (!root || !root->IsObject())
+        return false;
+    const char* result = root->GetMemberString("result", nullptr);
+    SocialAccountReply reply;
+    if (!result || std::string(result) != "success" || !ReadField(*root, "user_id", reply.userId) ||
+        reply.userId.empty())
+        return false;
+    if (root->GetMemberString("access_token", nullptr) && !ReadField(*root, "access_token", reply.accessToken))
+        return false;
+    if (root->GetMemberString("name", nullptr) && !ReadField(*root, "name", reply.name))
+        return false;
+    // The friends, each with a text id and name; anything else in the list is left out.
+    StructuredData friends;
+    friends.BeginArray();
+    const StructuredData::Node* list = root->GetMemberArray("friends");
+    for (const StructuredData::Node* entry = list ? list->ChildrenBegin() : nullptr;
+         list && entry != list->ChildrenEnd() && reply.friendCount < kMaxFriends; entry = entry->Next()) {
+        std::string id;
+        std::string name;
+        if (!entry->IsObject() || !ReadField(*entry, "id", id) || id.empty() || !ReadField(*entry, "name", name))
+            continue;
+        friends.BeginObject();
+        friends.AddString("id", id.c_str());
+        friends.AddString("name", name.c_str());
+        friends.EndObject();
+        ++reply.friendCount;
+    }
+    friends.EndArray();
+    reply.friendsJson.clear();
+    JsonWriter().WriteToString(reply.friendsJson, friends.GetRoot());
+    out = std::move(reply);
+    return true;
+}
 
 void LinuxSocialDriver::AllowLogin(const std::string& userId, const std::string& accessToken, bool limitedLogin)
 {
@@ -11,18 +185,89 @@ void LinuxSocialDriver::AllowLogin(const std::string& userId, const std::string&
 
 void LinuxSocialDriver::OpenSession()
 {
+    if (mServer.http && mServer.serverUrl) {
+        if (mRequest)
+            return;  // a sign-in is on its way; its answer ends this one too
+        std::string userId;
+        std::string token;
+        if (ReadSessionFile(mServer.sessionFile, userId, token)) {
+            // A kept session: its user data is being fetched.
+            ChangeState(kSocialSessionOpening);
+            StartRequest(kSessionPath, SessionBody(userId, token), true);
+        } else {
+            ChangeState(kSocialSessionClosed);
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string()), false);
+        }
+        return;
+    }
     ChangeState(kSocialSessionOpening);
     if (mAllowedUserId.empty()) {
         ChangeState(kSocialSessionLoginFailed);
         return;
     }
     mLimitedLogin = mAllowedLimited;
+    mAccount = SocialAccountReply();
+    mAccount.userId = mAllowedUserId;
+    mAccount.accessToken = mAllowedToken;
     ChangeState(kSocialSessionOpen);
+}
+
+void LinuxSocialDriver::StartRequest(const std::string& path, const std::string& body, bool keptSession)
+{
+    auto request = std::make_unique<Request>(*this, keptSession);
+    Request* started = request.get();
+    mRequest = std::move(request);
+    if (!started->Start(*mServer.http, mServer.serverUrl() + path, body)) {
+        mRequest.reset();
+        ChangeState(kSocialSessionLoginFailed);
+    }
+}
+
+void LinuxSocialDriver::Finished(bool ok, long status, const std::string& body, bool keptSession)
+{
+    std::unique_ptr<Request> done = std::move(mRequest);
+    SocialAccountReply reply;
+    const bool read = ok && status == 200 && ReadAccountReply(body, reply);
+    if (read && (keptSession || !reply.accessToken.empty())) {
+        std::string userId;
+        std::string token;
+        if (keptSession && ReadSessionFile(mServer.sessionFile, userId, token)) {
+            reply.accessToken = token;
+        } else if (!keptSession && !mServer.sessionFile.empty() &&
+                   !WritePrivateFileAtomically(mServer.sessionFile, reply.userId + "\n" + reply.accessToken)) {
+            // Open for this run; the next one signs in again.
+        }
+        mAccount = std::move(reply);
+        ChangeState(kSocialSessionOpen);
+        return;
+    }
+    // A kept session the server refuses has run out: it is forgotten and the player is logged out.
+    StructuredData tree;
+    std::string text = body;
+    const bool refused = ok && !text.empty() && JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr) &&
+                         tree.GetRoot() && tree.GetRoot()->IsObject() &&
+                         tree.GetRoot()->GetMemberInt64("error_code", 0) == kSessionRefused;
+    if (keptSession && refused) {
+        ConnectionLog::LogInfo(__LINE__, "Social", "the kept session was refused: logged out");
+        ::unlink(mServer.sessionFile.c_str());
+        mAccount = SocialAccountReply();
+        ChangeState(kSocialSessionExpired);
+        return;
+    }
+    ConnectionLog::LogInfo(__LINE__, "Social", std::string(keptSession ? "the kept session" : "the sign-in") +
+                                                   " failed (status " + std::to_string(status) + ")");
+    mAccount = SocialAccountReply();
+    ChangeState(kSocialSessionLoginFailed);
 }
 
 void LinuxSocialDriver::CloseSession()
 {
     mLimitedLogin = false;
+    mRequest.reset();
+    // A log-out forgets the kept session.
+    if (!mServer.sessionFile.empty())
+        ::unlink(mServer.sessionFile.c_str());
+    mAccount = SocialAccountReply();
     if (mState != kSocialSessionClosed)
         ChangeState(kSocialSessionClosed);
 }
@@ -35,12 +280,19 @@ void LinuxSocialDriver::ExpireSession()
 
 std::string LinuxSocialDriver::GetUserId() const
 {
-    return mState == kSocialSessionOpen ? mAllowedUserId : std::string();
+    return mState == kSocialSessionOpen ? mAccount.userId : std::string();
 }
 
 std::string LinuxSocialDriver::GetAccessToken() const
 {
-    return mState == kSocialSessionOpen ? mAllowedToken : std::string();
+    if (mState == kSocialSessionOpen)
+        return mAccount.accessToken;
+    // Like a social client's cached token: the kept session's, which a resume opens.
+    std::string userId;
+    std::string token;
+    return mServer.http && mState != kSocialSessionExpired && ReadSessionFile(mServer.sessionFile, userId, token)
+               ? token
+               : std::string();
 }
 
 void LinuxSocialDriver::ChangeState(int32_t state)

@@ -1,17 +1,67 @@
 #pragma once
 
 // The social network client of the Linux shell. There is no social network
-// here: the session never opens unless a test first allows an account with
-// AllowLogin, and then it behaves like a client whose player accepted.
+// here: its stand-in is the game server's social accounts (UseServer). A
+// sign-in names the device and gets the account, its friends and an access
+// token; the session (user id and token) is kept in a private file, so the next
+// run opens it again without signing in, and a token the server no longer
+// takes ends it as expired. The token travels only in POST bodies and is never
+// logged. Without a server the session never opens unless a test first allows
+// an account with AllowLogin, and then it behaves like a client whose player
+// accepted.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "game/data/PlatformServices.h"
 
 namespace Tavo {
 
+class IHttpDriver;
+
+// What the game server's social routes answer, as the driver keeps it.
+struct SocialAccountReply {
+    std::string userId;
+    std::string accessToken;  // only a sign-in's reply carries one
+    std::string name;
+    std::string friendsJson = "[]";  // [{"id": ..., "name": ...}, ...]
+    int32_t friendCount = 0;
+};
+
 class LinuxSocialDriver : public IFacebookDriver {
 public:
+    struct Server {
+        IHttpDriver* http = nullptr;
+        std::function<std::string()> serverUrl;  // the game server's root ("http://.../vtr/mobile/")
+        std::function<std::string()> deviceId;  // read at each sign-in
+        std::string sessionFile;  // private file holding the session across runs
+    };
+    static constexpr const char* kSignInPath = "social/signIn.php";
+    static constexpr const char* kSessionPath = "social/session.php";
+    static constexpr int kTimeoutSeconds = 30;
+    static constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
+
+    LinuxSocialDriver();
+    ~LinuxSocialDriver() override;
+    LinuxSocialDriver(const LinuxSocialDriver&) = delete;
+    LinuxSocialDriver& operator=(const LinuxSocialDriver&) = delete;
+
+    // Signs in against the game server's social accounts from now on.
+    void UseServer(Server server);
+    // The JSON bodies of the two requests.
+    static std::string SignInBody(const std::string& deviceId);
+    static std::string SessionBody(const std::string& userId, const std::string& accessToken);
+    // A reply of either route; false for anything that is not a successful account reply.
+    static bool ReadAccountReply(const std::string& body, SocialAccountReply& out);
+
+    // The open session's friends (empty list before) and the player's name.
+    const std::string& GetFriendsJson() const { return mAccount.friendsJson; }
+    int32_t GetFriendCount() const { return mAccount.friendCount; }
+    bool HasFriendsList() const { return mState == kSocialSessionOpen; }
+    const std::string& GetUserName() const { return mAccount.name; }
+
     void Initialize(const std::string& appId) override { mAppId = appId; }
     void SetFieldList(const std::string& fields) override { mFields = fields; }
     bool IsLimitedLogin() const override { return mLimitedLogin; }
@@ -21,6 +71,7 @@ public:
     void CloseSession() override;
     int32_t GetSessionState() const override { return mState; }
     std::string GetUserId() const override;
+    // The open session's token; before it opens, the kept session's (a resume's cue).
     std::string GetAccessToken() const override;
     void SetSessionStateListener(ISocialSessionListener* listener) override { mListener = listener; }
 
@@ -33,7 +84,14 @@ public:
     const std::string& GetFieldList() const { return mFields; }
 
 private:
+    class Request;
     void ChangeState(int32_t state);
+    void StartRequest(const std::string& path, const std::string& body, bool keptSession);
+    void Finished(bool ok, long status, const std::string& body, bool keptSession);
+
+    Server mServer;
+    std::unique_ptr<Request> mRequest;
+    SocialAccountReply mAccount;
 
     std::string mAppId;
     std::string mFields;

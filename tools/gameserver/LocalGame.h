@@ -22,6 +22,10 @@ namespace TavoServer {
 
 struct ServerRequest;
 
+// The generated rivals of the weekly leaderboard ("weekly-1".."weekly-12"), who are also the
+// friends of every social account ("social.json").
+constexpr int kLocalWeeklyRivals = 12;
+
 class LocalGame {
 public:
     // The data file names the server generates and serves.

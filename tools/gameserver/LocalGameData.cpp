@@ -10,6 +10,17 @@ namespace TavoServer {
 
 namespace {
 
+// {"friends": [{"id": "weekly-1", "name": "Rival 1"}, ... "weekly-12"]}
+std::string SocialFriendsDefault()
+{
+    std::string text = "{\"friends\": [";
+    for (int i = 1; i <= kLocalWeeklyRivals; ++i) {
+        const std::string n = std::to_string(i);
+        text += (i > 1 ? ", " : "") + std::string("{\"id\": \"weekly-") + n + "\", \"name\": \"Rival " + n + "\"}";
+    }
+    return text + "]}";
+}
+
 const std::map<std::string, std::string>& DefaultDataFiles()
 {
     static const std::map<std::string, std::string> files = {
@@ -18,6 +29,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "gamesPlayed": 0, "userName": "", "medals": "0:0",
   "boosts": {}, "questProgress": {}, "tournaments": {}, "legalTrackers": {}
 })"},
+        // The social network's stand-in: the friends every social account of this server has
+        // (the weekly leaderboard's rivals, by their ids and names).
+        {"social.json", SocialFriendsDefault()},
         {"payment_reports.json", R"({"webstoreReports": [], "iapReports": [], "offerwallReports": []})"},
         {"tags.json", R"({
   "SDK_CONFIG_VOKADS": {"set": {"adsEnabled": true, "interstitialCooldownSeconds": 120}},

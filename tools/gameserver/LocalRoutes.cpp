@@ -119,6 +119,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &CentralServicesRoutes(),
         &ConsentRoutes(),
         &WebPageRoutes(),
+        &SocialRoutes(),
     };
     return tables;
 }

@@ -70,6 +70,7 @@ const std::vector<LocalRoute>& TrackingRoutes();
 const std::vector<LocalRoute>& CentralServicesRoutes();
 const std::vector<LocalRoute>& ConsentRoutes();
 const std::vector<LocalRoute>& WebPageRoutes();
+const std::vector<LocalRoute>& SocialRoutes();
 
 // The shards of the offerwall's completed offers not yet paid (the stand-in's pages closed since
 // the last call), taken: the next call answers 0 until another offer is completed.
@@ -135,6 +136,9 @@ Json::Value QuestProgressForReply(const LocalGame& game, Json::Value& player);
 // once, which the player's "toastersSent" records; one with "afterRound" true only on a request
 // that reports a round played.
 Json::Value TakeToasters(LocalRequest& request, const std::string& reply);
+// The social account a request names ("user_id") when its access token ("oauth_token") is the
+// one the account was last given; empty otherwise.
+std::string VerifiedSocialUser(LocalRequest& request);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.

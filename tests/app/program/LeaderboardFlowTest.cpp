@@ -43,10 +43,10 @@ TEST_F(LeaderboardFlowTest, TheMainMenuShowsTheWeeklyLeaderboardWithThePlayersRo
     const std::string left = reset->second.substr(prefix.size());
     if (left.find('d') != std::string::npos)
         EXPECT_LE(std::stol(left), 6) << reset->second;
-    // The desktop has no social login to start: its LOG IN is not offered, nor is a POKE, which
-    // goes from one social login to another. The server's daily poke limit still reaches the
-    // program, for the screens to count against once a login exists.
-    EXPECT_FALSE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
+    // The login to the local server's social accounts is offered. A guest is offered no POKE,
+    // which goes from one social login to another; the server's daily poke limit still reaches the
+    // program, for the screens to count against once the player logs in.
+    EXPECT_TRUE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
     EXPECT_FALSE(ShowsText(menu, "Text_Poke", "POKE"));
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("the daily poke limit is 5"), std::string::npos) << log;

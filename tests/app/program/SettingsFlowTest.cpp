@@ -3,7 +3,8 @@
 // knows it and copies it; SUPPORT, REVIEW, FAN PAGE and the Legal page's LEGAL NOTES, TERMS OF USE
 // and PRIVACY open their pages in the desktop's browser (here an opener that records what it was
 // given); TUTORIAL brings the tutorial back. The notifications' switch is absent, its row saying
-// why. Without a browser to start, a link says so on screen.
+// why. Without a browser to start, a link says so on screen. SUPPORT also writes the support mail,
+// with the game's log, to the outbox folder (this system sends no mail), one file a mail.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,35 @@ TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
                           "No web browser could be started on this computer: install one, or a program that opens "
                           "web links (xdg-open)."))
         << FirstText(refused, "Text_Notify_Desc");
+}
+
+TEST_F(SettingsFlowTest, SupportWritesTheSupportMailToTheOutboxOneFileAMailAcrossRuns)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nframes 30\n";
+    const std::string opener = "--url-opener '" + WriteRecordingOpener() + "'";
+    WritePlayerAfterTheTutorial();
+    ASSERT_EQ(Run({std::string(), script, opener, true}), "");
+    const std::filesystem::path outbox = mDir / "data" / "Application Support" / "Outbox";
+    const std::string mail = TavoProgramTest::FileText(outbox / "mail-1.txt");
+    ASSERT_FALSE(mail.empty()) << Output();
+    EXPECT_EQ(mail.rfind("To: support@vexlin.example\nSubject: ", 0), 0u) << mail.substr(0, 200);
+    EXPECT_NE(mail.find("\nContent-Type: text/plain\n\nDear Vexlin,\n\nAttached is the connection log for Vantrelle Krusp."),
+              std::string::npos);
+    EXPECT_NE(mail.find("<BEGIN MESSAGE>"), std::string::npos);
+    // The log it carries is this run's: its start-up steps are in it.
+    EXPECT_NE(mail.find("StatsSetting"), std::string::npos);
+    // The support form still opens for the player to attach the mail to.
+    EXPECT_EQ(OpenedLinks(1).front(), "https://www.vexlin.example/en/contact-us/new/?product=vantrelle-krusp");
+    struct stat info{};
+    ASSERT_EQ(::stat((outbox / "mail-1.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << "the mail is the player's alone";
+
+    // The next run's mail goes beside it; the first is kept as it was.
+    ASSERT_EQ(Run({std::string(), script, opener, true}), "");
+    EXPECT_EQ(TavoProgramTest::FileText(outbox / "mail-1.txt"), mail);
+    EXPECT_NE(TavoProgramTest::FileText(outbox / "mail-2.txt").find("Dear Vexlin,"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(outbox / "mail-3.txt"));
 }
 
 }  // namespace

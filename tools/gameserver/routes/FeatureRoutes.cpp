@@ -65,7 +65,7 @@ ServerReply ClearMessages(LocalRequest& r)
 // The weekly rivals of a local game: "weekly-1".."weekly-12", their scores spread around the
 // player's best, each with the boosts and rare gem it played, the player's rival flags from the
 // player file. The player comes last; the client sorts.
-constexpr int kWeeklyRivals = 12;
+constexpr int kWeeklyRivals = kLocalWeeklyRivals;
 
 ServerReply Leaderboard(LocalRequest& r)
 {
@@ -96,7 +96,9 @@ ServerReply Leaderboard(LocalRequest& r)
         reply["leaderboard"].append(rival);
     }
     Json::Value me(Json::objectValue);
-    me["user_id"] = r.playerId;
+    // A logged-in player's own row carries the social account's id, once its token checks out.
+    const std::string social = VerifiedSocialUser(r);
+    me["user_id"] = social.empty() ? r.playerId : social;
     me["name"] = player.get("userName", "");
     me["player_score"] = best;
     reply["leaderboard"].append(me);

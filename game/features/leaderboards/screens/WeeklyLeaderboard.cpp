@@ -66,7 +66,8 @@ void ShowOops(const std::string& message)
     ShowGenericNotice("Oops!", message);
 }
 
-PokeController::Services WeeklyPokeServices()
+// `onAction` hears the button the player pressed in a poke's popup.
+PokeController::Services WeeklyPokeServices(std::function<void(std::string)> onAction)
 {
     PokeController::Services services;
     services.networkAvailable = [] { return LeaderboardNetworkAvailable(); };
@@ -76,7 +77,8 @@ PokeController::Services WeeklyPokeServices()
         PlayerDataCache* data = LeaderboardPlayerData();
         return data ? UserTracker(*data).GetCurrentUser() : nullptr;
     };
-    services.showPopup = [](const std::string& title, const std::string& message, const std::string& positive,
+    services.showPopup = [onAction = std::move(onAction)](const std::string& title, const std::string& message,
+                                                         const std::string& positive,
                             const std::string& positiveAction, const std::string& negative,
                             const std::string& negativeAction) {
         auto info = CocosGenericPopUpInfo::Create();
@@ -86,6 +88,7 @@ PokeController::Services WeeklyPokeServices()
         buttons->SetPositiveButton(positive, positiveAction);
         buttons->SetNegativeButton(negative, negativeAction);
         info->SetButtonInfo(buttons);
+        info->clickCallback = onAction;
         CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
     };
     services.showLoader = [] { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); };
@@ -181,7 +184,10 @@ CLLeaderboardSlider::~CLLeaderboardSlider()
 
 void CLLeaderboardSlider::LoadMembers()
 {
-    m_poke = std::make_unique<PokeController>(WeeklyPokeServices());
+    // The poke's confirmation answers the controller (the screen outlives its popups).
+    m_poke = std::make_unique<PokeController>(WeeklyPokeServices([this](std::string action) {
+        if (m_poke) m_poke->OnPopupAction(action);
+    }));
     m_rival = std::make_unique<RivalController>();
     m_pokeButton = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_Poke");
     m_rivalButton = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_Rival");

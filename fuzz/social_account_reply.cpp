@@ -1,0 +1,33 @@
+// fuzz-deps: tavo_platform_linux
+// A reply of the game server's social routes: it is refused, leaving the account untouched, or
+// read into an account whose id is set and whose friends list is a JSON list of that many
+// friends, each with a text id and name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "platform/linux/SocialDriver.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    Tavo::SocialAccountReply reply;
+    reply.userId = "before";
+    if (!Tavo::LinuxSocialDriver::ReadAccountReply(body, reply)) {
+        if (reply.userId != "before" || reply.friendCount != 0) std::abort();
+        return 0;
+    }
+    if (reply.userId.empty() || reply.friendCount < 0) std::abort();
+    std::string list = reply.friendsJson;
+    Tavo::StructuredData tree;
+    if (!Tavo::JsonReader().Parse(list.data(), list.data() + list.size(), tree, nullptr) || !tree.GetRoot() ||
+        !tree.GetRoot()->IsArray() || tree.GetRoot()->GetChildCount() != static_cast<std::uint32_t>(reply.friendCount))
+        std::abort();
+    for (const auto* entry = tree.GetRoot()->ChildrenBegin(); entry != tree.GetRoot()->ChildrenEnd(); entry = entry->Next())
+        if (!entry->IsObject() || !entry->GetMemberString("id", nullptr) || !entry->GetMemberString("name", nullptr))
+            std::abort();
+    return 0;
+}

@@ -1,0 +1,122 @@
+// The social login as a player meets it, in the program under Xvfb against the local game
+// server's social accounts: the weekly leaderboard's LOG IN signs in (the server makes the
+// account), the leaderboard then lists the account's friends, a round with a rare gem is shared
+// with them from the results, a rival ranked below is poked, and the next run is logged in again
+// from the kept session without signing in. The session's token is never in a log or an address.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
+
+class SocialFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SocialFlowTest() : ProgramFlowTest("socialflow") {}
+
+    // The program's kept social session file, wherever its keychain folder is.
+    fs::path SessionFile() const
+    {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(mDir / "data", error), end; !error && it != end; it.increment(error))
+            if (it->path().filename() == "social-session")
+                return it->path();
+        return fs::path();
+    }
+    // Every player file of the server in which `test` holds.
+    Json::Value PlayerWhere(const std::function<bool(const Json::Value&)>& test)
+    {
+        return TavoProgramTest::WaitForPlayerRecord(mDir / "server", test);
+    }
+};
+
+TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLoggedInAfterARestart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // LOG IN (510, 531) on the weekly leaderboard; the new player's welcome (OK at 320, 570). Then
+    // a round with the Ziror Ovor (Play, the offer's NO THANKS, the loadout's Play; one match of
+    // the seed's board), on the results the rare gem's SHARE (520, 400) and the share popup's SEND
+    // (320, 810) to every friend listed, HOME (450, 840). On the menu the leaderboard scrolled to
+    // its end: the last rival's arrow (555, 482), POKE (245, 529), YES (210, 570).
+    const std::string match = "swipe 148 249 148 318\nframes 90\n";
+    const std::string scroll = "swipe 300 490 300 320\nframes 30\n";
+    const std::string script =
+        "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntexts " + At("welcome.txt") +
+        "\ntap 320 570\nframes 30\ntexts " + At("loggedin.txt") +
+        "\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
+        "wait GameUI\nframes 120\n" + match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " +
+        At("share.txt") + "\ntap 320 810\nframes 60\ntap 450 840\nwait MainMenu\nframes 60\n" + scroll + scroll + scroll +
+        "frames 30\ntap 555 482\nframes 40\ntap 245 529\nwait GenericPopup\nframes 20\ntexts " + At("poke.txt") +
+        "\ntap 210 570\nframes 300\n";
+    ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
+
+    // The sign-in made the account; the leaderboard lists its friends instead of the invitation.
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
+    const Json::Value account = PlayerWhere([](const Json::Value& p) { return p["socialAccount"].isObject(); });
+    ASSERT_TRUE(account.isObject());
+    const std::string userId = account["id"].asString();
+    EXPECT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+    const auto loggedIn = ReadScreenTexts(At("loggedin.txt"));
+    EXPECT_TRUE(ShowsText(loggedIn, "Text_PlayerName", "Rival 1"));
+    EXPECT_FALSE(ShowsText(loggedIn, "Text_PlayerName", "Log in to play with friends!"));
+    EXPECT_FALSE(ShowsText(loggedIn, "Text_FBLogin", "LOG IN"));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("welcome.txt")), "Text_Notify_Header", "WELCOME!"));
+
+    // The rare gem went to the friends the popup listed, as one share the server keeps.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("share.txt")), "Text_PlayerName", "Rival 1"));
+    const Json::Value sharer = PlayerWhere([](const Json::Value& p) { return p["rareGemShares"].isArray(); });
+    ASSERT_TRUE(sharer.isObject());
+    ASSERT_EQ(sharer["rareGemShares"].size(), 1u);
+    const Json::Value& share = sharer["rareGemShares"][0];
+    EXPECT_EQ(share["gemId"].asString(), "zirorOvor");
+    ASSERT_GE(share["receivers"].size(), 1u);
+    for (const Json::Value& receiver : share["receivers"])
+        EXPECT_EQ(receiver.asString().rfind("weekly-", 0), 0u) << receiver.asString();
+
+    // The poke asked first, then reached the server once.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("poke.txt")), "Text_Notify_Desc", "Are you sure you want to poke Rival 12 ?"));
+    const Json::Value poker = PlayerWhere([](const Json::Value& p) { return p["pokes"]["sent"].isObject(); });
+    ASSERT_TRUE(poker.isObject());
+    EXPECT_EQ(poker["pokes"]["sent"].getMemberNames(), std::vector<std::string>{"weekly-12"});
+    EXPECT_EQ(poker["pokes"]["sent"]["weekly-12"].asInt(), 1);
+    EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/registerPoke.php"), 1u);
+
+    // The session is kept in a file of the player's alone; its token is in no log and no address.
+    const fs::path session = SessionFile();
+    ASSERT_FALSE(session.empty());
+    struct stat info{};
+    ASSERT_EQ(::stat(session.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    const std::string kept = TavoProgramTest::FileText(session);
+    const std::string token = kept.substr(kept.find('\n') + 1);
+    ASSERT_GE(token.size(), 32u);
+    EXPECT_EQ(Output().find(token), std::string::npos);
+    EXPECT_EQ(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find(token), std::string::npos);
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+        EXPECT_EQ(request.rawQuery.find(token), std::string::npos) << request.path;
+
+    // The next run is logged in from the kept session: the friends are listed at once, and the
+    // server opened the session without a second sign-in.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("again.txt") + "\n"), "");
+    const Json::Value reopened = PlayerWhere([](const Json::Value& p) { return p["socialAccount"]["sessions"].asInt() >= 1; });
+    ASSERT_TRUE(reopened.isObject());
+    EXPECT_EQ(reopened["id"].asString(), userId);
+    EXPECT_EQ(reopened["socialAccount"]["sessions"].asInt(), 1);
+    EXPECT_EQ(reopened["socialAccount"]["signIns"].asInt(), 1);
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
+    const auto again = ReadScreenTexts(At("again.txt"));
+    EXPECT_TRUE(ShowsText(again, "Text_PlayerName", "Rival 1"));
+    EXPECT_FALSE(ShowsText(again, "Text_FBLogin", "LOG IN"));
+}
+
+}  // namespace

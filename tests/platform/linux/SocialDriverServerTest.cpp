@@ -1,0 +1,183 @@
+// The Linux social driver against the local game server's social accounts: a sign-in gets the
+// device's account and friends, the session is kept in a private file and opened again by the
+// next run without signing in, a token the server no longer takes ends the session as expired,
+// and a log-out forgets it. The reply reader refuses what is not an account.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/PrivateFile.h"
+#include "platform/linux/SocialDriver.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+struct SessionStates : Tavo::ISocialSessionListener {
+    std::vector<int32_t> states;
+    void OnSocialSessionStateChanged(int32_t state) override { states.push_back(state); }
+};
+
+class SocialDriverServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("social-driver-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        server = std::make_unique<TavoServer::LocalGameServer>((folder / "server").string());
+        std::string error;
+        ASSERT_TRUE(server->Start(error)) << error;
+        http = std::make_unique<Tavo::CurlHttpDriver>(nullptr);
+    }
+    void TearDown() override
+    {
+        http.reset();
+        server->Stop();
+        std::filesystem::remove_all(folder);
+    }
+
+    // A run's driver on this device, keeping its session in `sessionFile`.
+    std::unique_ptr<Tavo::LinuxSocialDriver> Driver(const std::string& device, const std::string& sessionFile,
+                                                    SessionStates& log)
+    {
+        auto driver = std::make_unique<Tavo::LinuxSocialDriver>();
+        Tavo::LinuxSocialDriver::Server connection;
+        connection.http = http.get();
+        const int port = server->Server().GetPort();
+        connection.serverUrl = [port] { return "http://127.0.0.1:" + std::to_string(port) + "/vtr/mobile/"; };
+        connection.deviceId = [device] { return device; };
+        connection.sessionFile = (folder / sessionFile).string();
+        driver->UseServer(std::move(connection));
+        driver->SetSessionStateListener(&log);
+        return driver;
+    }
+
+    // Opens the session and drives the HTTP driver until it is open, failed or expired.
+    int32_t OpenAndWait(Tavo::LinuxSocialDriver& driver)
+    {
+        driver.OpenSession();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto settled = [&] {
+            const int32_t s = driver.GetSessionState();
+            return s == Tavo::kSocialSessionOpen || s == Tavo::kSocialSessionLoginFailed ||
+                   s == Tavo::kSocialSessionExpired;
+        };
+        while (!settled() && std::chrono::steady_clock::now() < until) {
+            http->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return driver.GetSessionState();
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<TavoServer::LocalGameServer> server;
+    std::unique_ptr<Tavo::CurlHttpDriver> http;
+};
+
+TEST_F(SocialDriverServerTest, ASignInIsKeptAcrossRunsUntilTheServerTakesTheTokenNoMoreOrThePlayerLogsOut)
+{
+    SessionStates first;
+    auto driver = Driver("device-a", "session", first);
+    ASSERT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionOpen);
+    const std::string userId = driver->GetUserId();
+    EXPECT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+    EXPECT_EQ(first.states, (std::vector<int32_t>{Tavo::kSocialSessionClosed, Tavo::kSocialSessionOpen}));
+    EXPECT_FALSE(driver->GetUserName().empty());
+    // The friends are the server's social data, in the list form the leaderboard request sends.
+    EXPECT_EQ(driver->GetFriendCount(), TavoServer::kLocalWeeklyRivals);
+    EXPECT_NE(driver->GetFriendsJson().find(R"({"id":"weekly-1","name":"Rival 1"})"), std::string::npos)
+        << driver->GetFriendsJson();
+    // The session file is the player's alone; the server keeps only a digest of the token.
+    struct stat info{};
+    ASSERT_EQ(::stat((folder / "session").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    const std::string token = driver->GetAccessToken();
+    ASSERT_FALSE(token.empty());
+    const Json::Value account = server->Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_EQ(account["signIns"].asInt(), 1);
+    EXPECT_EQ(TavoServer::WriteJson(server->Game().GetPlayer(userId)).find(token), std::string::npos);
+
+    // The next run opens the kept session: the same account, no second sign-in.
+    SessionStates second;
+    auto again = Driver("device-a", "session", second);
+    ASSERT_EQ(OpenAndWait(*again), Tavo::kSocialSessionOpen);
+    EXPECT_EQ(again->GetUserId(), userId);
+    EXPECT_EQ(again->GetAccessToken(), token);
+    EXPECT_EQ(again->GetFriendCount(), TavoServer::kLocalWeeklyRivals);
+    EXPECT_EQ(second.states, (std::vector<int32_t>{Tavo::kSocialSessionOpening, Tavo::kSocialSessionOpen}));
+    EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["signIns"].asInt(), 1);
+    EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["sessions"].asInt(), 1);
+
+    // A sign-in elsewhere on the account replaces the token: the kept one is refused, the session
+    // ends as expired and is forgotten.
+    SessionStates elsewhere;
+    auto other = Driver("device-a", "other-session", elsewhere);
+    ASSERT_EQ(OpenAndWait(*other), Tavo::kSocialSessionOpen);
+    EXPECT_EQ(other->GetUserId(), userId);
+    SessionStates third;
+    auto stale = Driver("device-a", "session", third);
+    EXPECT_EQ(OpenAndWait(*stale), Tavo::kSocialSessionExpired);
+    EXPECT_EQ(stale->GetUserId(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "session"));
+
+    // A log-out forgets the session: the next run signs in afresh.
+    other->CloseSession();
+    EXPECT_EQ(other->GetSessionState(), Tavo::kSocialSessionClosed);
+    EXPECT_FALSE(std::filesystem::exists(folder / "other-session"));
+    EXPECT_EQ(other->GetUserId(), "");
+}
+
+TEST_F(SocialDriverServerTest, WithoutTheServerASignInFailsAndNothingIsKept)
+{
+    SessionStates log;
+    auto driver = Driver("device-b", "session", log);
+    server->Stop();
+    EXPECT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionLoginFailed);
+    EXPECT_EQ(driver->GetUserId(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "session"));
+}
+
+// Replies that are no account (a hostile or broken server's, written by hand) are refused; a
+// friend entry without a text id and name is left out.
+TEST(SocialAccountReplyTest, OnlyASuccessfulAccountIsReadAndOnlyWellFormedFriendsAreKept)
+{
+    const char* const refused[] = {
+        "",
+        "not json",
+        "[]",
+        R"({"result":"error","error_code":401})",
+        R"({"result":"success"})",
+        R"({"result":"success","user_id":""})",
+        R"({"result":"success","user_id":7})",
+        R"({"result":"success","user_id":"sn-1\nforged"})",
+        R"({"result":"success","user_id":"sn-1","access_token":"a\u0001b"})",
+    };
+    for (const char* body : refused) {
+        Tavo::SocialAccountReply reply;
+        reply.userId = "untouched";
+        EXPECT_FALSE(Tavo::LinuxSocialDriver::ReadAccountReply(body, reply)) << body;
+        EXPECT_EQ(reply.userId, "untouched") << body;
+    }
+    Tavo::SocialAccountReply reply;
+    ASSERT_TRUE(Tavo::LinuxSocialDriver::ReadAccountReply(
+        R"({"result":"success","user_id":"sn-1","name":"Ada","friends":[{"id":"f-1","name":"Bo"},{"id":3,"name":"x"},)"
+        R"({"name":"no id"},"text",{"id":"f-2","name":"C\"d"}]})",
+        reply));
+    EXPECT_EQ(reply.userId, "sn-1");
+    EXPECT_EQ(reply.name, "Ada");
+    EXPECT_EQ(reply.accessToken, "");
+    EXPECT_EQ(reply.friendCount, 2);
+    EXPECT_EQ(reply.friendsJson, R"([{"id":"f-1","name":"Bo"},{"id":"f-2","name":"C\"d"}])");
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The social network's stand-in: one social account per device, made at its first sign-in, with
+// the friends of "social.json". A sign-in ("device_id") answers the account's id, name, friends
+// and a fresh access token; the token is kept only as a digest in the account's player file, and
+// a later session ("user_id" and "access_token") is opened only with the last token handed out.
+// Everything travels in POST bodies, never in the address.
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <string>
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+constexpr int kTokenBytes = 24;
+// Refused sign-ins and sessions: the client tells a lost session from a failed sign-in by it.
+constexpr int kSessionRefused = 401;
+
+std::string HexOf(const unsigned char* bytes, size_t count)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string TokenDigest(const std::string& token)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
+    return HexOf(digest, sizeof digest);
+}
+
+std::string SocialIdForDevice(const std::string& deviceId)
+{
+    return "sn-" + ServerMd5Hex("social:" + deviceId).substr(0, 16);
+}
+
+bool TokenMatches(const Json::Value& player, const std::string& token)
+{
+    const Json::Value& account = player["socialAccount"];
+    const std::string kept = account.isObject() ? account.get("tokenDigest", "").asString() : std::string();
+    const std::string given = TokenDigest(token);
+    return !token.empty() && kept.size() == given.size() && CRYPTO_memcmp(kept.data(), given.data(), kept.size()) == 0;
+}
+
+// The account's id, name and friends (each friend's "id" and "name"), as both routes answer them.
+Json::Value AccountReply(LocalRequest& r, const std::string& userId, const Json::Value& player)
+{
+    Json::Value reply = r.Success();
+    reply["user_id"] = userId;
+    reply["name"] = player["socialAccount"].get("name", "");
+    reply["friends"] = Json::arrayValue;
+    const Json::Value social = r.game.ReadData("social.json");
+    for (const Json::Value& friendEntry : social["friends"]) {
+        if (!friendEntry.isObject() || !friendEntry["id"].isString() || friendEntry["id"].asString().empty() ||
+            friendEntry["id"].asString() == userId)
+            continue;
+        Json::Value entry(Json::objectValue);
+        entry["id"] = friendEntry["id"];
+        entry["name"] = friendEntry.get("name", "").isString() ? friendEntry.get("name", "") : Json::Value("");
+        reply["friends"].append(entry);
+    }
+    return reply;
+}
+
+// A device signs in: its account (made now the first time), with a new token that replaces the
+// one handed out before.
+ServerReply SignIn(LocalRequest& r)
+{
+    const std::string device = r.request.BodyParam("device_id");
+    if (r.request.method != "POST" || device.empty())
+        return ServerReply::Error(kSessionRefused);
+    unsigned char bytes[kTokenBytes];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return ServerReply::Error(kSessionRefused);
+    const std::string token = HexOf(bytes, sizeof bytes);
+    const std::string userId = SocialIdForDevice(device);
+    const Json::Value player = r.game.WithPlayer(userId, [&](Json::Value& p) {
+        Json::Value& account = p["socialAccount"];
+        if (!account.isObject()) {
+            account = Json::objectValue;
+            account["name"] = "Player " + userId.substr(3, 4);
+        }
+        account["tokenDigest"] = TokenDigest(token);
+        account["signIns"] = account.get("signIns", 0).asInt() + 1;
+    });
+    Json::Value reply = AccountReply(r, userId, player);
+    reply["access_token"] = token;
+    return r.Reply(reply);
+}
+
+// A kept session opened again: the account when the token is the last one it was given.
+ServerReply OpenSession(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    const std::string token = r.request.BodyParam("access_token");
+    if (r.request.method != "POST" || userId.rfind("sn-", 0) != 0 || token.empty())
+        return ServerReply::Error(kSessionRefused);
+    const Json::Value player = r.game.GetPlayer(userId);
+    if (!TokenMatches(player, token))
+        return ServerReply::Error(kSessionRefused);
+    r.game.WithPlayer(userId, [](Json::Value& p) {
+        p["socialAccount"]["sessions"] = p["socialAccount"].get("sessions", 0).asInt() + 1;
+    });
+    return r.Reply(AccountReply(r, userId, player));
+}
+
+} // namespace
+
+std::string VerifiedSocialUser(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    if (userId.rfind("sn-", 0) != 0)
+        return std::string();
+    return TokenMatches(r.game.GetPlayer(userId), r.request.BodyParam("oauth_token")) ? userId : std::string();
+}
+
+const std::vector<LocalRoute>& SocialRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"social/signIn.php", SignIn},
+        {"social/session.php", OpenSession},
+    };
+    return routes;
+}
+
+} // namespace TavoServer
