@@ -1188,7 +1188,8 @@ std::string ConfiguredRareGemConfigText(const std::string& name, const std::stri
     for (const char* scale : {"2x", "3x"}) {
         const std::string x = DefaultAssetsUpper(scale);
         art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper + "_HARVEST_" + x +
-               "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\",\n      \"gemRotation\": \"IMAGE_" + upper +
+               "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\", \"harvestAnim\": \"IMAGE_" + upper +
+               "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" + upper +
                "_" + x + "\", " + prizeArt + "}";
     }
     return R"({"harvest": {"title": ")" + upper + R"(", "desc": ")" + desc + R"("},
@@ -1284,6 +1285,25 @@ const std::vector<std::string>& ContentGroupNames()
     return names;
 }
 
+// The offer's animated gem: frames of the gem pulsing on the offer's square, named by the
+// configuration's animation id and then that id with "_1", "_2", ...
+void DefaultAssetsOfferAnimation(CatalogueBuilder& out, const std::string& group, const std::string& folder,
+                                 const ContentItem& item)
+{
+    constexpr int kSize = 48;
+    constexpr int kFrames = 8;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const int step = frame < kFrames / 2 ? frame : kFrames - frame;
+        const int gem = kSize / 2 + step * kSize / kFrames;
+        Canvas square(kSize, kSize);
+        square.Fill(kRareGemOfferArtColour);
+        GemArt::DrawGem(square, (kSize - gem) / 2, (kSize - gem) / 2, gem, item.colour, item.kind, frame);
+        const std::string suffix = frame == 0 ? std::string() : "_" + std::to_string(frame);
+        out.Picture(group, folder + group + "_anim" + suffix + ".png", AssetKind::Texture,
+                    "IMAGE_" + group + "_ANIM" + suffix, square);
+    }
+}
+
 void DefaultAssetsContentItems(CatalogueBuilder& out)
 {
     for (const ContentItem& item : DefaultContentItems()) {
@@ -1304,6 +1324,8 @@ void DefaultAssetsContentItems(CatalogueBuilder& out)
                 picture = std::move(square);
             }
             out.Picture(groups[i], folder + groups[i] + ".png", AssetKind::Texture, "IMAGE_" + groups[i], picture);
+            if (offerArt)
+                DefaultAssetsOfferAnimation(out, groups[i], folder, item);
         }
     }
     out.Picture(kServedSharedGroup, std::string("content/") + kServedSharedFolder + ".png", AssetKind::Texture,

@@ -38,6 +38,16 @@ HarvestOfferInfo HarvestViewController::LoadOffer(const std::string& gemName)
     // A configured gem's configuration names its pictures by resource id; the popup loads files.
     offer.picturePath = bundled || alternate ? picture : m_host.PreparePicture(picture);
     offer.pictureIsAnimation = alternate;
+    // An animation's frames: the named picture, then the same name with "_1", "_2", ... for as
+    // long as the resources hold them.
+    if (alternate) {
+        for (int frame = 0;; ++frame) {
+            const std::string id = frame == 0 ? picture : picture + "_" + std::to_string(frame);
+            const std::string prepared = m_host.ResourceExists(id) ? m_host.PreparePicture(id) : std::string();
+            if (prepared.empty()) break;
+            offer.animationFrames.push_back(prepared);
+        }
+    }
     return offer;
 }
 

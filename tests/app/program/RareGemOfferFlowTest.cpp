@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -253,22 +254,31 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 350 + earned);
 }
 
-// The configured gem's offer shows its picture: the file of the main image its configuration
-// names by resource id, drawn on the offer (the square behind its gem has a colour nothing else
-// shipped has).
+// The configured gem's offer shows its animated picture: the frames its configuration names by
+// resource id, drawn on the offer (the square behind its gem has a colour nothing else shipped
+// has) and playing, so the gem pulses on that square from one screenshot to a later one.
 TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferDrawsItsPicture)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("duzoria", 350, true);
+    std::string shots;
+    for (int shot = 0; shot < 3; ++shot)
+        shots += "frames 7\nshot " + File("offer" + std::to_string(shot) + ".png") + "\n";
     Run("wait MainMenu\nframes 20\ntap 320 660\n"  // Play
-        "wait HarvestView\nframes 30\nshot " + File("offer.png") + "\ntexts " + File("offer.txt") + "\n");
+        "wait HarvestView\nframes 30\ntexts " + File("offer.txt") + "\n" + shots);
 
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"), "DUZORIA");
-    TavoProgramTest::Screenshot shot;
-    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(File("offer.png"), shot));
-    int art = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            art += TavoProgramTest::NearColour(shot.At(x, y), Tavo::DefaultAssets::kRareGemOfferArtColour & 0xFFFFFF, 12);
-    EXPECT_GT(art, 200) << art << " pixels of the offer picture's colour";
+    std::set<int> counts;
+    for (int index = 0; index < 3; ++index) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(File("offer" + std::to_string(index) + ".png"), shot));
+        int art = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                art += TavoProgramTest::NearColour(shot.At(x, y), Tavo::DefaultAssets::kRareGemOfferArtColour & 0xFFFFFF, 12);
+        EXPECT_GT(art, 200) << art << " pixels of the offer picture's colour in screenshot " << index;
+        counts.insert(art);
+    }
+    // Seven frames apart the gem has grown or shrunk: its square shows more or less of itself.
+    EXPECT_GT(counts.size(), 1u) << "the offer's gem does not move";
 }

@@ -91,6 +91,7 @@ void CSHarvestViewPopup::AttachToScene()
 
 void CSHarvestViewPopup::DetachFromScene()
 {
+    StopAnimation();
     m_offer.reset();
 }
 
@@ -141,7 +142,11 @@ void CSHarvestViewPopup::SetupPicture()
     if (!image) return;
     image->setVisible(false);
     const std::string& path = m_offer->picturePath;
-    if (path.empty() || m_offer->pictureIsAnimation) return;
+    if (path.empty()) return;
+    if (m_offer->pictureIsAnimation) {
+        PlayAnimation(image);
+        return;
+    }
     if (m_offer->pictureIsFrame) {
         image->loadTexture(path, cocos2d::ui::Widget::TextureResType::PLIST);
     } else {
@@ -150,6 +155,33 @@ void CSHarvestViewPopup::SetupPicture()
         image->loadTexture(path, cocos2d::ui::Widget::TextureResType::LOCAL);
     }
     image->setVisible(true);
+}
+
+void CSHarvestViewPopup::PlayAnimation(cocos2d::ui::ImageView* image)
+{
+    StopAnimation();
+    if (m_offer->animationFrames.empty()) return;
+    m_animatedImage = image;
+    m_animationFrame = 0;
+    image->loadTexture(m_offer->animationFrames.front(), cocos2d::ui::Widget::TextureResType::LOCAL);
+    image->setVisible(true);
+    // The animation loops for as long as the popup shows.
+    schedule(
+        [this](float) {
+            if (!m_offer || !m_animatedImage || m_offer->animationFrames.empty()) return;
+            m_animationFrame = (m_animationFrame + 1) % m_offer->animationFrames.size();
+            m_animatedImage->loadTexture(m_offer->animationFrames[m_animationFrame],
+                                         cocos2d::ui::Widget::TextureResType::LOCAL);
+        },
+        kHarvestFrameSeconds, "harvest_gem_animation");
+}
+
+void CSHarvestViewPopup::StopAnimation()
+{
+    if (!m_animatedImage) return;
+    unschedule("harvest_gem_animation");
+    m_animatedImage->setVisible(false);
+    m_animatedImage = nullptr;
 }
 
 void CSHarvestViewPopup::ActivateNow()

@@ -29,17 +29,22 @@ struct HarvestOfferInfo {
     // The price of each step of a streak; the last one holds past its end.
     std::vector<int32_t> streakPrices;
     int32_t streakCount = 0;
-    // The gem's picture: a sprite-sheet frame or a file; empty for none. An animated picture has
-    // no player here and shows nothing.
+    // The gem's picture: a sprite-sheet frame or a file; empty for none.
     std::string picturePath;
     bool pictureIsFrame = false;
     bool pictureIsAnimation = false;
+    // An animated picture plays in the engine's own animation format: a frame animation of
+    // pictures the popup loads by these names, in order, looping at kHarvestFrameSeconds a frame.
+    std::vector<std::string> animationFrames;
 
     // The streak's price: the step of the current streak, the last step past the end.
     int32_t StreakPrice() const;
     // The progress over the streak in per cent, 0 to 100.
     float StreakProgress() const;
 };
+
+// How long each frame of the gem's animated picture shows.
+constexpr float kHarvestFrameSeconds = 1.0f / 12.0f;
 
 // The offer of a rare gem before a round, as the rare-gem offer controller makes it: the gem,
 // what the offer says, and what accepting or declining it does.
@@ -103,6 +108,8 @@ private:
     void SetupOfferView();
     void SetupPrices();
     void SetupPicture();
+    void PlayAnimation(cocos2d::ui::ImageView* image);
+    void StopAnimation();
     void ContinueToBoostLoadout();
     static void PostSound(const std::string& name);
 
@@ -123,6 +130,8 @@ private:
     std::unique_ptr<HarvestOfferInfo> m_offer;
     std::string m_gem;
     int32_t m_price = 0;
+    cocos2d::ui::ImageView* m_animatedImage = nullptr;
+    std::size_t m_animationFrame = 0;
 };
 
 }  // namespace Tavo

@@ -12,6 +12,9 @@
 #include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreItemChestPurchasePopup.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace store_screens_test {
 
@@ -439,6 +442,46 @@ TEST_F(StoreScreensTest, DecliningTheHarvestOfferGoesOnOrBacksOutLikeTheBackKey)
     TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_Close"));
     Frames(2);
     EXPECT_EQ(controller->calls, (std::vector<std::string>{"decline Flame", "main menu"}));
+}
+
+// An animated picture loops through its frames at its frame interval while the offer shows, and
+// leaves the picture hidden once the offer closes.
+TEST_F(StoreScreensTest, TheHarvestOffersAnimatedPictureLoopsWhileItShows)
+{
+    const std::vector<std::string> frames = {"harvest_frame_a", "harvest_frame_b", "harvest_frame_c"};
+    const uint32_t pixel = 0xFF20C0A0u;
+    for (const std::string& frame : frames) {
+        cocos2d::Texture2D* texture = cocos2d::Texture2D::createFromARGBWords(&pixel, 1, 1);
+        cocos2d::Director::getInstance()->getTextureCache()->addTexture(texture, frame);
+        texture->release();
+    }
+    auto controller = std::make_shared<RecordingHarvestController>();
+    controller->offer.streakPrices = {900};
+    controller->offer.picturePath = "harvest_anim";
+    controller->offer.pictureIsAnimation = true;
+    controller->offer.animationFrames = frames;
+    manager->ShowPopup("HarvestView", std::make_shared<Tavo::HarvestViewData>(controller));
+    Frames(1);
+    auto* holder = Find<cocos2d::ui::Layout>("HarvestView", "Panel_GemHolder");
+    auto* image = holder ? dynamic_cast<cocos2d::ui::ImageView*>(holder->getChildByName("Gem_Image")) : nullptr;
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->isVisible());
+    // Each frame shows for its interval, in order, and the last is followed by the first.
+    std::vector<std::string> shown = {image->getTextureFile()};
+    for (int step = 0; step < 4; ++step) {
+        Frames(1, Tavo::kHarvestFrameSeconds);
+        shown.push_back(image->getTextureFile());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{frames[0], frames[1], frames[2], frames[0], frames[1]}));
+    // Kept past the popup's end to read it.
+    image->retain();
+    manager->ClosePopup("HarvestView");
+    Frames(30);
+    EXPECT_FALSE(image->isVisible());
+    const std::string last = image->getTextureFile();
+    Frames(3, Tavo::kHarvestFrameSeconds);
+    EXPECT_EQ(image->getTextureFile(), last) << "the animation stopped with the offer";
+    image->release();
 }
 
 }  // namespace store_screens_test
