@@ -267,8 +267,9 @@ Script ReturningPlayer(const fs::path& folder)
     s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
     s("tap 355 210\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
     s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
-    // WEEKLY, its LOG IN, the arrow of the player's row, STATS, back.
-    s("tap 145 210\nframes 60\ntap 510 530\nframes 30\ntap 555 338\nframes 30").Texts("rowinfo")("tap 415 385\nwait Stats\nframes 30").Texts("stats");
+    // WEEKLY, the arrow of the guest's own row (the first), STATS, back. (Its LOG IN, which lists
+    // the social friends around the player, has a flow test of its own.)
+    s("tap 145 210\nframes 60\ntap 555 338\nframes 30").Texts("rowinfo")("tap 415 385\nwait Stats\nframes 30").Texts("stats");
     s("tap 40 40\nwait MainMenu\nframes 30");
     // ITEM BOX and its CLOSE; EVENTS.
     s("tap 90 830\nwait Inventory\nframes 40").Texts("inventory")("tap 320 895\nwait MainMenu\nframes 30");
