@@ -461,7 +461,9 @@ void WinJXApp::Init()
     if (mOwnMetrics) {
         MetricsManager& metrics = MetricsManager::GetInstance();
         StartSessionMetrics(metrics);
-        mSessionMetrics->SendSessionStartReport();
+        // A kept login being resumed reports the session once it is open, under its player.
+        if (!SessionStartWaitsForResume())
+            mSessionMetrics->SendSessionStartReport();
         metrics.OnAppBecameActive();
     }
 

@@ -489,6 +489,9 @@ public:
     const std::string& GetForcedUpdateMessage() const { return mForcedUpdateMessage; }
     bool CheckAgeRestriction(bool silent, bool socialLogin);
     void ShowFacebookConnect(bool silent);
+    // The play session's start report, once per session id (a login that ends, or a sign-in that
+    // resumes, sends the one the start-up held back); nothing before the session metrics exist.
+    void SendSessionStartReport();
     bool GetSpinReportFlag() const { return mSpinReportFlag; }
     void SetSpinReportFlag(bool value) { mSpinReportFlag = value; }
     void SetTapFlag(bool value) { mTapFlag = value; }
@@ -565,6 +568,8 @@ private:
     void DisconnectAdController();
     // The session metrics over the metrics manager and the game's data.
     void StartSessionMetrics(MetricsManager& metrics);
+    // A social or Apple login is being resumed: its end sends the session's start report.
+    bool SessionStartWaitsForResume() const;
     // The results screen's double-coins offer over the ad controller and the player data.
     void InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData);
     void StopDoubleCoinsOffer();

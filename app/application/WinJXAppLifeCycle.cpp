@@ -129,12 +129,23 @@ void WinJXApp::OnLoadingFinished()
     mNotificationsEnabled = true;
     // The session's start report (once per session id: sent already at start-up unless a
     // resuming login sends it later).
-    if (mSessionMetrics && !(mServices.data && (mServices.data->IsSocialLoginResuming() || mServices.data->IsResumingLogin())))
-        mSessionMetrics->SendSessionStartReport();
+    if (!SessionStartWaitsForResume())
+        SendSessionStartReport();
     // Without the revenue SDK's age gate the consent flow is done as soon as loading is.
     if (mConsentWithoutSdk)
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
             dispatcher->Post(kMsgConsentFlowDone);
+}
+
+bool WinJXApp::SessionStartWaitsForResume() const
+{
+    return mServices.data && (mServices.data->IsSocialLoginResuming() || mServices.data->IsResumingLogin());
+}
+
+void WinJXApp::SendSessionStartReport()
+{
+    if (mSessionMetrics)
+        mSessionMetrics->SendSessionStartReport();
 }
 
 void WinJXApp::OnGotFocus()

@@ -69,6 +69,9 @@ public:
         std::function<bool()> canShowPopups;
         // The id the SDKs know the player by, sent once the consent flow is over.
         std::function<std::string()> userId;
+        // The signed-in player's session, which the central services' account requests carry
+        // (empty without a social login). Only ever sent in a request's Authorization header.
+        std::function<std::string()> accountSession;
         // The player's own answer on usage sharing (never called without one): the game keeps it
         // and switches its statistics and tracking with it.
         std::function<void(bool enabled)> usageSharingAnswered;

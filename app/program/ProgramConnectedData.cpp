@@ -325,6 +325,18 @@ public:
         if (player != nullptr)
             SetProgramReportHighScore(*player, 0);
     }
+    // The age gate's answer: an under-age player gets no social login or sign-in, and is told so.
+    bool IsAgeRestricted(bool loginVariant) override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr && app->CheckAgeRestriction(false, loginVariant);
+    }
+    // A sign-in that resumes sends the play session's start report the start-up held back.
+    void SendSessionStartReport() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SendSessionStartReport();
+    }
     // The consent reports to the game server wait until the consent flow is over.
     bool IsConsentWrapperReady() const override { return consentFlowOver && consentFlowOver(); }
     bool RegistryBool(const std::string& key, bool fallback) const override
@@ -1015,6 +1027,18 @@ std::string ProgramConnectedData::GetSdkUserId() const
     return MakeSdkUserId(mParts->player, mParts->identity.Get(), mParts->identity.Synthetic());
 }
 
+bool ProgramConnectedData::IsSocialLoginResuming() const
+{
+    // Before its session opens, the stand-in's token is the kept session's, the launch's cue.
+    const LinuxSocialDriver* social = GetSocialDriver();
+    return social != nullptr && social->GetSessionState() != kSocialSessionOpen && !social->GetAccessToken().empty();
+}
+
+std::string ProgramConnectedData::GetSocialSessionToken() const
+{
+    return mParts ? mParts->environment.GetAccessToken() : std::string();
+}
+
 int32_t ProgramConnectedData::GetPokeLimit() const
 {
     return mParts ? mParts->configHost.PokeLimit() : 0;
@@ -1157,6 +1181,10 @@ void ProgramConnectedData::Init()
     login.setupForUser = [&manager](const std::string& id, bool resuming) { manager.SetupForUser(id, resuming); };
     login.reportSamplingData = [&manager] { manager.ReportSamplingData(); };
     login.appleSignInState = [&manager] { return static_cast<int>(manager.GetAppleSignInState()); };
+    login.sendSessionStartReport = [] {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SendSessionStartReport();
+    };
     mParts->socialLogin = std::make_unique<ProgramSocialLogin>(std::move(login));
     mParts->socialSessions = std::make_unique<SocialSessionForwarder>(manager, *mParts->socialLogin);
     // A forced update's store address is taken only on the store's own hosts.

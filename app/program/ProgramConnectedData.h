@@ -118,7 +118,8 @@ public:
     bool HasPendingUserReport() const override;
     bool IsConfigRequestInFlight() const override;
     void ClearUserReportFlag() override {}
-    bool IsSocialLoginResuming() const override { return false; }
+    // The social session kept from the last run is still to be opened again: the launch resumes it.
+    bool IsSocialLoginResuming() const override;
     int32_t GetAverageDownloadSpeed() const override { return DownloadSpeedMeter::GetInstance().GetAverage(); }
     void ResetDownloadSpeed() override { DownloadSpeedMeter::GetInstance().ResetAverage(); }
     // The player's stored notifications choice: the server's list fetched and scheduled, or
@@ -138,6 +139,8 @@ public:
     // The id the SDKs know the player by: "S_" and the player-identity id for a player without a
     // login, else the login's id with its prefix.
     std::string GetSdkUserId() const;
+    // The open social session's token (empty without one): never logged or put in an address.
+    std::string GetSocialSessionToken() const;
     // The server's switch of the offerwall in its last configuration.
     bool IsOfferwallEnabled() const;
     // The player's answer on usage sharing: kept in the profile (answered, and "sendstats") and

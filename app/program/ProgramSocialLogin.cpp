@@ -78,8 +78,12 @@ public:
             mHooks.reportSamplingData();
     }
     int GetAppleSignInState() const override { return mHooks.appleSignInState ? mHooks.appleSignInState() : 0; }
-    // The session's start is reported by the application when its session begins.
-    void SendSessionStartReport() override {}
+    // A login's end sends the play session's start report, which a resumed session held back.
+    void SendSessionStartReport() override
+    {
+        if (mHooks.sendSessionStartReport)
+            mHooks.sendSessionStartReport();
+    }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())

@@ -28,6 +28,7 @@ public:
         std::function<void(const std::string& userId, bool resuming)> setupForUser;
         std::function<void()> reportSamplingData;
         std::function<int()> appleSignInState;
+        std::function<void()> sendSessionStartReport;
     };
 
     explicit ProgramSocialLogin(Hooks hooks);

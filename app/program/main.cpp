@@ -505,6 +505,9 @@ int main(int argc, char** argv)
         adsSettings.userId = [&sdkPlayer, &services] {
             return sdkPlayer ? sdkPlayer->GetSdkUserId() : services.LoadSyntheticId();
         };
+        // The account service's requests carry the social login's session: the player's central-
+        // services id names that login ("FB_" and the social id) while it is open.
+        adsSettings.accountSession = [&sdkPlayer] { return sdkPlayer ? sdkPlayer->GetSocialSessionToken() : std::string(); };
         adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
             if (sdkPlayer)
                 sdkPlayer->ApplyUsageSharing(enabled);

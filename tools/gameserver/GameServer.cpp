@@ -12,18 +12,39 @@
 
 namespace TavoServer {
 
-std::string ServerMd5Hex(const std::string& bytes)
+namespace {
+
+std::string DigestHex(const std::string& bytes, const EVP_MD* kind)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr);
+    return ServerHex(std::string(reinterpret_cast<const char*>(digest), length));
+}
+
+} // namespace
+
+std::string ServerHex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
     std::string hex;
-    char two[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(two, sizeof(two), "%02x", digest[i]);
-        hex += two;
+    hex.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        hex += kDigits[value >> 4];
+        hex += kDigits[value & 15];
     }
     return hex;
+}
+
+std::string ServerMd5Hex(const std::string& bytes)
+{
+    return DigestHex(bytes, EVP_md5());
+}
+
+std::string ServerSha256Hex(const std::string& bytes)
+{
+    return DigestHex(bytes, EVP_sha256());
 }
 
 std::string ServerBase64(const std::string& bytes)

@@ -190,6 +190,10 @@ private:
 // MD5 of the bytes as 32 lowercase hex digits (the server's own, so that it
 // does not reuse the client's code to check the client).
 std::string ServerMd5Hex(const std::string& bytes);
+// SHA-256 of the bytes as 64 lowercase hex digits.
+std::string ServerSha256Hex(const std::string& bytes);
+// The bytes as lowercase hex digits, two a byte.
+std::string ServerHex(const std::string& bytes);
 // Standard Base64 without line breaks (for checking Basic authorisation).
 std::string ServerBase64(const std::string& bytes);
 

@@ -139,6 +139,8 @@ Json::Value TakeToasters(LocalRequest& request, const std::string& reply);
 // The social account a request names ("user_id") when its access token ("oauth_token") is the
 // one the account was last given; empty otherwise.
 std::string VerifiedSocialUser(LocalRequest& request);
+// Whether `token` is the access token the social account `socialId` was last given.
+bool IsSocialSession(LocalRequest& request, const std::string& socialId, const std::string& token);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.

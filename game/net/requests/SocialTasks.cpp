@@ -189,8 +189,11 @@ RequestSpec VXRegisterPokeTask::BuildRequest() const
 
 void VXRegisterPokeTask::Send()
 {
+    // A guest has no friends to poke: nothing is sent, and the poke is told as failed rather
+    // than done.
     if (SocialIsDefaultUser(CurrentRequestIdentity())) {
-        SetStatus(TASK_DONE);
+        SetStatus(TASK_ERROR);
+        mHost.PostMessage(ISocialHost::kPokeFailed, false);
         return;
     }
     VXRequestTask::Send();

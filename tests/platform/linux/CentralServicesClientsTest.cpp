@@ -1,3 +1,4 @@
+#include "platform/linux/SocialDriver.h"
 #include "platform/linux/VokPlatformLinux.h"
 #include "sdk/vokcentralservices/clients/AccountService.h"
 #include "sdk/vokcentralservices/clients/PaymentReports.h"
@@ -87,15 +88,20 @@ protected:
         server->Stop();
         fs::remove_all(folder);
     }
+    // The device's social sign-in, as the program's social driver makes it: the player becomes
+    // the social login's ("FB_" and the account's id), whose session's token it answers.
     std::string signIn()
     {
-        std::promise<std::string> session;
-        network->makeRequestWithURL("POST", base + "/accnt/v1/session", {{"Content-Type", "application/json"}},
-                                    R"({"playerId":"u1"})", 5000, "",
-                                    [&session](const vcs::Json& data, const vcs::NetworkError&, const vcs::HeaderMap&) {
-                                        session.set_value(vcs::jsonString(data, "session"));
-                                    });
-        return session.get_future().get();
+        std::promise<std::pair<std::string, std::string>> login;
+        network->makeSimpleRequest("POST", base + TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+                                   {{"Content-Type", "application/json"}}, Tavo::LinuxSocialDriver::SignInBody("device-1"), 5000,
+                                   [&login](const vcs::Json& data, const vcs::NetworkError&, const vcs::HeaderMap&) {
+                                       login.set_value({vcs::jsonString(data, "user_id"),
+                                                        vcs::jsonString(data, "access_token")});
+                                   });
+        const auto [userId, token] = login.get_future().get();
+        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), "FB_" + userId);
+        return token;
     }
     vcs::AccountResult account(vcs::AccountService& client, unsigned action)
     {

@@ -263,18 +263,33 @@ TEST(Tags, PreloadsConfigurationTagsOnceAnAnalyticsIdIsStored)
     }
 }
 
+// Tags whose requests wait for the player's yes to usage sharing (no until `allowed` is set),
+// against a server that answers every tag with {"k":2}.
+struct ConsentGatedTags : TagsFixture {
+    ConsentGatedTags() : ConsentGatedTags(std::make_shared<std::atomic<bool>>(false)) {}
+    std::shared_ptr<std::atomic<bool>> allowed;
+
+private:
+    static Tags::Settings gatedBy(const std::shared_ptr<std::atomic<bool>>& gate)
+    {
+        Tags::Settings settings;
+        settings.idsAllowed = [gate] { return gate->load(); };
+        return settings;
+    }
+    explicit ConsentGatedTags(std::shared_ptr<std::atomic<bool>> gate) : TagsFixture(gatedBy(gate)), allowed(std::move(gate))
+    {
+        platform->server = [](const SentRequest&) {
+            return Reply{200, replyWith({{"resources", {{"set", R"({"k":2})"}}}}), {}};
+        };
+    }
+};
+
 // A refusal of usage sharing holds for every request that names the player: no tag and no
 // preload is asked for, the caller gets its cached tag over its defaults and the preload is told
 // as failed; an answer of yes lets the next call go, with the ids in its headers.
 TEST(Tags, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
 {
-    auto allowed = std::make_shared<std::atomic<bool>>(false);
-    Tags::Settings settings;
-    settings.idsAllowed = [allowed] { return allowed->load(); };
-    TagsFixture f(settings);
-    f.platform->server = [](const SentRequest&) {
-        return Reply{200, replyWith({{"resources", {{"set", R"({"k":2})"}}}}), {}};
-    };
+    ConsentGatedTags f;
     f.platform->writeText("tags/A", Json{{"resources", {{"set", R"({"k":1})"}}}}.dump());
     f.tags->setUserID("u1");
     f.tags->setAnalyticsID("s1");
@@ -283,7 +298,7 @@ TEST(Tags, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
     EXPECT_EQ(Json::parse(f.get("A", R"({"z":3})").get().set), (Json{{"k", 1}, {"z", 3}}));
     EXPECT_TRUE(f.platform->requests().empty());
 
-    *allowed = true;
+    *f.allowed = true;
     EXPECT_EQ(Json::parse(f.get("A", "").get().set), (Json{{"k", 2}}));
     const std::vector<SentRequest> sent = f.requestsFor("A");
     ASSERT_EQ(sent.size(), 1u);
@@ -293,13 +308,7 @@ TEST(Tags, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
 
 TEST(Tags, AConfigurationRefusedBeforeTheYesIsFetchedOnceItComes)
 {
-    auto allowed = std::make_shared<std::atomic<bool>>(false);
-    Tags::Settings settings;
-    settings.idsAllowed = [allowed] { return allowed->load(); };
-    TagsFixture f(settings);
-    f.platform->server = [](const SentRequest&) {
-        return Reply{200, replyWith({{"resources", {{"set", R"({"k":2})"}}}}), {}};
-    };
+    ConsentGatedTags f;
     f.tags->setAnalyticsID("s1");
     EXPECT_EQ(Json::parse(f.get("SDK_CONFIG_X", R"({"z":3})").get().set), (Json{{"z", 3}}));
     EXPECT_EQ(Json::parse(f.get("EVENT_launch", "{}").get().set), Json::object());
@@ -308,7 +317,7 @@ TEST(Tags, AConfigurationRefusedBeforeTheYesIsFetchedOnceItComes)
     f.get("OTHER", "{}").get();
     EXPECT_TRUE(f.platform->requests().empty());
 
-    *allowed = true;
+    *f.allowed = true;
     f.tags->usageSharingGiven();
     // The configuration, not the event's tag, is asked for again, and its answer goes to the
     // listener over the first caller's defaults.

@@ -5,6 +5,7 @@
 #include "sdk/vokcentralservices/tags/Tags2.h"
 #include "sdk/vokcentralservices/signing/RequestSigning.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
+#include "platform/linux/SocialDriver.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 #include "ServerBoundPlatform.h"
@@ -53,12 +54,14 @@ protected:
         *status = result ? result->status : -1;
         return result ? VokJson::parse(result->body, nullptr, false) : VokJson();
     }
-    // The program has no sign-in of its own (its host hands the account client the session): the
-    // sign-in stands for the host's.
-    std::string signIn(const std::string& playerId)
+    // A social sign-in of the device, as the program's social login makes it: the central-services
+    // id of its player ("FB_" and the social account) and the session's token.
+    std::pair<std::string, std::string> signIn(const std::string& deviceId)
     {
-        int status = 0;
-        return post("/accnt/v1/session", {{"playerId", playerId}}, {}, &status)["data"]["session"];
+        auto result = client->Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+                                   Tavo::LinuxSocialDriver::SignInBody(deviceId), "application/json");
+        const VokJson reply = result ? VokJson::parse(result->body, nullptr, false) : VokJson();
+        return {"FB_" + vokcentralservices::jsonString(reply, "user_id"), vokcentralservices::jsonString(reply, "access_token")};
     }
 
     fs::path folder;
@@ -70,12 +73,13 @@ protected:
 
 TEST_F(CentralServicesRoutesTest, AccountDeletionNeedsTheClientsHashAndThePlayersSession)
 {
-    const std::string session = signIn("u1");
-    const std::string otherSession = signIn("u2");
+    const auto [playerId, session] = signIn("device-1");
+    const auto [otherId, otherSession] = signIn("device-2");
+    ASSERT_FALSE(session.empty());
     // The client's own requests, its ids in the store, its session from the host.
     auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
     TavoTest::SendToServer(*platform, server->Server().GetPort());
-    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "u1");
+    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), playerId);
     platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
     vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
     vokcentralservices::AccountService::Settings settings;
@@ -100,20 +104,26 @@ TEST_F(CentralServicesRoutesTest, AccountDeletionNeedsTheClientsHashAndThePlayer
     account->accountRequest(vokcentralservices::IAccountService::Request::Status, record);
     EXPECT_EQ(answer.status, "DELETION_REQUESTED");
     ASSERT_EQ(platform->requests().size(), 4u);
-    for (const auto& sent : platform->requests())
-        EXPECT_EQ(sent.url.find("u1"), std::string::npos) << sent.url;
+    for (const auto& sent : platform->requests()) {
+        EXPECT_EQ(sent.url.find(playerId), std::string::npos) << sent.url;
+        EXPECT_EQ(sent.url.find(session), std::string::npos) << sent.url;
+    }
+    // A session that is no longer the social login's (a sign-in elsewhere replaced it) is refused.
+    signIn("device-1");
+    account->accountRequest(vokcentralservices::IAccountService::Request::CancelDelete, record);
+    EXPECT_EQ(answer.code, 4011) << answer.message;
 
     // What the client never sends (a peer's hostile input): its signed body without a session, and
     // the body changed after signing.
-    VokJson body = vokcentralservices::AccountService::deletionBody(settings, "u2", "a2",
+    VokJson body = vokcentralservices::AccountService::deletionBody(settings, otherId, "a2",
                                                                     vokcentralservices::AccountService::kDelete, {});
     body["hash"] = vokcentralservices::signBody(body, vokcentralservices::accountSigningKey(), true);
     int status = 0;
     post("/accnt/v1/delete-account", body, {}, &status);
     EXPECT_EQ(status, 401);
     VokJson tampered = body;
-    tampered["playerId"] = "u1";
-    EXPECT_EQ(post("/accnt/v1/delete-account", tampered, {{"Authorization", "Bearer " + session}}, &status)["status"]
+    tampered["playerId"] = playerId;
+    EXPECT_EQ(post("/accnt/v1/delete-account", tampered, {{"Authorization", "Bearer " + otherSession}}, &status)["status"]
                   ["code"],
               4010);
 }

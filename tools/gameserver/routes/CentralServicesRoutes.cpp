@@ -1,10 +1,12 @@
 // The account, purchase-validation, payment-report and resources-based personalization services
 // of the central-services SDK, as the local game server plays them. Like the real services they
 // check what the client signs: an account deletion (and its withdrawal) must carry the body's
-// "hash" under the build's account key and the session the player was given at sign-in
-// ("accnt/v1/session"); a payment-report exchange must carry its "signature" under the build's
-// payment-report key. The player's account state, session, confirmed payment reports and profile
-// values live in the player's file under the central-services user id. Payment reports come from
+// "hash" under the build's account key and, as its bearer, the live session of the social login
+// the player's central-services id names ("FB_" and the social account's id: the hash proves only
+// a copy of the client, the session that the player signed in); a payment-report exchange must
+// carry its "signature" under the build's payment-report key. The player's account state,
+// confirmed payment reports and profile values live in the player's file under the
+// central-services user id. Payment reports come from
 // the data file "payment_reports.json" ({"webstoreReports": [...], "iapReports": [...],
 // "offerwallReports": [...]}); a purchase is valid when its receipt (or token) is not empty and
 // does not begin with "invalid".
@@ -15,7 +17,6 @@
 #include "sdk/vokcentralservices/signing/RequestSigning.h"
 #include "tools/gameserver/LocalRoutes.h"
 
-#include <random>
 
 namespace TavoServer {
 
@@ -50,16 +51,6 @@ VokJson RequestBody(const LocalRequest& r)
     return body;
 }
 
-std::string NewToken()
-{
-    std::random_device random;
-    std::string token;
-    static const char kDigits[] = "0123456789abcdef";
-    for (int i = 0; i < 32; ++i)
-        token += kDigits[random() % 16];
-    return token;
-}
-
 // The path's segments after `prefix` ("/v2/receipt/reports/<app>/<player>" gives {app, player}).
 std::vector<std::string> SegmentsAfter(const std::string& path, const std::string& prefix)
 {
@@ -76,17 +67,6 @@ std::vector<std::string> SegmentsAfter(const std::string& path, const std::strin
         start = slash + 1;
     }
     return out;
-}
-
-// A stand-in sign-in: the session that authorises the player's account requests.
-ServerReply AccountSession(LocalRequest& r)
-{
-    const std::string playerId = vokcentralservices::jsonString(RequestBody(r), "playerId");
-    if (playerId.empty())
-        return ServiceReply(4000, "playerId is required", nullptr, 400);
-    const std::string token = NewToken();
-    r.game.WithPlayer("vcs_" + playerId, [&token](Json::Value& player) { player["accountSession"] = token; });
-    return ServiceReply(2000, "", {{"session", token}});
 }
 
 ServerReply AccountStatus(LocalRequest& r)
@@ -113,24 +93,20 @@ ServerReply DeleteAccount(LocalRequest& r)
         return ServiceReply(4010, "bad hash", nullptr, 401);
     const std::string authorization = r.request.Header("authorization");
     const std::string session = authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : "";
-    bool signedIn = false;
-    const Json::Value player = r.game.WithPlayer("vcs_" + playerId, [&](Json::Value& p) {
-        signedIn = !session.empty() && p.get("accountSession", "").asString() == session;
-        if (signedIn)
-            p["accountStatus"] = operation == "delete" ? "DELETION_REQUESTED" : "ACTIVE";
-    });
-    if (!signedIn)
+    const std::string kSocialPrefix = "FB_";
+    if (playerId.rfind(kSocialPrefix, 0) != 0 || !IsSocialSession(r, playerId.substr(kSocialPrefix.size()), session))
         return ServiceReply(4011, "the player is not signed in", nullptr, 401);
+    const Json::Value player = r.game.WithPlayer("vcs_" + playerId, [&](Json::Value& p) {
+        p["accountStatus"] = operation == "delete" ? "DELETION_REQUESTED" : "ACTIVE";
+    });
     return ServiceReply(2000, "", {{"status", player["accountStatus"].asString()}});
 }
 
-// "session", "status" and "delete-account" under the account service's path.
+// "status" and "delete-account" under the account service's path.
 ServerReply Account(LocalRequest& r)
 {
     const std::vector<std::string> segments = SegmentsAfter(r.request.path, "/accnt/v1/");
     const std::string operation = segments.size() == 1 ? segments[0] : "";
-    if (operation == "session")
-        return AccountSession(r);
     if (operation == "status")
         return AccountStatus(r);
     if (operation == "delete-account")

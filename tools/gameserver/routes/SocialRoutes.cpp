@@ -6,7 +6,6 @@
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
 
 #include <string>
 
@@ -20,22 +19,9 @@ constexpr int kTokenBytes = 24;
 // Refused sign-ins and sessions: the client tells a lost session from a failed sign-in by it.
 constexpr int kSessionRefused = 401;
 
-std::string HexOf(const unsigned char* bytes, size_t count)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < count; ++i) {
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-    return out;
-}
-
 std::string TokenDigest(const std::string& token)
 {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
-    return HexOf(digest, sizeof digest);
+    return ServerSha256Hex(token);
 }
 
 std::string SocialIdForDevice(const std::string& deviceId)
@@ -81,7 +67,7 @@ ServerReply SignIn(LocalRequest& r)
     unsigned char bytes[kTokenBytes];
     if (RAND_bytes(bytes, sizeof bytes) != 1)
         return ServerReply::Error(kSessionRefused);
-    const std::string token = HexOf(bytes, sizeof bytes);
+    const std::string token = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     const std::string userId = SocialIdForDevice(device);
     const Json::Value player = r.game.WithPlayer(userId, [&](Json::Value& p) {
         Json::Value& account = p["socialAccount"];
@@ -121,6 +107,11 @@ std::string VerifiedSocialUser(LocalRequest& r)
     if (userId.rfind("sn-", 0) != 0)
         return std::string();
     return TokenMatches(r.game.GetPlayer(userId), r.request.BodyParam("oauth_token")) ? userId : std::string();
+}
+
+bool IsSocialSession(LocalRequest& r, const std::string& socialId, const std::string& token)
+{
+    return socialId.rfind("sn-", 0) == 0 && TokenMatches(r.game.GetPlayer(socialId), token);
 }
 
 const std::vector<LocalRoute>& SocialRoutes()

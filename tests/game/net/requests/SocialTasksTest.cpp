@@ -182,12 +182,17 @@ TEST_F(SocialTasksTest, PokeAndRivalReportOutcomesAndDefaultUsersSendNothing)
     }
     EXPECT_EQ(server.GetRequests("iosStandAlone/flagRival.php").front().Param("isFlagged"), "true");
 
+    // A guest's poke is sent nowhere and told as failed, never as done.
     environment.userId = "_DEFAULTUSER_";
     server.ClearRequests();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         RecordingSocialHost h;
         auto task = c.make(h);
-        EXPECT_EQ(Run(*task), Tavo::TASK_DONE);
+        const bool isPoke = c.messages.front() == 48;
+        EXPECT_EQ(Run(*task), isPoke ? Tavo::TASK_ERROR : Tavo::TASK_DONE);
+        EXPECT_EQ(h.messages, isPoke ? std::vector<int>{50} : std::vector<int>{});
+        EXPECT_TRUE(h.log.empty());
     }
     EXPECT_TRUE(server.GetRequests().empty());
 }

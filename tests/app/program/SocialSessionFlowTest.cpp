@@ -1,0 +1,112 @@
+// The social login's part in the play session, in the program under Xvfb against the local game
+// server: a logged-in player's next start reports its session's start under the social id once
+// the kept session is open again, and a player the age gate found under age is offered no social
+// login (the nickname popup has no LOG IN, and the weekly leaderboard's LOG IN is refused on
+// screen, "LOCKED", without asking the server).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
+
+// The weekly leaderboard's LOG IN on the main menu, and the new account's welcome OK.
+constexpr const char* kLogIn = "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n";
+
+// Every metrics report of the server's log of that type, each a JSON object.
+std::vector<Json::Value> MetricsReports(const std::string& log, const std::string& type)
+{
+    std::vector<Json::Value> reports;
+    std::istringstream lines(log);
+    std::string line;
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && node["MetricsType"].isString() && node["MetricsType"].asString() == type)
+            reports.push_back(node);
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    while (std::getline(lines, line)) {
+        Json::Value body;
+        if (TavoServer::ParseJson(line, body))
+            walk(body);
+    }
+    return reports;
+}
+
+class SocialSessionFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SocialSessionFlowTest() : ProgramFlowTest("socialsessionflow")
+    {
+        mProfileFlags = TavoProgramTest::kUsageSharingAccepted;
+    }
+    std::string SocialUserId()
+    {
+        const Json::Value account = TavoProgramTest::WaitForPlayerRecord(
+            mDir / "server", [](const Json::Value& p) { return p["socialAccount"].isObject(); });
+        return account.isObject() ? account["id"].asString() : std::string();
+    }
+};
+
+TEST_F(SocialSessionFlowTest, ALoggedInPlayersNextStartReportsItsSessionUnderTheSocialId)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(std::string(kLogIn) + "frames 120\n"), "");
+    const std::string userId = SocialUserId();
+    ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+
+    // The next start opens the kept session, then reports the session's start for that player.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\n"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "social/session.php"));
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"SessionStart", userId});
+    std::vector<std::string> reported;
+    for (const Json::Value& report : MetricsReports(metrics, "SessionStart"))
+        reported.push_back(report["SNSUserID"].asString());
+    EXPECT_NE(std::find(reported.begin(), reported.end(), userId), reported.end()) << metrics.substr(0, 4000);
+}
+
+// A player who gives an under-age birth month at the consent questions.
+class UnderAgeSocialFlowTest : public SocialSessionFlowTest {
+protected:
+    UnderAgeSocialFlowTest()
+    {
+        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+    }
+};
+
+TEST_F(UnderAgeSocialFlowTest, AnUnderAgePlayerIsOfferedNoSocialLogin)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The terms accepted; on the month picker eight years back from this January, confirmed.
+    std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n";
+    for (int i = 0; i < 8; ++i)
+        script += "tap 140 480\nframes 2\n";
+    // Then LOG IN on the weekly leaderboard; that popup's OK; CHAMPIONS, the Weekly Blitz card,
+    // its PLAY, which asks for a nickname.
+    script += "tap 210 640\nwait MainMenu\nframes 240\ntap 510 531\nframes 30\ntexts " + At("login.txt") +
+              "\ntap 320 570\nframes 30\ntap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 40\n"
+              "tap 320 825\nwait NameEntry\nframes 30\ntexts " + At("nickname.txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
+
+    // The birth month went to the age gate, so the refusal says the account is locked.
+    const auto login = ReadScreenTexts(At("login.txt"));
+    EXPECT_TRUE(ShowsText(login, "Text_Notify_Header", "LOCKED")) << TavoProgramTest::FileText(At("login.txt"));
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
+    const auto nickname = ReadScreenTexts(At("nickname.txt"));
+    EXPECT_TRUE(ShowsText(nickname, "Text_NameTitle", "CHOOSE A NICKNAME"));
+    EXPECT_FALSE(ShowsText(nickname, "Text_Login", "LOG IN"));
+}
+
+}  // namespace
