@@ -1,7 +1,8 @@
 // fuzz-deps: tavo_platform_linux
 // A reply of the game server's social routes: it is refused, leaving the account untouched, or
 // read into an account whose id is set and whose friends list is a JSON list of that many
-// friends, each with a text id and name.
+// friends, each with a text id and name. As a game request's reply it is refused, leaving the
+// recipients untouched, or read into recipients without control characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
+    std::string recipients = "before";
+    if (!Tavo::LinuxSocialDriver::ReadGameRequestReply(body, recipients)) {
+        if (recipients != "before") std::abort();
+    } else {
+        for (unsigned char c : recipients)
+            if (c < 0x20 || c == 0x7F) std::abort();
+    }
     Tavo::SocialAccountReply reply;
     reply.userId = "before";
     if (!Tavo::LinuxSocialDriver::ReadAccountReply(body, reply)) {

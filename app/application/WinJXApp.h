@@ -96,6 +96,12 @@ struct WinJXAppServices {
     // The server's daily limit of rivals a player may set on the weekly leaderboard (the poke
     // limit comes with the player's data, `data`).
     std::function<int32_t()> maxRivals;
+    // The weekly leaderboard's social requests: a rival flag (its answer posts 51, then 52 or 53;
+    // false: not sent), the invite of the session's friends (false: not started) and whether the
+    // session is a limited login. Unset: the screens have none.
+    std::function<bool(PlayerRecord& player, bool flag)> registerRivalStatus;
+    std::function<bool()> inviteFriends;
+    std::function<bool()> limitedSocialLogin;
     std::function<bool(const std::string& throttle)> isThrottleEnabled;
     // Whether the live operations switch the finishers on (the in-house ads' targeting reports
     // it; none: off).

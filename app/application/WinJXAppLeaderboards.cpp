@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/WeeklyLeaderboardHost.h"
 #include "app/application/WinJXApp.h"
@@ -66,6 +67,19 @@ void WinJXApp::StartLeaderboards()
     screens.startSocialLogin = [] { GetFeatureServices().startSocialLogin(); };
     if (mServices.maxRivals)
         screens.maxRivals = mServices.maxRivals;
+    // A rival flag or an invite that could not be started fails as a refused one does.
+    if (mServices.registerRivalStatus)
+        screens.registerRivalStatus = [this](PlayerRecord& player, bool flag) {
+            if (!mServices.registerRivalStatus(player, flag))
+                SendLeaderboardMessage(LeaderboardMessages::kRivalFailed, nullptr);
+        };
+    if (mServices.inviteFriends)
+        screens.inviteFriends = [this] {
+            if (!mServices.inviteFriends())
+                ConnectionLog::LogInfo(__LINE__, "Leaderboards", "the invite could not be started");
+        };
+    if (mServices.limitedSocialLogin)
+        screens.limitedSocialLogin = mServices.limitedSocialLogin;
 
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())

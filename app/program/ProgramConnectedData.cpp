@@ -1153,6 +1153,20 @@ void ProgramConnectedData::Init()
     mParts->factory->SetCreator(SyncTask::SocialAuthorize, [this](const SyncTaskArgs& args) -> std::unique_ptr<IDataTask> {
         return mParts->socialLogin ? mParts->socialLogin->MakeAuthorizeTask(args.mArgument) : nullptr;
     });
+    // The rival flag of a weekly leaderboard record (a copy of it travels with the request); its
+    // answer sets the record's flag in the player data.
+    mParts->factory->SetCreator(SyncTask::RegisterRivalStatus,
+                                [this, network](const SyncTaskArgs& args) -> std::unique_ptr<IDataTask> {
+        const auto* record = std::any_cast<std::shared_ptr<const void>>(&args.mRecord);
+        const auto* rival = record && *record ? static_cast<const PlayerRecord*>(record->get()) : nullptr;
+        if (rival == nullptr)
+            return nullptr;
+        return std::make_unique<VXRegisterRivalStatusTask>(network, mUrls, *mParts->loginLeaderboard, rival->mId,
+                                                           args.mArgument != 0);
+    });
+    mParts->factory->SetCreator(SyncTask::InviteFriends, [this](const SyncTaskArgs&) -> std::unique_ptr<IDataTask> {
+        return mParts->socialLogin ? mParts->socialLogin->MakeInviteTask() : nullptr;
+    });
     ConnectedDataManager::Services services;
     services.host = &mParts->host;
     services.playerData = &mParts->adapter;
@@ -1184,6 +1198,11 @@ void ProgramConnectedData::Init()
     login.sendSessionStartReport = [] {
         if (WinJXApp* app = WinJXApp::GetInstance())
             app->SendSessionStartReport();
+    };
+    login.sendGameRequest = [this](const std::string& kind, const std::string& title, const std::string& message,
+                                   const std::string& recipients, ProgramSocialLogin::Hooks::GameRequestDone done) {
+        LinuxSocialDriver* social = SocialDriver();
+        return social != nullptr && social->SendGameRequest({kind, title, message, recipients}, std::move(done));
     };
     mParts->socialLogin = std::make_unique<ProgramSocialLogin>(std::move(login));
     mParts->socialSessions = std::make_unique<SocialSessionForwarder>(manager, *mParts->socialLogin);
@@ -1255,6 +1274,45 @@ const LinuxSocialDriver* ProgramConnectedData::GetSocialDriver() const
 {
     return mParts && mParts->manager ? dynamic_cast<const LinuxSocialDriver*>(mParts->manager->GetFacebookDriver())
                                      : nullptr;
+}
+
+LinuxSocialDriver* ProgramConnectedData::SocialDriver()
+{
+    return mParts && mParts->manager ? dynamic_cast<LinuxSocialDriver*>(mParts->manager->GetFacebookDriver())
+                                     : nullptr;
+}
+
+bool ProgramConnectedData::RegisterRivalStatus(const PlayerRecord& player, bool flag)
+{
+    if (!mParts || !mParts->manager)
+        return false;
+    mParts->manager->RegisterRivalStatus(std::make_shared<const PlayerRecord>(player), flag ? 1 : 0);
+    return true;
+}
+
+bool ProgramConnectedData::StartInviteFriends()
+{
+    if (!mParts || !mParts->manager)
+        return false;
+    mParts->manager->StartInviteFriendsPostSequence();
+    return true;
+}
+
+bool ProgramConnectedData::IsLimitedSocialLogin() const
+{
+    const LinuxSocialDriver* social = GetSocialDriver();
+    return social != nullptr && social->IsLimitedLogin();
+}
+
+// A score post is a request nobody waits for: only whether it went out counts.
+bool ProgramConnectedData::PostScore(const std::string& title, const std::string& message)
+{
+    LinuxSocialDriver* social = SocialDriver();
+    const bool sent = social != nullptr && social->SendGameRequest({"PostScore", title, message, ""},
+                                                                    [](bool posted, const std::string&) {
+        ConnectionLog::LogInfo(__LINE__, "Social", posted ? "the score was posted" : "the score post failed");
+    });
+    return sent;
 }
 
 void ProgramConnectedData::OnRareGemGiftReceived()

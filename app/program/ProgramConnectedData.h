@@ -22,6 +22,7 @@ class IHttpDriver;
 class CommonDataCache;
 class GameProfileSetting;
 class PlayerDataCache;
+class PlayerRecord;
 class URLManager;
 class IGiftHost;
 class LinuxSocialDriver;
@@ -173,10 +174,21 @@ public:
     int32_t GetRivalLimit() const;
     // The social driver with the session's friends; null before the manager is made.
     const LinuxSocialDriver* GetSocialDriver() const;
+    // Queues the rival flag of that player (the weekly leaderboard's rival request; its answer
+    // posts 51, then 52 or 53); false without the manager.
+    bool RegisterRivalStatus(const PlayerRecord& player, bool flag);
+    // Queues the invite of the session's friends (the request dialog, a blocking sequence);
+    // false without the manager.
+    bool StartInviteFriends();
+    // Whether the social session is a limited login (no invites then).
+    bool IsLimitedSocialLogin() const;
+    // Posts the round's score as the social session's request; false when nothing went out.
+    bool PostScore(const std::string& title, const std::string& message);
 
 private:
     struct Parts;
     void StartNotifications();
+    LinuxSocialDriver* SocialDriver();
 
     Settings mSettings;
     int mLoopbackPort = 0;

@@ -296,11 +296,10 @@ void ProgramMenus::Install()
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();
     g.showRatePrompt = [] { RateMyAppManager::GetInstance().ShowIfPending(); };
-    // There is no social network client on this system: no post is taken, and the results screen
-    // says so.
-    g.postScore = [](const std::string&, const std::string& message) {
-        ConnectionLog::LogInfo(__LINE__, "Results", "score not posted (no social network here): " + message);
-        return false;
+    // The score goes out as the social session's request; without one the results screen says
+    // nothing was posted.
+    g.postScore = [this](const std::string& title, const std::string& message) {
+        return mScreens.PostScore(title, message);
     };
     g.lastRound = [this] {
         const RoundResults& last = mScreens.GetLastRound();

@@ -90,26 +90,69 @@ public:
             dispatcher->Post(messageId);
     }
 
-    // No invite task is made in this program (no game-request dialog on this system).
+    // The server sends no invite text of its own here: the invite's built-in text is used.
     std::optional<std::string> FindServerMessage(const std::string& name) const override
     {
         (void)name;
         return std::nullopt;
     }
+    // One dialog at a time; its answer reaches the listener unless the listener went first.
     bool SendGameRequest(const std::string& requestKind, const StructuredData& data,
                          IFBDialogListener* listener) override
     {
-        (void)requestKind;
-        (void)data;
-        (void)listener;
-        return false;
+        if (mDialogOpen || !mHooks.sendGameRequest)
+            return false;
+        std::weak_ptr<int> alive = mAlive;
+        const bool shown = mHooks.sendGameRequest(
+            requestKind, data.GetString("$.title", "REQUEST"), data.GetString("$.message", ""),
+            data.GetString("$.recipients", ""), [this, alive, requestKind](bool sent, const std::string& detail) {
+                if (!alive.expired())
+                    DialogEnded(requestKind, sent, detail);
+            });
+        if (shown) {
+            mDialogOpen = true;
+            mDialogListener = listener;
+        }
+        return shown;
+    }
+    void ForgetDialogListener(IFBDialogListener* listener) override
+    {
+        if (mDialogListener == listener)
+            mDialogListener = nullptr;
     }
     void SubmitInviteReport(int actionType) override { (void)actionType; }
     void TrackInviteSent(int32_t recipients) override { (void)recipients; }
 
 private:
+    void DialogEnded(const std::string& requestKind, bool sent, const std::string& detail)
+    {
+        IFBDialogListener* listener = mDialogListener;
+        mDialogOpen = false;
+        mDialogListener = nullptr;
+        if (listener == nullptr)
+            return;
+        StructuredData result;
+        result.BeginObject();
+        if (sent) {
+            result.AddString("to", detail.c_str());
+        } else {
+            result.AddInt64("code", -1);
+            result.AddString("domain", "social");
+            result.AddString("description", detail.c_str());
+        }
+        result.EndObject();
+        if (sent)
+            listener->DialogDidComplete(requestKind, result);
+        else
+            listener->DialogDidFail(requestKind, result);
+    }
+
     Hooks mHooks;
     std::vector<IFBSessionStateChangeListener*> mListeners;
+    // A dialog's answer after this host is gone reaches nothing.
+    std::shared_ptr<int> mAlive = std::make_shared<int>(0);
+    bool mDialogOpen = false;
+    IFBDialogListener* mDialogListener = nullptr;
 };
 
 ProgramSocialLogin::ProgramSocialLogin(Hooks hooks) : mHost(std::make_unique<Host>(std::move(hooks))) {}
@@ -119,6 +162,11 @@ ProgramSocialLogin::~ProgramSocialLogin() = default;
 std::unique_ptr<IDataTask> ProgramSocialLogin::MakeAuthorizeTask(int32_t mode)
 {
     return std::make_unique<FBAuthorizeTask>(*mHost, mode);
+}
+
+std::unique_ptr<IDataTask> ProgramSocialLogin::MakeInviteTask()
+{
+    return std::make_unique<FBInviteFriendsShareFeedTask>(*mHost);
 }
 
 void ProgramSocialLogin::OnSessionStateChanged(int32_t state)

@@ -3,8 +3,8 @@
 // The social login of this program: the login task and its host over the connected-data
 // manager's social driver (on Linux the stand-in that signs in against the game server's social
 // accounts). The driver's session states reach the tasks waiting for them through
-// OnSessionStateChanged. A social network's own dialogs do not exist here, so neither invites
-// nor game requests are offered: the invite task is never made.
+// OnSessionStateChanged. The network's request dialog (invites, score posts) is the driver's
+// stand-in, which sends the request with the session and answers whether it went out.
 //
 // The manager is reached only through the hooks: the login task's session states and the
 // driver's are two enumerations of one name, which no file may see together.
@@ -29,6 +29,13 @@ public:
         std::function<void()> reportSamplingData;
         std::function<int()> appleSignInState;
         std::function<void()> sendSessionStartReport;
+        // A game request through the driver's dialog: false when the dialog cannot be shown (then
+        // done is never called); otherwise done hears once whether the request went out, with its
+        // recipients (ids joined with ",") or why not.
+        using GameRequestDone = std::function<void(bool sent, const std::string& recipientsOrError)>;
+        std::function<bool(const std::string& kind, const std::string& title, const std::string& message,
+                           const std::string& recipients, GameRequestDone done)>
+            sendGameRequest;
     };
 
     explicit ProgramSocialLogin(Hooks hooks);
@@ -38,6 +45,8 @@ public:
 
     // The login task: mode 0 logs in, 1 resumes the kept session. It must end before this host.
     std::unique_ptr<IDataTask> MakeAuthorizeTask(int32_t mode);
+    // The invite task: the request dialog to the player's friends. It must end before this host.
+    std::unique_ptr<IDataTask> MakeInviteTask();
     // The driver's session changed: the waiting tasks hear it.
     void OnSessionStateChanged(int32_t state);
 

@@ -74,6 +74,13 @@ public:
     // The player's rare gems: the offer state's screen, and the gem of a round when none is forced.
     void SetRareGems(ProgramRareGems* gems) { mRareGems = gems; }
     ProgramRareGems* GetRareGems() const { return mRareGems; }
+    // The results screen's score post, through the social session (false: nothing was posted).
+    using ScorePost = std::function<bool(const std::string& title, const std::string& message)>;
+    void SetScorePost(ScorePost post) { mScorePost = std::move(post); }
+    bool PostScore(const std::string& title, const std::string& message) const
+    {
+        return mScorePost && mScorePost(title, message);
+    }
     // The gem the round plays: the forced one, else the player's active gem.
     std::string GetRareGem() const;
     // The round's results record; the best score lasts the run.
@@ -186,6 +193,7 @@ private:
     std::string mLayoutsFolder;
     WinJXApp* mApp = nullptr;
     std::unique_ptr<ProgramMenus> mMenus;
+    ScorePost mScorePost;
     // The UI library's dialogs (the message-center page), over the engine's scene.
     std::unique_ptr<ProgramDialogHost> mDialogs;
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;

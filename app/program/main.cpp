@@ -666,6 +666,16 @@ int main(int argc, char** argv)
         };
         game.data = &connected;
         game.maxRivals = [&connected] { return connected.GetRivalLimit(); };
+        // The weekly leaderboard's rival flags and invites go through the connected-data manager.
+        game.registerRivalStatus = [&connected](Tavo::PlayerRecord& player, bool flag) {
+            return connected.RegisterRivalStatus(player, flag);
+        };
+        game.inviteFriends = [&connected] { return connected.StartInviteFriends(); };
+        game.limitedSocialLogin = [&connected] { return connected.IsLimitedSocialLogin(); };
+        // The results screen's score post goes out with the social session.
+        screens.SetScorePost([&connected](const std::string& title, const std::string& message) {
+            return connected.PostScore(title, message);
+        });
         // The weekly leaderboard's friends are the social session's.
         game.socialFriendsJson = [&connected] {
             const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();

@@ -53,7 +53,9 @@ bool ReadSessionFile(const std::string& path, std::string& userId, std::string& 
 
 class LinuxSocialDriver::Request : public IHttpListener {
 public:
-    Request(LinuxSocialDriver& owner, bool keptSession) : mOwner(owner), mKeptSession(keptSession) {}
+    // done hears the transfer's end once: whether it was read whole, its status and its body.
+    using Done = std::function<void(bool ok, long status, const std::string& body)>;
+    explicit Request(Done done) : mDone(std::move(done)) {}
     ~Request() override
     {
         if (mTransaction) {
@@ -100,11 +102,11 @@ private:
     {
         // The owner deletes this request while finishing it: nothing of it is used after.
         std::string body = std::move(mBody);
-        mOwner.Finished(ok, status, body, mKeptSession);
+        Done done = std::move(mDone);
+        done(ok, status, body);
     }
 
-    LinuxSocialDriver& mOwner;
-    bool mKeptSession;
+    Done mDone;
     IHttpTransaction* mTransaction = nullptr;
     std::string mBody;
     bool mTooLong = false;
@@ -176,6 +178,83 @@ bool LinuxSocialDriver::ReadAccountReply(const std::string& body, SocialAccountR
     return true;
 }
 
+std::string LinuxSocialDriver::GameRequestBody(const std::string& userId, const std::string& accessToken,
+                                               const GameRequest& request)
+{
+    StructuredData body;
+    body.BeginObject();
+    body.AddString("user_id", userId.c_str());
+    body.AddString("access_token", accessToken.c_str());
+    body.AddString("kind", request.kind.c_str());
+    body.AddString("title", request.title.c_str());
+    body.AddString("message", request.message.c_str());
+    body.AddString("recipients", request.recipients.c_str());
+    body.EndObject();
+    std::string text;
+    JsonWriter().WriteToString(text, body.GetRoot());
+    return text;
+}
+
+bool LinuxSocialDriver::ReadGameRequestReply(const std::string& body, std::string& recipients)
+{
+    std::string text = body;
+    StructuredData tree;
+    if (text.empty() || !JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr))
+        return false;
+    const StructuredData::Node* root = tree.GetRoot();
+    const char* result = root && root->IsObject() ? root->GetMemberString("result", nullptr) : nullptr;
+    const char* to = root && root->IsObject() ? root->GetMemberString("to", nullptr) : nullptr;
+    if (!result || std::string(result) != "success" || !to)
+        return false;
+    // Ids joined with ",": nothing else may reach the listener.
+    for (const char* c = to; *c != '\0'; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
+            return false;
+    recipients = to;
+    return true;
+}
+
+bool LinuxSocialDriver::SendGameRequest(const GameRequest& request, GameRequestDone done)
+{
+    if (!mServer.http || !mServer.serverUrl || mState != kSocialSessionOpen || mAccount.accessToken.empty() ||
+        mGameRequest || request.kind.empty())
+        return false;
+    auto transfer = std::make_unique<Request>(
+        [this](bool ok, long status, const std::string& body) { GameRequestFinished(ok, status, body); });
+    Request* started = transfer.get();
+    mGameRequest = std::move(transfer);
+    mGameRequestDone = std::move(done);
+    if (!started->Start(*mServer.http, mServer.serverUrl() + kGameRequestPath,
+                        GameRequestBody(mAccount.userId, mAccount.accessToken, request))) {
+        mGameRequest.reset();
+        mGameRequestDone = nullptr;
+        return false;
+    }
+    ConnectionLog::LogInfo(__LINE__, "Social", "game request \"" + request.kind + "\" sent");
+    return true;
+}
+
+void LinuxSocialDriver::GameRequestFinished(bool ok, long status, const std::string& body)
+{
+    std::unique_ptr<Request> done = std::move(mGameRequest);
+    std::string recipients;
+    if (ok && status == 200 && ReadGameRequestReply(body, recipients)) {
+        EndGameRequest(true, recipients);
+        return;
+    }
+    ConnectionLog::LogInfo(__LINE__, "Social", "a game request failed (status " + std::to_string(status) + ")");
+    EndGameRequest(false, "the request was not taken (status " + std::to_string(status) + ")");
+}
+
+void LinuxSocialDriver::EndGameRequest(bool sent, const std::string& recipientsOrError)
+{
+    // The caller may send the next request from its answer.
+    GameRequestDone done = std::move(mGameRequestDone);
+    mGameRequestDone = nullptr;
+    if (done)
+        done(sent, recipientsOrError);
+}
+
 void LinuxSocialDriver::AllowLogin(const std::string& userId, const std::string& accessToken, bool limitedLogin)
 {
     mAllowedUserId = userId;
@@ -214,7 +293,9 @@ void LinuxSocialDriver::OpenSession()
 
 void LinuxSocialDriver::StartRequest(const std::string& path, const std::string& body, bool keptSession)
 {
-    auto request = std::make_unique<Request>(*this, keptSession);
+    auto request = std::make_unique<Request>([this, keptSession](bool ok, long status, const std::string& body) {
+        Finished(ok, status, body, keptSession);
+    });
     Request* started = request.get();
     mRequest = std::move(request);
     if (!started->Start(*mServer.http, mServer.serverUrl() + path, body)) {
@@ -264,6 +345,11 @@ void LinuxSocialDriver::CloseSession()
 {
     mLimitedLogin = false;
     mRequest.reset();
+    // A request dialog still open ends unsent: its caller waits for its end.
+    if (mGameRequest) {
+        mGameRequest.reset();
+        EndGameRequest(false, "the session was closed");
+    }
     // A log-out forgets the kept session.
     if (!mServer.sessionFile.empty())
         ::unlink(mServer.sessionFile.c_str());

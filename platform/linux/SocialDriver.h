@@ -9,6 +9,9 @@
 // logged. Without a server the session never opens unless a test first allows
 // an account with AllowLogin, and then it behaves like a client whose player
 // accepted.
+//
+// A social network's request dialog (an invite, a score post) is the stand-in's too: the request
+// goes to the game server with the session, which records it and names its recipients.
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +43,7 @@ public:
     };
     static constexpr const char* kSignInPath = "social/signIn.php";
     static constexpr const char* kSessionPath = "social/session.php";
+    static constexpr const char* kGameRequestPath = "social/gameRequest.php";
     static constexpr int kTimeoutSeconds = 30;
     static constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
 
@@ -55,6 +59,25 @@ public:
     static std::string SessionBody(const std::string& userId, const std::string& accessToken);
     // A reply of either route; false for anything that is not a successful account reply.
     static bool ReadAccountReply(const std::string& body, SocialAccountReply& out);
+
+    // A game request as the dialog would send it: its kind ("invite", "PostScore", ...), title,
+    // message and the recipients asked for (ids joined with ","; empty: the network chooses).
+    struct GameRequest {
+        std::string kind;
+        std::string title;
+        std::string message;
+        std::string recipients;
+    };
+    // How it ended: sent, and to whom (ids joined with ","), or why not.
+    using GameRequestDone = std::function<void(bool sent, const std::string& recipientsOrError)>;
+    static std::string GameRequestBody(const std::string& userId, const std::string& accessToken,
+                                       const GameRequest& request);
+    // A game request's reply: true for a recorded request, with its recipients.
+    static bool ReadGameRequestReply(const std::string& body, std::string& recipients);
+    // Sends a game request with the open session. False, and done is never called, without an
+    // open session or while another request is on its way; otherwise done is called once, also
+    // when the session closes first (as not sent).
+    bool SendGameRequest(const GameRequest& request, GameRequestDone done);
 
     // The open session's friends (empty list before) and the player's name.
     const std::string& GetFriendsJson() const { return mAccount.friendsJson; }
@@ -88,9 +111,13 @@ private:
     void ChangeState(int32_t state);
     void StartRequest(const std::string& path, const std::string& body, bool keptSession);
     void Finished(bool ok, long status, const std::string& body, bool keptSession);
+    void GameRequestFinished(bool ok, long status, const std::string& body);
+    void EndGameRequest(bool sent, const std::string& recipientsOrError);
 
     Server mServer;
     std::unique_ptr<Request> mRequest;
+    std::unique_ptr<Request> mGameRequest;
+    GameRequestDone mGameRequestDone;
     SocialAccountReply mAccount;
 
     std::string mAppId;

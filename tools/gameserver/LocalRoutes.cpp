@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstddef>
+#include <utility>
 
 
 namespace TavoServer {
@@ -125,6 +126,17 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
 }
 
 } // namespace
+
+void AppendKept(Json::Value& list, Json::Value entry, Json::ArrayIndex keep)
+{
+    if (!list.isArray())
+        list = Json::Value(Json::arrayValue);
+    list.append(std::move(entry));
+    while (list.size() > keep) {
+        Json::Value dropped;
+        list.removeIndex(0, &dropped);
+    }
+}
 
 void AddLocalRoutes(GameServer& server, LocalGame& game)
 {

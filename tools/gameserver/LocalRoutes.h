@@ -136,6 +136,9 @@ Json::Value QuestProgressForReply(const LocalGame& game, Json::Value& player);
 // once, which the player's "toastersSent" records; one with "afterRound" true only on a request
 // that reports a round played.
 Json::Value TakeToasters(LocalRequest& request, const std::string& reply);
+// Appends the entry to the player's list (made a list first if it is not one), dropping the
+// oldest entries beyond `keep`.
+void AppendKept(Json::Value& list, Json::Value entry, Json::ArrayIndex keep);
 // The social account a request names ("user_id") when its access token ("oauth_token") is the
 // one the account was last given; empty otherwise.
 std::string VerifiedSocialUser(LocalRequest& request);

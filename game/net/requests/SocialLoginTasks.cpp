@@ -74,6 +74,9 @@ FBInviteFriendsShareFeedTask::FBInviteFriendsShareFeedTask(ISocialLoginHost& hos
     SetTypeName("FBInviteFriendsShareFeedTask");
 }
 
+// A task cancelled while its dialog is open is not called back.
+FBInviteFriendsShareFeedTask::~FBInviteFriendsShareFeedTask() { mHost.ForgetDialogListener(this); }
+
 void FBInviteFriendsShareFeedTask::Send()
 {
     NetLogInfo("Execute", "InviteFriends");

@@ -78,6 +78,8 @@ public:
     // False when the driver cannot show the dialog (then it calls no listener operation).
     virtual bool SendGameRequest(const std::string& requestKind, const StructuredData& data,
                                  IFBDialogListener* listener) = 0;
+    // The listener is going: a dialog still open must not call it any more.
+    virtual void ForgetDialogListener(IFBDialogListener* listener) { (void)listener; }
     // The "InviteInstance" report: action 3 sent, 0 cancelled.
     virtual void SubmitInviteReport(int actionType) = 0;
     virtual void TrackInviteSent(int32_t recipients) = 0;
@@ -108,6 +110,7 @@ public:
         "high score! New players receive free bonus Coins!";
 
     explicit FBInviteFriendsShareFeedTask(ISocialLoginHost& host);
+    ~FBInviteFriendsShareFeedTask() override;
 
     void Send() override;
     void DialogDidComplete(const std::string& requestKind, const StructuredData& result) override;

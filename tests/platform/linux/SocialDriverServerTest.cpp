@@ -137,6 +137,81 @@ TEST_F(SocialDriverServerTest, ASignInIsKeptAcrossRunsUntilTheServerTakesTheToke
     EXPECT_EQ(other->GetUserId(), "");
 }
 
+// A request dialog of the open session: the server records each request and names its
+// recipients; one request goes at a time, none without a session, and a closed session ends the
+// one on its way as not sent.
+TEST_F(SocialDriverServerTest, GameRequestsOfTheSessionAreRecordedWithTheirRecipients)
+{
+    SessionStates log;
+    auto driver = Driver("device-c", "session", log);
+    struct Outcome {
+        bool ended = false;
+        bool sent = false;
+        std::string detail;
+    };
+    auto send = [&](const Tavo::LinuxSocialDriver::GameRequest& request, Outcome& outcome) {
+        return driver->SendGameRequest(request, [&outcome](bool sent, const std::string& detail) {
+            outcome = {true, sent, detail};
+        });
+    };
+    auto wait = [&](const Outcome& outcome) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!outcome.ended && std::chrono::steady_clock::now() < until) {
+            http->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return outcome.ended;
+    };
+    Outcome early;
+    EXPECT_FALSE(send({"invite", "REQUEST", "hi", ""}, early));
+    ASSERT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionOpen);
+
+    std::string allFriends;
+    for (int i = 1; i <= TavoServer::kLocalWeeklyRivals; ++i)
+        allFriends += (i > 1 ? ",weekly-" : "weekly-") + std::to_string(i);
+    struct Case {
+        Tavo::LinuxSocialDriver::GameRequest request;
+        bool sent;
+        std::string to;
+    };
+    const Case cases[] = {
+        {{"invite", "REQUEST", "come and play", ""}, true, allFriends},
+        {{"PostScore", "SCORE", "I have scored 1,200", ""}, true, ""},
+        {{"DadeVevIreze", "REQUEST", "a gift", "weekly-3,stranger,weekly-1"}, true, "weekly-1,weekly-3"},
+        {{"unknown", "REQUEST", "?", ""}, false, ""},
+        {{"invite", "REQUEST", std::string(600, 'x'), ""}, false, ""},
+    };
+    int recorded = 0;
+    for (const Case& c : cases) {
+        Outcome outcome;
+        ASSERT_TRUE(send(c.request, outcome)) << c.request.kind;
+        Outcome second;
+        EXPECT_FALSE(send({"invite", "REQUEST", "again", ""}, second)) << "one request at a time";
+        ASSERT_TRUE(wait(outcome)) << c.request.kind;
+        EXPECT_EQ(outcome.sent, c.sent) << c.request.kind;
+        if (c.sent)
+            EXPECT_EQ(outcome.detail, c.to) << c.request.kind;
+        EXPECT_FALSE(second.ended);
+        recorded += c.sent;
+        const Json::Value requests = server->Game().GetPlayer(driver->GetUserId())["socialAccount"]["gameRequests"];
+        ASSERT_EQ(requests.size(), static_cast<Json::ArrayIndex>(recorded)) << c.request.kind;
+        if (c.sent) {
+            EXPECT_EQ(requests[recorded - 1]["kind"].asString(), c.request.kind);
+            EXPECT_EQ(requests[recorded - 1]["message"].asString(), c.request.message);
+        }
+    }
+
+    // A log-out while a request is on its way ends it as not sent.
+    Outcome cut;
+    ASSERT_TRUE(send({"invite", "REQUEST", "cut", ""}, cut));
+    driver->CloseSession();
+    EXPECT_TRUE(cut.ended);
+    EXPECT_FALSE(cut.sent);
+    Outcome closed;
+    EXPECT_FALSE(send({"invite", "REQUEST", "closed", ""}, closed));
+    EXPECT_FALSE(closed.ended);
+}
+
 TEST_F(SocialDriverServerTest, WithoutTheServerASignInFailsAndNothingIsKept)
 {
     SessionStates log;

@@ -73,7 +73,9 @@ ServerReply Leaderboard(LocalRequest& r)
         return ServerReply::Error(101);
     const Json::Value player = r.game.GetPlayer(r.playerId);
     const Json::Int64 best = player.get("high_score", 0).asInt64();
-    const Json::Value& flags = player["rivals"];
+    // Rivals are flagged between social accounts: a logged-in player's flags are the account's.
+    const std::string social = VerifiedSocialUser(r);
+    const Json::Value flags = social.empty() ? player["rivals"] : r.game.GetPlayer(social)["rivals"];
     static const char* const kBoosts[] = {"Scrambler", "Detonator", "ExtraTime", "Multiplier"};
     static const char* const kGems[] = {"", "Phoenix", "Starfall"};
     Json::Value reply = r.Success();
@@ -97,7 +99,6 @@ ServerReply Leaderboard(LocalRequest& r)
     }
     Json::Value me(Json::objectValue);
     // A logged-in player's own row carries the social account's id, once its token checks out.
-    const std::string social = VerifiedSocialUser(r);
     me["user_id"] = social.empty() ? r.playerId : social;
     me["name"] = player.get("userName", "");
     me["player_score"] = best;
@@ -119,13 +120,18 @@ ServerReply Success(LocalRequest& r)
     return r.Reply(r.Success());
 }
 
-// The flag is kept in the player's file, so the next weekly leaderboard returns it.
+// The flag is kept in the social account's player file, so the account's next weekly leaderboard
+// returns it on any device. Only a player with an open social session has rivals: anyone else is
+// refused and nothing is kept.
 ServerReply FlagRival(LocalRequest& r)
 {
     const std::string rival = r.request.BodyParam("rivalId");
     const bool flagged = r.request.Param("isFlagged") == "true";
+    const std::string social = r.request.method == "POST" ? VerifiedSocialUser(r) : std::string();
+    if (social.empty())
+        return ServerReply::Error(401);
     if (!rival.empty())
-        r.game.WithPlayer(r.playerId, [&](Json::Value& p) { p["rivals"][rival] = flagged; });
+        r.game.WithPlayer(social, [&](Json::Value& p) { p["rivals"][rival] = flagged; });
     Json::Value reply = r.Success();
     reply["isFlagged"] = flagged;
     return r.Reply(reply);

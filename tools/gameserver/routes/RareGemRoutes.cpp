@@ -2,6 +2,7 @@
 // file (gem and receivers, the latest last), where a later gift to the receivers can find them.
 
 #include <string>
+#include <utility>
 
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -40,17 +41,10 @@ ServerReply ShareRareGem(LocalRequest& r)
         receivers.append(set["receiverId"].asString());
     }
     r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
-        Json::Value& shares = p["rareGemShares"];
-        if (!shares.isArray())
-            shares = Json::arrayValue;
         Json::Value share;
         share["gemId"] = gem;
         share["receivers"] = receivers;
-        shares.append(share);
-        while (shares.size() > kMaxKeptShares) {
-            Json::Value dropped;
-            shares.removeIndex(0, &dropped);
-        }
+        AppendKept(p["rareGemShares"], std::move(share), kMaxKeptShares);
     });
     Json::Value reply = r.Success();
     reply["shared"] = static_cast<Json::UInt>(receivers.size());

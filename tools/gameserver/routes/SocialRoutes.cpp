@@ -2,12 +2,14 @@
 // the friends of "social.json". A sign-in ("device_id") answers the account's id, name, friends
 // and a fresh access token; the token is kept only as a digest in the account's player file, and
 // a later session ("user_id" and "access_token") is opened only with the last token handed out.
-// Everything travels in POST bodies, never in the address.
+// Everything travels in POST bodies, never in the address. An open session's request dialogs
+// (invites, score posts) are recorded with the account.
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <string>
+#include <utility>
 
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -99,6 +101,50 @@ ServerReply OpenSession(LocalRequest& r)
     return r.Reply(AccountReply(r, userId, player));
 }
 
+// A request dialog of an open session ("user_id", "access_token"): an invite goes to every
+// friend of the account, a request naming its recipients to those of them that are friends, a
+// score post to nobody in particular. The account keeps the last requests; the reply names the
+// recipients ("to", ids joined with ",").
+constexpr Json::ArrayIndex kKeptGameRequests = 50;
+constexpr size_t kMaxRequestText = 512;
+
+ServerReply GameRequest(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    const std::string kind = r.request.BodyParam("kind");
+    const std::string title = r.request.BodyParam("title");
+    const std::string message = r.request.BodyParam("message");
+    const Json::Value player = userId.rfind("sn-", 0) == 0 ? r.game.GetPlayer(userId) : Json::Value();
+    if (r.request.method != "POST" || !TokenMatches(player, r.request.BodyParam("access_token")))
+        return ServerReply::Error(kSessionRefused);
+    if ((kind != "invite" && kind != "PostScore" && kind != "DadeVevIreze") || title.size() > kMaxRequestText ||
+        message.size() > kMaxRequestText)
+        return ServerReply::Error(101);
+    const Json::Value friends = AccountReply(r, userId, player)["friends"];
+    const std::string asked = "," + r.request.BodyParam("recipients") + ",";
+    Json::Value to(Json::arrayValue);
+    std::string joined;
+    for (const Json::Value& entry : friends) {
+        const std::string id = entry["id"].asString();
+        const bool chosen = kind == "invite" || (kind == "DadeVevIreze" && asked.find("," + id + ",") != std::string::npos);
+        if (!chosen)
+            continue;
+        to.append(id);
+        joined += (joined.empty() ? "" : ",") + id;
+    }
+    r.game.WithPlayer(userId, [&](Json::Value& p) {
+        Json::Value entry(Json::objectValue);
+        entry["kind"] = kind;
+        entry["title"] = title;
+        entry["message"] = message;
+        entry["to"] = to;
+        AppendKept(p["socialAccount"]["gameRequests"], std::move(entry), kKeptGameRequests);
+    });
+    Json::Value reply = r.Success();
+    reply["to"] = joined;
+    return r.Reply(reply);
+}
+
 } // namespace
 
 std::string VerifiedSocialUser(LocalRequest& r)
@@ -119,6 +165,7 @@ const std::vector<LocalRoute>& SocialRoutes()
     static const std::vector<LocalRoute> routes = {
         {"social/signIn.php", SignIn},
         {"social/session.php", OpenSession},
+        {"social/gameRequest.php", GameRequest},
     };
     return routes;
 }

@@ -8,6 +8,7 @@
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/SocialTasks.h"
 #include "gameserver/RoutesSocial.h"
+#include "platform/linux/SocialDriver.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -23,7 +24,8 @@ public:
     std::vector<std::string> log;
     std::vector<int> messages;
 
-    std::string SocialUserId() const override { return "fb-me"; }
+    std::string socialId = "fb-me";
+    std::string SocialUserId() const override { return socialId; }
     bool HasFriendsList() const override { return hasFriends; }
     std::string FriendsListJson() const override { return R"([{"id":"a"}])"; }
     int32_t FriendCount() const override { return 9; }
@@ -257,7 +259,8 @@ TEST_F(SocialTasksTest, RareGemShareListsItsReceiversInOrder)
 
 // The program's own poke and rival requests against the local game server: pokes are counted per
 // recipient, and a flagged rival is kept in the player's record (LocalServerTest shows the weekly
-// leaderboard carrying the flag).
+// leaderboard carrying the flag). A rival flag needs the player's social session: without one the
+// server refuses it and keeps nothing; with one it is kept with the social account.
 TEST_F(SocialTasksTest, PokesAndARivalFlagOfTheProgramReachTheLocalServer)
 {
     TavoServer::LocalGameServer local((documents / "server").string());
@@ -268,12 +271,29 @@ TEST_F(SocialTasksTest, PokesAndARivalFlagOfTheProgramReachTheLocalServer)
         Tavo::VXRegisterPokeTask poke(manager.get(), urls, host, who);
         EXPECT_EQ(Run(poke), Tavo::TASK_DONE) << who;
     }
+    Tavo::VXRegisterRivalStatusTask refused(manager.get(), urls, host, "weekly-2", true);
+    EXPECT_EQ(Run(refused), Tavo::TASK_ERROR);
+    EXPECT_EQ(host.messages.back(), -Tavo::ISocialHost::kRivalFailed);
+
+    // The social stand-in's session, as the program's driver opens it.
+    Tavo::LinuxSocialDriver social;
+    Tavo::LinuxSocialDriver::Server connection;
+    connection.http = driver.get();
+    connection.serverUrl = [this] { return urls->GetServerUrl(); };
+    connection.deviceId = [] { return std::string("rival-device"); };
+    social.UseServer(std::move(connection));
+    social.OpenSession();
+    NetTest::RunUntil(*driver, [&] { return social.GetSessionState() == Tavo::kSocialSessionOpen; }, 10.0);
+    ASSERT_EQ(social.GetSessionState(), Tavo::kSocialSessionOpen);
+    host.socialId = social.GetUserId();
+    environment.userId = social.GetUserId();
+    environment.accessToken = social.GetAccessToken();
     Tavo::VXRegisterRivalStatusTask rival(manager.get(), urls, host, "weekly-2", true);
     EXPECT_EQ(Run(rival), Tavo::TASK_DONE);
     EXPECT_EQ(host.log, (std::vector<std::string>{"poke bot-1 1", "poke bot-1 2", "poke bot-2 1", "rival weekly-2 on"}));
     const auto requests = local.Server().GetRequests("iosStandAlone/flagRival.php");
-    ASSERT_EQ(requests.size(), 1u);
-    const Json::Value player = local.Game().GetPlayer(TavoServer::LocalGame::PlayerIdOf(requests.back()));
+    ASSERT_EQ(requests.size(), 2u);
+    const Json::Value player = local.Game().GetPlayer(social.GetUserId());
     EXPECT_TRUE(player["rivals"]["weekly-2"].asBool()) << player.toStyledString();
     EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(local.Server().GetRequests()), std::vector<std::string>{});
     local.Stop();

@@ -1,0 +1,136 @@
+// The social requests a logged-in player makes, in the program under Xvfb against the local game
+// server's social stand-in: the weekly leaderboard's INVITE sends the invite to the account's
+// friends, the results screen's SHARE posts the round's score, and a rival flagged from a row's
+// info element is kept by the server, so the next run shows it again. A guest's SHARE posts
+// nothing and says so.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
+
+// A round from the main menu: Play, the gem offer's NO THANKS, the loadout's Play, one match of the
+// seed's board; the results stay on screen.
+const std::string kRound = "tap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 10\n"
+                           "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\n"
+                           "wait GameEnd\nframes 300\n";
+// The results' SHARE (the score post).
+const std::string kShareScore = "tap 130 750\n";
+// The weekly leaderboard scrolled to its end, the last rival's info element opened.
+const std::string kLastRivalInfo =
+    "swipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 60\n"
+    "tap 555 482\nframes 40\n";
+
+class SocialRequestsFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SocialRequestsFlowTest() : ProgramFlowTest("socialrequests") {}
+
+    Json::Value PlayerWhere(const std::function<bool(const Json::Value&)>& test)
+    {
+        return TavoProgramTest::WaitForPlayerRecord(mDir / "server", test);
+    }
+    // The server allows three rivals a player, as its client configuration says.
+    void AllowRivals()
+    {
+        const fs::path config = mDir / "server" / "data" / "config.json";
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(config), value));
+        Json::Value rival;
+        rival["type"] = "rival";
+        rival["limit"] = 3;
+        value["messagesStore"][0]["config"]["messagesConfigs"].append(rival);
+        std::ofstream(config) << TavoServer::WriteJson(value);
+    }
+    // The game requests the social account made, in order.
+    static const Json::Value& GameRequests(const Json::Value& account) { return account["socialAccount"]["gameRequests"]; }
+};
+
+TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTheServerKeeps)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    AllowRivals();
+    // LOG IN (510, 531) and the welcome's OK; the same corner's INVITE; a round and its score's
+    // SHARE, HOME; the last rival's RIVAL (330, 529) and the question's YES (210, 570).
+    const std::string script =
+        "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\nframes 60\ntexts " +
+        At("loggedin.txt") + "\ntap 510 531\nframes 120\n" + kRound + kShareScore + "frames 60\ntexts " +
+        At("results.txt") + "\ntap 450 840\nwait MainMenu\nframes 60\n" + kLastRivalInfo + "texts " + At("before.txt") +
+        "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " + At("confirm.txt") + "\ntap 210 570\nframes 300\ntexts " +
+        At("flagged.txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
+
+    // The invite went to every friend of the account with the invite's own text, then the score
+    // post to nobody in particular: the server recorded both, in that order.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("loggedin.txt")), "Text_Invite", "INVITE"));
+    const Json::Value account = PlayerWhere([](const Json::Value& p) { return GameRequests(p).size() >= 2; });
+    ASSERT_TRUE(account.isObject());
+    const Json::Value& requests = GameRequests(account);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["kind"].asString(), "invite");
+    EXPECT_EQ(requests[0]["title"].asString(), "REQUEST");
+    EXPECT_EQ(requests[0]["message"].asString().rfind("Come play ", 0), 0u) << requests[0]["message"].asString();
+    ASSERT_EQ(requests[0]["to"].size(), 12u);
+    EXPECT_EQ(requests[0]["to"][0].asString(), "weekly-1");
+    EXPECT_EQ(requests[1]["kind"].asString(), "PostScore");
+    EXPECT_EQ(requests[1]["title"].asString(), "SCORE");
+    const std::string posted = requests[1]["message"].asString();
+    ASSERT_EQ(posted.rfind("I have scored ", 0), 0u) << posted;
+    EXPECT_GT(posted.size(), std::string("I have scored ").size());
+    EXPECT_EQ(requests[1]["to"].size(), 0u);
+    EXPECT_EQ(mLocal.Server().CountRequests("social/gameRequest.php"), 2u);
+    // The post told the player nothing was wrong.
+    EXPECT_FALSE(ShowsText(ReadScreenTexts(At("results.txt")), "Text_Notify_Header", "NO FACEBOOK."));
+
+    // The rival was asked for, flagged by the server and shown flagged in the info element.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("before.txt")), "Text_Rival", "RIVAL"));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("confirm.txt")), "Text_Notify_Desc",
+                          "Do you want Rival 12 to be flagged as your rival?"));
+    const auto flagged = ReadScreenTexts(At("flagged.txt"));
+    EXPECT_TRUE(ShowsText(flagged, "Text_RivalActive", "RIVAL!"));
+    EXPECT_FALSE(ShowsText(flagged, "Text_Rival", "RIVAL"));
+    const Json::Value flagger = PlayerWhere([](const Json::Value& p) { return p["rivals"]["weekly-12"].asBool(); });
+    ASSERT_TRUE(flagger.isObject());
+    // The flag is the social account's.
+    EXPECT_EQ(flagger["id"].asString(), account["id"].asString());
+    EXPECT_EQ(flagger["rivals"].getMemberNames(), std::vector<std::string>{"weekly-12"});
+    ASSERT_EQ(mLocal.Server().CountRequests("iosStandAlone/flagRival.php"), 1u);
+    EXPECT_EQ(mLocal.Server().GetRequests("iosStandAlone/flagRival.php").front().Param("isFlagged"), "true");
+
+    // The server restarts; the next run's leaderboard carries the flag it kept: the rival shows
+    // flagged again, with no flag sent.
+    const size_t boardsBefore = mLocal.Server().CountRequests("iosStandAlone/getLeaderboardV2.php");
+    mLocal.Stop();
+    std::string error;
+    ASSERT_TRUE(mLocal.Start(error)) << error;
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\n" + kLastRivalInfo + "texts " + At("again.txt") + "\n"), "");
+    const auto again = ReadScreenTexts(At("again.txt"));
+    EXPECT_TRUE(ShowsText(again, "Text_RivalActive", "RIVAL!"));
+    EXPECT_FALSE(ShowsText(again, "Text_Rival", "RIVAL"));
+    EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/flagRival.php"), 1u);
+    EXPECT_GT(mLocal.Server().CountRequests("iosStandAlone/getLeaderboardV2.php"), boardsBefore);
+}
+
+TEST_F(SocialRequestsFlowTest, AGuestsScorePostIsRefusedOnScreenAndNothingReachesTheServer)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\n" + kRound + kShareScore + "wait GenericPopup\nframes 20\ntexts " +
+                             At("refused.txt") + "\n",
+                         "--seed 7 --rare-gem zirorOvor"),
+              "");
+    const auto refused = ReadScreenTexts(At("refused.txt"));
+    EXPECT_TRUE(ShowsText(refused, "Text_Notify_Header", "NO FACEBOOK."));
+    EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc", "Please log in to Facebook."));
+    EXPECT_EQ(mLocal.Server().CountRequests("social/gameRequest.php"), 0u);
+}
+
+}  // namespace
