@@ -247,8 +247,11 @@ RequestSpec VXRegisterRivalStatusTask::BuildRequest() const
 
 void VXRegisterRivalStatusTask::Send()
 {
+    // A guest has no rivals to flag: nothing is sent, and the flag is told as failed, so the
+    // rival dialog lets go of its player.
     if (SocialIsDefaultUser(CurrentRequestIdentity())) {
-        SetStatus(TASK_DONE);
+        SetStatus(TASK_ERROR);
+        mHost.PostMessage(ISocialHost::kRivalFailed, false);
         return;
     }
     VXRequestTask::Send();

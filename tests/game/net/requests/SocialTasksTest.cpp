@@ -184,7 +184,7 @@ TEST_F(SocialTasksTest, PokeAndRivalReportOutcomesAndDefaultUsersSendNothing)
     }
     EXPECT_EQ(server.GetRequests("iosStandAlone/flagRival.php").front().Param("isFlagged"), "true");
 
-    // A guest's poke is sent nowhere and told as failed, never as done.
+    // A guest's poke or rival flag is sent nowhere and told as failed, never as done.
     environment.userId = "_DEFAULTUSER_";
     server.ClearRequests();
     for (const auto& c : cases) {
@@ -192,8 +192,8 @@ TEST_F(SocialTasksTest, PokeAndRivalReportOutcomesAndDefaultUsersSendNothing)
         RecordingSocialHost h;
         auto task = c.make(h);
         const bool isPoke = c.messages.front() == 48;
-        EXPECT_EQ(Run(*task), isPoke ? Tavo::TASK_ERROR : Tavo::TASK_DONE);
-        EXPECT_EQ(h.messages, isPoke ? std::vector<int>{50} : std::vector<int>{});
+        EXPECT_EQ(Run(*task), Tavo::TASK_ERROR);
+        EXPECT_EQ(h.messages, std::vector<int>{isPoke ? 50 : 53});
         EXPECT_TRUE(h.log.empty());
     }
     EXPECT_TRUE(server.GetRequests().empty());
