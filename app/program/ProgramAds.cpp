@@ -410,7 +410,7 @@ void ProgramAds::OnDidEnterBackground()
 void ProgramAds::OnUsageSharingGiven()
 {
     if (const auto services = ZubSDKComponents::Get().CentralServices())
-        services->tagsService().usageSharingGiven();
+        services->usageSharingGiven();
 }
 
 void ProgramAds::OnWillEnterForeground()

@@ -183,6 +183,7 @@ void ZubSDKWrapper::OnConsentStatusUpdated(const ConsentStatus& status)
             mHost.postMessage(kMsgAgeGateInterrupted);
         return;
     }
+    const bool later = mConsentAnswered && !mPendingContinuation;
     SetConsentStatus(status);
     mConsentAnswered = true;
     sendPrivacyStatusToAds();
@@ -190,6 +191,15 @@ void ZubSDKWrapper::OnConsentStatusUpdated(const ConsentStatus& status)
         auto continuation = std::move(mPendingContinuation);
         mPendingContinuation = nullptr;
         continuation();
+    } else if (later) {
+        // A status the consent service reports again by itself (its configuration came after the
+        // questions): the targeted-ads choices follow the player's ads answer as it counts now,
+        // as they do at each start, and the game server hears of a change.
+        const bool accepted = status.status.adsAccepted;
+        if (accepted != mQzTargetedAds)
+            SetConsent(kConsentQZTargetedAds, accepted, true, true);
+        if (accepted != mThirdPartyTargetedAds)
+            SetConsent(kConsentThirdPartyTargetedAds, accepted, true, true);
     }
 }
 

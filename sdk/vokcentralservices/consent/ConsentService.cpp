@@ -226,6 +226,8 @@ void ConsentService::show(const std::string& placement)
         logger.debug("show: showing=true");
         showing = true;
         alreadyLoaded = loaded;
+        if (!alreadyLoaded)
+            loading = loadTried = true;
     }
     if (alreadyLoaded) {
         tryShow(placement);
@@ -239,17 +241,33 @@ void ConsentService::show(const std::string& placement)
             logger.warning(error + "; no recorded answer is taken from it");
         statuses = read;
     }
-    startLoad(placement);
+    startLoad(placement, false);
 }
 
-void ConsentService::startLoad(const std::string& placement)
+void ConsentService::usageSharingGiven()
+{
+    std::string placement;
+    {
+        std::lock_guard lock(showLock);
+        // Nothing to ask before the first load (it asks with the answer), while one is under way,
+        // or once one counts.
+        if (loaded || loading || !loadTried)
+            return;
+        loading = true;
+        placement = finishedPlacement.empty() ? "launch" : finishedPlacement;
+    }
+    logger.info("usage sharing given: the consent configuration is asked for again");
+    startLoad(placement, true);
+}
+
+void ConsentService::startLoad(const std::string& placement, bool retry)
 {
     auto once = std::make_shared<LoadOnce>();
     once->consentPlatform = consentPlatform;
     std::weak_ptr<ConsentService> weakSelf = weak_from_this();
-    once->complete = [weakSelf, placement](ConsentLoadResult result) {
+    once->complete = [weakSelf, placement, retry](ConsentLoadResult result) {
         if (auto self = weakSelf.lock())
-            self->loadConsentDone(result, placement);
+            self->loadConsentDone(result, placement, retry);
     };
     auto state = std::make_shared<LoadState>();
     state->once = once;
@@ -288,7 +306,7 @@ void ConsentService::startLoad(const std::string& placement)
     });
 }
 
-void ConsentService::loadConsentDone(const ConsentLoadResult& r, const std::string& placement)
+void ConsentService::loadConsentDone(const ConsentLoadResult& r, const std::string& placement, bool retry)
 {
     std::string line = "loadConsent-cb: doesGDPRApply:" + tf(r.gdprApplies) + ", doesAgeGateApply:" +
                        tf(r.ageGateApplies) + ", doesCCPAApply:" + tf(r.ccpaAppliesDevice) +
@@ -307,6 +325,46 @@ void ConsentService::loadConsentDone(const ConsentLoadResult& r, const std::stri
             ", prevServerUnderAge:" + tf(r.prevServerUnderAge) + ", prevServerTeen:" + tf(r.prevServerTeen);
     logger.info(line);
 
+    if (retry) {
+        if (r.confirmed && !r.timedOut) {
+            takeConfiguration(r);
+            configurationConfirmedLate();
+        } else {
+            logger.info("loadConsent-cb: the configuration still does not count; the strict defaults stay");
+        }
+        std::lock_guard lock(showLock);
+        loading = false;
+        return;
+    }
+    takeConfiguration(r);
+    {
+        std::lock_guard lock(showLock);
+        loading = false;
+    }
+    if (r.timedOut) {
+        if (auto events = publisher())
+            events->onConsentEvent(placement, "CONSENT_DOWNLOAD_TIMED_OUT", "", "GDPR", Json());
+    }
+    logger.info("show: request cmp info");
+    std::weak_ptr<ConsentService> weakSelf = weak_from_this();
+    auto onRegion = [weakSelf, placement](bool regionEnabled) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->cmpRegionEnabled = regionEnabled;
+        self->logger.info("CMP Region Enabled: " + bit(regionEnabled));
+        self->tryShow(placement);
+    };
+    if (cmpConsentEnabled) {
+        logger.info("CMP call platform requestCMPConsentInfo");
+        consentPlatform->requestCMPConsentInfo(onRegion);
+    } else {
+        onRegion(false);
+    }
+}
+
+void ConsentService::takeConfiguration(const ConsentLoadResult& r)
+{
     // Without a confirmed configuration the strict defaults hold for this run and the next run
     // loads again.
     configConfirmed = r.confirmed && !r.timedOut;
@@ -336,30 +394,51 @@ void ConsentService::loadConsentDone(const ConsentLoadResult& r, const std::stri
     platform->writeSettings("agegate", {{"apply", tf(ageGateApplies)}});
     consentFormUrl = r.consentFormUrl;
     documentDescription = r.documentDescription;
+    std::lock_guard lock(showLock);
+    loaded = configConfirmed;
+}
+
+void ConsentService::configurationConfirmedLate()
+{
+    std::string placement;
     {
         std::lock_guard lock(showLock);
-        loaded = configConfirmed;
-    }
-    if (r.timedOut) {
-        if (auto events = publisher())
-            events->onConsentEvent(placement, "CONSENT_DOWNLOAD_TIMED_OUT", "", "GDPR", Json());
-    }
-    logger.info("show: request cmp info");
-    std::weak_ptr<ConsentService> weakSelf = weak_from_this();
-    auto onRegion = [weakSelf, placement](bool regionEnabled) {
-        auto self = weakSelf.lock();
-        if (!self)
+        // A run under way finishes under the configuration by itself.
+        if (showing || finishedPlacement.empty())
             return;
-        self->cmpRegionEnabled = regionEnabled;
-        self->logger.info("CMP Region Enabled: " + bit(regionEnabled));
-        self->tryShow(placement);
-    };
-    if (cmpConsentEnabled) {
-        logger.info("CMP call platform requestCMPConsentInfo");
-        consentPlatform->requestCMPConsentInfo(onRegion);
-    } else {
-        onRegion(false);
+        placement = finishedPlacement;
     }
+    reassessStoredAge(placement);
+    // The finished run's answers as they count now: what the strict defaults withheld (the
+    // targeted-ads choices, an answered adult's ads consent) follows the player's own answers.
+    logger.info("the consent configuration counts now; the status is reported again");
+    ConsentResult result{placement, "", gdprApplies, ccpaAppliesForAds, ageGateApplies, {}};
+    setContentStatus(result.status);
+    std::shared_ptr<Callback> host;
+    {
+        std::lock_guard lock(callbackLock);
+        host = callback;
+    }
+    host->onConsentUpdated(result);
+    consentUpdate(result);
+}
+
+void ConsentService::reassessStoredAge(const std::string& placement)
+{
+    // The age groups of a given age under the thresholds the configuration gives.
+    if (!ageGiven)
+        return;
+    const AgeResult result = selectAge(openBirthMonth(readOne(*platform, "agegate", "age")), ageSelection(),
+                                       thresholds(), static_cast<std::time_t>(platform->getTimeSeconds()), logger);
+    if (!result.known())
+        return;
+    ageOfUser = result.ageOfUser;
+    if (result.underAge == underAge && result.teen == teen)
+        return;
+    underAge = result.underAge;
+    teen = result.teen;
+    platform->writeSettings("agegate", {{"underage", tf(underAge)}, {"teen", tf(teen)}});
+    publishAgeState(placement, result.monthOfBirth, true);
 }
 
 std::string ConsentService::sealBirthMonth(const std::string& text)
@@ -870,6 +949,10 @@ void ConsentService::finishRun(ConsentResult result, bool fromPage, const std::s
                                const std::string& parseError)
 {
     setContentStatus(result.status);
+    {
+        std::lock_guard lock(showLock);
+        finishedPlacement = result.placement;
+    }
     std::shared_ptr<Callback> host;
     {
         std::lock_guard lock(callbackLock);

@@ -5,7 +5,10 @@
 //
 // Consent is never assumed. Until a configuration load has succeeded the player is treated as a
 // minor in a consent region (GDPR and the age gate apply, no targeted ads); a failed or timed-out
-// load is retried by the next run. Before an answer every consent counts as refused, also where
+// load is retried by the next run, or in this run once the player lets the ids leave the device
+// (a first launch's request waits for that answer, which comes after the questions): its answer
+// then counts from that moment on, and the finished run's result is reported again under it,
+// the player's own answers unchanged. Before an answer every consent counts as refused, also where
 // GDPR does not apply, and a birth month that cannot be read counts as under age. Where the age
 // gate applies, an age never given is a state of its own: the player is no known adult (no
 // targeted ads, none offered, child-directed ads) until a readable age is given, yet nothing is
@@ -79,6 +82,7 @@ public:
     void setEventPublisher(std::weak_ptr<ICentralServicesListener> publisher) override;
     void onUserIdChanged() {}
     void setFreshInstall(bool freshInstall) override;
+    void usageSharingGiven() override;
 
     // The decision steps, public for the flow's tests.
     PagesDue pagesDue(const std::string& placement);
@@ -91,8 +95,12 @@ private:
                    const Logger& logger, std::shared_ptr<TagsService> tags, std::weak_ptr<IProfileService> profile,
                    const CentralServicesConfig& config, std::string appName);
 
-    void startLoad(const std::string& placement);
-    void loadConsentDone(const ConsentLoadResult& result, const std::string& placement);
+    // A retry asks for the configuration again after a load that did not count; it shows nothing.
+    void startLoad(const std::string& placement, bool retry);
+    void loadConsentDone(const ConsentLoadResult& result, const std::string& placement, bool retry);
+    void takeConfiguration(const ConsentLoadResult& result);
+    void configurationConfirmedLate();
+    void reassessStoredAge(const std::string& placement);
     void tryShow(const std::string& placement);
     void onPageEvent(const std::string& placement, const std::string& name);
     void onPageResult(const std::string& placement, bool gdpr, bool ageGateApplies, const std::string& text);
@@ -136,6 +144,11 @@ private:
     std::mutex showLock;
     bool showing = false;
     bool loaded = false;
+    // A configuration load (the first one or a retry) is under way; one was started.
+    bool loading = false;
+    bool loadTried = false;
+    // The placement of the last finished run; empty before one has finished.
+    std::string finishedPlacement;
     bool attEnabled;
     bool freshInstall = false;
     bool beta;

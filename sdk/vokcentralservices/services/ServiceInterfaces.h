@@ -98,6 +98,10 @@ public:
     virtual void setEventPublisher(std::weak_ptr<ICentralServicesListener>) {}
     // Told at start-up when no earlier consent run recorded whether GDPR applies.
     virtual void setFreshInstall(bool freshInstall) { (void)freshInstall; }
+    // The player has just let the ids leave the device. A first launch asks its questions before
+    // that answer, so its configuration request, which names the player, was not made: the
+    // configuration is asked for now and counts from its answer on, in this run.
+    virtual void usageSharingGiven() {}
 };
 
 class IEmailVerificationService {
@@ -198,6 +202,14 @@ public:
     virtual void registerActionHandler(const std::string& name, ActionHandler handler) = 0;
     virtual IAlternativePayment& paymentReports() = 0;
     virtual IIAPValidationService& purchaseValidation() = 0;
+    // The player has just let the ids leave the device: what was not asked for without that
+    // answer is asked for now, the consent configuration first (its own ask makes the tags
+    // client's second one of it needless).
+    void usageSharingGiven()
+    {
+        consent().usageSharingGiven();
+        tagsService().usageSharingGiven();
+    }
 };
 
 } // namespace vokcentralservices

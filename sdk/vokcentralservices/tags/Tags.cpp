@@ -125,6 +125,9 @@ void Tags::getTag(const std::string& name, const std::string& defaults, TagCallb
         ids = mIds;
         if (ids.analyticsID.empty())
             mPendingCalls.push_back(std::move(call));
+        // Asked for anew: this ask's answer reaches the listener too, so a withheld one needs no
+        // second ask (and this one notes it again should it be withheld as well).
+        mWithheld.erase(name);
     }
     if (ids.analyticsID.empty())
         mLogger.info("getTag: " + name + ", analytics ID is not set - add to pending queue");

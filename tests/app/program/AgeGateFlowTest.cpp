@@ -21,12 +21,10 @@ namespace {
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
-// The picker's buttons and the generic popup's left one, as window points (the design's 640 x 960
-// turned upside down).
-constexpr const char* kTapYearDown = "tap 140 480\n";
-constexpr const char* kTapConfirm = "tap 210 640\n";
-constexpr const char* kTapNotNow = "tap 430 640\n";
-constexpr const char* kTapAccept = "tap 210 570\n";
+using TavoProgramTest::kTapAccept;
+using TavoProgramTest::kTapConfirm;
+using TavoProgramTest::kTapNotNow;
+using TavoProgramTest::kTapYearDown;
 // The ad key events of the ads' start ("4201"): which kind of key the ads SDK was given.
 constexpr const char* kChildDirectedKey = "\"COPPA Appkey\"";
 constexpr const char* kNotChildDirectedKey = "\"NON-COPPA Appkey\"";

@@ -137,7 +137,7 @@ TEST_F(ConsentPageFlowTest, TheServersConsentPageIsAnsweredWithTapsAndItsAnswerI
     // The settings' Legal page offers the adult both ad choices, each on as answered. The game's
     // own one is switched off in its popup (TARGETED ADS, its OFF and X); the partners' one asks
     // the consent page again (PARTNER ADS).
-    const std::string legalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
+    const std::string legalPage = TavoProgramTest::kLegalPage;
     const std::string partnerAds = "tap 320 570\nwait WebPage\nframes 60\n";
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + legalPage + "texts " + At("offered.txt") +
                              "\ntap 320 500\nwait QZTargetedAdsConsentPopup\nframes 20\ntap 430 480\nframes 30\n"

@@ -73,6 +73,15 @@ inline const std::vector<std::string> kUsageSharingAccepted = {Tavo::kProfileUsa
 inline const std::string kConsentPageAcceptedNoAge = "wait WebPage\nframes 60\ntap 320 600\nframes 90\ntap 320 770\n";
 // A later start of a player who gave no age: the page asks the birth month alone; Not now.
 inline const std::string kConsentPageNoAge = "wait WebPage\nframes 60\ntap 320 770\nframes 120\n";
+// The game's own consent popups (a start with `--ask-consent --no-web-engine`) as window points
+// (the design's 640 x 960 turned upside down): the birth-month picker's year-down, Confirm and
+// Not now, and the generic popup's left button (Accept).
+inline constexpr const char* kTapYearDown = "tap 140 480\n";
+inline constexpr const char* kTapConfirm = "tap 210 640\n";
+inline constexpr const char* kTapNotNow = "tap 430 640\n";
+inline constexpr const char* kTapAccept = "tap 210 570\n";
+// From the main menu to the settings' Legal page.
+inline constexpr const char* kLegalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
 // A player the tutorial's flows have unlocked the main menu's features for (the item box, the spin
 // board, the daily challenge, the tournaments): a new player finds them locked.
 inline const std::vector<std::string> kFeaturesUnlocked = {"harvestAndInventoryUnlocked", "dailyspinunlocked",

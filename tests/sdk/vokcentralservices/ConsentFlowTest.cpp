@@ -326,6 +326,99 @@ TEST_F(ConsentFlow, AFailedLoadFailsClosedAndIsRetried)
     EXPECT_FALSE(host->results[1].gdprApplies);
 }
 
+// A first launch's configuration request waits for the player's yes to usage sharing, which
+// comes after the questions: the run goes by the strict defaults, and once the yes comes the
+// configuration is asked for again and counts in the same run, its age thresholds included. The
+// finished run's status is reported again from the player's own answers; nothing is asked again.
+TEST_F(ConsentFlow, AConfigurationLoadedAfterTheYesCountsInTheSameRun)
+{
+    struct Case {
+        const char* name;
+        const char* config;
+        bool knownAdult;
+        const char* teen;
+    };
+    const Case cases[] = {
+        {"an adult by the configuration's ages", kFullConfig, true, "false"},
+        {"a teen by the configuration's ages",
+         R"({"gdprApplies": true, "ageGateApplies": true, "teenAge": 40,
+             "meta": {"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1}})",
+         false, "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = std::make_shared<ManualClockPlatform>();
+        platform->now = localTime(2023, 6, 1);
+        page = std::make_shared<ScriptedConsentPlatform>();
+        page->localDescription = R"({"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1})";
+        tags = std::make_shared<ScriptedTags>();
+        host = std::make_shared<HostRecorder>();
+        // Withheld: the tags client answers with the nothing it kept.
+        tags->allowed = false;
+        tags->answer = "{}";
+        makeService();
+        service->usageSharingGiven();
+        EXPECT_EQ(tags->requests, 0) << "before the first load there is nothing to ask again";
+        page->pageEvents = {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"};
+        page->pageResult = R"({"date_of_birth": "1990-05"})";
+        service->show("launch");
+        ASSERT_EQ(host->results.size(), 1u);
+        EXPECT_FALSE(host->results[0].status.adsAccepted);
+        EXPECT_FALSE(service->isKnownAdult());
+        EXPECT_FALSE(service->isTargetedAdsSettingAvailable());
+
+        tags->allowed = true;
+        tags->answer = c.config;
+        service->usageSharingGiven();
+        EXPECT_EQ(tags->requests, 2);
+        EXPECT_TRUE(service->isLoaded());
+        EXPECT_EQ(service->isKnownAdult(), c.knownAdult);
+        EXPECT_EQ(service->isTargetedAdsSettingAvailable(), c.knownAdult);
+        EXPECT_EQ(page->payloads.size(), 1u) << "nothing is asked again";
+        ASSERT_EQ(host->results.size(), 2u);
+        EXPECT_EQ(host->results[1].placement, "launch");
+        EXPECT_EQ(host->results[1].status.adsAccepted, c.knownAdult);
+        EXPECT_TRUE(host->results[1].status.noticeAccepted);
+        EXPECT_EQ(platform->settings()["agegate_teen"], c.teen);
+        EXPECT_EQ(published("consentStatusUpdated").back().json()["targetedAdsAccepted"], c.knownAdult);
+        EXPECT_FALSE(logged("1990-05"));
+
+        // Once it counts, it is not asked for again.
+        service->usageSharingGiven();
+        EXPECT_EQ(tags->requests, 2);
+        service.reset();
+    }
+}
+
+// A configuration that still does not count after the yes (no answer) leaves the strict defaults.
+TEST_F(ConsentFlow, ARetriedConfigurationThatDoesNotCountChangesNothing)
+{
+    tags->allowed = false;
+    tags->answer = "{}";
+    page->localDescription = R"({"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1})";
+    page->pageEvents = {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"};
+    page->pageResult = R"({"date_of_birth": "1990-05"})";
+    makeService();
+    service->show("launch");
+    ASSERT_EQ(host->results.size(), 1u);
+    tags->allowed = true;
+    tags->answer.reset();
+    service->usageSharingGiven();
+    EXPECT_EQ(tags->requests, 2);
+    service->usageSharingGiven();
+    EXPECT_EQ(tags->requests, 2) << "a retry under way is not doubled";
+    platform->runTimers();
+    EXPECT_FALSE(service->isLoaded());
+    EXPECT_FALSE(service->isKnownAdult());
+    EXPECT_EQ(host->results.size(), 1u);
+    EXPECT_EQ(page->payloads.size(), 1u);
+    // A later yes may try once more.
+    tags->answer = kFullConfig;
+    service->usageSharingGiven();
+    EXPECT_EQ(tags->requests, 3);
+    EXPECT_TRUE(service->isKnownAdult());
+}
+
 TEST_F(ConsentFlow, ATimedOutLoadCompletesOnceWithTheAppsDocument)
 {
     page->localDescription = R"({"noticeVersion": 1})";

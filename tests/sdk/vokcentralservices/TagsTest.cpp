@@ -311,6 +311,7 @@ TEST(Tags, AConfigurationRefusedBeforeTheYesIsFetchedOnceItComes)
     ConsentGatedTags f;
     f.tags->setAnalyticsID("s1");
     EXPECT_EQ(Json::parse(f.get("SDK_CONFIG_X", R"({"z":3})").get().set), (Json{{"z", 3}}));
+    EXPECT_EQ(Json::parse(f.get("SDK_CONFIG_Y", "{}").get().set), Json::object());
     EXPECT_EQ(Json::parse(f.get("EVENT_launch", "{}").get().set), Json::object());
     // Told while the answer is still no, the client asks nothing.
     f.tags->usageSharingGiven();
@@ -318,10 +319,15 @@ TEST(Tags, AConfigurationRefusedBeforeTheYesIsFetchedOnceItComes)
     EXPECT_TRUE(f.platform->requests().empty());
 
     *f.allowed = true;
+    // A configuration its caller asks for anew after the yes is not asked for a second time.
+    EXPECT_EQ(Json::parse(f.get("SDK_CONFIG_Y", "{}").get().set), (Json{{"k", 2}}));
     f.tags->usageSharingGiven();
     // The configuration, not the event's tag, is asked for again, and its answer goes to the
     // listener over the first caller's defaults.
-    RecordedEvent received = f.recorder->waitFor("#csdk.vokCentralServices.evt", "tagReceived");
+    RecordedEvent received = f.recorder->waitFor([](const RecordedEvent& e) {
+        return e.channel == "#csdk.vokCentralServices.evt" && e.action == "tagReceived" &&
+               e.json()["name"] == "SDK_CONFIG_X";
+    });
     EXPECT_EQ(received.json()["name"], "SDK_CONFIG_X");
     EXPECT_EQ(received.json()["source"], "remote");
     EXPECT_EQ(Json::parse(received.json()["tag"].get<std::string>()), (Json{{"k", 2}, {"z", 3}}));
@@ -331,6 +337,7 @@ TEST(Tags, AConfigurationRefusedBeforeTheYesIsFetchedOnceItComes)
     f.tags->usageSharingGiven();
     f.get("OTHER", "{}").get();
     EXPECT_EQ(f.requestsFor("SDK_CONFIG_X").size(), 1u);
+    EXPECT_EQ(f.requestsFor("SDK_CONFIG_Y").size(), 1u);
 }
 
 } // namespace vokcentralservices::test
