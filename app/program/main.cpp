@@ -49,6 +49,7 @@
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "app/application/DesignResolution.h"
+#include "game/features/content/ContentDownloader.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/store/CurrencyManager.h"
@@ -853,6 +854,16 @@ int main(int argc, char** argv)
         quitFlush.Add("user report", false, [&connected]() -> std::function<bool()> {
             return [&connected] { return !connected.HasPendingUserReport(); };
         });
+        // A content install running on its worker is taken in by a frame once it is done, so that
+        // what it installed counts at the next start; should the quit not wait that long, the
+        // content system still lets the worker finish (and the next check fetches the digests).
+        static constexpr const char* kContentInstall = "content install";
+        quitFlush.Add(kContentInstall, false, [&app]() -> std::function<bool()> {
+            return [&app] {
+                const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
+                return content == nullptr || !content->IsInstallRunning();
+            };
+        });
         options.run.quitFlush.begin = [&quitFlush] { quitFlush.BeginAll(); };
         options.run.quitFlush.settled = [&quitFlush, &torvin](bool inBackground) {
             // Without frames the player-services SDK's replies still need its main run loop.
@@ -861,9 +872,15 @@ int main(int argc, char** argv)
             return quitFlush.IsSettled(inBackground);
         };
         options.run.quitFlush.end = [&quitFlush] {
-            for (const std::string& channel : quitFlush.Unsettled(false))
-                std::fprintf(stderr, "tavo_game: the %s was still being sent at quit; it is kept for the next launch\n",
-                             channel.c_str());
+            for (const std::string& channel : quitFlush.Unsettled(false)) {
+                if (channel == kContentInstall)
+                    std::fprintf(stderr, "tavo_game: the content install was still running at quit; it finishes "
+                                         "before the program ends\n");
+                else
+                    std::fprintf(stderr,
+                                 "tavo_game: the %s was still being sent at quit; it is kept for the next launch\n",
+                                 channel.c_str());
+            }
         };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;

@@ -29,6 +29,13 @@ KruspContentDownloaderLogic::KruspContentDownloaderLogic(std::shared_ptr<Content
 
 KruspContentDownloaderLogic::~KruspContentDownloaderLogic()
 {
+    // An install cut off here would be rolled back at the next start and its files fetched again:
+    // its worker finishes first. Its result is not taken in (the game around is going away), so
+    // the next check fetches the digests of what it installed.
+    if (const std::shared_ptr<InstallRun> run = mRun) {
+        WaitFor(*run);
+        run->taken = true;
+    }
     mAgent->mMinorUpdateEvent.Remove(
         Delegate1<const UpdatePackage&>(this, &KruspContentDownloaderLogic::OnMinorPackage));
     mAgent->mMajorUpdateEvent.Remove(
@@ -153,7 +160,9 @@ void KruspContentDownloaderLogic::OnMinorPackage(const UpdatePackage& package)
     mUpdateWaiting = true;
     if (mInstallAllowed)
         InstallNow();
-    // An install that failed has already reported the failure.
+    // The check is ready while the install may still run on its worker: the agent may go on to
+    // its next batch meanwhile. An install that fails later reports the failure then; one that
+    // failed at once has already reported it.
     if (!mServices.getState || mServices.getState() != ContentCheckState::kFailed)
         SetState(ContentCheckState::kReady);
 }
@@ -172,65 +181,134 @@ void KruspContentDownloaderLogic::OnMajorPackage(const UpdatePackage& package)
     SetState(ContentCheckState::kReady);
 }
 
+std::shared_ptr<KruspContentDownloaderLogic::InstallRun> KruspContentDownloaderLogic::MakeRun()
+{
+    mInstaller->Log("====== Start DRUGS installation operation =======\n\n");
+    auto run = std::make_shared<InstallRun>();
+    for (const UpdatePackage& package : mWaiting) {
+        Log("PerformInstall", "major update files");
+        for (const std::string& name : package.mFiles)
+            Log("PerformInstall", name);
+        Log("PerformInstall", "major update files end");
+    }
+    run->packages = std::move(mWaiting);
+    mWaiting.clear();
+    run->marksVersion = static_cast<bool>(mServices.clientVersionCode);
+    run->versionCode = run->marksVersion ? mServices.clientVersionCode() : 0;
+    return run;
+}
+
+void KruspContentDownloaderLogic::RunInstall(InstallRun& run, ContentUpdateInstaller& installer, FileUtilsTavo& files)
+{
+    for (const UpdatePackage& package : run.packages) {
+        installer.SetPackage(package);
+        installer.Install();
+        // Nothing of the package was installed: the old content stays, and the later packages
+        // are not tried.
+        if (!installer.IsInstallComplete()) {
+            run.failed = true;
+            break;
+        }
+        ++run.installed;
+    }
+    // The next start finds what was installed: start-up puts the content folder on the resource
+    // path only for content of this client version.
+    if (run.installed > 0 && run.marksVersion)
+        run.versionWritten = files.MarkContentCurrent(run.versionCode);
+    {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        run.finished = true;
+    }
+    run.finishedSignal.notify_all();
+}
+
+void KruspContentDownloaderLogic::WaitFor(InstallRun& run)
+{
+    std::unique_lock<std::mutex> lock(run.mutex);
+    run.finishedSignal.wait(lock, [&run] { return run.finished; });
+}
+
 void KruspContentDownloaderLogic::InstallNow()
 {
-    if (mRestartPopupShown || mWaiting.empty() || mRestartPending)
+    if (mRestartPopupShown || mWaiting.empty() || mRestartPending || mRun)
         return;
-    PerformInstall(false);
+    std::shared_ptr<InstallRun> run = MakeRun();
+    const auto taken = [this, run] {
+        if (run->taken)
+            return;
+        TakeIn(*run, false);
+        if (mServices.refreshGroupTrackers)
+            mServices.refreshGroupTrackers(false);
+        mContentInstalledEvent.Fire();
+        // Packages delivered meanwhile go next.
+        InstallNow();
+    };
+    if (!mQueue) {
+        RunInstall(*run, *mInstaller, *mFiles);
+        taken();
+        return;
+    }
+    mRun = run;
+    mQueue->Enqueue([run, installer = mInstaller, files = mFiles] { RunInstall(*run, *installer, *files); },
+                    taken);
+}
+
+void KruspContentDownloaderLogic::SettleRunningInstall()
+{
+    const std::shared_ptr<InstallRun> run = mRun;
+    if (!run)
+        return;
+    WaitFor(*run);
+    TakeIn(*run, false);
     if (mServices.refreshGroupTrackers)
         mServices.refreshGroupTrackers(false);
     mContentInstalledEvent.Fire();
 }
 
-void KruspContentDownloaderLogic::PerformInstall(bool restart)
+void KruspContentDownloaderLogic::TakeIn(InstallRun& run, bool restart)
 {
-    mInstaller->Log("====== Start DRUGS installation operation =======\n\n");
-    bool failed = false;
-    bool installed = false;
-    while (!mWaiting.empty()) {
-        const UpdatePackage package = mWaiting.front();
-        mWaiting.pop_front();
-        Log("PerformInstall", "major update files");
-        for (const std::string& name : package.mFiles)
-            Log("PerformInstall", name);
-        Log("PerformInstall", "major update files end");
-        mInstaller->SetPackage(package);
-        mInstaller->Install();
-        if (!mInstaller->IsInstallComplete()) {
-            // Nothing of the package was installed: the old content stays, and the digests
-            // are not committed, so the next check fetches the files again.
-            Log("PerformInstall", "install incomplete: the previous content is kept");
-            failed = true;
-            break;
-        }
-        if (!package.mId.empty())
+    run.taken = true;
+    if (mRun.get() == &run)
+        mRun.reset();
+    auto package = run.packages.begin();
+    for (std::size_t index = 0; index < run.installed; ++index, ++package) {
+        if (!package->mId.empty())
             mAgent->CommitUpdate();
         if (mServices.recordInstalled)
-            mServices.recordInstalled(package);
-        installed = true;
+            mServices.recordInstalled(*package);
     }
-    // The next start finds what was installed: start-up puts the content folder on the resource
-    // path only for content of this client version.
-    if (installed && mServices.clientVersionCode && !mFiles->MarkContentCurrent(mServices.clientVersionCode()))
+    if (run.installed > 0 && !run.versionWritten)
         Log("PerformInstall", "content version not written");
-    if (failed) {
-        // The later packages of the same update lived in the work folder that goes with it.
+    if (run.failed) {
+        // The digests are not committed, so the next check fetches the files again. The later
+        // packages of the same update lived in the work folder that goes with it.
+        Log("PerformInstall", "install incomplete: the previous content is kept");
         mWaiting.clear();
         mAgent->AbandonUpdate();
         SetState(ContentCheckState::kFailed);
     }
+    // Only now, with the install whole on disk, may the resources look into the content folder.
     if (!restart && mServices.addContentSearchPath)
         mServices.addContentSearchPath(mFiles->GetContentFolder());
     mInstaller->Log("====== End DRUGS installation operation =======\n\n");
-    mUpdateWaiting = false;
+    mUpdateWaiting = !mWaiting.empty();
     if (restart)
         mRestartInstallDone = true;
     else if (mServices.postMessage)
         mServices.postMessage(kMessageInstalled);
-    if (!failed && (!mDeliveredGems.empty() || !mDeliveredGroups.empty())) {
+    if (!run.failed && (!mDeliveredGems.empty() || !mDeliveredGroups.empty())) {
         ReportGroups(mDeliveredGems, restart, "SUCCESS");
         ReportGroups(mDeliveredGroups, restart, "SUCCESS");
     }
+}
+
+void KruspContentDownloaderLogic::InstallDuringRestart()
+{
+    // A restart installs during the resources' reload, which cannot wait for a later frame.
+    SettleRunningInstall();
+    std::shared_ptr<InstallRun> run = MakeRun();
+    RunInstall(*run, *mInstaller, *mFiles);
+    TakeIn(*run, true);
 }
 
 void KruspContentDownloaderLogic::RestartAndInstall()
@@ -262,6 +340,7 @@ bool KruspContentDownloaderLogic::TakeRestartInstallFlag()
 
 void KruspContentDownloaderLogic::ResetContent()
 {
+    SettleRunningInstall();
     if (mServices.clearDownloadedGroups)
         mServices.clearDownloadedGroups();
     mFiles->DeleteFolder(mFiles->GetContentFolder());

@@ -8,11 +8,20 @@
 // when a package carries a new main bundle) and records the content state.
 // A package is committed only when its install completed; otherwise the update
 // is abandoned, the old content stays and the state is 7 (failed).
+//
+// An install made at once runs on the background queue: the moves, the journal and every flush to
+// the device happen on a worker, so no frame waits for the device. Only when the worker is done
+// does the main thread take the result in (commit the digests, record the groups, put the content
+// folder on the resource path, tell the screens), so nothing on the main thread sees an install
+// in progress. A restart's install, a reset and the downloader's end first wait for an install
+// still running.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
@@ -103,7 +112,7 @@ public:
     bool TakeRestartInstallFlag() override;
     void ResetContent() override;
     void CancelDownloads() override;
-    void InstallForRestart() override { PerformInstall(true); }
+    void InstallForRestart() override { InstallDuringRestart(); }
     void RefreshGroupTrackers() override;
 
     void OnBeforeRestart() override { InstallForRestart(); }
@@ -117,11 +126,39 @@ public:
     std::size_t GetWaitingCount() const { return mWaiting.size(); }
     // The groups the trackers handed over last, by kind.
     const ContentGroups& GetGroupPriorities() const { return mPriorities; }
+    // An install is running on the background queue and its result is not taken in yet.
+    bool IsInstallRunning() const { return mRun != nullptr; }
 
 private:
+    // One install of the waiting packages: handed to the worker, filled in there, taken in on the
+    // main thread.
+    struct InstallRun {
+        std::list<UpdatePackage> packages;
+        // Whether the content version is written after an install, and which.
+        bool marksVersion = false;
+        int32_t versionCode = 0;
+        // Filled in by the install: the packages installed (the first ones, in order), whether one
+        // failed, whether the content version was written.
+        std::size_t installed = 0;
+        bool failed = false;
+        bool versionWritten = true;
+        std::mutex mutex;
+        std::condition_variable finishedSignal;
+        bool finished = false;
+        // Taken in on the main thread, or abandoned with the downloader.
+        bool taken = false;
+    };
+    // The file work of an install, on whichever thread runs it.
+    static void RunInstall(InstallRun& run, ContentUpdateInstaller& installer, FileUtilsTavo& files);
+    static void WaitFor(InstallRun& run);
+    std::shared_ptr<InstallRun> MakeRun();
+    // Takes a finished install in, on the main thread.
+    void TakeIn(InstallRun& run, bool restart);
+    // Waits for the running install, if any, and takes it in.
+    void SettleRunningInstall();
     void RequestIfReady();
     void InstallNow();
-    void PerformInstall(bool restart);
+    void InstallDuringRestart();
     void OnMinorPackage(const UpdatePackage& package);
     void OnMajorPackage(const UpdatePackage& package);
     void OnUpToDate();
@@ -146,6 +183,8 @@ private:
     bool mRestartPending = false;
     bool mRestartInstallDone = false;
     bool mRestartPopupShown = false;
+    // The install on the background queue; null when none runs.
+    std::shared_ptr<InstallRun> mRun;
     // Telemetry: the rare gems and the other groups of the last delivered package.
     std::unordered_set<std::string> mDeliveredGems;
     std::unordered_set<std::string> mDeliveredGroups;

@@ -91,7 +91,12 @@ void UpdateInstallerLogic::Install()
         const std::string previous = content + kPreviousFolder;
         for (const Move& move : moves) {
             if (move.existed) {
-                if (!mFiles->MoveFile(content + move.destination, previous + move.destination)) {
+                // A replaced file stays in its place until the new one is renamed over it, so that
+                // a reader of the content folder finds the old file or the new one, never none.
+                const bool aside = move.source.empty()
+                                       ? mFiles->MoveFile(content + move.destination, previous + move.destination)
+                                       : mFiles->KeepCopy(content + move.destination, previous + move.destination);
+                if (!aside) {
                     done = false;
                     break;
                 }
@@ -174,7 +179,7 @@ bool UpdateInstallerLogic::RollBack(const std::list<Move>& moves)
             mFiles->DeleteFile(destination);
             restored = restored && !mFiles->Exists(destination);
         } else if (mFiles->Exists(previous + it->destination)) {
-            mFiles->DeleteFile(destination);
+            // Renamed over whatever stands there; the same file under both names stays as it is.
             restored = mFiles->MoveFile(previous + it->destination, destination) && restored;
         }
     }

@@ -7,7 +7,9 @@
 //
 // An install is all or nothing. Before anything moves, a journal in the content
 // folder lists every destination and whether it existed; a replaced file is
-// first moved aside into ".previous/". When a move fails the journal is rolled
+// first kept aside in ".previous/" (a second name for it) and stays in place until
+// the new file is renamed over it, so the content folder never lacks a file it
+// had; an obsolete copy is moved aside. When a move fails the journal is rolled
 // back at once, and a journal found at start-up (the process died during an
 // install) is rolled back by Recover: either way the previous content stays
 // usable and the package counts as not installed. The new files, the journal and the folders the
@@ -64,7 +66,7 @@ public:
     bool Recover();
 
     // The steps of an install, in their order, as the step observer hears them: the journal
-    // written; an installed file moved aside; a new file moved in; the moves flushed to the
+    // written; an installed file kept or moved aside; a new file moved in; the moves flushed to the
     // device (the journal still there).
     static constexpr const char* kStepJournal = "journal";
     static constexpr const char* kStepAside = "aside";

@@ -1,6 +1,7 @@
 // The player's saves in the program against the local game server: they are written and flushed
-// to the device off the main thread, so a start, a round's end and the quit each cost the main
-// thread a handful of file syncs at most (the program's script prints the count as it goes); and
+// to the device off the main thread, and so is the content a first start installs, so a start
+// (the first one with its install too), a round's end and the quit each cost the main thread a
+// handful of file syncs at most (the program's script prints the count as it goes); and
 // a change made on the program's last frame is in the player's data once the program has ended.
 
 #include <gtest/gtest.h>
@@ -36,17 +37,25 @@ protected:
 TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThread)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // A first start makes the player and installs the content the server offers a new player (on
-    // a slow machine that takes longer than its first frames); the second is measured, through a
-    // round to its results.
+    // A first start makes the player and installs the content the server offers a new player: it
+    // is measured until the install's version file is there and the install has been taken in
+    // (however long the install takes on this machine). The second start, with its content in
+    // place, is measured through a round to its results.
     const std::filesystem::path installed = mDir / "installed";
     std::error_code error;
     std::filesystem::create_directory_symlink(mDir / "data" / "Application Support" / "No_Backup" / "content", installed,
                                               error);
     ASSERT_FALSE(error) << error.message();
-    ASSERT_EQ(Run({std::string(), "wait MainMenu\nwaitfile " + (installed / "zzversion").string() + "\nframes 60\n",
+    ASSERT_EQ(Run({std::string(),
+                   "wait MainMenu\nwaitfile " + (installed / "zzversion").string() + "\nframes 60\nsyncs installed\n",
                    std::string(), true}),
               "");
+    const std::string first = Output();
+    const int64_t fresh = Syncs(first, "installed"), freshQuit = Syncs(first, "quit");
+    ASSERT_GE(fresh, 0) << first.substr(0, 4000);
+    ASSERT_GE(freshQuit, fresh);
+    EXPECT_LE(fresh, kHandful) << "at the first start, with its content install";
+    EXPECT_LE(freshQuit - fresh, kHandful) << "at the first start's quit";
     const std::string script = "wait MainMenu\nframes 60\nsyncs start\ntap 320 660\n"
                                "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"

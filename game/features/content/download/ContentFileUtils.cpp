@@ -94,6 +94,17 @@ bool FileUtilsTavo::DeleteFile(const std::string& path)
     return true;
 }
 
+bool FileUtilsTavo::KeepCopy(const std::string& path, const std::string& copy)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)) || !MakeParentFolder(copy))
+        return false;
+    fs::remove(copy, error);
+    fs::create_hard_link(path, copy, error);
+    // A copy's contents must reach the device like the file's own did.
+    return !error || (CopyFile(path, copy) && SyncFile(copy));
+}
+
 bool FileUtilsTavo::CopyFolder(const std::string& source, const std::string& target)
 {
     std::error_code error;

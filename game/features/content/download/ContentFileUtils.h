@@ -65,6 +65,9 @@ public:
     virtual bool MoveFile(const std::string& source, const std::string& target);
     // Only a regular file; false for a folder or nothing.
     virtual bool DeleteFile(const std::string& path);
+    // Keeps the regular file at `path` also under `copy` (replaced if there), the file staying
+    // where it is: a second name for the same file, or a copy where the device allows none.
+    virtual bool KeepCopy(const std::string& path, const std::string& copy);
     virtual bool CopyFolder(const std::string& source, const std::string& target);
     virtual bool DeleteFolder(const std::string& path);
     // True when the link path is a symbolic link afterwards; nothing is replaced.

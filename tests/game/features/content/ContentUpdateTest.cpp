@@ -15,6 +15,9 @@
 #include <vector>
 #include <map>
 
+#include <thread>
+
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
 #include "game/features/content/ContentSystem.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
@@ -100,6 +103,11 @@ protected:
     // A fresh content system, as after a start of the program.
     void Launch(bool priorityBatches = false)
     {
+        LaunchWith(priorityBatches, [](ContentSystemSettings&) {});
+    }
+    // The same, with settings changed by the test.
+    void LaunchWith(bool priorityBatches, const std::function<void(ContentSystemSettings&)>& change)
+    {
         downloader.reset();
         states.clear();
         failures.clear();
@@ -152,6 +160,7 @@ protected:
             if (category == "OnHaveFailUpdate")
                 failures.push_back(line);
         };
+        change(settings);
         downloader = CreateContentSystem(nullptr, files, std::make_shared<Tavo::BackgroundTaskQueueLogic>(), 3,
                                          settings);
     }
@@ -170,11 +179,11 @@ protected:
         }
         return false;
     }
-    // Until the check ends (ready or failed).
+    // Until the check ends (ready or failed) and its install, which runs on a worker, is taken in.
     bool RunCheck()
     {
         return RunUntil([this] {
-            return !states.empty() &&
+            return !states.empty() && !downloader->IsInstallRunning() &&
                    (states.back() == ContentCheckState::kReady || states.back() == ContentCheckState::kFailed);
         });
     }
@@ -449,6 +458,73 @@ TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverI
         leftInWork = leftInWork || entry.path().filename() == "ZUVEVADOD_3X.rsg.dat";
     EXPECT_FALSE(leftInWork);
     EXPECT_TRUE(registry->values["SHA1"].empty());
+}
+
+// The install's moves and flushes happen on a worker; the main thread takes the finished install
+// in, and only then puts the content folder on the resource path, with every file in place.
+TEST_F(ContentUpdateTest, TheInstallRunsOnAWorkerAndTheMainThreadTakesInOnlyTheFinishedInstall)
+{
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> stepThreads;
+    std::mutex stepsMutex;
+    std::vector<std::string> searchPaths;
+    std::vector<std::string> missingAtSwap;
+    LaunchWith(false, [&](ContentSystemSettings& settings) {
+        settings.downloader.clientVersionCode = settings.server.clientVersionCode;
+        settings.installStepDone = [&](const std::string&) {
+            std::lock_guard<std::mutex> lock(stepsMutex);
+            stepThreads.push_back(std::this_thread::get_id());
+        };
+        settings.downloader.addContentSearchPath = [&](const std::string& path) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            for (const char* name : {"ZUVEVADOD_GLOBAL.rsg", "ZUVEVADOD_COMMON_ART.rsg", "ZUVEVADOD_3X.rsg",
+                                     "GLOBAL_UI_2X.rsg", "zzversion"})
+                if (!fs::exists(path + name))
+                    missingAtSwap.push_back(name);
+            if (fs::exists(path + Tavo::Content::UpdateInstallerLogic::kJournalName))
+                missingAtSwap.push_back("the journal is still there");
+            searchPaths.push_back(path);
+        };
+    });
+    const Tavo::FileSyncCounts before = Tavo::GetFileSyncCounts();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    const Tavo::FileSyncCounts after = Tavo::GetFileSyncCounts();
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    EXPECT_FALSE(downloader->IsInstallRunning());
+    EXPECT_EQ(after.mainThread, before.mainThread);
+    EXPECT_GT(after.otherThreads, before.otherThreads);
+    {
+        std::lock_guard<std::mutex> lock(stepsMutex);
+        ASSERT_FALSE(stepThreads.empty());
+        for (const std::thread::id& thread : stepThreads)
+            EXPECT_NE(thread, mainThread);
+    }
+    EXPECT_EQ(searchPaths, std::vector<std::string>{files->GetContentFolder()});
+    EXPECT_TRUE(missingAtSwap.empty()) << missingAtSwap.front();
+    EXPECT_FALSE(installed.empty());
+    EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+}
+
+// A content system that goes away while its install runs lets the install finish first: nothing
+// is left for the next start to roll back.
+TEST_F(ContentUpdateTest, TheEndOfTheContentSystemWaitsForTheRunningInstall)
+{
+    LaunchWith(false, [](ContentSystemSettings& settings) {
+        settings.downloader.clientVersionCode = settings.server.clientVersionCode;
+    });
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return downloader->IsInstallRunning(); }));
+    downloader.reset();
+    EXPECT_FALSE(fs::exists(files->GetContentFolder() + Tavo::Content::UpdateInstallerLogic::kJournalName));
+    EXPECT_FALSE(fs::exists(files->GetContentFolder() + Tavo::Content::UpdateInstallerLogic::kPreviousFolder));
+    for (const char* name : {"ZUVEVADOD_GLOBAL.rsg", "ZUVEVADOD_3X.rsg", "GLOBAL_UI_2X.rsg"})
+        EXPECT_TRUE(fs::exists(files->GetContentFolder() + name)) << name;
+    EXPECT_TRUE(files->IsContentCurrent(17));
+    // Not taken in: the next check fetches the digests again rather than trust a half-told install.
+    EXPECT_TRUE(installed.empty());
 }
 
 TEST_F(ContentUpdateTest, ANewMainBundleIsInstalledDuringAResourceRestart)

@@ -17,21 +17,30 @@ namespace fs = std::filesystem;
 using Tavo::Content::UpdateInstallerLogic;
 using Tavo::Content::UpdatePackage;
 
-// File utilities whose move number `movesLeft` (counted from 0) fails: alone (`crash`
-// false), or as the process dies there (`crash` true: nothing at all works after it).
+// File utilities whose move number `movesLeft` (counted from 0; a copy kept aside counts as a
+// move) fails: alone (`crash` false), or as the process dies there (`crash` true: nothing at all
+// works after it).
 class FailingFiles : public Tavo::FileUtilsTavo {
 public:
     using FileUtilsTavo::FileUtilsTavo;
     int movesLeft = 1000;
     bool crash = false;
     bool dead = false;
-    bool MoveFile(const std::string& source, const std::string& target) override
+    bool Fails()
     {
         if (dead || movesLeft-- == 0) {
             dead = crash;
-            return false;
+            return true;
         }
-        return FileUtilsTavo::MoveFile(source, target);
+        return false;
+    }
+    bool MoveFile(const std::string& source, const std::string& target) override
+    {
+        return !Fails() && FileUtilsTavo::MoveFile(source, target);
+    }
+    bool KeepCopy(const std::string& path, const std::string& copy) override
+    {
+        return !Fails() && FileUtilsTavo::KeepCopy(path, copy);
     }
     bool DeleteFile(const std::string& path) override { return !dead && FileUtilsTavo::DeleteFile(path); }
     bool DeleteFolder(const std::string& path) override { return !dead && FileUtilsTavo::DeleteFolder(path); }
@@ -63,6 +72,12 @@ public:
     {
         steps.push_back("move");
         return FileUtilsTavo::MoveFile(source, target);
+    }
+    // A copy kept aside changes the folders' entries as a move does.
+    bool KeepCopy(const std::string& path, const std::string& copy) override
+    {
+        steps.push_back("move");
+        return FileUtilsTavo::KeepCopy(path, copy);
     }
     bool DeleteFile(const std::string& path) override
     {
@@ -293,6 +308,37 @@ TEST_F(UpdateInstallerTest, TheStepObserverHearsEachStepAfterItIsDone)
     EXPECT_LT(files->Index("step journal"), files->Index("move"));
     EXPECT_GT(files->Index("step synced"), files->LastIndex("sync folder .previous"));
     EXPECT_LT(files->Index("step synced"), files->Index(std::string("delete ") + UpdateInstallerLogic::kJournalName));
+}
+
+// Whoever reads the content folder during an install finds each installed file whole, the old
+// one or the new one, at every step; what the folder lacked before stays missing until moved in.
+TEST_F(UpdateInstallerTest, EveryStepLeavesEachReplacedFileWholeInItsPlace)
+{
+    auto files = Files();
+    UpdateInstallerLogic installer(files);
+    const std::map<std::string, std::pair<std::string, std::string>> replaced = {
+        {"RUBY_GLOBAL.rsg", {"old global", "new global"}},
+        {"properties/resources.rton", {"old manifest", "new manifest"}}};
+    int steps = 0;
+    std::map<std::string, std::string> lastSeen;
+    installer.SetStepObserver([&](const std::string& step) {
+        ++steps;
+        for (const auto& [name, versions] : replaced) {
+            const std::string seen = InstallerRead(content + name);
+            EXPECT_TRUE(seen == versions.first || seen == versions.second) << name << " after " << step;
+            lastSeen[name] = seen;
+        }
+        if (fs::exists(content + "RUBY_3X.rsg"))
+            EXPECT_EQ(InstallerRead(content + "RUBY_3X.rsg"), "new art") << step;
+    });
+    installer.SetPackage(Package());
+    installer.Install();
+    ASSERT_TRUE(installer.IsInstallComplete());
+    EXPECT_EQ(steps, 9);
+    for (const auto& [name, versions] : replaced)
+        EXPECT_EQ(lastSeen[name], versions.second) << name;
+    // The copies kept aside went with the journal.
+    EXPECT_FALSE(fs::exists(content + UpdateInstallerLogic::kPreviousFolder));
 }
 
 // A device that cannot flush the moved entries is a failed install: the previous content stays.
