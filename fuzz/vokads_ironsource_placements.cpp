@@ -7,6 +7,7 @@
 // the server it was given.
 #include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/mediation/StandInIronSourceClient.h"
+#include "fuzz/NullMediationClient.h"
 #include "fuzz/ScriptedAdPlatform.h"
 
 #include <cstddef>
@@ -15,25 +16,6 @@
 #include <string>
 
 namespace {
-
-// Started from the first call on; every load fails at once.
-class StartedTransport : public vokads::IMediationClient {
-public:
-    void start(const std::string&) override {}
-    bool isStarted() const override { return true; }
-    void setMetaData(const std::string&, const std::string&) override {}
-    void setPrivacyFlag(const std::string&, bool) override {}
-    void setExtraParameter(const std::string&, const std::string&) override {}
-    void setUserId(const std::string&) override {}
-    bool isReady(const std::string&) const override { return false; }
-    void load(const std::string& adUnit, const std::string&, std::weak_ptr<vokads::IMediationListener> listener) override
-    {
-        if (auto target = listener.lock())
-            target->onAdLoadFailed(adUnit, {204, "No Fill", ""});
-    }
-    void show(const std::string&, const std::string&, const std::string&) override { std::abort(); }
-    void showMediationDebugger() override {}
-};
 
 void check(bool holds)
 {
@@ -65,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     auto platform = std::make_shared<ScriptedAdPlatform>("/vokads/v1/placements");
     platform->status = (bytes[0] & 1) ? 500 : 200;
     platform->reply = reply;
-    auto client = std::make_shared<StandInIronSourceClient>(std::make_shared<StartedTransport>(), platform, "http://fuzz/");
+    auto client = std::make_shared<StandInIronSourceClient>(std::make_shared<NullMediationClient>(true), platform, "http://fuzz/");
     check(!client->hasRewardedVideo());
     while (!platform->queue.empty()) {
         auto task = std::move(platform->queue.front());

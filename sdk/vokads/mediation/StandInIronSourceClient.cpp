@@ -191,16 +191,22 @@ void StandInIronSourceClient::setDynamicUserId(const std::string& userId)
         mTransport->setUserId(userId);
 }
 
-void StandInIronSourceClient::showRewardedVideo(const std::string& placementName)
+void StandInIronSourceClient::showAd(Kind kind, const std::string& placementName)
 {
     {
         std::lock_guard lock(mMutex);
-        if (!mRewarded.ready || !mRewarded.showing.empty())
+        Slot& s = slot(kind);
+        if (!s.ready || !s.showing.empty())
             return;
-        mRewarded.ready = false;
-        mRewarded.showing = placementName;
+        s.ready = false;
+        s.showing = placementName;
     }
-    mTransport->show(kRewardedAdUnit, placementName, "");
+    mTransport->show(kind == Kind::Rewarded ? kRewardedAdUnit : kInterstitialAdUnit, placementName, "");
+}
+
+void StandInIronSourceClient::showRewardedVideo(const std::string& placementName)
+{
+    showAd(Kind::Rewarded, placementName);
 }
 
 bool StandInIronSourceClient::hasInterstitial() const
@@ -230,14 +236,7 @@ void StandInIronSourceClient::loadInterstitial()
 
 void StandInIronSourceClient::showInterstitial(const std::string& placementName)
 {
-    {
-        std::lock_guard lock(mMutex);
-        if (!mInterstitial.ready || !mInterstitial.showing.empty())
-            return;
-        mInterstitial.ready = false;
-        mInterstitial.showing = placementName;
-    }
-    mTransport->show(kInterstitialAdUnit, placementName, "");
+    showAd(Kind::Interstitial, placementName);
 }
 
 void StandInIronSourceClient::openTestSuite()
@@ -248,12 +247,8 @@ void StandInIronSourceClient::openTestSuite()
 
 void StandInIronSourceClient::setRewardedListener(std::weak_ptr<IIronSourceRewardedListener> listener)
 {
-    {
-        std::lock_guard lock(mMutex);
-        mRewardedListener = std::move(listener);
-    }
-    // With a listener the client starts loading by itself.
-    wake();
+    std::lock_guard lock(mMutex);
+    mRewardedListener = std::move(listener);
 }
 
 void StandInIronSourceClient::setInterstitialListener(std::weak_ptr<IIronSourceInterstitialListener> listener)

@@ -2,8 +2,9 @@
 // The ironSource client of this platform. It plays its ads through the stand-in mediation client
 // (which asks the local game server for them and shows their pictures), loading the ad of its
 // default placement of each kind ("DefaultRewardedVideo", "DefaultInterstitial"): a rewarded
-// video loads by itself once the client has started and again after each show, an interstitial
-// when asked. Its placements, their caps and their rewards come from the ad server
+// video loads by itself once the game first asked whether one is ready and the client has started
+// (so no ad is asked for before the player answered the consent questions), and again after each
+// show; an interstitial loads when asked. Its placements, their caps and their rewards come from the ad server
 // ("vokads/v1/placements"); every shown ad is reported there ("vokads/v1/impression"), so a
 // placement's cap holds across starts, and the ad-quality service's revenue records go there too
 // ("vokads/v1/adquality"), named by the ad-quality user id.
@@ -84,10 +85,12 @@ private:
     static Kind kindOf(const MediatedAd& ad);
     // Starts what the client does by itself once started: the placements fetch, the rewarded load.
     void wake();
-    // Until the transport has started (with the first privacy status), the client looks again
-    // every second, and loads its rewarded video as soon as it has.
+    // Asked before the transport has started (with the first privacy status), the client looks
+    // again every second, and loads its rewarded video as soon as it has.
     void wakeLater();
     void startLoad(Kind kind);
+    // Shows the ready ad of its kind under the placement name; nothing while none is ready or one is up.
+    void showAd(Kind kind, const std::string& placementName);
     // Asking for readiness is what wakes the client's own loading.
     void wakeFromQuery() const;
     bool capped(const std::string& placementName) const;
