@@ -8,6 +8,7 @@
 #include "sdk/vokads/core/ConfigUtil.h"
 #include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/suppression/SuppressionRules.h"
+#include "fuzz/NullMediationClient.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,28 +17,6 @@
 namespace {
 
 using vokads::Json;
-
-// Keeps nothing and loads nothing: every load fails at once.
-class NullClient : public vokads::IMediationClient {
-public:
-    void start(const std::string&) override { mStarted = true; }
-    bool isStarted() const override { return mStarted; }
-    void setMetaData(const std::string&, const std::string&) override {}
-    void setPrivacyFlag(const std::string&, bool) override {}
-    void setExtraParameter(const std::string&, const std::string&) override {}
-    void setUserId(const std::string&) override {}
-    bool isReady(const std::string&) const override { return false; }
-    void load(const std::string& adUnit, const std::string&, std::weak_ptr<vokads::IMediationListener> listener) override
-    {
-        if (auto target = listener.lock())
-            target->onAdLoadFailed(adUnit, {204, "No Fill", ""});
-    }
-    void show(const std::string&, const std::string&, const std::string&) override {}
-    void showMediationDebugger() override {}
-
-private:
-    bool mStarted = false;
-};
 
 // Takes every id and never has content.
 class NullOfferwall : public vokads::IOfferwallClient {
@@ -69,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    static const auto client = std::make_shared<NullClient>();
+    static const auto client = std::make_shared<NullMediationClient>();
     static const auto offerwall = std::make_shared<NullOfferwall>();
     // Odd lengths play a tablet, even ones a phone.
     vokads::setAdsEnvironment({client, nullptr, nullptr, size % 2 == 1, offerwall});

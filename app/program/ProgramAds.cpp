@@ -21,6 +21,7 @@
 #include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/OfferwallClient.h"
+#include "sdk/vokads/mediation/StandInIronSourceClient.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokads/nativeads/StandInNativeAdClient.h"
@@ -178,6 +179,10 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(mPlatform));
         vokads::AdsEnvironment environment;
         environment.mediationClient = mMediation;
+        // Where the configuration picks ironSource, its placement managers run on its client,
+        // which plays its ads through the mediation client above (its presenter included).
+        environment.ironSourceClient =
+            std::make_shared<vokads::StandInIronSourceClient>(mMediation, mPlatform, mSettings.serverRoot);
         environment.offerwallClient = mOfferwall;
         environment.nativeAdClient = std::make_shared<vokads::StandInNativeAdClient>(mPlatform, mSettings.serverRoot);
         environment.platform = mPlatform;

@@ -209,7 +209,13 @@ void IronSourceManagerBase::reportImpression(const IronSourceImpression& impress
             }
             send(std::move(shown));
         }
-        if (mClient)
+        bool allowed = false;
+        {
+            std::lock_guard lock(mMutex);
+            allowed = idsAllowed();
+        }
+        // The ad-quality service keeps its records by the player's id: none without consent.
+        if (mClient && allowed)
             sendImpressionDetailToAdQuality(
                 *mClient, Json{{"placement", impression.placement.value_or("")}, {"revenue", impression.revenue.value_or(0.0)}});
         if (mSettings.shouldSendImpressionData) {

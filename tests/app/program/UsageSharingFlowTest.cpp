@@ -114,9 +114,10 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
             return mLocal.Server().CountRequests("iosUniversal/getConfigV2.php") > 0 &&
                    mLocal.Server().CountRequests("iosUniversal/updateUserV2.php") > 0;
         }));
-        // The rewarded ads asked for after the refusal name nobody.
+        // The rewarded ads asked for after the refusal name nobody (the ironSource client keeps
+        // one rewarded video loaded, so one request may be all there is).
         if (run.adsAsked)
-            EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/ad", 3));
+            EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/ad", 1));
         for (const TavoServer::ServerRequest& ad : mLocal.Server().GetRequests("vokads/v1/ad"))
             EXPECT_EQ(ad.BodyParam("userId"), "") << ad.body;
         const std::set<std::string> ids = PlayerIds();

@@ -203,7 +203,7 @@ TEST_F(IronSourceManagersTest, TheInterstitialClientHoldsOneAdAndTheLastLoadingP
     EXPECT_EQ(recorder->last(), "D loadFinished 3 no ads to show");
 }
 
-TEST_F(IronSourceManagersTest, ImpressionRecordsBecomeTheShowAndTheRevenueReportAndFeedAdQuality)
+TEST_F(IronSourceManagersTest, ImpressionRecordsBecomeTheShowAndTheRevenueReportAndFeedAdQualityWithConsent)
 {
     auto rewarded = Rewarded();
     auto interstitial = Interstitial();
@@ -211,6 +211,13 @@ TEST_F(IronSourceManagersTest, ImpressionRecordsBecomeTheShowAndTheRevenueReport
     client->rewardedAvailable = true;
     client->rewards["RV_Store"] = {"gems", 2};
     rewarded->show("rewardedInterstitial", "store", nullptr);
+    // Without consent the show and the revenue report still go out, but the ad-quality service,
+    // which keeps its records by the player's id, is given none.
+    client->impression(Impression(IronSourceAdUnit::kRewardedVideo, 0.015, std::string("RV_Store")));
+    client->impression(Impression(IronSourceAdUnit::kInterstitial, std::nullopt, std::nullopt));
+    EXPECT_TRUE(client->adQualityRevenues.empty());
+    rewarded->setCustomProperties(kIronSourceConsent);
+    interstitial->setCustomProperties(kIronSourceConsent);
     recorder->events.clear();
 
     client->impression(Impression(IronSourceAdUnit::kRewardedVideo, 0.015, std::string("RV_Store")));

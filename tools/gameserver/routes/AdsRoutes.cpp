@@ -15,6 +15,12 @@
 // {"unit"}) tells that the unit's page was closed with its offer done: the shards of the page
 // last served for the unit become due, and the game's offerwall reward pays them (once).
 // A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
+// The ironSource stand-in client's placements: "vokads/v1/placements" answers the data file's
+// "placements" ({"<name>": {"cap": shows allowed, "reward": {"name", "amount"}}}; without it the
+// client knows every name) with the shows counted so far ("shown"); "vokads/v1/impression" (a POST
+// of {"placement", "adUnit"}) counts a show of a placement (state "ironsource_state.json", kept
+// across starts); "vokads/v1/adquality" (a POST of {"userId", "placement", "revenue",
+// "mediationNetwork", "adType"}) keeps the ad-quality service's revenue records there too.
 // A request without its values is answered with the error in the reply, as the game routes do.
 
 #include <algorithm>
@@ -32,6 +38,9 @@ namespace {
 constexpr const char* kScriptFile = "ads_script.json";
 // {"offers": {"<unit>": shards}, "due": shards}
 constexpr const char* kOfferwallFile = "offerwall_state.json";
+// {"shown": {"<placement>": count}, "adQuality": [record, ...]}
+constexpr const char* kIronSourceFile = "ironsource_state.json";
+constexpr Json::ArrayIndex kMaxAdQualityRecords = 1000;
 constexpr int kMaxPictureSide = 1024;
 constexpr std::size_t kMaxQueue = 1000;
 
@@ -229,6 +238,63 @@ ServerReply Script(LocalRequest& r)
     return LocalRequest::Reply(r.Success());
 }
 
+ServerReply Placements(LocalRequest& r)
+{
+    const Json::Value ads = r.game.ReadData("ads.json");
+    Json::Value reply(Json::objectValue);
+    if (!ads["placements"].isObject())
+        return LocalRequest::Reply(reply);
+    std::lock_guard lock(ScriptMutex());
+    const Json::Value state = ReadState(r.game, kIronSourceFile);
+    Json::Value placements(Json::objectValue);
+    for (const std::string& name : ads["placements"].getMemberNames()) {
+        Json::Value placement = ads["placements"][name].isObject() ? ads["placements"][name] : Json::Value(Json::objectValue);
+        placement["shown"] = state["shown"][name].isInt64() ? state["shown"][name].asInt64() : 0;
+        placements[name] = placement;
+    }
+    reply["placements"] = placements;
+    return LocalRequest::Reply(reply);
+}
+
+ServerReply Impression(LocalRequest& r)
+{
+    const Json::Value body = r.BodyJson();
+    if (r.request.method != "POST" || !body.isObject() || !body["placement"].isString() ||
+        body["placement"].asString().empty() || !body["adUnit"].isString())
+        return ServerReply::Json(R"({"error":{"code":-1,"message":"expected a POST of {\"placement\", \"adUnit\"}"}})");
+    std::lock_guard lock(ScriptMutex());
+    Json::Value state = ReadState(r.game, kIronSourceFile);
+    if (!state["shown"].isObject())
+        state["shown"] = Json::Value(Json::objectValue);
+    Json::Value& count = state["shown"][body["placement"].asString()];
+    count = std::min<Json::Int64>((count.isInt64() ? count.asInt64() : 0) + 1, 1000000000);
+    if (!WriteState(r.game, kIronSourceFile, state))
+        return ServerReply::Status(500);
+    return LocalRequest::Reply(r.Success());
+}
+
+ServerReply AdQuality(LocalRequest& r)
+{
+    const Json::Value body = r.BodyJson();
+    if (r.request.method != "POST" || !body.isObject() || !body["userId"].isString() ||
+        body["userId"].asString().empty() || !body["placement"].isString() || !body["revenue"].isNumeric())
+        return ServerReply::Json(R"({"error":{"code":-1,"message":"expected a POST of {\"userId\", \"placement\", \"revenue\"}"}})");
+    std::lock_guard lock(ScriptMutex());
+    Json::Value state = ReadState(r.game, kIronSourceFile);
+    if (!state["adQuality"].isArray())
+        state["adQuality"] = Json::Value(Json::arrayValue);
+    if (state["adQuality"].size() < kMaxAdQualityRecords) {
+        Json::Value record(Json::objectValue);
+        for (const char* name : {"userId", "placement", "revenue", "mediationNetwork", "adType"})
+            if (body.isMember(name))
+                record[name] = body[name];
+        state["adQuality"].append(record);
+    }
+    if (!WriteState(r.game, kIronSourceFile, state))
+        return ServerReply::Status(500);
+    return LocalRequest::Reply(r.Success());
+}
+
 // A picture of the given size: a diagonal colour ramp under a checker pattern whose colours
 // the seed picks, so that two creatives are told apart at a glance. Binary PPM, or with
 // "format=png" a PNG, the form the game's own creatives are downloaded in.
@@ -343,6 +409,9 @@ const std::vector<LocalRoute>& AdsRoutes()
         {"vokads/v1/offerwall/complete", OfferwallComplete},
         {"vokads/v1/script", Script},
         {"vokads/v1/creative", Creative},
+        {"vokads/v1/placements", Placements},
+        {"vokads/v1/impression", Impression},
+        {"vokads/v1/adquality", AdQuality},
         {"/ads/3/vtrkrusp/*/*/*", MosselPlacement},
         {"/ads/track", MosselTrack},
     };
