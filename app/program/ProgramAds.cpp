@@ -1,4 +1,5 @@
 #include "app/program/ProgramAds.h"
+#include "app/program/ProgramBillboard.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -269,6 +270,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     };
     wrapper.SetMakers(std::move(makers));
 
+    mBillboard = std::make_unique<ProgramBillboard>([] { return ZubSDKComponents::Get().Ads(); });
+
     mAdHost = std::make_unique<AdControllerHost>();
     AdControllerHost& ads = *mAdHost;
     const bool server = !mSettings.serverRoot.empty();
@@ -308,6 +311,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
 ProgramAds::~ProgramAds()
 {
     mAlive.reset();
+    mBillboard.reset();
     GetFeatureServices().isFreeCoinsOfferReady = nullptr;
     GetFeatureServices().openFreeCoinsOffer = nullptr;
     GetFreeCoinsPopupServices() = FreeCoinsPopupServices();
@@ -352,12 +356,21 @@ std::shared_ptr<vokads::IAdvertisingListener> ProgramAds::MakeAdvertisingListene
         if (VexlinInterstitial* interstitial = GetVexlinInterstitial())
             interstitial->OnAdClosed(clicked);
     };
+    listener.nativeAdEvent = [this](const vokads::PlacementEvent& event) {
+        if (mBillboard)
+            mBillboard->OnEvent(event);
+    };
     listener.adMetric = [](const std::string& category, const std::string& action, const std::string& label,
                            int value) {
         if (const auto& send = GetFeatureServices().sendAdMetric)
             send(category, action, label, value);
     };
     return std::make_shared<AdvertisingListener>(AdController::GetInstance(), listener);
+}
+
+void ProgramAds::AttachBillboard(cocos2d::Node* menu)
+{
+    mBillboard->Attach(menu);
 }
 
 void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
@@ -532,8 +545,9 @@ void ProgramAds::Pump()
     // Ads wait for the player's answer: given now, or kept from an earlier run.
     const vokcentralservices::ContentStatus status = wrapper.GetConsentStatus().status;
     const bool answered = mPlayerAnswered || status.noticeAccepted || status.adsAccepted;
-    if (mConsentAnswered && answered && !mPreloaded && mMediation && wrapper.IsInitialised() &&
-        wrapper.IsUserIdSet()) {
+    const bool adsAllowed = mConsentAnswered && answered && mMediation && wrapper.IsInitialised() && wrapper.IsUserIdSet();
+    mBillboard->Pump(adsAllowed);
+    if (adsAllowed && !mPreloaded) {
         mPreloaded = true;
         // The ads' app key follows the age the consent flow settled: the ads of a child, and of a
         // player whose age is not known, are the child-directed kind.

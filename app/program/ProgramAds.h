@@ -15,7 +15,8 @@
 // child. Personalised ads are put only to a player whose given age is an adult's. The central
 // services' in-app messages are pages of the browser engine over the game's window. SDK callbacks
 // come on their own threads and run on the main thread through Pump. The offerwall's page and
-// the stand-in's ads with a length are the local server's pictures over the game.
+// the stand-in's ads with a length are the local server's pictures over the game. The main menu's
+// billboard shows the native in-game ad, under the same consent as every other ad.
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,9 @@
 #include "app/application/AppGameSeams.h"
 #include "game/screens/menus/BirthMonthPopup.h"
 
+namespace cocos2d {
+class Node;
+}
 namespace vokads {
 class IAdvertisingListener;
 class StandInMediationClient;
@@ -46,6 +50,7 @@ namespace Tavo {
 
 class CommonDataCache;
 class PendingAdRewards;
+class ProgramBillboard;
 class ZubRevenueSdk;
 struct AdControllerHost;
 
@@ -110,6 +115,9 @@ public:
         std::function<void()> flushUserReports;  // the banked coins sent to the game server
     };
     void InstallFreeCoinsOffer(FreeCoinsOffer offer);
+    // The main menu's node while it is on the scene, null once it left: its billboard shows the
+    // native in-game ad.
+    void AttachBillboard(cocos2d::Node* menu);
 
     // The program's background and foreground transitions, told to the ads SDK's parts.
     void OnDidEnterBackground();
@@ -169,6 +177,7 @@ private:
     std::unique_ptr<ZubRevenueSdk> mRevenueSdk;
     std::unique_ptr<AdControllerHost> mAdHost;
     std::unique_ptr<PendingAdRewards> mPendingReward;
+    std::unique_ptr<ProgramBillboard> mBillboard;
 
     std::mutex mQueueMutex;
     std::vector<std::function<void()>> mQueue;

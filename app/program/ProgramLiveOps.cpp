@@ -82,6 +82,7 @@ ProgramLiveOps::~ProgramLiveOps()
     features.showOfferwall = nullptr;
     if (!mParts.withAds)
         features.isFreeCoinsOfferReady = nullptr;
+    menu.attachBillboard = nullptr;
     SetMosselHost({});
     SetTargetingValueSource({});
     RetireCreatives();
@@ -130,6 +131,12 @@ void ProgramLiveOps::InstallMenuHooks()
     // Without the ads SDKs no rewarded ad loads, so the free-coins offer is never ready.
     if (!mParts.withAds)
         features.isFreeCoinsOfferReady = [] { return false; };
+    // The main menu's billboard shows the native ad; without the ads SDKs none loads and it stays
+    // empty.
+    if (mParts.attachBillboard)
+        menu.attachBillboard = mParts.attachBillboard;
+    else
+        menu.attachBillboard = [](cocos2d::Node*) {};
     // The offerwall (the ads SDK's, over the local server's stand-in) is offered while the
     // server's switch is on and no offerwall is already open: the store's offerwall row and the
     // out-of-currency popup's EARN NOW open it.

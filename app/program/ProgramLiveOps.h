@@ -15,6 +15,10 @@
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetOfferwallReward.h"
 
+namespace cocos2d {
+class Node;
+}
+
 namespace Tavo {
 
 class CommonDataCache;
@@ -31,6 +35,9 @@ public:
         ProgramRareGems* rareGems = nullptr;
         // False when the run goes without the ads SDKs: then no rewarded ad is ever ready.
         bool withAds = false;
+        // The main menu's billboard of native ads (given with the ads SDKs): the menu's node while
+        // it is on the scene, null once it left.
+        std::function<void(cocos2d::Node* menu)> attachBillboard;
     };
     explicit ProgramLiveOps(Parts parts);
     ~ProgramLiveOps() override;

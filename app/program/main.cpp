@@ -759,6 +759,8 @@ int main(int argc, char** argv)
         liveOpsParts.connected = &connected;
         liveOpsParts.rareGems = &rareGems;
         liveOpsParts.withAds = ads != nullptr;
+        if (ads)
+            liveOpsParts.attachBillboard = [&ads](cocos2d::Node* menu) { ads->AttachBillboard(menu); };
         Tavo::ProgramLiveOps liveOps(liveOpsParts);
         if (!options.openUrl.empty())
             app.OnOpenURL(TavoURL(options.openUrl));

@@ -35,7 +35,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"payment_reports.json", R"({"webstoreReports": [], "iapReports": [], "offerwallReports": []})"},
         {"tags.json", R"({
   "SDK_CONFIG_VOKADS": {"set": {"adsEnabled": true, "interstitialCooldownSeconds": 120,
-    "csdk": {"vokAds": {"components": {"interstitial": "ironSource", "rewardedInterstitial": "ironSource"}}}}},
+    "csdk": {"vokAds": {"components": {"interstitial": "ironSource", "rewardedInterstitial": "ironSource",
+      "nativeAd": "anzu"}, "anzu": {"appKey": "local-native-ads"}, "nativeAds": {"deliveryMethod": "rgba32"}}}}},
   "SDK_CONFIG_VOKAPPTRACKING": {"set": {"trackingEnabled": false}},
   "SDK_CONFIG_VOKCENTRALSERVICES": {"set": {}},
   "SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}}

@@ -75,6 +75,12 @@ const std::vector<LocalRoute>& SocialRoutes();
 // The shards of the offerwall's completed offers not yet paid (the stand-in's pages closed since
 // the last call), taken: the next call answers 0 until another offer is completed.
 int64_t TakeOfferwallShards(const LocalGame& game);
+// A native in-game ad's impression as the stand-in native client reports it (JSON text
+// {"adUnit", "creativeId"}), counted per ad unit in the server's state; false (nothing counted)
+// for a report of another form.
+bool RecordNativeImpression(const LocalGame& game, const std::string& reportJson);
+// The native-ad impressions counted for the ad unit so far.
+int64_t NativeImpressions(const LocalGame& game, const std::string& adUnit);
 
 // Everything a catalogue entry grants, added to the player's record and listed in `granted` under
 // "<type>_bought" (gems as "gem_bought" entries): a flat entry its own amount, an entry with

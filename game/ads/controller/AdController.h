@@ -34,6 +34,7 @@ const char* RewardPlacement(int rewardType);
 constexpr const char* kAdTypeRewarded = "rewardedInterstitial";
 constexpr const char* kAdTypeInterstitial = "interstitial";
 constexpr const char* kAdTypeOfferwall = "offerWall";
+constexpr const char* kAdTypeNativeAd = "nativeAd";
 constexpr const char* kInterstitialPlacement = "DefaultInterstitial";
 constexpr const char* kOfferwallPlacement = "Offerwall_Shards";
 

@@ -33,6 +33,12 @@ void AdvertisingListener::onPlacementEvent(const vokads::PlacementEvent& event)
         mHost.console("AdvertisingListener::onPlacementEvent: evt.advertisementType=" + event.advertisementType +
                       ", evt.status=" + event.status + ", evt.error=" + (event.error.error ? "true" : "false") +
                       ", evt.error.message=" + (event.error.error ? event.error.message : std::string()) + "\n");
+    // A native ad is no full-screen ad: its events are the billboard's alone.
+    if (event.advertisementType == kAdTypeNativeAd) {
+        if (mHost.nativeAdEvent)
+            main([this, event] { mHost.nativeAdEvent(event); });
+        return;
+    }
     main([this, type = event.advertisementType, status = event.status, error = event.error.error,
           message = event.error.message] { HandlePlacementEvent(type, status, error, message); });
 }

@@ -23,6 +23,8 @@ struct AdvertisingListenerHost {
     std::function<void(const std::string& category, const std::string& action, const std::string& label, int value)>
         adMetric;
     std::function<void(const std::string& line)> console;
+    // The native in-game ads' events ("nativeAd"), with their pictures; on the main thread.
+    std::function<void(const vokads::PlacementEvent& event)> nativeAdEvent;
 };
 
 class AdvertisingListener : public vokads::IAdvertisingListener {

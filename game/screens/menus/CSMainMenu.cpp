@@ -292,6 +292,7 @@ void CSMainMenu::PostAttachToScene()
             SetPlayModePage(page, true, 0);
         });
     m_attached = true;
+    MenuHooks().attachBillboard(this);
     // The results screen is not needed any more: its memory goes.
     if (CocosView* results = CocosSceneManager::GetInstance()->GetView("GameEnd"))
         if (results->IsLoaded() && !results->shown) results->Release();
@@ -300,6 +301,7 @@ void CSMainMenu::PostAttachToScene()
 void CSMainMenu::DetachFromScene()
 {
     MenuHooks().setInterstitialPlacement("");
+    MenuHooks().attachBillboard(nullptr);
     MenuSupport::SendMessage(kMsgHubLeft);
     unschedule(kPeriodicKey);
     for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})

@@ -79,6 +79,9 @@ struct MainMenuServices {
     // tournaments); empty callbacks take them away again.
     Tavo::Seam<void(cocos2d::Node* chooser, std::function<void()> toLeaderboard, std::function<void()> toTournaments)>
         attachModeChooser{"MainMenuServices::attachModeChooser"};
+    // The menu's billboard, the surface of the game's native in-game ad: the menu's node once it
+    // is on the scene, null when it leaves.
+    Tavo::Seam<void(cocos2d::Node* menu)> attachBillboard{"MainMenuServices::attachBillboard"};
     // The privacy state of the device and the consent SDK.
     Tavo::Seam<std::string()> trackingStatusName{"MainMenuServices::trackingStatusName"};
     Tavo::Seam<bool()> isTrackingTransparencyApplicable{"MainMenuServices::isTrackingTransparencyApplicable"};

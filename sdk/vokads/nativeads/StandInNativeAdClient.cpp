@@ -216,6 +216,12 @@ void StandInNativeAdClient::onAdReply(std::int64_t channelId, std::int64_t token
         });
         return;
     }
+    {
+        std::lock_guard lock(mMutex);
+        auto found = mChannels.find(channelId);
+        if (found != mChannels.end() && found->second.token == token)
+            found->second.creativeId = nativeTextOf(ad, "creativeId");
+    }
     const std::string creative = nativeTextOf(ad, "creative");
     const bool fill = ad.contains("fill") && ad["fill"].is_boolean() && ad["fill"].get<bool>();
     if (!fill || !standin::isServerPicturePath(creative)) {
@@ -251,6 +257,7 @@ void StandInNativeAdClient::onPicture(std::int64_t channelId, std::int64_t token
         if (found == mChannels.end() || found->second.token != token)
             return;
         found->second.frame = *frame;
+        found->second.impressionReported = false;
     }
     const Json info = {{"id", channelId},
                        {"token", token},
@@ -269,18 +276,24 @@ void StandInNativeAdClient::releaseTextureInstance(std::int64_t channelId)
 
 void StandInNativeAdClient::setVisibilityScore(std::int64_t channelId, float screenSum, float planeSum, float minAngle)
 {
-    bool seen = false;
+    std::string report;
     {
         std::lock_guard lock(mMutex);
         auto found = mChannels.find(channelId);
         if (found == mChannels.end())
             return;
-        found->second.visibility = {screenSum, planeSum, minAngle};
-        seen = screenSum > 0 && found->second.frame.pixels != nullptr;
+        Channel& channel = found->second;
+        channel.visibility = {screenSum, planeSum, minAngle};
+        // A picture on screen counts as an impression, once for each picture.
+        if (!(screenSum > 0) || channel.frame.pixels == nullptr || channel.impressionReported)
+            return;
+        channel.impressionReported = true;
+        report = jsonStringFromObject(Json{{"adUnit", channel.placement}, {"creativeId", channel.creativeId}});
     }
-    // A picture on screen counts as an impression.
-    if (seen)
-        message({{"type", "placement"}, {"subtype", "impression"}, {"data", channelId}});
+    message({{"type", "placement"}, {"subtype", "impression"}, {"data", channelId}});
+    mPlatform->sendRequest(mServerBase + "/vtr/mobile/vokads/v1/native/impression", "POST",
+                           {{"Content-Type", "application/json"}}, report, kNativeRequestTimeoutMs,
+                           [](int, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) {});
 }
 
 void StandInNativeAdClient::refreshTexture(std::int64_t channelId)

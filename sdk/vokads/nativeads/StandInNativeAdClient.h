@@ -4,7 +4,10 @@
 // the stand-in mediation client does, so the server's scripted outcomes apply: no fill or an
 // error makes the channel "empty" (the SDK then reports default content), a fill fetches the
 // ad's picture ("vokads/v1/creative", a binary PPM), turns it into RGBA32 pixels and announces
-// the texture ("texture"/"info"); the SDK's refresh then delivers the pixels. Everything the SDK
+// the texture ("texture"/"info"); the SDK's refresh then delivers the pixels. The first visibility
+// score that finds a channel's picture on screen is its impression: told to the SDK
+// ("placement"/"impression") and reported to the server ("vokads/v1/native/impression", a POST
+// of {"adUnit", "creativeId"}), once for each picture. Everything the SDK
 // hands it (start settings, privacy, visibility, pause) is kept and can be read back.
 #include "sdk/vokads/nativeads/NativeAdClient.h"
 #include "sdk/vokcentralservices/core/Platform.h"
@@ -67,6 +70,8 @@ private:
         std::int64_t permissions = 0;
         std::vector<float> visibility;
         NativeAdFrame frame;
+        std::string creativeId;
+        bool impressionReported = false;
     };
     void message(const Json& message);
     void empty(std::int64_t channelId, const std::string& error);

@@ -565,6 +565,15 @@ TEST_F(StandInAdsTest, NativeAdsShowTheServersPictureOnTheirChannel)
     ads->show("nativeAd", "billboard", {{"screenSum", std::make_shared<Value::Double>(0.75)}});
     EXPECT_EQ(native->visibility(1), (std::vector<float>{0.75f, 0.0f, 0.0f}));
     EXPECT_EQ(native->permissions(1), 0x2);
+    // The picture on screen is its impression, reported to the server once however often it is
+    // shown; a channel with no picture (default content) has none to report.
+    ads->show("nativeAd", "billboard", {{"screenSum", std::make_shared<Value::Double>(0.5)}});
+    ads->show("nativeAd", "poster", {{"screenSum", std::make_shared<Value::Double>(1.0)}});
+    const auto reported = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TavoServer::NativeImpressions(server->Game(), "billboard") == 0 && std::chrono::steady_clock::now() < reported)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(TavoServer::NativeImpressions(server->Game(), "billboard"), 1);
+    EXPECT_EQ(TavoServer::NativeImpressions(server->Game(), "poster"), 0);
     ads->discard("nativeAd", "billboard", {});
     listener->waitFor("showFinished", "billboard");
     EXPECT_EQ(native->channels(), (std::vector<std::int64_t>{2, 3}));

@@ -14,6 +14,9 @@
 // {"amount"} is the shards of the offer on that page. "vokads/v1/offerwall/complete" (a POST of
 // {"unit"}) tells that the unit's page was closed with its offer done: the shards of the page
 // last served for the unit become due, and the game's offerwall reward pays them (once).
+// "vokads/v1/native/impression" (a POST of {"adUnit", "creativeId"}) counts an impression of a
+// native in-game ad, the picture a channel showed on screen (the stand-in native client reports
+// each picture once); the counts by ad unit are kept in "native_impressions.json".
 // A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
 // The ironSource stand-in client's placements: "vokads/v1/placements" answers the data file's
 // "placements" ({"<name>": {"cap": shows allowed, "reward": {"name", "amount"}}}; without it the
@@ -41,6 +44,9 @@ constexpr const char* kOfferwallFile = "offerwall_state.json";
 // {"shown": {"<placement>": count}, "adQuality": [record, ...]}
 constexpr const char* kIronSourceFile = "ironsource_state.json";
 constexpr Json::ArrayIndex kMaxAdQualityRecords = 1000;
+// {"adUnits": {"<unit>": {"count": impressions, "creativeId": "<the last one seen>"}}}
+constexpr const char* kNativeImpressionsFile = "native_impressions.json";
+constexpr std::size_t kMaxNativeText = 256;
 constexpr int kMaxPictureSide = 1024;
 constexpr std::size_t kMaxQueue = 1000;
 
@@ -225,6 +231,14 @@ ServerReply OfferwallComplete(LocalRequest& r)
     return LocalRequest::Reply(r.Success());
 }
 
+ServerReply NativeImpression(LocalRequest& r)
+{
+    if (r.request.method != "POST" || !RecordNativeImpression(r.game, r.request.body))
+        return ServerReply::Json(
+            R"({"error":{"code":-1,"message":"expected a POST of {\"adUnit\": \"<unit>\", \"creativeId\": \"<id>\"}"}})");
+    return LocalRequest::Reply(r.Success());
+}
+
 ServerReply Script(LocalRequest& r)
 {
     const Json::Value body = r.BodyJson();
@@ -401,12 +415,58 @@ int64_t TakeOfferwallShards(const LocalGame& game)
     return WriteState(game, kOfferwallFile, state) ? due : 0;
 }
 
+namespace {
+
+// Ad unit and creative names are plain printable ASCII: a name of other bytes would not come back
+// the same from the state file.
+bool IsPlainName(const std::string& text)
+{
+    return text.size() <= kMaxNativeText &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+} // namespace
+
+bool RecordNativeImpression(const LocalGame& game, const std::string& reportJson)
+{
+    Json::Value report;
+    if (!ParseJson(reportJson, report) || !report.isObject() || !report["adUnit"].isString() ||
+        !report["creativeId"].isString())
+        return false;
+    const std::string unit = report["adUnit"].asString();
+    const std::string creative = report["creativeId"].asString();
+    if (unit.empty() || !IsPlainName(unit) || !IsPlainName(creative))
+        return false;
+    std::lock_guard lock(ScriptMutex());
+    Json::Value state = ReadState(game, kNativeImpressionsFile);
+    if (!state["adUnits"].isObject())
+        state["adUnits"] = Json::Value(Json::objectValue);
+    Json::Value& entry = state["adUnits"][unit];
+    if (!entry.isObject())
+        entry = Json::Value(Json::objectValue);
+    const Json::Int64 count = entry["count"].isInt64() ? std::max<Json::Int64>(entry["count"].asInt64(), 0) : 0;
+    entry["count"] = std::min<Json::Int64>(count + 1, 1000000000);
+    entry["creativeId"] = creative;
+    return WriteState(game, kNativeImpressionsFile, state);
+}
+
+int64_t NativeImpressions(const LocalGame& game, const std::string& adUnit)
+{
+    std::lock_guard lock(ScriptMutex());
+    const Json::Value state = ReadState(game, kNativeImpressionsFile);
+    const Json::Value& units = state["adUnits"];
+    if (!units.isObject() || !units[adUnit].isObject() || !units[adUnit]["count"].isInt64())
+        return 0;
+    return std::max<Json::Int64>(units[adUnit]["count"].asInt64(), 0);
+}
+
 const std::vector<LocalRoute>& AdsRoutes()
 {
     static const std::vector<LocalRoute> routes = {
         {"vokads/v1/ad", Ad},
         {"vokads/v1/offerwall", Offerwall},
         {"vokads/v1/offerwall/complete", OfferwallComplete},
+        {"vokads/v1/native/impression", NativeImpression},
         {"vokads/v1/script", Script},
         {"vokads/v1/creative", Creative},
         {"vokads/v1/placements", Placements},
