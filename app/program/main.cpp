@@ -381,7 +381,12 @@ int main(int argc, char** argv)
     auto* recording = dynamic_cast<Tavo::RecordingAudioDriver*>(audio);
     // Without a device the sounds still take their time, a frame's worth each frame: the end of a
     // round waits for its end tune as it would with one.
-    if (recording) recording->SetSecondsPerUpdate(1.0 / 60.0);
+    if (recording) {
+        recording->SetSecondsPerUpdate(1.0 / 60.0);
+        // Only a sound log reads what was played; kept without one, a long session's every
+        // sound would stay in memory.
+        recording->SetKeepsLog(!options.soundLog.empty());
+    }
     platform.sound = std::move(soundDriver);
     auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
     Tavo::LinuxDiagDriver* diagDriver = diag.get();

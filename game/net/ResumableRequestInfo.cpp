@@ -447,10 +447,8 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
                                       int64_t contentLength)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    for (std::vector<uint8_t>& buffer : mBuffers) {
+    for (std::vector<uint8_t>& buffer : mBuffers)
         buffer.clear();
-        buffer.reserve(mDiskBufferSize);
-    }
     mCurrent = 0;
     if (!contentRange.empty()) {
         // The server continues the partial file: only an exact continuation is accepted.
@@ -464,6 +462,7 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
             return Fail(kSizeMismatch);
         }
         mReceived = mResumePosition;
+        ReserveBuffers();
         return true;
     }
     if (status == 206) {
@@ -488,8 +487,18 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
     }
     mResumePosition = 0;
     mReceived = 0;
+    ReserveBuffers();
     AddTask(std::make_unique<AsyncCreateFileOfSizeTask>(shared_from_this()));
     return true;
+}
+
+void ResumableRequestInfo::ReserveBuffers()
+{
+    if (mExpectedSize == kUnknownSize || mExpectedSize < mReceived)
+        return;
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(mExpectedSize - mReceived, mDiskBufferSize));
+    for (std::vector<uint8_t>& buffer : mBuffers)
+        buffer.reserve(room);
 }
 
 bool ResumableRequestInfo::CreatePartialFile()

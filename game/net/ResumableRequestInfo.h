@@ -160,6 +160,9 @@ private:
     bool Fail(int code);
     // Queues a write task for the current buffer when it holds bytes.
     void QueueCurrentBuffer();
+    // Room in both buffers for what the reply still brings, at most a buffer's size; a reply of
+    // unknown size grows them as it comes. A small reply costs its own size, not two buffers.
+    void ReserveBuffers();
     void AddTask(std::unique_ptr<IAsyncNetworkTask> task);
 
     StructuredData mDescription;

@@ -92,16 +92,29 @@ void SdlAudioDriver::WakeUp()
 
 // ---- recording -------------------------------------------------------------------------------
 
+void RecordingAudioDriver::SetKeepsLog(bool keeps)
+{
+    mKeepsLog = keeps;
+    if (!keeps)
+        std::vector<std::string>().swap(mLog);
+}
+
+void RecordingAudioDriver::Keep(std::string entry)
+{
+    if (mKeepsLog)
+        mLog.push_back(std::move(entry));
+}
+
 uint32_t RecordingAudioDriver::PostEvent(const std::string& name, std::function<void()> onEnd)
 {
-    mLog.push_back(name);
+    Keep(name);
     return EventAudioDriver::PostEvent(name, std::move(onEnd));
 }
 
 uint32_t RecordingAudioDriver::SetParameterAndPostEvent(const std::string& parameter, float value,
                                                         const std::string& name)
 {
-    mLog.push_back(name + "@" + parameter);
+    Keep(name + "@" + parameter);
     return EventAudioDriver::SetParameter(parameter, value) ? EventAudioDriver::PostEvent(name) : 0;
 }
 
@@ -124,7 +137,7 @@ bool RecordingAudioDriver::SetParameter(const std::string& name, float value)
     if (!known || before != value) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-        mLog.push_back(name + "=" + text);
+        Keep(name + "=" + text);
     }
     return true;
 }

@@ -71,16 +71,19 @@ private:
 // its own (the volumes among them) as "parameter=value", and the device's
 // pause and its wake-up (music paused for an ad, and back) as "suspend" and
 // "wake_up". Events are posted to the layer as well, so banks, ids and end
-// callbacks behave as with a device.
+// callbacks behave as with a device. A program that writes no sound log turns the
+// keeping off: a long session would otherwise hold every sound it ever played.
 class RecordingAudioDriver final : public EventAudioDriver {
 public:
     uint32_t PostEvent(const std::string& name, std::function<void()> onEnd = {}) override;
     uint32_t SetParameterAndPostEvent(const std::string& parameter, float value, const std::string& name) override;
     bool SetParameter(const std::string& name, float value) override;
-    void Suspend() override { mLog.push_back("suspend"); }
-    void WakeUp() override { mLog.push_back("wake_up"); }
+    void Suspend() override { Keep("suspend"); }
+    void WakeUp() override { Keep("wake_up"); }
     const std::vector<std::string>& GetLog() const { return mLog; }
     void ClearLog() { mLog.clear(); }
+    // On by default; off drops what was kept and keeps nothing more.
+    void SetKeepsLog(bool keeps);
     // Where no device pulls the mixer (a program without one), each Update first lets this much
     // time of sound play into nothing, as a device would: posted sounds end after their length
     // and those waiting on them hear of it. 0 (the default) leaves the mixing to the caller.
@@ -88,7 +91,10 @@ public:
     void Update() override;
 
 private:
+    void Keep(std::string entry);
+
     std::vector<std::string> mLog;
+    bool mKeepsLog = true;
     double mSecondsPerUpdate = 0.0;
     std::vector<float> mScratch;
 };

@@ -280,6 +280,14 @@ TEST(RecordingAudioDriverTest, RecordsEveryEventAndParameterisedEvent)
     manager->Suspend();
     manager->WakeUp();
     EXPECT_EQ(driver.GetLog(), (std::vector<std::string>{"suspend", "wake_up"}));
+
+    // A run without a sound log keeps nothing: the sounds still play, the log stays empty.
+    driver.SetKeepsLog(false);
+    EXPECT_TRUE(driver.GetLog().empty());
+    EXPECT_NE(driver.PostEvent("play_tone"), 0u);
+    EXPECT_NE(driver.SetParameterAndPostEvent("pan", 0.75f, "play_tone"), 0u);
+    manager->Suspend();
+    EXPECT_TRUE(driver.GetLog().empty());
 }
 
 TEST(EventSoundBankTest, AManifestBankLoadsThroughTheReaderAndUnloadsWhenDestroyed)
