@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "TavoAppFramework/core/FileStore.h"
@@ -95,10 +93,10 @@ void WebImageManager::Tick(float dt)
 
 void WebImageManager::LoadFromCache()
 {
-    std::ifstream file(mHistoryPath, std::ios::binary);
-    if (!file) return;
-    // The reader decodes strings in place: it parses this writable copy of the file.
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The newest history may still be waiting for the background writer. The reader decodes
+    // strings in place: it parses this writable copy of the file.
+    std::string text;
+    if (!ReadFileOrPending(mHistoryPath, text, kMaxHistoryBytes)) return;
     StructuredData tree;
     JsonReader reader;
     if (!reader.Parse(text.data(), text.data() + text.size(), tree, nullptr)) return;
@@ -139,8 +137,10 @@ void WebImageManager::SaveToCache()
     JsonWriter().WriteToString(text, tree.GetRoot());
     // The line end the writer adds is not part of the compact form on disk.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    // Replaced whole, so an interrupted save never leaves a truncated history.
-    WriteFileReplacing(mHistoryPath, text.data(), text.size());
+    // Replaced whole, so an interrupted save never leaves a truncated history; written and synced
+    // by the background writer where there is one, so the frame that saves does not wait for the
+    // device.
+    HandOverFileReplacing(mHistoryPath, text.data(), text.size());
 }
 
 void WebImageManager::DeleteNextExpired()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,7 +11,8 @@ namespace Tavo {
 // Remembers when each picture address was last used and deletes the cached files of pictures
 // unused for ten days. The history ("WebImageAccessHistory.json" in the Documents folder) is
 // read once, when the manager is made; it is rewritten at most every ten seconds when it
-// changed, and expired files are deleted one per second, so clean-up never stalls a frame.
+// changed, handed to the process's background file writer (see BackgroundFileWriter), and
+// expired files are deleted one per second, so neither stalls a frame.
 //
 // The frame loop drives it with Tick (the engine scheduler or the application's update); the
 // clock is the application clock (seconds since 1970).
@@ -20,6 +22,8 @@ public:
     static constexpr float kSaveInterval = 10.0f;
     static constexpr float kDeleteInterval = 1.0f;
     static constexpr const char* kHistoryFileName = "WebImageAccessHistory.json";
+    // A longer history is not read (it would be far beyond what ten days of pictures leave).
+    static constexpr std::size_t kMaxHistoryBytes = 32u << 20;
 
     // Where the history lives and what time it is; set before the first GetInstance.
     static void Configure(const std::string& documentsFolder, std::function<double()> clock);

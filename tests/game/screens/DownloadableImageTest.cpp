@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "TavoAppFramework/widgets/ImageViewBinding.h"
 #include "TavoAppFramework/widgets/WebImage.h"
@@ -237,6 +239,29 @@ TEST_F(WebImageHistoryTest, AnExpiredPictureUsedAgainKeepsItsFile)
     Tavo::WebImageManager broken(HistoryPath(), [now] { return now; });
     EXPECT_TRUE(broken.Recent().empty() && broken.Expired().empty());
     EXPECT_FALSE(broken.IsDeleteCycleScheduled());
+}
+
+TEST_F(WebImageHistoryTest, TheFrameThatSavesTheHistoryLeavesItsWriteToTheBackgroundWriter)
+{
+    const double now = 1.0e9;
+    std::filesystem::create_directories(folder);
+    Tavo::BackgroundFileWriter saves;
+    Tavo::BackgroundFileWriter::Install(&saves);
+    {
+        Tavo::WebImageManager manager(HistoryPath(), [now] { return now; });
+        manager.RecordAccess("http://a/banner");
+        const uint64_t syncsBefore = Tavo::GetFileSyncCounts().mainThread;
+        manager.Tick(Tavo::WebImageManager::kSaveInterval);
+        EXPECT_FALSE(manager.IsDirty());
+        EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread, syncsBefore) << "no sync on the frame's thread";
+        // Before or after it lands, a manager made again reads the saved history.
+        Tavo::WebImageManager again(HistoryPath(), [now] { return now; });
+        EXPECT_EQ(again.Recent().count("http://a/banner"), 1u);
+    }
+    Tavo::BackgroundFileWriter::Install(nullptr);
+    ASSERT_TRUE(saves.Flush());
+    Tavo::WebImageManager reread(HistoryPath(), [now] { return now; });
+    EXPECT_EQ(reread.Recent().count("http://a/banner"), 1u);
 }
 
 TEST_F(WebImageHistoryTest, PicturesReportTheirAddressesThroughTheEngineClock)
