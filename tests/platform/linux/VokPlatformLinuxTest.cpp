@@ -348,8 +348,11 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     ASSERT_TRUE(reconfigure.is_object());
     VJson adsConfig;
     ASSERT_TRUE(vokcentralservices::parseJson(vokcentralservices::jsonString(reconfigure, "jsonConfig"), adsConfig, error));
-    // The server's values over the module's defaults.
-    EXPECT_EQ(adsConfig, (VJson{{"adsEnabled", true}, {"interstitialCooldownSeconds", 120}, {"mine", 1}}));
+    // The server's values over the module's defaults, the module's own value kept.
+    EXPECT_EQ(adsConfig["adsEnabled"], true);
+    EXPECT_EQ(adsConfig["interstitialCooldownSeconds"], 120);
+    EXPECT_EQ(adsConfig["mine"], 1);
+    EXPECT_EQ(adsConfig["csdk"]["vokAds"]["components"]["interstitial"], "ironSource") << adsConfig.dump();
     // The request went with an integrity key and the analytics id (in its headers, never its
     // address), and its signed reply passed.
     bool keyed = false;
