@@ -23,6 +23,9 @@ public:
     }
     void show(const std::string&, const std::string&, const std::string&) override {}
     void showMediationDebugger() override {}
+    bool validateIntegration() override { return false; }
+    void setAdaptersDebug(bool) override {}
+    std::optional<bool> additionalConsentStatus(int) const override { return std::nullopt; }
 
 private:
     bool mStarted = false;

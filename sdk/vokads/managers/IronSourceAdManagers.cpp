@@ -55,31 +55,14 @@ IronSourceManagerBase::IronSourceManagerBase(std::string adType, const char* imp
                                              IronSourceManagerSettings settings,
                                              std::shared_ptr<IIronSourceClient> client, BlockerKeys keys,
                                              BlockerKeys crossPromoKeys)
-    : mAdType(std::move(adType)),
+    : PlacementEventReporter(adType, kIronSource),
+      mAdType(std::move(adType)),
       mImpressionKind(impressionKind),
       mSettings(std::move(settings)),
       mClient(std::move(client)),
       mFrequencyCap(std::move(keys), mSettings.defaultFrequency, mAdType),
       mFrequencyCapCrossPromo(std::move(crossPromoKeys), mSettings.defaultFrequency, mAdType)
 {
-}
-
-VokAdsPlacementEvent IronSourceManagerBase::event(const std::string& placement, const char* status) const
-{
-    return makePlacementEvent(mAdType, placement, status, kIronSource);
-}
-
-void IronSourceManagerBase::send(VokAdsPlacementEvent placementEvent)
-{
-    notifyPlacementEvent(delegate(), placementEvent);
-}
-
-void IronSourceManagerBase::sendError(const std::string& placement, const char* status, std::int64_t code,
-                                      const std::string& message)
-{
-    VokAdsPlacementEvent e = event(placement, status);
-    e.error = makeError(code, message);
-    send(std::move(e));
 }
 
 void IronSourceManagerBase::sendShowFailed(const std::string& placement, const IronSourceError& error)
@@ -167,28 +150,59 @@ void IronSourceManagerBase::setAdQualityUser(const std::string& userId)
         setUserIdForAdQuality(*mClient, userId);
 }
 
-void IronSourceManagerBase::setDelegate(std::weak_ptr<AdvertisingDelegate> delegate)
-{
-    std::lock_guard lock(mMutex);
-    mDelegate = std::move(delegate);
-}
-
-std::shared_ptr<AdvertisingDelegate> IronSourceManagerBase::delegate() const
-{
-    std::lock_guard lock(mMutex);
-    return mDelegate.lock();
-}
-
 void IronSourceManagerBase::onImpression(const IronSourceImpression& impression)
 {
     // Each manager hears the other's records too.
     if (impression.adUnit != mImpressionKind)
         return;
-    std::weak_ptr<IronSourceManagerBase> weakSelf = weakBase();
+    std::weak_ptr<IronSourceManagerBase> weakSelf = weak_from_this();
     runOnMain([weakSelf, impression] {
         if (auto self = weakSelf.lock())
             self->reportImpression(impression);
     });
+}
+
+bool IronSourceManagerBase::isLoaded(const std::string&, const std::string& placement, const Json&)
+{
+    if (placementToUnitId(placement).empty() || !mClient || !clientHasAd())
+        return false;
+    return mSettings.shouldIsLoadedIgnoreFrequencyCapping || !isCappedForPlacement(placement);
+}
+
+void IronSourceManagerBase::setUserIdentifier(const std::string& userId, const Json&)
+{
+    if (userId.empty())
+        return;
+    keepUserIdentifier(userId);
+    std::optional<std::string> player = playerIdOf(userId);
+    setAdQualityUser(player ? *player : userId);
+    handIdentityToClient();
+}
+
+std::string IronSourceManagerBase::keepDuduData(const std::string& duduData)
+{
+    return playerIdOf(duduData).value_or("");
+}
+
+void IronSourceManagerBase::internal_setDuduData(const std::string& duduData, const Json&)
+{
+    if (duduData.empty())
+        return;
+    const std::string player = keepDuduData(duduData);
+    if (!player.empty()) {
+        setAdQualityUser(player);
+        handIdentityToClient();
+    }
+}
+
+void IronSourceManagerBase::finishShow(const std::string& placement, bool countCrossPromo)
+{
+    if (placement.empty())
+        return;
+    mFrequencyCap.incrementCountForPlacement(placement);
+    if (countCrossPromo)
+        mFrequencyCapCrossPromo.incrementShowForPlacement(placement);
+    send(event(placement, Status::kShowFinished));
 }
 
 void IronSourceManagerBase::reportImpression(const IronSourceImpression& impression)
@@ -246,13 +260,8 @@ void IronSourceManagerBase::reportImpression(const IronSourceImpression& impress
 std::shared_ptr<IronSourceRewardedManager> IronSourceRewardedManager::create(IronSourceManagerSettings settings,
                                                                              std::shared_ptr<IIronSourceClient> client)
 {
-    std::shared_ptr<IronSourceRewardedManager> manager(
-        new IronSourceRewardedManager(std::move(settings), std::move(client)));
-    if (manager->mClient) {
-        manager->mClient->setRewardedListener(manager);
-        manager->mClient->addImpressionListener(manager);
-    }
-    return manager;
+    return registered(new IronSourceRewardedManager(std::move(settings), std::move(client)),
+                      &IIronSourceClient::setRewardedListener);
 }
 
 IronSourceRewardedManager::IronSourceRewardedManager(IronSourceManagerSettings settings,
@@ -267,28 +276,19 @@ IronSourceRewardedManager::IronSourceRewardedManager(IronSourceManagerSettings s
         mFrequencyCap.enableGlobalFrequencyCapping();
 }
 
-std::weak_ptr<IronSourceManagerBase> IronSourceRewardedManager::weakBase()
-{
-    return weak_from_this();
-}
-
 bool IronSourceRewardedManager::clientCaps(const std::string& placement)
 {
     return mClient->isRewardedVideoCapped(placement);
 }
 
-bool IronSourceRewardedManager::isLoaded(const std::string&, const std::string& placement, const Json&)
+bool IronSourceRewardedManager::clientHasAd()
 {
-    if (placementToUnitId(placement).empty() || !mClient)
-        return false;
     {
         std::lock_guard lock(mMutex);
         if (mEncodedUserId.empty())
             return false;
     }
-    if (!mClient->hasRewardedVideo())
-        return false;
-    return mSettings.shouldIsLoadedIgnoreFrequencyCapping || !isCappedForPlacement(placement);
+    return mClient->hasRewardedVideo();
 }
 
 void IronSourceRewardedManager::load(const std::string& adType, const std::string& placement, const Json& extra)
@@ -366,35 +366,20 @@ void IronSourceRewardedManager::handIdentityToClient()
         mClient->setDynamicUserId(userId);
 }
 
-void IronSourceRewardedManager::setUserIdentifier(const std::string& userId, const Json&)
+void IronSourceRewardedManager::keepUserIdentifier(const std::string& userId)
 {
-    if (userId.empty())
-        return;
-    {
-        std::lock_guard lock(mMutex);
-        mDuduData = mEncodedUserId = userId;
-    }
-    std::optional<std::string> player = playerIdOf(userId);
-    setAdQualityUser(player ? *player : userId);
-    handIdentityToClient();
+    std::lock_guard lock(mMutex);
+    mDuduData = mEncodedUserId = userId;
 }
 
-void IronSourceRewardedManager::internal_setDuduData(const std::string& duduData, const Json&)
+std::string IronSourceRewardedManager::keepDuduData(const std::string& duduData)
 {
-    if (duduData.empty())
-        return;
-    std::string player;
-    {
-        std::lock_guard lock(mMutex);
-        mDuduData = base64Encode(duduData);
-        player = playerIdOf(duduData).value_or("");
-        if (!player.empty())
-            mEncodedUserId = base64Encode(jsonStringFromObject(Json{{"playerId", player}}));
-    }
-    if (!player.empty()) {
-        setAdQualityUser(player);
-        handIdentityToClient();
-    }
+    std::lock_guard lock(mMutex);
+    mDuduData = base64Encode(duduData);
+    const std::string player = IronSourceManagerBase::keepDuduData(duduData);
+    if (!player.empty())
+        mEncodedUserId = base64Encode(jsonStringFromObject(Json{{"playerId", player}}));
+    return player;
 }
 
 std::optional<VokAdsReward> IronSourceRewardedManager::getReward(const std::string&, const std::string& placement)
@@ -449,11 +434,7 @@ void IronSourceRewardedManager::onRewardedVideoShowFailed(const IronSourceError&
 void IronSourceRewardedManager::onRewardedVideoClosed()
 {
     onMainThread(this, [](IronSourceRewardedManager* self) {
-        const std::string placement = self->takeShowingPlacement();
-        if (placement.empty())
-            return;
-        self->mFrequencyCap.incrementCountForPlacement(placement);
-        self->send(self->event(placement, Status::kShowFinished));
+        self->finishShow(self->takeShowingPlacement(), false);
     });
 }
 
@@ -472,13 +453,8 @@ std::shared_ptr<IronSourceInterstitialManager> IronSourceInterstitialManager::cr
     IronSourceManagerSettings settings, std::shared_ptr<IIronSourceClient> client)
 {
     settings.defaultFrequency = nullptr;
-    std::shared_ptr<IronSourceInterstitialManager> manager(
-        new IronSourceInterstitialManager(std::move(settings), std::move(client)));
-    if (manager->mClient) {
-        manager->mClient->setInterstitialListener(manager);
-        manager->mClient->addImpressionListener(manager);
-    }
-    return manager;
+    return registered(new IronSourceInterstitialManager(std::move(settings), std::move(client)),
+                      &IIronSourceClient::setInterstitialListener);
 }
 
 IronSourceInterstitialManager::IronSourceInterstitialManager(IronSourceManagerSettings settings,
@@ -488,21 +464,14 @@ IronSourceInterstitialManager::IronSourceInterstitialManager(IronSourceManagerSe
 {
 }
 
-std::weak_ptr<IronSourceManagerBase> IronSourceInterstitialManager::weakBase()
-{
-    return weak_from_this();
-}
-
 bool IronSourceInterstitialManager::clientCaps(const std::string& placement)
 {
     return mClient->isInterstitialCapped(placement);
 }
 
-bool IronSourceInterstitialManager::isLoaded(const std::string&, const std::string& placement, const Json&)
+bool IronSourceInterstitialManager::clientHasAd()
 {
-    if (placementToUnitId(placement).empty() || !mClient || !mClient->hasInterstitial())
-        return false;
-    return mSettings.shouldIsLoadedIgnoreFrequencyCapping || !isCappedForPlacement(placement);
+    return mClient->hasInterstitial();
 }
 
 void IronSourceInterstitialManager::load(const std::string&, const std::string& placement, const Json&)
@@ -541,21 +510,6 @@ void IronSourceInterstitialManager::show(const std::string& adType, const std::s
     runOnMain([client = mClient, placement] { client->showInterstitial(placement); });
 }
 
-void IronSourceInterstitialManager::setUserIdentifier(const std::string& userId, const Json&)
-{
-    if (userId.empty())
-        return;
-    std::optional<std::string> player = playerIdOf(userId);
-    setAdQualityUser(player ? *player : userId);
-}
-
-void IronSourceInterstitialManager::internal_setDuduData(const std::string& duduData, const Json&)
-{
-    const std::string player = playerIdOf(duduData).value_or("");
-    if (!player.empty())
-        setAdQualityUser(player);
-}
-
 void IronSourceInterstitialManager::internal_updateAdsFrequency(const Json& rules)
 {
     updateCapsWithCrossPromo(mFrequencyCap, mFrequencyCapCrossPromo, mAdType, rules);
@@ -574,14 +528,16 @@ std::string IronSourceInterstitialManager::endShow()
     return takeShowingPlacement();
 }
 
+std::string IronSourceInterstitialManager::loadingPlacement() const
+{
+    std::lock_guard lock(mMutex);
+    return mLoadingPlacement;
+}
+
 void IronSourceInterstitialManager::onInterstitialLoaded()
 {
     onMainThread(this, [](IronSourceInterstitialManager* self) {
-        std::string placement;
-        {
-            std::lock_guard lock(self->mMutex);
-            placement = self->mLoadingPlacement;
-        }
+        const std::string placement = self->loadingPlacement();
         if (!placement.empty())
             self->send(self->event(placement, Status::kLoadFinished));
     });
@@ -590,11 +546,7 @@ void IronSourceInterstitialManager::onInterstitialLoaded()
 void IronSourceInterstitialManager::onInterstitialLoadFailed(const IronSourceError& error)
 {
     onMainThread(this, [error](IronSourceInterstitialManager* self) {
-        std::string placement;
-        {
-            std::lock_guard lock(self->mMutex);
-            placement = self->mLoadingPlacement;
-        }
+        const std::string placement = self->loadingPlacement();
         if (!placement.empty())
             self->sendError(placement, Status::kLoadFinished, 3, error.message);
     });
@@ -612,13 +564,8 @@ void IronSourceInterstitialManager::onInterstitialShowFailed(const IronSourceErr
 void IronSourceInterstitialManager::onInterstitialClosed()
 {
     onMainThread(this, [](IronSourceInterstitialManager* self) {
-        const std::string placement = self->endShow();
-        if (placement.empty())
-            return;
-        self->mFrequencyCap.incrementCountForPlacement(placement);
         // Nothing marks an interstitial of this client as cross-promotion: each counts as own.
-        self->mFrequencyCapCrossPromo.incrementShowForPlacement(placement);
-        self->send(self->event(placement, Status::kShowFinished));
+        self->finishShow(self->endShow(), true);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "sdk/vokads/caps/Blocker.h"
 #include "sdk/vokads/core/AdvertisingBase.h"
 #include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokads/managers/PlacementEventReporter.h"
 #include "sdk/vokads/mediation/IronSourceClient.h"
 
 #include <memory>
@@ -33,27 +34,32 @@ struct IronSourceManagerSettings {
     bool shouldIgnoreGlobalFreqCapping = false;  // rewarded only
 };
 
-// What both managers share: the consent gate of the player's ids and the impression report.
-class IronSourceManagerBase : public AdvertisingBase, public IIronSourceImpressionListener {
+// What both managers share: the consent gate of the player's ids, the readiness and cap checks,
+// the player's ids, the end of a show and the impression report.
+class IronSourceManagerBase : public PlacementEventReporter,
+                              public IIronSourceImpressionListener,
+                              public std::enable_shared_from_this<IronSourceManagerBase> {
 public:
     // Removes itself as the client's impression listener.
     ~IronSourceManagerBase() override;
     // The configured cap, or else the client's own cap of the placement name.
     bool isCappedForPlacement(const std::string& placement);
     void setCustomProperties(const Json& properties) override;
-    void setDelegate(std::weak_ptr<AdvertisingDelegate> delegate) override;
-    std::shared_ptr<AdvertisingDelegate> delegate() const override;
     void internal_updateCrossPromotion(const std::string& adType, const Json& placementMapping,
                                        const Json& impressionMapping) override;
     std::string placementToUnitId(const std::string& placement);
     void onImpression(const IronSourceImpression& impression) override;
+    // A placement with an ad unit whose kind of ad the client has ready, and not capped (unless
+    // readiness ignores the caps).
+    bool isLoaded(const std::string& adType, const std::string& placement, const Json& extra) override;
+    // The ad-quality user id is the "playerId" of an id given as a JSON object, else the id itself.
+    void setUserIdentifier(const std::string& userId, const Json& extra) override;
+    // The ad-quality user id is the data's "playerId", when it has one.
+    void internal_setDuduData(const std::string& duduData, const Json& extra) override;
 
 protected:
     IronSourceManagerBase(std::string adType, const char* impressionKind, IronSourceManagerSettings settings,
                           std::shared_ptr<IIronSourceClient> client, BlockerKeys keys, BlockerKeys crossPromoKeys);
-    VokAdsPlacementEvent event(const std::string& placement, const char* status) const;
-    void send(VokAdsPlacementEvent event);
-    void sendError(const std::string& placement, const char* status, std::int64_t code, const std::string& message);
     void sendShowFailed(const std::string& placement, const IronSourceError& error);
     // The placement on screen, or empty; taking it ends the show.
     std::string showingPlacement();
@@ -67,17 +73,36 @@ protected:
     virtual void afterImpression() {}
     bool openTestSuite(const std::string& placement);
     virtual bool clientCaps(const std::string& placement) = 0;
+    // Whether the client has an ad of this manager's kind ready to show.
+    virtual bool clientHasAd() = 0;
+    // Keeps what the manager itself needs of a user id or of DUDU data; the data's player id (or
+    // empty) is answered.
+    virtual void keepUserIdentifier(const std::string&) {}
+    virtual std::string keepDuduData(const std::string& duduData);
+    // Counts a show that ended on the placement (nothing without one) and reports it finished.
+    void finishShow(const std::string& placement, bool countCrossPromo);
     // Runs the work on the main thread, while the manager still exists.
     template <typename Self, typename Work>
     static void onMainThread(Self* self, Work work)
     {
-        std::weak_ptr<Self> weakSelf = self->weak_from_this();
+        std::weak_ptr<IronSourceManagerBase> weakSelf = self->weak_from_this();
         runOnMain([weakSelf, work = std::move(work)] {
             if (auto live = weakSelf.lock())
-                work(live.get());
+                work(static_cast<Self*>(live.get()));
         });
     }
-    virtual std::weak_ptr<IronSourceManagerBase> weakBase() = 0;
+    // Registers a new manager with the client as its listener of one kind and of impressions.
+    template <typename Manager, typename Listener>
+    static std::shared_ptr<Manager> registered(Manager* created,
+                                               void (IIronSourceClient::*setListener)(std::weak_ptr<Listener>))
+    {
+        std::shared_ptr<Manager> manager(created);
+        if (manager->mClient) {
+            (manager->mClient.get()->*setListener)(manager);
+            manager->mClient->addImpressionListener(manager);
+        }
+        return manager;
+    }
     void reportImpression(const IronSourceImpression& impression);
 
     const std::string mAdType;
@@ -94,22 +119,16 @@ protected:
     bool mConsent = false;
     bool mUnderAge = false;
     bool mUsageSharingRefused = false;
-    std::weak_ptr<AdvertisingDelegate> mDelegate;
 };
 
-class IronSourceRewardedManager : public IronSourceManagerBase,
-                                  public IIronSourceRewardedListener,
-                                  public std::enable_shared_from_this<IronSourceRewardedManager> {
+class IronSourceRewardedManager : public IronSourceManagerBase, public IIronSourceRewardedListener {
 public:
     // Registers itself with the client as its rewarded and impression listener.
     static std::shared_ptr<IronSourceRewardedManager> create(IronSourceManagerSettings settings,
                                                              std::shared_ptr<IIronSourceClient> client);
 
-    bool isLoaded(const std::string& adType, const std::string& placement, const Json& extra) override;
     void load(const std::string& adType, const std::string& placement, const Json& extra) override;
     void show(const std::string& adType, const std::string& placement, const Json& extra) override;
-    void setUserIdentifier(const std::string& userId, const Json& extra) override;
-    void internal_setDuduData(const std::string& duduData, const Json& extra) override;
     std::optional<VokAdsReward> getReward(const std::string& adType, const std::string& placement) override;
     void internal_updateRewardList(const Json& map) override;
     void internal_updateAdsFrequency(const Json& rules) override;
@@ -123,8 +142,11 @@ public:
 private:
     IronSourceRewardedManager(IronSourceManagerSettings settings, std::shared_ptr<IIronSourceClient> client);
     void handIdentityToClient() override;
-    std::weak_ptr<IronSourceManagerBase> weakBase() override;
     bool clientCaps(const std::string& placement) override;
+    // Not before the player's id is known: the ad is shown under it.
+    bool clientHasAd() override;
+    void keepUserIdentifier(const std::string& userId) override;
+    std::string keepDuduData(const std::string& duduData) override;
 
     std::mutex mRewardMutex;
     std::string mRewardSource;
@@ -132,19 +154,14 @@ private:
     std::string mEncodedUserId;
 };
 
-class IronSourceInterstitialManager : public IronSourceManagerBase,
-                                      public IIronSourceInterstitialListener,
-                                      public std::enable_shared_from_this<IronSourceInterstitialManager> {
+class IronSourceInterstitialManager : public IronSourceManagerBase, public IIronSourceInterstitialListener {
 public:
     // Registers itself with the client as its interstitial and impression listener.
     static std::shared_ptr<IronSourceInterstitialManager> create(IronSourceManagerSettings settings,
                                                                  std::shared_ptr<IIronSourceClient> client);
 
-    bool isLoaded(const std::string& adType, const std::string& placement, const Json& extra) override;
     void load(const std::string& adType, const std::string& placement, const Json& extra) override;
     void show(const std::string& adType, const std::string& placement, const Json& extra) override;
-    void setUserIdentifier(const std::string& userId, const Json& extra) override;
-    void internal_setDuduData(const std::string& duduData, const Json& extra) override;
     void internal_updateAdsFrequency(const Json& rules) override;
     void internal_onNewSession() override;
 
@@ -157,10 +174,12 @@ public:
 private:
     IronSourceInterstitialManager(IronSourceManagerSettings settings, std::shared_ptr<IIronSourceClient> client);
     void afterImpression() override;
-    std::weak_ptr<IronSourceManagerBase> weakBase() override;
     bool clientCaps(const std::string& placement) override;
+    bool clientHasAd() override;
     // Clears the show of this ad unit and answers the placement it was for.
     std::string endShow();
+    // The placement that asked for the interstitial being loaded.
+    std::string loadingPlacement() const;
 
     std::string mShowingAdUnitId;
     std::string mLoadingPlacement;

@@ -46,7 +46,8 @@ std::shared_ptr<MediatedAdManager> MediatedAdManager::create(MediatedAdManagerSe
 }
 
 MediatedAdManager::MediatedAdManager(MediatedAdManagerSettings settings, std::shared_ptr<IMediationClient> client)
-    : mSettings(std::move(settings)),
+    : PlacementEventReporter(settings.advertisementType, settings.mediationNetwork),
+      mSettings(std::move(settings)),
       mClient(std::move(client)),
       mFrequencyCap(mSettings.advertisementType == AdType::kRewardedInterstitial ? rewardedBlockerKeys(false)
                                                                                 : interstitialBlockerKeys(false),
@@ -65,24 +66,6 @@ MediatedAdManager::MediatedAdManager(MediatedAdManagerSettings settings, std::sh
 bool MediatedAdManager::rewarded() const
 {
     return mSettings.advertisementType == AdType::kRewardedInterstitial;
-}
-
-VokAdsPlacementEvent MediatedAdManager::event(const std::string& placement, const char* status) const
-{
-    return makePlacementEvent(mSettings.advertisementType, placement, status, mSettings.mediationNetwork);
-}
-
-void MediatedAdManager::sendEvent(VokAdsPlacementEvent placementEvent)
-{
-    notifyPlacementEvent(delegate(), placementEvent);
-}
-
-void MediatedAdManager::sendError(const std::string& placement, const char* status, std::int64_t code,
-                                  const std::string& message)
-{
-    VokAdsPlacementEvent e = event(placement, status);
-    e.error = makeError(code, message);
-    sendEvent(std::move(e));
 }
 
 bool MediatedAdManager::crossPromoMappingContains(const std::string& adUnit)
@@ -172,7 +155,7 @@ void MediatedAdManager::sendPlacementEventChecked(VokAdsPlacementEvent placement
         placementEvent.error = makeError(6, "FrequencyCap limit.");
         placementEvent.extra = extra;
     }
-    sendEvent(std::move(placementEvent));
+    send(std::move(placementEvent));
 }
 
 bool MediatedAdManager::isLoaded(const std::string& adType, const std::string& placement, const Json& extra)
@@ -280,7 +263,7 @@ void MediatedAdManager::show(const std::string& adType, const std::string& place
         return;
     }
     if (rewarded())
-        sendEvent(event(placement, Status::kShowAttempt));
+        send(event(placement, Status::kShowAttempt));
     std::string placementName = placement;
     std::string customData;
     {
@@ -410,18 +393,6 @@ void MediatedAdManager::internal_updateCrossPromotion(const std::string&, const 
     mImpressionMap = impressionMapping.is_object() ? impressionMapping : Json::object();
 }
 
-void MediatedAdManager::setDelegate(std::weak_ptr<AdvertisingDelegate> delegate)
-{
-    std::lock_guard lock(mMutex);
-    mDelegate = std::move(delegate);
-}
-
-std::shared_ptr<AdvertisingDelegate> MediatedAdManager::delegate() const
-{
-    std::lock_guard lock(const_cast<std::recursive_mutex&>(mMutex));
-    return mDelegate.lock();
-}
-
 void MediatedAdManager::onAdLoaded(const MediatedAd&)
 {
     std::lock_guard lock(mMutex);
@@ -444,7 +415,7 @@ void MediatedAdManager::onAdLoadFailed(const std::string&, const MediationError&
         e.error = rewarded() ? makeErrorWithUserInfo(3, Json{{"NSLocalizedDescription", text},
                                                              {kErrorCode, std::to_string(error.code)}})
                              : makeError(3, text);
-        sendEvent(std::move(e));
+        send(std::move(e));
     }
 }
 
@@ -461,7 +432,7 @@ void MediatedAdManager::onAdClicked(const MediatedAd& ad)
     // An interstitial's click carries an extra only for a cross-promotion ad.
     if (rewarded() || crossPromo)
         e.extra = extra;
-    sendEvent(std::move(e));
+    send(std::move(e));
 }
 
 void MediatedAdManager::onAdHidden(const MediatedAd& ad)
@@ -474,7 +445,7 @@ void MediatedAdManager::onAdHidden(const MediatedAd& ad)
         mFrequencyCapCrossPromo.incrementCountForPlacement(placement);
     else
         mFrequencyCapCrossPromo.incrementShowForPlacement(placement);
-    sendEvent(event(placement, Status::kShowFinished));
+    send(event(placement, Status::kShowFinished));
 }
 
 void MediatedAdManager::onAdDisplayFailed(const MediatedAd& ad, const MediationError& error)
@@ -516,12 +487,12 @@ void MediatedAdManager::onRevenuePaid(const MediatedAd& ad)
         }
         shown.extra = extra;
     }
-    sendEvent(std::move(shown));
+    send(std::move(shown));
     if (rewarded() && mEventHandler && mEventHandler->isCrossPromoBlocked(placement)) {
         VokAdsPlacementEvent blocked = event(placement, Status::kShowBlocked);
         const std::string unit = textMember(mCrossPromotions, placement.c_str());
         blocked.extra = mImpressionMap.contains(unit) ? mImpressionMap[unit] : Json(nullptr);
-        sendEvent(std::move(blocked));
+        send(std::move(blocked));
     }
     lock.unlock();
     if (mSettings.shouldSendImpressionData) {
@@ -533,7 +504,7 @@ void MediatedAdManager::onRevenuePaid(const MediatedAd& ad)
                             {"setAdUnitId", ad.adUnit},
                             {"setNetworkName", ad.networkName},
                             {"setAdType", ad.format}};
-        sendEvent(std::move(report));
+        send(std::move(report));
     }
     // An interstitial's impression is what the suppression rules count the last ad from.
     if (!rewarded())

@@ -7,6 +7,7 @@
 #include "sdk/vokads/caps/Blocker.h"
 #include "sdk/vokads/core/AdvertisingBase.h"
 #include "sdk/vokads/managers/CrossPromoCheck.h"
+#include "sdk/vokads/managers/PlacementEventReporter.h"
 #include "sdk/vokads/mediation/MediationClient.h"
 
 #include <deque>
@@ -30,7 +31,7 @@ struct MediatedAdManagerSettings {
     bool shouldIgnoreGlobalFreqCapping = false;  // rewarded only: interstitials never cap globally
 };
 
-class MediatedAdManager : public AdvertisingBase,
+class MediatedAdManager : public PlacementEventReporter,
                           public IMediationListener,
                           public std::enable_shared_from_this<MediatedAdManager> {
 public:
@@ -60,8 +61,6 @@ public:
     void internal_onNewSession() override;
     void internal_updateCrossPromotion(const std::string& adType, const Json& placementMapping,
                                        const Json& impressionMapping) override;
-    void setDelegate(std::weak_ptr<AdvertisingDelegate> delegate) override;
-    std::shared_ptr<AdvertisingDelegate> delegate() const override;
 
     // Mediation client callbacks.
     void onAdLoaded(const MediatedAd& ad) override;
@@ -78,9 +77,6 @@ private:
     std::string placementToUnitId(const std::string& placement, bool applyBlock);
     bool isCrossPromo(const std::string& adUnit);
     bool crossPromoMappingContains(const std::string& adUnit);
-    VokAdsPlacementEvent event(const std::string& placement, const char* status) const;
-    void sendEvent(VokAdsPlacementEvent event);
-    void sendError(const std::string& placement, const char* status, std::int64_t code, const std::string& message);
     void sendPlacementEventChecked(VokAdsPlacementEvent event);
     // The placement on screen, which the callback of this ad unit ends (interstitials end only
     // their own ad unit's show).
@@ -113,7 +109,6 @@ private:
     // The identity the client may have now: the player's, or none.
     void handIdentityToClient();
     std::deque<std::string> mPlacementsRequestingAds;
-    std::weak_ptr<AdvertisingDelegate> mDelegate;
     std::shared_ptr<ManagerEventHandler> mEventHandler;
 };
 

@@ -35,6 +35,12 @@ public:
         mClient->show(adUnit, placement, customData);
     }
     void showMediationDebugger() override { mClient->showMediationDebugger(); }
+    bool validateIntegration() override { return mClient->validateIntegration(); }
+    void setAdaptersDebug(bool enabled) override { mClient->setAdaptersDebug(enabled); }
+    std::optional<bool> additionalConsentStatus(int providerId) const override
+    {
+        return mClient->additionalConsentStatus(providerId);
+    }
     void setNetworkSwitches(std::function<NetworkSwitches()> source) override
     {
         mClient->setNetworkSwitches(std::move(source));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ public:
                       std::weak_ptr<IMediationListener> listener) = 0;
     virtual void show(const std::string& adUnit, const std::string& placement, const std::string& customData) = 0;
     virtual void showMediationDebugger() = 0;
+    // Checks what the client's ads depend on, logs what it found and answers whether all is there.
+    virtual bool validateIntegration() = 0;
+    // Switches the verbose output of the client's network adapters.
+    virtual void setAdaptersDebug(bool enabled) = 0;
+    // The player's additional-consent answer for an ad technology provider (by its id), when the
+    // client knows one; none otherwise.
+    virtual std::optional<bool> additionalConsentStatus(int providerId) const = 0;
     // The networks the configuration switched off, read again on every load: network name
     // ("AdMob", "AppLovin", "FAN", "Fyber", "GAM", "ironSource", "Mintegral", "Tapjoy", "UnityAds",
     // "Vungle") to whether it may be called, and the mediation's name ("IS" or "MAX"). A client

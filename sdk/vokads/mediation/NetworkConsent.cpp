@@ -8,6 +8,9 @@ namespace vokads {
 
 namespace {
 
+// Audience Network's id among the ad technology providers of the additional-consent answers.
+constexpr int kAudienceNetworkConsentProvider = 89;
+
 const char* yesNo(bool value)
 {
     return value ? "YES" : "NO";
@@ -36,6 +39,10 @@ ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client
     return [client, appKey, debug, enableGoogleTestAds, platform, started](const PrivacyStatus& status) {
         if (!client)
             return;
+        if (debug) {
+            client->validateIntegration();
+            client->setAdaptersDebug(true);
+        }
         // A device without an advertising identifier has no test id to give.
         if ((debug || enableGoogleTestAds) && platform)
             if (const std::string advertisingId = platform->getAdvertisingId(); !advertisingId.empty())
@@ -110,6 +117,10 @@ ConsentUpdater appLovinConsentUpdater(std::shared_ptr<IMediationClient> client, 
             if (status.ccpaApplies)
                 client->setExtraParameter("dns", trueFalse(status.ccpaOptOut));
             limitAudienceNetworkData(client, status.ccpaOptOut);
+            // The player's additional-consent answer for Audience Network's provider, when the client
+            // knows one, sets its limited data use last.
+            if (std::optional<bool> limited = client->additionalConsentStatus(kAudienceNetworkConsentProvider))
+                AudienceNetwork::setLDU(*limited);
             client->setPrivacyFlag("creativeDebugger", debug);
             client->start(sdkKey);
         });

@@ -142,6 +142,7 @@ void StandInMediationClient::load(const std::string& adUnit, const std::string& 
     }
     // Like the real clients, nothing loads before the client started, and it starts only with
     // the first privacy status.
+    trace("Loading " + adUnit + " (" + format + ")");
     if (!started) {
         failLoad(listener, adUnit, {-1, "mediation client not started", ""});
         return;
@@ -172,6 +173,7 @@ void StandInMediationClient::setNetworkSwitches(std::function<NetworkSwitches()>
 void StandInMediationClient::failLoad(const std::weak_ptr<IMediationListener>& listener, const std::string& adUnit,
                                       MediationError error)
 {
+    trace("Load of " + adUnit + " failed: " + std::to_string(error.code) + " " + error.message);
     if (auto target = listener.lock())
         target->onAdLoadFailed(adUnit, error);
 }
@@ -267,6 +269,7 @@ void StandInMediationClient::finishLoad(LoadedAd loaded)
 {
     std::weak_ptr<IMediationListener> listener = loaded.listener;
     const MediatedAd ad = loaded.ad;
+    trace("Loaded " + ad.adUnit + " from " + ad.networkName);
     {
         std::lock_guard lock(mMutex);
         mReady[ad.adUnit] = std::move(loaded);
@@ -289,6 +292,7 @@ void StandInMediationClient::show(const std::string& adUnit, const std::string& 
         mReady.erase(found);
     }
     loaded.ad.placement = placement;
+    trace("Showing " + adUnit + " as " + placement);
     std::shared_ptr<IMediationListener> target = loaded.listener.lock();
     if (!target)
         return;
@@ -331,6 +335,49 @@ void StandInMediationClient::showMediationDebugger()
 {
     std::lock_guard lock(mMutex);
     ++mDebuggerRequests;
+}
+
+bool StandInMediationClient::validateIntegration()
+{
+    std::string problem;
+    const std::size_t schemeEnd = mServerBase.find("://");
+    const std::string scheme = schemeEnd == std::string::npos ? "" : mServerBase.substr(0, schemeEnd);
+    if (!mPlatform)
+        problem = "no platform to reach the ad server through";
+    else if (scheme != "http" && scheme != "https")
+        problem = "the ad server root \"" + mServerBase + "\" is no http or https address";
+    else if (mServerBase.size() == schemeEnd + 3 || mServerBase[schemeEnd + 3] == '/' || mServerBase[schemeEnd + 3] == ':')
+        problem = "the ad server root \"" + mServerBase + "\" names no host";
+    adsLog(true, problem.empty() ? "[Mediation] Integration valid: ads come from " + mServerBase
+                                 : "[Mediation] Integration invalid: " + problem);
+    return problem.empty();
+}
+
+void StandInMediationClient::setAdaptersDebug(bool enabled)
+{
+    std::lock_guard lock(mMutex);
+    mAdaptersDebug = enabled;
+}
+
+bool StandInMediationClient::adaptersDebug() const
+{
+    std::lock_guard lock(mMutex);
+    return mAdaptersDebug;
+}
+
+std::optional<bool> StandInMediationClient::additionalConsentStatus(int) const
+{
+    return std::nullopt;
+}
+
+void StandInMediationClient::trace(const std::string& text) const
+{
+    bool enabled = false;
+    {
+        std::lock_guard lock(mMutex);
+        enabled = mAdaptersDebug;
+    }
+    adsLog(enabled, "[Mediation] " + text);
 }
 
 std::map<std::string, std::string> StandInMediationClient::metaData() const

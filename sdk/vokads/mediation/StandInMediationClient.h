@@ -46,6 +46,13 @@ public:
               std::weak_ptr<IMediationListener> listener) override;
     void show(const std::string& adUnit, const std::string& placement, const std::string& customData) override;
     void showMediationDebugger() override;
+    // Sound when the client has a platform to ask through and a server root of scheme
+    // "http"/"https" and a host.
+    bool validateIntegration() override;
+    // Logs every load and show step while on.
+    void setAdaptersDebug(bool enabled) override;
+    // This client keeps no additional-consent answers: always none.
+    std::optional<bool> additionalConsentStatus(int providerId) const override;
     // An ad the server says came from a switched-off network fails to load as the client's
     // wrappers fail it: ironSource with -1 "[vokads][IS]<network> disabled", MAX with the
     // adapter's "not initialised" error.
@@ -63,6 +70,7 @@ public:
     std::string userId() const;
     std::string appKey() const;
     int debuggerRequests() const;
+    bool adaptersDebug() const;
     // The picture of the loaded ad of an ad unit (a binary PPM), empty when none.
     std::vector<std::uint8_t> creative(const std::string& adUnit) const;
     // The placement and custom data of the last show.
@@ -79,6 +87,8 @@ private:
     void onAdReply(const std::string& adUnit, const std::string& format, std::weak_ptr<IMediationListener> listener,
                    int status, const std::vector<std::uint8_t>& body);
     void finishLoad(LoadedAd loaded);
+    // Logs a step of a load or show while the adapters' debug output is on.
+    void trace(const std::string& text) const;
     void failLoad(const std::weak_ptr<IMediationListener>& listener, const std::string& adUnit, MediationError error);
 
     std::shared_ptr<vokcentralservices::IPlatform> mPlatform;
@@ -93,6 +103,7 @@ private:
     std::map<std::string, LoadedAd> mReady;
     Presenter mPresenter;
     int mDebuggerRequests = 0;
+    bool mAdaptersDebug = false;
     std::pair<std::string, std::string> mLastShow;
     std::function<NetworkSwitches()> mNetworkSwitches;
 };

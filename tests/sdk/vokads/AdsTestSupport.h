@@ -53,11 +53,24 @@ public:
     std::map<std::string, bool> privacy;
     std::map<std::string, std::string> metadata;
     bool started = false;
+    // Provider id to the additional-consent answer the client knows.
+    std::map<int, bool> additionalConsent;
+    // The consent writes and checks in their order: "meta", "flag", "validateIntegration",
+    // "adaptersDebug on" / "adaptersDebug off".
+    std::vector<std::string> calls;
 
     void start(const std::string&) override { started = true; }
     bool isStarted() const override { return started; }
-    void setMetaData(const std::string& key, const std::string& value) override { metadata[key] = value; }
-    void setPrivacyFlag(const std::string& name, bool value) override { privacy[name] = value; }
+    void setMetaData(const std::string& key, const std::string& value) override
+    {
+        metadata[key] = value;
+        calls.push_back("meta");
+    }
+    void setPrivacyFlag(const std::string& name, bool value) override
+    {
+        privacy[name] = value;
+        calls.push_back("flag");
+    }
     void setExtraParameter(const std::string& key, const std::string& value) override { extras[key] = value; }
     void setUserId(const std::string& id) override { userId = id; }
     bool isReady(const std::string& adUnit) const override
@@ -74,6 +87,17 @@ public:
         shows.emplace_back(placement, customData);
     }
     void showMediationDebugger() override { ++debugger; }
+    bool validateIntegration() override
+    {
+        calls.push_back("validateIntegration");
+        return true;
+    }
+    void setAdaptersDebug(bool enabled) override { calls.push_back(enabled ? "adaptersDebug on" : "adaptersDebug off"); }
+    std::optional<bool> additionalConsentStatus(int providerId) const override
+    {
+        auto found = additionalConsent.find(providerId);
+        return found == additionalConsent.end() ? std::nullopt : std::optional<bool>(found->second);
+    }
 };
 
 // The ironSource client, driven by hand: availability, caps and reward names are set by the

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -141,6 +142,59 @@ TEST_F(NetworkSettingsTest, TheMediationsConsentWriterGivesAdMobTheTestIdAndLimi
     EXPECT_EQ(AdMob::deviceId(), "");
     EXPECT_EQ(plain->metadata.count("AdMob_TestDeviceId"), 0u);
     EXPECT_TRUE(AudienceNetwork::settings().dataProcessingOptions.empty());
+}
+
+// In debug mode every update first has the client check its integration and switch its adapters'
+// debug output on, before any privacy value; without debug neither happens.
+TEST_F(NetworkSettingsTest, InDebugEachUpdateChecksTheIntegrationBeforeThePrivacyValues)
+{
+    for (bool debug : {false, true}) {
+        auto client = std::make_shared<test::ManualClient>();
+        ConsentUpdater update = ironSourceConsentUpdater(client, "key", debug, false, Platform(""));
+        for (int run = 0; run < 2; ++run) {
+            client->calls.clear();
+            update(Status(run == 1, true, run == 1));
+            ASSERT_FALSE(client->calls.empty());
+            const auto checks = std::count(client->calls.begin(), client->calls.end(), "validateIntegration");
+            const auto debugOn = std::count(client->calls.begin(), client->calls.end(), "adaptersDebug on");
+            EXPECT_EQ(checks, debug ? 1 : 0) << "run " << run;
+            EXPECT_EQ(debugOn, debug ? 1 : 0) << "run " << run;
+            EXPECT_EQ(std::count(client->calls.begin(), client->calls.end(), "adaptersDebug off"), 0);
+            if (debug)
+                EXPECT_EQ(std::vector<std::string>(client->calls.begin(), client->calls.begin() + 3),
+                          (std::vector<std::string>{"validateIntegration", "adaptersDebug on", "meta"}));
+        }
+    }
+}
+
+// Audience Network's limited data use follows the opt-out of sale, unless the client knows an
+// additional-consent answer for its provider (89), which then decides.
+TEST_F(NetworkSettingsTest, AKnownAdditionalConsentAnswerForAudienceNetworkSetsItsLimitedDataUseLast)
+{
+    struct Case {
+        bool optOut;
+        std::optional<bool> answer89;
+        std::optional<bool> answerOther;  // another provider's answer changes nothing
+        bool limited;
+    };
+    const std::vector<Case> cases = {
+        {false, std::nullopt, std::nullopt, false}, {true, std::nullopt, true, true},
+        {false, true, std::nullopt, true},          {true, false, true, false},
+        {false, std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        AudienceNetwork::reset();
+        auto client = std::make_shared<test::ManualClient>();
+        if (c.answer89)
+            client->additionalConsent[89] = *c.answer89;
+        if (c.answerOther)
+            client->additionalConsent[88] = *c.answerOther;
+        appLovinConsentUpdater(client, "key", true, false)(Status(false, true, c.optOut));
+        EXPECT_EQ(AudienceNetwork::settings().dataProcessingOptions,
+                  c.limited ? std::vector<std::string>{"LDU"} : std::vector<std::string>{})
+            << "opt-out " << c.optOut;
+        EXPECT_TRUE(client->started);
+    }
 }
 
 TEST_F(NetworkSettingsTest, AnyIdentifierGivesThirtyTwoLowerCaseHexDigits)

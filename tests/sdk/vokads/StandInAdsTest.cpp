@@ -421,6 +421,72 @@ TEST_F(StandInAdsTest, AnAdOfASwitchedOffNetworkFailsToLoadAndTheOthersStillLoad
     EXPECT_FALSE(listener->waitFor("loadFinished", "menu").error);
 }
 
+// The integration check looks at what the client's ads depend on and logs what it found; the
+// adapters' debug output logs each load step only while it is on.
+TEST_F(StandInAdsTest, TheIntegrationCheckLooksAtTheServerRootAndAdapterDebugLogsLoads)
+{
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    setLogSink([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+    struct Case {
+        std::string root;
+        std::shared_ptr<vokcentralservices::IPlatform> platform;
+        bool valid;
+        const char* logged;
+    };
+    const std::string root = server->Server().GetRootUrl();
+    const std::vector<Case> cases = {
+        {root, platform, true, "Integration valid: ads come from "},
+        {"", platform, false, "is no http or https address"},
+        {"ftp://127.0.0.1:1", platform, false, "is no http or https address"},
+        {"http:///ads", platform, false, "names no host"},
+        {"http://:8080", platform, false, "names no host"},
+        {root, nullptr, false, "no platform to reach the ad server through"},
+    };
+    for (const Case& c : cases) {
+        {
+            std::lock_guard lock(linesMutex);
+            lines.clear();
+        }
+        auto checked = std::make_shared<StandInMediationClient>(c.platform, c.root);
+        EXPECT_EQ(checked->validateIntegration(), c.valid) << c.root;
+        ASSERT_EQ(lines.size(), 1u) << c.root;
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    }
+
+    setAdsEnvironment({client, nullptr, platform, false});
+    ads = createAdvertising(kConfig, {}, listener, {});
+    ads->setCustomProperties(consentFlags(true));
+    ASSERT_TRUE(client->isStarted());
+    const auto clientLines = [&] {
+        std::lock_guard lock(linesMutex);
+        std::vector<std::string> found;
+        for (const std::string& line : lines)
+            if (line.find("[VokAds] [Mediation] ") != std::string::npos)
+                found.push_back(line.substr(line.find("[Mediation] ") + 12, 8));
+        return found;
+    };
+    for (bool debug : {false, true}) {
+        client->setAdaptersDebug(debug);
+        EXPECT_EQ(client->adaptersDebug(), debug);
+        script(R"([{"fill": false}])");
+        {
+            std::lock_guard lock(linesMutex);
+            lines.clear();
+        }
+        listener->clear();
+        ads->load("interstitial", "menu", {});
+        listener->waitFor("loadFinished", "menu");
+        const std::vector<std::string> expected =
+            debug ? std::vector<std::string>{"Loading ", "Load of "} : std::vector<std::string>{};
+        EXPECT_EQ(clientLines(), expected);
+    }
+    setLogSink(nullptr);
+}
+
 TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
 {
     auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
