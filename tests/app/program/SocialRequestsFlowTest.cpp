@@ -67,15 +67,20 @@ protected:
                 return message["text"].asString();
         return std::string();
     }
-    // Every line of a server log read as JSON, each passed to `each`.
-    void ForEachLogRecord(const std::string& log, const std::function<void(const Json::Value&)>& each)
+    // The entries of the list `list` of every JSON line of a server log that pass `test`.
+    static std::vector<Json::Value> LoggedEntries(const std::string& log, const char* list,
+                                                  const std::function<bool(const Json::Value&)>& test)
     {
+        std::vector<Json::Value> entries;
         std::istringstream lines(log);
         for (std::string line; std::getline(lines, line);) {
             Json::Value record;
             if (TavoServer::ParseJson(line, record))
-                each(record);
+                for (const Json::Value& entry : record[list])
+                    if (test(entry))
+                        entries.push_back(entry);
         }
+        return entries;
     }
 };
 
@@ -181,12 +186,8 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
     // One report of the invite that went out, with the session, the player, the device and the
     // main menu it came from.
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"InviteInstance"});
-    std::vector<Json::Value> reports;
-    ForEachLogRecord(metrics, [&reports](const Json::Value& batch) {
-        for (const Json::Value& payload : batch["payloads"])
-            if (payload["MetricsType"].asString() == "InviteInstance")
-                reports.push_back(payload);
-    });
+    const std::vector<Json::Value> reports = LoggedEntries(
+        metrics, "payloads", [](const Json::Value& payload) { return payload["MetricsType"].asString() == "InviteInstance"; });
     ASSERT_EQ(reports.size(), 1u) << metrics.substr(0, 2000);
     const Json::Value& report = reports[0];
     EXPECT_EQ(report["MetricsVersion"].asString(), "1.0");
@@ -203,12 +204,9 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
     // The tracking's event of the invite that went out (the button's tap has one of its own): what
     // was sent, to how many friends (every friend of the account), by which device and player; ten
     // text values.
-    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"3734\""});
-    std::vector<Json::Value> events;
-    ForEachLogRecord(tracked, [&events](const Json::Value& session) {
-        for (const Json::Value& event : session["events"])
-            if (event["eventType"].asString() == "3734" && event["eventValue02"].asString() == "Invite Sent")
-                events.push_back(event);
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"Invite Sent"});
+    const std::vector<Json::Value> events = LoggedEntries(tracked, "events", [](const Json::Value& event) {
+        return event["eventType"].asString() == "3734" && event["eventValue02"].asString() == "Invite Sent";
     });
     ASSERT_EQ(events.size(), 1u) << tracked.substr(0, 3000);
     const Json::Value& event = events[0];
