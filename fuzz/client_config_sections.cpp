@@ -32,6 +32,13 @@ public:
         medals = list;
     }
     void AddBoostMenuEntry(const Tavo::ReplyNode& node) override { (void)node.GetString(".name", ""); }
+    void SetServerMessages(const std::vector<const Tavo::ReplyNode*>& messages) override
+    {
+        for (const Tavo::ReplyNode* m : messages) {
+            if (m == nullptr || !m->IsObject() || m->GetString(".name", "")[0] == '\0')
+                __builtin_trap();
+        }
+    }
 };
 
 } // namespace
@@ -67,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Sections::ReadContentVersions(reply, to, 1000);
     Sections::ReadSyncDelay(reply, to);
     Sections::ReadFeeds(reply, to);
+    Sections::ReadServerMessages(reply, to);
     Sections::ReadFeaturedDudu(reply, to);
     Sections::ReadBoostMenu(reply, menus, to);
     Sections::ReadRareGemMenu(reply, menus, to);

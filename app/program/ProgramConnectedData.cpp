@@ -12,6 +12,7 @@
 #include <ctime>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -500,6 +501,16 @@ public:
                                "the daily poke limit is " + std::to_string(mPokeLimit));
     }
     int32_t PokeLimit() const { return mPokeLimit; }
+    // The server's named texts (the friend invite's, say) are the device's: the common data keeps them.
+    void SetServerMessages(const std::vector<const ReplyNode*>& messages) override
+    {
+        StructuredData list;
+        list.BeginArray();
+        for (const ReplyNode* message : messages)
+            list.AddValue(nullptr, message);
+        list.EndArray();
+        mCommon.mServerMessages = std::move(list);
+    }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
     // The message store's daily rival limit, which the weekly leaderboard applies.
@@ -1203,6 +1214,28 @@ void ProgramConnectedData::Init()
                                    const std::string& recipients, ProgramSocialLogin::Hooks::GameRequestDone done) {
         LinuxSocialDriver* social = SocialDriver();
         return social != nullptr && social->SendGameRequest({kind, title, message, recipients}, std::move(done));
+    };
+    login.serverMessage = [&manager](const std::string& name) -> std::optional<std::string> {
+        const StructuredData::Node* message = manager.FindServerMessage(name);
+        const std::string text = message ? message->GetString(".text", "") : "";
+        return text.empty() ? std::nullopt : std::optional<std::string>(text);
+    };
+    login.metrics = [] {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app ? app->GetMetricsManager() : nullptr;
+    };
+    login.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    login.trackedUserId = [this] { return mParts->player.GetCurrentUserId(); };
+    login.gameState = [] {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app ? app->GetGameState() : 0;
+    };
+    login.unreadMessages = [] {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app ? app->GetUnreadMessageCount() : 0;
+    };
+    login.trackCustomEvent = [](int eventId, const std::vector<std::pair<int, std::string>>& values) {
+        TrackCustomSlots(eventId, values);
     };
     mParts->socialLogin = std::make_unique<ProgramSocialLogin>(std::move(login));
     mParts->socialSessions = std::make_unique<SocialSessionForwarder>(manager, *mParts->socialLogin);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/requests/SocialLoginTasks.h"
 
 namespace Tavo {
@@ -90,11 +92,9 @@ public:
             dispatcher->Post(messageId);
     }
 
-    // The server sends no invite text of its own here: the invite's built-in text is used.
     std::optional<std::string> FindServerMessage(const std::string& name) const override
     {
-        (void)name;
-        return std::nullopt;
+        return mHooks.serverMessage ? mHooks.serverMessage(name) : std::nullopt;
     }
     // One dialog at a time; its answer reaches the listener unless the listener went first.
     bool SendGameRequest(const std::string& requestKind, const StructuredData& data,
@@ -120,10 +120,55 @@ public:
         if (mDialogListener == listener)
             mDialogListener = nullptr;
     }
-    void SubmitInviteReport(int actionType) override { (void)actionType; }
-    void TrackInviteSent(int32_t recipients) override { (void)recipients; }
+    // Every invite is counted: the report is kept whatever the sampling (the metrics still keep
+    // nothing without the player's usage-sharing consent).
+    void SubmitInviteReport(int actionType) override
+    {
+        MetricsManager* metrics = mHooks.metrics ? mHooks.metrics() : nullptr;
+        if (metrics == nullptr || !BeginInviteReport(*metrics, kInviteReport))
+            return;
+        AddEntrySource(*metrics);
+        metrics->AddReportInt64("ActionType", actionType);
+        metrics->AddReportString("InvitedSNSUserID", "NULL");
+        metrics->AddReportString("Type", "FBFriend");
+        metrics->SubmitReport();
+    }
+    void TrackInviteSent(int32_t recipients) override
+    {
+        if (!mHooks.trackCustomEvent)
+            return;
+        MetricsManager* metrics = mHooks.metrics ? mHooks.metrics() : nullptr;
+        const auto text = [](std::string value) { return std::pair<int, std::string>{kTrackingKeyText, std::move(value)}; };
+        mHooks.trackCustomEvent(
+            kInviteSentEvent,
+            {text("Invite Friends"), text("Invite Sent"), text(std::to_string(Read(mHooks.unreadMessages))),
+             text(std::to_string(recipients)), text(""), text(""), text(""),
+             text(metrics ? metrics->GetDeviceId() : std::string()), text(Read(mHooks.trackedUserId)), text("")});
+    }
 
 private:
+    static constexpr const char* kInviteReport = "InviteInstance";
+    static constexpr int kInviteSentEvent = 3734;
+
+    template <typename Value>
+    static Value Read(const std::function<Value()>& source)
+    {
+        return source ? source() : Value{};
+    }
+    // Opens the invite's report of that type with its session, the tracked user and the device;
+    // false when the metrics keep nothing now.
+    bool BeginInviteReport(MetricsManager& metrics, const std::string& type) const
+    {
+        if (metrics.CreateUnsampledReport(type, "1.0") == nullptr)
+            return false;
+        metrics.AddReportString("SessionID", Read(mHooks.sessionId));
+        metrics.SetSnsUserId(Read(mHooks.trackedUserId));
+        metrics.AddDeviceId("DeviceID");
+        return true;
+    }
+    // Where the player was: the application's game state, on the open report.
+    void AddEntrySource(MetricsManager& metrics) const { metrics.AddReportInt64("EntrySource", Read(mHooks.gameState)); }
+
     void DialogEnded(const std::string& requestKind, bool sent, const std::string& detail)
     {
         IFBDialogListener* listener = mDialogListener;

@@ -4,7 +4,9 @@
 // manager's social driver (on Linux the stand-in that signs in against the game server's social
 // accounts). The driver's session states reach the tasks waiting for them through
 // OnSessionStateChanged. The network's request dialog (invites, score posts) is the driver's
-// stand-in, which sends the request with the session and answers whether it went out.
+// stand-in, which sends the request with the session and answers whether it went out. An invite
+// takes the server's "FriendInvite" text when the server gave one; one that went out or was
+// cancelled is reported to the metrics service, one that went out is tracked with its recipients.
 //
 // The manager is reached only through the hooks: the login task's session states and the
 // driver's are two enumerations of one name, which no file may see together.
@@ -12,11 +14,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tavo {
 
 class IDataTask;
+class MetricsManager;
 
 class ProgramSocialLogin {
 public:
@@ -36,6 +42,16 @@ public:
         std::function<bool(const std::string& kind, const std::string& title, const std::string& message,
                            const std::string& recipients, GameRequestDone done)>
             sendGameRequest;
+
+        // The friend invite: the server's text of a name (none: the invite's own), and what its
+        // metrics report and tracking event name. Without metrics no report is made.
+        std::function<std::optional<std::string>(const std::string& name)> serverMessage;
+        std::function<MetricsManager*()> metrics;
+        std::function<std::string()> sessionId;
+        std::function<std::string()> trackedUserId;  // the player data's current user
+        std::function<int32_t()> gameState;
+        std::function<int32_t()> unreadMessages;     // of the message center
+        std::function<void(int eventId, const std::vector<std::pair<int, std::string>>& values)> trackCustomEvent;
     };
 
     explicit ProgramSocialLogin(Hooks hooks);

@@ -54,6 +54,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "isOfferwallEnabled": "false",
   "syncDelay": "1800",
   "feeds": [],
+  "serverMessages": [{"name": "FriendInvite",
+    "text": "Join me in Vantrelle Krusp! Match dudu, beat my best score this week and start with free bonus Coins."}],
   "featuredGem": {"first": "flame", "second": "star"},
   "boost_menu": [{"name": "normal", "id": "boosts-normal"}],
   "rare_gem_menu": [{"name": "normal", "id": "raregems-normal", "rare_gem_delays": {"min": 0, "max": 0},

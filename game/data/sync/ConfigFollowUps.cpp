@@ -50,6 +50,23 @@ bool ReadFollowUpInt32(const StructuredData::Node* node, int32_t& out)
     return true;
 }
 
+// The first object of a list whose ".name" is exactly the name.
+const StructuredData::Node* FindNamedEntry(const StructuredData& list, const std::string& name)
+{
+    const StructuredData::Node* root = list.Find("$");
+    if (!root || !root->IsArray()) {
+        return nullptr;
+    }
+    for (const StructuredData::Node* child = root->ChildrenBegin(); child != root->ChildrenEnd();
+         child = child->Next()) {
+        const char* entryName = child->GetString(".name", nullptr);
+        if (entryName && name == entryName) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool ConnectedDataManager::HandleMessage(int32_t messageId, void* /*payload*/)
@@ -233,21 +250,12 @@ void ConnectedDataManager::ReadNamedEntry(const StructuredData::Node& entry)
 
 const StructuredData::Node* ConnectedDataManager::FindFeed(const std::string& name) const
 {
-    if (!mCommonData) {
-        return nullptr;
-    }
-    const StructuredData::Node* root = mCommonData->mFeeds.Find("$");
-    if (!root || !root->IsArray()) {
-        return nullptr;
-    }
-    for (const StructuredData::Node* child = root->ChildrenBegin(); child != root->ChildrenEnd();
-         child = child->Next()) {
-        const char* feedName = child->GetString(".name", nullptr);
-        if (feedName && name == feedName) {
-            return child;
-        }
-    }
-    return nullptr;
+    return mCommonData ? FindNamedEntry(mCommonData->mFeeds, name) : nullptr;
+}
+
+const StructuredData::Node* ConnectedDataManager::FindServerMessage(const std::string& name) const
+{
+    return mCommonData ? FindNamedEntry(mCommonData->mServerMessages, name) : nullptr;
 }
 
 ConnectedDataManager::ScheduleLevel ConnectedDataManager::GetActiveScheduleEntry() const

@@ -193,6 +193,10 @@ public:
     void ReadNamedEntry(const StructuredData::Node& entry);
     // The feed entry named exactly so; null when none.
     const StructuredData::Node* FindFeed(const std::string& name) const;
+    // The server message named exactly so (its ".text" is what the game shows or sends); null when
+    // none. The friend invite takes its text from the server message "FriendInvite", not from a
+    // feed entry of that name.
+    const StructuredData::Node* FindServerMessage(const std::string& name) const;
     struct ScheduleLevel {
         std::string name = "zirorOvor";
         int32_t coinsPerRedGem = 100;

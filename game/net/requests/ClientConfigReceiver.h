@@ -109,6 +109,9 @@ public:
     // --- lists (each reader empties its list first, then adds) ---
     virtual void ClearFeeds() {}
     virtual void AddFeed(const ReplyNode&) {}
+    // The named texts the server gives the game ({"name", "text"} objects, in reply order), which
+    // replace the common data's server messages.
+    virtual void SetServerMessages(const std::vector<const ReplyNode*>&) {}
     virtual void ClearFeaturedGems() {}
     virtual void AddFeaturedGem(const std::string&) {}
     virtual void ClearBoostMenu() {}

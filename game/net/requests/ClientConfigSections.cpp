@@ -184,6 +184,19 @@ void ClientConfigSections::ReadFeeds(const StructuredData& reply, IClientConfigR
     }
 }
 
+void ClientConfigSections::ReadServerMessages(const StructuredData& reply, IClientConfigReceiver& to)
+{
+    const ReplyNode* messages = reply.GetArray("$.serverMessages");
+    if (messages == nullptr)
+        return;
+    std::vector<const ReplyNode*> named;
+    for (const ReplyNode* e = messages->ChildrenBegin(); e != messages->ChildrenEnd(); e = e->Next()) {
+        if (e->IsObject() && e->GetString(".name", "")[0] != '\0')
+            named.push_back(e);
+    }
+    to.SetServerMessages(named);
+}
+
 void ClientConfigSections::ReadFeaturedDudu(const StructuredData& reply, IClientConfigReceiver& to)
 {
     const ReplyNode* section = reply.GetObject("$.featuredGem");

@@ -28,6 +28,9 @@ public:
     static void ReadContentVersions(const StructuredData& reply, IClientConfigReceiver& to, int64_t deviceClock);
     static void ReadSyncDelay(const StructuredData& reply, IClientConfigReceiver& to);
     static void ReadFeeds(const StructuredData& reply, IClientConfigReceiver& to);
+    // "$.serverMessages": its objects with a non-empty ".name" replace the server messages; a
+    // reply without the array leaves them as they are.
+    static void ReadServerMessages(const StructuredData& reply, IClientConfigReceiver& to);
     static void ReadFeaturedDudu(const StructuredData& reply, IClientConfigReceiver& to);
     // The two menu readers also copy the entries named "normal" into an array
     // of the menus document, which must be an open object.

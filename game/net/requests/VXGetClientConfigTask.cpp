@@ -145,6 +145,7 @@ void VXGetClientConfigTask::ApplyReply(const StructuredData& reply)
     Sections::ReadSyncDelay(reply, mHost);
     LoadDefaultAchievements();
     Sections::ReadFeeds(reply, mHost);
+    Sections::ReadServerMessages(reply, mHost);
     Sections::ReadFeaturedDudu(reply, mHost);
     Sections::ReadBoostMenu(reply, menus, mHost);
     Sections::ReadRareGemMenu(reply, menus, mHost);

@@ -2,15 +2,19 @@
 // server's social stand-in: the weekly leaderboard's INVITE sends the invite to the account's
 // friends, the results screen's SHARE posts the round's score, and a rival flagged from a row's
 // info element is kept by the server, so the next run shows it again. A guest's SHARE posts
-// nothing and says so.
+// nothing and says so. With the player's consent an invite that went out reaches the server's
+// metrics and tracking.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "app/application/GameStates.h"
 
 namespace {
 
@@ -53,6 +57,31 @@ protected:
     }
     // The game requests the social account made, in order.
     static const Json::Value& GameRequests(const Json::Value& account) { return account["socialAccount"]["gameRequests"]; }
+    // The invite text the server's client configuration gives.
+    std::string ServerInviteText()
+    {
+        Json::Value config;
+        EXPECT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(mDir / "server" / "data" / "config.json"), config));
+        for (const Json::Value& message : config["serverMessages"])
+            if (message["name"].asString() == "FriendInvite")
+                return message["text"].asString();
+        return std::string();
+    }
+    // The entries of the list `list` of every JSON line of a server log that pass `test`.
+    static std::vector<Json::Value> LoggedEntries(const std::string& log, const char* list,
+                                                  const std::function<bool(const Json::Value&)>& test)
+    {
+        std::vector<Json::Value> entries;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            Json::Value record;
+            if (TavoServer::ParseJson(line, record))
+                for (const Json::Value& entry : record[list])
+                    if (test(entry))
+                        entries.push_back(entry);
+        }
+        return entries;
+    }
 };
 
 TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTheServerKeeps)
@@ -78,7 +107,7 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0]["kind"].asString(), "invite");
     EXPECT_EQ(requests[0]["title"].asString(), "REQUEST");
-    EXPECT_EQ(requests[0]["message"].asString().rfind("Come play ", 0), 0u) << requests[0]["message"].asString();
+    EXPECT_EQ(requests[0]["message"].asString(), ServerInviteText());
     ASSERT_EQ(requests[0]["to"].size(), 12u);
     EXPECT_EQ(requests[0]["to"][0].asString(), "weekly-1");
     EXPECT_EQ(requests[1]["kind"].asString(), "PostScore");
@@ -131,6 +160,69 @@ TEST_F(SocialRequestsFlowTest, AGuestsScorePostIsRefusedOnScreenAndNothingReache
     EXPECT_TRUE(ShowsText(refused, "Text_Notify_Header", "NO FACEBOOK."));
     EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc", "Please log in to Facebook."));
     EXPECT_EQ(mLocal.Server().CountRequests("social/gameRequest.php"), 0u);
+}
+
+// The consent questions answered (the terms and the ads question accepted, no age given), the
+// player logs in and invites from the main menu: the invite carries the server's text, and the
+// metrics service and the tracking hear of it, naming the player and the device.
+TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
+                               "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"
+                               "frames 60\ntap 510 531\nframes 300\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
+
+    const Json::Value account = PlayerWhere([](const Json::Value& p) { return GameRequests(p).size() >= 1; });
+    ASSERT_TRUE(account.isObject());
+    const Json::Value& invite = GameRequests(account)[0];
+    EXPECT_EQ(invite["kind"].asString(), "invite");
+    EXPECT_FALSE(ServerInviteText().empty());
+    EXPECT_EQ(invite["message"].asString(), ServerInviteText());
+    const std::string userId = account["id"].asString();
+    ASSERT_FALSE(userId.empty());
+
+    // One report of the invite that went out, with the session, the player, the device and the
+    // main menu it came from.
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"InviteInstance"});
+    const std::vector<Json::Value> reports = LoggedEntries(
+        metrics, "payloads", [](const Json::Value& payload) { return payload["MetricsType"].asString() == "InviteInstance"; });
+    ASSERT_EQ(reports.size(), 1u) << metrics.substr(0, 2000);
+    const Json::Value& report = reports[0];
+    EXPECT_EQ(report["MetricsVersion"].asString(), "1.0");
+    EXPECT_TRUE(report["ActionType"].isIntegral());
+    EXPECT_EQ(report["ActionType"].asInt(), 3);
+    EXPECT_EQ(report["InvitedSNSUserID"].asString(), "NULL");
+    EXPECT_EQ(report["Type"].asString(), "FBFriend");
+    EXPECT_EQ(report["EntrySource"].asInt(), Tavo::kStateMainMenu);
+    EXPECT_EQ(report["SNSUserID"].asString(), userId);
+    EXPECT_FALSE(report["SessionID"].asString().empty());
+    const std::string deviceId = report["DeviceID"].asString();
+    EXPECT_FALSE(deviceId.empty());
+
+    // The tracking's event of the invite that went out (the button's tap has one of its own): what
+    // was sent, to how many friends (every friend of the account), by which device and player; ten
+    // text values.
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"Invite Sent"});
+    const std::vector<Json::Value> events = LoggedEntries(tracked, "events", [](const Json::Value& event) {
+        return event["eventType"].asString() == "3734" && event["eventValue02"].asString() == "Invite Sent";
+    });
+    ASSERT_EQ(events.size(), 1u) << tracked.substr(0, 3000);
+    const Json::Value& event = events[0];
+    const std::vector<std::string> values = {"Invite Friends", "Invite Sent", event["eventValue03"].asString(),
+                                             std::to_string(invite["to"].size()), "", "", "", deviceId, userId, ""};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string slot = (i < 9 ? "0" : "") + std::to_string(i + 1);
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(event["eventKeyType" + slot].asString(), "15");
+        EXPECT_EQ(event["eventValue" + slot].asString(), values[i]);
+    }
+    EXPECT_EQ(invite["to"].size(), 12u);
+    // The message center's unread messages, as a number.
+    const std::string unread = event["eventValue03"].asString();
+    EXPECT_FALSE(unread.empty());
+    EXPECT_EQ(unread.find_first_not_of("0123456789"), std::string::npos) << unread;
 }
 
 }  // namespace

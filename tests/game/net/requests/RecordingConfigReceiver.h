@@ -77,6 +77,13 @@ public:
     void SetSyncDelay(int32_t v) override { Log("syncDelay " + std::to_string(v)); }
     void ClearFeeds() override { Log("clearFeeds"); }
     void AddFeed(const Tavo::ReplyNode& n) override { Log(std::string("feed ") + n.GetString(".id", "")); }
+    void SetServerMessages(const std::vector<const Tavo::ReplyNode*>& messages) override
+    {
+        std::string line = "serverMessages";
+        for (const Tavo::ReplyNode* m : messages)
+            line += std::string(" ") + m->GetString(".name", "") + "=" + m->GetString(".text", "-");
+        Log(line);
+    }
     void ClearFeaturedGems() override { Log("clearFeatured"); }
     void AddFeaturedGem(const std::string& g) override { Log("featured " + g); }
     void ClearBoostMenu() override { Log("clearBoostMenu"); }
