@@ -63,7 +63,8 @@ bool ZubRevenueSdk::GetPrivacyFlag(int32_t kind) const
 {
     const ConsentStatus status = mWrapper.GetConsentStatus();
     switch (kind) {
-    case 0: return status.status.adsAccepted;
+    // The game's own targeted ads: the player's kept choice, else the ads answer.
+    case 0: return mWrapper.QzTargetedAdsChoice();
     case 1: return status.status.noticeAccepted;
     default: return false;
     }

@@ -193,11 +193,12 @@ void ZubSDKWrapper::OnConsentStatusUpdated(const ConsentStatus& status)
         continuation();
     } else if (later) {
         // A status the consent service reports again by itself (its configuration came after the
-        // questions): the targeted-ads choices follow the player's ads answer as it counts now,
-        // as they do at each start, and the game server hears of a change.
+        // questions): the targeted-ads choices follow the player's answers as they count now, as
+        // they do at each start, and the game server hears of a change.
         const bool accepted = status.status.adsAccepted;
-        if (accepted != mQzTargetedAds)
-            SetConsent(kConsentQZTargetedAds, accepted, true, true);
+        const bool own = QzTargetedAdsChoice();
+        if (own != mQzTargetedAds)
+            SetConsent(kConsentQZTargetedAds, own, true, true);
         if (accepted != mThirdPartyTargetedAds)
             SetConsent(kConsentThirdPartyTargetedAds, accepted, true, true);
     }
@@ -289,6 +290,21 @@ bool ZubSDKWrapper::IsConsentInteractable(int kind)
     }
     trace(formatLine("ZubSDKWrapper key: %s IsInteractable: %d", GetPrintableEnum(kind).c_str(), interactable));
     return interactable;
+}
+
+bool ZubSDKWrapper::QzTargetedAdsChoice() const
+{
+    const vokcentralservices::ContentStatus& answers = mConsentStatus.status;
+    if (!answers.ageGroupKnown || answers.underAge || answers.teen)
+        return false;
+    // The Legal page's switch sends the choice to the analytics SDK, which keeps it.
+    if (mInitialised)
+        if (auto analytics = ZubSDKComponents::Get().Analytics()) {
+            const vokanalytics::ValueMap kept = analytics->getCustomProperties();
+            if (const auto choice = kept.find("internalTargetedAds"); choice != kept.end())
+                return choice->second->getBool();
+        }
+    return answers.adsAccepted;
 }
 
 void ZubSDKWrapper::GetAdvertTargetingParams(AdvertTargetingParams& params)

@@ -122,6 +122,10 @@ public:
     void SetConsent(int kind, bool enabled, bool sdkData, bool updateServerData) override;
     bool IsConsentEnabled(int kind) const override;
     bool IsConsentInteractable(int kind) override;
+    // The game's own targeted ads as they count now: the player's choice on the settings' Legal
+    // page holds over the ads answer, which decides for a player who never made one. Never for a
+    // player not known to be an adult.
+    bool QzTargetedAdsChoice() const;
     void GetAdvertTargetingParams(AdvertTargetingParams& params) override;
 
     void SetAgeGateDone(bool done) { mAgeGateDone = done; }

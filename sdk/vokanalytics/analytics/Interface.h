@@ -109,6 +109,7 @@ public:
                           long long v, long long l, const ValueMap& data) = 0;
     virtual void setUserIdentifier(const std::string& id) = 0;
     virtual void setCustomProperties(const ValueMap& properties) = 0;
+    // The privacy choices kept: "usageSharing", and "internalTargetedAds" once it was chosen.
     virtual ValueMap getCustomProperties() = 0;
     virtual std::string getAnalyticsDeviceIdentifier() = 0;
     virtual std::string getAnalyticsApplicationName() = 0;

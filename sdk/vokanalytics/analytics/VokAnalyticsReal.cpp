@@ -482,9 +482,13 @@ Json VokAnalyticsReal::getCustomProperties()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     const bool sharing = mDefaults->getString("usageSharing").value_or("false") == "true";
-    const bool ads = !mShortcircuitQZTargetedMarketing &&
-                     mDefaults->getString("internalTargetedAds").value_or("false") == "true";
-    return {{"usageSharing", sharing}, {"internalTargetedAds", ads}};
+    Json properties = {{"usageSharing", sharing}};
+    // The in-house targeted ads are reported only as a choice that was made (always off for an
+    // under-age or teen user): a game tells a player who never chose from one who chose no.
+    const std::optional<std::string> ads = mDefaults->getString("internalTargetedAds");
+    if (mShortcircuitQZTargetedMarketing || ads)
+        properties["internalTargetedAds"] = !mShortcircuitQZTargetedMarketing && ads == "true";
+    return properties;
 }
 
 void VokAnalyticsReal::internal_userAgedUp()

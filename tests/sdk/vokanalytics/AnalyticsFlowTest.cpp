@@ -199,6 +199,27 @@ TEST_F(FlowFixture, IdentifiersAndLaunchBookkeepingCarryAcrossRuns)
     EXPECT_EQ(launch, (std::vector<std::string>{"apa", "evtAPP_CRASH"}));
 }
 
+TEST_F(FlowFixture, TheInHouseTargetedAdsChoiceIsReportedOnlyOnceMadeAndIsKeptForTheNextLaunch)
+{
+    // Never chosen: no choice is reported, so the game cannot take it for a yes or a no.
+    EXPECT_EQ(make()->getCustomProperties().count("internalTargetedAds"), 0u);
+    {
+        auto analytics = make();
+        analytics->setCustomProperties({{"internalTargetedAds", false}});
+        const ValueMap chosen = analytics->getCustomProperties();
+        ASSERT_EQ(chosen.count("internalTargetedAds"), 1u);
+        EXPECT_FALSE(chosen.at("internalTargetedAds")->getBool());
+    }
+    // The next launch reports the no, and a later yes as it was made.
+    auto analytics = make();
+    ValueMap kept = analytics->getCustomProperties();
+    ASSERT_EQ(kept.count("internalTargetedAds"), 1u);
+    EXPECT_FALSE(kept.at("internalTargetedAds")->getBool());
+    analytics->setCustomProperties({{"internalTargetedAds", true}});
+    kept = analytics->getCustomProperties();
+    EXPECT_TRUE(kept.at("internalTargetedAds")->getBool());
+}
+
 TEST_F(FlowFixture, ASwitchedOffSdkIsInertAndTouchesNothing)
 {
     auto analytics = make(true);
