@@ -493,7 +493,17 @@ Json VokAnalyticsReal::getCustomProperties()
 
 void VokAnalyticsReal::internal_userAgedUp()
 {
-    setCustomProperties({{"internalTargetedAds", true}});
+    // A player who has just come of age has made no choice on the game's own targeted ads: the
+    // one kept (held off while under age) is forgotten, so the game goes by the player's answer
+    // on personalised ads until a choice is made in the settings. Storing a yes here would switch
+    // them on with no answer given.
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mShortcircuitQZTargetedMarketing) {
+        logLine("[VKA] Underage and teen users can't change this setting.");
+        return;
+    }
+    mDefaults->remove("internalTargetedAds");
+    mInternalTargetedAds = false;
 }
 
 void VokAnalyticsReal::internal_setQZTargetedMarketing(bool on)

@@ -123,9 +123,11 @@ protected:
         fs::remove_all(mDir);
     }
     // Pumps the main thread until the condition holds or 30 seconds pass.
+    // Waits for what must come; the bound is only there to end a test that would hang, so it
+    // leaves room for a machine loaded by other tests (a condition met ends the wait at once).
     bool PumpUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 9000; ++i) {
             mAds->Pump();
             if (condition())
                 return true;

@@ -218,6 +218,11 @@ TEST_F(FlowFixture, TheInHouseTargetedAdsChoiceIsReportedOnlyOnceMadeAndIsKeptFo
     analytics->setCustomProperties({{"internalTargetedAds", true}});
     kept = analytics->getCustomProperties();
     EXPECT_TRUE(kept.at("internalTargetedAds")->getBool());
+    // Coming of age makes no choice: the kept one is forgotten, for this launch and the next.
+    static_cast<VokAnalyticsReal&>(static_cast<VokAnalyticsLinux&>(*analytics).analytics()).internal_userAgedUp();
+    EXPECT_EQ(analytics->getCustomProperties().count("internalTargetedAds"), 0u);
+    analytics.reset();
+    EXPECT_EQ(make()->getCustomProperties().count("internalTargetedAds"), 0u);
 }
 
 TEST_F(FlowFixture, ASwitchedOffSdkIsInertAndTouchesNothing)
