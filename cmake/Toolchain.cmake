@@ -9,6 +9,15 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# lld links the large sanitizer programs (the tests, the fuzz targets) about five times faster
+# than the system linker; clang builds use it where it is installed (scripts/packages.txt has it).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_program(TAVO_LLD ld.lld)
+  if(TAVO_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 add_library(tavo_options INTERFACE)
 target_compile_options(tavo_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(tavo_options INTERFACE ${PROJECT_SOURCE_DIR})

@@ -209,6 +209,25 @@ void iPhoneOSRenderDeviceES20::BindVertexArrays(const void* vertices, std::uint3
     glDisableVertexAttribArray(4);
 }
 
+bool iPhoneOSRenderDeviceES20::DrawsReachTarget() const
+{
+    // Name 0 is the host's own framebuffer: the screen, or what stands for it headless.
+    const bool onScreen = mCurrentFramebuffer == 0 || (mScreenTarget != nullptr && mCurrentTarget == mScreenTarget);
+    return !(mScreenDrawsLeftOut && onScreen);
+}
+
+void iPhoneOSRenderDeviceES20::DrawArrays(std::uint32_t mode, int count)
+{
+    if (DrawsReachTarget())
+        glDrawArrays(static_cast<GLenum>(mode), 0, count);
+}
+
+void iPhoneOSRenderDeviceES20::Clear(std::uint32_t mask)
+{
+    if (DrawsReachTarget())
+        glClear(static_cast<GLbitfield>(mask));
+}
+
 void iPhoneOSRenderDeviceES20::PrepareVertexStreams()
 {
     BindVertexArrays(mBatch.data(), kBatchFormat, kBatchVertexSize);
@@ -232,7 +251,7 @@ void iPhoneOSRenderDeviceES20::DrawPrimitive(int kind, int count, const void* ve
         return;
     // Other GL code of the frame may have pointed the arrays elsewhere: bind them every draw.
     BindVertexArrays(vertices, vertexFormat, vertexSize);
-    glDrawArrays(static_cast<GLenum>(kind), 0, vertexCount);
+    DrawArrays(static_cast<GLenum>(kind), vertexCount);
     ++mStats.mDrawCalls;
     mStats.mVertices += vertexCount;
     mStats.mLastDrawVertices = vertexCount;
@@ -1083,7 +1102,7 @@ void iPhoneOSRenderDeviceES20::DrawUserPrimitive(std::uint32_t vertexFormat, int
     if (!copy || size <= 0) {
         // Drawn straight from the caller's memory: no copy, so no size limit.
         BindVertexArrays(vertices, vertexFormat, size > 0 ? size : 1);
-        glDrawArrays(static_cast<GLenum>(primitiveKind), 0, vertexCount);
+        DrawArrays(static_cast<GLenum>(primitiveKind), vertexCount);
         ++mStats.mDrawCalls;
         mStats.mVertices += vertexCount;
         states->PopState();
@@ -1143,7 +1162,7 @@ void iPhoneOSRenderDeviceES20::DrawUserPrimitive(std::uint32_t vertexFormat, int
         if (drawMode == 0)
             ApplyAtlasToTexCoords(vertexFormat, out, written, size);
         BindVertexArrays(out, vertexFormat, size);
-        glDrawArrays(static_cast<GLenum>(primitiveKind), 0, written);
+        DrawArrays(static_cast<GLenum>(primitiveKind), written);
         ++mStats.mDrawCalls;
         mStats.mVertices += written;
     };
@@ -1184,7 +1203,7 @@ void iPhoneOSRenderDeviceES20::ClearColor(const Color& color)
     mStateManager.ApplyChanges();
     glClearColor(color.mRed / 255.0f, color.mGreen / 255.0f, color.mBlue / 255.0f,
                  color.mAlpha / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    Clear(GL_COLOR_BUFFER_BIT);
     states->PopState();
 }
 
@@ -1196,7 +1215,7 @@ void iPhoneOSRenderDeviceES20::ClearDepth()
     mStateManager.SetRenderInt(SM::Render_ZWriteEnable, 1);
     mStateManager.ApplyChanges();
     glClearDepthf(1.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    Clear(GL_DEPTH_BUFFER_BIT);
     states->PopState();
 }
 
@@ -1311,7 +1330,7 @@ void iPhoneOSRenderDeviceES20::SelectScreenTarget(DeviceImage* screenImage,
     SetupOrthoTarget(mScreenTarget);
     mStateManager.ApplyChanges();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void iPhoneOSRenderDeviceES20::DrawImageToFramebuffer(Image* image, int x, int y, int width,

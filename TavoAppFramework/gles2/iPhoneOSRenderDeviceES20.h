@@ -191,6 +191,12 @@ public:
     Image* GetScreenTarget() const { return mScreenTarget; }
     DeviceImage* GetScreenImage() const { return mScreenImage; }
     void DrawImageToFramebuffer(Image* image, int x, int y, int width, int height);
+    // While on, the draws and clears aimed at the screen are not sent to GL: a frame nobody
+    // looks at (a scripted run's frame between the ones it takes pictures of) costs the software
+    // rasteriser nothing. Everything else goes on as always: the batches, their states and
+    // counts, the textures, and every draw into a picture of the program's own.
+    void SetScreenDrawsLeftOut(bool leftOut) { mScreenDrawsLeftOut = leftOut; }
+    bool ScreenDrawsLeftOut() const { return mScreenDrawsLeftOut; }
     std::string GetInfoString(int kind);
     // Byte offset of texture set s in a vertex of format f, or -1.
     static int GetTexCoordOffset(std::uint32_t format, int set);
@@ -277,6 +283,10 @@ private:
                                                float)>& visit);
     void MapAtlas(float& u, float& v);
     void BindVertexArrays(const void* vertices, std::uint32_t format, int stride);
+    // Whether what is drawn now reaches GL (see SetScreenDrawsLeftOut).
+    bool DrawsReachTarget() const;
+    void DrawArrays(std::uint32_t mode, int count);
+    void Clear(std::uint32_t mask);
 
     // Textures.
     // A new device image whose record holds the one given texture and is never refreshed.
@@ -335,6 +345,7 @@ private:
     std::vector<iPhoneOSGL20Vertex> mClipA;
     std::vector<iPhoneOSGL20Vertex> mClipB;
     DrawStats mStats;
+    bool mScreenDrawsLeftOut = false;
 };
 
 }  // namespace Tavo

@@ -646,6 +646,16 @@ ShellScreens::GetTutorialBoardFactory()
     return mFtue->BoardFactory(&mFtue->BoardHost());
 }
 
+void ShellScreens::UseScreenBackend() const
+{
+    // A frame nobody looks at (see GameView::SetDrawOnlyLookedAtFrames) is visited as always, its
+    // layouts and orders brought up to date, but its quads go nowhere.
+    const iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    renderer->setBackend(mBackend.get());
+    renderer->setDiscarding(device && device->ScreenDrawsLeftOut());
+}
+
 bool ShellScreens::DrawEngineScene()
 {
     iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
@@ -657,7 +667,7 @@ bool ShellScreens::DrawEngineScene()
         mBackend = std::make_unique<cocos2d::RenderDeviceBackend>(device, width, height);
     mBackend->setTargetSize(width, height);
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    director->getRenderer()->setBackend(mBackend.get());
+    UseScreenBackend();
     director->drawScene();
     return true;
 }
@@ -677,7 +687,7 @@ void ShellScreens::DrawEngineLayer(int pass)
     if (!device || !mEngineStarted || !mBackend)
         return;
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    director->getRenderer()->setBackend(mBackend.get());
+    UseScreenBackend();
     director->drawScenePass(pass, false);
 }
 

@@ -188,6 +188,9 @@ private:
     bool InDailyChallenge() const;
     // Draws the engine's scene through the render device; false without one.
     bool DrawEngineScene();
+    // Points the engine's renderer at the render device's backend, discarding this frame's quads
+    // when the frame is one nobody looks at.
+    void UseScreenBackend() const;
 
     GameView* mView;
     std::string mLayoutsFolder;

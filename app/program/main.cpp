@@ -3,7 +3,7 @@
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
-//             [--open-url LINK] [--open-notification ID] [--no-web-engine]
+//             [--open-url LINK] [--open-notification ID] [--no-web-engine] [--draw-every-frame]
 
 #include <algorithm>
 #include <cctype>
@@ -215,6 +215,9 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             }
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--draw-every-frame") {
+            // A scripted run draws only the frames it takes pictures of; this one shows them all.
+            options.run.drawEveryFrame = true;
         } else if (arg == "--ask-consent") {
             options.askConsent = true;
         } else if (arg == "--no-web-engine") {
@@ -263,7 +266,8 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
                         " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
-                        " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]\n");
+                        " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]"
+                        " [--draw-every-frame]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -824,10 +828,10 @@ int main(int argc, char** argv)
         Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         // A web page in front of the screens counts as the view "WebPage" once it has loaded and
-        // painted.
+        // the engine has painted it loaded (its pictures in place).
         options.run.frontView = [&screens] {
             const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
-            return page && page->isReady() ? std::string("WebPage") : screens.GetFrontViewName();
+            return page && page->isPainted() ? std::string("WebPage") : screens.GetFrontViewName();
         };
         options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
@@ -922,7 +926,8 @@ int main(int argc, char** argv)
                          view->GetScreenshotError().empty() ? "the run failed" : view->GetScreenshotError().c_str());
             status = 1;
         } else {
-            std::printf("tavo_game: %d frames (%s)\n", loop.GetFramesRun(), view->IsHeadless() ? "headless" : "window");
+            std::printf("tavo_game: %d frames (%s), %" PRIu64 " drawn\n", loop.GetFramesRun(),
+                        view->IsHeadless() ? "headless" : "window", view->GetFramesDrawn());
         }
     }
     // The shared system font keeps pictures of the graphics driver: it goes before the view.

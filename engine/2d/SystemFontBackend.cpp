@@ -111,7 +111,7 @@ Texture2D* SystemFontSheetTexture(const Tavo::FontLayer& layer)
 void DrawWithSystemFont(const LabelLayoutRequest& request, Renderer* renderer, const AffineTransform& transform,
                         float z)
 {
-    if (!renderer || request.color.a == 0) return;
+    if (!renderer || renderer->isDiscarding() || request.color.a == 0) return;
     // Laying out may grow the sheet (characters beyond the first 256), so fetch it afterwards.
     std::vector<SystemFontLine> lines = LayOutSystemFontLines(request);
     Tavo::ImageFont* shared = Tavo::SysFont::GetSharedFont();

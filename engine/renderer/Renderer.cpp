@@ -6,6 +6,7 @@ namespace cocos2d {
 
 void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad)
 {
+    if (_discarding) return;
     QuadCommand command;
     command.texture = texture;
     command.quad = quad;
@@ -42,13 +43,13 @@ void Renderer::popClip()
 
 void Renderer::clear(const Color4F& color)
 {
-    if (_backend) _backend->clear(color);
+    if (_backend && !_discarding) _backend->clear(color);
 }
 
 void Renderer::render(const Size& winSize)
 {
     _lastRendered = _commands.size();
-    if (_backend) {
+    if (_backend && !_discarding) {
         _backend->beginPass(winSize, _depthTest);
         if (!_commands.empty()) _backend->drawQuads(_commands.data(), _commands.size());
         _backend->endPass();

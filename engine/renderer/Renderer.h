@@ -58,6 +58,12 @@ public:
     void setDepthTest(bool enabled) { _depthTest = enabled; }
     bool isDepthTest() const { return _depthTest; }
 
+    // While on, what a visit would draw goes nowhere (a frame nobody looks at): quads are not
+    // collected, nothing is sent to the backend, and a node may leave out the work that only
+    // makes quads (a label's glyph layout). The visit itself, with its layouts and orders, runs.
+    void setDiscarding(bool discarding) { _discarding = discarding; }
+    bool isDiscarding() const { return _discarding; }
+
     // Quads wholly outside the current clip rectangle are dropped here.
     void addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad);
     // Clipping nests: each rectangle (window points) is cut by the ones already pushed.
@@ -77,6 +83,7 @@ private:
     std::vector<Rect> _clips;
     int _pass = 0;
     bool _depthTest = false;
+    bool _discarding = false;
     size_t _lastRendered = 0;
 };
 

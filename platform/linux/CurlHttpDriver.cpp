@@ -561,9 +561,24 @@ void CurlHttpTransaction::Release()
 
 // ---- driver ----------------------------------------------------------------------------
 
+std::mutex CurlHttpDriver::sDriversMutex;
+std::set<const CurlHttpDriver*> CurlHttpDriver::sDrivers;
+
+bool CurlHttpDriver::AllReachable()
+{
+    std::lock_guard<std::mutex> lock(sDriversMutex);
+    return std::all_of(sDrivers.begin(), sDrivers.end(), [](const CurlHttpDriver* driver) {
+        return driver->mStatus != NotReachable;
+    });
+}
+
 CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits)
     : mMonitor(std::move(monitor)), mLimits(limits ? std::move(limits) : LimitsTable(&DefaultHttpRequestLimits))
 {
+    {
+        std::lock_guard<std::mutex> lock(sDriversMutex);
+        sDrivers.insert(this);
+    }
     if (CurlGlobalReady())
         mMulti = curl_multi_init();
     if (mMulti)
@@ -574,6 +589,10 @@ CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, Li
 
 CurlHttpDriver::~CurlHttpDriver()
 {
+    {
+        std::lock_guard<std::mutex> lock(sDriversMutex);
+        sDrivers.erase(this);
+    }
     if (mMonitor)
         mMonitor->Stop();
     if (mNetwork.joinable()) {
@@ -676,7 +695,8 @@ bool CurlHttpDriver::StartTransfer(CurlHttpTransaction* transaction)
         return false;
     if (curl_multi_add_handle(mMulti, transaction->GetEasy()) != CURLM_OK)
         return false;
-    mRunning.insert(transaction);
+    if (mRunning.insert(transaction).second)
+        ++sTransfersUnderway;
     mWork.notify_all();
     return true;
 }
@@ -692,8 +712,11 @@ void CurlHttpDriver::StopTransfer(CurlHttpTransaction* transaction)
     Lock lock(this);
     mRefused.erase(transaction);
     std::erase_if(mFinished, [transaction](const auto& entry) { return entry.first == transaction; });
-    if (mRunning.erase(transaction) && mMulti)
-        curl_multi_remove_handle(mMulti, transaction->GetEasy());
+    if (mRunning.erase(transaction)) {
+        --sTransfersUnderway;
+        if (mMulti)
+            curl_multi_remove_handle(mMulti, transaction->GetEasy());
+    }
 }
 
 void CurlHttpDriver::Forget(CurlHttpTransaction* transaction)

@@ -64,6 +64,12 @@ public:
     void StopTransfer(CurlHttpTransaction* transaction);
     void Forget(CurlHttpTransaction* transaction);
     bool InCallbacks() const { return mInCallbacks > 0; }
+    // Transfers started and not yet ended (answered, failed or stopped), over every driver of the
+    // process: zero while none of its requests is on its way.
+    static int TransfersUnderway() { return sTransfersUnderway.load(); }
+    // Whether no driver of the process has been told by its monitor that the network is lost
+    // (an undetermined network counts as there). From the thread that updates them.
+    static bool AllReachable();
 
     // Holds the driver's lock, under which the curl handles and everything curl's callbacks
     // write are used. Taking it wakes the network thread from its wait so that it lets go at
@@ -86,6 +92,9 @@ private:
     // Moves curl's finished transfers into mFinished (under the lock).
     void CollectFinished();
 
+    static inline std::atomic<int> sTransfersUnderway{0};
+    static std::mutex sDriversMutex;
+    static std::set<const CurlHttpDriver*> sDrivers;
     CURLM* mMulti = nullptr;
     std::unique_ptr<IReachabilityMonitor> mMonitor;
     NetworkStatus mStatus = NotDetermined;

@@ -281,6 +281,7 @@ void EngineWebPage::loaded()
     const char* uri = webkit_web_view_get_uri(mEngine->view);
     mDocument = uri ? uri : "";
     mLoaded = true;
+    mFramesAtLoad = mFrameCount;
     run([url = mDocument](EngineWebPage& page) {
         if (page.mEvents.finished)
             page.mEvents.finished(url);

@@ -55,6 +55,9 @@ public:
     // Whether a page has finished loading in it and the engine has painted (its links then take
     // the player's taps).
     bool isReady() const { return mLoaded && mFrameCount > 0; }
+    // Whether the engine has painted the loaded page: a frame came after the load finished (a
+    // frame from before may show the page without its pictures, or the one before it).
+    bool isPainted() const { return mLoaded && mFrameCount > mFramesAtLoad; }
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     // How many frames the engine has painted so far, and the last one (RGBA rows, top first,
@@ -94,6 +97,7 @@ private:
     std::string mDocument;
     bool mLoaded = false;
     std::uint64_t mFrameCount = 0;
+    std::uint64_t mFramesAtLoad = 0;
     std::vector<std::uint8_t> mFrame;
     std::function<void()> mOnBack;
 };

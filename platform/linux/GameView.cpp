@@ -139,6 +139,9 @@ iPhoneOSRenderDeviceES20* GameView::GetRenderDevice() const
 void GameView::BeginFrame()
 {
     MakeCurrent();
+    mFrameLeftOut = mDrawOnlyLookedAt && mScreenshotPath.empty() && !mFinishFrames;
+    if (iPhoneOSRenderDeviceES20* device = GetRenderDevice())
+        device->SetScreenDrawsLeftOut(mFrameLeftOut);
     if (mGraphics)
         mGraphics->BeginFrame();
 }
@@ -203,6 +206,12 @@ void GameView::Present()
     // Everything batched reaches the framebuffer before a screenshot reads it.
     if (mGraphics)
         mGraphics->GetRenderDevice3DES()->Flush(RenderDevice3D::kFlushEndScene);
+    if (mFrameLeftOut) {
+        // Nothing reached the screen: there is nothing to show.
+        ++mFramesLeftOut;
+        return;
+    }
+    ++mFramesDrawn;
     if (mContext) {
         int w = 0, h = 0;
         mContext->GetPixelSize(w, h);

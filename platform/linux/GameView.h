@@ -59,6 +59,14 @@ public:
     void RequestScreenshot(const std::string& path) { mScreenshotPath = path; }
     // While on, each frame is finished on the GPU before it is presented (frame timing).
     void SetFinishFrames(bool on) { mFinishFrames = on; }
+    // While on, only the frames someone looks at are drawn to the screen and presented: one a
+    // screenshot is asked of, or one timed on the GPU. The others update, lay out and batch as
+    // always but send nothing to the screen (an input script's run, watched by no one between
+    // its pictures).
+    void SetDrawOnlyLookedAtFrames(bool on) { mDrawOnlyLookedAt = on; }
+    // Frames drawn to the screen and frames left out since the view was made.
+    uint64_t GetFramesDrawn() const { return mFramesDrawn; }
+    uint64_t GetFramesLeftOut() const { return mFramesLeftOut; }
     bool ScreenshotTaken() const { return mScreenshotTaken; }
     const std::string& GetScreenshotError() const { return mScreenshotError; }
     // Called by the graphics driver just before a frame is presented.
@@ -77,6 +85,10 @@ private:
     std::string mScreenshotPath;
     bool mScreenshotTaken = false;
     bool mFinishFrames = false;
+    bool mDrawOnlyLookedAt = false;
+    bool mFrameLeftOut = false;
+    uint64_t mFramesDrawn = 0;
+    uint64_t mFramesLeftOut = 0;
     std::string mScreenshotError;
     bool mTextInput = false;
 };

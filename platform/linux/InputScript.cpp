@@ -83,6 +83,10 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             step.kind = InputStep::kFrames;
             if (!ReadNumber(in, 1, kMaxFrames, a) || a != std::floor(a)) return fail("frames needs a whole number from 1");
             step.count = static_cast<int>(a);
+        } else if (word == "idle") {
+            step.kind = InputStep::kIdle;
+        } else if (word == "online") {
+            step.kind = InputStep::kOnline;
         } else if (word == "waitfile") {
             step.kind = InputStep::kWaitFile;
             if (!ReadName(in, step.text)) return fail("waitfile needs a file name");

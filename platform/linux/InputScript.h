@@ -15,6 +15,10 @@ namespace Tavo {
 //   tapuntil <ViewName> <x> <y>
 //                     a tap at the point every 30 frames until that view is in front (a moment
 //                     the script cannot count frames to, such as a pick at a round's end)
+//   idle              until none of the program's requests has been on its way for 10 frames
+//                     running (a reply the next step needs, and what the program sent on it)
+//   online            until the program's network is there again (its monitor has seen a lost
+//                     network come back)
 //   waitfile <file>   until that file exists (what the program writes in its own time, such
 //                     as a downloaded picture's cache file)
 //   shot <file.png>   write the next drawn frame as PNG
@@ -32,7 +36,7 @@ namespace Tavo {
 //                     install (journal, aside, movedin, synced); the script goes on at once
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall, kIdle, kOnline };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text or install step
     float x = 0.0f, y = 0.0f;
@@ -49,6 +53,8 @@ public:
     static constexpr int kSwipeMoves = 8;
     // Frames from one tap of a "tapuntil" to the next.
     static constexpr int kTapUntilInterval = 30;
+    // Frames in a row without a request on its way that end an "idle" step.
+    static constexpr int kIdleFrames = 10;
 
     // False with a message naming the line when the text is not a script.
     bool Parse(const std::string& text, std::string* error);

@@ -19,6 +19,7 @@
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/EngineWebPage.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
@@ -67,8 +68,10 @@ bool SdlRunLoop::Run()
     mDelegate.DidBecomeActive();
     double nextTick = NowSeconds();
     const bool scripted = !mOptions.script.Empty();
-    if (scripted)
+    if (scripted) {
         mView.SetWaitForRefresh(false);
+        mView.SetDrawOnlyLookedAtFrames(!mOptions.drawEveryFrame);
+    }
     while (!mQuit) {
         // The web pages' engine answers between frames.
         vokcentralservices::EngineWebPage::pump();
@@ -112,10 +115,17 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
 {
     const double now = NowSeconds();
     if (mDelegate.HasDisplayLink()) {
-        // A scripted run draws its frames back to back, each a script frame after the last.
-        if (!mDelegate.IsDisplayLinkPaused() && (scripted || now >= nextTick)) {
+        // A scripted run runs its frames back to back, each a script frame after the last. A web
+        // page runs on the wall clock, in the browser engine's own processes: while one is in
+        // front, the script's frames come no faster than its clock, as a player's frames would,
+        // so that its steps give the page the time they count.
+        const bool pagePaced = scripted && vokcentralservices::EngineWebPage::front() != nullptr;
+        if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
             mDelegate.DisplayTick(scripted ? scriptClock : now);
-            nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
+            if (pagePaced)
+                nextTick = std::max(nextTick + kScriptFrameSeconds, now);
+            else
+                nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
             EndFrame();
             return true;
         }
@@ -159,6 +169,23 @@ void SdlRunLoop::FlushInBackground(double until)
     mOptions.quitFlush.end();
 }
 
+bool SdlRunLoop::Waited(bool done, double now, const std::function<std::string()>& failure)
+{
+    if (mWaitStart < 0.0)
+        mWaitStart = now;
+    if (done) {
+        mStepFrames = 0;
+        mWaitStart = -1.0;
+        ++mStep;
+        return true;
+    }
+    if (now - mWaitStart > kScriptWaitSeconds) {
+        mScriptError = failure();
+        mQuit = true;
+    }
+    return false;
+}
+
 std::string SdlRunLoop::ScreenDescription() const
 {
     return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
@@ -181,33 +208,30 @@ void SdlRunLoop::StepScript()
     const double frameTime = ScriptClock();
     switch (step.kind) {
     case InputStep::kWait:
-        if (mWaitStart < 0.0)
-            mWaitStart = now;
-        if (mOptions.frontView && mOptions.frontView() == step.text) {
-            mStepFrames = 0;
-            mWaitStart = -1.0;
-            ++mStep;
+        if (Waited(mOptions.frontView && mOptions.frontView() == step.text, now, [&] {
+                return "the input script waited in vain for " + step.text +
+                       (mOptions.frontView ? " (in front: " + mOptions.frontView() + ")" : std::string()) +
+                       ScreenDescription();
+            }))
             StepScript();
-        } else if (now - mWaitStart > kScriptWaitSeconds) {
-            mScriptError = "the input script waited in vain for " + step.text +
-                           (mOptions.frontView ? " (in front: " + mOptions.frontView() + ")" : std::string()) +
-                           ScreenDescription();
-            mQuit = true;
-        }
+        break;
+    case InputStep::kIdle:
+        mIdleFrames = CurlHttpDriver::TransfersUnderway() > 0 ? 0 : mIdleFrames + 1;
+        if (Waited(mIdleFrames >= InputScript::kIdleFrames, now, [&] {
+                return "the input script waited in vain for the program's requests to be answered" +
+                       ScreenDescription();
+            }))
+            mIdleFrames = 0;
+        break;
+    case InputStep::kOnline:
+        Waited(CurlHttpDriver::AllReachable(), now,
+               [&] { return "the input script waited in vain for the network to come back" + ScreenDescription(); });
         break;
     case InputStep::kWaitFile: {
-        if (mWaitStart < 0.0)
-            mWaitStart = now;
         std::error_code error;
-        if (std::filesystem::exists(step.text, error)) {
-            mStepFrames = 0;
-            mWaitStart = -1.0;
-            ++mStep;
+        if (Waited(std::filesystem::exists(step.text, error), now,
+                   [&] { return "the input script waited in vain for the file " + step.text; }))
             StepScript();
-        } else if (now - mWaitStart > kScriptWaitSeconds) {
-            mScriptError = "the input script waited in vain for the file " + step.text;
-            mQuit = true;
-        }
         break;
     }
     case InputStep::kTapUntil: {

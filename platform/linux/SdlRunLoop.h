@@ -27,6 +27,9 @@ struct RunOptions {
     // Input played by the loop itself, one step at a time after each frame; the run ends when
     // it is done. `frontView` names the view in front, which "wait" steps wait for.
     InputScript script;
+    // A scripted run draws to the screen only the frames it looks at (its screenshots and timed
+    // frames); with this on it draws every frame, for someone watching the window.
+    bool drawEveryFrame = false;
     std::function<std::string()> frontView;
     // Says what holds the screen, for the message of a step that waited in vain.
     std::function<std::string()> describeScreen;
@@ -100,6 +103,9 @@ private:
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
     void StepScript();
+    // A waiting step's frame: moves on to the next step (true) once `done`, and ends the run with
+    // `failure()` once it has waited kScriptWaitSeconds of real time.
+    bool Waited(bool done, double now, const std::function<std::string()>& failure);
     // " [what holds the screen]" for a step's failure, when the program can say.
     std::string ScreenDescription() const;
     // One pass of the loop's clock: ticks the display link or the timer when due (a scripted run
@@ -126,6 +132,7 @@ private:
     std::set<uintptr_t> mWebPageTouches;
     size_t mStep = 0;
     int mStepFrames = 0;
+    int mIdleFrames = 0;  // frames in a row of an "idle" step without a request on its way
     double mWaitStart = -1.0;  // when the current "wait" step began; negative before it does
     bool mScriptTapDown = false;
     int mFramesAfterScript = 0;

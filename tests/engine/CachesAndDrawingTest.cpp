@@ -211,6 +211,17 @@ TEST_F(EngineCacheTest, NineSliceImagesAndPanelsBecomeQuadsInTheRightPlaces)
     renderer->render(Size(640, 960));
     EXPECT_EQ(renderer->getLastRenderedQuadCount(), 10u);
     EXPECT_TRUE(renderer->getQueuedCommands().empty());
+
+    // A frame nobody looks at is visited but collects nothing; the next one draws it all again.
+    renderer->setDiscarding(true);
+    scene->visit(renderer, AffineTransform::IDENTITY, 0);
+    EXPECT_TRUE(renderer->getQueuedCommands().empty());
+    renderer->render(Size(640, 960));
+    EXPECT_EQ(renderer->getLastRenderedQuadCount(), 0u);
+    renderer->setDiscarding(false);
+    scene->visit(renderer, AffineTransform::IDENTITY, 0);
+    EXPECT_EQ(renderer->getQueuedCommands().size(), 10u);
+    renderer->render(Size(640, 960));
 }
 
 } // namespace engine_caches_drawing_test

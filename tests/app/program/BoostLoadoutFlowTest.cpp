@@ -52,7 +52,7 @@ TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Each of the three slot cards opens its boost, whose REMOVE takes it out of the loadout.
-    std::string script = "wait MainMenu\ntap 320 660\n"
+    std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\n"
                          "wait HarvestView\nframes 20\ntap 440 690\n"
                          "wait BoostLoadOutView\nframes 30\ntexts " + At("seeded.txt") + "\n";
     for (const char* slot : {"150 260", "320 260", "490 260"})
@@ -80,7 +80,7 @@ TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
 // Window points of the round's three boost slots, and a tap on each in turn.
 constexpr const char* kTapEverySlot = "tap 240 855\nframes 30\ntap 390 855\nframes 30\ntap 540 855\nframes 30\n";
 // From the main menu to the loadout: Play and the rare-gem offer's NO THANKS.
-constexpr const char* kToLoadout = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+constexpr const char* kToLoadout = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
                                    "wait BoostLoadOutView\nframes 30\n";
 
 TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInARound)

@@ -118,7 +118,7 @@ protected:
 TEST_F(ContentInstallFlowTest, ARestartFindsTheInstalledGroupWithoutFetchingItAgain)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 600\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\nidle\nframes 60\n"), "");
     std::vector<std::string> first;
     TavoProgramTest::WaitFor([&] {
         first = ContentPaths();
@@ -132,7 +132,7 @@ TEST_F(ContentInstallFlowTest, ARestartFindsTheInstalledGroupWithoutFetchingItAg
     EXPECT_EQ(SupportLogs().find("installed content opens before the bundle"), std::string::npos);
 
     mLocal.Server().ClearRequests();
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 600\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 120\n"), "");
     // The check ran again and found everything installed.
     EXPECT_TRUE(TavoProgramTest::WaitFor([&] { return Count(ContentPaths(), "/SHA1") >= 1; }));
     const std::vector<std::string> second = ContentPaths();
@@ -169,7 +169,7 @@ TEST_F(ContentInstallFlowTest, AServedGroupTheBundleShipsAsItIsIsNotDownloaded)
 TEST_F(ContentInstallFlowTest, AnInterruptedInstallIsRolledBackBeforeTheResourcesOpen)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 600\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\nidle\nframes 60\n"), "");
     ASSERT_TRUE(fs::exists(ContentFolder() / "GLOBAL_UI_2X.rsg"));
     const std::string installed = TavoProgramTest::FileText(ContentFolder() / "GLOBAL_UI_2X.rsg");
     // A second install of the group died after it had moved its copy in place of the first one.
@@ -199,7 +199,10 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
     ASSERT_NO_FATAL_FAILURE(OfferTheServedGemAlone());
     const std::string upper = ServedGemUpper();
     const std::vector<std::string> groups = ServedGemGroups();
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 900\n"), "");
+    std::string installed;
+    for (const std::string& group : groups)
+        installed += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + installed + "idle\nframes 60\n"), "");
     const std::vector<std::string> first = ContentPaths();
     for (const std::string& group : groups) {
         EXPECT_EQ(Count(first, "/dudu/" + gem + "/" + group + ".rsg.dat"), 1) << group;
@@ -210,7 +213,7 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
     // Play, the offer (its texts), Activate, the loadout's Play; in the round, strokes across the
     // settled board (its 549-pixel square at 45, 215), each cell to its right-hand neighbour: the
     // gems that fall in include the gem's blue flame gems, drawn with its downloaded picture.
-    std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 30\ntexts " +
+    std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait HarvestView\nframes 30\ntexts " +
                          At("offer.txt") + "\ntap 200 690\nwait BoostLoadOutView\nframes 20\ntap 470 885\n"
                          "wait GameUI\nframes 300\n";
     const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
@@ -319,7 +322,7 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
 
     // A third start has them all.
     mLocal.Server().ClearRequests();
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 120\n"), "");
     EXPECT_EQ(Count(ContentPaths(), ".rsg.dat"), 0);
     for (const std::string& group : groups)
         EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;

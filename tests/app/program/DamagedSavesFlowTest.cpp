@@ -60,7 +60,7 @@ protected:
 TEST_F(DamagedSavesFlowTest, ThePlayersWeeklyBestOutlastsEachDamagedSave)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 240\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) + "texts " +
+    ASSERT_EQ(Run({"player", "wait MainMenu\nidle\nframes 240\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) + "texts " +
                                  At("results.txt") + "\n",
                    "--seed 7"}),
               "");

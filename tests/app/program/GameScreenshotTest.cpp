@@ -102,7 +102,7 @@ protected:
         const std::string shot = (mDir / "shot.png").string();
         const std::string script = (mDir / "play.txt").string();
         // Play on the main menu, then Play on the loadout.
-        std::ofstream(script) << "wait MainMenu\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes "
+        std::ofstream(script) << "wait MainMenu\nidle\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes "
                               << frames << "\nshot " << shot << "\n";
         const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + kScreenshotProgram +
                                     "' --headless " + options + " --input '" + script + "' --data-dir '" +
@@ -134,6 +134,11 @@ TEST_F(GameScreenshotTest, TheRoundShowsGemsOfTheGemColoursAtCellCentres)
         for (int x = 0; x < picture.width; x += 4)
             colours.insert(picture.At(x, y));
     EXPECT_GE(colours.size(), 8u) << "the frame is nearly uniform";
+    // A scripted run draws only the frames it looks at: the round's picture is whole although
+    // the frame it was taken of is the first the run drew.
+    std::ifstream outFile(mDir / "out.txt");
+    const std::string out((std::istreambuf_iterator<char>(outFile)), {});
+    EXPECT_NE(out.find(" frames (headless), 1 drawn"), std::string::npos) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
 
     const std::string log = SupportLog();
     EXPECT_NE(log.find("opened "), std::string::npos) << "the build's bundle was not opened";

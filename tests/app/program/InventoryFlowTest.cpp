@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "ProgramFlowFixture.h"
 #include "tools/gameserver/GameServer.h"
@@ -30,10 +31,19 @@ protected:
         std::filesystem::remove_all(mDir / "data");
         TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
         mLocal.Server().ClearRequests();
-        std::string script = "wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\nframes 40\n";
+        // REFRESH does nothing while the new player's content is still downloading or installing:
+        // the taps wait for its group in the content folder (through a link without the blank of
+        // "Application Support") and for the replies.
+        const std::filesystem::path link = mDir / "installed";
+        std::error_code error;
+        if (!std::filesystem::is_symlink(link, error))
+            std::filesystem::create_directory_symlink(mDir / "data" / "Application Support" / "No_Backup" / "content",
+                                                      link, error);
+        std::string script = "wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\nwaitfile " + link.string() +
+                             "/GLOBAL_UI_2X.rsg\nidle\nframes 60\n";
         if (refresh)
             script += "tap 540 140\n";
-        script += "frames 120\ntap 320 895\nwait MainMenu\nframes 30\n";
+        script += "idle\nframes 30\ntap 320 895\nwait MainMenu\nframes 30\n";
         EXPECT_EQ(RunProgram(script), "");
         return ConfigRequests();
     }

@@ -62,7 +62,7 @@ TEST_F(OfferwallFlowTest, EarnNowOpensTheOfferwallAndItsShardsArePaidOnTheMainMe
     // offer's No thanks; the results' main menu.
     const std::string script =
         TavoProgramTest::kConsentPageAcceptedNoAge +
-        "wait MainMenu\nframes 240\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\ntap 470 885\n"
+        "wait MainMenu\nidle\nframes 240\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\ntap 470 885\n"
         "wait GameUI\nwait FinisherPopup\nframes 30\ntap 220 640\n"
         "wait OutofCurrency\nframes 30\ntexts " + At("ooc.txt") + "\ntap 430 550\n"
         "wait WebPage\nframes 20\nshot " + At("wall.png") + "\n"

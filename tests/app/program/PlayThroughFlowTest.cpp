@@ -256,7 +256,7 @@ Script ReturningPlayer(const fs::path& folder)
     // one beside it (the cup's information follows; the claimed cup leaves the lobby); the running tournament's card, JOIN, the
     // offer's NO THANKS, the loadout's Play, the round, Home; the card again for its leaderboard,
     // its X; HISTORY and its CLOSE.
-    s("tap 355 210\nframes 60").Texts("lobby")("tap 320 355\nwait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nframes 60")
+    s("tap 355 210\nidle\nframes 60").Texts("lobby")("tap 320 355\nwait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nidle\nframes 60")
         .Texts("tourchest");
     s("tap 320 900\nwait TourInfoAndLB\nframes 40\ntap 575 115\nframes 30");  // the cup's own information, its X
     s("tap 320 355\nwait TourInfoAndLB\nframes 40").Texts("tourinfo");
@@ -265,7 +265,7 @@ Script ReturningPlayer(const fs::path& folder)
     s("tap 320 530\nwait TourInfoAndLB\nframes 40");
     s("tap 320 825\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885");
     s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
-    s("tap 355 210\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
+    s("tap 355 210\nidle\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
     s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
     // WEEKLY, the arrow of the guest's own row (the first), STATS, back. (Its LOG IN, which lists
     // the social friends around the player, has a flow test of its own.)

@@ -122,7 +122,7 @@ protected:
         mServer->Stop();
         fs::remove_all(mDir);
     }
-    // Pumps the main thread until the condition holds or 30 seconds pass.
+    // Pumps the main thread until the condition holds or 90 seconds pass.
     // Waits for what must come; the bound is only there to end a test that would hang, so it
     // leaves room for a machine loaded by other tests (a condition met ends the wait at once).
     bool PumpUntil(const std::function<bool()>& condition)
@@ -220,9 +220,9 @@ TEST_F(ProgramAdsTest, TheTrackingAuthorizationIsWhatTheConsentSays)
     services.SetTrackingStatusSource([this] { return mAds->TrackingAuthorizationStatus(); });
     EXPECT_EQ(services.GetTrackingAuthorizationStatus(), 1) << "restricted: no prompt on this system";
     StartConsentFlow();
-    while (PumpUntil([this] { return !mScreens.open.empty() || mAds->IsConsentFlowOver(); }) &&
-           !mScreens.open.empty())
-        mScreens.Answer("accept");
+    // Every question accepted, the birth month's too (no age given): the flow ends.
+    AnswerAll("accept", std::nullopt);
+    ASSERT_TRUE(PumpUntil([this] { return Posted(Tavo::kMsgAgeGateDone); })) << "the consent flow ends";
     EXPECT_EQ(services.GetTrackingAuthorizationStatus(), 1) << "accepting the questions authorizes no tracking";
 }
 

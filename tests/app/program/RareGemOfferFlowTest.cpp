@@ -67,7 +67,7 @@ protected:
     // From the main menu: Play, the offer's texts, Activate, the loadout's Play, into the round.
     std::string IntoTheRound() const
     {
-        return "wait MainMenu\nframes 20\ntap 320 660\n"  // Play
+        return "wait MainMenu\nidle\nframes 20\ntap 320 660\n"  // Play
                "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
                "\ntap 200 690\n"                             // Activate
                "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
@@ -106,7 +106,7 @@ TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWith
     Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
         "wait PauseMenu\nframes 10\ntap 320 685\n"       // MAIN MENU
         "wait GenericPopup\nframes 20\ntexts " + File("confirm.txt") + "\ntap 210 570\n"  // YES
-        "wait MainMenu\nframes 30\ntap 320 660\n"        // Play again
+        "wait MainMenu\nidle\nframes 30\ntap 320 660\n"        // Play again
         "wait HarvestView\nframes 20\ntexts " + File("offer2.txt") + "\ntap 440 690\n"  // NO THANKS
         "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
         "wait GameUI\nwait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n");
@@ -264,7 +264,7 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferDrawsItsPicture)
     std::string shots;
     for (int shot = 0; shot < 3; ++shot)
         shots += "frames 7\nshot " + File("offer" + std::to_string(shot) + ".png") + "\n";
-    Run("wait MainMenu\nframes 20\ntap 320 660\n"  // Play
+    Run("wait MainMenu\nidle\nframes 20\ntap 320 660\n"  // Play
         "wait HarvestView\nframes 30\ntexts " + File("offer.txt") + "\n" + shots);
 
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"), "DUZORIA");

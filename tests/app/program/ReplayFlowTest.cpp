@@ -140,7 +140,7 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
 // watcher has equipped since.
 constexpr const char* kWatchOwnBest = "tap 555 338\nframes 40\ntap 500 385\nwait GameUI\n";
 // The main menu's PLAY, to the loadout.
-constexpr const char* kMenuPlay = "wait MainMenu\nframes 60\ntap 320 660\n";
+constexpr const char* kMenuPlay = "wait MainMenu\nidle\nframes 60\ntap 320 660\n";
 
 TEST_F(ReplayFlowTest, ThePlayersBestRoundPlaysAgainFromTheWeeklyLeaderboardWithItsOwnGemAndBoosts)
 {

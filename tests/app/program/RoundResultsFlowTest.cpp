@@ -45,7 +45,7 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     // special gem. The bottom row's first two gems swapped match nothing, twice: two missed matches.
     const std::string match = "swipe 148 249 148 318\nframes 90\n";
     const std::string miss = "swipe 79 730 148 730\nframes 60\n";
-    const std::string script = "wait MainMenu\ntap 320 660\n"
+    const std::string script = "wait MainMenu\nidle\ntap 320 660\n"
                                "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\n" + match + miss + miss + "wait GameEnd\nframes 300\ntexts " +
@@ -124,7 +124,7 @@ TEST_F(RoundResultsFlowTest, TheRoundAnnouncesItsMinuteOverTheBoard)
     std::string shots;
     for (int i = 0; i < kShots; ++i)
         shots += "frames 40\nshot " + At("round" + std::to_string(i) + ".png") + "\n";
-    const std::string script = "wait MainMenu\ntap 320 660\n"
+    const std::string script = "wait MainMenu\nidle\ntap 320 660\n"
                                "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\n" + shots;

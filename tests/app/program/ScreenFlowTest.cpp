@@ -148,7 +148,7 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     // classic places (Scrambler first, Detonator fourth). The new player's loadout starts with the
     // first three configured boosts: each slot card's REMOVE empties it first.
     const std::string failure = RunProgram(
-        "wait MainMenu\nframes 30\ntap 320 660\n"             // Play
+        "wait MainMenu\nidle\nframes 30\ntap 320 660\n"             // Play
         "wait HarvestView\nframes 20\ntap 440 690\n"          // the rare-gem offer's NO THANKS
         "wait BoostLoadOutView\nframes 30\n"
         "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
@@ -203,7 +203,7 @@ TEST_F(LoadoutInventoryFlowTest, UseNowOnAGrantedGemEquipsItForTheNextRound)
 TEST_F(LoadoutInventoryFlowTest, TheLoadoutsRareGemPlusOpensTheItemBoxWhoseUseNowEquipsTheGemThere)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntap 320 660\n"      // Play
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 320 660\n"      // Play
                          "wait HarvestView\nframes 20\ntap 440 690\n"   // the rare-gem offer's NO THANKS
                          "wait BoostLoadOutView\nframes 30\ntexts " + At("before.txt") +
                          "\ntap 60 80\n"                                  // RARE GEM +

@@ -134,7 +134,7 @@ TEST_F(SoundSettingsFlowTest, TheScreensPlayTheirOpenTapAndCloseSounds)
                                   "wait SettingsMenu\nframes 30\n"
                                   "tap " + std::to_string(kAutoHintsX) + " " + std::to_string(kAutoHintsY) +
                                   "\nframes 10\ntap 320 140\nframes 30\ntap 320 810\n"
-                                  "wait MainMenu\nframes 30\ntap 320 660\n"
+                                  "wait MainMenu\nidle\nframes 30\ntap 320 660\n"
                                   "wait HarvestView\nframes 20\ntap 440 690\n"
                                   "wait BoostLoadOutView\nframes 20\ntap 470 885\n"
                                   "wait GameUI\nframes 200\ntap 590 120\n"

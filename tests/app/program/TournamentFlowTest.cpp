@@ -94,7 +94,7 @@ TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefuse
 constexpr const char* kPlayRoundFromInfo = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
                                            "wait HarvestView\nframes 20\ntap 440 690\n"
                                            "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                                           "wait GameUI\nwait GameEnd\nframes 240\n";
+                                           "wait GameUI\nwait GameEnd\nidle\nframes 240\n";
 
 // A tournament round's end: the user report carries the round's score, the server's verdict
 // comes back with the tournament's list, and the game end shows the player's standing from it
@@ -110,9 +110,10 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
                          At("again.txt") + "\n"),
               "");
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
+    const std::string shownEnd = TavoProgramTest::FileText(At("end.txt"));
     // The joined contest's retry, offered (state 0) once the server took the score.
-    EXPECT_TRUE(ShowsText(end, "Text_Id_02", "RETRY"));
-    EXPECT_TRUE(ShowsText(end, "Text_Cost", "25"));
+    EXPECT_TRUE(ShowsText(end, "Text_Id_02", "RETRY")) << shownEnd << TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_TRUE(ShowsText(end, "Text_Cost", "25")) << shownEnd;
     using TavoProgramTest::AmountIn;
     using TavoProgramTest::FirstText;
     const int64_t start = AmountIn(FirstText(TavoProgramTest::ReadScreenTexts(At("menu.txt")), "Text_Coin"));
@@ -270,7 +271,7 @@ TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRou
         "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
         "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
         "wait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
-        At("notice.txt") + "\ntap 320 570\nwait BoostLoadOutView\nframes 150\ntap 470 885\n"
+        At("notice.txt") + "\ntap 320 570\nwait BoostLoadOutView\nonline\nframes 30\ntap 470 885\n"
         "wait GameUI\nwait GameEnd\nframes 240\n");
     network.join();
     ASSERT_EQ(failure, "");

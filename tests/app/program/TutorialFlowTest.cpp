@@ -250,7 +250,7 @@ TEST_F(TutorialFlowTest, TheQuestBoardsMessageShowsOnceAndNotAgainAfterARestart)
     ASSERT_TRUE(local.Start(error)) << error;
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     // The introduction's GET STARTED stands at (320, 700).
-    ASSERT_EQ(Run("wait MainMenu\nframes 240\ntexts " + (mDir / "first.txt").string() +
+    ASSERT_EQ(Run("wait MainMenu\nidle\nframes 240\ntexts " + (mDir / "first.txt").string() +
                       "\ntap 320 480\nframes 30\ntexts " + (mDir / "still.txt").string() +
                       "\ntap 575 203\nframes 60\ntexts " + (mDir / "intro.txt").string() +
                       "\ntap 320 700\nwait VKQScene\nframes 60\n",

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include <string>
 
 #include "platform/linux/InputScript.h"
@@ -44,6 +47,12 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWaitFile);
     EXPECT_EQ(script.Steps()[0].text, "/tmp/pics/a.tga");
+    for (const auto& [text, kind] : {std::pair{"idle\n", Tavo::InputStep::kIdle}, std::pair{"online\n", Tavo::InputStep::kOnline}}) {
+        ASSERT_TRUE(script.Parse(text, &error)) << error;
+        ASSERT_EQ(script.Steps().size(), 1u);
+        EXPECT_EQ(script.Steps()[0].kind, kind) << text;
+        EXPECT_FALSE(script.Parse(std::string(text, std::strlen(text) - 1) + " 5\n", &error)) << text << " takes nothing";
+    }
     ASSERT_TRUE(script.Parse("key escape\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kKey);
