@@ -24,6 +24,7 @@
 #include "game/screens/common/FeatureServices.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramAds.h"
+#include "platform/linux/EngineWebPage.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/Helpers.h"
@@ -84,6 +85,9 @@ class ProgramAdsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The browser engine is off in this process, as where it cannot start: the consent page
+        // fails at the first pump (see Pump) and the questions are the game's.
+        vokcentralservices::EngineWebPage::switchOff();
         // A folder of its own for each test: what one install stored must not reach the next.
         mDir = fs::temp_directory_path() / ("tavo-programads-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -122,13 +126,20 @@ protected:
         mServer->Stop();
         fs::remove_all(mDir);
     }
+    // One pass of the main thread: the program's ads, and the browser engine's answers (a page's
+    // failure), as the program's frames run both.
+    void Pump()
+    {
+        vokcentralservices::EngineWebPage::pump();
+        mAds->Pump();
+    }
     // Pumps the main thread until the condition holds or 90 seconds pass.
     // Waits for what must come; the bound is only there to end a test that would hang, so it
     // leaves room for a machine loaded by other tests (a condition met ends the wait at once).
     bool PumpUntil(const std::function<bool()>& condition)
     {
         for (int i = 0; i < 9000; ++i) {
-            mAds->Pump();
+            Pump();
             if (condition())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -138,7 +149,7 @@ protected:
     void Settle()
     {
         for (int i = 0; i < 100; ++i) {
-            mAds->Pump();
+            Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
