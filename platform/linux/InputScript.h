@@ -15,8 +15,9 @@ namespace Tavo {
 //   tapuntil <ViewName> <x> <y>
 //                     a tap at the point every 30 frames until that view is in front (a moment
 //                     the script cannot count frames to, such as a pick at a round's end)
-//   idle              until none of the program's requests has been on its way for 10 frames
-//                     running (a reply the next step needs, and what the program sent on it)
+//   idle              until none of the program's requests has been on its way for 30 frames
+//                     running, a second of game time (a reply the next step needs, and what the
+//                     program sent on it)
 //   online            until the program's network is there again (its monitor has seen a lost
 //                     network come back)
 //   waitfile <file>   until that file exists (what the program writes in its own time, such
@@ -54,7 +55,7 @@ public:
     // Frames from one tap of a "tapuntil" to the next.
     static constexpr int kTapUntilInterval = 30;
     // Frames in a row without a request on its way that end an "idle" step.
-    static constexpr int kIdleFrames = 10;
+    static constexpr int kIdleFrames = 30;
 
     // False with a message naming the line when the text is not a script.
     bool Parse(const std::string& text, std::string* error);

@@ -94,7 +94,7 @@ TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefuse
 constexpr const char* kPlayRoundFromInfo = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
                                            "wait HarvestView\nframes 20\ntap 440 690\n"
                                            "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                                           "wait GameUI\nwait GameEnd\nidle\nframes 240\n";
+                                           "wait GameUI\nwait GameEnd\nidle\nframes 240\nidle\n";
 
 // A tournament round's end: the user report carries the round's score, the server's verdict
 // comes back with the tournament's list, and the game end shows the player's standing from it
