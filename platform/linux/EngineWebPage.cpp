@@ -5,6 +5,7 @@
 #include <wpe/webkit.h>
 #include <wayland-server.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -62,6 +63,11 @@ struct EngineWebPage::Engine {
     WebKitWebContext* context = nullptr;
     WebKitWebView* view = nullptr;
     bool failedLoad = false; // the current load failed
+    // The view's backend may outlive the page (work the engine still holds keeps the view): the
+    // page's end leaves these parts to the backend's end, which frees them, and frames that come
+    // in between are taken for no page.
+    bool pageGone = false;
+    bool backendGone = false;
 
     static void exportShm(void* data, wpe_fdo_shm_exported_buffer* buffer)
     {
@@ -69,7 +75,7 @@ struct EngineWebPage::Engine {
         wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
         wl_shm_buffer_begin_access(shm);
         const std::uint32_t format = wl_shm_buffer_get_format(shm);
-        if (format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888)
+        if (engine->owner && (format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888))
             engine->owner->received(static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm)),
                                     wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
                                     wl_shm_buffer_get_stride(shm));
@@ -101,6 +107,9 @@ struct EngineWebPage::Engine {
             // Whatever the engine asks about from here is the page's own.
             engine->owner->mHostLoad = false;
         }
+        // Frames from before the commit show the document before it.
+        if (event == WEBKIT_LOAD_COMMITTED)
+            engine->owner->mFramesAtCommit = engine->owner->mFrameCount;
         // The engine ends a failed load too: that one was reported as failed.
         if (event == WEBKIT_LOAD_FINISHED && !engine->failedLoad)
             engine->owner->loaded();
@@ -149,10 +158,15 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(Post post, int width, int h
     // The view owns the backend from here: it ends the export when it goes.
     WebKitWebViewBackend* backend = webkit_web_view_backend_new(
         wpe_view_backend_exportable_fdo_get_view_backend(engine.exportable),
-        [](gpointer exportable) {
-            wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(exportable));
+        [](gpointer data) {
+            auto* ended = static_cast<Engine*>(data);
+            wpe_view_backend_exportable_fdo_destroy(ended->exportable);
+            ended->exportable = nullptr;
+            ended->backendGone = true;
+            if (ended->pageGone)
+                delete ended;
         },
-        engine.exportable);
+        &engine);
     // A context of its own, kept in memory only: pages leave no cookies or caches on disk.
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
     engine.context = webkit_web_context_new_with_website_data_manager(data);
@@ -173,13 +187,23 @@ EngineWebPage::EngineWebPage(Post post, int width, int height)
 
 EngineWebPage::~EngineWebPage()
 {
+    mEngine->owner = nullptr;
+    const bool backendMade = mEngine->view != nullptr;
     if (mEngine->view) {
         g_signal_handlers_disconnect_by_data(mEngine->view, mEngine.get());
         webkit_web_view_try_close(mEngine->view);
-        g_object_unref(mEngine->view);
+        g_object_unref(mEngine->view); // ends the backend too, unless the engine still holds the view
+        mEngine->view = nullptr;
     }
-    if (mEngine->context)
+    if (mEngine->context) {
         g_object_unref(mEngine->context);
+        mEngine->context = nullptr;
+    }
+    if (backendMade && !mEngine->backendGone) {
+        // The backend's end frees the parts.
+        mEngine->pageGone = true;
+        static_cast<void>(mEngine.release());
+    }
 }
 
 void EngineWebPage::pump()
@@ -282,10 +306,21 @@ void EngineWebPage::loaded()
     mDocument = uri ? uri : "";
     mLoaded = true;
     mFramesAtLoad = mFrameCount;
+    mLoadedAt = std::chrono::steady_clock::now();
     run([url = mDocument](EngineWebPage& page) {
         if (page.mEvents.finished)
             page.mEvents.finished(url);
     });
+}
+
+bool EngineWebPage::isPainted() const
+{
+    if (!mLoaded || mFrameCount <= mFramesAtCommit)
+        return false;
+    if (mFrameCount >= mFramesAtLoad + 2)
+        return true;
+    const auto quietSince = std::max(mLoadedAt, mLastFrameAt);
+    return std::chrono::steady_clock::now() - quietSince >= std::chrono::duration<double>(kQuietSeconds);
 }
 
 void EngineWebPage::failed(std::string error)
@@ -312,6 +347,7 @@ void EngineWebPage::received(const std::uint8_t* bgra, int width, int height, in
         }
     }
     ++mFrameCount;
+    mLastFrameAt = std::chrono::steady_clock::now();
 }
 
 void EngineWebPage::pointer(Press press, int x, int y)

@@ -13,6 +13,7 @@
 // which must call it every frame; events reach the view through `post`, one at a time.
 #include "sdk/vokcentralservices/web/WebPageHost.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,9 +56,14 @@ public:
     // Whether a page has finished loading in it and the engine has painted (its links then take
     // the player's taps).
     bool isReady() const { return mLoaded && mFrameCount > 0; }
-    // Whether the engine has painted the loaded page: a frame came after the load finished (a
-    // frame from before may show the page without its pictures, or the one before it).
-    bool isPainted() const { return mLoaded && mFrameCount > mFramesAtLoad; }
+    // Whether the engine has painted the loaded page. A frame that arrives just after the load
+    // finished may have been drawn before it (without the page's pictures, or before its load
+    // handler ran), and a still page paints nothing after it: the page counts as painted once a
+    // frame has come since its document was committed and either two have come since the load
+    // finished (the second was drawn after it) or none has for `kQuietSeconds` since the load
+    // and its last frame (the engine paints only what changes, so the last frame holds it all).
+    bool isPainted() const;
+    static constexpr double kQuietSeconds = 1.0;
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     // How many frames the engine has painted so far, and the last one (RGBA rows, top first,
@@ -98,6 +104,9 @@ private:
     bool mLoaded = false;
     std::uint64_t mFrameCount = 0;
     std::uint64_t mFramesAtLoad = 0;
+    std::uint64_t mFramesAtCommit = 0;
+    std::chrono::steady_clock::time_point mLoadedAt;
+    std::chrono::steady_clock::time_point mLastFrameAt;
     std::vector<std::uint8_t> mFrame;
     std::function<void()> mOnBack;
 };

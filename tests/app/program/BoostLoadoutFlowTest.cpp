@@ -37,7 +37,10 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return answer(request, server);
         });
-        const std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+        // Play offers the rare gem once its content is installed (the reports are held, so the
+        // start's replies cannot all be waited for).
+        const std::string script = "wait MainMenu\n" + WaitForStartContent() +
+                                   "frames 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
                                    "frames 30\ntexts " + released.string() + "\n"
                                    "wait BoostLoadOutView\nframes 30\ntapuntil GameUI 470 885\nframes 30\n";
         EXPECT_EQ(RunProgram(script), "");

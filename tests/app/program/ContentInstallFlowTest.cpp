@@ -78,30 +78,6 @@ protected:
         value.removeMember("featurePromo");
         std::ofstream(config) << TavoServer::WriteJson(value);
     }
-    static std::string ServedGemUpper()
-    {
-        std::string upper = Tavo::DefaultAssets::kServedRareGem;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-        return upper;
-    }
-    // The served gem's groups, its configuration first.
-    static std::vector<std::string> ServedGemGroups()
-    {
-        const std::string upper = ServedGemUpper();
-        return {"RESFILE_CONFIGS_" + upper + "_CONFIG", upper + "_GLOBAL", upper + "_2X", upper + "_COMMON_ART",
-                upper + "_HARVEST_2X"};
-    }
-    // The content folder as an input script can name it (a script's file name holds no blank): a
-    // link beside the data folder.
-    std::string ScriptContentFolder()
-    {
-        const fs::path link = mDir / "installed";
-        std::error_code error;
-        if (!fs::is_symlink(link, error))
-            fs::create_directory_symlink(ContentFolder(), link, error);
-        return link.string() + "/";
-    }
-    fs::path ContentFolder() const { return mDir / "data" / "Application Support" / "No_Backup" / "content"; }
     std::string SupportLogs() const
     {
         std::string text;

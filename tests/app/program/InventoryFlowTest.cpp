@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "ProgramFlowFixture.h"
 #include "tools/gameserver/GameServer.h"
@@ -32,15 +31,9 @@ protected:
         TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
         mLocal.Server().ClearRequests();
         // REFRESH does nothing while the new player's content is still downloading or installing:
-        // the taps wait for its group in the content folder (through a link without the blank of
-        // "Application Support") and for the replies.
-        const std::filesystem::path link = mDir / "installed";
-        std::error_code error;
-        if (!std::filesystem::is_symlink(link, error))
-            std::filesystem::create_directory_symlink(mDir / "data" / "Application Support" / "No_Backup" / "content",
-                                                      link, error);
-        std::string script = "wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\nwaitfile " + link.string() +
-                             "/GLOBAL_UI_2X.rsg\nidle\nframes 60\n";
+        // the taps wait for it and for the replies.
+        std::string script = "wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\n" + WaitForStartContent() +
+                             "idle\nframes 60\n";
         if (refresh)
             script += "tap 540 140\n";
         script += "idle\nframes 30\ntap 320 895\nwait MainMenu\nframes 30\n";

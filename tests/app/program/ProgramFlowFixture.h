@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ProgramTestSupport.h"
@@ -27,6 +30,7 @@
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/net/UsageConsent.h"
+#include "tools/assets/DefaultRareGemContent.h"
 #include "TavoAppFramework/app/AppDriver.h"
 #include "platform/linux/LinuxUserFolders.h"
 #include "platform/linux/PrivateValueStore.h"
@@ -215,6 +219,43 @@ protected:
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
+    // The program's installed content, and the same folder as an input script can name it (a
+    // script's file name holds no blank): a link beside the data folder.
+    std::filesystem::path ContentFolder() const
+    {
+        return mDir / "data" / "Application Support" / "No_Backup" / "content";
+    }
+    std::string ScriptContentFolder()
+    {
+        const std::filesystem::path link = mDir / "installed";
+        std::error_code error;
+        if (!std::filesystem::is_symlink(link, error))
+            std::filesystem::create_directory_symlink(ContentFolder(), link, error);
+        return link.string() + "/";
+    }
+    static std::string ServedGemUpper()
+    {
+        std::string upper = Tavo::DefaultAssets::kServedRareGem;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        return upper;
+    }
+    // The served rare gem's content groups, its configuration first.
+    static std::vector<std::string> ServedGemGroups()
+    {
+        const std::string upper = ServedGemUpper();
+        return {"RESFILE_CONFIGS_" + upper + "_CONFIG", upper + "_GLOBAL", upper + "_2X", upper + "_COMMON_ART",
+                upper + "_HARVEST_2X"};
+    }
+    // Script steps that wait until the start's content for a new player is installed: the user
+    // interface's group and the served rare gem's groups (a dynamic gem is offered only once its
+    // configuration is there).
+    std::string WaitForStartContent()
+    {
+        std::string steps = "waitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\n";
+        for (const std::string& group : ServedGemGroups())
+            steps += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
+        return steps;
+    }
     // A log the local server appends to ("tracking.log", "analytics.log"), as it is now.
     std::string ServerLog(const std::string& name) const { return FileText(mDir / "server" / name); }
 

@@ -94,7 +94,7 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
         "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\nframes 60\ntexts " +
         At("loggedin.txt") + "\ntap 510 531\nframes 120\n" + kRound + kShareScore + "frames 60\ntexts " +
         At("results.txt") + "\ntap 450 840\nwait MainMenu\nframes 60\n" + kLastRivalInfo + "texts " + At("before.txt") +
-        "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " + At("confirm.txt") + "\ntap 210 570\nframes 300\ntexts " +
+        "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " + At("confirm.txt") + "\ntap 210 570\nidle\nframes 300\ntexts " +
         At("flagged.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
 
@@ -171,7 +171,7 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
                                "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"
-                               "frames 60\ntap 510 531\nframes 300\n";
+                               "frames 60\ntap 510 531\nidle\nframes 300\nidle\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
 
     const Json::Value account = PlayerWhere([](const Json::Value& p) { return GameRequests(p).size() >= 1; });

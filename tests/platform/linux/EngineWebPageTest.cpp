@@ -111,6 +111,21 @@ constexpr std::array<int, 3> kGreen{0, 128, 0};
 
 } // namespace
 
+// A page counts as painted only with what it shows once loaded: this one turns green as its load
+// ends, and a still page paints no frame after its load.
+TEST_F(EngineWebPageTest, APageIsPaintedWithWhatItShowsOnceLoaded)
+{
+    page->loadHTML("<html><body style='margin:0;background:red' "
+                   "onload=\"document.body.style.background='green'\"></body></html>",
+                   "file:///");
+    ASSERT_TRUE(waitFor([&] { return page->isPainted(); }));
+    EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), kGreen);
+
+    page->loadHTML("<html><body style='margin:0;background:red'></body></html>", "file:///");
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 2 && page->isPainted(); }));
+    EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), kRed);
+}
+
 TEST_F(EngineWebPageTest, ThePageIsDrawnAndItsLinksGoThroughTheViewsPolicy)
 {
     const std::string next = writePage("engine-next.html", "<html><body style='margin:0;background:green'></body></html>");
@@ -136,7 +151,8 @@ TEST_F(EngineWebPageTest, ThePageIsDrawnAndItsLinksGoThroughTheViewsPolicy)
     ASSERT_TRUE(drawn(kWidth / 2, kHeight / 4, kGreen)) << "the allowed page is drawn";
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].url, next);
-    EXPECT_EQ(finished.back(), next);
+    // The engine may paint the page before it says the load has finished.
+    EXPECT_TRUE(waitFor([&] { return finished.back() == next; })) << finished.back();
     EXPECT_TRUE(failures.empty());
 }
 

@@ -157,6 +157,7 @@ void CLTourEntryCost::SetType(TYPE type)
     m_currencyImage = TourChild<cocos2d::ui::ImageView>(m_panel, "Image_Currency");
     m_free = m_panel ? m_panel->getChildByName("Text_Free") : nullptr;
     RefreshCost();
+    scheduleUpdate();
     if (m_button)
         m_button->addClickEventListener([this](cocos2d::Ref*) {
             if (m_enter) m_enter();
@@ -174,6 +175,18 @@ void CLTourEntryCost::RefreshCost()
         m_amount = cost.second;
     }
     ShowAmount(m_costText, m_currencyImage, m_free, m_currency, m_amount);
+}
+
+void CLTourEntryCost::update(float dt)
+{
+    cocos2d::ui::Widget::update(dt);
+    if (m_state != kOffered && m_state != kShownOnly) return;
+    TourController* controller = TourScreensController();
+    auto tour = controller ? controller->GetCurrentTourInfo() : nullptr;
+    if (!tour || tour->GetState() != TourInfo::kOngoing || controller->HasJoinedTour(tour->GetTourId()) == m_isRetry)
+        return;
+    RefreshCost();
+    PlayStateAnimation(m_state);
 }
 
 void CLTourEntryCost::SetState(int32_t state)

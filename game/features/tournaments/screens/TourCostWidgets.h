@@ -102,6 +102,10 @@ public:
     // Takes the current tournament's joining or retry cost while it is ongoing; in its other
     // states the last ongoing values stay.
     void RefreshCost();
+    // While the entry shows, it follows the player's progress: a join the progress learns of
+    // after the entry was shown (the round's results before the progress reply) turns JOIN and
+    // its joining cost into RETRY and its retry cost.
+    void update(float dt) override;
     // What the button starts: the screen's entry (name, balance, charge, the way to the round).
     void SetEnterHandler(std::function<void()> enter) { m_enter = std::move(enter); }
 
