@@ -32,7 +32,7 @@ namespace Tavo {
 
 namespace {
 
-std::string Upper(std::string text) {
+std::string UpperLabel(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
@@ -68,15 +68,15 @@ constexpr int kWhichTip = 2;
 
 // ---- ZirorOvorTimeline -------------------------------------------------------------------------
 
-void ZirorOvorTimeline::AddLabel(const std::string& name, int start, int end) { mLabels[Upper(name)] = {start, end}; }
+void ZirorOvorTimeline::AddLabel(const std::string& name, int start, int end) { mLabels[UpperLabel(name)] = {start, end}; }
 
 int ZirorOvorTimeline::GetLabelFrame(const std::string& name) const {
-    const auto it = mLabels.find(Upper(name));
+    const auto it = mLabels.find(UpperLabel(name));
     return it != mLabels.end() ? it->second.start : -1;
 }
 
 bool ZirorOvorTimeline::PlayLabel(const std::string& name) {
-    const auto it = mLabels.find(Upper(name));
+    const auto it = mLabels.find(UpperLabel(name));
     if (it == mLabels.end()) return false;
     mFrame = it->second.start;
     mEnd = it->second.end;

@@ -12,13 +12,13 @@ namespace vokads {
 
 namespace {
 
-std::mutex& observersMutex()
+std::mutex& ruleCheckersMutex()
 {
     static std::mutex m;
     return m;
 }
 
-std::vector<std::weak_ptr<SuppressionRuleChecker>>& observers()
+std::vector<std::weak_ptr<SuppressionRuleChecker>>& ruleCheckers()
 {
     static std::vector<std::weak_ptr<SuppressionRuleChecker>> list;
     return list;
@@ -52,8 +52,8 @@ std::shared_ptr<SuppressionRuleChecker> SuppressionRuleChecker::create(const Jso
                           .value_or(Json::object());
     checker->mInstallTimestamp = installTimestamp;
     checker->mAdTypes = std::move(advertisementTypes);
-    std::lock_guard lock(observersMutex());
-    auto& list = observers();
+    std::lock_guard lock(ruleCheckersMutex());
+    auto& list = ruleCheckers();
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
     list.push_back(checker);
     return checker;
@@ -65,8 +65,8 @@ void SuppressionRuleChecker::postStateChanged(const Json& userInfo)
 {
     std::vector<std::shared_ptr<SuppressionRuleChecker>> live;
     {
-        std::lock_guard lock(observersMutex());
-        for (const auto& weak : observers())
+        std::lock_guard lock(ruleCheckersMutex());
+        for (const auto& weak : ruleCheckers())
             if (auto checker = weak.lock())
                 live.push_back(checker);
     }

@@ -20,7 +20,7 @@
 
 namespace Tavo {
 
-namespace Msg = SpinBoardScreenMessages;
+namespace WidgetMsg = SpinBoardScreenMessages;
 
 bool PlayViewAnimation(ICocosViewLifeCycle* node, const std::string& animation, bool loop)
 {
@@ -201,17 +201,20 @@ void CLFrenzyBarGlow::OnViewUnloaded()
 
 void CLFrenzyBarGlow::AttachToScene()
 {
-    SpinSubscribe(this, {Msg::kFrenzyUpgradeReached, Msg::kFrenzySet, Msg::kFrenzyAnimating, Msg::kFrenzyAnimationEnded});
+    SpinSubscribe(this, {WidgetMsg::kFrenzyUpgradeReached, WidgetMsg::kFrenzySet, WidgetMsg::kFrenzyAnimating,
+                        WidgetMsg::kFrenzyAnimationEnded});
 }
 
 void CLFrenzyBarGlow::DetachFromScene()
 {
-    SpinUnsubscribe(this, {Msg::kFrenzyUpgradeReached, Msg::kFrenzySet, Msg::kFrenzyAnimating, Msg::kFrenzyAnimationEnded});
+    SpinUnsubscribe(this, {WidgetMsg::kFrenzyUpgradeReached, WidgetMsg::kFrenzySet, WidgetMsg::kFrenzyAnimating,
+                          WidgetMsg::kFrenzyAnimationEnded});
 }
 
 bool CLFrenzyBarGlow::HandleMessage(int32_t messageId, void* payload)
 {
-    if (messageId == Msg::kFrenzyAnimating || messageId == Msg::kFrenzySet || messageId == Msg::kFrenzyAnimationEnded) {
+    if (messageId == WidgetMsg::kFrenzyAnimating || messageId == WidgetMsg::kFrenzySet ||
+        messageId == WidgetMsg::kFrenzyAnimationEnded) {
         if (!payload) return true;
         // The popup sends the percentage as a float.
         const float percentage = *static_cast<const float*>(payload);
@@ -222,7 +225,7 @@ bool CLFrenzyBarGlow::HandleMessage(int32_t messageId, void* payload)
             setVisible(false);
             stopAllActions();
         }
-    } else if (messageId == Msg::kFrenzyUpgradeReached && m_particles) {
+    } else if (messageId == WidgetMsg::kFrenzyUpgradeReached && m_particles) {
         m_particles->setVisible(true);
         m_particles->resetSystem();
     }
@@ -268,21 +271,21 @@ void CLFrenzyUpgradePopup::OnViewUnloaded()
 
 void CLFrenzyUpgradePopup::AttachToScene()
 {
-    SpinSubscribe(this, {Msg::kFrenzyUpgradeReached});
+    SpinSubscribe(this, {WidgetMsg::kFrenzyUpgradeReached});
 }
 
 void CLFrenzyUpgradePopup::DetachFromScene()
 {
-    SpinUnsubscribe(this, {Msg::kFrenzyUpgradeReached});
+    SpinUnsubscribe(this, {WidgetMsg::kFrenzyUpgradeReached});
 }
 
 bool CLFrenzyUpgradePopup::HandleMessage(int32_t messageId, void*)
 {
-    if (messageId != Msg::kFrenzyUpgradeReached) return true;
+    if (messageId != WidgetMsg::kFrenzyUpgradeReached) return true;
     // A restart replaces the pending end notice, so 149 comes once, at the end of the last start.
     if (!m_timeline.Play(this, "animation_UpgradePopup", false,
-                         [](const std::string&) { SendScreenMessage(Msg::kFrenzyUpgradeShown); }))
-        SendScreenMessage(Msg::kFrenzyUpgradeShown);
+                         [](const std::string&) { SendScreenMessage(WidgetMsg::kFrenzyUpgradeShown); }))
+        SendScreenMessage(WidgetMsg::kFrenzyUpgradeShown);
     return true;
 }
 
@@ -310,7 +313,7 @@ void SpinBoardInfoPopup::PostAttachToScene()
 
 void CSSpinBoardWhatsNewPopup::DetachFromScene()
 {
-    SendScreenMessage(Msg::kWhatsNewClosed);
+    SendScreenMessage(WidgetMsg::kWhatsNewClosed);
 }
 
 void CSSpinBoardCelebrationPopup::LoadMembers()

@@ -57,7 +57,7 @@ namespace {
 // Names the replay file a re-executed test binary is to replay (see RunReplayChild).
 constexpr const char* kReplayChildVariable = "KRUSP_SPECIAL_ROUND_REPLAY_FILE";
 // Far more ticks than any round here and its end can take.
-constexpr int kTickLimit = 30000;
+constexpr int kRoundTickLimit = 30000;
 
 // ---- Per-tick board hash ------------------------------------------------------------------------
 
@@ -217,7 +217,7 @@ Round PlayLive(const RoundPlan& plan) {
     engine->Resume();
     engine->StartGame();
     round.lowestRemaining = engine->GetTimerLogic()->GetRemaining();
-    for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) {
+    for (int tick = 0; tick < kRoundTickLimit && !engine->IsGameOver(); ++tick) {
         if (!PlayerRests(tick) && TryHeadlessMove(*engine, round.swaps)) ++round.swaps;
         engine->Update();
         round.hashes.push_back(BoardHash(*engine));
@@ -242,7 +242,7 @@ bool Replay(const RoundPlan& plan, const std::string& text, Round& out, std::str
     engine->NewGame(0, false, true, 0);
     engine->Resume();
     engine->StartGame();
-    for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) {
+    for (int tick = 0; tick < kRoundTickLimit && !engine->IsGameOver(); ++tick) {
         engine->Update();
         out.hashes.push_back(BoardHash(*engine));
     }
