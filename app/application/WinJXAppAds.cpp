@@ -295,11 +295,17 @@ void WinJXApp::StartAds()
         VexlinInterstitial* interstitial = GetVexlinInterstitial();
         return interstitial ? static_cast<int>(interstitial->GetState()) : 0;
     };
-    const auto updateOwnInterstitial = [](std::string own) {
-        return [own = std::move(own)] {
+    // The ad's targeting (the server's parameters and cross-promoted games) comes with the client
+    // configuration: while one is on its way, no new ad is asked for; a cycle under way goes on.
+    const auto updateOwnInterstitial = [this](std::string own) {
+        return [this, own = std::move(own)] {
             VexlinInterstitial* interstitial = GetVexlinInterstitial();
-            if (interstitial && interstitial->GetPlacement() == own)
-                interstitial->Update();
+            if (!interstitial || interstitial->GetPlacement() != own)
+                return;
+            if (interstitial->GetState() == VexlinInterstitial::kIdle && mServices.data &&
+                mServices.data->IsConfigRequestInFlight())
+                return;
+            interstitial->Update();
         };
     };
     const auto setInterstitialPlacement = [](const std::string& placement) {

@@ -1617,7 +1617,8 @@ bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
 
 bool ProgramConnectedData::IsConfigRequestInFlight() const
 {
-    return mParts && mParts->configHost.IsRequestInFlight();
+    // Queued counts: a configuration waiting its turn behind the launch's first tasks is on its way.
+    return mParts && (mParts->configHost.IsRequestInFlight() || (mParts->manager && mParts->manager->IsClientConfigQueued()));
 }
 
 bool ProgramConnectedData::HasPendingUserReport() const

@@ -69,14 +69,18 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     // picker's empty middle), the age not given.
     std::string failure = RunProgram(std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
                                          "wait BirthMonthPopup\nframes 10\n" + kTapNotNow +
-                                         "wait MainMenu\nframes 300\n",
+                                         "wait MainMenu\nframes 300\nidle\n",
                                      "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     std::string log = SupportLog();
     EXPECT_NE(log.find("Terms and privacy"), std::string::npos) << log.substr(0, 4000);
     EXPECT_EQ(log.find("Personalised ads"), std::string::npos) << "no personalised ads offered without an age";
+    // The child-directed key goes out with this launch, or, when its post did not settle in the
+    // quit's bounded wait (a loaded machine), is kept and goes out first thing at the next one.
+    const bool keptForNextLaunch = Output().find("the tracking was still being sent at quit") != std::string::npos;
     std::string tracked = TrackedOnceItHolds(kChildDirectedKey);
-    EXPECT_NE(tracked.find(kChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
+    if (!keptForNextLaunch)
+        EXPECT_NE(tracked.find(kChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
     EXPECT_EQ(tracked.find(kNotChildDirectedKey), std::string::npos);
 
     // The next launch asks the age again: twenty years back from January of this year is an
@@ -85,7 +89,7 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     for (int i = 0; i < 20; ++i)
         script += std::string(kTapYearDown) + "frames 2\n";
     script += "texts " + At("picker.txt") + "\n" + kTapConfirm + "wait GenericPopup\nframes 10\ntexts " +
-              At("asked.txt") + "\n" + kTapAccept + "wait MainMenu\nframes 300\n";
+              At("asked.txt") + "\n" + kTapAccept + "wait MainMenu\nframes 300\nidle\n";
     failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     const std::time_t now = std::time(nullptr);
@@ -97,6 +101,7 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     EXPECT_EQ(FirstText(ReadScreenTexts(At("asked.txt")), "Text_Notify_Header"), "Personalised ads");
     tracked = TrackedOnceItHolds(kNotChildDirectedKey);
     EXPECT_NE(tracked.find(kNotChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
+    EXPECT_LT(tracked.find(kChildDirectedKey), tracked.find(kNotChildDirectedKey)) << tracked.substr(0, 4000);
     // The birth month given is kept sealed: no line the program wrote and no address it asked for
     // shows it.
     const std::string birth = std::to_string(today.tm_year + 1900 - 20) + "-01";

@@ -47,9 +47,9 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // Window points: the design (640 x 960, y up) turned upside down.
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
-                               "wait MainMenu\nframes 240\ntexts " + At("menu.txt") +
-                               "\ntap 50 135\n"  // the top bar's FREE
-                               "wait OfferWallPopup\nframes 30\ntap 200 630\n"  // WATCH
+                               "wait MainMenu\nidle\n"
+                               "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
+                               "frames 30\ntexts " + At("menu.txt") + "\ntap 200 630\n"  // WATCH
                                "frames 120\ntexts " + At("watched.txt") +
                                "\ntap 440 630\n"  // BANK IT
                                "wait MainMenu\nframes 120\ntexts " + At("banked.txt") +
@@ -152,8 +152,8 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
     };
     const std::string consent = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
                                 "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
-                                "wait MainMenu\nframes 240\ntap 50 135\n"              // the top bar's FREE
-                                "wait OfferWallPopup\nframes 30\ntap 200 630\n";       // WATCH
+                                "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                                "frames 30\ntap 200 630\n";                              // WATCH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAdShow(c.show);
@@ -207,8 +207,8 @@ TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
     // The consent page of the local server over the start-up: Accept on its terms, Not now on its
     // birth month.
     const std::string script = TavoProgramTest::kConsentPageAcceptedNoAge +
-                               "wait MainMenu\nframes 240\ntap 50 135\n"               // the top bar's FREE
-                               "wait OfferWallPopup\nframes 30\ntap 200 630\n"          // WATCH
+                               "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                               "frames 30\ntap 200 630\n"                                // WATCH
                                "wait WebPage\nframes 20\nshot " + At("ad.png") + "\nwait OfferWallPopup\nframes 60\ntexts " + At("watched.txt") +
                                "\ntap 440 630\n"  // BANK IT
                                "wait MainMenu\nframes 120\ntexts " + At("banked.txt") + "\n";

@@ -27,15 +27,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
-    // Runs the program for a few frames and checks its last frame; what it printed stays in mOutput.
+    // Runs the program until the main menu is up (the start loads on a thread of its
+    // own, so a fixed count of frames may still be before it on a loaded machine) and checks the
+    // frame drawn then; what it printed stays in mOutput.
     void RunAndCheck(const std::string& prefix, const std::string& extra)
     {
         ASSERT_TRUE(std::filesystem::exists(kGameProgram)) << kGameProgram;
         const std::string shot = (mDir / "shot.png").string();
+        const std::string script = (mDir / "script.txt").string();
+        std::ofstream(script) << "wait MainMenu\nshot " << shot << "\n";
         const std::string output = (mDir / "output.txt").string();
-        const std::string command = prefix + "'" + kGameProgram + "' --frames 8 --screenshot '" + shot +
-                                    "' --data-dir '" + (mDir / "data").string() + "'" + extra + " >'" + output +
-                                    "' 2>&1";
+        const std::string command = prefix + "'" + kGameProgram + "' --input '" + script + "' --data-dir '" +
+                                    (mDir / "data").string() + "'" + extra + " >'" + output + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream printed(output);
         mOutput.assign(std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>());
@@ -72,6 +75,20 @@ TEST_F(GameProgramTest, AWindowUnderXvfbShowsAFrameThatIsNotBlank)
 TEST_F(GameProgramTest, WithoutADisplayItRunsHeadless)
 {
     RunAndCheck("env -u DISPLAY -u WAYLAND_DISPLAY ", "");
+}
+
+// A run of counted frames writes its last frame, whatever the start has reached by then.
+TEST_F(GameProgramTest, ACountedRunWritesItsLastFrameAsAPicture)
+{
+    ASSERT_TRUE(std::filesystem::exists(kGameProgram));
+    const std::string shot = (mDir / "frames.png").string();
+    const std::string command = std::string("'") + kGameProgram + "' --headless --frames 2 --screenshot '" + shot +
+                                "' --data-dir '" + (mDir / "data").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    GameScreenshot picture;
+    ASSERT_TRUE(ReadGameScreenshot(shot, picture));
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 960);
 }
 
 TEST_F(GameProgramTest, BadOptionsAreRefused)

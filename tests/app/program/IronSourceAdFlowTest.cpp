@@ -74,9 +74,9 @@ TEST_F(IronSourceAdFlowTest, ARewardedPlacementPaysUntilItsCapAndItsImpressionRe
         if (c.consented)
             TavoProgramTest::WritePlayerProfileFlags(mDir / folder / "data", TavoProgramTest::kUsageSharingAccepted);
         const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n" + c.age +
-                                   "wait MainMenu\nframes 240\ntexts " + At(folder + "/menu.txt") +
-                                   "\ntap 50 135\n"  // the top bar's FREE
-                                   "wait OfferWallPopup\nframes 30\ntap 200 630\n"  // WATCH
+                                   "wait MainMenu\nidle\n"
+                                   "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
+                                   "frames 30\ntexts " + At(folder + "/menu.txt") + "\ntap 200 630\n"  // WATCH
                                    "frames 120\ntexts " + At(folder + "/watched.txt") +
                                    "\ntap 440 630\n"  // BANK IT
                                    "wait MainMenu\nframes 240\ntexts " + At(folder + "/capped.txt") + "\n";

@@ -90,10 +90,10 @@ protected:
 TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShownOnThePage)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The list request follows the configuration: ten seconds of frames let it land on a busy
-    // machine. INBOX at (80, 760) in the menu's design, (80, 200) in the window.
+    // The list request follows the configuration: the menu is read once both are answered.
+    // INBOX at (80, 760) in the menu's design, (80, 200) in the window.
     const std::string failure =
-        RunProgram("wait MainMenu\nframes 600\ntexts " + At("menu.txt") + "\ntap 560 660\nwait Dialog\nframes 30\ntexts " +
+        RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("menu.txt") + "\ntap 560 660\nwait Dialog\nframes 30\ntexts " +
                    At("inbox.txt") + "\nshot " + At("inbox.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));

@@ -44,21 +44,21 @@ protected:
 TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The post that carries the WATCH tap is answered two seconds late: longer than the program
-    // takes to end when it does not wait.
+    // The post that carries the WATCH tap is answered a second late: longer than the program takes
+    // to end when it does not wait, and well inside the quit's bounded wait on a loaded machine.
     const TavoServer::RouteHandler logEvents = mLocal.Server().GetRoute(kTrackingRoute);
     ASSERT_TRUE(logEvents);
     mLocal.Server().AddRoute(kTrackingRoute, [logEvents](const ServerRequest& request, GameServer& server) {
         if (request.body.find("Button Clicked") != std::string::npos)
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         return logEvents(request, server);
     });
     // Accept the terms, give no age (Not now), open the top bar's FREE offer and tap WATCH; the
     // script ends on the next frame.
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
-                               "wait MainMenu\nframes 240\ntap 50 135\n"
-                               "wait OfferWallPopup\nframes 30\ntap 200 630\nframes 1\n";
+                               "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"
+                               "idle\nframes 30\ntap 200 630\nframes 1\n";
     std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     std::ifstream out(At("out.txt"));

@@ -148,7 +148,7 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     // classic places (Scrambler first, Detonator fourth). The new player's loadout starts with the
     // first three configured boosts: each slot card's REMOVE empties it first.
     const std::string failure = RunProgram(
-        "wait MainMenu\nidle\nframes 30\ntap 320 660\n"             // Play
+        "wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntap 320 660\n"  // Play, the content in
         "wait HarvestView\nframes 20\ntap 440 690\n"          // the rare-gem offer's NO THANKS
         "wait BoostLoadOutView\nframes 30\n"
         "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
@@ -188,7 +188,8 @@ TEST_F(LoadoutInventoryFlowTest, UseNowOnAGrantedGemEquipsItForTheNextRound)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The item box's first card (the top left of its list) holds the player's two Zuvevadod gems.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntap 90 830\n"      // ITEM BOX
+    // The card's USE NOW acts once the gem's content is in.
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntap 90 830\n"  // ITEM BOX
                          "wait Inventory\nframes 40\ntap 125 270\n"    // the card's USE NOW
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
                          "wait GameUI\nframes 60\n"),

@@ -41,7 +41,7 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     // SPIN at (240, 830) in the menu; the board's spin button at (320, 760); the reward popup's
     // CLAIM at (320, 580).
     const std::string failure =
-        RunProgram("wait MainMenu\nframes 60\ntexts " + At("menu.txt") + "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " +
+        RunProgram("wait MainMenu\nidle\nframes 30\ntexts " + At("menu.txt") + "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " +
                    At("board.txt") + "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
                    "\ntap 320 580\nframes 200\nshot " + At("after.png") + "\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
@@ -136,7 +136,7 @@ TEST_F(SpinBoardGiftFlowTest, TheGiftOfSpinsIsTheOnlyPopupOverTheBoardAndItsOkLe
         profile.SetFlag("dailychallengeunlocked", true);
     });
     // SPIN in the menu; the message's OK at (320, 355).
-    ASSERT_EQ(Run({"", "wait MainMenu\nframes 60\ntap 240 830\nwait SpinBoardFTUEReward\nframes 60\ntexts " + At("gift.txt") +
+    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 30\ntap 240 830\nwait SpinBoardFTUEReward\nframes 60\ntexts " + At("gift.txt") +
                            "\ntap 320 355\nwait SpinBoard\nframes 150\ntexts " + At("after.txt") + "\n",
                        "--seed 3", false, true}),
               "");

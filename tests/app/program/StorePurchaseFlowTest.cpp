@@ -36,7 +36,7 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string script = "wait MainMenu\nframes 20\ntexts " + At("menu.txt") +
+    const std::string script = "wait MainMenu\nidle\nframes 20\ntexts " + At("menu.txt") +
                                "\ntap 297 40\n"  // the currency panel's coin "+"
                                "wait Store\nframes 30\nshot " + At("store.png") + "\ntexts " + At("store.txt") +
                                "\ntap 515 515\n"  // the price of the first coin pack (under the free coins), "Chest of coins"
@@ -120,7 +120,7 @@ int64_t BannerSecondsLeft(const std::string& banner)
 TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithGoldBarsFromTheHappyHour)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nframes 20\ntap 297 40\n"  // the coin "+"
+    const std::string script = "wait MainMenu\nidle\nframes 20\ntap 297 40\n"  // the coin "+"
                                "wait Store\nframes 40\nshot " + At("coins.png") + "\ntexts " + At("coins.txt") +
                                "\ntap 95 230\n"  // BARS
                                "frames 40\nshot " + At("bars.png") + "\ntexts " + At("bars1.txt") +
@@ -203,7 +203,7 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
 TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRewardsFlyOutOfIt)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nframes 20\ntap 297 40\n"  // the coin "+"
+    const std::string script = "wait MainMenu\nidle\nframes 20\ntap 297 40\n"  // the coin "+"
                                "wait Store\nframes 30\ntap 245 230\n"     // CHESTS
                                "frames 40\ntexts " + At("chests.txt") +
                                "\ntap 515 360\n"  // the chest's price: its contents popup
@@ -274,7 +274,7 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
     const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
                             TavoServer::kProductPictureRoute + "?sku=treasure";
     const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
-    const std::string toChests = "wait MainMenu\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n";
+    const std::string toChests = "wait MainMenu\nidle\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n";
     ASSERT_EQ(RunProgram(toChests + "waitfile " + cached + "\nframes 20\nshot " + At("first.png") + "\n"), "");
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
     ASSERT_EQ(RunProgram(toChests + "frames 40\nshot " + At("second.png") + "\ntexts " + At("chests.txt") + "\n"), "");
@@ -294,7 +294,7 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
 TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButtonAndGrantedOnce)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nframes 90\ntexts " + At("menu1.txt") +
+    const std::string script = "wait MainMenu\nidle\nframes 30\ntexts " + At("menu1.txt") +
                                "\ntap 85 660\n"  // the limited-time offer's button
                                "wait LTOStore\nframes 40\ntexts " + At("lto.txt") +
                                "\ntap 515 765\n"  // the offer's price
@@ -321,7 +321,7 @@ TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButton
         return p.get("coins", 0).asInt64() >= 10000;
     });
     EXPECT_EQ(record.get("coins", 0).asInt64(), 10000);
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntexts " + At("menu3.txt") + "\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntexts " + At("menu3.txt") + "\n"), "");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu3.txt")), "Text_Coin"), "10,000");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
     EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 10000);
@@ -340,7 +340,7 @@ std::string KeptTransactions(const fs::path& dataDir)
 // texts written to `bought`, and back on the main menu with its texts in `menu`.
 std::string BuyFirstCoinPack(const std::string& bought, const std::string& menu)
 {
-    return "wait MainMenu\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
+    return "wait MainMenu\nidle\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
            "wait GenericPopup\nframes 40\ntexts " + bought + "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\n"
            "wait MainMenu\nframes 20\ntexts " + menu + "\n";
 }
