@@ -265,9 +265,9 @@ void WinJXApp::Init()
     host.data = mServices.data;
     host.platform = mServices.platform;
     host.sound = mServices.sound;
-    host.isThrottleEnabled = mServices.isThrottleEnabled;
-    host.isNetworkReachable = mServices.isNetworkReachable;
-    host.isRareGemAvailable = mServices.isRareGemAvailable;
+    host.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
+    host.isNetworkReachable = HookOf(mServices.isNetworkReachable);
+    host.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
     host.isContentReady = [this] { return mContentReady; };
     host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
     // Each page action is handled by a web-view action made for it, which trusts only the
@@ -527,7 +527,7 @@ void WinJXApp::LoadOfflineLeaderboard()
 {
     mOfflineLeaderboard.Clear();
     std::string text;
-    if (!mServices.readOfflineLeaderboard || !mServices.readOfflineLeaderboard(text))
+    if (!mServices.readOfflineLeaderboard(text))
         return;
     mOfflineLeaderboard.LoadFromText(text, [] { return Rand(); });
 }
