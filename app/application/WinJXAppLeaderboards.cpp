@@ -80,6 +80,9 @@ void WinJXApp::StartLeaderboards()
         };
     if (mServices.limitedSocialLogin)
         screens.limitedSocialLogin = mServices.limitedSocialLogin;
+    // The limited-login popup's settings button opens the consent dialog, whose answer is the
+    // tracking permission here, as the settings' entry does.
+    screens.showAdConsent = [] { GetFeatureServices().showAdConsent([] {}); };
 
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())
