@@ -72,7 +72,8 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The coin gift's dialog over the main menu; its OK applies the balance the server answered.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntexts " + At("before.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
+    // The balance before it is the one the start's replies brought (the data's own until then).
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntexts " + At("before.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
                              At("gift.txt") + "\nshot " + At("gift.png") + "\ntap 320 570\nframes 60\ntexts " +
                              At("after.txt") + "\n",
                          kGiftLink),
