@@ -72,10 +72,10 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The coin gift's dialog over the main menu; its OK applies the balance the server answered.
-    // The balance before it is the one the start's replies brought (the data's own until then).
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntexts " + At("before.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
-                             At("gift.txt") + "\nshot " + At("gift.png") + "\ntap 320 570\nframes 60\ntexts " +
-                             At("after.txt") + "\n",
+    // A new player starts with the server's default coins; whether the start's own replies or the
+    // gift's come first is the network's affair, so the balance before the gift is that default.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") + "\nshot " +
+                             At("gift.png") + "\ntap 320 570\nframes 60\ntexts " + At("after.txt") + "\n",
                          kGiftLink),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
@@ -83,8 +83,10 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     EXPECT_TRUE(GiftDialogShows(gift, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(gift);
     const Json::Value player = GiftedPlayer(1);
     ASSERT_TRUE(player.isObject()) << "no player redeemed the gift";
-    const int64_t before = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("before.txt")), "Text_Coin"));
-    ASSERT_GE(before, 0);
+    Json::Value defaults;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+    const int64_t before = defaults["coins"].asInt64();
+    ASSERT_GT(before, 0);
     EXPECT_EQ(player["coins"].asInt64(), before + 250);
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(after, "Text_Coin")), before + 250) << GiftScreenTexts(after);
