@@ -270,6 +270,11 @@ void WinJXApp::Init()
     host.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
     host.isContentReady = [this] { return mContentReady; };
     host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
+    // Opening the events page leaves the tournament the player was looking at.
+    host.clearCurrentTour = [this] {
+        if (mTournaments)
+            mTournaments->GetController().ClearCurrentTour();
+    };
     // Each page action is handled by a web-view action made for it, which trusts only the
     // events pages' own host.
     host.processAction = [this](const std::string& action, const std::string& pageUrl) {
