@@ -81,7 +81,7 @@ std::shared_ptr<::NetworkStatusTracker> WinJXServiceHost::CreateNetworkStatusTra
 WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
 {
-    InstallUncaughtExceptionHandler(mServices.exceptionReportSender, [] {
+    InstallUncaughtExceptionHandler(HookOf(mServices.exceptionReportSender), [] {
         WinJXApp* app = GetInstance();
         return app && app->mServices.data ? app->mServices.data->GetServerUrl() : std::string();
     });

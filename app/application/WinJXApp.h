@@ -124,8 +124,9 @@ struct WinJXAppServices {
     // The key the registry values live under; a platform that kept its
     // settings under another key before may keep using it.
     std::string registryRoot;
-    // Sends the report of an uncaught exception (none: the report is lost).
-    ExceptionReportSender exceptionReportSender;
+    // Sends the report of an uncaught exception within a timeout in seconds; true when it went.
+    Seam<bool(const ExceptionReport& report, int timeoutSeconds)> exceptionReportSender{
+        "WinJXAppServices::exceptionReportSender"};
     // Makes the platform's leaderboard service on first use; the application owns what it gives
     // (null: none). Linux has no such service: the settings' Game Center entry is hidden, and the
     // README says so.
