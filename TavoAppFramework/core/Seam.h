@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "TavoAppFramework/core/SeamRegistry.h"
 #include "TavoAppFramework/core/UnwiredReport.h"
 
 namespace Tavo {
@@ -29,6 +30,13 @@ class Seam;
 // the next reports under the record the assembly left unset. A hook with a sensible default (a
 // file layer, a log, a setting) is not a seam: it stays a plain std::function, its default named
 // beside it.
+//
+// Every seam is in the process's seam registry while it lives (SeamRegistry.h), so that the
+// program can list the seams its assembly left unset (UnsetSeams). A seam whose feature this
+// platform has nothing behind is declared with NotOnThisPlatform and a comment saying why: it
+// stays unset and reports like any other when called, but is left out of that listing.
+//
+//     Tavo::Seam<void()> openGameCenter{"MenuServices::openGameCenter", Tavo::NotOnThisPlatform{}};
 template <class R, class... Args>
 class Seam<R(Args...)> {
     static constexpr bool kAction = std::is_void_v<R>;
@@ -39,23 +47,75 @@ public:
     // What a call answers: the hook's result, or for an action whether the hook ran.
     using Answer = std::conditional_t<kAction, bool, R>;
 
-    explicit Seam(const char* name) : m_name(name) {}
+    explicit Seam(const char* name) : m_name(name) { Register(); }
+    Seam(const char* name, NotOnThisPlatform) : m_name(name), m_notOnThisPlatform(true) { Register(); }
     Seam(const char* name, Answer failure)
         requires(!kAction)
         : m_name(name), m_failure(std::move(failure))
     {
+        Register();
     }
+    Seam(const char* name, Answer failure, NotOnThisPlatform)
+        requires(!kAction)
+        : m_name(name), m_failure(std::move(failure)), m_notOnThisPlatform(true)
+    {
+        Register();
+    }
+
+    // A copy or a moved-to seam is a seam of its own in the registry; assigning one seam to another
+    // takes its name, hook and failure, and leaves each where it is in the registry. The seam a
+    // hook was moved out of is a husk nobody calls: it is not listed until it is given a hook or
+    // another seam.
+    Seam(const Seam& other)
+        : m_name(other.m_name), m_function(other.m_function), m_failure(other.m_failure),
+          m_notOnThisPlatform(other.m_notOnThisPlatform), m_movedFrom(other.m_movedFrom)
+    {
+        Register();
+    }
+    Seam(Seam&& other) noexcept(std::is_nothrow_move_constructible_v<Function>)
+        : m_name(other.m_name), m_function(std::move(other.m_function)), m_failure(std::move(other.m_failure)),
+          m_notOnThisPlatform(other.m_notOnThisPlatform), m_movedFrom(other.m_movedFrom)
+    {
+        other.m_movedFrom = true;
+        Register();
+    }
+    Seam& operator=(const Seam& other)
+    {
+        if (this != &other) {
+            m_name = other.m_name;
+            m_function = other.m_function;
+            m_failure = other.m_failure;
+            m_notOnThisPlatform = other.m_notOnThisPlatform;
+            m_movedFrom = other.m_movedFrom;
+        }
+        return *this;
+    }
+    Seam& operator=(Seam&& other) noexcept(std::is_nothrow_move_assignable_v<Function>)
+    {
+        if (this != &other) {
+            m_name = other.m_name;
+            m_function = std::move(other.m_function);
+            m_failure = std::move(other.m_failure);
+            m_notOnThisPlatform = other.m_notOnThisPlatform;
+            m_movedFrom = other.m_movedFrom;
+            other.m_movedFrom = true;
+        }
+        return *this;
+    }
+    ~Seam() { UnregisterSeam(this); }
 
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, Seam> && std::is_assignable_v<Function&, F &&>)
     Seam& operator=(F&& function)
     {
         m_function = std::forward<F>(function);
+        m_movedFrom = false;
         return *this;
     }
     Seam& operator=(std::nullptr_t)
     {
         m_function = nullptr;
+        m_movedFrom = false;
         return *this;
     }
 
@@ -95,9 +155,22 @@ public:
     }
 
 private:
+    static const char* NameOf(const void* seam) { return static_cast<const Seam*>(seam)->m_name; }
+    static bool LeftUnset(const void* seam)
+    {
+        const Seam& self = *static_cast<const Seam*>(seam);
+        return !self.m_function && !self.m_notOnThisPlatform && !self.m_movedFrom;
+    }
+    static constexpr SeamProbe kProbe{&NameOf, &LeftUnset};
+    void Register() { RegisterSeam(this, &kProbe); }
+
     const char* m_name;
     Function m_function;
     [[no_unique_address]] std::conditional_t<kAction, NoValue, R> m_failure{};
+    // The platform has nothing behind this hook: it is not listed as unset (see above).
+    bool m_notOnThisPlatform = false;
+    // Its hook was moved to another seam (see the copy and move constructors).
+    bool m_movedFrom = false;
 };
 
 }  // namespace Tavo

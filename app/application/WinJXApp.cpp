@@ -81,7 +81,7 @@ std::shared_ptr<::NetworkStatusTracker> WinJXServiceHost::CreateNetworkStatusTra
 WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
 {
-    InstallUncaughtExceptionHandler(mServices.exceptionReportSender, [] {
+    InstallUncaughtExceptionHandler(HookOf(mServices.exceptionReportSender), [] {
         WinJXApp* app = GetInstance();
         return app && app->mServices.data ? app->mServices.data->GetServerUrl() : std::string();
     });
@@ -265,11 +265,16 @@ void WinJXApp::Init()
     host.data = mServices.data;
     host.platform = mServices.platform;
     host.sound = mServices.sound;
-    host.isThrottleEnabled = mServices.isThrottleEnabled;
-    host.isNetworkReachable = mServices.isNetworkReachable;
-    host.isRareGemAvailable = mServices.isRareGemAvailable;
+    host.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
+    host.isNetworkReachable = HookOf(mServices.isNetworkReachable);
+    host.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
     host.isContentReady = [this] { return mContentReady; };
     host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
+    // Opening the events page leaves the tournament the player was looking at.
+    host.clearCurrentTour = [this] {
+        if (mTournaments)
+            mTournaments->GetController().ClearCurrentTour();
+    };
     // Each page action is handled by a web-view action made for it, which trusts only the
     // events pages' own host.
     host.processAction = [this](const std::string& action, const std::string& pageUrl) {
@@ -527,7 +532,7 @@ void WinJXApp::LoadOfflineLeaderboard()
 {
     mOfflineLeaderboard.Clear();
     std::string text;
-    if (!mServices.readOfflineLeaderboard || !mServices.readOfflineLeaderboard(text))
+    if (!mServices.readOfflineLeaderboard(text))
         return;
     mOfflineLeaderboard.LoadFromText(text, [] { return Rand(); });
 }

@@ -14,6 +14,7 @@
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Event.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "app/application/AppGameSeams.h"
 #include "app/application/DeviceIdentity.h"
@@ -77,8 +78,11 @@ class URLManager;
 class IBoardCheatServices;
 #endif
 
-// The game subsystems and platform services the application works with. All
-// are optional and not owned: a missing one skips the steps that need it.
+// The game subsystems and platform services the application works with. The pointers are
+// optional and not owned: a missing one skips the steps that need it. The hooks the program's
+// assembly sets are seams (Seam.h): one left unset reports itself when called and is in the
+// program's listing of unset seams; a hook with a sound default stays a plain std::function, its
+// default named beside it.
 struct WinJXAppServices {
     IAppPlatformServices* platform = nullptr;
     IAppScreens* screens = nullptr;
@@ -88,52 +92,62 @@ struct WinJXAppServices {
     IAppSound* sound = nullptr;
     IAppResources* resources = nullptr;
     IAppMetrics* metrics = nullptr;
-    std::function<bool()> isNetworkReachable;
+    Seam<bool()> isNetworkReachable{"WinJXAppServices::isNetworkReachable"};
     // The social session's friends, as the weekly leaderboard request sends them (a JSON list of
-    // "id" and "name"), and their count; unset: none.
-    std::function<std::string()> socialFriendsJson;
-    std::function<int32_t()> socialFriendCount;
+    // "id" and "name"), and their count.
+    Seam<std::string()> socialFriendsJson{"WinJXAppServices::socialFriendsJson"};
+    Seam<int32_t()> socialFriendCount{"WinJXAppServices::socialFriendCount"};
     // The server's daily limit of rivals a player may set on the weekly leaderboard (the poke
     // limit comes with the player's data, `data`).
-    std::function<int32_t()> maxRivals;
+    Seam<int32_t()> maxRivals{"WinJXAppServices::maxRivals"};
     // The weekly leaderboard's social requests: a rival flag (its answer posts 51, then 52 or 53;
     // false: not sent), the invite of the session's friends (false: not started) and whether the
-    // session is a limited login. Unset: the screens have none.
-    std::function<bool(PlayerRecord& player, bool flag)> registerRivalStatus;
-    std::function<bool()> inviteFriends;
-    std::function<bool()> limitedSocialLogin;
-    std::function<bool(const std::string& throttle)> isThrottleEnabled;
-    // Whether the live operations switch the finishers on (the in-house ads' targeting reports
-    // it; none: off).
-    std::function<bool()> isFinisherSwitchOn;
-    // Unread messages of the message center, all kinds together (none: 0).
-    std::function<int32_t()> unreadMessageCount;
-    std::function<bool(const std::string& gem)> isRareGemAvailable;
+    // session is a limited login.
+    Seam<bool(PlayerRecord& player, bool flag)> registerRivalStatus{"WinJXAppServices::registerRivalStatus"};
+    Seam<bool()> inviteFriends{"WinJXAppServices::inviteFriends"};
+    Seam<bool()> limitedSocialLogin{"WinJXAppServices::limitedSocialLogin"};
+    Seam<bool(const std::string& throttle)> isThrottleEnabled{"WinJXAppServices::isThrottleEnabled"};
+    // Whether the live operations switch the finishers on (the in-house ads' targeting reports it).
+    Seam<bool()> isFinisherSwitchOn{"WinJXAppServices::isFinisherSwitchOn"};
+    // Unread messages of the message center, all kinds together.
+    Seam<int32_t()> unreadMessageCount{"WinJXAppServices::unreadMessageCount"};
+    Seam<bool(const std::string& gem)> isRareGemAvailable{"WinJXAppServices::isRareGemAvailable"};
     // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
-    std::function<bool(std::string& text)> readOfflineLeaderboard;
-    // Told the name of each start-up step as it runs (diagnostics).
+    Seam<bool(std::string& text)> readOfflineLeaderboard{"WinJXAppServices::readOfflineLeaderboard"};
+    // Told the name of each start-up step as it runs (diagnostics; none: not told).
     std::function<void(const std::string& step)> onStartupStep;
-    // Hosts a gift link's inner address may point to (lower case).
+    // Hosts a gift link's inner address may point to (lower case; none: the inner address is not
+    // followed).
     std::vector<std::string> giftHosts;
     // Hosts the web pages of server messages (the message center's links) may be on (lower case).
     std::vector<std::string> pageHosts;
     // The key the registry values live under; a platform that kept its
     // settings under another key before may keep using it.
     std::string registryRoot;
-    // Sends the report of an uncaught exception (none: the report is lost).
-    ExceptionReportSender exceptionReportSender;
-    // Makes the leaderboard service on first use (none: there is no such service).
-    std::function<std::unique_ptr<IGameCenter>()> createGameCenter;
-    // Sign in with Apple: the platform's sheet and who hears its answers.
+    // Sends the report of an uncaught exception within a timeout in seconds; true when it went.
+    Seam<bool(const ExceptionReport& report, int timeoutSeconds)> exceptionReportSender{
+        "WinJXAppServices::exceptionReportSender"};
+    // Makes the platform's leaderboard service on first use; the application owns what it gives
+    // (null: none). Linux has no such service: the settings' Game Center entry is hidden, and the
+    // README says so.
+    Seam<IGameCenter*()> createGameCenter{"WinJXAppServices::createGameCenter", NotOnThisPlatform{}};
+    // Sign in with Apple: the platform's sheet and who hears its answers. Linux has neither: the
+    // settings' Sign in with Apple entry is hidden, and the README says so (null: the sign-in
+    // ends at once, as dismissed).
     IAppleSignInDriver* appleSignIn = nullptr;
     IAppleSignInListener* appleSignInListener = nullptr;
     IMessageCenter* messageCenter = nullptr;
     IRareGemFlow* rareGems = nullptr;
+    // Makes the framework's plain dialogs (null: the dialog host's). No widget class of this
+    // platform is such a dialog and nothing in the program asks for one: its dialogs are the UI
+    // library's, shown by the screens.
     IAppDialogFactory* dialogs = nullptr;
-    // An image resource by id (null when missing or not an image).
-    std::function<Image*(const std::string& id)> findImage;
-    // The widget manager's vertical offset: the bars above and below the design area.
-    std::function<int32_t()> widgetOffsetY;
+    // An image resource by id (null when missing or not an image), and the widget manager's
+    // vertical offset (the bars above and below the design area): both only for the mask over a
+    // screen's curved corners. A desktop window has square corners, so there is no mask to draw
+    // (the README says so).
+    Seam<Image*(const std::string& id)> findImage{"WinJXAppServices::findImage", NotOnThisPlatform{}};
+    Seam<int32_t()> widgetOffsetY{"WinJXAppServices::widgetOffsetY", NotOnThisPlatform{}};
 
     // The store. Its purchases go through the platform's purchase driver; its host reads the
     // player data (none: the service locator's). Without a driver or player data there is no
@@ -147,27 +161,37 @@ struct WinJXAppServices {
     // network service and the metrics manager itself at start-up.
     std::string metricsServerUrl;
     // The app's own link scheme (its bundle identifier) and the display name of the locale's
-    // country, for the metrics reports (empty / none: not known).
+    // country, for the metrics reports (empty: not known).
     std::string appUrlScheme;
-    std::function<std::string()> countryName;
+    Seam<std::string()> countryName{"WinJXAppServices::countryName"};
     // The keychain item the metrics manager shares its server and sampling key through (none: not shared).
     ISharedKeychainItem* metricsKeychain = nullptr;
     PlayerDataCache* playerData = nullptr;
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
     // The downloadable finishers and gem characters (the finisher configuration, then the
-    // character configuration) as the content trackers follow them; none: no finisher is
-    // downloaded. The rare gems come from the player data's catalogue.
-    std::function<std::vector<ContentItemDescriptor>()> downloadableFinishers;
+    // character configuration) as the content trackers follow them. The rare gems come from the
+    // player data's catalogue.
+    Seam<std::vector<ContentItemDescriptor>()> downloadableFinishers{"WinJXAppServices::downloadableFinishers"};
     // The content group of the finisher a rare gem's configuration names ("" when it names none
     // or that finisher is not downloadable): it downloads in the gem's batch.
-    std::function<std::string(const std::string& gem)> gemFinisherGroup;
+    Seam<std::string(const std::string& gem)> gemFinisherGroup{"WinJXAppServices::gemFinisherGroup"};
     // The common data whose downloaded groups the content system records (none: not recorded).
     CommonDataCache* commonData = nullptr;
     // Runs a request task of the store as its own task sequence (the connected-data
     // manager's); none: the application updates the store's tasks itself every step.
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
 };
+
+// A seam of the record handed on to a record whose hooks are plain std::function: empty while
+// the seam is unset, so that the receiving record's own default for "none" holds.
+template <class Signature>
+std::function<Signature> HookOf(const Seam<Signature>& seam)
+{
+    if (!seam)
+        return nullptr;
+    return seam;
+}
 
 // The locator's host with what this layer adds: the network status tracker over the
 // application's HTTP driver, whose changes the tournaments hear.
@@ -486,7 +510,7 @@ public:
     {
         return mServices.isThrottleEnabled && mServices.isThrottleEnabled("enableSaveNCUserData");
     }
-    int32_t GetUnreadMessageCount() const { return mServices.unreadMessageCount ? mServices.unreadMessageCount() : 0; }
+    int32_t GetUnreadMessageCount() const { return mServices.unreadMessageCount(); }
     int64_t GetLastSeenVKQTimestamp() const { return mLastSeenQuestTimestamp; }
     void SetLastSeenVKQTimestamp(int64_t timestamp);
     void SetForcedUpdateInfo(bool forced, const std::string& storeUrl, const std::string& message);

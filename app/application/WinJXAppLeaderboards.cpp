@@ -33,7 +33,7 @@ void WinJXApp::StartLeaderboards()
         return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
     };
     screens.playerData = playerData;
-    screens.networkAvailable = mServices.isNetworkReachable;
+    screens.networkAvailable = HookOf(mServices.isNetworkReachable);
     // The server's daily poke limit; the screens refuse a poke without a social login before it counts.
     screens.maxPokes = [this] { return mServices.data ? mServices.data->GetPokeLimit() : 0; };
     screens.setGameState = [this](int32_t state) { SetGameState(state); };
@@ -80,6 +80,9 @@ void WinJXApp::StartLeaderboards()
         };
     if (mServices.limitedSocialLogin)
         screens.limitedSocialLogin = mServices.limitedSocialLogin;
+    // The limited-login popup's settings button opens the consent dialog, whose answer is the
+    // tracking permission here, as the settings' entry does.
+    screens.showAdConsent = [] { GetFeatureServices().showAdConsent([] {}); };
 
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())
@@ -90,8 +93,8 @@ void WinJXApp::StartLeaderboards()
     weekly.network = network;
     weekly.urls = mServices.urls ? mServices.urls : mStoreUrls;
     weekly.playerData = playerData;
-    weekly.friendsJson = mServices.socialFriendsJson;
-    weekly.friendCount = mServices.socialFriendCount;
+    weekly.friendsJson = HookOf(mServices.socialFriendsJson);
+    weekly.friendCount = HookOf(mServices.socialFriendCount);
     if (weekly.urls) {
         mWeekly = std::make_unique<WeeklyLeaderboardHost>(std::move(weekly));
         // A poke from the weekly leaderboard goes to the game server with the leaderboard's requests.

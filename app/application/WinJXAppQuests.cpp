@@ -42,7 +42,7 @@ void WinJXApp::StartQuests()
             return found != data->mThrottles.end() && found->second;
         };
     }
-    services.isNetworkReachable = mServices.isNetworkReachable;
+    services.isNetworkReachable = HookOf(mServices.isNetworkReachable);
     services.trackerUserId = [this] {
         return mServices.data ? mServices.data->GetUserId() : std::string(kDefaultUserId);
     };

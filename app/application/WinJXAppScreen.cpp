@@ -27,7 +27,7 @@ void WinJXApp::EnsureGameCenter()
 {
     if (mGameCenter || !mServices.createGameCenter)
         return;
-    mGameCenter = mServices.createGameCenter();
+    mGameCenter.reset(mServices.createGameCenter());
     if (mGameCenter)
         mGameCenter->StartLogin();
 }

@@ -76,7 +76,7 @@ void WinJXApp::StartSpinBoard()
         PlayerDataCache* data = playerData();
         return data ? static_cast<int32_t>(data->GetAdLimit(PlayerDataCache::AdPlacement::DailySpin, spender)) : 0;
     };
-    spin.isNetworkReachable = mServices.isNetworkReachable;
+    spin.isNetworkReachable = HookOf(mServices.isNetworkReachable);
     // The parts of a claim reply other features own: its toasters, quest and boost progress.
     services.sharedClaimReplyParts = [playerData](const StructuredData& reply) {
         ReadQuestProgressAndToasters(reply);
@@ -100,7 +100,7 @@ void WinJXApp::StartSpinBoard()
             return mServices.data && mServices.data->AddRequestTask(sequence, task);
         };
     }
-    spin.isThrottleEnabled = mServices.isThrottleEnabled;
+    spin.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
     // The tutorial's mark of the regular spin board's flow, kept in the player's profile.
     spin.isRegularSpinBoardTutorialDone = [] { return FeatureCalls::ProfileFlag("regularBoardFTUECompleted"); };
     // The tutorial's flows and counter, when the program runs it (empty answers otherwise).

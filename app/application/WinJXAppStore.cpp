@@ -161,13 +161,13 @@ void WinJXApp::StartStore()
     StoreAppServices services;
     services.network = mServices.network ? mServices.network : &NetworkServiceManager::GetInstance();
     services.urls = mStoreUrls;
-    services.isReachable = mServices.isNetworkReachable;
+    services.isReachable = HookOf(mServices.isNetworkReachable);
     // The identity platform's id: with it even the default user may fetch the catalogue.
     services.playerServicesId = [] {
         IRequestEnvironment* environment = GetRequestEnvironment();
         return environment ? environment->GetCorvaneId() : std::string();
     };
-    services.isThrottleEnabled = mServices.isThrottleEnabled;
+    services.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
     // The spin board starts after the store: reached when a purchase needs it.
     services.premiumSpinBoardId = [this] {
         return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().GetBoardId(kSpinBoardPremium) : std::string();

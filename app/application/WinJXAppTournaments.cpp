@@ -132,8 +132,8 @@ void WinJXApp::StartTournaments()
             [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
     // Tournament times are the server's: seconds since 1970, on the server clock.
     services.clock = [this] { return GetAppClock(); };
-    services.isThrottleEnabled = mServices.isThrottleEnabled;
-    services.isNetworkReachable = mServices.isNetworkReachable;
+    services.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
+    services.isNetworkReachable = HookOf(mServices.isNetworkReachable);
     services.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     services.gameState = [this] { return GetGameState(); };
     services.setGameState = [this](int state) { SetGameState(state); };
@@ -153,7 +153,7 @@ void WinJXApp::StartTournaments()
     };
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
-    services.isRareGemAvailable = mServices.isRareGemAvailable;
+    services.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
     // A replay's boosts are checked against the boost configuration the rounds are built from.
     services.boostConfigChecksum = [](const std::string& boost) -> std::optional<std::string> {
         const boostV2::BoostConfig* config = BoostManager::GetInstance().FindBoostConfig(boost);
@@ -207,7 +207,7 @@ void WinJXApp::StartTournaments()
     });
     // The tournament screens, and what they ask of the application.
     RegisterTourScreenReaders();
-    GetTourScreenServices().networkAvailable = mServices.isNetworkReachable;
+    GetTourScreenServices().networkAvailable = HookOf(mServices.isNetworkReachable);
     // A player without a name (or without a record yet) chooses a nickname on the first entry.
     GetTourScreenServices().needsNickname = [this] {
         PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();

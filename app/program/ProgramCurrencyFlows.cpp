@@ -16,11 +16,6 @@ constexpr int kEventInflow = 4100;
 constexpr int kEventOutflow = 4101;
 constexpr int kText = 15;
 
-std::string Read(const std::function<std::string()>& source)
-{
-    return source ? source() : std::string();
-}
-
 }  // namespace
 
 void ProgramCurrencyFlows::OnCurrencyFlow(const CurrencyFlow& flow)
@@ -29,10 +24,10 @@ void ProgramCurrencyFlows::OnCurrencyFlow(const CurrencyFlow& flow)
     const auto found = names.find(flow.currency);
     const std::string metric = found == names.end() ? flow.currency : found->second.internalName;
     const std::string amount = FormatString("%lld", static_cast<long long>(flow.amount));
-    const std::string spend = FormatString("%lf", mSources.lifetimeSpend ? mSources.lifetimeSpend() : 0.0);
+    const std::string spend = FormatString("%lf", mSources.lifetimeSpend());
     const std::string balance = FormatString("%lld", static_cast<long long>(flow.balance));
-    const std::string device = Read(mSources.deviceId);
-    const std::string user = Read(mSources.userId);
+    const std::string device = mSources.deviceId();
+    const std::string user = mSources.userId();
     const std::string source = flow.source.empty() ? std::string("UNKNOWN") : flow.source;
 
     GetNetAppServices().TrackCustomEvent(
@@ -56,7 +51,7 @@ void ProgramCurrencyFlows::OnCurrencyFlow(const CurrencyFlow& flow)
                                           {kText, balance},
                                           {kText, device},
                                           {kText, user},
-                                          {kText, Read(mSources.sessionId)}});
+                                          {kText, mSources.sessionId()}});
 }
 
 }  // namespace Tavo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/store/StoreSeams.h"
 
 namespace Tavo {
@@ -14,10 +14,10 @@ namespace Tavo {
 class ProgramCurrencyFlows final : public ICurrencyFlowSink {
 public:
     struct Sources {
-        std::function<double()> lifetimeSpend;  // US cents
-        std::function<std::string()> deviceId;
-        std::function<std::string()> userId;
-        std::function<std::string()> sessionId;
+        Seam<double()> lifetimeSpend{"ProgramCurrencyFlows::Sources::lifetimeSpend"};  // US cents
+        Seam<std::string()> deviceId{"ProgramCurrencyFlows::Sources::deviceId"};
+        Seam<std::string()> userId{"ProgramCurrencyFlows::Sources::userId"};
+        Seam<std::string()> sessionId{"ProgramCurrencyFlows::Sources::sessionId"};
     };
     explicit ProgramCurrencyFlows(Sources sources) : mSources(std::move(sources)) {}
 

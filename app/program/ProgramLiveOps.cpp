@@ -93,11 +93,13 @@ void ProgramLiveOps::InstallMenuHooks()
     MainMenuServices& menu = GetMainMenuServices();
     // A link the program was opened with waits in the connected data's slot until the main menu
     // is free. This program has no social network: the gift goes to the player the game server
-    // knows by the program's own ids, and the link's inner address is not followed.
+    // knows by the program's own ids. The link's inner address is followed only onto the gift
+    // hosts the application was given.
     menu.handlePendingDeepLink = [this] {
         if (!mParts.connected)
             return;
-        OpenUrlContext context{*mParts.connected, nullptr, {}, false};
+        OpenUrlContext context{*mParts.connected, nullptr,
+                               mParts.app ? mParts.app->GetServices().giftHosts : std::vector<std::string>{}, false};
         HandlePendingOpenUrl(context);
     };
     // The events pages open in the in-app browser over the game (or, without the browser engine,

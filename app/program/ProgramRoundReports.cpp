@@ -91,7 +91,7 @@ void ProgramRoundReports::FlushRound()
 void ProgramRoundReports::Flush()
 {
     // A report already on its way is not doubled: this round goes with the next one.
-    if (mHooks.flushReport && !(mHooks.reportPending && mHooks.reportPending()))
+    if (!mHooks.reportPending())
         mHooks.flushReport();
 }
 
@@ -188,8 +188,7 @@ void ProgramRoundReports::SavePlayerData()
 
 void ProgramRoundReports::SaveCommonData()
 {
-    if (mHooks.saveCommonData)
-        mHooks.saveCommonData();
+    mHooks.saveCommonData();
 }
 
 } // namespace Tavo

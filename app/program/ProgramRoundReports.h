@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/data/GameRoundStats.h"
 #include "game/data/RoundBookkeeping.h"
 #include "game/screens/gameend/GameEndServices.h"
@@ -24,9 +25,9 @@ class ProgramRoundReports final : public IRoundBookkeepingHost {
 public:
     struct Hooks {
         // Sends the user report; called after a round only while none is pending.
-        std::function<void()> flushReport;
-        std::function<bool()> reportPending;
-        std::function<void()> saveCommonData;
+        Seam<void()> flushReport{"ProgramRoundReports::Hooks::flushReport"};
+        Seam<bool()> reportPending{"ProgramRoundReports::Hooks::reportPending"};
+        Seam<void()> saveCommonData{"ProgramRoundReports::Hooks::saveCommonData"};
     };
 
     ProgramRoundReports(PlayerDataCache& player, CommonDataCache* common, Hooks hooks);

@@ -3,7 +3,7 @@
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
-//             [--open-url LINK] [--open-notification ID] [--no-web-engine] [--draw-every-frame]
+//             [--open-url LINK] [--open-notification ID] [--no-web-engine] [--draw-every-frame] [--unset-seams]
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +25,7 @@
 #include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/SeamRegistry.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/AppIdentifierPrefix.h"
 #include "platform/linux/AttributionDriver.h"
@@ -45,7 +46,9 @@
 #include "platform/linux/SharedKeychainItem.h"
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
+#include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
+#include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "app/application/DesignResolution.h"
@@ -122,6 +125,8 @@ struct ProgramOptions {
     // The id of the notification the program was started from (what a desktop notification's
     // launcher passes): its scheduled record says what it carries.
     std::string openNotification;
+    // Once the program is assembled and started, print the seams left unset and end the run.
+    bool listUnsetSeams = false;
 };
 
 // The longest link the program takes on its command line.
@@ -263,11 +268,13 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
                 return false;
             }
             options.openNotification = id;
+        } else if (arg == "--unset-seams") {
+            options.listUnsetSeams = true;
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
                         " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
                         " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]"
-                        " [--draw-every-frame]\n");
+                        " [--draw-every-frame] [--unset-seams]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -566,13 +573,14 @@ int main(int argc, char** argv)
                 marketing.Pump(ads->IsConsentFlowOver());
             }
         };
-        dataSettings.readPackFile = [&resources](const std::string& path, std::string& text) {
+        const auto readPackFile = [&resources](const std::string& path, std::string& text) {
             Tavo::Buffer buffer;
             if (!resources.ReadBundleFile(path, buffer))
                 return false;
             text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen());
             return true;
         };
+        dataSettings.readPackFile = readPackFile;
         Tavo::WinJXApp* application = nullptr;
         dataSettings.fetchProductList = [&application] {
             if (application)
@@ -708,6 +716,18 @@ int main(int argc, char** argv)
             return found != data->mThrottles.end() && found->second;
         };
         game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
+        // The message center's unread messages, every tab together, as its configuration counts
+        // them (the leaderboards and the login's report read them; none before it has started).
+        game.unreadMessageCount = [] {
+            const Tavo::MessageCenterManager* center = Tavo::GetRunningMessageCenter();
+            return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
+        };
+        // The offline leaderboard's bots come with the resource packs.
+        game.readOfflineLeaderboard = [readPackFile](std::string& text) {
+            return readPackFile(Tavo::OfflineLeaderboard::kFileName, text);
+        };
+        // A gift link's inner address ("target_url") is followed only onto the game's own hosts.
+        game.giftHosts = Tavo::ProgramLinks::Defaults().allowedHosts;
         game.urls = connected.GetUrls();
         game.purchaseDriver = &store;
         // The store, the metrics and the screens ask whether the network is there: the HTTP
@@ -893,6 +913,15 @@ int main(int argc, char** argv)
                                  channel.c_str());
             }
         };
+        // Asked for the unset seams: once the application has started, the seams of every record
+        // alive then that nobody set, one a line, and the run ends there.
+        if (options.listUnsetSeams)
+            options.run.launched = [] {
+                for (const std::string& seam : Tavo::UnsetSeams())
+                    std::printf("%s\n", seam.c_str());
+                std::fflush(stdout);
+                return true;
+            };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;
         shell.SetRunLoop([&](Tavo::AppDriver&) {
@@ -925,7 +954,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tavo_game: %s\n",
                          view->GetScreenshotError().empty() ? "the run failed" : view->GetScreenshotError().c_str());
             status = 1;
-        } else {
+        } else if (!options.listUnsetSeams) {
             std::printf("tavo_game: %d frames (%s), %" PRIu64 " drawn\n", loop.GetFramesRun(),
                         view->IsHeadless() ? "headless" : "window", view->GetFramesDrawn());
         }
@@ -939,6 +968,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavo_game: some of the player's saves could not be written\n");
         status = 1;
     }
-    std::printf("tavo_game: %" PRIu64 " file syncs on the main thread\n", Tavo::GetFileSyncCounts().mainThread);
+    // The listing of the unset seams is all a run asked for it prints.
+    if (!options.listUnsetSeams)
+        std::printf("tavo_game: %" PRIu64 " file syncs on the main thread\n", Tavo::GetFileSyncCounts().mainThread);
     return status;
 }

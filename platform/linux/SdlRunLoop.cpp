@@ -66,6 +66,8 @@ bool SdlRunLoop::Run()
 {
     mDelegate.Launch();
     mDelegate.DidBecomeActive();
+    if (mOptions.launched && mOptions.launched())
+        mQuit = true;
     double nextTick = NowSeconds();
     const bool scripted = !mOptions.script.Empty();
     if (scripted) {

@@ -53,6 +53,9 @@ struct RunOptions {
     std::function<bool()> backKey;
     // A "cutinstall" step: the next content install ends the process after that step.
     std::function<void(const std::string& step)> cutInstall;
+    // Told once the application has launched (its start-up done), before the first frame; true
+    // ends the run there (the quit as after the last frame).
+    std::function<bool()> launched;
     struct QuitFlush {
         std::function<void()> begin;
         std::function<bool(bool inBackground)> settled;

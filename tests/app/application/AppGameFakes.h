@@ -477,10 +477,9 @@ struct AppRig {
         services.isNetworkReachable = [this] { return reachable; };
         services.isRareGemAvailable = [this](const std::string& gem) { return availableGems.count(gem) != 0; };
         services.rareGems = &rareGems;
-        services.createGameCenter = [this]() -> std::unique_ptr<Tavo::IGameCenter> {
-            auto made = std::make_unique<FakeGameCenter>(journal);
-            gameCenter = made.get();
-            return made;
+        services.createGameCenter = [this]() -> Tavo::IGameCenter* {
+            gameCenter = new FakeGameCenter(journal);
+            return gameCenter;
         };
         if (extra)
             extra(base, services);

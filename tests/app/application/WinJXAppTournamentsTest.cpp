@@ -97,6 +97,12 @@ TEST_F(WinJXAppTournamentsTest, TheClientConfigurationLoadsTheTournamentsThrough
     EXPECT_EQ(engine.GetConfig()->gameDuration, 60 * KruspCore::ConfigKeys::kTicksPerSecond);
     feature->GetController().ClearCurrentTour();
     EXPECT_EQ(engine.GetConfig(), normal);
+    // Opening the events page leaves the current tournament as well.
+    feature->GetController().SetCurrentTour("tour-1");
+    ASSERT_NE(rig->app->GetEventsWebView(), nullptr);
+    rig->app->GetEventsWebView()->OpenEventsPage();
+    EXPECT_EQ(feature->GetController().GetCurrentTourId(), "");
+    EXPECT_EQ(engine.GetConfig(), normal);
 
     rig.reset();
     EXPECT_EQ(Tavo::TourFeature::GetInstance(), nullptr);

@@ -3,7 +3,8 @@
 // once; the coin gift's dialog tells of them and taking it shows the server's balance. The same
 // link at the next start is used up: the gift error dialog says so and nothing more is credited.
 // A rare-gem gift is told to the server in the next user report, and its dialog leads on to the
-// gem's offer at no price, and from it to the loadout.
+// gem's offer at no price, and from it to the loadout. A share link's inner address
+// ("target_url") is followed only onto the game's own hosts.
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,10 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The coin gift's dialog over the main menu; its OK applies the balance the server answered.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 30\ntexts " + At("before.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
-                             At("gift.txt") + "\nshot " + At("gift.png") + "\ntap 320 570\nframes 60\ntexts " +
-                             At("after.txt") + "\n",
+    // A new player starts with the server's default coins; whether the start's own replies or the
+    // gift's come first is the network's affair, so the balance before the gift is that default.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") + "\nshot " +
+                             At("gift.png") + "\ntap 320 570\nframes 60\ntexts " + At("after.txt") + "\n",
                          kGiftLink),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
@@ -81,8 +83,10 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     EXPECT_TRUE(GiftDialogShows(gift, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(gift);
     const Json::Value player = GiftedPlayer(1);
     ASSERT_TRUE(player.isObject()) << "no player redeemed the gift";
-    const int64_t before = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("before.txt")), "Text_Coin"));
-    ASSERT_GE(before, 0);
+    Json::Value defaults;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+    const int64_t before = defaults["coins"].asInt64();
+    ASSERT_GT(before, 0);
     EXPECT_EQ(player["coins"].asInt64(), before + 250);
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(after, "Text_Coin")), before + 250) << GiftScreenTexts(after);
@@ -125,6 +129,31 @@ TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDi
 
     StartWithUsedLink(kGemGiftLink);
     EXPECT_EQ(GiftedPlayer(1)["redeemedGifts"].size(), 1u);
+}
+
+// A link that carries its gift in an inner address: followed onto the game's own host, the inner
+// gift is redeemed; onto any other host, the link's own.
+TEST_F(GiftLinkFlowTest, AnInnerAddressIsFollowedOnlyOntoTheGamesOwnHosts)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct Case {
+        const char* innerHost;
+        const char* redeemed;
+    };
+    const Case cases[] = {{"vantrelle.example", "local-gem"}, {"gifts.elsewhere.example", "local-coins"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.innerHost);
+        const std::string folder = std::string("inner-") + c.redeemed;
+        const std::string link = std::string("--open-url 'vantrellekrusp://open?zgift=local-coins#target_url=https%3A%2F%2F") +
+                                 c.innerHost + "%2Fshare%3Fzgift%3Dlocal-gem'";
+        ProgramRun run{folder, "wait MainMenu\nwait GenericPopup\nidle\nframes 20\n", link};
+        ASSERT_EQ(Run(run), "");
+        const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [&c](const Json::Value& record) {
+            const Json::Value& gifts = record["redeemedGifts"];
+            return gifts.isArray() && gifts.size() == 1 && gifts[0].asString() == c.redeemed;
+        });
+        EXPECT_TRUE(player.isObject()) << "no player redeemed " << c.redeemed;
+    }
 }
 
 } // namespace

@@ -86,30 +86,6 @@ std::set<std::string> UnwiredSeams(const std::string& output)
     return names;
 }
 
-// The committed list: "<Record>::<member> <feature>" a line, '#' starting a comment. A line that
-// is not of that form, or a seam listed twice, is reported in `errors`.
-std::map<std::string, std::string> ListedSeams(const fs::path& file, std::string& errors)
-{
-    std::map<std::string, std::string> listed;
-    std::ifstream in(file);
-    if (!in) errors += "cannot read " + file.string() + "\n";
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string seam, feature;
-        if (!(words >> seam)) continue;
-        std::getline(words >> std::ws, feature);
-        while (!feature.empty() && std::isspace(static_cast<unsigned char>(feature.back()))) feature.pop_back();
-        if (seam.find("::") == std::string::npos || feature.empty())
-            errors += "line " + std::to_string(number) + ": not \"<Record>::<member> <feature>\": " + line + "\n";
-        else if (!listed.emplace(seam, feature).second)
-            errors += "line " + std::to_string(number) + ": " + seam + " is listed twice\n";
-    }
-    return listed;
-}
-
 class PlayThroughFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     PlayThroughFlowTest() : ProgramFlowTest("playthrough") { mWithFeaturePromos = true; }
@@ -365,17 +341,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     // The seams met, against the list.
     std::set<std::string> met = UnwiredSeams(Output("new"));
     met.merge(UnwiredSeams(Output("returning")));
-    std::string errors;
-    const std::map<std::string, std::string> listed = ListedSeams(fs::path(TAVO_TEST_DATA_DIR) / "unwired-seams.txt", errors);
-    std::string unlisted, gone;
-    for (const std::string& seam : met)
-        if (!listed.count(seam)) unlisted += "  " + seam + "\n";
-    for (const auto& [seam, feature] : listed)
-        if (!met.count(seam)) gone += "  " + seam + " " + feature + "\n";
-    EXPECT_EQ(errors, "");
-    EXPECT_TRUE(unlisted.empty() && gone.empty())
-        << (unlisted.empty() ? "" : "met but not in unwired-seams.txt (add each with its feature):\n" + unlisted)
-        << (gone.empty() ? "" : "in unwired-seams.txt but no longer met (remove):\n" + gone);
+    EXPECT_EQ(TavoProgramTest::CompareWithSeamList(met, fs::path(TAVO_TEST_DATA_DIR) / "unwired-seams.txt", "met"), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -52,6 +55,41 @@ inline bool WaitFor(const std::function<bool()>& done, double seconds = kServerW
         if (std::chrono::steady_clock::now() >= limit) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+// A committed list of seams: "<Record>::<member> <feature>" a line, '#' starting a comment.
+// Compared with the seams a run `found` (the ones it met unwired, or listed unset): empty when
+// they are the same, otherwise the lines not of that form, the seams listed twice, those found but
+// not listed and those listed but not found.
+inline std::string CompareWithSeamList(const std::set<std::string>& found, const std::filesystem::path& file,
+                                       const std::string& foundAs)
+{
+    std::map<std::string, std::string> listed;
+    std::string errors;
+    std::ifstream in(file);
+    if (!in) errors += "cannot read " + file.string() + "\n";
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string seam, feature;
+        if (!(words >> seam)) continue;
+        std::getline(words >> std::ws, feature);
+        while (!feature.empty() && std::isspace(static_cast<unsigned char>(feature.back()))) feature.pop_back();
+        if (seam.find("::") == std::string::npos || feature.empty())
+            errors += "line " + std::to_string(number) + ": not \"<Record>::<member> <feature>\": " + line + "\n";
+        else if (!listed.emplace(seam, feature).second)
+            errors += "line " + std::to_string(number) + ": " + seam + " is listed twice\n";
+    }
+    std::string unlisted, gone;
+    for (const std::string& seam : found)
+        if (!listed.count(seam)) unlisted += "  " + seam + "\n";
+    for (const auto& [seam, feature] : listed)
+        if (!found.count(seam)) gone += "  " + seam + " " + feature + "\n";
+    const std::string name = file.filename().string();
+    return errors + (unlisted.empty() ? "" : foundAs + " but not in " + name + " (add each with its feature):\n" + unlisted) +
+           (gone.empty() ? "" : "in " + name + " but no longer " + foundAs + " (remove):\n" + gone);
 }
 
 // A file's whole text; empty when there is none.

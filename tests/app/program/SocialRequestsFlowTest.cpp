@@ -219,10 +219,8 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
         EXPECT_EQ(event["eventValue" + slot].asString(), values[i]);
     }
     EXPECT_EQ(invite["to"].size(), 12u);
-    // The message center's unread messages, as a number.
-    const std::string unread = event["eventValue03"].asString();
-    EXPECT_FALSE(unread.empty());
-    EXPECT_EQ(unread.find_first_not_of("0123456789"), std::string::npos) << unread;
+    // The message center's unread messages: the server's welcome message, which nobody has read.
+    EXPECT_EQ(event["eventValue03"].asString(), "1");
 }
 
 }  // namespace

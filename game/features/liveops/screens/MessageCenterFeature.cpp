@@ -1,5 +1,7 @@
 #include "game/features/liveops/screens/MessageCenterFeature.h"
 
+#include <utility>
+
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
 #include "game/features/liveops/screens/MessageCenterScreen.h"
@@ -24,7 +26,8 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         screen.clearAll = [this](int32_t tab) { mManager->ClearAll(tab); };
         return std::make_unique<MessageCenterScreen>(std::move(screen), config);
     };
-    MessageCenterHostServices inbox = mHost.inbox;
+    // Taken out of the host: the manager holds the inbox, with this feature's own refresh.
+    MessageCenterHostServices inbox = std::move(mHost.inbox);
     inbox.refreshScreen = [this] {
         if (mManager)
             mManager->Refresh();
