@@ -88,6 +88,9 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["userName"] = player.get("userName", "");
     reply["medals"] = player.get("medals", "0:0");
     reply["gamesPlayed"] = player.get("gamesPlayed", 0);
+    // The quest's secret treasure, and whether this player has found it already.
+    if (reply["easterEgg"].isObject())
+        reply["easterEgg"]["questEasterClaim"] = player.get("easterEggClaimed", false).asBool();
     AddDailyChallenges(r, reply);
     AddSpinBalance(player, reply);
     CopyInventory(player, reply);

@@ -406,10 +406,58 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
     return r.Reply(reply);
 }
 
+// The quest's secret treasure: the product the configuration's "easterEgg" names, given free
+// once to each player (a retried transaction is answered what it granted); the configuration
+// then tells the player it was claimed.
+ServerReply ClaimEasterEgg(LocalRequest& r)
+{
+    const std::string transaction = r.Value("transactionId");
+    if (transaction.empty() || transaction.size() > 128)
+        return ServerReply::Error(101);
+    const Json::Value catalogue = r.game.ReadData("products.json");
+    const std::string treasure = r.game.ReadData("config.json")["easterEgg"].get("easterSku", "").asString();
+    const Json::Value entry = FindSku(catalogue, r.Value("sku"));
+    Json::Value reply = r.Success();
+    if (treasure.empty() || !entry.isObject() || entry != FindSku(catalogue, treasure)) {
+        reply["status"] = "failed";
+        reply["reason"] = "Invalid product";
+        return r.Reply(reply);
+    }
+    bool claimedBefore = false;
+    Json::Value granted(Json::objectValue);
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        if (p.get("easterEggTransaction", "").asString() == transaction) {
+            granted = p["easterEggGranted"];
+            return;
+        }
+        if (p.get("easterEggClaimed", false).asBool()) {
+            claimedBefore = true;
+            return;
+        }
+        GrantProductRewards(p, entry, transaction, granted);
+        p["easterEggClaimed"] = true;
+        p["easterEggTransaction"] = transaction;
+        p["easterEggGranted"] = granted;
+    });
+    if (claimedBefore) {
+        reply["status"] = "failed";
+        reply["reason"] = "already claimed";
+        return r.Reply(reply);
+    }
+    reply["status"] = "successfull";
+    CopyWallet(player, reply["wallet"]);
+    reply["wallet"]["spins"] = player.get("spins", 0);
+    CopyInventory(player, reply);
+    reply["rewards"] = granted;
+    return r.Reply(reply);
+}
+
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
     if (r.Value("requestType") == "tournamentClaim")
         return ClaimTournamentReward(r);
+    if (r.Value("requestType") == "easterEggClaim")
+        return ClaimEasterEgg(r);
     Json::Value spinProducts;
     if (const Json::Value* product = FindSpinBoardProduct(r.game, r.Value("sku"), spinProducts))
         return PurchaseSpinBoardProduct(r, *product);
