@@ -604,10 +604,9 @@ public:
         if (mManager && !permissions.empty())
             mManager->SetReadPermissions(permissions);
     }
-    // No page of this program offers events on its own yet, so the flag only starts each request
-    // cleared; the events page reads it.
+    // Whether events were offered since the last request: each request clears it. Nothing in this
+    // program raises it yet, and nothing reads it: it is kept here for the events page.
     void SetEventsOfferFlag(bool offered) override { mEventsOffered = offered; }
-    bool EventsOffered() const { return mEventsOffered; }
 
     // ---- the legal trackers ----
     // A usage share the server does not know yet is sent to it once the consent is ready.
@@ -660,7 +659,7 @@ public:
     void UpdateBalancesFromServer(const StructuredData& reply) override
     {
         CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.Find("$"), "Server sync", "ClientConfig", "",
-                                                                    "", true);
+                                                                    "", false);
     }
     void SetXp(int64_t xp) override
     {

@@ -604,6 +604,18 @@ TEST_F(LocalServerTest, TheQuestsSecretTreasureIsNamedByTheConfigurationAndClaim
     EXPECT_EQ(game->GetPlayer(Me())["coins"].asInt(), 1100);
 }
 
+// The free-coins videos the server counted today come back with the configuration, so the
+// client's daily limit survives a restart.
+TEST_F(LocalServerTest, TheConfigurationCarriesTodaysFreeCoinsVideos)
+{
+    EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "0");
+    Tavo::SetRequestDeviceId(device);
+    SilentSpinHosts hosts;
+    for (int watched = 0; watched < 2; ++watched)
+        Send(Tavo::VXTrackAdRewardTask(manager.get(), urls, hosts, "", Tavo::VXTrackAdRewardTask::kFreeCoins).BuildRequest());
+    EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "2");
+}
+
 TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
 {
     const std::string path = "kruspV2/claimLiveOpsGrant.php";

@@ -12,6 +12,7 @@
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
+#include "game/screens/menus/CSMainMenu.h"
 #include "game/screens/menus/CSPauseMenu.h"
 
 namespace Tavo {
@@ -162,6 +163,11 @@ std::string FtueProfileHost::GetDeviceId()
 std::string FtueProfileHost::GetUserId()
 {
     return m_calls.userId ? m_calls.userId() : std::string();
+}
+
+int32_t FtueProfileHost::GetMainMenuPlayMode()
+{
+    return CSMainMenu::GetSavedPlayModePage() == 1 ? 1 : 0;
 }
 
 std::string FtueProfileHost::GetSessionId()

@@ -120,6 +120,8 @@ public:
     std::string GetDeviceId() override;
     std::string GetUserId() override;
     std::string GetSessionId() override;
+    // The main menu's play-mode page (0 before the menu has shown one).
+    int32_t GetMainMenuPlayMode() override;
     void MarkCurrentVersionSeen() override
     {
         if (m_calls.markVersionSeen) m_calls.markVersionSeen();
