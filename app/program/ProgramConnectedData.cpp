@@ -655,7 +655,8 @@ public:
 
     // ---- the player block ----
     void SetNoWalletFlag() override { mPlayer.mNoWallet = true; }
-    // The server's totals become the balances, the panel counting to them.
+    // The server's totals become the balances at once: a count running in the panel while the
+    // start's screens come up kept the spin board from opening on a SPIN tapped meanwhile.
     void UpdateBalancesFromServer(const StructuredData& reply) override
     {
         CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.Find("$"), "Server sync", "ClientConfig", "",
