@@ -225,6 +225,11 @@ void WinJXApp::StartTournaments()
     });
     // The tutorial's unlock sets the profile flag the main menu reads too.
     GetTourScreenServices().tournamentsUnlocked = [] { return FeatureCalls::ProfileFlag("tournamentsunlocked"); };
+    // The client configuration's ban, kept with the player data.
+    GetTourScreenServices().playerBanned = [this] {
+        const PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+        return data && data->mTournamentBan;
+    };
     GetTourScreenServices().readRegistryNumber = [this](const std::string& name, int64_t& value) {
         return RegistryReadInt64(name, value);
     };

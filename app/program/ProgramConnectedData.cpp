@@ -490,8 +490,236 @@ public:
     {
         return mReadPackFile && mReadPackFile("default_menus.json", text);
     }
+    // The manager the configuration's own values go to (none before it is made).
+    void SetManager(ConnectedDataManager* manager) { mManager = manager; }
+
+    // ---- the request's parameters ----
+    std::string AdvertisingId() const override
+    {
+        const IAppPlatformServices* platform = Platform();
+        return platform ? const_cast<IAppPlatformServices*>(platform)->GetAdvertisingIdentifier() : std::string();
+    }
+    std::string VendorId() const override
+    {
+        const IAppPlatformServices* platform = Platform();
+        return platform ? const_cast<IAppPlatformServices*>(platform)->GetIdentifierForVendor() : std::string();
+    }
+    // The age gate's answers: a player under age is a minor for marketing and for the social
+    // features alike (this program has no override of the latter). The birth date goes only into
+    // the request's body, never into its address or a log.
+    bool IsMinorForSocialFeatures() const override { return ZubSDKWrapper::GetInstance().IsUnderAge(); }
+    bool IsMinorForMarketing() const override { return ZubSDKWrapper::GetInstance().IsUnderAge(); }
+    int64_t DateOfBirthSeconds() const override { return ZubSDKWrapper::GetInstance().GetUserDobInSeconds(); }
+    int32_t GamesPlayed() const override { return mPlayer.mCounters.mGamesPlayed; }
+    void SetGamesPlayed(int32_t games) override { mPlayer.mCounters.mGamesPlayed = games; }
+
+    // ---- the player's sign-in state ----
+    bool PlayerIsLoggedIn() const override { return mManager && mManager->GetLoginState() == ELoginState::LOGGED_IN; }
+    bool PlayerIsAppleSignIn() const override
+    {
+        return mManager && mManager->GetAppleSignInState() == EAppleSignInState::SIGNED_IN;
+    }
+
+    // ---- the restored player ----
+    void OfferAppleHighScore(int64_t score) override
+    {
+        mPlayer.mCounters.mAppleHighScore = std::max(mPlayer.mCounters.mAppleHighScore, score);
+    }
+    void OfferOfflineHighScore(int64_t score) override
+    {
+        mPlayer.mCounters.mOfflineHighScore = std::max(mPlayer.mCounters.mOfflineHighScore, score);
+    }
+    std::vector<MedalCount> MedalList() const override
+    {
+        std::vector<MedalCount> medals;
+        if (const PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser())
+            for (const PlayerRecord::MedalEntry& medal : record->mMedals)
+                medals.push_back({medal.mId, medal.mCount});
+        return medals;
+    }
+    void SetMedalList(const std::vector<MedalCount>& medals) override
+    {
+        PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser();
+        if (record == nullptr)
+            return;
+        record->mMedals.clear();
+        for (const MedalCount& medal : medals)
+            record->mMedals.push_back({medal.id, medal.count});
+    }
+
+    // ---- the manager's values: content versions, sync period, lists ----
+    void SetDynamicGemVersion(int32_t version) override
+    {
+        if (mManager)
+            mManager->SetServerClientVersion(version);
+    }
+    void SetContentTimestamp(int64_t timestamp) override
+    {
+        if (mManager)
+            mManager->mContentTimestamp = timestamp;
+    }
+    // The relaunch period; one of zero or less would relaunch on every step, so it is kept out.
+    int32_t CurrentSyncDelay() const override { return mManager ? mManager->GetTaskScheduleSyncDelay(0) : 0; }
+    void SetSyncDelay(int32_t seconds) override
+    {
+        if (mManager && seconds > 0)
+            mManager->SetTaskScheduleSyncDelay(0, seconds);
+    }
+    void ClearFeeds() override { mCommon.mFeeds = StructuredData(StructuredData::kEmptyArray); }
+    void AddFeed(const ReplyNode& feed) override { AppendToList(mCommon.mFeeds, feed); }
+    void ClearFeaturedGems() override
+    {
+        if (mManager)
+            mManager->mFeaturedGems.clear();
+    }
+    void AddFeaturedGem(const std::string& gem) override
+    {
+        if (mManager)
+            mManager->mFeaturedGems.push_back(gem);
+    }
+    // The boost menu's entries are the common data's, merged by the manager (latest start first).
+    void ClearBoostMenu() override { mCommon.mBoostMenus = StructuredData(StructuredData::kEmptyArray); }
+    void AddBoostMenuEntry(const ReplyNode& entry) override
+    {
+        if (mManager)
+            mManager->ReadNamedEntry(entry);
+    }
+    void SetSpinReportFlag(bool firstConnect) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetSpinReportFlag(firstConnect);
+    }
+    // A player the server knows: the tutorial's progress is reported to it from now on.
+    void MarkServerPlayer() override
+    {
+        if (mManager)
+            mManager->mServerPlayer = true;
+        if (FTUEManager* tutorial = FTUEManager::GetInstance())
+            tutorial->EnableFlagSync();
+    }
+    // The social network's read permissions the server asks for; an empty text keeps the ones
+    // the manager starts with (a login that asks for nothing would get no friends either).
+    void SetAppPermissions(const std::string& permissions) override
+    {
+        if (mManager && !permissions.empty())
+            mManager->SetReadPermissions(permissions);
+    }
+    // Whether events were offered since the last request: each request clears it. Nothing in this
+    // program raises it yet, and nothing reads it: it is kept here for the events page.
+    void SetEventsOfferFlag(bool offered) override { mEventsOffered = offered; }
+
+    // ---- the legal trackers ----
+    // A usage share the server does not know yet is sent to it once the consent is ready.
+    void SetUsageShareUnknown(bool unknown) override
+    {
+        if (mManager)
+            mManager->SetLegalTrackersPending(unknown);
+    }
+    int32_t UsageSharingConsent() const override
+    {
+        return ZubSDKWrapper::GetInstance().IsConsentEnabled(kConsentUsageSharing) ? 1 : 0;
+    }
+    // The server's record may withdraw the usage sharing; it never gives it for a player who
+    // has not answered the consent on this device (consent is never assumed).
+    void SetUsageSharingConsent(bool enabled) override
+    {
+        ZubSDKWrapper& consent = ZubSDKWrapper::GetInstance();
+        if (enabled == consent.IsConsentEnabled(kConsentUsageSharing))
+            return;
+        if (!enabled || (consentFlowOver && consentFlowOver()))
+            consent.SetConsent(kConsentUsageSharing, enabled, false, false);
+    }
+    std::function<bool()> consentFlowOver;
+
+    // ---- spend, purchases and the tournament ban ----
+    void SetLifetimeSpent(double spent) override
+    {
+        if (PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser())
+            record->mLifeTimeSpent = static_cast<float>(spent);
+    }
+    // A value the reply leaves out keeps the current one; the spend is kept at single precision.
+    void ApplySpendAndPurchases(std::optional<double> spent, std::optional<int64_t> purchases, bool tournamentBan) override
+    {
+        if (PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser())
+            record->mLifeTimeSpent = static_cast<float>(spent.value_or(record->mLifeTimeSpent));
+        if (purchases)
+            mPlayer.mCounters.mNumPurchases = static_cast<int32_t>(*purchases);
+        mPlayer.mTournamentBan = tournamentBan;
+    }
+    // The quest's secret treasure: the product the mascot's page gives, and whether it was claimed.
+    void SetEasterEgg(const std::string& sku, bool claimed) override
+    {
+        if (VKQFeature* quests = VKQFeature::GetInstance())
+            quests->GetController().SetEasterEgg(sku, claimed);
+    }
+
+    // ---- the player block ----
+    void SetNoWalletFlag() override { mPlayer.mNoWallet = true; }
+    // The server's totals become the balances at once: a count running in the panel while the
+    // start's screens come up kept the spin board from opening on a SPIN tapped meanwhile.
+    void UpdateBalancesFromServer(const StructuredData& reply) override
+    {
+        CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.Find("$"), "Server sync", "ClientConfig", "",
+                                                                    "", false);
+    }
+    void SetXp(int64_t xp) override
+    {
+        if (PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser())
+            record->mXP = xp;
+    }
+    bool FirstSpinFlagSet() const override { return mPlayer.mFirstSpin; }
+    void SetFirstSpinFlags(bool firstSpin) override
+    {
+        mPlayer.mFirstSpin = firstSpin;
+        mPlayer.mFirstSpinSecond = firstSpin;
+    }
+    void SetFreeCoinAdsWatched(int32_t count) override { mPlayer.SetFreeCoinAdsWatched(count); }
+    // The weekly period's epoch and length; a new week clears the player's weekly values.
+    void ResetTransientStateIfDue(int64_t epoch, int32_t length) override
+    {
+        if (mManager)
+            mManager->ResetTransientStateIfDue(epoch, length);
+    }
+    void ReadBoostsV2(const ReplyNode* levels) override
+    {
+        if (levels == nullptr)
+            return;
+        StructuredData reply;
+        reply.BeginObject();
+        reply.AddValue("boostsV2", levels);
+        reply.EndObject();
+        mPlayer.ReadBoostsV2(reply);
+    }
+    // The count the next user report sends as "call_id".
+    void SetUserReportCount(int32_t count) override { mPlayer.GetUserReport().SetCallId(count); }
+    void MarkUserConfigReceived() override
+    {
+        if (mManager)
+            mManager->mHasUserConfig = true;
+    }
+    // The welcome bonus's message (the coins themselves come with the wallet).
+    void ShowCoinBonus(int32_t coins, const std::wstring& message) override
+    {
+        (void)coins;
+        if (mManager)
+            mManager->ShowWelcomePopup(WideToNarrowString(message));
+    }
+    // The id the server gives this client; the support log names it, so a player's report can be
+    // matched with the server's records.
+    void SetClientId(int32_t id) override
+    {
+        if (mManager)
+            mManager->mClientId = id;
+        ConnectionLog::LogInfo(__LINE__, "Config", "the client id is " + std::to_string(id));
+    }
+
     // The server's switch of the offerwall ("$.isOfferwallEnabled"), as the last configuration gave it.
-    void SetOfferwallEnabled(bool enabled) override { mOfferwallEnabled = enabled; }
+    void SetOfferwallEnabled(bool enabled) override
+    {
+        mOfferwallEnabled = enabled;
+        if (mManager)
+            mManager->mOfferwallEnabled = enabled;
+    }
     bool IsOfferwallEnabled() const { return mOfferwallEnabled; }
     // The daily poke limit of the message store's "poke" entry, as the last configuration gave it.
     void SetPokeLimit(int32_t limit) override
@@ -649,14 +877,8 @@ public:
             spinBoard->GetSpinBalance().LoadAdSpinCount(node);
     }
     // The server's feature switches of the last configuration (a switch it did not send is off).
-    // Answered: the daily challenge's, the message center's, the events pages', and whether the
-    // data of a player who never logged in is kept by the server (then its wallet, inventory and
-    // spins come with the configuration). The features behind the others are not in this program's configuration path yet.
     bool IsServerSwitchOn(const std::string& name) const override
     {
-        if (name != "dailyChallenge" && name != "enableSaveNCUserData" && name != "enableMessageCenter" &&
-            name != "enableWebEvents")
-            return false;
         auto found = mPlayer.mThrottles.find(name);
         return found != mPlayer.mThrottles.end() && found->second;
     }
@@ -705,12 +927,32 @@ public:
     }
 
 private:
+    static const IAppPlatformServices* Platform()
+    {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        return app ? app->GetServices().platform : nullptr;
+    }
+    // Lists of the common data are whole trees: an entry is added by writing the list anew.
+    static void AppendToList(StructuredData& list, const ReplyNode& entry)
+    {
+        StructuredData grown;
+        grown.BeginArray();
+        if (const ReplyNode* root = list.Find("$"))
+            for (const ReplyNode* e = root->ChildrenBegin(); e != root->ChildrenEnd(); e = e->Next())
+                grown.AddValue(nullptr, e);
+        grown.AddValue(nullptr, &entry);
+        grown.EndArray();
+        list = std::move(grown);
+    }
+
     const ProgramIdentity& mIdentity;
     PlayerDataCache& mPlayer;
     CommonDataCache& mCommon;
     std::string mDocuments;
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
     PlayerAttributeReporter* mAttributes = nullptr;
+    ConnectedDataManager* mManager = nullptr;
+    bool mEventsOffered = false;
     bool mInFlight = false;
     bool mOfferwallEnabled = false;
     int32_t mPokeLimit = 0;
@@ -950,6 +1192,7 @@ struct ProgramConnectedData::Parts {
         files.Init();
         configHost.SetAttributeReporter(&attributes);
         host.consentFlowOver = settings.consentFlowOver;
+        configHost.consentFlowOver = settings.consentFlowOver;
         host.player = &player;
         player.GetUserReport().SetHost(&reportHost);
         player.AddSection(&profileSection);
@@ -1189,6 +1432,7 @@ void ProgramConnectedData::Init()
     // Its network service is the process-wide one made above.
     mParts->manager = ConnectedDataManager::Create(services);
     ConnectedDataManager& manager = *mParts->manager;
+    mParts->configHost.SetManager(&manager);
     ProgramSocialLogin::Hooks login;
     login.openSession = [&manager] {
         if (IFacebookDriver* driver = manager.GetFacebookDriver())
@@ -1668,6 +1912,7 @@ void ProgramConnectedData::Shutdown()
     mParts->accountServices.reset();
     mParts->managerEnvironment.reset();
     mParts->socialSessions.reset();
+    mParts->configHost.SetManager(nullptr);
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();
     mParts->socialLogin.reset();

@@ -633,6 +633,17 @@ void ShellScreens::StartTutorialFeature()
         PlayerDataCache* data = mApp->GetServices().playerData;
         return data ? data->GetCurrentUserId() : std::string();
     };
+    calls.gamesPlayed = [this] {
+        PlayerDataCache* data = mApp->GetServices().playerData;
+        return data ? int64_t{data->mCounters.mGamesPlayed} : int64_t{0};
+    };
+    calls.replayPlaying = [] {
+        CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
+        auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr;
+        return hud && hud->GetHost() && hud->GetHost()->IsReplay();
+    };
+    calls.modalDialogOpen = [this] { return mApp->GetOpenDialogCount() > 0; };
+    calls.networkLoaderShowing = [] { return FullScreenNetworkLoader::GetInstance()->GetShowCount() > 0; };
     mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);
     SetTutorialWelcomeActions(mFtue->WelcomeActions());
     mFtue->Manager().OnViewsLoaded();

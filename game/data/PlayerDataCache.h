@@ -228,6 +228,13 @@ public:
     Counters mCounters;
     std::array<bool, kMedalCount> mMedalsSeen{};
     std::map<std::string, bool> mThrottles;
+    // Only in memory, from the client configuration: the server bars the player from
+    // tournaments; an Apple-only player the server has no wallet for; the server's first-spin
+    // flag and its second copy, taken once (later replies do not change them).
+    bool mTournamentBan = false;
+    bool mNoWallet = false;
+    bool mFirstSpin = false;
+    bool mFirstSpinSecond = false;
     std::vector<MessageTime> mMessageTimes;
     std::map<std::string, int32_t> mBoostLevels;
     std::map<std::string, int32_t> mBoostProgress;

@@ -122,6 +122,8 @@ public:
     void AddExperience(int64_t xp) { mXPEarned += xp; }
     void SetHighScore(int64_t score) { mHighScore = score; }
     void SetFirstSpinMarker(int32_t marker) { mFirstSpinSpunUniversal = marker; }
+    // The count of sent reports the next one sends as "call_id" (a configuration restarts it).
+    void SetCallId(int64_t callId) { mCallId = callId; }
 
     // The request: the fields of "params", the texts of "postData" and the checksum.
     // `identity` names the player in the checksum (see ChecksumIdentity).

@@ -80,6 +80,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "first_spin": false,
   "adCapData": {"freeCoins": {"count": "0"}},
   "coin_bonus": {"coins": 0},
+  "easterEgg": {"easterSku": "chests.treasure", "questEasterClaim": false},
   "clientId": "1"
 })"},
         // What the player-services director knows of the app (its service URLs are added per

@@ -116,15 +116,20 @@ void ConnectedDataManager::ApplyCachedConfigs()
 
 void ConnectedDataManager::ApplyWeeklyReset(const StructuredData& reply)
 {
-    if (!mCommonData) {
-        return;
-    }
-    TournamentClock& clock = mCommonData->mTournament;
     int32_t epoch = TournamentClock{}.mEpoch;
     int32_t length = TournamentClock{}.mLength;
     ReadFollowUpInt32(reply.Find("$.tournamentEpoch"), epoch);
     ReadFollowUpInt32(reply.Find("$.tournamentLength"), length);
-    clock.mEpoch = epoch;
+    ResetTransientStateIfDue(epoch, length);
+}
+
+void ConnectedDataManager::ResetTransientStateIfDue(int64_t epoch, int32_t length)
+{
+    if (!mCommonData) {
+        return;
+    }
+    TournamentClock& clock = mCommonData->mTournament;
+    clock.mEpoch = static_cast<int32_t>(epoch);
     clock.mLength = length;
     int32_t current = clock.CurrentNumber(Now());
     bool behind = clock.mLastKnownTournamentId < current;

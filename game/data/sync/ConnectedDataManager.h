@@ -177,6 +177,10 @@ public:
     void OnClientConfigReceived();
     void ApplyCachedConfigs();
     void ApplyWeeklyReset(const StructuredData& reply);
+    // The weekly period from its epoch (seconds since 1970) and length (seconds): when the
+    // device clock is in a later period than the last one known, the per-user weekly values are
+    // cleared (ResetUserTransientState).
+    void ResetTransientStateIfDue(int64_t epoch, int32_t length);
     void ResetUserTransientState();
     struct WeekWindow {
         int32_t index = 0;
@@ -188,6 +192,7 @@ public:
     void SetTaskScheduleSyncDelay(int schedule, int32_t seconds);
     // Entry 0 from "$.syncDelay" (text or number) when the reply has it.
     void ApplySyncDelay(const StructuredData& reply);
+    // The dynamic gems' content version ("$.drgVersion"); a new one posts kServerClientVersionChanged.
     void SetServerClientVersion(int32_t version);
     int32_t GetServerClientVersion() const { return mServerClientVersion; }
     void ReadNamedEntry(const StructuredData::Node& entry);
@@ -248,12 +253,19 @@ public:
     void SetMaxRivals(int32_t limit) override { mMaxRivals = limit; }
 
     // ---- values other subsystems read or set ---------------------------------------------------
+    // A configuration with the player block has arrived in this run (a signed-in player, or a
+    // guest whose data the server keeps): a user report then goes on its own, without a
+    // configuration fetch before it. Not saved: every start fetches the configuration first.
     bool mHasUserConfig = false;
     bool mOldSecondaryIdPending = false;
     bool mSyncingOnLaunch = true;
     bool mOfferwallEnabled = false;
     int32_t mClientId = -1;
     int64_t mContentTimestamp = 0;
+    // The configuration's player known to the server (an identity id or a real user) and its
+    // featured gems, in reply order.
+    bool mServerPlayer = false;
+    std::vector<std::string> mFeaturedGems;
     bool mSilentSignIn = false;
 
 private:

@@ -194,6 +194,7 @@ void VXGetClientConfigTask::ApplyReply(const StructuredData& reply)
                                        Low32(reply.GetInt64("$.tournamentLength", kConfigDefaultTournamentLength)));
         mHost.ReadBoostsV2(reply.Find("$.boostsV2"));
         mHost.SetUserReportCount(1);
+        mHost.MarkUserConfigReceived();
         mHost.SetCatalogRefreshTime(refreshTime);
         Sections::ReadCoinBonus(reply, mHost);
     }

@@ -583,6 +583,39 @@ TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedO
     EXPECT_EQ(player["uberGemGrants"]["vozevor"].asInt(), 2);
 }
 
+// The quest's secret treasure: the configuration names it and says whether this player found it;
+// its claim grants the named product free, once, and nothing else is given that way.
+TEST_F(LocalServerTest, TheQuestsSecretTreasureIsNamedByTheConfigurationAndClaimedOnce)
+{
+    const auto claim = [this](const std::string& sku, const std::string& transaction) {
+        return Buy(Tavo::InternalPurchaseArgs::EasterEggClaim, sku, transaction, "quest");
+    };
+    const Json::Value before = Config()["easterEgg"];
+    EXPECT_EQ(before["easterSku"].asString(), "chests.treasure");
+    EXPECT_FALSE(before["questEasterClaim"].asBool());
+    EXPECT_EQ(claim("com.krusp.match3.coins.small", "e0")["reason"].asString(), "Invalid product");
+    const Json::Value found = claim("com.krusp.match3.chest.treasure", "e1");
+    EXPECT_EQ(found["status"].asString(), "successfull");
+    EXPECT_EQ(found["rewards"]["coins_bought"].asInt(), 100);
+    EXPECT_EQ(found["wallet"]["coins"].asInt(), 1100) << "nothing charged";
+    EXPECT_EQ(claim("treasure", "e1")["rewards"], found["rewards"]) << "a retry is answered what it got";
+    EXPECT_EQ(claim("treasure", "e2")["reason"].asString(), "already claimed");
+    EXPECT_TRUE(Config()["easterEgg"]["questEasterClaim"].asBool());
+    EXPECT_EQ(game->GetPlayer(Me())["coins"].asInt(), 1100);
+}
+
+// The free-coins videos the server counted today come back with the configuration, so the
+// client's daily limit survives a restart.
+TEST_F(LocalServerTest, TheConfigurationCarriesTodaysFreeCoinsVideos)
+{
+    EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "0");
+    Tavo::SetRequestDeviceId(device);
+    SilentSpinHosts hosts;
+    for (int watched = 0; watched < 2; ++watched)
+        Send(Tavo::VXTrackAdRewardTask(manager.get(), urls, hosts, "", Tavo::VXTrackAdRewardTask::kFreeCoins).BuildRequest());
+    EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "2");
+}
+
 TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
 {
     const std::string path = "kruspV2/claimLiveOpsGrant.php";

@@ -88,6 +88,15 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["userName"] = player.get("userName", "");
     reply["medals"] = player.get("medals", "0:0");
     reply["gamesPlayed"] = player.get("gamesPlayed", 0);
+    // The free-coins videos this player watched today (trackAd counts them): the client's daily
+    // limit goes by this count.
+    const Json::Value& freeCoins = player["adUsage"]["FREECOINS"];
+    const bool today = freeCoins["day"].isInt64() && freeCoins["day"].asInt64() == ServerClockNow() / 86400;
+    reply["adCapData"]["freeCoins"]["count"] =
+        std::to_string(today && freeCoins["count"].isInt64() ? freeCoins["count"].asInt64() : 0);
+    // The quest's secret treasure, and whether this player has found it already.
+    if (reply["easterEgg"].isObject())
+        reply["easterEgg"]["questEasterClaim"] = player.get("easterEggClaimed", false).asBool();
     AddDailyChallenges(r, reply);
     AddSpinBalance(player, reply);
     CopyInventory(player, reply);

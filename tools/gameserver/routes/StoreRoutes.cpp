@@ -361,6 +361,24 @@ const Json::Value* DrawChoice(const Json::Value& choices, uint64_t& state)
     return nullptr;
 }
 
+// The answer to a purchase or claim: refused for `refusal` (nothing granted), or the player's
+// wallet, spins and inventory with what was granted.
+ServerReply GrantReply(LocalRequest& r, const Json::Value& player, const Json::Value& granted, const char* refusal)
+{
+    Json::Value reply = r.Success();
+    if (refusal) {
+        reply["status"] = "failed";
+        reply["reason"] = refusal;
+        return r.Reply(reply);
+    }
+    reply["status"] = "successfull";
+    CopyWallet(player, reply["wallet"]);
+    reply["wallet"]["spins"] = player.get("spins", 0);
+    CopyInventory(player, reply);
+    reply["rewards"] = granted;
+    return r.Reply(reply);
+}
+
 // A catalogue entry bought with a currency: the price is taken and the rewards granted together,
 // once per transaction (a retried request is answered what the first one granted).
 ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
@@ -370,12 +388,8 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
         return ServerReply::Error(101);
     std::string currency;
     Json::Int64 price = 0;
-    Json::Value reply = r.Success();
-    if (!CurrencyPrice(entry, currency, price)) {
-        reply["status"] = "failed";
-        reply["reason"] = "Invalid Currency";
-        return r.Reply(reply);
-    }
+    if (!CurrencyPrice(entry, currency, price))
+        return GrantReply(r, Json::Value(), Json::Value(), "Invalid Currency");
     bool poor = false;
     Json::Value granted(Json::objectValue);
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
@@ -393,23 +407,47 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
         GrantProductRewards(p, entry, transaction, granted);
         p["currencyPurchases"][transaction] = granted;
     });
-    if (poor) {
-        reply["status"] = "failed";
-        reply["reason"] = "Insufficient balance";
-        return r.Reply(reply);
-    }
-    reply["status"] = "successfull";
-    CopyWallet(player, reply["wallet"]);
-    reply["wallet"]["spins"] = player.get("spins", 0);
-    CopyInventory(player, reply);
-    reply["rewards"] = granted;
-    return r.Reply(reply);
+    return GrantReply(r, player, granted, poor ? "Insufficient balance" : nullptr);
+}
+
+// The quest's secret treasure: the product the configuration's "easterEgg" names, given free
+// once to each player (a retried transaction is answered what it granted); the configuration
+// then tells the player it was claimed.
+ServerReply ClaimEasterEgg(LocalRequest& r)
+{
+    const std::string transaction = r.Value("transactionId");
+    if (transaction.empty() || transaction.size() > 128)
+        return ServerReply::Error(101);
+    const Json::Value catalogue = r.game.ReadData("products.json");
+    const std::string treasure = r.game.ReadData("config.json")["easterEgg"].get("easterSku", "").asString();
+    const Json::Value entry = FindSku(catalogue, r.Value("sku"));
+    if (treasure.empty() || !entry.isObject() || entry != FindSku(catalogue, treasure))
+        return GrantReply(r, Json::Value(), Json::Value(), "Invalid product");
+    bool claimedBefore = false;
+    Json::Value granted(Json::objectValue);
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        if (p.get("easterEggTransaction", "").asString() == transaction) {
+            granted = p["easterEggGranted"];
+            return;
+        }
+        if (p.get("easterEggClaimed", false).asBool()) {
+            claimedBefore = true;
+            return;
+        }
+        GrantProductRewards(p, entry, transaction, granted);
+        p["easterEggClaimed"] = true;
+        p["easterEggTransaction"] = transaction;
+        p["easterEggGranted"] = granted;
+    });
+    return GrantReply(r, player, granted, claimedBefore ? "already claimed" : nullptr);
 }
 
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
     if (r.Value("requestType") == "tournamentClaim")
         return ClaimTournamentReward(r);
+    if (r.Value("requestType") == "easterEggClaim")
+        return ClaimEasterEgg(r);
     Json::Value spinProducts;
     if (const Json::Value* product = FindSpinBoardProduct(r.game, r.Value("sku"), spinProducts))
         return PurchaseSpinBoardProduct(r, *product);

@@ -3,12 +3,15 @@
 // What the FTUE manager needs of the application: the flow files of the resource packs, the
 // current player's profile keys, the registry, the game state and the tutorial flags of the
 // application, the screen manager's state, the network, tracking and the features whose flows it
-// runs. The application implements it; the feature answers have safe defaults (feature absent:
-// its flow does not start) so that a flow never waits on a feature this build lacks.
+// runs. The application implements it. An operation it leaves out reports itself unwired, then
+// answers as an absent feature would (its flow does not start), so that a flow never waits on a
+// feature this build lacks and nothing the program forgot fails in silence.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "TavoAppFramework/core/UnwiredReport.h"
 
 namespace Tavo {
 
@@ -29,8 +32,8 @@ public:
     virtual void SavePlayerData() = 0;
     // The saved "ftueflags" and "isftuenewuser" of the default (not signed-in) player; false when
     // there is none.
-    virtual bool ReadDefaultPlayerFlags(std::string& /*flags*/, bool& /*isNewUser*/) { return false; }
-    virtual int64_t GetGamesPlayed() { return 0; }
+    virtual bool ReadDefaultPlayerFlags(std::string& /*flags*/, bool& /*isNewUser*/) { ReportUnwired("IFtueHost::ReadDefaultPlayerFlags"); return false; }
+    virtual int64_t GetGamesPlayed() { ReportUnwired("IFtueHost::GetGamesPlayed"); return 0; }
 
     virtual bool RegistryReadBoolean(const std::string& key, bool defaultValue) = 0;
     virtual void RegistryWriteBoolean(const std::string& key, bool value) = 0;
@@ -44,65 +47,65 @@ public:
     // Screen manager.
     virtual std::string GetTopViewName() = 0;
     virtual bool HasPopupQueued() = 0;
-    virtual std::string GetFrontPopupName() { return {}; }
-    virtual bool IsReplayPlaying() { return false; }
-    virtual bool IsSceneTransitionBusy() { return false; }
-    virtual bool IsModalDialogOpen() { return false; }
-    virtual bool IsNetworkLoaderShowing() { return false; }
+    virtual std::string GetFrontPopupName() { ReportUnwired("IFtueHost::GetFrontPopupName"); return {}; }
+    virtual bool IsReplayPlaying() { ReportUnwired("IFtueHost::IsReplayPlaying"); return false; }
+    virtual bool IsSceneTransitionBusy() { ReportUnwired("IFtueHost::IsSceneTransitionBusy"); return false; }
+    virtual bool IsModalDialogOpen() { ReportUnwired("IFtueHost::IsModalDialogOpen"); return false; }
+    virtual bool IsNetworkLoaderShowing() { ReportUnwired("IFtueHost::IsNetworkLoaderShowing"); return false; }
     // The pause menu's button of that name enabled or not (absent: nothing).
-    virtual void SetPauseButtonEnabled(const std::string& /*button*/, bool /*enabled*/) {}
+    virtual void SetPauseButtonEnabled(const std::string& /*button*/, bool /*enabled*/) { ReportUnwired("IFtueHost::SetPauseButtonEnabled"); }
 
     virtual bool IsNetworkReachable() = 0;
     // Custom tracking event with string values (key type 15).
-    virtual void TrackCustomEvent(int32_t /*eventId*/, const std::vector<std::string>& /*values*/) {}
-    virtual int64_t GetUnixTime() { return 0; }
-    virtual std::string GetDeviceId() { return {}; }
-    virtual std::string GetUserId() { return {}; }
-    virtual std::string GetSessionId() { return {}; }
-    virtual int32_t GetPlayerPlatformUpgradeState() { return 0; }
+    virtual void TrackCustomEvent(int32_t /*eventId*/, const std::vector<std::string>& /*values*/) { ReportUnwired("IFtueHost::TrackCustomEvent"); }
+    virtual int64_t GetUnixTime() { ReportUnwired("IFtueHost::GetUnixTime"); return 0; }
+    virtual std::string GetDeviceId() { ReportUnwired("IFtueHost::GetDeviceId"); return {}; }
+    virtual std::string GetUserId() { ReportUnwired("IFtueHost::GetUserId"); return {}; }
+    virtual std::string GetSessionId() { ReportUnwired("IFtueHost::GetSessionId"); return {}; }
+    virtual int32_t GetPlayerPlatformUpgradeState() { ReportUnwired("IFtueHost::GetPlayerPlatformUpgradeState"); return 0; }
 
     // Currencies: earns locally (telemetry texts go with the grant), and the displayed amount.
-    virtual void EarnCurrency(int32_t /*currency*/, int64_t /*amount*/, const std::string& /*reason*/) {}
-    virtual int64_t GetDisplayedCurrency(int32_t /*currency*/) { return 0; }
+    virtual void EarnCurrency(int32_t /*currency*/, int64_t /*amount*/, const std::string& /*reason*/) { ReportUnwired("IFtueHost::EarnCurrency"); }
+    virtual int64_t GetDisplayedCurrency(int32_t /*currency*/) { ReportUnwired("IFtueHost::GetDisplayedCurrency"); return 0; }
 
     // Features the flow rules ask about; absent features answer so that their flows wait.
-    virtual std::string GetNextRoundRareGem() { return {}; }
-    virtual int64_t GetLastRoundRareGemPayout() { return 0; }
-    virtual bool IsBoostEquipped(const std::string& /*boost*/) { return false; }
-    virtual void ClearEquippedBoosts() {}
-    virtual bool AreTournamentsEnabled() { return false; }
-    virtual bool IsQuestBoardAvailable() { return false; }
-    virtual bool IsFreeChestAvailable() { return false; }
-    virtual bool IsOpenCardUpgradeInCurrency2() { return false; }
-    virtual int32_t GetMainMenuPlayMode() { return 0; }
-    virtual bool HasView(const std::string& /*view*/) { return false; }
-    virtual void MarkCurrentVersionSeen() {}
-    virtual void SetFtueSpins(int32_t /*spins*/) {}
+    virtual std::string GetNextRoundRareGem() { ReportUnwired("IFtueHost::GetNextRoundRareGem"); return {}; }
+    virtual int64_t GetLastRoundRareGemPayout() { ReportUnwired("IFtueHost::GetLastRoundRareGemPayout"); return 0; }
+    virtual bool IsBoostEquipped(const std::string& /*boost*/) { ReportUnwired("IFtueHost::IsBoostEquipped"); return false; }
+    virtual void ClearEquippedBoosts() { ReportUnwired("IFtueHost::ClearEquippedBoosts"); }
+    virtual bool AreTournamentsEnabled() { ReportUnwired("IFtueHost::AreTournamentsEnabled"); return false; }
+    virtual bool IsQuestBoardAvailable() { ReportUnwired("IFtueHost::IsQuestBoardAvailable"); return false; }
+    virtual bool IsFreeChestAvailable() { ReportUnwired("IFtueHost::IsFreeChestAvailable"); return false; }
+    virtual bool IsOpenCardUpgradeInCurrency2() { ReportUnwired("IFtueHost::IsOpenCardUpgradeInCurrency2"); return false; }
+    virtual int32_t GetMainMenuPlayMode() { ReportUnwired("IFtueHost::GetMainMenuPlayMode"); return 0; }
+    virtual bool HasView(const std::string& /*view*/) { ReportUnwired("IFtueHost::HasView"); return false; }
+    virtual void MarkCurrentVersionSeen() { ReportUnwired("IFtueHost::MarkCurrentVersionSeen"); }
+    virtual void SetFtueSpins(int32_t /*spins*/) { ReportUnwired("IFtueHost::SetFtueSpins"); }
     // The spin-board tutorial rules; absent spin board: the flow is completed unseen.
-    virtual bool SelectActiveSpinBoard() { return false; }
-    virtual bool IsSpinBoardUnderWay() { return false; }
-    virtual int32_t StartRegularSpinBoardTutorial() { return -1; }  // 1 may start, 0 complete unseen, -1 complete unseen
-    virtual int32_t StartPremiumSpinBoardTutorial() { return 0; }   // 1 may start, 0 complete unseen, -1 wait
-    virtual void SendLoadOutBoostAnimation() {}
+    virtual bool SelectActiveSpinBoard() { ReportUnwired("IFtueHost::SelectActiveSpinBoard"); return false; }
+    virtual bool IsSpinBoardUnderWay() { ReportUnwired("IFtueHost::IsSpinBoardUnderWay"); return false; }
+    virtual int32_t StartRegularSpinBoardTutorial() { ReportUnwired("IFtueHost::StartRegularSpinBoardTutorial"); return -1; }  // 1 may start, 0 complete unseen, -1 complete unseen
+    virtual int32_t StartPremiumSpinBoardTutorial() { ReportUnwired("IFtueHost::StartPremiumSpinBoardTutorial"); return 0; }   // 1 may start, 0 complete unseen, -1 wait
+    virtual void SendLoadOutBoostAnimation() { ReportUnwired("IFtueHost::SendLoadOutBoostAnimation"); }
 
     // The spin-board tutorial's view of the player's boards: cells claimed on the regular board,
     // the spin total (paid balance plus the tutorial's spins), the catalogue's tutorial spin
     // reward and the minutes of the premium board offered next to the regular one (-1: none).
-    virtual int32_t GetRegularBoardClaimedCells() { return 0; }
-    virtual int32_t GetSpinTotal() { return 0; }
-    virtual int32_t GetFtueSpinReward() { return 0; }
-    virtual int32_t GetPremiumBoardMinutes() { return -1; }
+    virtual int32_t GetRegularBoardClaimedCells() { ReportUnwired("IFtueHost::GetRegularBoardClaimedCells"); return 0; }
+    virtual int32_t GetSpinTotal() { ReportUnwired("IFtueHost::GetSpinTotal"); return 0; }
+    virtual int32_t GetFtueSpinReward() { ReportUnwired("IFtueHost::GetFtueSpinReward"); return 0; }
+    virtual int32_t GetPremiumBoardMinutes() { ReportUnwired("IFtueHost::GetPremiumBoardMinutes"); return -1; }
 
     // The rare-gem and boost tutorials. GrantTutorialRareGem puts the player's rare-gem inventory
     // on a temporary copy that holds one grant of the gem, and grants it; UseTemporaryInventory
     // switches that copy on or off; EquipTutorialRareGem equips the gem without taking coins.
-    virtual void GrantTutorialRareGem(const std::string& /*gem*/) {}
-    virtual void UseTemporaryInventory(bool /*use*/) {}
-    virtual void EquipTutorialRareGem(const std::string& /*gem*/) {}
-    virtual void UnequipBoost(const std::string& /*boost*/) {}
+    virtual void GrantTutorialRareGem(const std::string& /*gem*/) { ReportUnwired("IFtueHost::GrantTutorialRareGem"); }
+    virtual void UseTemporaryInventory(bool /*use*/) { ReportUnwired("IFtueHost::UseTemporaryInventory"); }
+    virtual void EquipTutorialRareGem(const std::string& /*gem*/) { ReportUnwired("IFtueHost::EquipTutorialRareGem"); }
+    virtual void UnequipBoost(const std::string& /*boost*/) { ReportUnwired("IFtueHost::UnequipBoost"); }
     // The application's spin-board auto-open flag (cleared while a tutorial shows the main menu).
-    virtual void SetSpinBoardAutoOpen(bool /*open*/) {}
-    virtual void TrackTourAction(const std::string& /*action*/, const std::string& /*screen*/) {}
+    virtual void SetSpinBoardAutoOpen(bool /*open*/) { ReportUnwired("IFtueHost::SetSpinBoardAutoOpen"); }
+    virtual void TrackTourAction(const std::string& /*action*/, const std::string& /*screen*/) { ReportUnwired("IFtueHost::TrackTourAction"); }
 };
 
 } // namespace Tavo

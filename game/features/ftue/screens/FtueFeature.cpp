@@ -4,11 +4,16 @@
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "engine/ui/Button.h"
+#include "game/data/SessionData.h"
 #include "game/features/quests/screens/VKQScreens.h"
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/menus/CSMainMenu.h"
+#include "game/screens/menus/CSPauseMenu.h"
 
 namespace Tavo {
 
@@ -133,6 +138,41 @@ int64_t FtueProfileHost::GetDisplayedCurrency(int32_t currency)
 bool FtueProfileHost::HasView(const std::string& view)
 {
     return CocosSceneManager::GetInstance()->HasView(view);
+}
+
+void FtueProfileHost::SetPauseButtonEnabled(const std::string& button, bool enabled)
+{
+    CocosView* view = CocosSceneManager::GetInstance()->GetView("PauseMenu");
+    auto* menu = view ? dynamic_cast<CSPauseMenu*>(view->root) : nullptr;
+    if (!menu) return;
+    // 1 the main-menu button, 0 the restart button.
+    const int which = button == "Btn_MainMenu" ? 1 : button == "Btn_Restart" ? 0 : -1;
+    if (cocos2d::ui::Button* widget = which >= 0 ? menu->GetButton(which) : nullptr) widget->setEnabled(enabled);
+}
+
+int64_t FtueProfileHost::GetUnixTime()
+{
+    return m_calls.clock ? static_cast<int64_t>(m_calls.clock()) : 0;
+}
+
+std::string FtueProfileHost::GetDeviceId()
+{
+    return m_calls.deviceId ? m_calls.deviceId() : std::string();
+}
+
+std::string FtueProfileHost::GetUserId()
+{
+    return m_calls.userId ? m_calls.userId() : std::string();
+}
+
+int32_t FtueProfileHost::GetMainMenuPlayMode()
+{
+    return CSMainMenu::GetSavedPlayModePage() == 1 ? 1 : 0;
+}
+
+std::string FtueProfileHost::GetSessionId()
+{
+    return SessionData::GetInstance().GetSessionId();
 }
 
 FtueFeature::FtueFeature(GameProfileSetting& profile, FtueAppCalls calls, QZ::Messaging::Dispatcher& dispatcher)

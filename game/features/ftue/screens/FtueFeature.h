@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/ftue/board/TutorialBoard.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/ftue/manager/FtueHost.h"
@@ -65,6 +66,13 @@ struct FtueAppCalls {
     std::function<double()> lifetimeSpent;
     std::function<std::string()> deviceId;
     std::function<std::string()> userId;
+    // The player data's games played (the flow event's count), whether the round on screen is a
+    // replay (no tutorial flow starts over one), and whether a modal dialog or the full-screen
+    // network loader stands over the screens (the spin board's flow waits for them).
+    Seam<int64_t()> gamesPlayed{"FtueAppCalls::gamesPlayed"};
+    Seam<bool()> replayPlaying{"FtueAppCalls::replayPlaying"};
+    Seam<bool()> modalDialogOpen{"FtueAppCalls::modalDialogOpen"};
+    Seam<bool()> networkLoaderShowing{"FtueAppCalls::networkLoaderShowing"};
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -100,6 +108,23 @@ public:
         return m_calls.platformUpgradeState ? m_calls.platformUpgradeState() : 0;
     }
     bool HasView(const std::string& view) override;
+    int64_t GetGamesPlayed() override { return m_calls.gamesPlayed(); }
+    bool IsReplayPlaying() override { return m_calls.replayPlaying(); }
+    bool IsModalDialogOpen() override { return m_calls.modalDialogOpen(); }
+    bool IsNetworkLoaderShowing() override { return m_calls.networkLoaderShowing(); }
+    // The pause menu on screen ("PauseMenu"): its main-menu or restart button locked or freed.
+    void SetPauseButtonEnabled(const std::string& button, bool enabled) override;
+    // What the flow event (4105) names besides the flow: the application clock's whole seconds,
+    // the metrics device id, the current user id and the session id.
+    int64_t GetUnixTime() override;
+    std::string GetDeviceId() override;
+    std::string GetUserId() override;
+    std::string GetSessionId() override;
+    // The main menu's play-mode page (0 before the menu has shown one).
+    int32_t GetMainMenuPlayMode() override;
+    // The load-out sends its boost-animation message only while it plays "animation_Boost"; its
+    // layout has none (it sends the animation's end itself as it shows), so there is none to send.
+    void SendLoadOutBoostAnimation() override {}
     void MarkCurrentVersionSeen() override
     {
         if (m_calls.markVersionSeen) m_calls.markVersionSeen();

@@ -388,7 +388,10 @@ void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message
     bool historyEnabled = false;
     switch (state) {
     case kUnavailable:
-        SetErrorLayer(kErrorText, "Krusp Champions is currently not available, please check back soon", false);
+        if (GetTourScreenServices().playerBanned())
+            SetErrorLayer(kErrorBanned, "", false);
+        else
+            SetErrorLayer(kErrorText, "Krusp Champions is currently not available, please check back soon", false);
         break;
     case kLoading:
         SetErrorLayer(kErrorLoading, "", false);

@@ -63,6 +63,9 @@ struct TourScreenServices {
     Tavo::Seam<bool()> needsNickname{"TourScreenServices::needsNickname", false};
     // Whether the network is there (unset: it is).
     std::function<bool()> networkAvailable;
+    // Whether the server bars the player from tournaments (the client configuration's ban): the
+    // lobby of closed tournaments then shows the player banned. Unset: not banned.
+    Tavo::Seam<bool()> playerBanned{"TourScreenServices::playerBanned", false};
     // Whether the tutorial has unlocked tournaments (unset: locked).
     Tavo::Seam<bool()> tournamentsUnlocked{"TourScreenServices::tournamentsUnlocked"};
     // The application's registry numbers (unset: nothing is read or kept).

@@ -34,6 +34,8 @@ public:
     std::map<std::string, bool> switches;
     double serverTime = 0;
     int32_t clientId = 0;
+    std::string userId = "player-9";
+    bool userConfig = false;
     int achievementLists = 0;
     size_t achievements = 0;
     std::vector<std::string> boostMenu;
@@ -59,7 +61,8 @@ public:
         achievements = list ? list->GetChildCount() : 0;
     }
     void SetClientId(int32_t id) override { clientId = id; }
-    std::string CurrentUserId() const override { return "player-9"; }
+    std::string CurrentUserId() const override { return userId; }
+    void MarkUserConfigReceived() override { userConfig = true; }
     std::string AdvertisingId() const override { return "ad-id-1"; }
     int64_t DateOfBirthSeconds() const override { return 631152000; }
     int32_t GamesPlayed() const override { return 8; }
@@ -125,6 +128,7 @@ TEST_F(ClientConfigTaskTest, FixtureReplyReachesTheReceiversAndTheMenusCache)
     EXPECT_FALSE(host.Saw("feed "));
     EXPECT_EQ(host.sections.medals.front(), (Tavo::MedalCount{2, 3}));
     EXPECT_EQ(host.clientId, 42);
+    EXPECT_TRUE(host.userConfig) << "a user report needs no configuration fetch from now on";
     EXPECT_EQ(host.boostMenu, (std::vector<std::string>{"b1", "b2"}));
     EXPECT_EQ(host.messages, std::vector<int>{IClientConfigHost::kMessageConfigApplied});
     EXPECT_EQ(host.inFlight, (std::vector<bool>{true, false}));
@@ -153,6 +157,25 @@ TEST_F(ClientConfigTaskTest, FixtureReplyReachesTheReceiversAndTheMenusCache)
     const StructuredData body = NetTest::FromJson(requests[0].body);
     EXPECT_STREQ(body.GetString("$.idfa", ""), "ad-id-1");
     EXPECT_STREQ(body.GetString("$.dob", ""), "631152000");
+}
+
+// A guest the server keeps no data of (no identity id in the reply) gets no player block: its
+// next user report still needs a configuration first.
+TEST_F(ClientConfigTaskTest, AGuestWithoutServerDataGetsNoPlayerBlock)
+{
+    std::string reply = TavoTest::ClientConfigFixtureReply();
+    const std::string id = R"("corvaneId": "cv-77")";
+    ASSERT_NE(reply.find(id), std::string::npos);
+    reply.replace(reply.find(id), id.size(), R"("corvaneId": "")");
+    server.AddRoute("iosUniversal/getConfigV2.php", [reply](const TavoServer::ServerRequest&, TavoTest::GameServer&) {
+        return TavoServer::ServerReply::Json(reply);
+    });
+    RecordingConfigHost host(documents.string());
+    host.userId = IClientConfigHost::RequestDefaultUserId();
+    auto task = MakeTask(host);
+    ASSERT_EQ(Run(*task), Tavo::TASK_DONE);
+    EXPECT_FALSE(host.userConfig);
+    EXPECT_FALSE(host.Saw("xp 77"));
 }
 
 TEST_F(ClientConfigTaskTest, FailuresPostTheFailureMessageAndApplyTheCache)

@@ -302,6 +302,28 @@ TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
     EXPECT_TRUE(Find<cocos2d::ui::Button>("Lobby", "Btn_History")->isEnabled());
 }
 
+// Closed tournaments: a player the server bars from them is shown banned, any other is told they
+// are not available.
+TEST_F(TourScreensTest, TheClosedLobbyShowsABarredPlayerBanned)
+{
+    Tavo::CLTourMenu* lobby = Lobby();
+    struct Case {
+        bool banned;
+        int mode;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, Tavo::CLTourMenu::kErrorBanned, ""},
+                          Case{false, Tavo::CLTourMenu::kErrorText,
+                               "Krusp Champions is currently not available, please check back soon"}}) {
+        Tavo::GetTourScreenServices().playerBanned = [&c] { return c.banned; };
+        lobby->SetState(Tavo::CLTourMenu::kUnavailable, false, "");
+        EXPECT_EQ(lobby->GetErrorMode(), c.mode) << c.banned;
+        EXPECT_EQ(lobby->GetErrorText(), c.text) << c.banned;
+        EXPECT_FALSE(Find<cocos2d::ui::Button>("Lobby", "Btn_History")->isEnabled()) << c.banned;
+    }
+    Tavo::GetTourScreenServices().playerBanned = nullptr;
+}
+
 TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
 {
     ScreenMessageLog messages({Tavo::TourScreenMessages::kOpenSlider, Tavo::TourScreenMessages::kCloseSlider});

@@ -1,0 +1,123 @@
+// The client configuration as the program receives it, under Xvfb against the local game server:
+// once it has come, a round's report goes to the server on its own (no configuration fetch and
+// its follow-ups before it), and what the reply carries reaches its owners: the wallet the
+// currency panel shows, the client id the support log names and the switches the features obey.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+class ClientConfigFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    ClientConfigFlowTest() : ProgramFlowTest("clientconfigflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+
+    // The game server's requests (its ".php" routes) from number `from` of the run on, by route
+    // (the path after the server's base).
+    std::vector<std::string> GameRequestsFrom(size_t from)
+    {
+        std::vector<std::string> routes;
+        const std::vector<TavoServer::ServerRequest> requests = mLocal.Server().GetRequests();
+        for (size_t i = from; i < requests.size(); ++i) {
+            const std::string& path = requests[i].path;
+            if (path.size() > 4 && path.compare(path.size() - 4, 4, ".php") == 0)
+                routes.push_back(path.substr(path.find(kBase) == 0 ? std::string(kBase).size() : 0));
+        }
+        return routes;
+    }
+    static constexpr const char* kBase = "/vtr/mobile/";
+    // The server's configuration as the next reply gives it, changed by `change`.
+    void ChangeServerConfig(const std::function<void(Json::Value&)>& change)
+    {
+        const fs::path file = mDir / "server" / "data" / "config.json";
+        Json::Value config;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), config));
+        change(config);
+        std::ofstream(file) << TavoServer::WriteJson(config);
+    }
+    std::string PlayerId()
+    {
+        const auto requests = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+        return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
+    }
+};
+
+// From the main menu, once the start's requests are over, one round to its results: its report is
+// the one request the round costs. The script waits at the main menu for the test to count the
+// requests so far.
+TEST_F(ClientConfigFlowTest, ARoundsReportCostsOneRequest)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string counted = At("counted.png"), go = At("go");
+    const std::string script = "wait MainMenu\nidle\nshot " + counted + "\nwaitfile " + go +
+                               "\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                               "wait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\nframes 120\n"
+                               "swipe 148 249 148 318\nframes 90\nwait GameEnd\nidle\nframes 60\n";
+    std::string result;
+    std::thread run([&] { result = RunProgram(script, "--seed 7"); });
+    size_t before = 0;
+    const bool atMenu = TavoProgramTest::WaitFor([&] { return fs::exists(counted); }, 600);
+    before = mLocal.Server().GetRequests().size();
+    std::ofstream(go) << "go\n";
+    run.join();
+    ASSERT_TRUE(atMenu) << result;
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/getConfigV2.php"), 1u) << "the start's configuration only";
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php"));
+    EXPECT_EQ(GameRequestsFrom(before), std::vector<std::string>{"iosUniversal/updateUserV2.php"});
+}
+
+// A second start after the server changed the player's wallet, the client id it gives and a
+// switch, its user reports failing: the currency panel shows the server's coins, the support log names the
+// client id, and the tournaments the switch closed say so in their lobby; the server keeps the
+// wallet it gave (the program reported no other total back).
+TEST_F(ClientConfigFlowTest, TheReplysWalletClientIdAndSwitchReachTheirOwners)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\ntexts " + At("first.txt") + "\n"), "");
+    const std::string player = PlayerId();
+    ASSERT_FALSE(player.empty());
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("first.txt")), "Text_Coin")), 1000);
+    mLocal.Game().WithPlayer(player, [](Json::Value& p) {
+        p["coins"] = 4321;
+        p["currency1"] = 77;
+    });
+    ChangeServerConfig([](Json::Value& config) {
+        config["clientId"] = "4242";
+        config["throttles"]["enableTournaments"] = 0;
+    });
+    // The user reports, whose replies carry the wallet too, fail in this run: the coins can come
+    // with the configuration only.
+    mLocal.Server().AddRoute("iosUniversal/updateUserV2.php", [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Status(503);
+    });
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 180\ntexts " + At("menu.txt") + "\ntap 355 210\nframes 90\ntexts " +
+                         At("lobby.txt") + "\n"),
+              "");
+    const TavoProgramTest::ScreenTexts menu = ReadScreenTexts(At("menu.txt"));
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(menu, "Text_Coin")), 4321) << FirstText(menu, "Text_Coin");
+    EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("the client id is 4242"),
+              std::string::npos);
+    bool closed = false;
+    for (const auto& [name, text] : ReadScreenTexts(At("lobby.txt")))
+        closed = closed || text == "Krusp Champions is currently not available, please check back soon";
+    EXPECT_TRUE(closed) << "the lobby of the switched-off tournaments";
+    const Json::Value kept = mLocal.Game().GetPlayer(player);
+    EXPECT_EQ(kept["coins"].asInt64(), 4321);
+    EXPECT_EQ(kept["currency1"].asInt64(), 77);
+}
+
+} // namespace
