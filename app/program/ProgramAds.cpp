@@ -10,6 +10,7 @@
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/application/ZubRevenueSdk.h"
+#include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/net/UsageConsent.h"
@@ -414,6 +415,25 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
                     done(granted, amount);
             });
     };
+    // A live-ops link's video for coins: kept as the pending reward of its own type, with no
+    // coins until the video pays them (the link's amount is no claim), and cleared once the game
+    // server has been asked to grant what it paid.
+    InterstitialActionServices actions = GetInterstitialActionServices();
+    actions.showRewardedCoinsAd = [this, userId = offer.userId](int64_t, std::function<void(bool, int64_t)> done) {
+        if (AdController::GetInstance().IsAdUnderWay()) {
+            if (done)
+                done(false, 0);
+            return;
+        }
+        if (mPendingReward)
+            mPendingReward->Set(kRewardMosselQz2, 0, userId ? userId() : std::string());
+        AdController::GetInstance().RequestRewardedAd(kRewardMosselQz2, "Mossel FreeCoin",
+                                                      [done = std::move(done)](bool granted, int amount) {
+                                                          if (done)
+                                                              done(granted, amount);
+                                                      });
+    };
+    SetInterstitialActionServices(std::move(actions));
     popup.reportAdWatched = std::move(offer.reportAdWatched);
     popup.flushUserReports = std::move(offer.flushUserReports);
 }

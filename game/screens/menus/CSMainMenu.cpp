@@ -65,6 +65,11 @@ int CSMainMenu::GetSavedPlayModePage()
     return gSavedPlayModePage;
 }
 
+void CSMainMenu::SetSavedPlayModePage(int page)
+{
+    gSavedPlayModePage = page == 1 ? 1 : 0;
+}
+
 void CSMainMenu::ResetProcessState()
 {
     gSavedPlayModePage = -1;

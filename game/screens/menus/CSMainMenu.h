@@ -61,6 +61,8 @@ public:
     void ScrollToPage(int mode);
     void ScrollToLeaderboardPage(int mode);
     static int GetSavedPlayModePage();
+    // The page the menu opens on next (1 the tournaments, else the leaderboard), as a link asks.
+    static void SetSavedPlayModePage(int page);
     // Process-wide state back to its start (tests).
     static void ResetProcessState();
 
