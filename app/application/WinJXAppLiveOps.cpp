@@ -55,11 +55,12 @@ void ShowLiveOpsPopup(const char* view, const std::shared_ptr<ServerMessage>& me
         manager->ShowPopup(view, std::make_shared<ServerMessageViewData>(message));
 }
 
-// The main menu in front, as the links that turn its pages find it.
+// The main menu's screen while its view is loaded, as the links that turn its pages find it.
 CSMainMenu* FrontMainMenu()
 {
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
-    return manager ? dynamic_cast<CSMainMenu*>(manager->GetView("MainMenu")) : nullptr;
+    CocosView* view = manager ? manager->GetView("MainMenu") : nullptr;
+    return view ? dynamic_cast<CSMainMenu*>(view->root) : nullptr;
 }
 
 // The action words reach the game through the screens' feature services, read when they run.

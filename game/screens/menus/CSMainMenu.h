@@ -75,6 +75,8 @@ public:
     bool OnBackKey() override { return true; }
 
     void SetPlayModePage(int page, bool force, intptr_t payload);
+    // The page the page view stands on now is the menu's page (once per change).
+    void OnPageSettled();
     bool IsMenuBlocked() const;
     bool IsMenuFree() const;
     void PeriodicUpdate(float dt);
