@@ -282,13 +282,18 @@ TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
         });
     };
     const std::vector<Case> cases = {
-        // The server issued the message's grant with the message list; the word claims it.
+        // The server issued the message's grant with the message list; the word claims it, and the
+        // top bar shows the wallet of the server's reply.
         {"currencygrant=coins,100", nullptr, false, "", "idle\n" + shown,
-         [this] {
+         [this, texts] {
              const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
                  return p["liveOpsGrantMessages"].size() == 1 && p["liveOpsGrants"].isArray() && p["liveOpsGrants"].empty();
              });
-             EXPECT_TRUE(player.isObject()) << "the message's grant is not claimed";
+             ASSERT_TRUE(player.isObject()) << "the message's grant is not claimed";
+             Json::Value defaults;
+             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+             EXPECT_EQ(player["coins"].asInt64(), defaults["coins"].asInt64() + 100);
+             EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(texts(), "Text_Coin")), player["coins"].asInt64());
          }},
         // Not logged in: the gift waits as the pending link while the player logs in; once the
         // login's welcome is closed (its OK), the main menu redeems it and tells of its coins.
@@ -313,8 +318,8 @@ TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
                  asked = asked || entry.second.rfind("Do you really want to buy the  product?500 ", 0) == 0;
              EXPECT_TRUE(asked);
          }},
-        // The video plays, and what it paid is asked of the game server.
-        {"supersonic=25", nullptr, true, "", "wait WebPage\nwait MainMenu\nidle\n",
+        // The video plays (the stand-in's at once), and what it paid is asked of the game server.
+        {"supersonic=25", nullptr, true, "", "idle\nframes 60\nidle\n",
          [requested] {
              EXPECT_TRUE(requested("kruspV2/claimLiveOpsGrant.php", [](const TavoServer::ServerRequest& request) {
                  return request.Param("currency") == "0" && request.Param("amount") == "250";
@@ -353,7 +358,7 @@ TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
                  return request.Param("updateQuestProgress") == "true" || request.Param("updateQuestProgress") == "1";
              }));
          }},
-        {"action://fbconnect", [this] { OfferEvents(); }, false, WaitForStartContent(), "idle\n" + kClosePage + "idle\n",
+        {"action://fbconnect", [this] { OfferEvents(); }, false, WaitForStartContent(), kClosePage + "idle\nframes 60\nidle\n",
          [this] {
              EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
              EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
@@ -378,7 +383,6 @@ TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
          }},
     };
     for (const Case& c : cases) {
-        if (getenv("DBGWORD") && c.link.find(getenv("DBGWORD")) == std::string::npos) continue; // DBGTEMP
         SCOPED_TRACE(c.link);
         fs::remove_all(mDir / "data");
         // A new player on both sides: the server's player files go too (their folder stays).
@@ -406,13 +410,15 @@ TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
                                    "wait MainMenu\nidle\nframes 60\n" + c.before + tap + c.after;
         const std::string arguments =
             std::string(c.ads ? "--ask-consent " : "") + "--url-opener '" + WriteRecordingOpener() + "'";
-        ASSERT_EQ(RunProgram(script, arguments), "");
+        const std::string failure = RunProgram(script, arguments);
+        EXPECT_EQ(failure, "");
+        if (!failure.empty())
+            continue;
         // The word ran: none of its hooks was left unset, and no refusal stands over the menu.
         for (const char* record : {"unwired: InterstitialActionServices", "unwired: WebViewActionServices"})
             EXPECT_EQ(Output().find(record), std::string::npos) << Output();
         if (fs::exists(At("after.txt")))
             EXPECT_NE(FirstText(texts(), "Text_Notify_Header"), "Not available");
-        if (getenv("DBGWORD")) { fs::remove_all("/tmp/wt98b-keep"); fs::copy(mDir, "/tmp/wt98b-keep", fs::copy_options::recursive | fs::copy_options::skip_symlinks); } // DBGTEMP
         if (c.check)
             c.check();
         // Each start's game requests kept the player's ids out of the address.
