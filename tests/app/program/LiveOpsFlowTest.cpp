@@ -238,8 +238,9 @@ protected:
                R"( "reward": {"amount": 25}}}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
                R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
     }
-    // The main menu's EVENTS entry, and the server's events page once it has painted.
-    const std::string kOpenEvents = "tap 550 830\nwait WebPage\nframes 60\n";
+    // The main menu's EVENTS entry, tapped until the page is up (the entry opens it once the
+    // start's content is ready), and the server's events page once it has painted.
+    const std::string kOpenEvents = "tapuntil WebPage 550 830\nframes 60\n";
     // The page's Close, once what the tap before it did has come.
     const std::string kClosePage = "frames 30\ntap 320 811\n";
     // The window row of the events page's button for `link`: the buttons stand 13% of the page's
