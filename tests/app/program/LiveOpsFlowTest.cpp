@@ -4,7 +4,8 @@
 // player's values surfaces only while its condition holds. The message center's tab comes
 // with the configuration and its message from the message-list request: the top bar's INBOX
 // button's alert counts it as unread, and opens the message center's page over the menu, showing the
-// message. Closing the page marks the message seen, and a restart keeps it so.
+// message. Closing the page marks the message seen, and a restart keeps it so. Each live-ops word
+// a message leads to, and each action link of the server's events page, opens what it names.
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,10 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
 }
 
 // The live-ops words as a player meets them: each one the deep link of the server's one message,
-// tapped on the message center's page (opened from INBOX). Each opens what it names over the main
-// menu, or changes what the server keeps for the player. The player has been through the tutorial's
-// unlocks (the item box, the spin board, the tournaments).
+// tapped on the message center's page (opened from INBOX); and the events page's action links,
+// tapped on the server's page. Each opens what it names over the main menu, or changes what the
+// server keeps for the player. The player has been through the tutorial's unlocks (the item box,
+// the spin board, the tournaments). Every case starts a new player on both sides.
 class LiveOpsWordFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     LiveOpsWordFlowTest() : ProgramFlowTest("liveopswordflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
