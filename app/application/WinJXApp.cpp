@@ -11,6 +11,7 @@
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -34,6 +35,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
+#include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
@@ -43,6 +45,7 @@
 #include "game/features/quests/VKQFeature.h"
 #include "app/application/AppLiveOps.h"
 #include "game/features/liveops/actions/WebViewAction.h"
+#include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/ads/metrics/SessionMetrics.h"
@@ -298,6 +301,24 @@ void WinJXApp::Init()
             popup.title = title;
             popup.message = message;
             mServices.screens->ShowGenericPopup(popup);
+        };
+        // The main menu's pages and the rare-gem offer go as the action words take them.
+        actions.setMainMenuPage = [](int page) { GetInterstitialActionServices().setMainMenuPage(page); };
+        actions.hasMainMenu = [] { return GetInterstitialActionServices().hasMainMenu(); };
+        actions.scrollMainMenu = [](int page, int mode) { GetInterstitialActionServices().scrollMainMenu(page, mode); };
+        actions.showTournamentLockedTip = [] { GetInterstitialActionServices().showTournamentLockedTip(); };
+        actions.setNextOfferRareGem = [](const std::string& gem) { GetInterstitialActionServices().setNextOfferRareGem(gem); };
+        actions.proceedToPreGame = [this](int offer) { ProceedToPreGame(offer); };
+        actions.trackTournamentLogin = [this] {
+            TrackTourAction("FTUE_FBLOGIN", "TOURNAMENT_FTUE",
+                            mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string());
+        };
+        actions.startLogin = [] { GetFeatureServices().startSocialLogin(); };
+        // The name stands on the player's record; it is saved with the player data.
+        actions.setPlayerName = [this](const std::string& name) {
+            PlayerDataCache* player = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+            if (PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr)
+                record->mName = name;
         };
         WebViewAction(actions).parseAndProcessAction(action, pageUrl);
     };

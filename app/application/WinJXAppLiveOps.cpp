@@ -2,10 +2,12 @@
 #include <string>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/NetworkReachability.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/AppGameSeams.h"
 #include "app/application/AppLiveOps.h"
+#include "app/application/EventsWebView.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -15,13 +17,18 @@
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 #include "game/features/liveops/screens/MessageCenterFeature.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/StoreController.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/menus/CSMainMenu.h"
 #include "game/screens/menus/MainMenuServices.h"
 
 namespace Tavo {
@@ -48,15 +55,25 @@ void ShowLiveOpsPopup(const char* view, const std::shared_ptr<ServerMessage>& me
         manager->ShowPopup(view, std::make_shared<ServerMessageViewData>(message));
 }
 
+// The main menu's screen while its view is loaded, as the links that turn its pages find it.
+CSMainMenu* FrontMainMenu()
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    CocosView* view = manager ? manager->GetView("MainMenu") : nullptr;
+    return view ? dynamic_cast<CSMainMenu*>(view->root) : nullptr;
+}
+
 // The action words reach the game through the screens' feature services, read when they run.
+// The record starts from what the program's own parts set before the application started (the
+// rare gems, the gift link, the rewarded ad), which the application's hooks join.
 InterstitialActionServices AppActionServices()
 {
-    InterstitialActionServices s;
+    InterstitialActionServices s = GetInterstitialActionServices();
     s.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
     s.gameState = [] { return FeatureCalls::GameState(); };
     // Relayed straight through: an unset hook below reports itself and fails the word.
     s.setGameState = [](int state) { GetFeatureServices().setGameState(state); };
-    s.hasMainMenu = [] { return FeatureCalls::GameState() == 6; };
+    s.hasMainMenu = [] { return FrontMainMenu() != nullptr; };
     s.networkAvailable = &LiveOpsNetworkReachable;
     // The store stays shut to links while the tutorial's free chest waits to be claimed in it (a
     // run without the tutorial has nothing pending).
@@ -97,6 +114,37 @@ InterstitialActionServices AppActionServices()
         if (MessageCenterManager* center = GetRunningMessageCenter())
             center->Dismiss();
     };
+    // The main menu's pages: the one it opens on next, and its page view turned in front.
+    s.setMainMenuPage = [](int page) { CSMainMenu::SetSavedPlayModePage(page); };
+    s.scrollMainMenu = [](int page, int mode) {
+        if (CSMainMenu* menu = FrontMainMenu()) {
+            if (page == 1)
+                menu->ScrollToPage(mode);
+            else
+                menu->ScrollToLeaderboardPage(mode);
+        }
+    };
+    s.showTournamentLockedTip = [] {
+        CSMainMenu* menu = FrontMainMenu();
+        // The menu's game-mode chooser, its layer 6.
+        if (auto* chooser = menu ? dynamic_cast<CLGameplayMode*>(menu->GetTutorialLayer(6)) : nullptr)
+            chooser->ShowLockedTip();
+    };
+    s.showNoNetwork = [](const std::string& message) {
+        ShowNoNetworkConnectionPopup(std::wstring(message.begin(), message.end()));
+    };
+    // The boost load-out opens from a link once the tutorial has shown its multiplier (a run
+    // without the tutorial has nothing to wait for).
+    s.isFlowCompleted = [](const std::string& flow) {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue == nullptr || ftue->IsBoostFlowCompleted(flow);
+    };
+    s.currencyDisplayName = [](int currency) {
+        return CurrencyManager::GetCurrencyDisplayName(CurrencyAccount::GetCurrencyKeyFromType(currency));
+    };
+    // The offerwall of the store's row and the out-of-currency popup's EARN NOW.
+    s.offerwallReady = [] { return GetFeatureServices().isOfferwallEnabled(); };
+    s.showOfferwall = [] { GetFeatureServices().showOfferwall(); };
     return s;
 }
 
@@ -144,7 +192,79 @@ MessageCenterManager* GetRunningMessageCenter()
 void WinJXApp::StartLiveOps()
 {
     RegisterLiveOpsScreenReaders();
-    SetInterstitialActionServices(AppActionServices());
+    // The words' hooks on the application's own parts: its screens, store, events pages, links,
+    // connected data, rare-gem offer and spin board.
+    InterstitialActionServices actions = AppActionServices();
+    actions.showConfirmPopup = [this](const std::string& message, std::function<void(const std::string&)> onClick) {
+        if (!mServices.screens)
+            return;
+        GenericPopupInfo popup;
+        popup.message = message;
+        popup.positiveText = popup.positiveId = "OK";
+        popup.negativeText = popup.negativeId = "CANCEL";
+        popup.onButton = std::move(onClick);
+        mServices.screens->ShowGenericPopup(popup);
+    };
+    actions.findProduct = [this](const std::string& sku, InterstitialActionProduct& product) {
+        const ProductInfo* info = mStore ? mStore->GetProductCatalogue().FindProduct(sku) : nullptr;
+        if (info == nullptr)
+            return false;
+        product.currencyType = info->GetCurrencyType();
+        product.price = info->GetPrice();
+        product.currency = CurrencyAccount::GetCurrencyTypeFromString(info->GetCurrencyType());
+        product.isFree = info->IsFree();
+        return true;
+    };
+    actions.purchaseProduct = [this](const std::string& sku, int kind) {
+        if (mStore && mStore->PurchaseProduct(sku, kind, nullptr, "", false) == nullptr)
+            ConnectionLog::LogInfo(__LINE__, "Execute", "the purchase of a linked product could not start");
+    };
+    actions.showBoostLoadout = [this](const std::string& boost) { ShowBoostLoadout(boost); };
+    actions.eventsAvailable = [this] { return mEventsWebView && mEventsWebView->IsEventsAvailable(); };
+    actions.openEventsPage = [this] {
+        if (mEventsWebView && !mEventsWebView->OpenEventsPage())
+            ConnectionLog::LogInfo(__LINE__, "Events", "the events page could not be opened");
+    };
+    actions.openEventsPath = [this](const std::string& path) {
+        if (mEventsWebView && !mEventsWebView->OpenEventsPath(path))
+            ConnectionLog::LogInfo(__LINE__, "Events", "the events page could not be opened");
+    };
+    actions.openUrl = [this](const std::string& url) {
+        if (!OpenURL(url, false))
+            ConnectionLog::LogInfo(__LINE__, "Execute", "the link could not be opened");
+    };
+    // Gifts: validated at once for a logged-in player, else kept as the pending link that the
+    // main menu redeems.
+    actions.queueGiftValidation = [this](const std::string& gift) {
+        if (mServices.data)
+            mServices.data->AddTaskSequence("AttemptToProcessInterstitialZGift", "VXValidateGift", gift);
+    };
+    actions.setPendingOpenUrl = [this](const std::string& url) {
+        if (mServices.data)
+            mServices.data->SetPendingLaunchUrl(url);
+    };
+    actions.setHarvestLaunchFlag = [this] { SetHarvestLaunchFlagA(true); };
+    actions.proceedToPreGame = [this](bool grant) { ProceedToPreGame(grant ? 1 : 0); };
+    // The premium spin board on offer (never a first-time one) and its purchase.
+    actions.premiumBoardOffer = [this](std::string& boardId, std::string& sku) {
+        const std::shared_ptr<SpinBoardInfo> board =
+            mSpinBoard ? mSpinBoard->GetController().FindHighestPriorityBoard(1, false) : nullptr;
+        if (!board)
+            return false;
+        boardId = board->spinBoardId;
+        sku = board->premiumBoardSku;
+        return true;
+    };
+    actions.setPremiumBoardId = [this](const std::string& boardId) {
+        if (mSpinBoard)
+            mSpinBoard->GetController().GetSpinBalance().SetBoardId(1, boardId);
+    };
+    actions.beginPremiumBoardPurchase = [this](const std::string& sku) {
+        ProductInfo* product = mStore ? mStore->GetProductCatalogue().FindProduct(sku) : nullptr;
+        if (mSpinBoard && product)
+            mSpinBoard->GetController().GetPurchaseHandler().BeginPurchase(std::make_unique<ProductInfo>(*product));
+    };
+    SetInterstitialActionServices(std::move(actions));
     if (!GetUserFolders())
         return;
     mLiveOps = std::make_unique<LiveOpsParts>();

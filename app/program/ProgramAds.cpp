@@ -10,6 +10,7 @@
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/application/ZubRevenueSdk.h"
+#include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/net/UsageConsent.h"
@@ -395,27 +396,40 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
     features.openFreeCoinsOffer = [] { AdController::GetInstance().OpenOfferwallPopup(); };
     FreeCoinsPopupServices& popup = GetFreeCoinsPopupServices();
     popup.showRewardedAd = [this, userId = offer.userId](std::function<void(bool, int64_t)> done) {
-        // Another ad under way keeps its own pending reward.
-        if (AdController::GetInstance().IsAdUnderWay()) {
-            if (done)
-                done(false, 0);
-            return;
-        }
-        // The record holds no coins until the ad pays them: an ad that fails or ends early owes
-        // nothing, then or at the next start.
-        if (mPendingReward)
-            mPendingReward->Set(kRewardFreeCoin, 0, userId ? userId() : std::string());
-        AdController::GetInstance().RequestRewardedAd(
-            kRewardFreeCoin, "FreeCoins", [this, done = std::move(done)](bool granted, int amount) {
-                // The popup credits the reward when the player banks it: it is no longer pending.
-                if (granted && mPendingReward)
-                    mPendingReward->Drop(true);
-                if (done)
-                    done(granted, amount);
-            });
+        // The popup credits the reward when the player banks it: it is no longer pending.
+        RequestCoinsAd(kRewardFreeCoin, "FreeCoins", userId ? userId() : std::string(), true, std::move(done));
     };
+    // A live-ops link's video for coins: kept as the pending reward of its own type (the link's
+    // amount is no claim), and cleared once the game server has been asked to grant what it paid.
+    InterstitialActionServices actions = GetInterstitialActionServices();
+    actions.showRewardedCoinsAd = [this, userId = offer.userId](int64_t, std::function<void(bool, int64_t)> done) {
+        RequestCoinsAd(kRewardMosselQz2, "Mossel FreeCoin", userId ? userId() : std::string(), false, std::move(done));
+    };
+    SetInterstitialActionServices(std::move(actions));
     popup.reportAdWatched = std::move(offer.reportAdWatched);
     popup.flushUserReports = std::move(offer.flushUserReports);
+}
+
+void ProgramAds::RequestCoinsAd(int rewardType, const char* source, const std::string& userId, bool dropWhenPaid,
+                                std::function<void(bool, int64_t)> done)
+{
+    // Another ad under way keeps its own pending reward.
+    if (AdController::GetInstance().IsAdUnderWay()) {
+        if (done)
+            done(false, 0);
+        return;
+    }
+    // The record holds no coins until the ad pays them: an ad that fails or ends early owes
+    // nothing, then or at the next start.
+    if (mPendingReward)
+        mPendingReward->Set(rewardType, 0, userId);
+    AdController::GetInstance().RequestRewardedAd(
+        rewardType, source, [this, dropWhenPaid, done = std::move(done)](bool granted, int amount) {
+            if (granted && dropWhenPaid && mPendingReward)
+                mPendingReward->Drop(true);
+            if (done)
+                done(granted, amount);
+        });
 }
 
 void ProgramAds::OnDidEnterBackground()

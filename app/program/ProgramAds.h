@@ -140,6 +140,10 @@ public:
     std::shared_ptr<vokads::StandInMediationClient> MediationClient() const { return mMediation; }
 
 private:
+    // A rewarded ad for coins, kept as the pending reward of `rewardType` for the user while it
+    // runs; dropped once paid when `dropWhenPaid` (else the asker drops it). `done` hears once.
+    void RequestCoinsAd(int rewardType, const char* source, const std::string& userId, bool dropWhenPaid,
+                        std::function<void(bool granted, int64_t amount)> done);
     struct Question {
         enum Kind { kAcceptOrDecline, kBirthMonth };
         Kind kind = kAcceptOrDecline;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -16,18 +17,23 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "game/ads/controller/AdController.h"
+#include "game/ads/tracking/CustomTracking.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
+#include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/inhouseads/MosselAd.h"
 #include "game/features/liveops/screens/GiftDialogs.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 #include "game/features/liveops/targeting/DecisionManager.h"
 #include "game/features/liveops/targeting/TargetingValues.h"
 #include "game/features/raregems/RareGemHarvestDialogs.h"
+#include "game/features/raregems/RareGemTracker.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/screens/CSOfferwallRewardsReceived.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MainMenuServices.h"
@@ -61,6 +67,7 @@ ProgramLiveOps::ProgramLiveOps(Parts parts) : mParts(parts)
     InstallMenuHooks();
     InstallCreativeHost();
     InstallTargetingValues();
+    InstallActionHooks();
 }
 
 ProgramLiveOps::~ProgramLiveOps()
@@ -151,6 +158,51 @@ void ProgramLiveOps::InstallMenuHooks()
     } else {
         features.isOfferwallEnabled = [] { return false; };
     }
+}
+
+// The live-ops words' hooks on this program's parts: the rare gems, the gift link, the links the
+// words may open and the rewarded ad's tracking. The application joins its own when it starts;
+// the ad itself is the ads' part (ProgramAds), and without the ads SDKs no video is there.
+void ProgramLiveOps::InstallActionHooks()
+{
+    InterstitialActionServices actions = GetInterstitialActionServices();
+    ProgramRareGems* gems = mParts.rareGems;
+    actions.setNextOfferRareGem = [gems](const std::string& gem) {
+        if (gems)
+            gems->Tracker().SetNextOfferRareGem(gem);
+    };
+    // The gift link a player who is not logged in keeps until the login: the program's own page,
+    // whose "zgift" the open-link handling redeems.
+    actions.giftPageUrl = "https://www.vantrelle.example/vantrellekrusp/gift";
+    actions.allowedLinkHosts = {"vexlin.example", "vantrelle.example"};
+    // Event 3730: the coins a linked video paid, with the player's spend and ids.
+    PlayerDataCache* player = mParts.connected ? mParts.connected->GetPlayerData() : nullptr;
+    actions.trackAdCoins = [player](int64_t amount) {
+        const PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr;
+        char spend[64];
+        std::snprintf(spend, sizeof spend, "%lf", record ? record->mLifeTimeSpent : 0.0);
+        TrackCustomEvent(3730, TextPairs({"Mossel FreeCoin", "", "Coins", std::to_string(amount), "Video Completed",
+                                          spend, "DefaultRewardedVideo", FeatureCalls::DeviceId(),
+                                          FeatureCalls::UserId(), FeatureCalls::SessionId()}));
+    };
+    if (!mParts.withAds) {
+        actions.showRewardedCoinsAd = [](int64_t, std::function<void(bool, int64_t)> done) {
+            ShowGenericNotice("No video", "There is no video to watch right now. Please try again later.");
+            if (done)
+                done(false, 0);
+        };
+    }
+    // The video paid: its reward is no longer pending, here or at the next start.
+    ProgramConnectedData* connected = mParts.connected;
+    actions.clearAdReward = [connected] {
+        CommonDataCache* common = connected ? connected->GetCommonData() : nullptr;
+        if (!common)
+            return;
+        common->mPendingAdReward.reset();
+        if (!common->Save(connected->GetClientVersionCode()))
+            ConnectionLog::LogInfo(__LINE__, "Ads", "the common data could not be saved");
+    };
+    SetInterstitialActionServices(std::move(actions));
 }
 
 void ProgramLiveOps::InstallCreativeHost()

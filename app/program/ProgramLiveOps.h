@@ -62,6 +62,7 @@ private:
     void InstallMenuHooks();
     void InstallCreativeHost();
     void InstallTargetingValues();
+    void InstallActionHooks();
     void RetireCreatives();
 
     Parts mParts;

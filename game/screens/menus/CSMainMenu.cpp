@@ -65,6 +65,11 @@ int CSMainMenu::GetSavedPlayModePage()
     return gSavedPlayModePage;
 }
 
+void CSMainMenu::SetSavedPlayModePage(int page)
+{
+    gSavedPlayModePage = page == 1 ? 1 : 0;
+}
+
 void CSMainMenu::ResetProcessState()
 {
     gSavedPlayModePage = -1;
@@ -96,18 +101,35 @@ cocos2d::Node* CSMainMenu::GetTutorialLayer(int id) const
     return id == 5 ? m_leaderboardNode : nullptr;
 }
 
+// A jump at once raises no page event: the page it lands on is settled here, as a scroll's end
+// settles it.
 void CSMainMenu::ScrollToPage(int mode)
 {
     if (!m_pages) return;
     if (mode == 1) m_pages->scrollToItem(1);
-    else if (mode == 2) m_pages->setCurrentPageIndex(1);
+    else if (mode == 2) {
+        m_pages->setCurrentPageIndex(1);
+        OnPageSettled();
+    }
 }
 
 void CSMainMenu::ScrollToLeaderboardPage(int mode)
 {
     if (!m_pages) return;
     if (mode == 1) m_pages->scrollToItem(0);
-    else if (mode == 2) m_pages->setCurrentPageIndex(0);
+    else if (mode == 2) {
+        m_pages->setCurrentPageIndex(0);
+        OnPageSettled();
+    }
+}
+
+void CSMainMenu::OnPageSettled()
+{
+    const int page = static_cast<int>(m_pages->getCurrentPageIndex());
+    if (page == m_lastPage) return;
+    m_lastPage = page;
+    if (page != 0) ScreenServiceCalls::PostSound("Play_SFX_Tournament_Columns");
+    SetPlayModePage(page, true, 0);
 }
 
 // --- life cycle --------------------------------------------------------------------------------
@@ -284,13 +306,7 @@ void CSMainMenu::PostAttachToScene()
         SetPlayModePage(0, false, 0);
     }
     if (m_pages)
-        m_pages->addEventListener([this](cocos2d::Ref*, cocos2d::ui::PageView::EventType) {
-            const int page = static_cast<int>(m_pages->getCurrentPageIndex());
-            if (page == m_lastPage) return;
-            m_lastPage = page;
-            if (page != 0) ScreenServiceCalls::PostSound("Play_SFX_Tournament_Columns");
-            SetPlayModePage(page, true, 0);
-        });
+        m_pages->addEventListener([this](cocos2d::Ref*, cocos2d::ui::PageView::EventType) { OnPageSettled(); });
     m_attached = true;
     MenuHooks().attachBillboard(this);
     // The results screen is not needed any more: its memory goes.

@@ -61,6 +61,8 @@ public:
     void ScrollToPage(int mode);
     void ScrollToLeaderboardPage(int mode);
     static int GetSavedPlayModePage();
+    // The page the menu opens on next (1 the tournaments, else the leaderboard), as a link asks.
+    static void SetSavedPlayModePage(int page);
     // Process-wide state back to its start (tests).
     static void ResetProcessState();
 
@@ -73,6 +75,8 @@ public:
     bool OnBackKey() override { return true; }
 
     void SetPlayModePage(int page, bool force, intptr_t payload);
+    // The page the page view stands on now is the menu's page (once per change).
+    void OnPageSettled();
     bool IsMenuBlocked() const;
     bool IsMenuFree() const;
     void PeriodicUpdate(float dt);

@@ -4,16 +4,20 @@
 // player's values surfaces only while its condition holds. The message center's tab comes
 // with the configuration and its message from the message-list request: the top bar's INBOX
 // button's alert counts it as unread, and opens the message center's page over the menu, showing the
-// message. Closing the page marks the message seen, and a restart keeps it so.
+// message. Closing the page marks the message seen, and a restart keeps it so. Each live-ops word
+// a message leads to, and each action link of the server's events page, opens what it names.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 
 namespace {
 
@@ -137,7 +141,7 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
 }
 
 // The four kinds of link a message may carry, oldest first (the page lists the newest first, one
-// row of 100 pixels each from y 200 of the window): a word this computer has nothing behind, a page
+// row of 100 pixels each from y 200 of the window): a word this version does not know, a page
 // off the game's hosts, a page of the game, a word that opens the settings. The two refused ones
 // close the page and say why over the menu.
 TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
@@ -145,7 +149,7 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     fs::create_directories(mDir / "server" / "data");
     std::ofstream(mDir / "server" / "data" / "messages.json") << R"({"messages": {"pokes": [
-  {"messageId": "offerwall", "timestamp": 1765000001, "description": "Free coins for apps", "deepLinkUrl": "openOfferwall",
+  {"messageId": "unknown", "timestamp": 1765000001, "description": "Something new", "deepLinkUrl": "openthefuture",
    "expiration": 4102444800},
   {"messageId": "elsewhere", "timestamp": 1765000002, "description": "A page elsewhere",
    "deepLinkUrl": "https://elsewhere.example/news", "expiration": 4102444800},
@@ -169,7 +173,7 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Your settings"));
     const auto word = ReadScreenTexts(At("word.txt"));
-    EXPECT_EQ(FirstText(word, "Text_Notify_Header"), "Not available");
+    EXPECT_EQ(FirstText(word, "Text_Notify_Header"), "Oops!");
     const auto elsewhere = ReadScreenTexts(At("elsewhere.txt"));
     EXPECT_EQ(FirstText(elsewhere, "Text_Notify_Header"), "LINK REFUSED");
     EXPECT_EQ(FirstText(elsewhere, "Text_Notify_Desc"), "This page is not one of the game's pages.");
@@ -179,6 +183,250 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
     // The settings word closed the message center and opened the settings.
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("settings.txt")), "Text_CheckBox_Notifications",
                                            "Notifications"));
+}
+
+// The live-ops words as a player meets them: each one the deep link of the server's one message,
+// tapped on the message center's page (opened from INBOX); and the events page's action links,
+// tapped on the server's page. Each opens what it names over the main menu, or changes what the
+// server keeps for the player. The player has been through the tutorial's unlocks (the item box,
+// the spin board, the tournaments). Every case starts a new player on both sides.
+class LiveOpsWordFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    LiveOpsWordFlowTest() : ProgramFlowTest("liveopswordflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+
+    // The server's client configuration, changed by `edit`.
+    void EditConfig(const std::function<void(Json::Value&)>& edit)
+    {
+        Json::Value config;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(mDir / "server" / "data" / "config.json"), config));
+        edit(config);
+        std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    }
+    void WriteMessage(const std::string& link)
+    {
+        Json::Value messages;
+        Json::Value message;
+        message["messageId"] = "word";
+        message["timestamp"] = 1765000001;
+        message["description"] = "Tap me";
+        message["deepLinkUrl"] = link;
+        message["expiration"] = static_cast<Json::Int64>(4102444800);
+        messages["messages"]["pokes"].append(message);
+        std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    }
+    // The events pages offered, as the events page flow has them.
+    void OfferEvents()
+    {
+        TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
+            profile.mTutorialFlags = std::string(23, '1');
+            EXPECT_TRUE(profile.SetFlag(Tavo::FtueKey::kIsNewUser, true));
+            EXPECT_TRUE(profile.SetFlag("eventsunlocked", true));
+        });
+        TavoProgramTest::WriteStoredFlag(mDir / "data", "SeenTutorial", true);
+        EditConfig([](Json::Value& config) {
+            config["throttles"]["enableWebEvents"] = 1;
+            config["webEvents"]["eventsAvailable"] = true;
+            config["webEvents"]["buttonName"] = "Weekly Event";
+            config["webEvents"]["dlcdownload"] = "partial";
+            config["webEvents"]["eventsAccessURL"] = "/pages/events.html";
+        });
+    }
+    // The offerwall switched on, its page an offer of shards; every rewarded ad pays 250 coins.
+    void OfferAds()
+    {
+        EditConfig([](Json::Value& config) { config["isOfferwallEnabled"] = "true"; });
+        std::ofstream(mDir / "server" / "data" / "ads.json")
+            << R"({"adUnits": {"Offerwall_Shards": {"picture": {"seed": 0}, "show": {"lengthMs": 3000},)"
+               R"( "reward": {"amount": 25}}}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
+               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+    }
+    // The main menu's EVENTS entry, tapped until the page is up (the entry opens it once the
+    // start's content is ready), and the server's events page once it has painted.
+    const std::string kOpenEvents = "tapuntil WebPage 550 830\nframes 60\n";
+    // The page's Close, once what the tap before it did has come.
+    const std::string kClosePage = "frames 30\ntap 320 811\n";
+    // The window row of the events page's button for `link`: the buttons stand 13% of the page's
+    // 960 pixels apart from 15% down, 9% high.
+    static int PageButtonY(const std::string& link)
+    {
+        static const char* const kButtons[] = {"harvest", "opentournament", "syncwallet", "fbconnect", "saveusername", "exit"};
+        for (int i = 0; i < 6; ++i)
+            if (link.find(kButtons[i]) != std::string::npos)
+                return static_cast<int>((15 + 13 * i + 4.5) * 9.6);
+        return 0;
+    }
+};
+
+TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct Case {
+        std::string link;             // the message's deep link, or the events page's action link
+        std::function<void()> setUp;  // the server's data and the player's, before the start
+        bool ads = false;             // the consent page answered first: the ads SDK runs
+        std::string before;           // steps on the main menu before INBOX
+        std::string after;            // steps after the tap on the message: wait for what it opens
+        std::function<void()> check;
+    };
+    // What the screen shows once the word has opened it: "after.txt" and "after.png".
+    const std::string shown = "frames 60\ntexts " + At("after.txt") + "\nshot " + At("after.png") + "\n";
+    const auto texts = [this] { return ReadScreenTexts(At("after.txt")); };
+    // The main menu's page left of the lobby's cards: the weekly leaderboard's blue, the tournaments' purple.
+    const auto pageShows = [this](uint32_t colour) {
+        TavoProgramTest::Screenshot picture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
+        EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(45, 450), colour)) << std::hex << picture.At(45, 450);
+    };
+    const auto requested = [this](const std::string& path, const std::function<bool(const TavoServer::ServerRequest&)>& match) {
+        return TavoProgramTest::WaitFor([&] {
+            for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(path))
+                if (match(request)) return true;
+            return false;
+        });
+    };
+    const std::vector<Case> cases = {
+        // The server issued the message's grant with the message list; the word claims it, and the
+        // top bar shows the wallet of the server's reply.
+        {"currencygrant=coins,100", nullptr, false, "", "idle\n" + shown,
+         [this, texts] {
+             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                 return p["liveOpsGrantMessages"].size() == 1 && p["liveOpsGrants"].isArray() && p["liveOpsGrants"].empty();
+             });
+             ASSERT_TRUE(player.isObject()) << "the message's grant is not claimed";
+             Json::Value defaults;
+             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+             EXPECT_EQ(player["coins"].asInt64(), defaults["coins"].asInt64() + 100);
+             EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(texts(), "Text_Coin")), player["coins"].asInt64());
+         }},
+        // Not logged in: the gift waits as the pending link while the player logs in; once the
+        // login's welcome is closed (its OK), the main menu redeems it and tells of its coins.
+        {"zgift=local-coins", nullptr, false, "", "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nwait GenericPopup\n" + shown,
+         [this, texts] {
+             EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
+             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                 return p["redeemedGifts"].isArray() && p["redeemedGifts"].size() == 1;
+             });
+             EXPECT_TRUE(player.isObject()) << "the gift is not redeemed";
+             bool told = false;
+             for (const auto& entry : texts())
+                 told = told || entry.second == "Congratulations, you just got 250 coins!";
+             EXPECT_TRUE(told);
+         }},
+        {"openinventory", nullptr, false, "", "wait Inventory\n" + shown, nullptr},
+        // The treasure chest costs 500 coins: the player is asked first.
+        {"purchaseSKU=treasure", nullptr, false, "", "wait GenericPopup\n" + shown,
+         [texts] {
+             bool asked = false;
+             for (const auto& entry : texts())
+                 asked = asked || entry.second.rfind("Do you really want to buy the  product?500 ", 0) == 0;
+             EXPECT_TRUE(asked);
+         }},
+        // The video plays (the stand-in's at once), and what it paid is asked of the game server.
+        {"supersonic=25", nullptr, true, "", "idle\nframes 60\nidle\n",
+         [requested] {
+             EXPECT_TRUE(requested("kruspV2/claimLiveOpsGrant.php", [](const TavoServer::ServerRequest& request) {
+                 return request.Param("currency") == "0" && request.Param("amount") == "250";
+             })) << "the video's coins are not asked of the server";
+         }},
+        {"openboostsscreen", nullptr, false, "", "wait BoostLoadOutView\n" + shown, nullptr},
+        {"openeventspage", [this] { OfferEvents(); }, false, "", "wait WebPage\n" + shown,
+         [this] { EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "/pages/events.html")); }},
+        {"opendovudadira", [this] { OfferEvents(); }, false, "", "wait WebPage\n" + shown,
+         [this] {
+             EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
+                 for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+                     if (request.path.find("events/") != std::string::npos) return true;
+                 return false;
+             })) << "the events/ page is not asked for";
+         }},
+        {"openLinkInExternalBrowser=https://www.vantrelle.example/news", nullptr, false, "", "idle\n" + shown,
+         [this] { EXPECT_EQ(OpenedLinks(1), std::vector<std::string>{"https://www.vantrelle.example/news"}); }},
+        {"opentournament", nullptr, false, "", "frames 90\n" + shown, [pageShows] { pageShows(0x5A3282); }},
+        // From the tournaments' page (CHAMPIONS) back to the weekly leaderboard.
+        {"openweeklylb", nullptr, false, "tap 355 210\nframes 60\n", "frames 90\n" + shown,
+         [pageShows] { pageShows(0x32508C); }},
+        {"openspinboard", nullptr, false, "", "wait SpinBoard\n" + shown, nullptr},
+        {"opensettings", nullptr, false, "", "wait SettingsMenu\n" + shown, nullptr},
+        {"openOfferwall", nullptr, true, "", "wait WebPage\nframes 20\n",
+         [this] { EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/offerwall")); }},
+        // The events page's action links, tapped on the server's page (opened from EVENTS once the
+        // start's content is in); its Close ends each.
+        {"action://harvest?gem=vorelin", [this] { OfferEvents(); }, false, WaitForStartContent(),
+         kClosePage + "wait HarvestView\n" + shown, nullptr},
+        {"action://opentournament?page=events/", [this] { OfferEvents(); }, false, WaitForStartContent(),
+         kClosePage + "wait MainMenu\nframes 90\n" + shown, [pageShows] { pageShows(0x5A3282); }},
+        {"action://syncwallet?quest=true", [this] { OfferEvents(); }, false, WaitForStartContent(), "idle\n" + kClosePage + "wait MainMenu\n",
+         [requested] {
+             EXPECT_TRUE(requested("iosUniversal/getUserWallet.php", [](const TavoServer::ServerRequest& request) {
+                 return request.Param("updateQuestProgress") == "true" || request.Param("updateQuestProgress") == "1";
+             }));
+         }},
+        {"action://fbconnect", [this] { OfferEvents(); }, false, WaitForStartContent(), kClosePage + "idle\nframes 60\nidle\n",
+         [this] {
+             EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
+             EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                             return p["socialAccount"].isObject();
+                         }).isObject());
+         }},
+        {"action://saveusername?name=EventPlayer", [this] { OfferEvents(); }, false, WaitForStartContent(), kClosePage + "wait MainMenu\n",
+         [this] {
+             std::string name;
+             TavoProgramTest::VisitPlayerProfile(
+                 mDir / "data", [](Tavo::GameProfileSetting&) {}, false, [&name](Tavo::PlayerDataCache& player) {
+                     if (const Tavo::PlayerRecord* record = Tavo::UserTracker(player).GetCurrentUser())
+                         name = record->mName;
+                 });
+             EXPECT_EQ(name, "EventPlayer");
+         }},
+        {"action://exit", [this] { OfferEvents(); }, false, WaitForStartContent(), "wait MainMenu\nframes 30\n" + shown,
+         [this] {
+             TavoProgramTest::Screenshot picture;
+             ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
+             EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(20, 20), 0x7a3e9d, 4)) << "the page is closed";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::remove_all(mDir / "data");
+        // A new player on both sides: the server's player files go too (their folder stays).
+        fs::remove_all(mDir / "server" / "players");
+        fs::create_directories(mDir / "server" / "players");
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kFeaturesUnlocked);
+        WriteConfigWithoutPromotions();
+        if (c.ads)
+            OfferAds();
+        if (c.setUp)
+            c.setUp();
+        mLocal.Server().ClearRequests();
+        if (c.link.rfind("action://", 0) == 0)
+            fs::remove(mDir / "server" / "data" / "messages.json");
+        else
+            WriteMessage(c.link);
+        fs::remove(At("after.txt"));
+        fs::remove(At("after.png"));
+        fs::remove(At("opened.txt"));
+        // A word is the message's link, tapped on its row; an action link is tapped on its button.
+        const bool pageLink = c.link.rfind("action://", 0) == 0;
+        const std::string tap = pageLink ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
+                                         : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
+        const std::string script = std::string(c.ads ? TavoProgramTest::kConsentPageAcceptedNoAge : "") +
+                                   "wait MainMenu\nidle\nframes 60\n" + c.before + tap + c.after;
+        const std::string arguments =
+            std::string(c.ads ? "--ask-consent " : "") + "--url-opener '" + WriteRecordingOpener() + "'";
+        const std::string failure = RunProgram(script, arguments);
+        EXPECT_EQ(failure, "");
+        if (!failure.empty())
+            continue;
+        // The word ran: none of its hooks was left unset, and no refusal stands over the menu.
+        for (const char* record : {"unwired: InterstitialActionServices", "unwired: WebViewActionServices"})
+            EXPECT_EQ(Output().find(record), std::string::npos) << Output();
+        if (fs::exists(At("after.txt")))
+            EXPECT_NE(FirstText(texts(), "Text_Notify_Header"), "Not available");
+        if (c.check)
+            c.check();
+        // Each start's game requests kept the player's ids out of the address.
+        EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(mLocal.Server().GetRequests()), std::vector<std::string>{});
+    }
 }
 
 } // namespace

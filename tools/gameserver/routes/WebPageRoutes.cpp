@@ -2,8 +2,8 @@
 // (no file of anyone else's). They are for a browser, so they carry none of the game's common
 // request values. The message page ends itself by going to "vokact://close" (its "Claim" button
 // asks for the reward first, "vokact://claim?reward=coins100") and offers a link for a new
-// window; the events page talks back to the game through "action://" links (play, take what the
-// server holds for the player into the wallet, close). The consent page puts the questions the
+// window; the events page talks back to the game through "action://" links (play, the
+// tournaments, take what the server holds for the player into the wallet, log in, a name, close). The consent page puts the questions the
 // game's set-up call asks for (terms and privacy, the birth month, personalised ads) one after
 // the other and reports each answer and the end through "consent://" requests.
 
@@ -38,13 +38,25 @@ ServerReply MessagePage(LocalRequest&)
                 "<a id='close' class='button' style='background:#862e2e' href='vokact://close'>Close</a>");
 }
 
+// The events page's buttons stand at fixed places, a button each 13% of the page's height from 15%
+// down, so that a player's script can find them: play the served rare gem, the tournaments, collect,
+// log in, take the name "EventPlayer", close.
+constexpr const char* kEventsStyle =
+    "h1{position:absolute;top:2vh;width:100%;margin:0;text-align:center}"
+    "a.button{position:absolute;left:15%;width:70%;margin:0;padding:2.5vh 0;font-size:4vh;line-height:4vh}";
+
 ServerReply EventsPage(LocalRequest&)
 {
     return Page("Events", "#7a3e9d",
-                "<h1>This week's event</h1>"
-                "<a id='play' class='button' style='background:#e8590c' href='action://harvest'>Play</a>"
-                "<a id='collect' class='button' style='background:#1c7ed6' href='action://syncwallet?quest=true'>Collect</a>"
-                "<a id='close' class='button' style='background:#495057' href='action://exit'>Close</a>");
+                std::string("<style>") + kEventsStyle + "</style><h1>This week's event</h1>"
+                "<a id='play' class='button' style='top:15vh;background:#e8590c' href='action://harvest?gem=vorelin'>Play</a>"
+                "<a id='tournament' class='button' style='top:28vh;background:#2b8a3e' "
+                "href='action://opentournament?page=events/'>Tournaments</a>"
+                "<a id='collect' class='button' style='top:41vh;background:#1c7ed6' href='action://syncwallet?quest=true'>Collect</a>"
+                "<a id='login' class='button' style='top:54vh;background:#5f3dc4' href='action://fbconnect'>Log in</a>"
+                "<a id='name' class='button' style='top:67vh;background:#c2255c' "
+                "href='action://saveusername?name=EventPlayer'>Be EventPlayer</a>"
+                "<a id='close' class='button' style='top:80vh;background:#495057' href='action://exit'>Close</a>");
 }
 
 // The consent page. "setUpConsentDialog" gets the dialog's settings as JSON text in
@@ -130,6 +142,8 @@ const std::vector<LocalRoute>& WebPageRoutes()
     static const std::vector<LocalRoute> routes = {
         {"/pages/message.html", MessagePage},
         {"/pages/events.html", EventsPage},
+        // The events' home, where a link to the events' own pages leads.
+        {"/events/", EventsPage},
         {"/pages/consent.html", ConsentPage},
     };
     return routes;

@@ -58,6 +58,7 @@ bool EventsAvailable() { return Services().eventsAvailable(); }
 
 constexpr int kMainMenuState = 6;
 constexpr int kTournamentsPage = 1;
+constexpr int kScrollAnimated = 1;
 }  // namespace
 
 void ActionSupport::Warn(const std::string& message)
@@ -246,7 +247,7 @@ void InterstitialActionOpenTournament::Execute()
     if (!Services().hasMainMenu())
         return;
     if (unlocked)
-        Services().scrollMainMenu(kTournamentsPage);
+        Services().scrollMainMenu(kTournamentsPage, kScrollAnimated);
     else
         Services().showTournamentLockedTip();
 }
@@ -257,7 +258,7 @@ void InterstitialActionOpenWeeklyLeaderboard::Execute()
     LeaveMessageCenter();
     Services().setGameState(kMainMenuState);
     if (Services().hasMainMenu())
-        Services().scrollMainMenu(0);
+        Services().scrollMainMenu(0, kScrollAnimated);
 }
 bool InterstitialActionOpenWeeklyLeaderboard::CanExecute() { return true; }
 

@@ -77,8 +77,9 @@ struct InterstitialActionServices {
     Tavo::Seam<void(int page)> setMainMenuPage{"InterstitialActionServices::setMainMenuPage"};
     Tavo::Seam<void(int state)> setGameState{"InterstitialActionServices::setGameState"};
     Tavo::Seam<bool()> hasMainMenu{"InterstitialActionServices::hasMainMenu"};
-    // Scrolls the main menu's pages with animation (page 0 the weekly leaderboard, 1 tournaments).
-    Tavo::Seam<void(int page)> scrollMainMenu{"InterstitialActionServices::scrollMainMenu"};
+    // Turns the main menu's page view (page 0 the weekly leaderboard, 1 tournaments); mode 1
+    // scrolls with animation, 2 jumps at once. The words scroll; the web-page actions jump.
+    Tavo::Seam<void(int page, int mode)> scrollMainMenu{"InterstitialActionServices::scrollMainMenu"};
     Tavo::Seam<void()> showTournamentLockedTip{"InterstitialActionServices::showTournamentLockedTip"};
 
     Tavo::Seam<bool()> spinBoardCatalogueLoaded{"InterstitialActionServices::spinBoardCatalogueLoaded"};

@@ -158,6 +158,23 @@ TEST_F(MainMenuTest, AttachSendsItsMessagesInOrder)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "msg 35"), 0);
 }
 
+// A link's jump to a page (no scroll, so no page event) settles it as a scroll's end does: the page
+// is remembered and announced once (132 the tournaments, 130 the leaderboard).
+TEST_F(MainMenuTest, AJumpToAPageSettlesItAsAScrollDoes)
+{
+    CSMainMenu* menu = Start();
+    ASSERT_NE(menu, nullptr);
+    MessageRecorder recorder(calls, {130, 132});
+    calls.clear();
+    menu->ScrollToPage(2);
+    EXPECT_EQ(CSMainMenu::GetSavedPlayModePage(), 1);
+    menu->ScrollToPage(2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "msg 132 0"), 1) << "announced once";
+    menu->ScrollToLeaderboardPage(2);
+    EXPECT_EQ(CSMainMenu::GetSavedPlayModePage(), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "msg 130 0"), 1);
+}
+
 TEST_F(MainMenuTest, ThePrivacyReportNeedsTheUsageConsentAndCoppaForcesItsAnswers)
 {
     CSMainMenu* menu = Start();
