@@ -206,6 +206,14 @@ std::string ProgramRareGems::GetGemToOffer()
     return gem;
 }
 
+bool ProgramRareGems::ActiveRareGemSupportsGemBoosts()
+{
+    // The special-gem configuration is the active catalogue group's record of the gem.
+    RefreshConfigRecords();
+    RareGemTracker tracker = Tracker();
+    return tracker.SupportsGemBoosts(tracker.GetActiveRareGem());
+}
+
 void ProgramRareGems::EquipGiftedGem(const std::string& gem)
 {
     LoadStoredFields();

@@ -108,6 +108,12 @@ public:
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }
     void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) override;
     std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
+    void ResetOfferCounters() override { Tracker().ResetCounters(); }
+    void RestoreContinuousStreak(const std::string& gemId, bool continuous) override
+    {
+        Tracker().RestoreContinuousStreak(gemId, continuous);
+    }
+    bool ActiveRareGemSupportsGemBoosts() override;
     // The catalogue's entry of a gem (its prize table), or null; valid until the catalogue changes.
     const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
     bool IsDailyChallengeRunning() override { return false; }

@@ -189,6 +189,12 @@ void ShellScreens::InitAndRunFirstScene()
         if (FTUEManager* ftue = FTUEManager::GetInstance())
             ftue->OnViewsLoaded();
     };
+    // Before every view is released (a content reload, the program's end) the running flow stops
+    // and the tutorial chooses again, so no flow is left pointing into a view that went.
+    services.stopTutorialFlow = [] {
+        if (FTUEManager* ftue = FTUEManager::GetInstance())
+            ftue->AbortCurrentFlow();
+    };
     // The start-up loading screen starts the menu music and, once done, tells the application
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
@@ -249,6 +255,13 @@ void ShellScreens::ResetViews()
     cocos2d::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     ConnectionLog::LogInfo(__LINE__, "Screens", "pictures read anew from the reloaded resources: " +
                                                     std::to_string(sheets) + " sprite sheets");
+}
+
+void ShellScreens::ReleaseViews()
+{
+    mRequestedScene.clear();
+    if (mEngineStarted)
+        CocosSceneManager::GetInstance()->UnloadAllViews(false);
 }
 
 std::string ShellScreens::GetFrontViewName() const
@@ -448,6 +461,11 @@ void ShellScreens::HideView(const std::string& name)
 bool ShellScreens::HasPopup() const
 {
     return mEngineStarted && CocosSceneManager::GetInstance()->HasPopup();
+}
+
+bool ShellScreens::IsPopupQueued(const std::string& name) const
+{
+    return mEngineStarted && CocosSceneManager::GetInstance()->IsPopupQueued(name);
 }
 
 bool ShellScreens::HandleBackButton()

@@ -143,6 +143,7 @@ public:
     void ChangeScene(const std::string& name) override { RequestScene(name); }
     void PushScene(const std::string& name) override { RequestScene(name); }
     bool HasPopup() const override;
+    bool IsPopupQueued(const std::string& name) const override;
     // Whether the engine runs its scenes, so that a popup can show.
     bool IsEngineStarted() const { return mEngineStarted; }
     bool HandleBackButton() override;
@@ -150,6 +151,10 @@ public:
     // After a content reload: the pictures the screens took from the old bundle (the sprite
     // sheets and the textures no screen holds) are read from the new one.
     void ResetViews() override;
+    // At the program's end, while the application and the picture services still run: every view
+    // lets go of what it holds (the store its product pictures, given back to the picture
+    // services), before those services and then the engine go.
+    void ReleaseViews();
     void ShowGenericPopup(const GenericPopupInfo& popup) override;
     void QueueGenericPopup(const GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
     void OpenInGamePauseMenu() override;
