@@ -20,6 +20,7 @@
 
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/net/requests/CachedConfigTasks.h"
+#include "game/features/liveops/targeting/ThrottleProvider.h"
 
 namespace Tavo {
 
@@ -41,7 +42,8 @@ public:
 
     void SetDocumentsFolder(std::string folder) { mDocuments = std::move(folder); }
     std::string DocumentsFolder() const override { return mDocuments; }
-    bool IsFinisherSwitchOn() const override { return true; }
+    // The server's switch "finisher" of its last configuration (off before the first one).
+    bool IsFinisherSwitchOn() const override { return ThrottleProvider().IsEnabled("finisher"); }
     // Refused while a finisher runs, so that a round follows one configuration (the next request
     // brings the document again).
     void LoadFinisherConfig(const StructuredData& document, int kind) override;

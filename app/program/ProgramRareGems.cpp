@@ -164,6 +164,25 @@ void ProgramRareGems::LoadDynamicArt(const std::string& gem, int32_t variant)
         downloaded->LoadArt(gem, variant);
 }
 
+void ProgramRareGems::LoadResourceGroup(const std::string& group, bool scaled)
+{
+    if (!mApp)
+        return;
+    const std::string name = scaled ? mApp->GetResolutionName(group) : group;
+    IAppResources* resources = mApp->GetServices().resources;
+    if (resources && resources->IsGroupKnown(name))
+        mApp->LoadResourceGroup(name);
+}
+
+void ProgramRareGems::UnloadResourceGroup(const std::string& group)
+{
+    if (!mApp)
+        return;
+    // Whichever resolution was loaded goes.
+    mApp->UnloadResourceGroup(group);
+    mApp->UnloadResourceGroup(mApp->GetResolutionName(group));
+}
+
 void ProgramRareGems::UnloadDynamicArt()
 {
     if (mRecords)

@@ -1,12 +1,21 @@
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/WinJXApp.h"
 #include "app/application/SharedReplyParts.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
+#include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/meta/RateMyAppManager.h"
+#include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
+#include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramUserReport.h"
 
 namespace Tavo {
@@ -58,19 +67,37 @@ public:
         CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.GetRoot(), "Server sync", "UserReport", "", "",
                                                                     false);
     }
-    void ReadBoosts(const StructuredData&) override {}
-    void SetXp(int64_t) override {}
+    // The boosts' progress the reported rounds made.
+    void ReadBoosts(const StructuredData& reply) override { mPlayer.ReadBoostsV2(reply); }
+    void SetXp(int64_t xp) override
+    {
+        if (PlayerRecord* player = UserTracker(mPlayer).GetCurrentUser())
+            player->mXP = xp;
+    }
     void SetHighScore(int64_t score) override { SetProgramReportHighScore(mPlayer, score); }
     void SetShowRateMyApp(bool show) override { RateMyAppManager::GetInstance().SetPending(show); }
     void SetInventoryFromServer(const StructuredData::Node* inventory) override
     {
         ApplyProgramServerInventory(mPlayer, inventory);
     }
-    bool HasDailyChallenge() const override { return false; }
-    void RaiseMaxStarCats(int64_t) override {}
+    bool HasDailyChallenge() const override { return ProgramDailyChallenge::GetInstance() != nullptr; }
+    // The current challenge's best stars never go down.
+    void RaiseMaxStarCats(int64_t stars) override
+    {
+        DailyChallengeUserState user(mPlayer);
+        const int64_t clamped = std::clamp<int64_t>(stars, 0, std::numeric_limits<int32_t>::max());
+        user.RaiseMaxStarCats(user.GetCurrentChallengeGuid(), static_cast<int32_t>(clamped));
+    }
     void SetEventPageUrl(const std::string&) override {}
     TourEntryCost TourCost(const std::string&) const override { return {}; }
-    void TrackCurrencyFlow(const std::string&, int64_t, const std::string&, const std::string&) override {}
+    // A reported tournament entry's cost, told as a spend (the wallet came with the reply).
+    void TrackCurrencyFlow(const std::string& currency, int64_t amount, const std::string& source,
+                           const std::string& item) override
+    {
+        const int32_t type = CurrencyAccount::GetCurrencyTypeFromString(currency);
+        if (type >= 0)
+            CurrencyManager::GetInstance().TrackCurrencyFlow(type, amount, source, item, "", "");
+    }
     // The server's verdict on a reported tournament score, with the list it answered.
     void SetTourScorePost(const std::string& tourId, int state, const std::string& reason,
                           const StructuredData::Node* leaderboard) override

@@ -189,10 +189,12 @@ void ShellScreens::InitAndRunFirstScene()
         if (FTUEManager* ftue = FTUEManager::GetInstance())
             ftue->OnViewsLoaded();
     };
-    // Before every view is released (a content reload, the program's end) the running flow stops
-    // and the tutorial chooses again, so no flow is left pointing into a view that went.
-    services.stopTutorialFlow = [] {
-        if (FTUEManager* ftue = FTUEManager::GetInstance())
+    // Before the views are released for good (the program's end) the running flow stops and the
+    // tutorial chooses again, so no flow is left pointing into a view that went. A content reload
+    // brings the same screens back at once: the flow goes on over them as they are rebuilt.
+    services.stopTutorialFlow = [this] {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        if (ftue && !mReloadingViews)
             ftue->AbortCurrentFlow();
     };
     // The start-up loading screen starts the menu music and, once done, tells the application
@@ -250,7 +252,9 @@ void ShellScreens::ResetViews()
     if (!mEngineStarted)
         return;
     // The views are built again, from the new bundle's layouts and pictures, as each shows next.
+    mReloadingViews = true;
     CocosSceneManager::GetInstance()->UnloadAllViews(false);
+    mReloadingViews = false;
     const std::size_t sheets = cocos2d::SpriteFrameCache::getInstance()->reloadSpriteFrames();
     cocos2d::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     ConnectionLog::LogInfo(__LINE__, "Screens", "pictures read anew from the reloaded resources: " +

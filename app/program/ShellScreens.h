@@ -208,6 +208,8 @@ private:
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;
     std::string mRequestedScene;
+    // While a content reload releases the views (the tutorial's running flow goes on over them).
+    bool mReloadingViews = false;
     // Steps the shell takes for the application on the next frame (never inside its calls).
     bool mFinishLoading = false;
     // The application heard that start-up loading is done (it is told once a process).
