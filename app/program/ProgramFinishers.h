@@ -20,7 +20,6 @@
 
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/net/requests/CachedConfigTasks.h"
-#include "game/features/liveops/targeting/ThrottleProvider.h"
 
 namespace Tavo {
 
@@ -42,8 +41,7 @@ public:
 
     void SetDocumentsFolder(std::string folder) { mDocuments = std::move(folder); }
     std::string DocumentsFolder() const override { return mDocuments; }
-    // The server's switch "finisher" of its last configuration (off before the first one).
-    bool IsFinisherSwitchOn() const override { return ThrottleProvider().IsEnabled("finisher"); }
+    bool IsFinisherSwitchOn() const override { return true; }
     // Refused while a finisher runs, so that a round follows one configuration (the next request
     // brings the document again).
     void LoadFinisherConfig(const StructuredData& document, int kind) override;
