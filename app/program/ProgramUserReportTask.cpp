@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/WinJXApp.h"
@@ -8,14 +6,12 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
-#include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
-#include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramUserReport.h"
 
 namespace Tavo {
@@ -80,14 +76,8 @@ public:
     {
         ApplyProgramServerInventory(mPlayer, inventory);
     }
-    bool HasDailyChallenge() const override { return ProgramDailyChallenge::GetInstance() != nullptr; }
-    // The current challenge's best stars never go down.
-    void RaiseMaxStarCats(int64_t stars) override
-    {
-        DailyChallengeUserState user(mPlayer);
-        const int64_t clamped = std::clamp<int64_t>(stars, 0, std::numeric_limits<int32_t>::max());
-        user.RaiseMaxStarCats(user.GetCurrentChallengeGuid(), static_cast<int32_t>(clamped));
-    }
+    bool HasDailyChallenge() const override { return false; }
+    void RaiseMaxStarCats(int64_t) override {}
     void SetEventPageUrl(const std::string&) override {}
     TourEntryCost TourCost(const std::string&) const override { return {}; }
     // A reported tournament entry's cost, told as a spend (the wallet came with the reply).
