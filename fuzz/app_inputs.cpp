@@ -83,6 +83,7 @@ public:
     void SetPendingLaunchUrl(const std::string& url) override { pending = url; }
     bool IsFeatureUnlocked(const std::string&) const override { return true; }
     bool HasPendingUserReport() const override { return false; }
+    bool IsClientConfigQueued() const override { return false; }
     void ClearUserReportFlag() override {}
     bool IsSocialLoginResuming() const override { return false; }
     int32_t GetAverageDownloadSpeed() const override { return -1; }

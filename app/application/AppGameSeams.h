@@ -69,6 +69,8 @@ public:
     virtual void ChangeScene(const std::string& name) = 0;
     virtual void PushScene(const std::string& name) = 0;
     virtual bool HasPopup() const = 0;
+    // Whether a popup view of that name is shown or waits in the popup queue.
+    virtual bool IsPopupQueued(const std::string& name) const = 0;
     virtual bool HandleBackButton() = 0;
     virtual void UpdateToasters() = 0;
     virtual void ResetViews() = 0;
@@ -188,6 +190,8 @@ public:
     virtual bool HasPendingUserReport() const = 0;
     // A client configuration request is on its way.
     virtual bool IsConfigRequestInFlight() const { return false; }
+    // A client configuration request waits among the connected data's tasks or is on its way.
+    virtual bool IsClientConfigQueued() const = 0;
     virtual void ClearUserReportFlag() = 0;
     virtual bool IsSocialLoginResuming() const = 0;
     virtual int32_t GetAverageDownloadSpeed() const = 0;  // -1 without samples
@@ -401,6 +405,12 @@ public:
     virtual void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) = 0;
     // The catalogue's gems (the inventory's items are described by them).
     virtual std::vector<RareGemDescriptor> GetRareGemDescriptors() { return {}; }
+    // A gem picked from the inventory starts the offer streak again, and a gem whose streak
+    // carries over from offer to offer (continuous) takes back the streak it had reached.
+    virtual void ResetOfferCounters() = 0;
+    virtual void RestoreContinuousStreak(const std::string& gemId, bool continuous) = 0;
+    // Whether the boosts that act through a rare gem work with the gem the next round plays.
+    virtual bool ActiveRareGemSupportsGemBoosts() = 0;
 };
 
 // The screen of the rare-gem offer state also controls the offer.

@@ -2,7 +2,9 @@
 #include <optional>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/NetworkReachability.h"
 #include "TavoAppFramework/app/UserFolders.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -32,8 +34,9 @@ namespace Tavo {
 namespace {
 
 // What an inventory card's item does in this application: a gem counts as known when the
-// application may play it, and USE NOW equips a granted gem through the application's rare gems.
-// The streak counters belong to the rare-gem tracker's own rounds, which keep no counter here.
+// application may play it, USE NOW equips a granted gem through the application's rare gems, and
+// a gem picked from the inventory starts the rare-gem tracker's offer streak again (a gem whose
+// streak carries over takes back its own).
 class AppInventoryItemHost final : public IInventoryItemHost {
 public:
     explicit AppInventoryItemHost(WinJXApp& app) : mApp(app) {}
@@ -47,9 +50,25 @@ public:
         if (mApp.GetServices().rareGems)
             mApp.GetServices().rareGems->EquipGrantedRareGem(gemId, key);
     }
-    void ResetCounters() override {}
-    void RestoreCounters(const std::string&, bool) override {}
-    bool LoadResourceGroup(const std::string&) override { return false; }
+    void ResetCounters() override
+    {
+        if (IRareGemFlow* gems = mApp.GetServices().rareGems)
+            gems->ResetOfferCounters();
+    }
+    void RestoreCounters(const std::string& gemId, bool continuousStreak) override
+    {
+        if (IRareGemFlow* gems = mApp.GetServices().rareGems)
+            gems->RestoreContinuousStreak(gemId, continuousStreak);
+    }
+    // A group the resource manifest does not name is not there to load.
+    bool LoadResourceGroup(const std::string& name) override
+    {
+        IAppResources* resources = mApp.GetServices().resources;
+        if (!resources || !resources->IsGroupKnown(name))
+            return false;
+        mApp.LoadResourceGroup(name);
+        return resources->IsGroupLoaded(name);
+    }
     void PostSound(const std::string& event) override
     {
         if (IAppSound* sound = mApp.GetServices().sound)
@@ -169,6 +188,9 @@ void WinJXApp::StartBoosts()
     screens.itemHost = mInventoryItemHost.get();
     screens.isRareGemAvailable = mServices.isRareGemAvailable;
     screens.isNetworkAvailable = mServices.isNetworkReachable;
+    screens.showNoNetworkPopup = [](const std::string& message) {
+        ShowNoNetworkConnectionPopup(NarrowToWideString(message));
+    };
     // The item box's download line: the content check's state and share done, a configuration
     // request on its way, every downloaded group installed, and whether downloads may run now.
     screens.contentState = [this] {
@@ -191,6 +213,10 @@ void WinJXApp::StartBoosts()
     screens.activeRareGem = [this] { return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string(); };
     screens.activeRareGemPrice = [this] {
         return static_cast<int64_t>(mServices.rareGems ? mServices.rareGems->GetActiveRareGemPrice() : 0);
+    };
+    // The loadout's warning before a round whose Gemerator or RGDash would not work.
+    screens.rareGemSupportsGemBoosts = [this] {
+        return mServices.rareGems && mServices.rareGems->ActiveRareGemSupportsGemBoosts();
     };
     screens.unequipRareGem = [this] {
         if (mServices.rareGems)

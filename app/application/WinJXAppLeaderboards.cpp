@@ -8,6 +8,7 @@
 #include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/features/leaderboards/NicknameRules.h"
@@ -37,6 +38,8 @@ void WinJXApp::StartLeaderboards()
     // The server's daily poke limit; the screens refuse a poke without a social login before it counts.
     screens.maxPokes = [this] { return mServices.data ? mServices.data->GetPokeLimit() : 0; };
     screens.setGameState = [this](int32_t state) { SetGameState(state); };
+    // A boost's highest level as the boost configuration sets it: a record at it reads "Max".
+    screens.maxBoostLevel = [](const std::string& boost) { return BoostManager::GetInstance().GetMaxLevel(boost); };
     // The weekly periods are the server's: whole seconds of the server clock.
     screens.now = [this] { return static_cast<int64_t>(GetAppClock()); };
     screens.readFlag = [this](const std::string& key) {

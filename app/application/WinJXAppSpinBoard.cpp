@@ -30,6 +30,7 @@
 #include "game/net/URLManager.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/Loaders.h"
 #include "game/screens/menus/MainMenuServices.h"
 
 namespace Tavo {
@@ -198,6 +199,14 @@ void WinJXApp::StartSpinBoard()
     spin.closeView = [this](const std::string& view) {
         if (mServices.screens) mServices.screens->ClosePopupView(view);
     };
+    // The board asked for again while it is up (or waits to show) chooses its board afresh
+    // instead of opening a second time.
+    spin.isViewQueued = [this](const std::string& view) {
+        return mServices.screens && mServices.screens->IsPopupQueued(view);
+    };
+    // A SPIN before the configuration has come waits behind the loader for the catalogue the
+    // configuration brings.
+    spin.isClientConfigFetching = [this] { return mServices.data && mServices.data->IsClientConfigQueued(); };
 
     // The spin board's own group ("SPINBOARD_GLOBAL"), when the resources have its group file
     // (downloaded content may bring it; the default art needs none).
@@ -213,16 +222,18 @@ void WinJXApp::StartSpinBoard()
                 UnloadResourceGroup(group);
         }
     };
-    spin.showLoader = [this](const std::string&) {
-        if (mServices.screens) mServices.screens->ShowFullScreenLoader(nullptr);
+    // The network loader over the screens while the board waits for its catalogue (the player
+    // may tap it away; the board opens when the catalogue comes all the same) or a purchase.
+    spin.showLoader = [](const std::string& message) {
+        FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
+        loader->Show(!message.empty(), 0, nullptr);
+        if (!message.empty()) loader->SetMessage(message);
     };
     // The shared tooltip of the menus goes when the spin board opens over them, and with it the
     // main menu's offer to open it by itself.
     spin.hideTooltip = [] { CLToolTip::Hide(); };
     spin.clearAutoOpenFlag = [this] { mSpinBoardAutoOpen = false; };
-    spin.hideLoader = [this] {
-        if (mServices.screens) mServices.screens->HideFullScreenLoader();
-    };
+    spin.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
     // The application's connected data fetches the catalogue after each client configuration.
     services.fetchedByManager = mServices.data != nullptr;
     mSpinBoard = std::make_unique<SpinBoardFeature>(std::move(services));

@@ -18,6 +18,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/spinboard/controller/SpinBoardTracking.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
@@ -178,6 +179,11 @@ void WinJXApp::StartStore()
     services.spinCount = [this] { return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().Get().GetSpinTotal() : 0; };
     services.setPaidSpins = [this](int32_t spins) {
         if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().Get().SetPaidBalance(spins);
+    };
+    // Spins a purchase brought are the spin board's inflow, told as its own spins are.
+    services.trackSpinsFlow = [this](const std::string& label, const std::string& sku, const std::string& detail,
+                                     int64_t amount) {
+        if (mSpinBoard) TrackSpinsInflow(mSpinBoard->GetController(), amount, label, sku, detail);
     };
     // The ad-funded products: a rewarded ad of the store's placement through the ad controller.
     services.isAdFrequencyEnabled = [] { return AdController::GetInstance().IsAdFrequencyEnabled(); };

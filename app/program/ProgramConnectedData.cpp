@@ -1865,6 +1865,12 @@ bool ProgramConnectedData::IsConfigRequestInFlight() const
     return mParts && (mParts->configHost.IsRequestInFlight() || (mParts->manager && mParts->manager->IsClientConfigQueued()));
 }
 
+// The task waits in its sequence until it is sent, and stays there until its reply is read.
+bool ProgramConnectedData::IsClientConfigQueued() const
+{
+    return mParts && ((mParts->manager && mParts->manager->IsClientConfigQueued()) || mParts->configHost.IsRequestInFlight());
+}
+
 bool ProgramConnectedData::HasPendingUserReport() const
 {
     return mParts && mParts->manager && mParts->manager->IsUserReportPending();

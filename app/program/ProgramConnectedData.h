@@ -118,6 +118,7 @@ public:
     bool IsFeatureUnlocked(const std::string& step) const override;
     bool HasPendingUserReport() const override;
     bool IsConfigRequestInFlight() const override;
+    bool IsClientConfigQueued() const override;
     void ClearUserReportFlag() override {}
     // The social session kept from the last run is still to be opened again: the launch resumes it.
     bool IsSocialLoginResuming() const override;

@@ -8,6 +8,7 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/manager/FTUEManager.h"
+#include "game/ingame/hud/HudSupport.h"
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/features/meta/RateMyAppManager.h"
@@ -114,6 +115,9 @@ void ProgramMenus::Install()
         return ftue != nullptr ? ftue->premiumBoardStepCount : 0;
     };
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
+    // The application's game-paused flag is the in-game display's: the board stands still while
+    // it is raised.
+    f.setGamePaused = [](bool paused) { HudCalls::SetGamePaused(paused); };
     f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };
     InstallSettingsHooks(f, mApp, ProgramLinks::Defaults());
     f.displayVersion = [] { return std::string("1.0"); };
@@ -222,6 +226,9 @@ void ProgramMenus::Install()
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
     InstallPrivacyStatus(GetMainMenuServices(), mApp);
+    // The menu's prompt after a few rounds opens the social connect screen (the age restriction's
+    // popup for a player it bars).
+    GetMainMenuServices().showSocialConnect = [this] { mApp.ShowFacebookConnect(true); };
     // The connected data asks the character, finisher and notification configurations as soon as
     // the client configuration is applied: nothing waits for the main menu to release it.
     GetMainMenuServices().releaseDeferredConfigRequests = [] { return false; };

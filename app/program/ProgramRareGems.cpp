@@ -164,6 +164,25 @@ void ProgramRareGems::LoadDynamicArt(const std::string& gem, int32_t variant)
         downloaded->LoadArt(gem, variant);
 }
 
+void ProgramRareGems::LoadResourceGroup(const std::string& group, bool scaled)
+{
+    if (!mApp)
+        return;
+    const std::string name = scaled ? mApp->GetResolutionName(group) : group;
+    IAppResources* resources = mApp->GetServices().resources;
+    if (resources && resources->IsGroupKnown(name))
+        mApp->LoadResourceGroup(name);
+}
+
+void ProgramRareGems::UnloadResourceGroup(const std::string& group)
+{
+    if (!mApp)
+        return;
+    // Whichever resolution was loaded goes.
+    mApp->UnloadResourceGroup(group);
+    mApp->UnloadResourceGroup(mApp->GetResolutionName(group));
+}
+
 void ProgramRareGems::UnloadDynamicArt()
 {
     if (mRecords)
@@ -204,6 +223,14 @@ std::string ProgramRareGems::GetGemToOffer()
     const std::string gem = Tracker().ChooseRareGemOffer();
     StoreStoredFields();
     return gem;
+}
+
+bool ProgramRareGems::ActiveRareGemSupportsGemBoosts()
+{
+    // The special-gem configuration is the active catalogue group's record of the gem.
+    RefreshConfigRecords();
+    RareGemTracker tracker = Tracker();
+    return tracker.SupportsGemBoosts(tracker.GetActiveRareGem());
 }
 
 void ProgramRareGems::EquipGiftedGem(const std::string& gem)

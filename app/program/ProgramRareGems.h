@@ -108,9 +108,15 @@ public:
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }
     void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) override;
     std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
+    void ResetOfferCounters() override { Tracker().ResetCounters(); }
+    void RestoreContinuousStreak(const std::string& gemId, bool continuous) override
+    {
+        Tracker().RestoreContinuousStreak(gemId, continuous);
+    }
+    bool ActiveRareGemSupportsGemBoosts() override;
     // The catalogue's entry of a gem (its prize table), or null; valid until the catalogue changes.
     const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
-    bool IsDailyChallengeRunning() override { return false; }
+    bool IsDailyChallengeRunning() override { return mDailyChallengeRunning && mDailyChallengeRunning(); }
     void RecordGameStart(const std::string& boostName) override;
     bool IsRareGemSynced() override { return true; }
     int32_t ConvertRareGem(const std::string&) override { return 0; }
@@ -133,8 +139,10 @@ public:
     bool ResourceFileExists(const std::string&) override { return true; }
     void LoadDynamicArt(const std::string& gem, int32_t variant) override;
     void UnloadDynamicArt() override;
-    void LoadResourceGroup(const std::string&, bool) override {}
-    void UnloadResourceGroup(const std::string&) override {}
+    // A built-in gem's group, at this design size's resolution when it is scaled; a group the
+    // resource manifest does not name is not there to load.
+    void LoadResourceGroup(const std::string& group, bool scaled) override;
+    void UnloadResourceGroup(const std::string& group) override;
     void RefreshCharacter(const std::string&) override
     {
         if (mRefreshCharacter)

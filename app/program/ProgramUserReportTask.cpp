@@ -1,8 +1,13 @@
+#include <cstdint>
+
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/WinJXApp.h"
 #include "app/application/SharedReplyParts.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
 #include "game/features/meta/RateMyAppManager.h"
+#include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/RequestSpec.h"
@@ -58,8 +63,13 @@ public:
         CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.GetRoot(), "Server sync", "UserReport", "", "",
                                                                     false);
     }
-    void ReadBoosts(const StructuredData&) override {}
-    void SetXp(int64_t) override {}
+    // The boosts' progress the reported rounds made.
+    void ReadBoosts(const StructuredData& reply) override { mPlayer.ReadBoostsV2(reply); }
+    void SetXp(int64_t xp) override
+    {
+        if (PlayerRecord* player = UserTracker(mPlayer).GetCurrentUser())
+            player->mXP = xp;
+    }
     void SetHighScore(int64_t score) override { SetProgramReportHighScore(mPlayer, score); }
     void SetShowRateMyApp(bool show) override { RateMyAppManager::GetInstance().SetPending(show); }
     void SetInventoryFromServer(const StructuredData::Node* inventory) override
@@ -70,7 +80,14 @@ public:
     void RaiseMaxStarCats(int64_t) override {}
     void SetEventPageUrl(const std::string&) override {}
     TourEntryCost TourCost(const std::string&) const override { return {}; }
-    void TrackCurrencyFlow(const std::string&, int64_t, const std::string&, const std::string&) override {}
+    // A reported tournament entry's cost, told as a spend (the wallet came with the reply).
+    void TrackCurrencyFlow(const std::string& currency, int64_t amount, const std::string& source,
+                           const std::string& item) override
+    {
+        const int32_t type = CurrencyAccount::GetCurrencyTypeFromString(currency);
+        if (type >= 0)
+            CurrencyManager::GetInstance().TrackCurrencyFlow(type, amount, source, item, "", "");
+    }
     // The server's verdict on a reported tournament score, with the list it answered.
     void SetTourScorePost(const std::string& tourId, int state, const std::string& reason,
                           const StructuredData::Node* leaderboard) override

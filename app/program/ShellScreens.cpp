@@ -189,6 +189,14 @@ void ShellScreens::InitAndRunFirstScene()
         if (FTUEManager* ftue = FTUEManager::GetInstance())
             ftue->OnViewsLoaded();
     };
+    // Before the views are released for good (the program's end) the running flow stops and the
+    // tutorial chooses again, so no flow is left pointing into a view that went. A content reload
+    // brings the same screens back at once: the flow goes on over them as they are rebuilt.
+    services.stopTutorialFlow = [this] {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        if (ftue && !mReloadingViews)
+            ftue->AbortCurrentFlow();
+    };
     // The start-up loading screen starts the menu music and, once done, tells the application
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
@@ -244,11 +252,20 @@ void ShellScreens::ResetViews()
     if (!mEngineStarted)
         return;
     // The views are built again, from the new bundle's layouts and pictures, as each shows next.
+    mReloadingViews = true;
     CocosSceneManager::GetInstance()->UnloadAllViews(false);
+    mReloadingViews = false;
     const std::size_t sheets = cocos2d::SpriteFrameCache::getInstance()->reloadSpriteFrames();
     cocos2d::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     ConnectionLog::LogInfo(__LINE__, "Screens", "pictures read anew from the reloaded resources: " +
                                                     std::to_string(sheets) + " sprite sheets");
+}
+
+void ShellScreens::ReleaseViews()
+{
+    mRequestedScene.clear();
+    if (mEngineStarted)
+        CocosSceneManager::GetInstance()->UnloadAllViews(false);
 }
 
 std::string ShellScreens::GetFrontViewName() const
@@ -448,6 +465,11 @@ void ShellScreens::HideView(const std::string& name)
 bool ShellScreens::HasPopup() const
 {
     return mEngineStarted && CocosSceneManager::GetInstance()->HasPopup();
+}
+
+bool ShellScreens::IsPopupQueued(const std::string& name) const
+{
+    return mEngineStarted && CocosSceneManager::GetInstance()->IsPopupQueued(name);
 }
 
 bool ShellScreens::HandleBackButton()

@@ -143,6 +143,7 @@ public:
     void ChangeScene(const std::string& name) override { RequestScene(name); }
     void PushScene(const std::string& name) override { RequestScene(name); }
     bool HasPopup() const override;
+    bool IsPopupQueued(const std::string& name) const override;
     // Whether the engine runs its scenes, so that a popup can show.
     bool IsEngineStarted() const { return mEngineStarted; }
     bool HandleBackButton() override;
@@ -150,6 +151,10 @@ public:
     // After a content reload: the pictures the screens took from the old bundle (the sprite
     // sheets and the textures no screen holds) are read from the new one.
     void ResetViews() override;
+    // At the program's end, while the application and the picture services still run: every view
+    // lets go of what it holds (the store its product pictures, given back to the picture
+    // services), before those services and then the engine go.
+    void ReleaseViews();
     void ShowGenericPopup(const GenericPopupInfo& popup) override;
     void QueueGenericPopup(const GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
     void OpenInGamePauseMenu() override;
@@ -203,6 +208,8 @@ private:
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;
     std::string mRequestedScene;
+    // While a content reload releases the views (the tutorial's running flow goes on over them).
+    bool mReloadingViews = false;
     // Steps the shell takes for the application on the next frame (never inside its calls).
     bool mFinishLoading = false;
     // The application heard that start-up loading is done (it is told once a process).

@@ -929,6 +929,8 @@ int main(int argc, char** argv)
             return ran;
         });
         app.Run();
+        // The views let go of their pictures while the picture services are there to take them.
+        screens.ReleaseViews();
         if (recording && !options.soundLog.empty()) {
             std::ofstream soundLog(options.soundLog);
             for (const std::string& event : recording->GetLog())

@@ -109,6 +109,14 @@ bool RareGemTracker::IsDynamicRareGem(const std::string& id)
     return descriptor && descriptor->mIsDynamic;
 }
 
+bool RareGemTracker::SupportsGemBoosts(const std::string& id)
+{
+    if (!IsDynamicRareGem(id))
+        return false;
+    const RareGemConfig* config = m_host.GetRareGemConfig(id);
+    return config == nullptr || config->tokenType.empty();
+}
+
 std::vector<std::string> RareGemTracker::GetFeaturedRareDudu()
 {
     std::vector<std::string> featured;

@@ -36,6 +36,10 @@ public:
     const std::vector<RareGemDescriptor>* GetRareGemDescriptors();
     bool IsSupportedRareGem(const std::string& id);
     bool IsDynamicRareGem(const std::string& id);
+    // Whether the boosts that act through a rare gem (Gemerator, RGDash) work with this gem: a
+    // gem the server defines (a dynamic catalogue entry) whose special-gem configuration drops
+    // no tokens; a missing configuration drops none.
+    bool SupportsGemBoosts(const std::string& id);
     std::vector<std::string> GetFeaturedRareDudu();
     const RareGemConfig* GetRareGemConfig(const std::string& id) { return m_host.GetRareGemConfig(id); }
     std::string GetLinkedFinisherName(const std::string& id);

@@ -246,9 +246,13 @@ void StoreAppHost::ReportRevenue(const std::string& storeProductId, float usdPri
         ReportUnwired("StoreAppHost::ReportRevenue");
 }
 
-void StoreAppHost::TrackSpinsFlow(const std::string&, const std::string&, const std::string&, int64_t)
+void StoreAppHost::TrackSpinsFlow(const std::string& label, const std::string& sku, const std::string& detail,
+                                  int64_t amount)
 {
-    ReportUnwired("StoreAppHost::TrackSpinsFlow");
+    if (m_services.trackSpinsFlow)
+        m_services.trackSpinsFlow(label, sku, detail, amount);
+    else
+        ReportUnwired("StoreAppHost::TrackSpinsFlow");
 }
 
 std::string StoreAppHost::GetDeviceId() const

@@ -60,6 +60,10 @@ struct StoreAppServices {
     std::function<void(int32_t eventType, const std::vector<std::string>& values)> trackCustomEvent;
     std::function<void(const std::vector<std::pair<std::string, std::string>>& members)> submitPurchaseReport;
     std::function<void(const std::string& storeProductId, float usdPrice)> reportRevenue;
+    // Spins bought (a spin pack, a premium board's reward): the spin board's inflow event, with the
+    // purchase's label ("MTX", "Goldbar Purchase"), its sku, a detail and the spins received.
+    std::function<void(const std::string& label, const std::string& sku, const std::string& detail, int64_t amount)>
+        trackSpinsFlow;
     std::function<std::string()> deviceId;
     // The loader that holds the touches while a purchase is under way.
     std::function<void(const std::string& text)> showNetworkLoader;

@@ -105,6 +105,11 @@ public:
     void ChangeScene(const std::string& name) override { mJournal.push_back("screens.ChangeScene " + name); }
     void PushScene(const std::string& name) override { mJournal.push_back("screens.PushScene " + name); }
     bool HasPopup() const override { return hasPopup; }
+    bool IsPopupQueued(const std::string& name) const override
+    {
+        return std::find(queuedPopups.begin(), queuedPopups.end(), name) != queuedPopups.end();
+    }
+    std::vector<std::string> queuedPopups;
     bool HandleBackButton() override { return handlesBack; }
     void UpdateToasters() override {}
     void ResetViews() override { mJournal.push_back("screens.ResetViews"); }
@@ -240,6 +245,13 @@ public:
         synced = true;
         mJournal.push_back("gems.Refresh");
     }
+    void ResetOfferCounters() override { mJournal.push_back("gems.ResetOfferCounters"); }
+    void RestoreContinuousStreak(const std::string& gem, bool continuous) override
+    {
+        mJournal.push_back("gems.RestoreContinuousStreak " + gem + (continuous ? " continuous" : ""));
+    }
+    bool ActiveRareGemSupportsGemBoosts() override { return gemBoosts; }
+    bool gemBoosts = false;
 
 private:
     Journal& mJournal;
@@ -332,6 +344,8 @@ public:
     }
     bool HasPendingUserReport() const override { return pendingUserReport; }
     bool pendingUserReport = false;
+    bool IsClientConfigQueued() const override { return configQueued; }
+    bool configQueued = false;
     void ClearUserReportFlag() override {}
     bool IsSocialLoginResuming() const override { return false; }
     int32_t GetAverageDownloadSpeed() const override { return downloadCount > 0 ? downloadTotal / downloadCount : -1; }

@@ -29,6 +29,7 @@
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/net/RequestParams.h"
 #include "game/net/URLManager.h"
 #include "gameserver/GameServer.h"
@@ -301,6 +302,31 @@ TEST_F(WinJXAppStoreTest, ClosingTheApplicationWithARequestRunningLeavesNoStoreB
     rig->app->Update();
     rig.reset();
     EXPECT_EQ(Tavo::StoreController::GetInstance(), nullptr);
+}
+
+// Spins a purchase brought (a spin pack bought with gold bars) are told as the spin board's
+// inflow: event 4100 with the purchase's label, its sku, the amount and the player's spin count.
+TEST_F(WinJXAppStoreTest, SpinsAPurchaseBroughtAreTheSpinBoardsInflow)
+{
+    Start(true);
+    Tavo::StoreController* store = rig->app->GetStoreController();
+    ASSERT_NE(store, nullptr);
+    std::vector<std::pair<int, std::vector<std::string>>> tracked;
+    GetFeatureServices().trackCustomEvent = [&tracked](int type, const std::vector<std::pair<int, std::string>>& slots) {
+        std::vector<std::string> values;
+        for (const auto& slot : slots) values.push_back(slot.second);
+        tracked.emplace_back(type, values);
+    };
+    store->GetHost().TrackSpinsFlow("Goldbar Purchase", "spins.pack5", "", 5);
+    store->GetHost().TrackSpinsFlow("MTX", "spins.none", "", 0);  // nothing came: nothing told
+    GetFeatureServices().trackCustomEvent = nullptr;
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_EQ(tracked[0].first, 4100);
+    ASSERT_GE(tracked[0].second.size(), 7u);
+    EXPECT_EQ(tracked[0].second[0], "spins");
+    EXPECT_EQ(tracked[0].second[1], "Goldbar Purchase");
+    EXPECT_EQ(tracked[0].second[2], "spins.pack5");
+    EXPECT_EQ(tracked[0].second[3], "5.000000");
 }
 
 } // namespace

@@ -49,6 +49,7 @@ public:
     void ChangeScene(const std::string&) override {}
     void PushScene(const std::string&) override {}
     bool HasPopup() const override { return !open.empty(); }
+    bool IsPopupQueued(const std::string&) const override { return false; }
     bool HandleBackButton() override { return false; }
     void UpdateToasters() override {}
     void ResetViews() override {}

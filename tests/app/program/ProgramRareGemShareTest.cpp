@@ -67,8 +67,11 @@ TEST(ProgramRareGemsTest, ADailyChallengePlaysItsOwnGem)
     bool running = false;
     gems.SetDailyChallenge([&running] { return running; }, [] { return std::string("vozevor"); });
     EXPECT_EQ(gems.GetActiveRareGem(), "");
+    EXPECT_FALSE(gems.IsDailyChallengeRunning());
     running = true;
     EXPECT_TRUE(gems.IsDailyChallengeActive());
+    // The application hears of it too: the challenge's gem is no priority gem of the events page.
+    EXPECT_TRUE(gems.IsDailyChallengeRunning());
     EXPECT_EQ(gems.GetActiveRareGem(), "vozevor");
 }
 

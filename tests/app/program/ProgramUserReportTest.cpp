@@ -17,8 +17,10 @@
 #include "app/program/ProgramUserReport.h"
 #include "game/data/GameRoundStats.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
 #include "game/data/RareGemInventory.h"
 #include "game/data/UserReport.h"
+#include "game/data/UserTracker.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/DataTask.h"
 #include "game/net/NetworkServiceManager.h"
@@ -114,6 +116,18 @@ TEST_F(ProgramUserReportTest, TheAccountsChangesReachTheServersWalletOnceAndTheB
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1200);
     EXPECT_EQ(accounts.GetBalance(0), 1200);
+}
+
+// The reply's experience is the server's word on the player's: it becomes the current player's
+// record, which the ranks and the leaderboards read.
+TEST_F(ProgramUserReportTest, TheRepliesExperienceBecomesTheCurrentPlayersOwn)
+{
+    Tavo::PlayerRecord* player = Tavo::UserTracker(mPlayer).FindOrAddUser(mPlayer.GetCurrentUserId(), true);
+    ASSERT_NE(player, nullptr);
+    player->mXP = 15;
+    mLocal.Game().WithPlayer(kReportPlayer, [](Json::Value& record) { record["xp"] = 4200; });
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(Tavo::UserTracker(mPlayer).GetCurrentUser()->mXP, 4200);
 }
 
 // A tournament joined and then played, and a weekly best followed by a lower one, each reported

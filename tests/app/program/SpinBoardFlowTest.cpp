@@ -8,6 +8,10 @@
 
 #include <json/json.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,6 +162,53 @@ TEST_F(SpinBoardGiftFlowTest, TheGiftOfSpinsIsTheOnlyPopupOverTheBoardAndItsOkLe
     EXPECT_EQ(after.count("Text_InfoTitle"), 0u);
     EXPECT_EQ(FirstText(after, "Text_FTUEMessage"), "Tap CLAIM to spin.");
     EXPECT_EQ(FirstText(after, "btn_FreeSpinClaim_Text"), "FREE SPIN");
+}
+
+} // namespace
+
+namespace {
+
+// The server holds the client configuration until the player has tapped SPIN: the spin board's
+// catalogue, which the configuration brings, has not come yet either.
+class SpinBoardBeforeConfigurationFlowTest : public SpinBoardFlowTest {
+protected:
+    void SetUp() override
+    {
+        SpinBoardFlowTest::SetUp();
+        const TavoServer::RouteHandler route = mLocal.Server().GetRoute(kConfig);
+        ASSERT_TRUE(route);
+        const std::filesystem::path released = At("loader.txt");
+        mHeld = std::make_shared<std::atomic<int>>(0);
+        mLocal.Server().AddRoute(kConfig, [route, released, held = mHeld](const TavoServer::ServerRequest& request,
+                                                                           TavoServer::GameServer& server) {
+            if (!std::filesystem::exists(released)) ++*held;
+            // Bounded, so that a program that never gets there still ends.
+            for (int i = 0; i < 1200 && !std::filesystem::exists(released); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return route(request, server);
+        });
+    }
+    static constexpr const char* kConfig = "iosUniversal/getConfigV2.php";
+    std::shared_ptr<std::atomic<int>> mHeld;
+};
+
+// SPIN while the configuration is still on its way: the board waits behind the loader, with no
+// "Uh Oh!", and opens by itself once the configuration and then the catalogue have come.
+TEST_F(SpinBoardBeforeConfigurationFlowTest, ASpinBeforeTheConfigurationWaitsBehindTheLoaderAndThenOpensTheBoard)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nframes 30\ntap 240 830\nframes 30\ntexts " + At("loader.txt") +
+                               "\nwait SpinBoard\nframes 60\ntexts " + At("board.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_GT(mHeld->load(), 0) << "the configuration was on its way at the tap";
+
+    const auto loader = TavoProgramTest::ReadScreenTexts(At("loader.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(loader, "Text_Message", "Please wait while your content downloads.."))
+        << "the loader's message";
+    for (const auto& [name, text] : loader) EXPECT_NE(text, "Uh Oh!") << name;
+    const auto board = TavoProgramTest::ReadScreenTexts(At("board.txt"));
+    EXPECT_EQ(FirstText(board, "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
+    EXPECT_EQ(board.count("Text_Message"), 0u) << "the loader went with the catalogue";
 }
 
 } // namespace

@@ -438,4 +438,43 @@ TEST_F(StorePurchaseFlowTest, WithTheServerDownTheMenuKeepsTheBalanceAndTheStore
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 0u);
 }
 
+// Gold bars bought, then the 5-spin pack with them; the run ends with the store still open. The
+// pack's spins are told as the spin board's inflow, the store gives its pictures back before the
+// picture services go, and no step on the way, the quit among them, met a hook the program left
+// unset.
+TEST_F(StorePurchaseFlowTest, ASpinPackBoughtWithGoldBarsAndAQuitWithTheStoreOpenMeetNoUnsetHook)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nframes 20\ntap 297 40\n"  // the coin "+"
+                               "wait Store\nframes 40\ntap 95 230\n"      // BARS
+                               "frames 40\ntap 515 360\n"                 // the bag of gold bars
+                               "wait GenericPopup\nframes 40\ntap 320 570\n"
+                               "wait Store\nframes 10\ntap 545 230\n"     // SPINS
+                               "frames 40\ntap 515 360\n"                 // the spin pack: its product popup
+                               "wait StandaloneProductInfo\nframes 30\ntap 320 600\n"  // its BUY
+                               "wait GenericPopup\nframes 40\ntexts " + At("spinsbought.txt") +
+                               "\ntap 320 570\nwait Store\nframes 30\ntexts " + At("store.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("spinsbought.txt")), "Text_Notify_Header"), "Success!");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("store.txt")), "ProductTitle", "5 Spins")) << "the store was open at the end";
+
+    const std::string output = Output();
+    const size_t unwired = output.find("unwired: ");
+    EXPECT_EQ(unwired, std::string::npos) << output.substr(unwired == std::string::npos ? 0 : unwired, 400);
+
+    // The server holds the bag's fifty bars less the pack's ten, and the pack's five spins.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    const auto purchases = mLocal.Server().GetRequests("kruspV2/purchaseCurrency.php");
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases.front().Param("sku"), "spins.pack5");
+    const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {
+        return p.get("spins", 0).asInt64() >= 5;
+    });
+    EXPECT_EQ(record.get("spins", 0).asInt64(), 5);
+    EXPECT_EQ(record.get("currency1", 0).asInt64(), 40);
+}
+
 } // namespace

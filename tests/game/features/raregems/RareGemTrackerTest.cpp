@@ -201,5 +201,30 @@ TEST_F(TrackerTest, GrantingAddsUsesOfAListedGemOnlyAndMarksItGranted)
     EXPECT_EQ(tracker.GetOwnedUses("zuvevadod"), INT32_MAX);
 }
 
+// The boosts that act through a rare gem work only with a gem the server defines whose
+// special-gem configuration drops no tokens (a missing configuration drops none).
+TEST_F(TrackerTest, GemBoostsWorkWithAServerGemThatDropsNoTokens)
+{
+    struct Case {
+        const char* gem;
+        const char* config;  // null: none downloaded
+        bool supported;
+    };
+    const Case cases[] = {
+        {"vozevor", nullptr, false},  // built in
+        {"unlisted", nullptr, false},
+        {"", nullptr, false},
+        {"jade", nullptr, true},
+        {"jade", kJadeConfig, true},
+        {"jade", R"({"specialGem":{"color":"green","tokenType":""}})", true},
+        {"jade", R"({"specialGem":{"color":"green","tokenType":"coin","tokenValue":5}})", false},
+    };
+    for (const Case& c : cases) {
+        host.configs.clear();
+        if (c.config) host.AddConfig(c.gem, c.config);
+        EXPECT_EQ(tracker.SupportsGemBoosts(c.gem), c.supported) << c.gem << " " << (c.config ? c.config : "(none)");
+    }
+}
+
 }  // namespace
 }  // namespace RareGemTest
