@@ -38,7 +38,8 @@ FTUEManager::FTUEManager(IFtueHost& host, IFtueViews& views, IFtueFlowScreens& s
         return;  // without the returning-player flows no flow ever starts
     for (int32_t id : {FtueMessage::kSceneAttached, FtueMessage::kPopupClosedUnhandled, FtueMessage::kPopupShown,
                        FtueMessage::kPopupAttached, FtueMessage::kAppUpdated, FtueMessage::kAppNotUpdated,
-                       FtueMessage::kBoostCardOpenEnded, FtueMessage::kBoostCardOpened, FtueMessage::kSpinCatalogueState})
+                       FtueMessage::kBoostCardOpenEnded, FtueMessage::kBoostCardOpened, FtueMessage::kSpinCatalogueState,
+                       FtueMessage::kQuestBoardState})
         if (!m_dispatcher.IsSubscribed(this, id)) m_dispatcher.Subscribe(this, id, 0);
     if (!m_dispatcher.IsSubscribed(this, FtueMessage::kSceneShown))
         m_dispatcher.Subscribe(this, FtueMessage::kSceneShown, 1000);
@@ -502,6 +503,7 @@ bool FTUEManager::HandleMessage(int32_t messageId, void* payload)
         break;
     case FtueMessage::kBoostCardOpenEnded: OnLoadOutCardOpened(); break;
     case FtueMessage::kSpinCatalogueState: OnSpinCatalogueState(static_cast<const int32_t*>(payload)); break;
+    case FtueMessage::kQuestBoardState: OnQuestBoardState(); break;
     default: break;
     }
     return true;
@@ -524,6 +526,23 @@ void FTUEManager::OnSpinCatalogueState(const int32_t* state)
         return;
     const std::string top = m_host.GetTopViewName();
     if (top == "MainMenu") TryStartFlow(top);
+}
+
+void FTUEManager::OnQuestBoardState()
+{
+    // The main menu is often shown before the client configuration and the quest board's reply
+    // have come: its visit passed the quest board's flow over, and without this the message would
+    // wait for the player's next return to the menu (or show up late, over the board itself).
+    if (m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() || m_pendingFlows.empty() ||
+        m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() || !m_host.IsQuestBoardAvailable())
+        return;
+    const bool questFlowPending =
+        m_userType >= 0 && std::any_of(m_pendingFlows.begin(), m_pendingFlows.end(), [this](int32_t index) {
+            const std::string& name = m_flowInfos[m_userType][static_cast<size_t>(index)]->name;
+            return name == "VKQ_Unlocked" || name == "VKQ_Unlocked_Existing";
+        });
+    const std::string top = m_host.GetTopViewName();
+    if (questFlowPending && top == "MainMenu") TryStartFlow(top);
 }
 
 } // namespace Tavo
