@@ -533,16 +533,19 @@ void FTUEManager::OnQuestBoardState()
     // The main menu is often shown before the client configuration and the quest board's reply
     // have come: its visit passed the quest board's flow over, and without this the message would
     // wait for the player's next return to the menu (or show up late, over the board itself).
-    if (m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() || m_pendingFlows.empty() ||
-        m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() || !m_host.IsQuestBoardAvailable())
+    // Only the board's own flow is started here, and only when it is the menu's next one: the
+    // other flows' start rules (some complete a flow unseen) belong to the menu's own visits.
+    if (m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() || m_userType < 0 ||
+        m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() || !m_host.IsQuestBoardAvailable() ||
+        m_host.GetTopViewName() != "MainMenu")
         return;
-    const bool questFlowPending =
-        m_userType >= 0 && std::any_of(m_pendingFlows.begin(), m_pendingFlows.end(), [this](int32_t index) {
-            const std::string& name = m_flowInfos[m_userType][static_cast<size_t>(index)]->name;
-            return name == "VKQ_Unlocked" || name == "VKQ_Unlocked_Existing";
-        });
-    const std::string top = m_host.GetTopViewName();
-    if (questFlowPending && top == "MainMenu") TryStartFlow(top);
+    const int32_t games = m_host.GetProfileInt(FtueKey::kGamesPlayed, 0);
+    for (int32_t index : m_pendingFlows) {
+        const FTUEFlowInfo& flow = *m_flowInfos[m_userType][static_cast<size_t>(index)];
+        if (flow.triggerPoint != "MainMenu" || flow.minGamesRequired > games) continue;
+        if (flow.name == "VKQ_Unlocked" || flow.name == "VKQ_Unlocked_Existing") TryStartFlow("MainMenu");
+        return;
+    }
 }
 
 } // namespace Tavo
