@@ -37,6 +37,9 @@ constexpr int kTournamentUnlockAnimation = 128;
 constexpr int kTournamentUnlockAnimationEnded = 129;
 constexpr int kPostGamePanelExpanded = 134;
 constexpr int kSpinCatalogueState = 136;
+// The quest board's state changed (its catalogue and progress came, or went): a flow that waits
+// for the board on the main menu may start now.
+constexpr int kQuestBoardState = 164;
 // The spin-board popup's: a claimed tile's effect ended (145), the frenzy bar refreshed (147), the
 // board to be opened again after a premium purchase (153), the page changed (154), the popup's
 // animation ended (155), the premium switch shown (156), its what's-new popup hidden (157).

@@ -38,7 +38,8 @@ FTUEManager::FTUEManager(IFtueHost& host, IFtueViews& views, IFtueFlowScreens& s
         return;  // without the returning-player flows no flow ever starts
     for (int32_t id : {FtueMessage::kSceneAttached, FtueMessage::kPopupClosedUnhandled, FtueMessage::kPopupShown,
                        FtueMessage::kPopupAttached, FtueMessage::kAppUpdated, FtueMessage::kAppNotUpdated,
-                       FtueMessage::kBoostCardOpenEnded, FtueMessage::kBoostCardOpened, FtueMessage::kSpinCatalogueState})
+                       FtueMessage::kBoostCardOpenEnded, FtueMessage::kBoostCardOpened, FtueMessage::kSpinCatalogueState,
+                       FtueMessage::kQuestBoardState})
         if (!m_dispatcher.IsSubscribed(this, id)) m_dispatcher.Subscribe(this, id, 0);
     if (!m_dispatcher.IsSubscribed(this, FtueMessage::kSceneShown))
         m_dispatcher.Subscribe(this, FtueMessage::kSceneShown, 1000);
@@ -502,6 +503,7 @@ bool FTUEManager::HandleMessage(int32_t messageId, void* payload)
         break;
     case FtueMessage::kBoostCardOpenEnded: OnLoadOutCardOpened(); break;
     case FtueMessage::kSpinCatalogueState: OnSpinCatalogueState(static_cast<const int32_t*>(payload)); break;
+    case FtueMessage::kQuestBoardState: OnQuestBoardState(); break;
     default: break;
     }
     return true;
@@ -524,6 +526,26 @@ void FTUEManager::OnSpinCatalogueState(const int32_t* state)
         return;
     const std::string top = m_host.GetTopViewName();
     if (top == "MainMenu") TryStartFlow(top);
+}
+
+void FTUEManager::OnQuestBoardState()
+{
+    // The main menu is often shown before the client configuration and the quest board's reply
+    // have come: its visit passed the quest board's flow over, and without this the message would
+    // wait for the player's next return to the menu (or show up late, over the board itself).
+    // Only the board's own flow is started here, and only when it is the menu's next one: the
+    // other flows' start rules (some complete a flow unseen) belong to the menu's own visits.
+    if (m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() || m_userType < 0 ||
+        m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() || !m_host.IsQuestBoardAvailable() ||
+        m_host.GetTopViewName() != "MainMenu")
+        return;
+    const int32_t games = m_host.GetProfileInt(FtueKey::kGamesPlayed, 0);
+    for (int32_t index : m_pendingFlows) {
+        const FTUEFlowInfo& flow = *m_flowInfos[m_userType][static_cast<size_t>(index)];
+        if (flow.triggerPoint != "MainMenu" || flow.minGamesRequired > games) continue;
+        if (flow.name == "VKQ_Unlocked" || flow.name == "VKQ_Unlocked_Existing") TryStartFlow("MainMenu");
+        return;
+    }
 }
 
 } // namespace Tavo

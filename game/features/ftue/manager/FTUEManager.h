@@ -129,6 +129,7 @@ private:
     void RestrictPauseMenu(const std::string& trigger);
     void OnPopupClosed(const std::string& name);
     void OnSpinCatalogueState(const int32_t* state);
+    void OnQuestBoardState();
     void PayBoostUpgradeRewardOnce();
 
     // Flow rules and feature unlocks.

@@ -17,6 +17,7 @@
 #include "game/data/RareGemInventory.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
+#include "game/features/ftue/flows/FtueMessages.h"
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
@@ -38,6 +39,9 @@
 namespace Tavo {
 
 namespace {
+
+// The manager watches the quest board's own state message for the board's flow.
+static_assert(FtueMessage::kQuestBoardState == kVKQMsgStateChanged);
 
 cocos2d::Node* ViewRoot(const std::string& name)
 {

@@ -208,6 +208,53 @@ TEST_F(FTUEManagerTest, SpinBoardTutorialOutlivesPopupsClosedOverTheBoard)
     EXPECT_EQ(manager->GetFlowFlag("Regular_SpinBoard"), '0');  // left for the next visit
 }
 
+// The main menu may be shown before the quest board's reply has come: the board's flow starts
+// when the board becomes available while the player is still on the menu, and not over a popup,
+// another screen or a running flow.
+TEST_F(FTUEManagerTest, TheQuestBoardsFlowStartsWhenTheBoardComesWhileTheMenuIsShown)
+{
+    struct Case {
+        const char* name;
+        const char* top;
+        bool popupQueued;
+        bool boardAvailable;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"on the menu", "MainMenu", false, true, "VKQ_Unlocked"},
+        {"over a popup", "MainMenu", true, true, ""},
+        {"on another screen", "StoreScene", false, true, ""},
+        {"board still missing", "MainMenu", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        manager.reset();
+        host = FtueTest::Host();
+        host.gameState = 6;
+        host.seenTutorial = true;
+        host.registry[Key::kSeenTutorial] = true;
+        host.strings[Key::kFlags] = std::string(22, '1') + "0";
+        host.ints[Key::kGamesPlayed] = 6;
+        Start();
+        Show("MainMenu");
+        ASSERT_EQ(Running(), "") << c.name;  // the board has not come yet
+        host.topView = c.top;
+        host.popupQueued = c.popupQueued;
+        host.questBoard = c.boardAvailable;
+        Send(FtueMessage::kQuestBoardState);
+        EXPECT_EQ(Running(), c.expected) << c.name;
+    }
+    // A flow already running is left alone.
+    ASSERT_EQ(Running(), "");
+    host.topView = "MainMenu";
+    host.questBoard = true;
+    Send(FtueMessage::kQuestBoardState);
+    ASSERT_EQ(Running(), "VKQ_Unlocked");
+    const size_t reported = host.events.size();
+    Send(FtueMessage::kQuestBoardState);
+    EXPECT_EQ(Running(), "VKQ_Unlocked");
+    EXPECT_EQ(host.events.size(), reported);  // not displayed again
+}
+
 TEST_F(FTUEManagerTest, BoostUpgradeRewardPaysThreeThousandShardsOnce)
 {
     StartAfterTutorial(2);

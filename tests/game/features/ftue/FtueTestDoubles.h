@@ -82,6 +82,7 @@ public:
     int64_t GetDisplayedCurrency(int32_t currency) override { return earned[currency]; }
     std::string GetNextRoundRareGem() override { return nextRoundGem; }
     int64_t GetLastRoundRareGemPayout() override { return lastRoundPayout; }
+    bool IsQuestBoardAvailable() override { return questBoard; }
 
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> strings;
@@ -108,6 +109,7 @@ public:
     int32_t premiumMinutes = -1;
     std::string nextRoundGem;
     int64_t lastRoundPayout = 0;
+    bool questBoard = false;
     std::vector<std::string> actions;
 };
 
