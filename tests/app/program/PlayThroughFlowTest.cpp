@@ -183,7 +183,7 @@ Script NewPlayer(const fs::path& folder)
     // free chest waits there: the promotion is held back.
     s("frames 120").Texts("nopromo");
     // The top bar's FREE: WATCH, then BANK IT.
-    s("tap 50 135\nwait OfferWallPopup\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
+    s("tapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
     // Play: the offer's Activate, the loadout's Detonator and its Use, the loadout's Play.
     s("tap 320 660\nwait HarvestView\nframes 20").Texts("offer")("tap 200 690");
     s("wait BoostLoadOutView\nframes 30\ntap 536 523\nframes 20\ntap 210 540\nframes 20\ntap 470 885");

@@ -114,7 +114,7 @@ TEST_F(EnginePagesTest, TheEventsPagesActionLinkReachesTheGameAndTheBackKeyClose
     ASSERT_TRUE(Find(kPlayButton, x, y)) << "the events page is drawn";
     Tap(x, y);
     ASSERT_TRUE(WaitFor([&] { return !actions.empty(); }));
-    EXPECT_EQ(actions[0].first, "action://harvest");
+    EXPECT_EQ(actions[0].first, "action://harvest?gem=vorelin");
     EXPECT_EQ(actions[0].second, url) << "the asking page, for the game to trust or not";
     EXPECT_TRUE(browser.IsOpen()) << "an action loads nothing";
 
