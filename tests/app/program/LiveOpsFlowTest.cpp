@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -190,7 +192,7 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
 // tapped on the server's page. Each opens what it names over the main menu, or changes what the
 // server keeps for the player. The player has been through the tutorial's unlocks (the item box,
 // the spin board, the tournaments). Every case starts a new player on both sides.
-class LiveOpsWordFlowTest : public TavoProgramTest::ProgramFlowTest {
+class LiveOpsWordFlowTest : public TavoProgramTest::ProgramFlowTest, public ::testing::WithParamInterface<std::string> {
 protected:
     LiveOpsWordFlowTest() : ProgramFlowTest("liveopswordflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
 
@@ -255,19 +257,24 @@ protected:
                 return static_cast<int>((15 + 13 * i + 4.5) * 9.6);
         return 0;
     }
+
+    struct Case;
+    // Every case of the table, each with what it checks.
+    std::vector<Case> Cases();
 };
 
-TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
+// One case of the table: a word or an action link, with the data it needs and what it opens.
+struct LiveOpsWordFlowTest::Case {
+    std::string link;             // the message's deep link, or the events page's action link
+    std::function<void()> setUp;  // the server's data and the player's, before the start
+    bool ads = false;             // the consent page answered first: the ads SDK runs
+    std::string before;           // steps on the main menu before INBOX
+    std::string after;            // steps after the tap on the message: wait for what it opens
+    std::function<void()> check;
+};
+
+std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
 {
-    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    struct Case {
-        std::string link;             // the message's deep link, or the events page's action link
-        std::function<void()> setUp;  // the server's data and the player's, before the start
-        bool ads = false;             // the consent page answered first: the ads SDK runs
-        std::string before;           // steps on the main menu before INBOX
-        std::string after;            // steps after the tap on the message: wait for what it opens
-        std::function<void()> check;
-    };
     // What the screen shows once the word has opened it: "after.txt" and "after.png".
     const std::string shown = "frames 60\ntexts " + At("after.txt") + "\nshot " + At("after.png") + "\n";
     const auto texts = [this] { return ReadScreenTexts(At("after.txt")); };
@@ -284,7 +291,7 @@ TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
             return false;
         });
     };
-    const std::vector<Case> cases = {
+    return {
         // The server issued the message's grant with the message list; the word claims it, and the
         // top bar shows the wallet of the server's reply.
         {"currencygrant=coins,100", nullptr, false, "", "idle\n" + shown,
@@ -385,48 +392,74 @@ TEST_F(LiveOpsWordFlowTest, EachLiveOpsWordOpensWhatItNames)
              EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(20, 20), 0x7a3e9d, 4)) << "the page is closed";
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.link);
-        fs::remove_all(mDir / "data");
-        // A new player on both sides: the server's player files go too (their folder stays).
-        fs::remove_all(mDir / "server" / "players");
-        fs::create_directories(mDir / "server" / "players");
-        TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kFeaturesUnlocked);
-        WriteConfigWithoutPromotions();
-        if (c.ads)
-            OfferAds();
-        if (c.setUp)
-            c.setUp();
-        mLocal.Server().ClearRequests();
-        if (c.link.rfind("action://", 0) == 0)
-            fs::remove(mDir / "server" / "data" / "messages.json");
-        else
-            WriteMessage(c.link);
-        fs::remove(At("after.txt"));
-        fs::remove(At("after.png"));
-        fs::remove(At("opened.txt"));
-        // A word is the message's link, tapped on its row; an action link is tapped on its button.
-        const bool pageLink = c.link.rfind("action://", 0) == 0;
-        const std::string tap = pageLink ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
-                                         : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
-        const std::string script = std::string(c.ads ? TavoProgramTest::kConsentPageAcceptedNoAge : "") +
-                                   "wait MainMenu\nidle\nframes 60\n" + c.before + tap + c.after;
-        const std::string arguments =
-            std::string(c.ads ? "--ask-consent " : "") + "--url-opener '" + WriteRecordingOpener() + "'";
-        const std::string failure = RunProgram(script, arguments);
-        EXPECT_EQ(failure, "");
-        if (!failure.empty())
-            continue;
-        // The word ran: none of its hooks was left unset, and no refusal stands over the menu.
-        for (const char* record : {"unwired: InterstitialActionServices", "unwired: WebViewActionServices"})
-            EXPECT_EQ(Output().find(record), std::string::npos) << Output();
-        if (fs::exists(At("after.txt")))
-            EXPECT_NE(FirstText(texts(), "Text_Notify_Header"), "Not available");
-        if (c.check)
-            c.check();
-        // Each start's game requests kept the player's ids out of the address.
-        EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(mLocal.Server().GetRequests()), std::vector<std::string>{});
-    }
 }
+
+// The table's links, in its order (each case checks that the two lists agree).
+const std::vector<std::string> kWordLinks = {
+    "currencygrant=coins,100", "zgift=local-coins", "openinventory", "purchaseSKU=treasure", "supersonic=25",
+    "openboostsscreen", "openeventspage", "opendovudadira", "openLinkInExternalBrowser=https://www.vantrelle.example/news",
+    "opentournament", "openweeklylb", "openspinboard", "opensettings", "openOfferwall", "action://harvest?gem=vorelin",
+    "action://opentournament?page=events/", "action://syncwallet?quest=true", "action://fbconnect",
+    "action://saveusername?name=EventPlayer", "action://exit"};
+
+// Each word or link is a test of its own: a start of the program a case.
+TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::vector<Case> cases = Cases();
+    const auto found = std::find_if(cases.begin(), cases.end(), [](const Case& c) { return c.link == GetParam(); });
+    ASSERT_NE(found, cases.end()) << GetParam();
+    std::vector<std::string> links;
+    for (const Case& each : cases)
+        links.push_back(each.link);
+    EXPECT_EQ(links, kWordLinks) << "every case of the table is a test";
+    const Case& c = *found;
+    fs::remove_all(mDir / "data");
+    // A new player on both sides: the server's player files go too (their folder stays).
+    fs::remove_all(mDir / "server" / "players");
+    fs::create_directories(mDir / "server" / "players");
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kFeaturesUnlocked);
+    WriteConfigWithoutPromotions();
+    if (c.ads)
+        OfferAds();
+    if (c.setUp)
+        c.setUp();
+    mLocal.Server().ClearRequests();
+    if (c.link.rfind("action://", 0) == 0)
+        fs::remove(mDir / "server" / "data" / "messages.json");
+    else
+        WriteMessage(c.link);
+    fs::remove(At("after.txt"));
+    fs::remove(At("after.png"));
+    fs::remove(At("opened.txt"));
+    // A word is the message's link, tapped on its row; an action link is tapped on its button.
+    const bool pageLink = c.link.rfind("action://", 0) == 0;
+    const std::string tap = pageLink ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
+                                     : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
+    const std::string script = std::string(c.ads ? TavoProgramTest::kConsentPageAcceptedNoAge : "") +
+                               "wait MainMenu\nidle\nframes 60\n" + c.before + tap + c.after;
+    const std::string arguments =
+        std::string(c.ads ? "--ask-consent " : "") + "--url-opener '" + WriteRecordingOpener() + "'";
+    const std::string failure = RunProgram(script, arguments);
+    ASSERT_EQ(failure, "");
+    // The word ran: none of its hooks was left unset, and no refusal stands over the menu.
+    for (const char* record : {"unwired: InterstitialActionServices", "unwired: WebViewActionServices"})
+        EXPECT_EQ(Output().find(record), std::string::npos) << Output();
+    if (fs::exists(At("after.txt")))
+        EXPECT_NE(FirstText(ReadScreenTexts(At("after.txt")), "Text_Notify_Header"), "Not available");
+    if (c.check)
+        c.check();
+    // Each start's game requests kept the player's ids out of the address.
+    EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(mLocal.Server().GetRequests()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, LiveOpsWordFlowTest, ::testing::ValuesIn(kWordLinks),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (const char ch : info.param.substr(0, info.param.find_first_of("=?")))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
+                         });
 
 } // namespace
