@@ -36,8 +36,8 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
     // 30 s (900 frames) before its end phase.
-    const std::string failure = RunProgram("wait MainMenu\nframes 60\ntap 400 830\n"
-                                           "wait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
+    const std::string failure = RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                                           "frames 30\ntexts " + At("page.txt") +
                                            "\ntap 320 850\nwait GameUI\nframes 60\n"
                                            "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " +
                                            At("reveal.txt") + "\nframes 300\n");  // the report on its way
@@ -78,7 +78,7 @@ TEST_F(DailyChallengeFlowTest, APopupOverThePageLeavesThePageInView)
     data["challenges"].append(second);
     std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     // Back from the round a tap ends the result's reveal; the next is Play.
-    const std::string failure = RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
+    const std::string failure = RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\n"
                                            "shot " + At("page.png") + "\ntap 320 850\nwait GameUI\nframes 60\n"
                                            "wait DailyChallenge\nframes 100\ntap 320 850\nframes 20\ntap 320 850\n"
                                            "wait GenericPopup\nframes 40\nshot " + At("popup.png") + "\n");
@@ -115,7 +115,7 @@ TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)
         ClockAhead() { TavoServer::SetServerClockOffset(3 * 86400); }
         ~ClockAhead() { TavoServer::SetServerClockOffset(0); }
     } ahead;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
                          At("page.txt") + "\n"),
               "");
     const auto page = ReadScreenTexts(At("page.txt"));
@@ -157,7 +157,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     // Two rows of strokes across the board score the round; the round lasts 30 s (900 frames).
     const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
     // The reveal takes 600 updates before it reports; the run ends well within them.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                          "\ntap 320 850\nwait GameUI\nframes 90\n" + strokes + "wait DailyChallenge\nframes 70\ntexts " +
                          At("reveal.txt") + "\ntap 320 850\nframes 5\ntexts " + At("skipped.txt") + "\nshot " +
                          At("skipped.png") + "\nwait DailyChallenge\nframes 60\n",
@@ -214,7 +214,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     expectClaimedBronze(shot);
 
     // A second start: the same scores and footer, the clock a little on, no reveal.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("again.txt") +
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("again.txt") +
                          "\nshot " + At("again.png") + "\n"),
               "");
     const auto again = ReadScreenTexts(At("again.txt"));
@@ -245,7 +245,7 @@ TEST_F(DailyChallengeFlowTest, AToasterThatComesDuringTheRevealWaitsForItsEnd)
     constexpr int kDumps = 12;
     for (int i = 0; i < kDumps; ++i)
         dumps += "frames 40\ntexts " + At("page" + std::to_string(i) + ".txt") + "\n";
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\n"
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\n"
                          "wait GameUI\nframes 90\n" + TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\n" +
                          dumps),
               "");

@@ -127,7 +127,7 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The page opened from INBOX and closed with its X (575, 35 in the window).
-    const std::string first = "wait MainMenu\nframes 600\ntexts " + At("unread.txt") +
+    const std::string first = "wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("unread.txt") +
                               "\ntap 560 660\nwait Dialog\nframes 30\ntap 575 35\nwait MainMenu\nframes 30\ntexts " +
                               At("read.txt") + "\n";
     ASSERT_EQ(RunProgram(first), "");

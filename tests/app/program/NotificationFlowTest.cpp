@@ -60,8 +60,8 @@ protected:
                              : R"({"GrantResetIn": "3600", "LocalNotifications": []})");
     }
 
-    // Until the main menu, and long enough for the requests after the client configuration.
-    static constexpr const char* kToTheMenu = "wait MainMenu\nframes 600\n";
+    // Until the main menu, and until the requests after the client configuration are answered.
+    static constexpr const char* kToTheMenu = "wait MainMenu\nidle\nframes 60\nidle\n";
 };
 
 TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsCurrentList)
