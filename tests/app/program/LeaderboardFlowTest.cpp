@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -109,22 +108,11 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
 class WeeklyRivalFetchFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     WeeklyRivalFetchFlowTest() : ProgramFlowTest("weeklyfetch") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
-
-    // The last line of the program's log that holds `marker`, from the marker on ("" when none).
-    std::string LastLogLine(const std::string& marker) const
-    {
-        std::istringstream lines(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"));
-        std::string found;
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t at = line.find(marker); at != std::string::npos)
-                found = line.substr(at);
-        return found;
-    }
 };
 
 // LOG IN and the welcome's OK; the leaderboard scrolled to its end and its last row's info element.
-constexpr const char* kLogInWeekly = "wait MainMenu\nidle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"
-                               "idle\nframes 120\n";
+constexpr const char* kLogInWeekly = "wait MainMenu\nidle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\n"
+                                     "tap 320 570\nidle\nframes 120\n";
 constexpr const char* kLastWeeklyRowInfo = "swipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 30\n"
                                      "swipe 300 490 300 320\nframes 60\ntap 555 482\nframes 40\n";
 
