@@ -210,6 +210,17 @@ public:
         (void)name;
         return false;
     }
+    // Queues the weekly leaderboard's fetch of a player's statistics ("FetchStats", for a player
+    // logged in with the social network) or weekly replay ("FetchReplay"); done hears whether it
+    // arrived. False when nothing was queued: done is then never called.
+    virtual bool StartLeaderboardFetch(const std::string& task, const std::string& playerId,
+                                       std::function<void(bool)> done)
+    {
+        (void)task;
+        (void)playerId;
+        (void)done;
+        return false;
+    }
     // How many times a day the server lets the player poke one person (0: not at all).
     virtual int32_t GetPokeLimit() const { return 0; }
     virtual void OnTerminate() = 0;

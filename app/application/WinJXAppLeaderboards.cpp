@@ -60,6 +60,14 @@ void WinJXApp::StartLeaderboards()
     screens.ageRestricted = [this] { return mServices.revenueSdk == nullptr || CheckAgeRestriction(true, true); };
     // A record's replay plays as a tournament replay does: its own boosts, rare gem and score.
     screens.playReplay = [this](PlayerRecord& player) { return PlayRecordReplay(player); };
+    // Another player's statistics and weekly replay come from the game server; one that cannot
+    // be asked for fails at once.
+    screens.fetch = [this](const std::string& task, const std::string& playerId, std::function<void(bool)> done) {
+        if (mServices.data == nullptr || !mServices.data->StartLeaderboardFetch(task, playerId, done)) {
+            if (done)
+                done(false);
+        }
+    };
     // The nickname goes to the game server; its verdict comes back to the popup as message 135.
     screens.registerUserName = [this](const std::string& name) {
         if (mServices.data == nullptr || !mServices.data->StartRegisterUserName(name))

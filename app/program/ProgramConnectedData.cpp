@@ -84,6 +84,8 @@
 #include "app/program/ProgramSocialLogin.h"
 #include "app/application/WeeklyLeaderboardHost.h"
 #include "game/net/requests/SocialTasks.h"
+#include "game/net/requests/TourDataTasks.h"
+#include "game/features/tournaments/TourReplay.h"
 #include "platform/linux/SocialDriver.h"
 #include "app/program/ProgramNotifications.h"
 #include "app/program/ProgramIdentity.h"
@@ -1171,6 +1173,55 @@ private:
     ProgramSocialLogin& mLogin;
 };
 
+// The weekly leaderboard's fetches of another player's statistics and weekly replay: each waits, by
+// its task name, for its sequence's outcome, and a replay that arrives lands in that player's
+// record of the weekly leaderboard (looked up by id: the record may have gone meanwhile).
+class WeeklyFetches final : public ITaskListener, public ITourDataHost {
+public:
+    explicit WeeklyFetches(PlayerDataCache& player) : mPlayer(player) {}
+
+    void Await(const std::string& name, std::function<void(bool)> done) { mWaiting.emplace_back(name, std::move(done)); }
+
+    void OnTaskCompleted(const std::string& name) override { Finish(name, true); }
+    void OnTaskError(const std::string& name) override { Finish(name, false); }
+    void OnTaskCancelled(const std::string& name) override { Finish(name, false); }
+
+    // A replay the reader refuses is not kept: the record keeps its header alone, which no
+    // replay plays from.
+    void OnReplayDataReceived(const std::string& replayUserId, const std::string& tourId,
+                              const StructuredData::Node* replayData) override
+    {
+        TourReplay replay;
+        std::string error;
+        if (!tourId.empty() || !TourReplay::ReadTree(replayData, replay, error)) {
+            ConnectionLog::LogInfo(__LINE__, "Leaderboards", "a weekly replay was refused: " + error);
+            return;
+        }
+        if (PlayerRecord* record = UserTracker(mPlayer).FindUser(replayUserId))
+            record->SetReplayData(replayData);
+    }
+    // The weekly replay request asks for no tournament leaderboard.
+    void OnTourLeaderboardReceived(const std::string&, const std::string&, const StructuredData::Node*) override {}
+    void SetTourLeaderboardFetchFailed(const std::string&, const std::string&) override {}
+
+private:
+    void Finish(const std::string& name, bool ok)
+    {
+        for (auto it = mWaiting.begin(); it != mWaiting.end(); ++it) {
+            if (it->first != name)
+                continue;
+            std::function<void(bool)> done = std::move(it->second);
+            mWaiting.erase(it);
+            if (done)
+                done(ok);
+            return;
+        }
+    }
+
+    PlayerDataCache& mPlayer;
+    std::vector<std::pair<std::string, std::function<void(bool)>>> mWaiting;
+};
+
 struct ProgramConnectedData::Parts {
     explicit Parts(const Settings& settings)
         : files(ProgramLayout(settings)),
@@ -1241,6 +1292,8 @@ struct ProgramConnectedData::Parts {
     ProgramMessageCenterHost messageCenterHost;
     ProgramAdRewardHost adRewardHost;
     ProgramWalletHost walletHost{player};
+    // What the weekly leaderboard's fetches report to; it outlives the manager's tasks.
+    WeeklyFetches weeklyFetches{player};
     std::unique_ptr<ConnectedDataManager> manager;
     // The login task's host, which outlives the manager's tasks, and what tells it the driver's
     // states (it goes before the manager).
@@ -1418,6 +1471,19 @@ void ProgramConnectedData::Init()
         return std::make_unique<VXRegisterRivalStatusTask>(network, mUrls, *mParts->loginLeaderboard, rival->mId,
                                                            args.mArgument != 0);
     });
+    // The weekly leaderboard's statistics of a player (the id travels with the request) and a
+    // player's weekly replay (no tournament: the weekly leaderboard's record takes it).
+    mParts->factory->SetCreator(SyncTask::Scrapbooks, [this, network](const SyncTaskArgs& args) -> std::unique_ptr<IDataTask> {
+        const auto* owner = std::any_cast<std::string>(&args.mRecord);
+        if (owner == nullptr || owner->empty())
+            return nullptr;
+        return std::make_unique<VXGetScrapbooksTask>(network, mUrls, *mParts->loginLeaderboard, *owner);
+    });
+    mParts->factory->SetCreator(SyncTask::ReplayData, [this, network](const SyncTaskArgs& args) -> std::unique_ptr<IDataTask> {
+        if (args.mTexts.size() != 2 || args.mTexts[0].empty())
+            return nullptr;
+        return std::make_unique<VXGetReplayDataTask>(network, mUrls, mParts->weeklyFetches, args.mTexts[0], args.mTexts[1]);
+    });
     mParts->factory->SetCreator(SyncTask::InviteFriends, [this](const SyncTaskArgs&) -> std::unique_ptr<IDataTask> {
         return mParts->socialLogin ? mParts->socialLogin->MakeInviteTask() : nullptr;
     });
@@ -1565,6 +1631,27 @@ bool ProgramConnectedData::RegisterRivalStatus(const PlayerRecord& player, bool 
         return false;
     mParts->manager->RegisterRivalStatus(std::make_shared<const PlayerRecord>(player), flag ? 1 : 0);
     return true;
+}
+
+bool ProgramConnectedData::StartLeaderboardFetch(const std::string& task, const std::string& playerId,
+                                                 std::function<void(bool)> done)
+{
+    if (!mParts || !mParts->manager || playerId.empty())
+        return false;
+    if (task == "FetchStats") {
+        // Another player's statistics go only to a player logged in with the social network.
+        if (!IsPlayerLoggedIn())
+            return false;
+        mParts->weeklyFetches.Await(task, std::move(done));
+        mParts->manager->StartFetchScrapbookSequence(playerId, &mParts->weeklyFetches, task);
+        return true;
+    }
+    if (task == "FetchReplay") {
+        mParts->weeklyFetches.Await(task, std::move(done));
+        mParts->manager->StartFetchReplaySequence(playerId, std::string(), true, &mParts->weeklyFetches, task);
+        return true;
+    }
+    return false;
 }
 
 bool ProgramConnectedData::StartInviteFriends()

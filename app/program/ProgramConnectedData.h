@@ -131,6 +131,8 @@ public:
     void StartUpdateLegalTrackers(int32_t reason) override;
     void QueueWalletSync(bool updateQuestProgress) override;
     bool StartRegisterUserName(const std::string& name) override;
+    bool StartLeaderboardFetch(const std::string& task, const std::string& playerId,
+                               std::function<void(bool)> done) override;
     int32_t GetPokeLimit() const override;
     IBoostRequests* AttachBoosts(BoostManager& boosts) override;
     void OnTerminate() override;

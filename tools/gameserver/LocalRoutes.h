@@ -103,6 +103,15 @@ ServerReply ClaimTournamentReward(LocalRequest& request);
 // requests serve. A tree that is not a replay (header object and move arrays of texts) or is
 // beyond the replay bounds is ignored.
 void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player);
+// The user report's replay of the player's new best round (JSON text, "replay_data"), kept as the
+// round the weekly rivals' replays show: the weekly rivals play no rounds of their own. A tree
+// that is not a replay, or beyond the replay bounds, is ignored.
+void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player);
+// The header a weekly rival's row carries ("replay_data"), with that rival's score; null while
+// the player has no best round kept, when there is nothing to watch.
+Json::Value WeeklyReplayHeader(const Json::Value& player, Json::Int64 score);
+// The weekly rival's place (1..kLocalWeeklyRivals) of an id "weekly-N"; 0 for anyone else.
+int WeeklyRivalPlace(const std::string& userId);
 // The user report's inventory change (JSON text: the granted gems' signed count changes under
 // "uberGemGrants") applied to the player's granted gems; a count never falls below 0 and a gem
 // at 0 is dropped. Anything not a whole-number change is ignored.

@@ -1,6 +1,7 @@
 // The leaderboards as a player sees them: the program under Xvfb against the local game server,
 // driven by an input script. The main menu's first page holds the weekly leaderboard, whose info
-// element opens the statistics screen; the screens are written out as pictures and as the texts
+// element opens the statistics screen and, for a logged-in player, a rival's statistics and
+// weekly replay fetched from the server; the screens are written out as pictures and as the texts
 // they show.
 
 #include <gtest/gtest.h>
@@ -101,6 +102,57 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
     EXPECT_GT(back, 20);
     // Back leads to the main menu and its weekly leaderboard.
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("back.txt")), "Text_LeaderboardTitle", "WEEKLY LEADERBOARD"));
+}
+
+// A logged-in player's weekly rivals, with the best round the server kept as the replay they show.
+class WeeklyRivalFetchFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    WeeklyRivalFetchFlowTest() : ProgramFlowTest("weeklyfetch") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+};
+
+// LOG IN and the welcome's OK; the leaderboard scrolled to its end and its last row's info element.
+constexpr const char* kLogInWeekly = "wait MainMenu\nidle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\n"
+                                     "tap 320 570\nidle\nframes 120\n";
+constexpr const char* kLastWeeklyRowInfo = "swipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 30\n"
+                                     "swipe 300 490 300 320\nframes 60\ntap 555 482\nframes 40\n";
+
+TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyReplayFromTheServer)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // A first round, the player's best, which the user report takes to the server.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) +
+                         "tap 450 840\nwait MainMenu\nframes 30\n"),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                    return p["weeklyReplay"].isObject();
+                }).isObject());
+
+    // Logged in, the last rival's STATS (415, 529), the statistics screen and back; then the same
+    // rival's WATCH (500, 529), whose replay plays to its end.
+    const std::string script = std::string(kLogInWeekly) + kLastWeeklyRowInfo + "texts " + At("info.txt") +
+                               "\ntap 415 529\nwait Stats\nframes 30\ntexts " + At("stats.txt") +
+                               "\ntap 40 40\nwait MainMenu\nframes 60\n" + kLastWeeklyRowInfo +
+                               "tap 500 529\nwait GameUI\nwait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
+                               "\ntap 210 570\nwait MainMenu\nframes 10\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    // The statistics asked for are the rival's, and once they came the screen shows them under the
+    // rival's name (a failed fetch of another player's statistics shows an apology instead).
+    const auto scrapbooks = mLocal.Server().GetRequests("iosStandAlone/getScrapbook.php");
+    ASSERT_EQ(scrapbooks.size(), 1u);
+    const std::string rival = scrapbooks.front().BodyParam("user_id");
+    ASSERT_EQ(rival.rfind("weekly-", 0), 0u) << rival;
+    const std::string name = "Rival " + rival.substr(std::string("weekly-").size());
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "Text_PlayerName", name));
+    const auto stats = ReadScreenTexts(At("stats.txt"));
+    EXPECT_EQ(FirstText(stats, ".l_stats_name"), name + "'s Stats");
+    // The same rival's weekly replay (no tournament) was fetched and played the kept round.
+    const auto replays = mLocal.Server().GetRequests("kruspV2/getReplayData.php");
+    ASSERT_EQ(replays.size(), 1u);
+    EXPECT_EQ(replays.front().BodyParam("replay_user_id"), rival);
+    EXPECT_EQ(replays.front().BodyParam("tour_id"), "");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
+    EXPECT_NE(LastLogLine("replay over ").find("(the recorded score)"), std::string::npos) << LastLogLine("replay over ");
 }
 
 } // namespace

@@ -219,6 +219,16 @@ protected:
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
+    // The last line of the program's log that holds `marker`, from the marker on ("" when none).
+    std::string LastLogLine(const std::string& marker) const
+    {
+        std::istringstream lines(FileText(mDir / "data/Caches/L1_VexLog.txt"));
+        std::string found;
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find(marker); at != std::string::npos)
+                found = line.substr(at);
+        return found;
+    }
     // The program's installed content, and the same folder as an input script can name it (a
     // script's file name holds no blank): a link beside the data folder.
     std::filesystem::path ContentFolder() const

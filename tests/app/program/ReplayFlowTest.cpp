@@ -27,16 +27,6 @@ protected:
         mPlayerName = "Velinor";
     }
 
-    // The last line of the program's log that holds `marker`, from the marker on ("" when none).
-    std::string LastLogLine(const std::string& marker) const
-    {
-        std::istringstream lines(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"));
-        std::string found;
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t at = line.find(marker); at != std::string::npos)
-                found = line.substr(at);
-        return found;
-    }
     // Every line of the program's log that holds `marker`, from the marker on, in order.
     std::vector<std::string> LogLines(const std::string& marker) const
     {

@@ -867,6 +867,43 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
     EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
 }
 
+TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAndReplayAreServedToTheProgramsOwnRequests)
+{
+    const std::string me = TavoServer::LocalGame::IdForDevice(device);
+    auto scrapbook = [this](const std::string& owner) {
+        Tavo::SetRequestDeviceId(device);
+        SilentSocialHost host;
+        return Send(Tavo::VXGetScrapbooksTask(manager.get(), urls, host, owner).BuildRequest());
+    };
+    // A rival's statistics grow with its place; nobody else's are known here.
+    EXPECT_EQ(scrapbook("weekly-3")["scrapbook"]["xp"].asInt64(), 300000);
+    EXPECT_TRUE(scrapbook("weekly-3")["scrapbook"]["scores"].isArray());
+    for (const char* stranger : {"weekly-13", "weekly-03", "bot-1", "someone"})
+        EXPECT_EQ(scrapbook(stranger)["error_code"].asInt(), 101) << stranger;
+
+    // Before the player has a best round kept there is nothing to watch: no header, no replay.
+    EXPECT_FALSE(WeeklyLeaderboard()["leaderboard"][0].isMember("replay_data"));
+    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("weekly-3"), std::string())["error_code"].asInt()), 101);
+    // The best round the program's user report posts (ProgramUserReportTest sends it), as it
+    // leaves the player; a posted tree that is no replay (a peer's hostile input) replaces nothing.
+    Json::Value kept;
+    ASSERT_TRUE(TavoServer::ParseJson(R"({"replay_asset_dependency":{"logic_version":11,"score":4200},)"
+                                      R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})",
+                                      kept));
+    game->WithPlayer(me, [&kept](Json::Value& player) { player["weeklyReplay"] = kept; });
+    Json::Value report(Json::objectValue);
+    report["txn"] = "1";
+    report["replay_data"] = R"({"replay_moves":[[1]]})";
+    HandMade("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
+    EXPECT_EQ(game->GetPlayer(me)["weeklyReplay"], kept);
+    // Now every rival's row carries a header with its own score, and a rival's replay is that round.
+    const Json::Value board = WeeklyLeaderboard()["leaderboard"];
+    EXPECT_EQ(board[0]["replay_data"]["replay_asset_dependency"]["score"], board[0]["player_score"]);
+    EXPECT_FALSE(board[12].isMember("replay_data")) << "the player's own row";
+    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("weekly-3"), std::string())["replay_data"]), kept);
+    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("bot-1"), std::string())["error_code"].asInt()), 101);
+}
+
 }  // namespace local_server_weekly_test
 
 TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)

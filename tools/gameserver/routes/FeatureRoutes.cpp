@@ -89,6 +89,8 @@ ServerReply Leaderboard(LocalRequest& r)
         rival["pokeCount"] = 0;
         rival["isFlaggedAsRival"] = flags.isObject() && flags.get(id, false).asBool() ? "true" : "false";
         rival["rareGemUsed"] = kGems[i % 3];
+        if (Json::Value header = WeeklyReplayHeader(player, rival["player_score"].asInt64()); !header.isNull())
+            rival["replay_data"] = header;
         for (int b = 0; b < i % 4; ++b) {
             Json::Value boost(Json::objectValue);
             boost["name"] = kBoosts[(i + b) % 4];
@@ -106,12 +108,21 @@ ServerReply Leaderboard(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The statistics of the player the request names ("user_id"): a weekly rival's experience grows
+// with its place; the player's own (the player's id, or the social account's once its token
+// checks out) is the player file's. Nobody else's are known here.
 ServerReply Scrapbook(LocalRequest& r)
 {
-    const Json::Value player = r.game.GetPlayer(r.playerId);
+    const std::string owner = r.request.BodyParam("user_id");
     Json::Value reply = r.Success();
-    reply["scrapbook"]["xp"] = player.get("xp", 0);
-    reply["scrapbook"]["scores"] = Json::objectValue;
+    if (const int place = WeeklyRivalPlace(owner); place > 0) {
+        reply["scrapbook"]["xp"] = static_cast<Json::Int64>(place) * 100000;
+    } else if (!owner.empty() && (owner == r.playerId || owner == VerifiedSocialUser(r))) {
+        reply["scrapbook"]["xp"] = r.game.GetPlayer(r.playerId).get("xp", 0);
+    } else {
+        return ServerReply::Error(101);
+    }
+    reply["scrapbook"]["scores"] = Json::arrayValue;
     return r.Reply(reply);
 }
 

@@ -168,6 +168,7 @@ ServerReply UserReport(LocalRequest& r)
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
         RecordTournamentReplays(r.Value("tournament_replay_data"), p);
+        RecordBestRoundReplay(r.Value("replay_data"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
         questProgress = QuestProgressForReply(r.game, p);

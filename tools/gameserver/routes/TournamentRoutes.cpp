@@ -235,6 +235,13 @@ ServerReply ReplayData(LocalRequest& r)
     const std::string tourId = r.Value("tour_id");
     const std::string rival = r.request.BodyParam("replay_user_id");
     const Json::Value player = r.game.GetPlayer(r.playerId);
+    // No tournament: a weekly rival's replay, which is the player's best round this server kept.
+    if (tourId.empty()) {
+        if (WeeklyRivalPlace(rival) == 0 || !player["weeklyReplay"].isObject()) return ServerReply::Error(101);
+        Json::Value reply = r.Success();
+        reply["replay_data"] = player["weeklyReplay"];
+        return r.Reply(reply);
+    }
     for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
         if (standing.userId != rival || rival == r.playerId) continue;
         // The generated rivals play no rounds of their own: a rival's replay is the last round of
@@ -360,35 +367,67 @@ ServerReply ClaimTournamentReward(LocalRequest& r)
     return r.Reply(reply);
 }
 
-void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player)
+namespace {
+
+// The client's own bounds on a replay: its text, its entries and their fields.
+constexpr size_t kMostReplayBytes = 8u << 20;
+
+bool IsReplay(const Json::Value& tree)
 {
-    // The client's own bounds on a replay: its text, its entries and their fields.
-    constexpr size_t kMostReplayBytes = 8u << 20;
     constexpr Json::ArrayIndex kMostEntries = 200000;
     constexpr Json::ArrayIndex kMostFields = 16;
     constexpr size_t kMostFieldBytes = 256;
+    if (!tree.isObject() || !tree["replay_asset_dependency"].isObject()) return false;
+    const Json::Value& moves = tree["replay_moves"];
+    if (!moves.isArray() || moves.empty() || moves.size() > kMostEntries) return false;
+    return std::all_of(moves.begin(), moves.end(), [&](const Json::Value& entry) {
+        return entry.isArray() && !entry.empty() && entry.size() <= kMostFields &&
+               std::all_of(entry.begin(), entry.end(), [&](const Json::Value& field) {
+                   return field.isString() && field.asString().size() <= kMostFieldBytes;
+               });
+    });
+}
+
+} // namespace
+
+void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player)
+{
+    Json::Value replay;
+    if (replayJson.empty() || replayJson.size() > kMostReplayBytes || !ParseJson(replayJson, replay) || !IsReplay(replay))
+        return;
+    player["weeklyReplay"] = replay;
+}
+
+Json::Value WeeklyReplayHeader(const Json::Value& player, Json::Int64 score)
+{
+    return player["weeklyReplay"].isObject() ? ReplayHeader(score) : Json::Value();
+}
+
+int WeeklyRivalPlace(const std::string& userId)
+{
+    const std::string prefix = "weekly-";
+    if (userId.rfind(prefix, 0) != 0) return 0;
+    const std::string digits = userId.substr(prefix.size());
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos ||
+        digits[0] == '0')
+        return 0;
+    const int place = std::stoi(digits);
+    return place <= kLocalWeeklyRivals ? place : 0;
+}
+
+void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player)
+{
     Json::Value replays;
     if (replaysJson.empty() || replaysJson.size() > kMostReplayBytes || !ParseJson(replaysJson, replays) ||
         !replays.isArray())
         return;
-    auto isReplay = [&](const Json::Value& tree) {
-        if (!tree.isObject() || !tree["replay_asset_dependency"].isObject()) return false;
-        const Json::Value& moves = tree["replay_moves"];
-        if (!moves.isArray() || moves.empty() || moves.size() > kMostEntries) return false;
-        return std::all_of(moves.begin(), moves.end(), [&](const Json::Value& entry) {
-            return entry.isArray() && !entry.empty() && entry.size() <= kMostFields &&
-                   std::all_of(entry.begin(), entry.end(), [&](const Json::Value& field) {
-                       return field.isString() && field.asString().size() <= kMostFieldBytes;
-                   });
-        });
-    };
     for (const Json::Value& posted : replays) {
         if (!posted.isObject() || !posted["tourId"].isString()) continue;
         // Only a tournament the player joined keeps a round (its report came first).
         const std::string tourId = posted["tourId"].asString();
         const Json::Value& joined = player;
         if (!joined["tournaments"][tourId].isObject()) continue;
-        if (isReplay(posted["replay_data"])) player["tournaments"][tourId]["replay"] = posted["replay_data"];
+        if (IsReplay(posted["replay_data"])) player["tournaments"][tourId]["replay"] = posted["replay_data"];
     }
 }
 

@@ -19,6 +19,7 @@
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/features/tournaments/PokeController.h"
 #include "game/features/tournaments/TourEpoch.h"
+#include "game/features/tournaments/TourReplay.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/Loaders.h"
@@ -392,7 +393,10 @@ void CLLeaderboardSlider::PressReplay()
 {
     if (!m_player) return;
     PlayerRecord* player = m_player;
-    if (!player->GetReplayData().IsEmpty()) {
+    // A leaderboard row brings only the replay's header: its moves come with the replay fetch.
+    ReplayHeader header;
+    TourReplay::ParseHeader(player->GetReplayData().GetRoot(), header);
+    if (header.moveCount >= 1) {
         if (!GetLeaderboardServices().playReplay(*player)) ShowOops("Cannot get replay now. Please try again later.");
     } else {
         // The fetched replay lands in the record; the record outlives the fetch only while the

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "engine/ui/Button.h"
@@ -439,6 +440,71 @@ TEST_F(LeaderboardScreensTest, WeeklyPanelRanksThePlayersWithThePlaceholderAndTh
     QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kWeeklyDone, nullptr);
     EXPECT_EQ(panel->GetList()->getItemCount(), 21);
 }
+
+namespace weekly_replay_button {
+
+// A leaderboard row's replay tree, as its entry brings it.
+Tavo::StructuredData ReplayTree(const std::string& text)
+{
+    Tavo::StructuredData doc;
+    std::string buffer = text;  // the reader works in place
+    EXPECT_TRUE(Tavo::JsonReader().Parse(buffer.data(), buffer.data() + buffer.size(), doc, nullptr)) << text;
+    return doc;
+}
+
+// WATCH plays a row's replay at once only when its moves are there; a row with the header alone
+// fetches the replay, which plays when it came, and a fetch that failed says so.
+TEST_F(LeaderboardScreensTest, WatchFetchesAReplayWhoseRowHoldsOnlyItsHeader)
+{
+    struct Case {
+        std::string tree;
+        bool fetchOk;
+        std::vector<std::string> fetches;
+        int plays;
+        bool apology;
+    };
+    const std::string header = R"("replay_asset_dependency":{"logic_version":11,"score":5})";
+    const std::vector<Case> cases = {
+        {"{" + header + R"(,"replay_moves":[["-1","17","0"]]})", false, {}, 1, false},
+        {"{" + header + "}", true, {"FetchReplay p1"}, 1, false},
+        {"{" + header + "}", false, {"FetchReplay p1"}, 0, true},
+    };
+    FillWeeklyPlayers(3, 3, "u1");
+    const Case* current = nullptr;
+    std::vector<std::string> fetches;
+    int plays = 0;
+    Tavo::LeaderboardServices& services = Tavo::GetLeaderboardServices();
+    services.fetch = [&](const std::string& task, const std::string& id, std::function<void(bool)> done) {
+        fetches.push_back(task + " " + id);
+        done(current->fetchOk);
+    };
+    services.playReplay = [&plays](Tavo::PlayerRecord& player) {
+        plays += player.mId == "p1";
+        return true;
+    };
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    auto* first = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 0);
+    ASSERT_NE(first, nullptr);
+    for (const Case& c : cases) {
+        current = &c;
+        fetches.clear();
+        plays = 0;
+        const Tavo::StructuredData tree = ReplayTree(c.tree);
+        Tavo::UserTracker(players.cache).FindUser("p1")->SetReplayData(tree.GetRoot());
+        first->OpenInfo();
+        Frames(60);
+        panel->GetInfo()->PressReplay();
+        Frames(30);
+        EXPECT_EQ(fetches, c.fetches) << c.tree;
+        EXPECT_EQ(plays, c.plays) << c.tree;
+        EXPECT_EQ(LastPopupMessage() == "Cannot get replay now. Please try again later.", c.apology) << c.tree;
+    }
+}
+
+}  // namespace weekly_replay_button
 
 // The info element's button use goes out as event 4110: the action and category, the local rank,
 // the shown row's rank, the shown player's loadout, the device, the player and the session.
