@@ -103,7 +103,7 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDialog)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nidle\nframes 20\ntexts " + At("gift.txt") +
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + WaitForStartContent() + "idle\nframes 20\ntexts " + At("gift.txt") +
                              "\ntap 320 570\nwait HarvestView\nframes 20\ntexts " + At("offer.txt") +
                              "\ntap 200 690\nwait BoostLoadOutView\nframes 30\n",
                          kGemGiftLink),
