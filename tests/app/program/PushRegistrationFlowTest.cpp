@@ -27,7 +27,7 @@ TEST_F(PushRegistrationFlowTest, TheDeviceIsRegisteredAsUnableToReceiveAndTheAns
     // registration on the server and the program's own frames after it.
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
-                               "wait MainMenu\nwaitfile " + pushLog + "\nframes 300\n";
+                               "wait MainMenu\nwaitfile " + pushLog + "\nframes 300\nidle\nframes 60\nidle\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 

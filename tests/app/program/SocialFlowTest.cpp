@@ -107,7 +107,7 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
 
     // The next run is logged in from the kept session: the friends are listed at once, and the
     // server opened the session without a second sign-in.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("again.txt") + "\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("again.txt") + "\n"), "");
     const Json::Value reopened = PlayerWhere([](const Json::Value& p) { return p["socialAccount"]["sessions"].asInt() >= 1; });
     ASSERT_TRUE(reopened.isObject());
     EXPECT_EQ(reopened["id"].asString(), userId);
