@@ -136,7 +136,7 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
     EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("read.txt")), "Text_Alert", "1"));
 
     // The next launch gets the same message from the server again, and knows it was seen.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 600\ntexts " + At("again.txt") + "\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("again.txt") + "\n"), "");
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getMessageCenterList.php", 2));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_MessageCenter"), "INBOX");
     EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("again.txt")), "Text_Alert", "1"));
