@@ -188,8 +188,6 @@ public:
     // Feature flags and statistics the application reads.
     virtual bool IsFeatureUnlocked(const std::string& step) const = 0;
     virtual bool HasPendingUserReport() const = 0;
-    // A client configuration request is on its way.
-    virtual bool IsConfigRequestInFlight() const { return false; }
     // A client configuration request waits among the connected data's tasks or is on its way.
     virtual bool IsClientConfigQueued() const = 0;
     virtual void ClearUserReportFlag() = 0;

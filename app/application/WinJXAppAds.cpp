@@ -303,7 +303,7 @@ void WinJXApp::StartAds()
             if (!interstitial || interstitial->GetPlacement() != own)
                 return;
             if (interstitial->GetState() == VexlinInterstitial::kIdle && mServices.data &&
-                mServices.data->IsConfigRequestInFlight())
+                mServices.data->IsClientConfigQueued())
                 return;
             interstitial->Update();
         };

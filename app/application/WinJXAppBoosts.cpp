@@ -197,7 +197,7 @@ void WinJXApp::StartBoosts()
         InventoryContentState content;
         content.state = GetContentState();
         content.percent = GetContentPercent();
-        content.configRefreshPending = mServices.data && mServices.data->IsConfigRequestInFlight();
+        content.configRefreshPending = mServices.data && mServices.data->IsClientConfigQueued();
         content.allInstalled = mServices.commonData && mServices.commonData->AreAllGroupsInstalled();
         constexpr int32_t kWiFi = 2;
         content.downloadPermitted = GetContentNetworkStatus() == kWiFi || ContentState::IsCellularAllowed();

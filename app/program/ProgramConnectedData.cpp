@@ -1946,12 +1946,6 @@ bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
     return features.isTutorialFlowCompleted && features.isTutorialFlowCompleted(step);
 }
 
-bool ProgramConnectedData::IsConfigRequestInFlight() const
-{
-    // Queued counts: a configuration waiting its turn behind the launch's first tasks is on its way.
-    return mParts && (mParts->configHost.IsRequestInFlight() || (mParts->manager && mParts->manager->IsClientConfigQueued()));
-}
-
 // The task waits in its sequence until it is sent, and stays there until its reply is read.
 bool ProgramConnectedData::IsClientConfigQueued() const
 {

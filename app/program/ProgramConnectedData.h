@@ -117,7 +117,6 @@ public:
     void SetPendingLaunchUrl(const std::string& url) override { mPendingLaunchUrl = url; }
     bool IsFeatureUnlocked(const std::string& step) const override;
     bool HasPendingUserReport() const override;
-    bool IsConfigRequestInFlight() const override;
     bool IsClientConfigQueued() const override;
     void ClearUserReportFlag() override {}
     // The social session kept from the last run is still to be opened again: the launch resumes it.
