@@ -93,7 +93,7 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
     const std::string script =
         "wait MainMenu\nidle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\nframes 60\ntexts " +
         At("loggedin.txt") + "\ntap 510 531\nframes 120\n" + kRound + kShareScore + "frames 60\ntexts " +
-        At("results.txt") + "\ntap 450 840\nwait MainMenu\nframes 60\n" + kLastRivalInfo + "texts " + At("before.txt") +
+        At("results.txt") + "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n" + kLastRivalInfo + "texts " + At("before.txt") +
         "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " + At("confirm.txt") + "\ntap 210 570\nidle\nframes 300\ntexts " +
         At("flagged.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
@@ -141,7 +141,7 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
     mLocal.Stop();
     std::string error;
     ASSERT_TRUE(mLocal.Start(error)) << error;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\n" + kLastRivalInfo + "texts " + At("again.txt") + "\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n" + kLastRivalInfo + "texts " + At("again.txt") + "\n"), "");
     const auto again = ReadScreenTexts(At("again.txt"));
     EXPECT_TRUE(ShowsText(again, "Text_RivalActive", "RIVAL!"));
     EXPECT_FALSE(ShowsText(again, "Text_Rival", "RIVAL"));
