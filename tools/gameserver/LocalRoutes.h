@@ -195,6 +195,12 @@ constexpr const char* kProductPictureRoute = "kruspV2/productPicture.php";
 // "imageUrl", from the same route by the group's name).
 constexpr uint32_t kSalePictureColour = 0xE8A01F;
 
+// A promotion of the client configuration with a "picture" (its title, lines and ground colour, for
+// this server only) gets the address of the picture this server draws from it as its
+// "featurePromoImgUrl"; the texts stay here.
+constexpr const char* kFeaturePromoPictureRoute = "kruspV2/featurePromoPicture.php";
+void AddFeaturePromoPictures(const LocalRequest& request, Json::Value& config);
+
 // The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
 void CopyWallet(const Json::Value& player, Json::Value& reply);
 // The player's rare-gem inventory as the replies carry it ("inventory": the granted gems' counts).

@@ -36,12 +36,26 @@ protected:
 TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The promotion over a new player's first main menu, then its X (560, 160).
     const std::string failure = RunProgram("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntexts " +
-                                           At("promo.txt") + "\nshot " + At("promo.png") + "\n");
+                                           At("promo.txt") + "\nshot " + At("promo.png") +
+                                           "\ntap 560 160\nframes 30\nshot " + At("closed.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto promo = ReadScreenTexts(At("promo.txt"));
     EXPECT_EQ(FirstText(promo, "Text_Close"), "X");
-    EXPECT_TRUE(fs::exists(At("promo.png")));
+    // The popup shows the server's picture, not its empty place: the coin (gold around (320, 330))
+    // and the title's white letters (the band 470..550) are drawn, and the place's own grey shows
+    // nowhere inside the picture's frame (80..560 x 160..760).
+    const auto gold = [](uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) < 100; };
+    const auto white = [](uint32_t c) { return (c >> 16 & 0xFF) > 230 && (c >> 8 & 0xFF) > 230 && (c & 0xFF) > 230; };
+    const auto place = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x5A5A78, 6); };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("promo.png"), 270, 280, 370, 380, gold), 5000);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("promo.png"), 90, 470, 550, 550, white), 1000);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("promo.png"), 80, 160, 560, 760, place), 0);
+    // X closes it: the picture's blue sky above the coin is gone with it.
+    const auto sky = [](uint32_t c) { return (c >> 16 & 0xFF) < 70 && (c >> 8 & 0xFF) > 105 && (c & 0xFF) > 180; };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("promo.png"), 90, 165, 550, 230, sky), 20000);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("closed.png"), 90, 165, 550, 230, sky), 0);
 
     std::ifstream history(At("data/Documents/FeaturePromoSurfaceHistory.json"));
     ASSERT_TRUE(history) << "no promotion history";
@@ -69,6 +83,10 @@ TEST_F(LiveOpsFlowTest, ATargetedPromotionSurfacesOnlyWhileItsConditionHolds)
         targeted["id"] = "promo-new-players";
         targeted["priority"] = 5;
         targeted["featurePromoDeepLink"] = "opensettings";
+        // Without a picture it is ready at once: the targeting, not which download ends first,
+        // decides what surfaces.
+        targeted.removeMember("picture");
+        targeted["featurePromoImgUrl"] = "";
         targeted["decision"]["operation"] = c.operation;
         targeted["decision"]["key"] = "LifeTimeGamesPlayed";
         targeted["decision"]["value"] = 0;

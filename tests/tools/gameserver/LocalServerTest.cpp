@@ -44,6 +44,7 @@
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
+#include "tools/gameserver/PromoPicture.h"
 
 namespace {
 
@@ -1028,6 +1029,36 @@ TEST_F(LocalServerTest, TheChestsPictureIsOneThisServerDraws)
         auto other = pictures.Get(std::string("/vtr/mobile/") + TavoServer::kProductPictureRoute + "?sku=" + sku);
         ASSERT_TRUE(other);
         EXPECT_EQ(other->get_header_value("Content-Type"), "application/json") << sku;
+    }
+}
+
+// The default promotion's picture is one this server draws from its texts: the configuration names
+// its address (and keeps the texts to itself), the address serves a PNG of the popup's size, and
+// an id without a picture has none.
+TEST_F(LocalServerTest, TheFeaturePromotionsPictureIsOneThisServerDraws)
+{
+    const Json::Value promo = Config()["featurePromo"][0];
+    EXPECT_FALSE(promo.isMember("picture"));
+    const std::string prefix = "http://127.0.0.1:" + std::to_string(server->GetPort()) + "/vtr/mobile/";
+    ASSERT_EQ(promo["featurePromoImgUrl"].asString(),
+              prefix + TavoServer::kFeaturePromoPictureRoute + "?featureId=" + promo["id"].asString());
+    httplib::Client pictures("127.0.0.1", server->GetPort());
+    auto picture = pictures.Get(promo["featurePromoImgUrl"].asString().substr(prefix.size() - 12));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    ASSERT_GT(picture->body.size(), 24u);
+    EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    const auto bigEndian = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(picture->body[at + i]);
+        return value;
+    };
+    EXPECT_EQ(bigEndian(16), static_cast<uint32_t>(TavoServer::kPromoPictureWidth));
+    EXPECT_EQ(bigEndian(20), static_cast<uint32_t>(TavoServer::kPromoPictureHeight));
+    for (const char* id : {"promo-none", "", "../promo-store"}) {
+        auto other = pictures.Get(std::string("/vtr/mobile/") + TavoServer::kFeaturePromoPictureRoute + "?featureId=" + id);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->get_header_value("Content-Type"), "application/json") << id;
     }
 }
 

@@ -98,6 +98,7 @@ ServerReply ClientConfig(LocalRequest& r)
     if (reply["easterEgg"].isObject())
         reply["easterEgg"]["questEasterClaim"] = player.get("easterEggClaimed", false).asBool();
     AddDailyChallenges(r, reply);
+    AddFeaturePromoPictures(r, reply);
     AddSpinBalance(player, reply);
     CopyInventory(player, reply);
     // The tutorial's flags as the player's last report left them, for a client that asks.

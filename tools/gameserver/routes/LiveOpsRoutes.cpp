@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/gameserver/LocalRoutes.h"
+#include "tools/gameserver/PromoPicture.h"
 
 namespace TavoServer {
 
@@ -174,10 +175,55 @@ void IssueMessageGrants(LocalRequest& r, const Json::Value& messages)
     });
 }
 
+namespace {
+
+// The configured promotion of that id (null for none).
+Json::Value FindPromotion(const Json::Value& config, const std::string& id)
+{
+    for (const Json::Value& promo : config["featurePromo"])
+        if (promo.isObject() && !id.empty() && promo.get("id", "").asString() == id)
+            return promo;
+    return Json::Value();
+}
+
+// The picture of a configured promotion that has a "picture" ({"title", "lines", "colour"}),
+// drawn from its texts; error 101 for another id.
+ServerReply FeaturePromoPicture(LocalRequest& r)
+{
+    const Json::Value promotion = FindPromotion(r.game.ReadData("config.json"), r.Value("featureId"));
+    const Json::Value& picture = promotion["picture"];
+    if (!picture.isObject() || !picture["title"].isString())
+        return ServerReply::Error(101);
+    PromoPictureText text;
+    text.title = picture["title"].asString();
+    for (const Json::Value& line : picture["lines"])
+        if (line.isString())
+            text.lines.push_back(line.asString());
+    const std::string colour = picture.get("colour", "").asString();
+    if (colour.size() == 6 && colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+        text.colour = static_cast<uint32_t>(std::stoul(colour, nullptr, 16));
+    const std::string png = PromoPicturePng(text);
+    return png.empty() ? ServerReply::Status(500) : ServerReply::Bytes(png, "image/png");
+}
+
+}  // namespace
+
+void AddFeaturePromoPictures(const LocalRequest& r, Json::Value& config)
+{
+    for (Json::Value& promo : config["featurePromo"]) {
+        if (!promo.isObject() || !promo.isMember("picture"))
+            continue;
+        promo["featurePromoImgUrl"] =
+            LocalServerAddress(r) + kFeaturePromoPictureRoute + "?featureId=" + promo.get("id", "").asString();
+        promo.removeMember("picture");
+    }
+}
+
 const std::vector<LocalRoute>& LiveOpsRoutes()
 {
     static const std::vector<LocalRoute> routes = {
         {"kruspV2/claimLiveOpsGrant.php", ClaimLiveOpsGrant},
+        {kFeaturePromoPictureRoute, FeaturePromoPicture},
     };
     return routes;
 }
