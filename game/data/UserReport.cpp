@@ -124,6 +124,13 @@ std::string UserReport::NewTransactionId()
     return UppercaseString(HexOfBytes(bytes, sizeof(bytes)));
 }
 
+bool UserReport::IsTransactionId(const std::string& text)
+{
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+           });
+}
+
 void UserReport::Reset()
 {
     if (mDeltas != nullptr) {
@@ -157,6 +164,9 @@ uint32_t UserReport::SessionReportLimit() const
 void UserReport::Save(StructuredData& w) const
 {
     w.BeginObject("userreport");
+    // The report's transaction goes with its changes: a report whose answer was lost to a quit or a
+    // crash is sent again as the same transaction, which the server applies once.
+    w.AddString("txn", mTransactionId.c_str());
     w.BeginArray("CurrencyDelta");
     for (int32_t type = 0; type < kReportCurrencyTypes; ++type) {
         w.BeginObject();
@@ -210,6 +220,10 @@ void UserReport::Load(const UrNode* node)
     const UrNode* report = node != nullptr ? node->GetMemberObject("userreport") : nullptr;
     if (report == nullptr)
         return;
+    std::string txn;
+    ReadStringMember(*report, "txn", txn);
+    if (IsTransactionId(txn))
+        mTransactionId = txn;
     UrForEachElement(report->FindMember("CurrencyDelta"), [this](const UrNode& e) {
         const int64_t type = UrInt64(e, "mIndex", 0);
         if (mDeltas == nullptr || type < 0 || type >= kReportCurrencyTypes)

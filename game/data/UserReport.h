@@ -159,6 +159,8 @@ public:
 
     // 32 characters: a random UUID without dashes, upper case.
     static std::string NewTransactionId();
+    // 32 hexadecimal digits, the form NewTransactionId makes (a saved id of another form is not taken).
+    static bool IsTransactionId(const std::string& text);
 
 private:
     uint32_t SessionReportLimit() const;

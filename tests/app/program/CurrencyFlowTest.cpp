@@ -122,4 +122,85 @@ TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDevic
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu5.txt")), "Text_Coin"), MenuSupport::Grouped(balance));
 }
 
+// The report of a round's coins reaches the server, which applies it, but its answer is lost; the
+// run ends before any answer comes: by the script's end (a plain quit) or killed. The next start
+// sends the kept report again as the same transaction: the round's coins are paid once, on the
+// server and in the main menu.
+enum class ReportRunEnd { Quit, Killed };
+
+class LostReportAnswerFlowTest : public TavoProgramTest::ProgramFlowTest,
+                                 public ::testing::WithParamInterface<ReportRunEnd> {
+protected:
+    LostReportAnswerFlowTest() : ProgramFlowTest("lostreportanswer") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        WriteServerWithoutFinishers();
+    }
+    static constexpr const char* kReport = "iosUniversal/updateUserV2.php";
+    // Reports that carry a coin change (the transaction ids they were sent under, in order).
+    std::vector<std::string> CoinReportTransactions()
+    {
+        std::vector<std::string> ids;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kReport))
+            if (!request.Param("coins").empty() && request.Param("coins") != "0")
+                ids.push_back(request.Param("txn"));
+        return ids;
+    }
+};
+
+TEST_P(LostReportAnswerFlowTest, TheRoundsCoinsArePaidOnceByTheNextStart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The server applies every report, and the first one with the round's coins leaves a mark;
+    // no answer reaches the client (the connection drops before the body).
+    const std::string applied = At("applied");
+    const TavoServer::RouteHandler report = mLocal.Server().GetRoute(kReport);
+    ASSERT_TRUE(report);
+    mLocal.Server().AddRoute(kReport, [report, applied](const TavoServer::ServerRequest& request,
+                                                         TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = report(request, server);
+        if (!request.Param("coins").empty() && request.Param("coins") != "0") {
+            std::ofstream(applied + ".tmp") << "1";
+            fs::rename(applied + ".tmp", applied);
+        }
+        reply.cutAfter = 0;
+        return reply;
+    });
+    TavoProgramTest::ProgramFlowTest::ProgramRun first{
+        "", "wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") +
+                "\ntap 320 660\n" + RoundToResults() + "texts " + At("results.txt") + "\n" + kHome +
+                "waitfile " + applied + "\nframes 30\n",
+        "--seed 7"};
+    if (GetParam() == ReportRunEnd::Killed)
+        // Killed as soon as the server has applied the report (at most two minutes on).
+        first.launcher = "sh -c '\"$@\" & p=$!; n=0; while [ ! -e \"" + applied +
+                         "\" ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done; kill -9 $p; wait $p; exit 0' sh";
+    ASSERT_EQ(Run(first), "");
+    ASSERT_TRUE(fs::exists(applied)) << Output();
+    ASSERT_EQ(FirstText(ReadScreenTexts(At("menu1.txt")), "Text_Coin"), "1,000");
+    const std::string player = mLocal.Server().GetRequests(kReport).front().Param("secondary_id");
+    // The round was reported as it was booked, before its results showed: a killed run may not
+    // have reached them.
+    const int64_t round = mLocal.Game().GetPlayer(player).get("coins", 0).asInt64() - 1000;
+    ASSERT_GT(round, 0) << "the strokes collected no coin";
+    if (GetParam() == ReportRunEnd::Quit)
+        EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("results.txt")), "Text_Currency")), round);
+
+    // The next start, with the server answering again.
+    mLocal.Server().AddRoute(kReport, report);
+    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
+    const std::vector<std::string> sent = CoinReportTransactions();
+    ASSERT_GE(sent.size(), 2u) << "the kept report was not sent again";
+    for (const std::string& txn : sent)
+        EXPECT_EQ(txn, sent.front()) << "a resend under another transaction";
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 1000 + round);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), MenuSupport::Grouped(1000 + round));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LostReportAnswerFlowTest, ::testing::Values(ReportRunEnd::Quit, ReportRunEnd::Killed),
+                         [](const ::testing::TestParamInfo<ReportRunEnd>& info) {
+                             return info.param == ReportRunEnd::Quit ? std::string("quit") : std::string("killed");
+                         });
+
 } // namespace

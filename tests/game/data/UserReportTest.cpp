@@ -325,6 +325,7 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
 {
     DataTest::CurrencyDeltasDouble deltas;
     DataTest::UserReportHostDouble host;
+    std::string savedTransaction;
     {
         Tavo::PlayerDataCache cache(mDriver.get(), Reporter());
         Tavo::UserReport& report = cache.GetUserReport();
@@ -342,6 +343,7 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
         report.RecordGameSession(ReportRound(6000, "tour-8"), true);
         report.GetInventoryDelta().mGrants["moon"] = 1;
         report.SetFirstSpinMarker(2);
+        savedTransaction = report.GetTransactionId();
         ASSERT_TRUE(cache.Save());
     }
     deltas = DataTest::CurrencyDeltasDouble();
@@ -365,6 +367,19 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
     EXPECT_EQ(report.GetTournamentReplays()[0].mTourId, "tour-8");
     EXPECT_EQ(report.GetInventoryDelta().mGrants.at("moon"), 1);
     EXPECT_EQ(report.GetFirstSpinMarker(), 2);
+    // The changes are sent again as the transaction they were made under.
+    EXPECT_EQ(report.GetTransactionId(), savedTransaction);
+}
+
+// A saved transaction id of another form (an edited or damaged file) is not sent: the report keeps
+// the fresh id it was made with.
+TEST(UserReportTransactionTest, OnlyAnIdOfTheMadeFormIsTaken)
+{
+    EXPECT_TRUE(Tavo::UserReport::IsTransactionId(Tavo::UserReport::NewTransactionId()));
+    for (const char* text : {"", "abc", "0123456789ABCDEF0123456789ABCDE", "0123456789ABCDEF0123456789ABCDEFG",
+                             "0123456789ABCDEF0123456789ABCDEX", "0123456789ABCDEF 123456789ABCDEF"})
+        EXPECT_FALSE(Tavo::UserReport::IsTransactionId(text)) << text;
+    EXPECT_TRUE(Tavo::UserReport::IsTransactionId("0123456789abcdef0123456789ABCDEF"));
 }
 
 }  // namespace
