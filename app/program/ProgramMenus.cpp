@@ -1,5 +1,7 @@
 #include "app/program/ProgramMenus.h"
 
+#include <algorithm>
+
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/ads/tracking/CustomTracking.h"
@@ -313,14 +315,18 @@ void ProgramMenus::Install()
         RoundResultRecord record;
         record.score = last.score;
         record.coinsEarned = last.coins;
+        // The score to beat is the player's high score as kept across runs, or this run's best
+        // where the player data has not taken it yet.
         record.highScore = last.best;
         // The objective the round counted, as its board registered it.
         if (!GameObjectiveTracker::GetObjectiveLabel().empty())
             record.objectiveHeader = GameObjectiveTracker::GetObjectiveLabel();
         record.objectiveIcon = GameObjectiveTracker::GetObjectiveKey();
         record.objectiveValue = last.objective;
-        if (const ProgramRoundReports* reports = mScreens.GetRoundReports())
+        if (const ProgramRoundReports* reports = mScreens.GetRoundReports()) {
             reports->FillResults(record);
+            record.highScore = std::max(record.highScore, reports->CurrentHighScore());
+        }
         if (ProgramRareGems* gems = mScreens.GetRareGems())
             record.rareGem = gems->GetLastRoundGem();
         return record;

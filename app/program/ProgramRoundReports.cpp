@@ -8,6 +8,8 @@
 #include "game/data/GameStatsCompiler.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
+#include "game/data/UserTracker.h"
+#include "game/data/PlayerRecord.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/MetricsManager.h"
 #include "app/program/ProgramDailyChallenge.h"
@@ -105,6 +107,12 @@ void ProgramRoundReports::FillResults(RoundResultRecord& record) const
     record.highestMultiplier = mStats.mMaxMultiplier;
     record.rareGemCounter = mStats.mRareDuduDestroyed;
     record.finisher = mStats.mFinisherName;
+}
+
+int64_t ProgramRoundReports::CurrentHighScore() const
+{
+    const PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser();
+    return record != nullptr ? record->mHighScore : 0;
 }
 
 void ProgramRoundReports::ResetResultStats()

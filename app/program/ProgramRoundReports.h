@@ -49,6 +49,8 @@ public:
     // missed matches are the round's moves that matched nothing; its rare-gem counter is the rare
     // gem's dudu the round cleared.
     void FillResults(RoundResultRecord& record) const;
+    // The current player's high score as the player data keeps it (across runs); 0 without a player.
+    int64_t CurrentHighScore() const;
     // The statistics page was hidden: until the next round its figures read as reset (round time
     // and score -1, no special dudu, a highest multiplier of 1, no rare gem or finisher).
     void ResetResultStats();

@@ -114,6 +114,30 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     EXPECT_EQ(TavoProgramTest::FirstText(post, "Text_Notify_Desc"), "Please log in to Facebook.");
 }
 
+// The score to beat is the player's high score as kept across runs: a first start's round (the
+// seed's board with that gem opens with a match of three reds whose fall runs on) is a new high
+// score; after a restart a round of strokes across the board without the gem, far lower, is not.
+TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    const std::string toRound = "wait MainMenu\nidle\ntap 320 660\n";
+    const std::string oneMatch = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 10\n"
+                                 "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\n"
+                                 "wait GameEnd\nframes 120\n";
+    ASSERT_EQ(RunProgram(toRound + oneMatch + "texts " + At("high.txt") + "\n", "--seed 7 --rare-gem zirorOvor"), "");
+    ASSERT_EQ(RunProgram(toRound + TavoProgramTest::RoundByStrokes(1) + "texts " + At("lower.txt") + "\n", "--seed 7"),
+              "");
+    const TavoProgramTest::ScreenTexts high = TavoProgramTest::ReadScreenTexts(At("high.txt"));
+    const TavoProgramTest::ScreenTexts lower = TavoProgramTest::ReadScreenTexts(At("lower.txt"));
+    const int64_t best = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(high, "Text_Score"));
+    const int64_t score = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(lower, "Text_Score"));
+    ASSERT_GT(score, 0);
+    ASSERT_LT(score, best);
+    EXPECT_EQ(TavoProgramTest::FirstText(high, "Text_NewHighScore"), "NEW HIGH SCORE");
+    EXPECT_EQ(TavoProgramTest::FirstText(lower, "Text_NewHighScore"), "Your Score");
+}
+
 // The board's announcements over its centre, read back from pictures of the round's first
 // seconds: the round of one minute is announced ("1 MINUTE" on an orange banner) before it
 // starts, and the banner has gone a few seconds into the round, on a board no move has changed.
