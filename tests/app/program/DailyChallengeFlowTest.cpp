@@ -164,7 +164,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
                          "--sound-log '" + At("sound.txt") + "'"),
               "");
     const auto page = ReadScreenTexts(At("page.txt"));
-    const int64_t first = timeLeft(page, kLeft - 600, kLeft);
+    timeLeft(page, kLeft - 600, kLeft);
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.go_score"), "<none>");
     const auto reveal = ReadScreenTexts(At("reveal.txt"));
@@ -213,12 +213,15 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     };
     expectClaimedBronze(shot);
 
-    // A second start: the same scores and footer, the clock a little on, no reveal.
+    // A second start: the same scores and footer, the clock a little on, no reveal. (The game's
+    // clock advances by its updates, which a scripted run makes faster than real time, and each
+    // start sets it from the wall clock: the second start's timer is held to the same bounds, not
+    // to the first start's reading.)
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("again.txt") +
                          "\nshot " + At("again.png") + "\n"),
               "");
     const auto again = ReadScreenTexts(At("again.txt"));
-    timeLeft(again, kLeft - 1200, first);
+    timeLeft(again, kLeft - 1200, kLeft);
     expectPlayedPage(again, "after a restart");
     TavoProgramTest::Screenshot kept;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("again.png"), kept));
