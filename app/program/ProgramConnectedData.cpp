@@ -1957,6 +1957,12 @@ bool ProgramConnectedData::HasPendingUserReport() const
     return mParts && mParts->manager && mParts->manager->IsUserReportPending();
 }
 
+void ProgramConnectedData::ClearUserReportFlag()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->mSyncingOnLaunch = false;
+}
+
 void ProgramConnectedData::StartUpdateLegalTrackers(int32_t reason)
 {
     if (mParts && mParts->manager)

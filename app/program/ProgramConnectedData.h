@@ -118,7 +118,8 @@ public:
     bool IsFeatureUnlocked(const std::string& step) const override;
     bool HasPendingUserReport() const override;
     bool IsClientConfigQueued() const override;
-    void ClearUserReportFlag() override {}
+    // A round has started: the reports from now on are no longer the launch's sync.
+    void ClearUserReportFlag() override;
     // The social session kept from the last run is still to be opened again: the launch resumes it.
     bool IsSocialLoginResuming() const override;
     int32_t GetAverageDownloadSpeed() const override { return DownloadSpeedMeter::GetInstance().GetAverage(); }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -194,6 +195,14 @@ TEST_P(LostReportAnswerFlowTest, TheRoundsCoinsArePaidOnceByTheNextStart)
     ASSERT_GE(sent.size(), 2u) << "the kept report was not sent again";
     for (const std::string& txn : sent)
         EXPECT_EQ(txn, sent.front()) << "a resend under another transaction";
+    // The round's report was made once the round had started; the resend is the next launch's sync.
+    const std::vector<TavoServer::ServerRequest> reports = mLocal.Server().GetRequests(kReport);
+    const auto coinReport = std::find_if(reports.begin(), reports.end(), [](const TavoServer::ServerRequest& request) {
+        return !request.Param("coins").empty() && request.Param("coins") != "0";
+    });
+    ASSERT_NE(coinReport, reports.end());
+    EXPECT_EQ(coinReport->Param("SyncingOnLaunch"), "false");
+    EXPECT_EQ(reports.back().Param("SyncingOnLaunch"), "true");
     EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 1000 + round);
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), MenuSupport::Grouped(1000 + round));
 }
