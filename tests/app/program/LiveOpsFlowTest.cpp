@@ -328,12 +328,23 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
                  asked = asked || entry.second.rfind("Do you really want to buy the  product?500 ", 0) == 0;
              EXPECT_TRUE(asked);
          }},
-        // The video plays (the stand-in's at once), and what it paid is asked of the game server.
-        {"supersonic=25", nullptr, true, "", "idle\nframes 60\nidle\n",
-         [requested] {
-             EXPECT_TRUE(requested("kruspV2/claimLiveOpsGrant.php", [](const TavoServer::ServerRequest& request) {
-                 return request.Param("currency") == "0" && request.Param("amount") == "250";
-             })) << "the video's coins are not asked of the server";
+        // The video plays (the stand-in's at once) and pays its own 250 coins, not the link's 25:
+        // they are banked, and the user report takes them to the server, which keeps them once;
+        // the top bar shows the wallet the server holds.
+        {"supersonic=25", nullptr, true, "", "idle\nframes 60\nidle\n" + shown,
+         [this, texts, requested] {
+             Json::Value defaults;
+             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+             const int64_t expected = defaults["coins"].asInt64() + 250;
+             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [expected](const Json::Value& p) {
+                 return p["coins"].asInt64() == expected;
+             });
+             ASSERT_TRUE(player.isObject()) << "the video's coins are not kept by the server";
+             EXPECT_TRUE(requested("iosUniversal/updateUserV2.php", [](const TavoServer::ServerRequest& request) {
+                 return request.Param("coins") == "250" && !request.Param("txn").empty();
+             })) << "the coins went with a user report";
+             EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimLiveOpsGrant.php"), 0u);
+             EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(texts(), "Text_Coin")), expected);
          }},
         {"openboostsscreen", nullptr, false, "", "wait BoostLoadOutView\n" + shown, nullptr},
         {"openeventspage", [this] { OfferEvents(); }, false, "", "wait WebPage\n" + shown,
