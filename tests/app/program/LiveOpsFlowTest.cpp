@@ -5,7 +5,8 @@
 // with the configuration and its message from the message-list request: the top bar's INBOX
 // button's alert counts it as unread, and opens the message center's page over the menu, showing the
 // message. Closing the page marks the message seen, and a restart keeps it so. Each live-ops word
-// a message leads to, and each action link of the server's events page, opens what it names.
+// a message leads to, and each action link of the server's events page, opens what it names; an
+// events page that cannot be opened says so over the menu.
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,7 @@ struct LiveOpsWordFlowTest::Case {
     std::string before;           // steps on the main menu before INBOX
     std::string after;            // steps after the tap on the message: wait for what it opens
     std::function<void()> check;
+    std::string open;             // steps that reach the link in place of the usual tap (empty: that tap)
 };
 
 std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
@@ -402,6 +404,23 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
              ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
              EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(20, 20), 0x7a3e9d, 4)) << "the page is closed";
          }},
+        // The events page cannot be opened (its server drops every answer): the browser closes and
+        // reports it with this link, whose "showerror" says so over the main menu.
+        {"action://exitAndShowError?type=NonHTTP",
+         [this] {
+             OfferEvents();
+             mLocal.Server().ScriptFailure("/pages/events.html", {TavoServer::ScriptedFailure::Kind::CutBody, 0, 1000});
+         },
+         false, WaitForStartContent(), "frames 20\n" + shown,
+         [this, texts] {
+             EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "/pages/events.html"));
+             EXPECT_EQ(FirstText(texts(), "Text_Notify_Header"), "Oops!");
+             EXPECT_EQ(FirstText(texts(), "Text_Notify_Desc"), "Something went wrong. Please try again! Thanks for playing.");
+             TavoProgramTest::Screenshot picture;
+             ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
+             EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(20, 20), 0x7a3e9d, 4)) << "no page is up";
+         },
+         "tapuntil GenericPopup 550 830\n"},
     };
 }
 
@@ -411,7 +430,7 @@ const std::vector<std::string> kWordLinks = {
     "openboostsscreen", "openeventspage", "opendovudadira", "openLinkInExternalBrowser=https://www.vantrelle.example/news",
     "opentournament", "openweeklylb", "openspinboard", "opensettings", "openOfferwall", "action://harvest?gem=vorelin",
     "action://opentournament?page=events/", "action://syncwallet?quest=true", "action://fbconnect",
-    "action://saveusername?name=EventPlayer", "action://exit"};
+    "action://saveusername?name=EventPlayer", "action://exit", "action://exitAndShowError?type=NonHTTP"};
 
 // Each word or link is a test of its own: a start of the program a case.
 TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
@@ -445,8 +464,9 @@ TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
     fs::remove(At("opened.txt"));
     // A word is the message's link, tapped on its row; an action link is tapped on its button.
     const bool pageLink = c.link.rfind("action://", 0) == 0;
-    const std::string tap = pageLink ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
-                                     : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
+    const std::string tap = !c.open.empty() ? c.open
+                            : pageLink      ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
+                                            : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
     const std::string script = std::string(c.ads ? TavoProgramTest::kConsentPageAcceptedNoAge : "") +
                                "wait MainMenu\nidle\nframes 60\n" + c.before + tap + c.after;
     const std::string arguments =
