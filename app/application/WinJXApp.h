@@ -442,8 +442,13 @@ public:
     bool IsActiveRareGemPriority() const;
     void SetHarvestLaunchFlagA(bool value) { mHarvestLaunchA = value; mHarvestLaunchB = !value; }
     void SetHarvestLaunchFlagB(bool value) { mHarvestLaunchB = value; mHarvestLaunchA = !value; }
+    // The loader over the screens with its touch lock; `onDone` runs once the screens take it
+    // down (HideFullScreenLoader, or at once where they show none).
     void ShowFullScreenLoader(std::function<void()> onDone);
     void HideFullScreenLoader();
+    // The end of a user report (sent, failed or cancelled): the loader the way to the boost
+    // loadout put up for it goes, and the loadout follows. Any other report ends nothing.
+    void EndUserReportLoader();
     bool IsTouchLocked() const { return mTouchLock; }
     void ReportUIBehavior(const std::string& type, const std::string& subtype1, const std::string& subtype2);
     // The daily-challenge button: from the daily challenge back to the menu;
@@ -675,6 +680,8 @@ private:
     std::deque<StructuredData> mNotificationRequests;
     bool mNotificationsEnabled = false;
     bool mTouchLock = false;
+    // The boost loadout waits behind the loader for the user report in flight.
+    bool mUserReportLoaderShown = false;
     bool mVoicePaused = false;
     int32_t mVoicePauseCount = 0;
     bool mSpinReportFlag = false;

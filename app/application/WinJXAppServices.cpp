@@ -275,10 +275,18 @@ bool WinJXApp::RareGemOfferAllowed(const std::string& gem) const
 
 void WinJXApp::ShowBoostLoadoutStep()
 {
-    if (mServices.data && mServices.data->HasPendingUserReport() && mServices.screens)
-        ShowFullScreenLoader([this] { SetGameState(kStateBoosts); });
-    else
+    if (!mServices.data || !mServices.data->HasPendingUserReport() || !mServices.screens) {
         SetGameState(kStateBoosts);
+        return;
+    }
+    // One loader for the report: the loadout opens once at its end, however often it was asked.
+    if (mUserReportLoaderShown)
+        return;
+    mUserReportLoaderShown = true;
+    ShowFullScreenLoader([this] {
+        mUserReportLoaderShown = false;
+        SetGameState(kStateBoosts);
+    });
 }
 
 RareGemOfferRecord MakeRareGemOfferRecord(const std::string& gem, int32_t mode)
@@ -416,6 +424,14 @@ void WinJXApp::HideFullScreenLoader()
     mTouchLock = false;
     if (mServices.screens)
         mServices.screens->HideFullScreenLoader();
+}
+
+void WinJXApp::EndUserReportLoader()
+{
+    if (!mUserReportLoaderShown)
+        return;
+    mUserReportLoaderShown = false;
+    HideFullScreenLoader();
 }
 
 void WinJXApp::ReportUIBehavior(const std::string& type, const std::string& subtype1, const std::string& subtype2)

@@ -202,6 +202,15 @@ void ProgramLiveOps::InstallActionHooks()
         if (!common->Save(connected->GetClientVersionCode()))
             ConnectionLog::LogInfo(__LINE__, "Ads", "the common data could not be saved");
     };
+    // What the video paid goes into the coin account (which saves it as a change not reported
+    // yet) and to the game server with the user report, under the report's transaction, as the
+    // top bar's free-coins video's coins do.
+    actions.earnAdCoins = [connected](int64_t amount) {
+        if (!CurrencyManager::GetInstance().Earn(0, amount, "QZ2", "Mossel FreeCoin", "", "", true))
+            return;
+        if (connected)
+            connected->StartSequence("FLUSH_USER_REPORTS");
+    };
     SetInterstitialActionServices(std::move(actions));
 }
 

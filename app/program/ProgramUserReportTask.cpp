@@ -43,11 +43,12 @@ public:
     bool SyncingOnLaunch() const override { return mSyncingOnLaunch(); }
     FinisherOfferInfo CurrentFinisherOffer() const override { return {}; }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
-    // The report's end ends the loader the application put up for it, with its touch lock.
+    // The report's end ends the loader the application put up for it, with its touch lock (and
+    // no other caller's loader).
     void HideFullScreenLoader() override
     {
         if (WinJXApp* app = WinJXApp::GetInstance())
-            app->HideFullScreenLoader();
+            app->EndUserReportLoader();
     }
     void PostMessage(int messageId, int value) override
     {

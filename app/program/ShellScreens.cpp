@@ -510,8 +510,34 @@ void ShellScreens::OpenInGamePauseMenu()
 
 void ShellScreens::ShowFullScreenLoader(std::function<void()> onDone)
 {
+    if (!mEngineStarted) {
+        if (onDone)
+            onDone();
+        return;
+    }
+    // Counted with the other callers of the network loader; the application's own shows carry
+    // neither a text nor a way to cancel.
+    FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr);
+    ++mLoadersShown;
     if (onDone)
-        onDone();
+        mLoaderEnds.push_back(std::move(onDone));
+}
+
+void ShellScreens::HideFullScreenLoader()
+{
+    // A hide with none of the application's loaders up must not take down another caller's.
+    if (mLoadersShown == 0)
+        return;
+    FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
+    loader->SetMessage(std::string());
+    loader->Hide();
+    if (--mLoadersShown > 0)
+        return;
+    // What waited for the loader may show another one: the list is taken first.
+    std::vector<std::function<void()>> ends = std::move(mLoaderEnds);
+    mLoaderEnds.clear();
+    for (const std::function<void()>& end : ends)
+        end();
 }
 
 IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int32_t mode)

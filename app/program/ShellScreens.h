@@ -158,8 +158,11 @@ public:
     void ShowGenericPopup(const GenericPopupInfo& popup) override;
     void QueueGenericPopup(const GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
     void OpenInGamePauseMenu() override;
+    // The application's loader: the full-screen network loader over the screens, which takes
+    // every touch while it is up. `onDone` runs once the last of the application's loaders is
+    // hidden (at once when the engine has no scene to draw it on).
     void ShowFullScreenLoader(std::function<void()> onDone) override;
-    void HideFullScreenLoader() override {}
+    void HideFullScreenLoader() override;
     void DrawFrame() override;
     // The engine's nodes of one render pass over what the round's screen drew (the finisher
     // offer's panel).
@@ -207,6 +210,9 @@ private:
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;
+    // The application's loaders shown and not hidden yet, and what runs once they are all gone.
+    int mLoadersShown = 0;
+    std::vector<std::function<void()>> mLoaderEnds;
     std::string mRequestedScene;
     // While a content reload releases the views (the tutorial's running flow goes on over them).
     bool mReloadingViews = false;

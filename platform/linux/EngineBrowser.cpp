@@ -52,9 +52,17 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
         }
         return mainFrame && IsWebPage(target);
     };
-    events.failed = [this, opened](const std::string&) {
-        if (mPage.get() == opened)
-            Close();
+    // A page that cannot be opened closes, and tells the delegate as the pages' own error link
+    // would, for the page that failed.
+    events.failed = [this, opened, url](const std::string&) {
+        if (mPage.get() != opened)
+            return;
+        // The close drops this handler: what it needs afterwards is taken out first.
+        Delegate delegate = mDelegate;
+        const std::string page = url;
+        Close();
+        if (delegate.action)
+            delegate.action(kLoadFailedAction, page);
     };
     page->setEvents(std::move(events));
     page->setBackKey([this, opened] {

@@ -4,8 +4,8 @@
 // delegate with the address of the page that asked (the delegate decides whether to trust it)
 // and loads nothing ("action://exit..." closes the browser first); every other address and
 // every link for a new window is dropped. The back key closes the browser, and so does a page
-// that cannot be opened; the delegate hears each close once. Main thread only: its work runs in
-// the engine's pump.
+// that cannot be opened, which then reaches the delegate as the action kLoadFailedAction; the
+// delegate hears each close once. Main thread only: its work runs in the engine's pump.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +18,9 @@ namespace Tavo {
 
 class EngineBrowser {
 public:
+    // What a page that cannot be opened tells the delegate, after the close.
+    static constexpr const char* kLoadFailedAction = "action://exitAndShowError?type=NonHTTP";
+
     struct Delegate {
         std::function<void(const std::string& action, const std::string& pageUrl)> action;
         std::function<void()> closed;

@@ -73,7 +73,9 @@ void VXSendUserReportTask::SetStatus(int32_t status)
     VXRequestTask::SetStatus(status);
     if (GetStatus() == before)
         return;
-    mHost.HideFullScreenLoader();
+    // The loader waits for the report's end: a report that only starts now keeps it up.
+    if (GetStatus() >= TASK_DONE)
+        mHost.HideFullScreenLoader();
     if (status == TASK_DONE)
         mHost.PostMessage(IUserReportSendHost::kMessageUserReportState, IUserReportSendHost::Finished);
     else if (status == TASK_CANCELLED || status == TASK_ERROR)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -102,13 +103,21 @@ TEST_F(WinJXAppFlowTest, PreGameOffersTheRareGemByMode)
             EXPECT_EQ(rig->app->GetPendingBoostName(), "Hint") << c.name;
     }
 
-    // A pending user report puts the loader first; the boosts come when it is done.
+    // A pending user report puts the loader first (once, however often the loadout is asked
+    // for); the boosts come when it is done. A report's end hides no loader it did not have.
     auto rig = Start();
+    rig->app->EndUserReportLoader();
+    EXPECT_FALSE(JournalHas(rig->journal, "screens.HideLoader"));
     rig->data.pendingUserReport = true;
     rig->app->ShowPreGameForMode(1);
+    rig->app->ShowPreGameForMode(1);
+    EXPECT_EQ(std::count(rig->journal.begin(), rig->journal.end(), "screens.ShowLoader"), 1);
     EXPECT_TRUE(rig->app->IsTouchLocked());
     EXPECT_NE(rig->app->GetGameState(), Tavo::kStateBoosts);
     ASSERT_TRUE(rig->screens.loaderDone);
+    rig->app->EndUserReportLoader();
+    EXPECT_TRUE(JournalHas(rig->journal, "screens.HideLoader"));
+    EXPECT_FALSE(rig->app->IsTouchLocked());
     rig->screens.loaderDone();
     EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateBoosts);
     EXPECT_FALSE(rig->app->IsTouchLocked()) << "the loader's end releases its touch lock";

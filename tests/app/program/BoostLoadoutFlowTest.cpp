@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "ProgramFlowFixture.h"
 
@@ -39,16 +40,34 @@ protected:
         });
         // Play offers the rare gem once its content is installed (the reports are held, so the
         // start's replies cannot all be waited for).
+        // The loader is drawn while the report is held (the picture is taken before the texts
+        // let it go), and gone in front of the loadout.
         const std::string script = "wait MainMenu\n" + WaitForStartContent() +
                                    "frames 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
-                                   "frames 30\ntexts " + released.string() + "\n"
-                                   "wait BoostLoadOutView\nframes 30\ntapuntil GameUI 470 885\nframes 30\n";
+                                   "frames 30\nshot " + At("loader.png") + "\ntexts " + released.string() + "\n"
+                                   "wait BoostLoadOutView\nframes 30\nshot " + At("loadout.png") +
+                                   "\ntapuntil GameUI 470 885\nframes 30\n";
         EXPECT_EQ(RunProgram(script), "");
+        ExpectLoaderOnlyIn(At("loader.png"), At("loadout.png"));
         EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("round boosts: "), std::string::npos)
             << "the round started";
         return held->load();
     }
     static constexpr const char* kUserReport = "iosUniversal/updateUserV2.php";
+
+    // The network loader's dimmed scrim over the screen with its white spinner in the middle, in
+    // the first picture; in the second, neither.
+    static void ExpectLoaderOnlyIn(const std::string& withLoader, const std::string& without)
+    {
+        TavoProgramTest::Screenshot up, gone;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(withLoader, up));
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(without, gone));
+        EXPECT_TRUE(TavoProgramTest::NearColour(up.At(320, 480), 0xFFFFFF)) << std::hex << up.At(320, 480);
+        EXPECT_FALSE(TavoProgramTest::NearColour(gone.At(320, 480), 0xFFFFFF)) << std::hex << gone.At(320, 480);
+        const auto dimmed = [](uint32_t pixel) { return (pixel >> 16 & 0xFF) <= 100 && (pixel >> 8 & 0xFF) <= 100 && (pixel & 0xFF) <= 100; };
+        for (const auto& [x, y] : {std::pair{40, 40}, std::pair{600, 40}, std::pair{40, 920}, std::pair{600, 920}, std::pair{320, 700}})
+            EXPECT_TRUE(dimmed(up.At(x, y))) << x << "," << y << " " << std::hex << up.At(x, y);
+    }
 };
 
 TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)

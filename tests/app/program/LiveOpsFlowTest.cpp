@@ -5,7 +5,8 @@
 // with the configuration and its message from the message-list request: the top bar's INBOX
 // button's alert counts it as unread, and opens the message center's page over the menu, showing the
 // message. Closing the page marks the message seen, and a restart keeps it so. Each live-ops word
-// a message leads to, and each action link of the server's events page, opens what it names.
+// a message leads to, and each action link of the server's events page, opens what it names; an
+// events page that cannot be opened says so over the menu.
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,7 @@ struct LiveOpsWordFlowTest::Case {
     std::string before;           // steps on the main menu before INBOX
     std::string after;            // steps after the tap on the message: wait for what it opens
     std::function<void()> check;
+    std::string open;             // steps that reach the link in place of the usual tap (empty: that tap)
 };
 
 std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
@@ -346,12 +348,23 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
                  asked = asked || entry.second.rfind("Do you really want to buy the  product?500 ", 0) == 0;
              EXPECT_TRUE(asked);
          }},
-        // The video plays (the stand-in's at once), and what it paid is asked of the game server.
-        {"supersonic=25", nullptr, true, "", "idle\nframes 60\nidle\n",
-         [requested] {
-             EXPECT_TRUE(requested("kruspV2/claimLiveOpsGrant.php", [](const TavoServer::ServerRequest& request) {
-                 return request.Param("currency") == "0" && request.Param("amount") == "250";
-             })) << "the video's coins are not asked of the server";
+        // The video plays (the stand-in's at once) and pays its own 250 coins, not the link's 25:
+        // they are banked, and the user report takes them to the server, which keeps them once;
+        // the top bar shows the wallet the server holds.
+        {"supersonic=25", nullptr, true, "", "idle\nframes 60\nidle\n" + shown,
+         [this, texts, requested] {
+             Json::Value defaults;
+             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+             const int64_t expected = defaults["coins"].asInt64() + 250;
+             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [expected](const Json::Value& p) {
+                 return p["coins"].asInt64() == expected;
+             });
+             ASSERT_TRUE(player.isObject()) << "the video's coins are not kept by the server";
+             EXPECT_TRUE(requested("iosUniversal/updateUserV2.php", [](const TavoServer::ServerRequest& request) {
+                 return request.Param("coins") == "250" && !request.Param("txn").empty();
+             })) << "the coins went with a user report";
+             EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimLiveOpsGrant.php"), 0u);
+             EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(texts(), "Text_Coin")), expected);
          }},
         {"openboostsscreen", nullptr, false, "", "wait BoostLoadOutView\n" + shown, nullptr},
         {"openeventspage", [this] { OfferEvents(); }, false, "", "wait WebPage\n" + shown,
@@ -409,6 +422,23 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
              ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
              EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(20, 20), 0x7a3e9d, 4)) << "the page is closed";
          }},
+        // The events page cannot be opened (its server drops every answer): the browser closes and
+        // reports it with this link, whose "showerror" says so over the main menu.
+        {"action://exitAndShowError?type=NonHTTP",
+         [this] {
+             OfferEvents();
+             mLocal.Server().ScriptFailure("/pages/events.html", {TavoServer::ScriptedFailure::Kind::CutBody, 0, 1000});
+         },
+         false, WaitForStartContent(), "frames 20\n" + shown,
+         [this, texts] {
+             EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "/pages/events.html"));
+             EXPECT_EQ(FirstText(texts(), "Text_Notify_Header"), "Oops!");
+             EXPECT_EQ(FirstText(texts(), "Text_Notify_Desc"), "Something went wrong. Please try again! Thanks for playing.");
+             TavoProgramTest::Screenshot picture;
+             ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
+             EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(20, 20), 0x7a3e9d, 4)) << "no page is up";
+         },
+         "tapuntil GenericPopup 550 830\n"},
     };
 }
 
@@ -418,7 +448,7 @@ const std::vector<std::string> kWordLinks = {
     "openboostsscreen", "openeventspage", "opendovudadira", "openLinkInExternalBrowser=https://www.vantrelle.example/news",
     "opentournament", "openweeklylb", "openspinboard", "opensettings", "openOfferwall", "action://harvest?gem=vorelin",
     "action://opentournament?page=events/", "action://syncwallet?quest=true", "action://fbconnect",
-    "action://saveusername?name=EventPlayer", "action://exit"};
+    "action://saveusername?name=EventPlayer", "action://exit", "action://exitAndShowError?type=NonHTTP"};
 
 // Each word or link is a test of its own: a start of the program a case.
 TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
@@ -452,8 +482,9 @@ TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
     fs::remove(At("opened.txt"));
     // A word is the message's link, tapped on its row; an action link is tapped on its button.
     const bool pageLink = c.link.rfind("action://", 0) == 0;
-    const std::string tap = pageLink ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
-                                     : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
+    const std::string tap = !c.open.empty() ? c.open
+                            : pageLink      ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
+                                            : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
     const std::string script = std::string(c.ads ? TavoProgramTest::kConsentPageAcceptedNoAge : "") +
                                "wait MainMenu\nidle\nframes 60\n" + c.before + tap + c.after;
     const std::string arguments =

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Tavo {
 
@@ -147,8 +149,13 @@ TEST_F(EnginePagesTest, OnlyWebPagesOpenAndOneThatCannotBeReachedCloses)
 {
     EngineBrowser browser(kWidth, kHeight);
     int closed = 0;
+    std::vector<std::pair<std::string, std::string>> actions;
     EngineBrowser::Delegate delegate;
     delegate.closed = [&] { ++closed; };
+    delegate.action = [&](const std::string& action, const std::string& page) {
+        EXPECT_EQ(closed, 1) << "closed first";
+        actions.emplace_back(action, page);
+    };
     std::string error;
     EXPECT_FALSE(browser.Open("file:///etc/passwd", delegate, &error));
     EXPECT_FALSE(error.empty());
@@ -161,8 +168,11 @@ TEST_F(EnginePagesTest, OnlyWebPagesOpenAndOneThatCannotBeReachedCloses)
     const std::string url = gone.GetRootUrl() + "pages/events.html";
     gone.Stop();
     ASSERT_TRUE(browser.Open(url, delegate));
-    ASSERT_TRUE(WaitFor([&] { return closed == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return closed == 1 && !actions.empty(); }));
     EXPECT_FALSE(browser.IsOpen());
+    // The page that failed tells the game, as the pages' own error link does.
+    EXPECT_EQ(actions, (std::vector<std::pair<std::string, std::string>>{
+                           {"action://exitAndShowError?type=NonHTTP", url}}));
 }
 
 TEST_F(EnginePagesTest, TheServersMessageIsShownAndItsLinksGoThroughTheAllowList)

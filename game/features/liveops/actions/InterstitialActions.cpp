@@ -173,7 +173,7 @@ void InterstitialActionShowSupersonicAd::Execute()
         if (!earned)
             return;
         Services().clearAdReward();
-        Services().requestServerGrant(0, reward, std::string("QZ2"));
+        Services().earnAdCoins(reward);
         Services().trackAdCoins(reward);
     });
 }

@@ -5,9 +5,10 @@
 // the application leaves unset is a seam that reports itself and answers "none", and the word
 // that reached it fails (InterstitialActionRegistry::ExecuteAction answers false).
 //
-// Nothing here credits the player on its own: "currencygrant" and an earned "supersonic" ad ask
-// the game server for the grant, and the balance changes only through the wallet of its reply,
-// since a command can come from any message, creative or link.
+// No command's own amount credits the player, since a command can come from any message,
+// creative or link: "currencygrant" asks the game server for the grant, and the balance changes
+// only through the wallet of its reply; an earned "supersonic" ad banks what the ad itself paid
+// (not the link's amount), which goes to the server as the rewarded ads' coins do.
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,9 @@ struct InterstitialActionServices {
     Tavo::Seam<void(int64_t amount, std::function<void(bool earned, int64_t amount)> done)>
         showRewardedCoinsAd{"InterstitialActionServices::showRewardedCoinsAd"};
     Tavo::Seam<void()> clearAdReward{"InterstitialActionServices::clearAdReward"};
+    // Banks the coins a rewarded video paid into the coin account, whose change goes to the game
+    // server with the next user report (sent now).
+    Tavo::Seam<void(int64_t amount)> earnAdCoins{"InterstitialActionServices::earnAdCoins"};
     Tavo::Seam<void(int64_t amount)> trackAdCoins{"InterstitialActionServices::trackAdCoins"};
 
     // A popup view by name; userData < 0 for none.

@@ -149,7 +149,16 @@ bool VKQController::OpenVKQScene()
         return false;
     }
     if (!Has(m_services.userReportPending) || !Has(m_services.clientConfigReceived)) {
+        // A wait whose answer went unheard ends here.
+        if (m_waitingForReport) {
+            m_waitingForReport = false;
+            if (m_services.hideLoader)
+                m_services.hideLoader();
+        }
         ShowVKQScene();
+    } else if (m_waitingForReport) {
+        // Asked again while the report it sent is on its way: the board opens at that report's
+        // answer. Another report now would keep one pending at every answer, and it would never open.
     } else {
         // The last rounds' play data must reach the server first, so their progress counts.
         if (m_services.flushUserReport)

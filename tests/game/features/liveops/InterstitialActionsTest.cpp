@@ -25,6 +25,7 @@ struct ActionRecorder {
     std::function<void(const std::string&)> popupHandler;
     std::function<void(bool, int64_t)> adDone;
     int64_t adAmount = 0;
+    std::vector<std::string> banked;  // what an earned ad did, in order
 };
 
 class InterstitialActionsTest : public ::testing::Test {
@@ -59,6 +60,9 @@ protected:
             rec.adAmount = amount;
             rec.adDone = std::move(done);
         };
+        s.clearAdReward = [this] { rec.banked.push_back("cleared"); };
+        s.earnAdCoins = [this](int64_t amount) { rec.banked.push_back("earned " + std::to_string(amount)); };
+        s.trackAdCoins = [this](int64_t amount) { rec.banked.push_back("tracked " + std::to_string(amount)); };
         s.networkAvailable = [] { return true; };
         s.openUrl = [this](const std::string& url) { rec.opened.push_back(url); };
         s.allowedLinkHosts = {"example.org"};
@@ -186,7 +190,9 @@ TEST_F(InterstitialActionsTest, PurchasesAskFirstForGameCurrencyAndKeepTheirSku)
     EXPECT_EQ(rec.warnings, std::vector<std::string>{"dopurchase: 1 parameter(sku) required to complete action"});
 }
 
-TEST_F(InterstitialActionsTest, AnEarnedAdRewardIsGrantedThroughTheServer)
+// The ad's own reward is banked, not the link's amount; the pending reward goes first, so that
+// the next start does not pay it again.
+TEST_F(InterstitialActionsTest, AnEarnedAdRewardBanksWhatTheAdPaid)
 {
     Registry& registry = Registry::GetInstance();
     registry.ExecuteAction("supersonic=abc");
@@ -196,10 +202,11 @@ TEST_F(InterstitialActionsTest, AnEarnedAdRewardIsGrantedThroughTheServer)
     registry.ExecuteAction("supersonic=25coins");
     EXPECT_EQ(rec.adAmount, 25);
     ASSERT_TRUE(rec.adDone);
-    rec.adDone(false, 25);
-    EXPECT_TRUE(rec.grants.empty());
-    rec.adDone(true, 25);
-    EXPECT_EQ(rec.grants, std::vector<std::string>{"0:25:QZ2"});
+    rec.adDone(false, 250);
+    EXPECT_TRUE(rec.banked.empty());
+    rec.adDone(true, 250);
+    EXPECT_EQ(rec.banked, (std::vector<std::string>{"cleared", "earned 250", "tracked 250"}));
+    EXPECT_TRUE(rec.grants.empty()) << "no grant is asked for a link's amount";
 }
 
 TEST_F(InterstitialActionsTest, ExternalLinksOpenOnlyHttpsOnAllowedHosts)

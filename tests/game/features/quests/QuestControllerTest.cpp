@@ -111,6 +111,9 @@ TEST_F(QuestControllerTest, PlayDataReachesTheServerBeforeTheSceneOpens)
     EXPECT_EQ(reportsFlushed, 1);
     EXPECT_EQ(loader, "Hang on. Krusp Quest is loading...");
     EXPECT_EQ(scenesShown, 0);
+    // Asked again before the answer: it waits for the report already sent.
+    EXPECT_TRUE(controller->OpenVKQScene());
+    EXPECT_EQ(reportsFlushed, 1);
     controller->HandleMessage(Tavo::kVKQMsgUserReportAnswered, 7);  // neither answer
     EXPECT_EQ(scenesShown, 0);
     controller->HandleMessage(Tavo::kVKQMsgUserReportAnswered, 2);
@@ -123,6 +126,21 @@ TEST_F(QuestControllerTest, PlayDataReachesTheServerBeforeTheSceneOpens)
     EXPECT_EQ(scenesShown, 1);
     EXPECT_EQ(popups.back(),
               "OOPS!|Something went wrong while trying to access Krusp Quest. Please try again in a few seconds.");
+}
+
+// A report that ended without its answer reaching the board: the next opening finds nothing
+// pending and opens the scene, once.
+TEST_F(QuestControllerTest, AWaitWhoseAnswerWentUnheardEndsAtTheNextOpening)
+{
+    ASSERT_TRUE(Fetch(Progress("q1", {{false, {0, 0, 0}}})));
+    reportPending = true;
+    EXPECT_TRUE(controller->OpenVKQScene());
+    reportPending = false;
+    EXPECT_TRUE(controller->OpenVKQScene());
+    EXPECT_EQ(scenesShown, 1);
+    EXPECT_TRUE(loader.empty());
+    controller->HandleMessage(Tavo::kVKQMsgUserReportAnswered, 2);
+    EXPECT_EQ(scenesShown, 1);
 }
 
 TEST_F(QuestControllerTest, TheBoardOpensOnItsOwnOnceADayWhileWorkIsLeft)

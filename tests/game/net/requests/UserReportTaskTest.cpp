@@ -155,6 +155,20 @@ TEST_F(UserReportTaskTest, LoggedInReportAppliesTheServersPlayerState)
     EXPECT_EQ(environment.crashValues["VXSendUserReportTask"], "DONE");
 }
 
+// The loader that waits for a report goes when the report ends, however it ends; the report's
+// start keeps it up.
+TEST_F(UserReportTaskTest, TheLoaderGoesOnlyWhenTheReportEnds)
+{
+    for (const int32_t end : {Tavo::TASK_DONE, Tavo::TASK_CANCELLED, Tavo::TASK_ERROR}) {
+        RecordingReportHost host;
+        Tavo::VXSendUserReportTask task(manager.get(), urls, host);
+        task.SetStatus(Tavo::TASK_RUNNING);
+        EXPECT_EQ(host.loaderHides, 0) << end;
+        task.SetStatus(end);
+        EXPECT_GE(host.loaderHides, 1) << end;
+    }
+}
+
 TEST_F(UserReportTaskTest, ReplyForAPlayerWhoChangedKeepsTheNewPlayersRecords)
 {
     RecordingReportHost host;
