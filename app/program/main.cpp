@@ -564,9 +564,11 @@ int main(int argc, char** argv)
                                [&ads] { return ads && ads->IsConsentFlowOver(); });
         dataSettings.pump = [&store, &torvin, &ads, &marketing, &push] {
             store.Update();
+            // The push registration looks the SDK's push component up: only once it is launched.
             if (torvin) {
                 torvin->frame();
-                push.Pump();
+                if (torvin->isLaunched())
+                    push.Pump();
             }
             if (ads) {
                 ads->Pump();
@@ -589,14 +591,12 @@ int main(int argc, char** argv)
         // The player-services SDK names the device to its services as soon as it launches: it
         // launches once the player's usage sharing is given (at start-up for an answer kept from
         // an earlier run), before its tracking hears the answer, and not at all in a run without it.
-        bool torvinLaunched = false;
-        dataSettings.usageConsentGiven = [&torvin, &torvinLaunched, &ads] {
+        dataSettings.usageConsentGiven = [&torvin, &ads] {
             if (ads)
                 ads->OnUsageSharingGiven();
-            if (!torvin || torvinLaunched)
+            if (!torvin || torvin->isLaunched())
                 return;
             torvin->launch();
-            torvinLaunched = true;
             Tavo::SetTrackingEnabled(true);
         };
         dataSettings.consentFlowOver = [&ads] { return !ads || ads->IsConsentFlowOver(); };
@@ -826,6 +826,8 @@ int main(int argc, char** argv)
         }
         // No push service to wait for: the notification services are up.
         notifications.ServicesStarted();
+        // The player-services SDK's core, made only in a run with the SDKs (and, in one without
+        // them, only for the wipe after an account's deletion).
         QZ::Torvin::TorvinCoreSettings torvinSettings;
         torvinSettings.configurationName = "live";
         torvinSettings.application.bundleId = "com.vexlin.vantrellekrusp";
@@ -843,9 +845,13 @@ int main(int argc, char** argv)
         // build's director settings hold.
         if (const int port = Tavo::GetLoopbackServerPortSetting())
             torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
-        torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
-        // The game's custom tracking goes to the SDK's tracking from here on.
-        Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
+        if (withSdks) {
+            torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(torvinSettings, driver);
+            // The game's custom tracking goes to the SDK's tracking from here on (held until it
+            // has launched); a run without the SDKs tracks nothing.
+            Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>(
+                [host = torvin.get()] { return host->isLaunched(); }));
+        }
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         // A web page in front of the screens counts as the view "WebPage" once it has loaded and
         // the engine has painted it loaded (its pictures in place).
@@ -866,6 +872,8 @@ int main(int argc, char** argv)
         // At quit, whatever the program queued to send gets one bounded chance to go out first.
         Tavo::ProgramQuitFlush quitFlush;
         quitFlush.Add("tracking", true, [&torvin]() -> std::function<bool()> {
+            if (!torvin)
+                return [] { return true; };
             torvin->postTrackingNow();
             return [&torvin] { return torvin->isTrackingSettled(); };
         });
@@ -898,7 +906,7 @@ int main(int argc, char** argv)
         options.run.quitFlush.begin = [&quitFlush] { quitFlush.BeginAll(); };
         options.run.quitFlush.settled = [&quitFlush, &torvin](bool inBackground) {
             // Without frames the player-services SDK's replies still need its main run loop.
-            if (inBackground)
+            if (inBackground && torvin)
                 torvin->frame();
             return quitFlush.IsSettled(inBackground);
         };
@@ -944,7 +952,11 @@ int main(int argc, char** argv)
         Tavo::SetTrackingBridge(nullptr);
         // After an account's deletion the player services keep nothing of it either: their
         // folders are wiped as the SDK ends. The program then ends its own way, its saves written.
-        if (!connected.AccountDeletedThisRun() || !torvin->wipeAllDataAndForceTerminate([](int) {}))
+        // A run without the SDKs makes their core for that wipe alone: files an earlier run with
+        // them kept go as well.
+        if (connected.AccountDeletedThisRun() && !torvin)
+            torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), nullptr);
+        if (torvin && (!connected.AccountDeletedThisRun() || !torvin->wipeAllDataAndForceTerminate([](int) {})))
             torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
