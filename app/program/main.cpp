@@ -4,6 +4,7 @@
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
 //             [--open-url LINK] [--open-notification ID] [--no-web-engine] [--draw-every-frame] [--unset-seams]
+//             [-version] [-gameparams=NAME:VALUE,...] [-betasite]
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -127,7 +129,25 @@ struct ProgramOptions {
     std::string openNotification;
     // Once the program is assembled and started, print the seams left unset and end the run.
     bool listUnsetSeams = false;
+    // The framework's own command-line parameters, as given: the only arguments its command
+    // line reads.
+    std::vector<std::string> frameworkArguments;
 };
+
+constexpr const char* kUsage =
+    "usage: tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
+    " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
+    " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]"
+    " [--draw-every-frame] [--unset-seams] [--help] [-version] [-gameparams=NAME:VALUE,...] [-betasite]\n";
+
+// One of the parameters the framework's command line reads: "-version", "-gameparams=..." and
+// "-betasite" (the name before any "=").
+bool IsFrameworkArgument(const std::string& arg)
+{
+    const std::string name = arg.substr(0, arg.find('='));
+    const bool withValue = name.size() < arg.size();
+    return (name == "-version" && !withValue) || (name == "-gameparams" && withValue) || name == "-betasite";
+}
 
 // The longest link the program takes on its command line.
 constexpr std::size_t kMaxOpenUrlLength = 4096;
@@ -271,13 +291,16 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         } else if (arg == "--unset-seams") {
             options.listUnsetSeams = true;
         } else if (arg == "--help") {
-            std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
-                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
-                        " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]"
-                        " [--draw-every-frame] [--unset-seams]\n");
+            std::fputs(kUsage, stdout);
             std::exit(0);
+        } else if (IsFrameworkArgument(arg)) {
+            options.frameworkArguments.push_back(arg);
+        } else {
+            // A mistyped option would otherwise leave the run without what it asked for (a
+            // headless run without its frame count never ends).
+            std::fprintf(stderr, "tavo_game: unknown option %s\n%s", arg.c_str(), kUsage);
+            return false;
         }
-        // Anything else is left to the framework's own command line.
     }
     if (!options.run.screenshot.empty() && options.run.frames < 1) {
         std::fprintf(stderr, "--screenshot needs --frames\n");
@@ -347,7 +370,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Tavo::LinuxShell shell(argc, argv);
+    // The framework's command line reads its own parameters only: the values of the program's
+    // options (a link, a folder) are never taken for them.
+    std::vector<char*> frameworkArgv = {argv[0]};
+    for (std::string& argument : options.frameworkArguments)
+        frameworkArgv.push_back(argument.data());
+    Tavo::LinuxShell shell(static_cast<int>(frameworkArgv.size()), frameworkArgv.data());
     shell.SetView(view.get());
     shell.SetBundleVersion("1", "1.0");
     if (!options.urlOpener.empty())

@@ -1,7 +1,13 @@
-// How the program starts the player-services SDK, which writes every misuse as a "TVN_FATAL"
-// line: a run without the SDKs (one that counts frames or plays a script) touches none of it, and
-// a consenting player's later start launches it before anything asks it for a component.
+// How the program starts. An option it does not know is refused with the list of its options
+// (a mistyped `--frames` left a headless run that never ended); the options it knows, the
+// framework's own command-line parameters among them, still run. And the player-services SDK,
+// which writes every misuse as a "TVN_FATAL" line, is used only as it is meant to be: a run
+// without the SDKs (one that counts frames or plays a script) touches none of it, and a
+// consenting player's later start launches it before anything asks it for a component.
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,6 +21,24 @@ class ProgramStartFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     ProgramStartFlowTest() : ProgramFlowTest("tavo_programstart") {}
 
+    struct Exit {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    // The program started headless with these arguments alone (and its data folder).
+    Exit RunWith(const std::string& arguments)
+    {
+        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) + " '" +
+                                    TavoProgramTest::kGameProgram + "' --headless --data-dir '" + At("data") + "' " +
+                                    arguments + " >'" + At("stdout.txt") + "' 2>'" + At("stderr.txt") + "'";
+        const int status = std::system(command.c_str());
+        Exit exit;
+        exit.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        exit.out = TavoProgramTest::FileText(At("stdout.txt"));
+        exit.err = TavoProgramTest::FileText(At("stderr.txt"));
+        return exit;
+    }
     // What of the player-services SDK a run left in the data folder: its folders and its
     // keychain store.
     std::vector<std::string> SdkFiles() const
@@ -37,6 +61,39 @@ protected:
         return lines;
     }
 };
+
+TEST_F(ProgramStartFlowTest, AnUnknownOptionIsRefusedWithTheOptionsAndAKnownOneRuns)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* err;  // on standard error
+        const char* out;  // on standard output
+    };
+    const Case cases[] = {
+        {"--frame 60", 2, "unknown option --frame\nusage: tavo_game [--seed N]", ""},
+        {"--frames 5 60", 2, "unknown option 60\nusage:", ""},
+        {"--frames 5 -gameparam=a:1", 2, "unknown option -gameparam=a:1\nusage:", ""},
+        {"--frames 5", 0, "", "tavo_game: 5 frames (headless)"},
+        // The framework's own command line reads these.
+        {"-betasite -gameparams=level:3,fast --frames 5", 0, "", "tavo_game: 5 frames (headless)"},
+        {"--help", 0, "", "usage: tavo_game [--seed N]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Exit exit = RunWith(c.arguments);
+        EXPECT_EQ(exit.status, c.status) << exit.err.substr(0, 2000);
+        EXPECT_NE(exit.err.find(c.err), std::string::npos) << exit.err.substr(0, 2000);
+        EXPECT_NE(exit.out.find(c.out), std::string::npos) << exit.out.substr(0, 2000);
+        // Refused, the usage names every option; a run that counts frames goes without the SDKs.
+        if (c.status == 2)
+            for (const char* option : {"--frames N", "--input SCRIPT", "--ask-consent", "-gameparams=", "--help"})
+                EXPECT_NE(exit.err.find(option), std::string::npos) << option;
+        EXPECT_EQ(SdkLines(exit.out + exit.err, "TVN_"), std::vector<std::string>{});
+    }
+    EXPECT_EQ(SdkFiles(), std::vector<std::string>{});
+}
 
 TEST_F(ProgramStartFlowTest, AScriptedRunTouchesNoneOfThePlayerServicesSdk)
 {
