@@ -1572,6 +1572,13 @@ void ProgramConnectedData::Update()
 {
     if (mParts && mParts->manager)
         mParts->manager->Update();
+    // The manager turns the usage gate itself where the player it switches to keeps the answer
+    // (at start-up the player the server confirms, whose profile a consenting player's answer was
+    // saved with): the owner hears of it before the pump runs the SDKs, which start with it.
+    const bool given = UsageConsent::IsGiven();
+    if (given && !mToldUsageGiven && mSettings.usageConsentGiven)
+        mSettings.usageConsentGiven();
+    mToldUsageGiven = given;
     if (mSettings.pump)
         mSettings.pump();
 }
@@ -1726,7 +1733,8 @@ void ProgramConnectedData::ApplyStatsSetting()
 {
     if (mParts && mParts->manager)
         mParts->manager->ApplyStatsSetting();
-    if (UsageConsent::IsGiven() && mSettings.usageConsentGiven)
+    mToldUsageGiven = UsageConsent::IsGiven();
+    if (mToldUsageGiven && mSettings.usageConsentGiven)
         mSettings.usageConsentGiven();
 }
 

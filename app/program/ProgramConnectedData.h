@@ -53,7 +53,8 @@ public:
         std::function<void()> fetchProductList;
         // The text of a file the resource packs ship ("default_menus.json"); false when absent.
         std::function<bool(const std::string& path, std::string& text)> readPackFile;
-        // The stats setting found the player's usage sharing given (each time it does).
+        // The stats setting found the player's usage sharing given (each time it does), or an
+        // update found the gate turned to given without it (once each time it turns).
         std::function<void()> usageConsentGiven;
         // Whether the consent flow is over (answered, or ended with nothing given): the consent
         // reports to the game server wait for it.
@@ -202,6 +203,8 @@ private:
     std::string mShareGem;
     IGiftHost* mGiftHost = nullptr;
     bool mAccountDeleted = false;
+    // The usage gate stood given when the owner was last told so.
+    bool mToldUsageGiven = false;
 };
 
 } // namespace Tavo

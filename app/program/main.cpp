@@ -4,6 +4,7 @@
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE] [--url-opener PROGRAM]
 //             [--open-url LINK] [--open-notification ID] [--no-web-engine] [--draw-every-frame] [--unset-seams]
+//             [-version] [-gameparams=NAME:VALUE,...] [-betasite]
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -127,7 +129,25 @@ struct ProgramOptions {
     std::string openNotification;
     // Once the program is assembled and started, print the seams left unset and end the run.
     bool listUnsetSeams = false;
+    // The framework's own command-line parameters, as given: the only arguments its command
+    // line reads.
+    std::vector<std::string> frameworkArguments;
 };
+
+constexpr const char* kUsage =
+    "usage: tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
+    " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
+    " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]"
+    " [--draw-every-frame] [--unset-seams] [--help] [-version] [-gameparams=NAME:VALUE,...] [-betasite]\n";
+
+// One of the parameters the framework's command line reads: "-version", "-gameparams=..." and
+// "-betasite" (the name before any "=").
+bool IsFrameworkArgument(const std::string& arg)
+{
+    const std::string name = arg.substr(0, arg.find('='));
+    const bool withValue = name.size() < arg.size();
+    return (name == "-version" && !withValue) || (name == "-gameparams" && withValue) || name == "-betasite";
+}
 
 // The longest link the program takes on its command line.
 constexpr std::size_t kMaxOpenUrlLength = 4096;
@@ -271,13 +291,16 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         } else if (arg == "--unset-seams") {
             options.listUnsetSeams = true;
         } else if (arg == "--help") {
-            std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
-                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]"
-                        " [--url-opener PROGRAM] [--open-url LINK] [--open-notification ID] [--no-web-engine]"
-                        " [--draw-every-frame] [--unset-seams]\n");
+            std::fputs(kUsage, stdout);
             std::exit(0);
+        } else if (IsFrameworkArgument(arg)) {
+            options.frameworkArguments.push_back(arg);
+        } else {
+            // A mistyped option would otherwise leave the run without what it asked for (a
+            // headless run without its frame count never ends).
+            std::fprintf(stderr, "tavo_game: unknown option %s\n%s", arg.c_str(), kUsage);
+            return false;
         }
-        // Anything else is left to the framework's own command line.
     }
     if (!options.run.screenshot.empty() && options.run.frames < 1) {
         std::fprintf(stderr, "--screenshot needs --frames\n");
@@ -347,7 +370,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Tavo::LinuxShell shell(argc, argv);
+    // The framework's command line reads its own parameters only: the values of the program's
+    // options (a link, a folder) are never taken for them.
+    std::vector<char*> frameworkArgv = {argv[0]};
+    for (std::string& argument : options.frameworkArguments)
+        frameworkArgv.push_back(argument.data());
+    Tavo::LinuxShell shell(static_cast<int>(frameworkArgv.size()), frameworkArgv.data());
     shell.SetView(view.get());
     shell.SetBundleVersion("1", "1.0");
     if (!options.urlOpener.empty())
@@ -564,9 +592,11 @@ int main(int argc, char** argv)
                                [&ads] { return ads && ads->IsConsentFlowOver(); });
         dataSettings.pump = [&store, &torvin, &ads, &marketing, &push] {
             store.Update();
+            // The push registration looks the SDK's push component up: only once it is launched.
             if (torvin) {
                 torvin->frame();
-                push.Pump();
+                if (torvin->isLaunched())
+                    push.Pump();
             }
             if (ads) {
                 ads->Pump();
@@ -589,14 +619,12 @@ int main(int argc, char** argv)
         // The player-services SDK names the device to its services as soon as it launches: it
         // launches once the player's usage sharing is given (at start-up for an answer kept from
         // an earlier run), before its tracking hears the answer, and not at all in a run without it.
-        bool torvinLaunched = false;
-        dataSettings.usageConsentGiven = [&torvin, &torvinLaunched, &ads] {
+        dataSettings.usageConsentGiven = [&torvin, &ads] {
             if (ads)
                 ads->OnUsageSharingGiven();
-            if (!torvin || torvinLaunched)
+            if (!torvin || torvin->isLaunched())
                 return;
             torvin->launch();
-            torvinLaunched = true;
             Tavo::SetTrackingEnabled(true);
         };
         dataSettings.consentFlowOver = [&ads] { return !ads || ads->IsConsentFlowOver(); };
@@ -826,6 +854,8 @@ int main(int argc, char** argv)
         }
         // No push service to wait for: the notification services are up.
         notifications.ServicesStarted();
+        // The player-services SDK's core, made only in a run with the SDKs (and, in one without
+        // them, only for the wipe after an account's deletion).
         QZ::Torvin::TorvinCoreSettings torvinSettings;
         torvinSettings.configurationName = "live";
         torvinSettings.application.bundleId = "com.vexlin.vantrellekrusp";
@@ -843,9 +873,13 @@ int main(int argc, char** argv)
         // build's director settings hold.
         if (const int port = Tavo::GetLoopbackServerPortSetting())
             torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
-        torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
-        // The game's custom tracking goes to the SDK's tracking from here on.
-        Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
+        if (withSdks) {
+            torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(torvinSettings, driver);
+            // The game's custom tracking goes to the SDK's tracking from here on (held until it
+            // has launched); a run without the SDKs tracks nothing.
+            Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>(
+                [host = torvin.get()] { return host->isLaunched(); }));
+        }
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         // A web page in front of the screens counts as the view "WebPage" once it has loaded and
         // the engine has painted it loaded (its pictures in place).
@@ -866,6 +900,8 @@ int main(int argc, char** argv)
         // At quit, whatever the program queued to send gets one bounded chance to go out first.
         Tavo::ProgramQuitFlush quitFlush;
         quitFlush.Add("tracking", true, [&torvin]() -> std::function<bool()> {
+            if (!torvin)
+                return [] { return true; };
             torvin->postTrackingNow();
             return [&torvin] { return torvin->isTrackingSettled(); };
         });
@@ -898,7 +934,7 @@ int main(int argc, char** argv)
         options.run.quitFlush.begin = [&quitFlush] { quitFlush.BeginAll(); };
         options.run.quitFlush.settled = [&quitFlush, &torvin](bool inBackground) {
             // Without frames the player-services SDK's replies still need its main run loop.
-            if (inBackground)
+            if (inBackground && torvin)
                 torvin->frame();
             return quitFlush.IsSettled(inBackground);
         };
@@ -944,7 +980,11 @@ int main(int argc, char** argv)
         Tavo::SetTrackingBridge(nullptr);
         // After an account's deletion the player services keep nothing of it either: their
         // folders are wiped as the SDK ends. The program then ends its own way, its saves written.
-        if (!connected.AccountDeletedThisRun() || !torvin->wipeAllDataAndForceTerminate([](int) {}))
+        // A run without the SDKs makes their core for that wipe alone: files an earlier run with
+        // them kept go as well.
+        if (connected.AccountDeletedThisRun() && !torvin)
+            torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), nullptr);
+        if (torvin && (!connected.AccountDeletedThisRun() || !torvin->wipeAllDataAndForceTerminate([](int) {})))
             torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",

@@ -161,8 +161,11 @@ void TorvinApplicationEnvironment::setup()
 
 std::string TorvinApplicationEnvironment::getIdentifierForVendor() const
 {
-    if (std::optional<std::string> stored = TorvinKeychainWrapper::readData(kVendorIdItem, std::string()))
-        return *stored;
+    // The id is made on the device's first launch: not there yet is no failed read (the
+    // wrapper's read logs every miss as one).
+    if (TorvinKeychainWrapper::exists(kVendorIdItem, std::string()))
+        if (std::optional<std::string> stored = TorvinKeychainWrapper::readData(kVendorIdItem, std::string()))
+            return *stored;
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1)
         return std::string();

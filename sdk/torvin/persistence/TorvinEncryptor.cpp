@@ -64,7 +64,10 @@ std::optional<std::string> TorvinEncryptor::getCurrentKey()
     std::lock_guard<std::mutex> lock(mKeyMutex);
     if (mKey)
         return mKey;
-    std::optional<std::string> stored = TorvinKeychainWrapper::readData(kKeychainItem, mAccessGroup);
+    // The key is made on the first launch: not there yet is no failed read.
+    std::optional<std::string> stored;
+    if (TorvinKeychainWrapper::exists(kKeychainItem, mAccessGroup))
+        stored = TorvinKeychainWrapper::readData(kKeychainItem, mAccessGroup);
     if (stored && stored->size() == kKeyLength) {
         mKey = stored;
         return mKey;

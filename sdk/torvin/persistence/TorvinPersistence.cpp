@@ -427,7 +427,11 @@ TorvinPersistenceImpl::RestoreResult TorvinPersistenceImpl::restore()
     std::string bytes;
     bool found = false;
     if (mStorage == kTorvinStorageKeychain) {
-        if (std::optional<std::string> item = TorvinKeychainWrapper::readData(mIdentifier, mAccessGroup)) {
+        // A store never saved has no item yet: missing, as a file never written is.
+        std::optional<std::string> item;
+        if (TorvinKeychainWrapper::exists(mIdentifier, mAccessGroup))
+            item = TorvinKeychainWrapper::readData(mIdentifier, mAccessGroup);
+        if (item) {
             bytes = *item;
             found = true;
         }

@@ -20,8 +20,10 @@ TorvinShellHost::~TorvinShellHost()
 
 void TorvinShellHost::launch()
 {
-    if (mCore && !mTerminated)
-        mCore->applicationLifecycle()->notifyApplicationLaunch({});
+    if (!mCore || mTerminated || mLaunched)
+        return;
+    mLaunched = true;
+    mCore->applicationLifecycle()->notifyApplicationLaunch({});
 }
 
 int TorvinShellHost::frame()
@@ -31,7 +33,7 @@ int TorvinShellHost::frame()
 
 void TorvinShellHost::postTrackingNow()
 {
-    if (mTerminated)
+    if (!isLaunched())
         return;
     if (std::shared_ptr<TorvinTracking> tracking = TorvinTracking::getComponent())
         tracking->postQueuedNow();
@@ -39,7 +41,7 @@ void TorvinShellHost::postTrackingNow()
 
 bool TorvinShellHost::isTrackingSettled()
 {
-    if (mTerminated)
+    if (!isLaunched())
         return true;
     std::shared_ptr<TorvinTracking> tracking = TorvinTracking::getComponent();
     return !tracking || tracking->isPostSettled();
@@ -66,6 +68,8 @@ void TorvinShellHost::terminate()
     mTerminated = true;
     // The life-cycle component stops hearing the driver before the core goes.
     mCore->applicationLifecycle()->attachToAppDriver(nullptr);
+    if (!mLaunched)
+        return;
     mCore->applicationLifecycle()->notifyApplicationTerminate();
     // Set up explicitly, the core waits at termination for its owner's teardown.
     if (mCore->state() == TorvinBaseCore::kQuitting)

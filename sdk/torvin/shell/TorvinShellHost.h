@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "sdk/torvin/base/TorvinBaseCore.h"
@@ -24,13 +25,18 @@ public:
 
     // The application finished launching: the core sets up and restores every component.
     void launch();
+    // Launched and not yet ended: the SDK's components may be looked up (before the launch the
+    // core refuses every lookup as a misuse). Any thread may ask.
+    bool isLaunched() const { return mLaunched.load() && !mTerminated.load(); }
     // The owner's frame: network results, save timers and notifications that are due.
     int frame();
     // The application ends: components clean up and go down in reverse order, and the core is
-    // destroyed (later lookups find none).
+    // destroyed (later lookups find none). A core never launched has nothing set up to end: it
+    // is not told of an end it never had a start for, and waits for its owner.
     void terminate();
     // The program is quitting: the tracking sends what it has logged and queued now, and answers
-    // whether that has settled (sent, or failed and kept for the next launch).
+    // whether that has settled (sent, or failed and kept for the next launch). Before the launch
+    // there is no tracking to send: nothing is asked of the SDK, and it is settled.
     void postTrackingNow();
     bool isTrackingSettled();
 
@@ -43,7 +49,8 @@ public:
 
 private:
     TorvinBaseCore* mCore = nullptr;
-    bool mTerminated = false;
+    std::atomic<bool> mLaunched{false};
+    std::atomic<bool> mTerminated{false};
 };
 
 } // namespace QZ::Torvin

@@ -26,14 +26,7 @@ protected:
 TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The director asks for the tracking's posts each second (the default asks every five
-    // minutes, so what a run tracks would reach the server only with the post at its end,
-    // which a program quitting on a loaded machine may not wait for).
-    Json::Value director;
-    std::istringstream directorText(TavoServer::LocalGame::DefaultDataFile("director.json"));
-    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), directorText, &director, nullptr));
-    director["telemetryFreq"] = 1;
-    std::ofstream(mDir / "server" / "data" / "director.json") << Json::writeString(Json::StreamWriterBuilder(), director);
+    WriteDirectorPostingEachSecond();
     // Unanswered: the question is up over the start-up, which waits; no ad. (The loading screen
     // names no front view, so the script counts frames instead of waiting for the popup.)
     ASSERT_EQ(RunProgram("frames 400\ntexts " + At("asked.txt") + "\n", "--ask-consent --no-web-engine"), "");

@@ -332,6 +332,17 @@ protected:
     }
 
     void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
+    // The director asks for the player-services tracking's posts each second (the default asks
+    // every five minutes, so what a run tracks would reach the server only with the post at its
+    // end, which a program quitting on a loaded machine may not wait for).
+    void WriteDirectorPostingEachSecond()
+    {
+        Json::Value director;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
+        director["telemetryFreq"] = 1;
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    }
     // No finisher is offered at a round's end: rounds run to their results by themselves.
     void WriteServerWithoutFinishers()
     {

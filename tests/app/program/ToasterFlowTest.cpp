@@ -34,11 +34,8 @@ protected:
 TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The tracking posts each second (see the consent flow test); the run lasts for some posts.
-    Json::Value director;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
-    director["telemetryFreq"] = 1;
-    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    // The tracking posts each second; the run lasts for some posts.
+    WriteDirectorPostingEachSecond();
     // The terms accepted (pressed twice in case they came late), no age given; then the toaster,
     // tapped from the moment the menu is there, as it may come with the menu.
     ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"

@@ -475,11 +475,7 @@ TEST_F(TournamentNicknameFlowTest, AReinstalledPlayerGetsTheNicknameTheServerKep
 TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWithoutThePlayersIds)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The tracking posts each second (see the consent flow test).
-    Json::Value director;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
-    director["telemetryFreq"] = 1;
-    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    WriteDirectorPostingEachSecond();
     // Accept the terms, give no age; then the first entry, which asks for the nickname.
     ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
                          "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + std::string(kWeeklyBlitzPlay) +

@@ -33,13 +33,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
     // Runs the program on the script with the tutorial on; "" when the script ran to its end.
-    // `serverPort` 0: offline.
+    // `serverPort` 0: offline (the program has no server to reach).
     std::string Run(const std::string& script, const std::string& flags, int serverPort = 0)
     {
         std::ofstream(mDir / "flow.txt") << script;
-        const std::string server = serverPort ? "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(serverPort) + " " : "";
+        const std::string server = serverPort ? "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(serverPort) + " "
+                                              : "-u TAVO_LOOPBACK_SERVER_PORT ";
         const std::string command = "env -u TAVO_SKIP_TUTORIAL " + server + "'" + TavoProgramTest::kGameProgram +
-                                    "' " + (serverPort ? "" : "--offline ") + "--seed 3 " + flags + " --input '" + (mDir / "flow.txt").string() + "' --data-dir '" +
+                                    "' --seed 3 " + flags + " --input '" + (mDir / "flow.txt").string() + "' --data-dir '" +
                                     (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";
         if (std::system(command.c_str()) == 0) return std::string();
         std::ifstream out(mDir / "out.txt");

@@ -8,6 +8,7 @@
 #include "TorvinTestSupport.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
+#include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 
 namespace QZ::Torvin {
@@ -148,6 +149,43 @@ TEST(TorvinShellLifeCycleTest, TheHostsWipeEmptiesTheSdksFoldersOnlyAndEndsTheSd
         if (launched)
             EXPECT_EQ(TorvinBase::getInstance(), nullptr);
         TorvinBase::destroyCurrent();
+    }
+}
+
+// What the SDK writes while a program runs it through its host, from the core's creation on:
+// a host never launched (a player without usage consent) asks its core nothing and ends it
+// without telling it of an end; a first launch and its end find nothing kept yet without taking
+// that for a failure. The SDK writes each misuse or failure as a line of its own.
+TEST(TorvinShellLifeCycleTest, TheHostUsesTheSdkWithoutAMisuseLaunchedOrNot)
+{
+    for (const bool launched : {false, true}) {
+        SCOPED_TRACE(launched ? "launched" : "never launched");
+        std::vector<std::string> lines;
+        TorvinLogImpl::getComponent().resetForTesting();
+        TorvinLogImpl::getComponent().setSystemSink([&](const std::string& line) { lines.push_back(line); });
+        TorvinTest::ScratchFolder scratch;
+        {
+            TorvinShellHost host(LiveSettings(scratch), nullptr);
+            ASSERT_TRUE(host.core());
+            EXPECT_FALSE(host.isLaunched());
+            if (launched)
+                host.launch();
+            EXPECT_EQ(host.isLaunched(), launched);
+            host.postTrackingNow();
+            if (!launched)
+                EXPECT_TRUE(host.isTrackingSettled());
+            host.frame();
+            host.terminate();
+            EXPECT_FALSE(host.isLaunched());
+            // A launched core went down with its end; one never launched waits for its owner.
+            EXPECT_EQ(TorvinBase::getInstance() == nullptr, launched);
+        }
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("TVN_FATAL"), std::string::npos) << line;
+            EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+        }
+        TorvinBase::destroyCurrent();
+        TorvinLogImpl::getComponent().resetForTesting();
     }
 }
 
