@@ -100,8 +100,12 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "local-gem": {"gemName": "zuvevadod", "costKey": "free"}}})"},
         // The in-house ad service: no ad for any placement unless a test or a developer names one.
         {"mossel.json", R"({"placements": {}, "default": {"ads": []}})"},
+        // The mediation's rewarded placements, as the game names them; the top bar's free coins pay
+        // 4,000 coins, the others the ad's own reward.
         {"ads.json", R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,
-  "show": {"result": "complete", "reward": {"amount": 1, "label": "coins"}}}})"},
+  "show": {"result": "complete", "reward": {"amount": 1, "label": "coins"}}},
+  "placements": {"free_coins": {"reward": {"name": "coins", "amount": 4000}}, "retry_dc": {}, "free_spin": {},
+    "free_chest": {}, "Double_Coins": {}, "mossel_qz2": {}}})"},
         // The identity proxy's geo age requirements for this device's country.
         {"geoagerequirements.json", R"({"country": "US", "minLegalRegAge": 13})"},
         // The push service's credentials; empty ones accept any registration.
