@@ -184,9 +184,11 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   {"id": "daily-spin-reminder", "type": "Vantrelle Krusp", "message": "Your daily spin is waiting!",
    "frequency": 1, "offsetTime": 1, "sound": "default"}]})"},
         // The message center's lists by tab name ("pokes" in config.json); texts for tabs whose
-        // content type is 1 are the messages' descriptions.
+        // content type is 1 are the messages' descriptions. A message's deep link is what tapping
+        // it opens: the welcome leads to the store it names.
         {"messages.json", R"({"messages": {"pokes": [{"messageId": "welcome-1", "timestamp": 1765000000,
-  "description": "Welcome to the message center!", "expiration": 4102444800}]}})"},
+  "description": "Welcome to the message center! Tap here to visit the store.", "deepLinkUrl": "openstore=coins",
+  "expiration": 4102444800}]}})"},
         // Tournament times are offsets in seconds from the start of the current week.
         {"tournaments.json", R"({"tournamentExpiry": 604800, "tournamentEndGracePeriod": 300,
   "tournamentProgressCallFrequency": 300, "generatedPlayers": 8,
