@@ -159,10 +159,13 @@ void TutorialBoard::PointAtAMove()
             pointed.handDirection = 3;
             pointed.handColumn = column + 0.9f;
         }
-        // A board that changed under the arrow (a swap that went back) gets it re-placed.
+        // Should the board change under them, the arrow and the hand are placed anew.
         const bool moved = !info.enabled || info.gemRow != row || info.gemColumn != column ||
                            info.handDirection != pointed.handDirection;
-        if (info.enabled && moved) m_host->HideTutorialArrow(*this);
+        if (info.enabled && moved) {
+            m_host->HideTutorialArrow(*this);
+            ShowHand(pointed);
+        }
         if (moved) {
             static const char* const kWays[] = {"", "left", "right", "up", "down"};
             ConnectionLog::LogInfo(__LINE__, "FTUE",
@@ -340,6 +343,16 @@ void TutorialBoard::AdvanceLesson()
     }
 }
 
+void TutorialBoard::ShowHand(const StepInfo& info)
+{
+    if (info.handDirection < 1 || info.handDirection > 4) return;
+    const HandAnimation& hand = kHands[info.handDirection];
+    const WidgetPoint origin = GetAbsPos();
+    m_host->ShowTipHand(hand.name, std::trunc(static_cast<float>(origin.x) + GetCellWidth() * info.handColumn),
+                        std::trunc(static_cast<float>(origin.y) + GetCellHeight() * info.handRow), hand.anchorX, hand.anchorY,
+                        2.0f * GetCellHeight());
+}
+
 void TutorialBoard::SetStep(int32_t step)
 {
     m_step = step;
@@ -350,16 +363,7 @@ void TutorialBoard::SetStep(int32_t step)
     // so that a new player is not left looking at a stopped clock.
     if (step == 5) PointAtAMove();
     KruspCore::KruspLogic& logic = GetEngine();
-    if (step >= 0 && step <= 9) {
-        const StepInfo& info = m_steps[static_cast<size_t>(step)];
-        if (info.handDirection >= 1 && info.handDirection <= 4) {
-            const HandAnimation& hand = kHands[info.handDirection];
-            const WidgetPoint origin = GetAbsPos();
-            m_host->ShowTipHand(hand.name, std::trunc(static_cast<float>(origin.x) + GetCellWidth() * info.handColumn),
-                                std::trunc(static_cast<float>(origin.y) + GetCellHeight() * info.handRow), hand.anchorX, hand.anchorY,
-                                2.0f * GetCellHeight());
-        }
-    }
+    if (step >= 0 && step <= 9) ShowHand(m_steps[static_cast<size_t>(step)]);
     switch (step) {
     case 0:
         logic.GetTimerLogic()->SetDuration(kRoundTicks);

@@ -92,8 +92,10 @@ public:
 
 private:
     void SearchStepMove();
-    // Step 5: points the step's record at the first possible move and flashes its gem.
+    // Step 5: points the step's record at the lowest possible move and flashes its gem.
     void PointAtAMove();
+    // The overlay's hand of a step record that has one.
+    void ShowHand(const StepInfo& info);
     void AdvanceLesson();
     void UpdateLesson();
     void PostActionDone();
