@@ -6,11 +6,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <unistd.h>
+
+#include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
+
+// A server folder whose data records no round for the rivals, removed when the run ends.
+struct EmptyDataFolder {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("fuzz_rivalround_" + std::to_string(::getpid()));
+    EmptyDataFolder()
+    {
+        std::filesystem::create_directories(folder / "data");
+        std::ofstream(folder / "data" / "rivalround.json") << "{}";
+    }
+    ~EmptyDataFolder() { std::filesystem::remove_all(folder); }
+};
 
 bool IsKeptReplay(const Json::Value& replay)
 {
@@ -37,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool kept = player.isMember("weeklyReplay");
     if (kept && !IsKeptReplay(player["weeklyReplay"]))
         std::abort();
-    if (TavoServer::WeeklyReplayHeader(player, 7).isNull() == kept)
+    // With a data folder that records no round of its own, a header stands for the kept round.
+    static const EmptyDataFolder empty;
+    static const TavoServer::LocalGame game(empty.folder.string());
+    if (TavoServer::WeeklyReplayHeader(game, player, 7).isNull() == kept)
         std::abort();
     // A second report of the same bytes leaves the same round.
     const Json::Value first = player;

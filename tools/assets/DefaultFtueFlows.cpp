@@ -174,7 +174,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
       {"message": "Swap the flame dudu into the line to set it off.", "posY": 82, "targetOpacity": "MEDIUM"},
       {"message": "Stuck? The hint button shows you a move.", "posY": 60, "targetOpacity": "DARK", "boxType": "NEXT"},
       {"message": "Beat the clock: score all you can before time runs out!", "posY": 60, "targetOpacity": "DARK",
-       "boxType": "PLAY"}]},
+       "boxType": "PLAY"},
+      {"message": "Your move! Any match goes on: the hand shows you one.", "posY": 82, "targetOpacity": "MEDIUM"}]},
     {"name": "BlazingSpeedGame", "flow": [
       {"message": "Match quickly to fill the speed meter.", "posY": 60, "targetOpacity": "DARK", "boxType": "PLAY"},
       {"message": "Keep matching: the meter keeps rising.", "posY": 60, "targetOpacity": "DARK", "boxType": "NEXT"},

@@ -107,9 +107,12 @@ void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player
 // round the weekly rivals' replays show: the weekly rivals play no rounds of their own. A tree
 // that is not a replay, or beyond the replay bounds, is ignored.
 void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player);
-// The header a weekly rival's row carries ("replay_data"), with that rival's score; null while
-// the player has no best round kept, when there is nothing to watch.
-Json::Value WeeklyReplayHeader(const Json::Value& player, Json::Int64 score);
+// The round a weekly rival's replay shows: the player's best round kept here, else the data
+// file's recorded round ("rivalround.json": {"replay": tree}); null when neither is a replay.
+Json::Value WeeklyRivalRound(const LocalGame& game, const Json::Value& player);
+// The header a weekly rival's row carries ("replay_data"), with that rival's score; null when
+// there is no round to watch.
+Json::Value WeeklyReplayHeader(const LocalGame& game, const Json::Value& player, Json::Int64 score);
 // The weekly rival's place (1..kLocalWeeklyRivals) of an id "weekly-N"; 0 for anyone else.
 int WeeklyRivalPlace(const std::string& userId);
 // The user report's inventory change (JSON text: the granted gems' signed count changes under

@@ -121,6 +121,44 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     EXPECT_NE(tracked.find("Incoins"), std::string::npos) << tracked.substr(0, 2000);
 }
 
+// The top bar's free coins with the local server's own data: its mediation's free-coins placement
+// pays the 4,000 coins the offer is for. WATCH shows them, BANK IT puts them on the coin account,
+// the user report takes them to the server once, and the next start shows the server's wallet.
+class FreeCoinsDefaultFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    FreeCoinsDefaultFlowTest() : ProgramFlowTest("tavo_freecoinsdefault") {}
+};
+
+TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTheServer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
+                               "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                               "frames 30\ntap 200 630\n"                              // WATCH
+                               "frames 120\ntexts " + At("watched.txt") + "\ntap 440 630\n"  // BANK IT
+                               "wait MainMenu\nidle\nframes 60\ntexts " + At("banked.txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "4,000");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("banked.txt")), "Text_Coin"), "5,000");
+
+    // The server holds them once: its 1,000 and the 4,000, with one watched free-coins ad.
+    TavoServer::GameServer& server = mLocal.Server();
+    TavoProgramTest::WaitForRequests(server, "iosUniversal/upgradeCorvane.php");
+    const auto upgrades = server.GetRequests("iosUniversal/upgradeCorvane.php");
+    ASSERT_FALSE(upgrades.empty());
+    const std::string player = upgrades.front().Param("secondary_id");
+    const Json::Value record = TavoProgramTest::WaitForPlayer(
+        mLocal.Game(), player, [](const Json::Value& r) { return r["coins"].asInt64() == 5000; });
+    EXPECT_EQ(record["coins"].asInt64(), 5000);
+    EXPECT_EQ(record["adUsage"]["FREECOINS"]["count"].asInt64(), 1);
+
+    // The next start shows the server's wallet: the coins were not paid twice nor lost.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntexts " + At("again.txt") + "\n"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_Coin"), "5,000");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["coins"].asInt64(), 5000);
+}
+
 // The free-coins ad with each outcome the stand-in mediation client can give: paid (its own 250
 // coins), watched to its end without a reward, and one that fails to display. Only the paid ad
 // pays, once; the others end with the player told, the popup closes, and nothing is paid then or

@@ -108,6 +108,15 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
 class WeeklyRivalFetchFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     WeeklyRivalFetchFlowTest() : ProgramFlowTest("weeklyfetch") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+
+    // The rival of the one replay the run asked for, a weekly one outside any tournament; empty
+    // when there was not exactly one such request.
+    std::string WeeklyReplayAskedFor()
+    {
+        const auto replays = mLocal.Server().GetRequests("kruspV2/getReplayData.php");
+        if (replays.size() != 1 || !replays.front().BodyParam("tour_id").empty()) return std::string();
+        return replays.front().BodyParam("replay_user_id");
+    }
 };
 
 // LOG IN and the welcome's OK; the leaderboard scrolled to its end and its last row's info element.
@@ -147,12 +156,35 @@ TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyR
     const auto stats = ReadScreenTexts(At("stats.txt"));
     EXPECT_EQ(FirstText(stats, ".l_stats_name"), name + "'s Stats");
     // The same rival's weekly replay (no tournament) was fetched and played the kept round.
-    const auto replays = mLocal.Server().GetRequests("kruspV2/getReplayData.php");
-    ASSERT_EQ(replays.size(), 1u);
-    EXPECT_EQ(replays.front().BodyParam("replay_user_id"), rival);
-    EXPECT_EQ(replays.front().BodyParam("tour_id"), "");
+    EXPECT_EQ(WeeklyReplayAskedFor(), rival);
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
     EXPECT_NE(LastLogLine("replay over ").find("(the recorded score)"), std::string::npos) << LastLogLine("replay over ");
+}
+
+// A new player who has played no round yet: once logged in, the first rival's WATCH plays that
+// rival's round, the one the server keeps for its rivals, to its recorded end.
+TEST_F(WeeklyRivalFetchFlowTest, ANewPlayerWatchesTheFirstRivalsRound)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The first row's arrow (555, 338) and, in its info element, WATCH (500, 385); the end's CLOSE.
+    const std::string script = std::string(kLogInWeekly) + "tap 555 338\nframes 40\ntexts " + At("info.txt") +
+                               "\ntap 500 385\nwait GameUI\nwait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
+                               "\ntap 210 570\nwait MainMenu\nframes 10\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    // The round asked for is the rival's of the row, outside any tournament.
+    const std::string rival = WeeklyReplayAskedFor();
+    ASSERT_EQ(rival.rfind("weekly-", 0), 0u) << rival;
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "Text_PlayerName", "Rival " + rival.substr(7)));
+    // It played to the end the server's round recorded: its score, on its board.
+    Json::Value data;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalround.json"), data));
+    const Json::Value recorded = data["replay"]["replay_asset_dependency"]["score"];
+    ASSERT_TRUE(recorded.isInt64());
+    const std::string over = LastLogLine("replay over ");
+    EXPECT_NE(over.find("(the recorded score): score " + std::to_string(recorded.asInt64()) + ","), std::string::npos)
+        << over;
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     std::string shown;
     for (const auto& [name, text] : page)
         shown += name + " " + text + "\n";
-    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Welcome to the message center!")) << shown;
+    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Welcome to the message center! Tap here to visit the store.")) << shown;
     EXPECT_EQ(FirstText(page, "Text_Close"), "X");
     EXPECT_EQ(FirstText(page, "Text_ClearAll"), "CLEAR ALL");
     // The page's own colours, in the window's pixels (y down): its background below the list,
@@ -159,6 +159,30 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getMessageCenterList.php", 2));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_MessageCenter"), "INBOX");
     EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("again.txt")), "Text_Alert", "1"));
+}
+
+// The server's own welcome message names the store and links to it: tapping its row closes the
+// message center and opens the store on its coins; the store's close leads back to the menu.
+TEST_F(MessageCenterFlowTest, TheWelcomeMessageOpensTheStoreItNames)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\ntexts " +
+                               At("inbox.txt") + "\ntap 320 250\nwait Store\nframes 30\ntexts " + At("store.txt") +
+                               "\ntap 320 895\nwait MainMenu\nframes 30\ntexts " + At("menu.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("inbox.txt")), "MessageRow",
+                                           "Welcome to the message center! Tap here to visit the store."));
+    // The store's coins: the day's free coins and the coin packs.
+    const auto store = ReadScreenTexts(At("store.txt"));
+    std::string shown;
+    for (const auto& [name, text] : store)
+        shown += name + " " + text + "\n";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(store, "ProductTitle", "Free coins")) << shown;
+    EXPECT_TRUE(TavoProgramTest::ShowsText(store, "ProductTitle", "Chest of coins")) << shown;
+    // The message center did not stay behind the store: its close leads to the menu itself.
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX");
+    EXPECT_EQ(menu.count("Text_ClearAll"), 0u);
 }
 
 // The four kinds of link a message may carry, oldest first (the page lists the newest first, one

@@ -330,7 +330,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     // The events page stays locked for every player who began as a new one: none of the new
     // player's tutorial flows unlocks it.
     EXPECT_TRUE(ShowsText(returning.Read("events"), "Text_Tips", "Continue playing to unlock Events"));
-    EXPECT_TRUE(ShowsText(returning.Read("inbox"), "MessageRow", "Welcome to the message center!"));
+    EXPECT_TRUE(ShowsText(returning.Read("inbox"), "MessageRow", "Welcome to the message center! Tap here to visit the store."));
     EXPECT_EQ(FirstText(returning.Read("settings"), "Text_TabSettings"), "SETTINGS");
     EXPECT_EQ(FirstText(returning.Read("howto"), "Title"), "HOW TO PLAY");
     EXPECT_TRUE(ShowsText(returning.Read("credits"), "Text_Credit0", "VANTRELLE KRUSP"));

@@ -207,6 +207,51 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
 
 // SKIP on the welcome screen skips the tutorial: no tutorial round, the main menu at once, and the
 // next start goes straight to the main menu too.
+// The free move after the hint lesson: the clock stays stopped until the player makes a match,
+// so the step shows one, with the hand where the scripted steps put theirs and a message saying
+// that any match goes on. The move it shows goes on to the last message, whose PLAY starts the
+// clock, and the round runs to its end.
+TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string at = mDir.string() + "/";
+    const std::string script =
+        "wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\n"
+        "tap 421 248\ntap 353 248\nframes 150\ntap 79 248\ntap 79 316\nframes 150\n"  // steps 0 and 1
+        "tap 353 658\ntap 353 590\nframes 150\ntap 353 590\ntap 353 521\nframes 150\n"  // steps 2 and 3
+        "tap 320 355\nframes 60\n"  // the hint lesson's NEXT
+        "texts " + at + "free.txt\nshot " + at + "free.png\nframes 300\ntexts " + at + "waited.txt\n"
+        "tap 147 590\ntap 147 453\nframes 60\ntexts " + at + "elsewhere.txt\n"  // not a neighbour: nothing
+        "tap 147 521\nframes 150\ntexts " + at + "play.txt\n"  // the neighbour above: the move shown
+        "tap 320 355\nframes 200\ntexts " + at + "running.txt\nwait GameEnd\nframes 30\n";
+    ASSERT_EQ(Run(script, "--headless"), "");
+    using TavoProgramTest::FirstText;
+    using TavoProgramTest::ReadScreenTexts;
+    const std::string log = SupportLog();
+    // The move shown is a real one, low on the board, the same for every new player: the orange
+    // of row 5, column 1 one cell up lines up three oranges in row 4.
+    EXPECT_NE(log.find("the free move shown: row 5, column 1 up"), std::string::npos) << log.substr(0, 3000);
+    const auto free = ReadScreenTexts(at + "free.txt");
+    EXPECT_EQ(FirstText(free, "Text_FTUEMessage"), "Your move! Any match goes on: the hand shows you one.");
+    // The hand, in its own pale colour, stands at that gem's top right corner (cell centres 68.4
+    // points apart from (79, 248)) and nowhere else.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "free.png", picture));
+    const auto hand = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFADCBE, 6); };
+    const int atGem = TavoProgramTest::CountPixels(picture, 120, 500, 230, 610, hand);
+    EXPECT_GT(atGem, 3000);
+    EXPECT_GT(atGem, TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, hand) * 9 / 10);
+    // Waiting changes nothing: the clock stays stopped and the message stays up.
+    EXPECT_EQ(FirstText(ReadScreenTexts(at + "waited.txt"), "Text_GameTime"), "0:30");
+    EXPECT_EQ(FirstText(ReadScreenTexts(at + "waited.txt"), "Text_FTUEMessage"), FirstText(free, "Text_FTUEMessage"));
+    EXPECT_EQ(FirstText(ReadScreenTexts(at + "elsewhere.txt"), "Text_FTUEMessage"), FirstText(free, "Text_FTUEMessage"));
+    // The match went on: the last message, then its PLAY started the clock.
+    const auto play = ReadScreenTexts(at + "play.txt");
+    EXPECT_EQ(FirstText(play, "Text_FTUEMessage"), "Beat the clock: score all you can before time runs out!");
+    EXPECT_EQ(FirstText(play, "Text_GameTime"), "0:30");
+    EXPECT_NE(FirstText(ReadScreenTexts(at + "running.txt"), "Text_GameTime"), "0:30");
+}
+
 TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextStartKeepsIt)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;

@@ -882,7 +882,16 @@ TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAndReplayAreServedToTheProg
     for (const char* stranger : {"weekly-13", "weekly-03", "bot-1", "someone"})
         EXPECT_EQ(scrapbook(stranger)["error_code"].asInt(), 101) << stranger;
 
-    // Before the player has a best round kept there is nothing to watch: no header, no replay.
+    // Before the player has a best round kept, the rivals show the round the server's data
+    // recorded: every rival's row carries its header, and a rival's replay is that round.
+    Json::Value recorded;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalround.json"), recorded));
+    ASSERT_TRUE(recorded["replay"]["replay_moves"].isArray());
+    EXPECT_TRUE(WeeklyLeaderboard()["leaderboard"][0]["replay_data"].isObject());
+    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("weekly-3"), std::string())["replay_data"]), recorded["replay"]);
+    // Data without a recorded round leaves nothing to watch: no header, no replay.
+    fs::create_directories(folder / "data");
+    std::ofstream(folder / "data" / "rivalround.json") << R"({"replay": {"replay_moves": [[1]]}})";
     EXPECT_FALSE(WeeklyLeaderboard()["leaderboard"][0].isMember("replay_data"));
     EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("weekly-3"), std::string())["error_code"].asInt()), 101);
     // The best round the program's user report posts (ProgramUserReportTest sends it), as it

@@ -89,7 +89,7 @@ ServerReply Leaderboard(LocalRequest& r)
         rival["pokeCount"] = 0;
         rival["isFlaggedAsRival"] = flags.isObject() && flags.get(id, false).asBool() ? "true" : "false";
         rival["rareGemUsed"] = kGems[i % 3];
-        if (Json::Value header = WeeklyReplayHeader(player, rival["player_score"].asInt64()); !header.isNull())
+        if (Json::Value header = WeeklyReplayHeader(r.game, player, rival["player_score"].asInt64()); !header.isNull())
             rival["replay_data"] = header;
         for (int b = 0; b < i % 4; ++b) {
             Json::Value boost(Json::objectValue);

@@ -235,11 +235,13 @@ ServerReply ReplayData(LocalRequest& r)
     const std::string tourId = r.Value("tour_id");
     const std::string rival = r.request.BodyParam("replay_user_id");
     const Json::Value player = r.game.GetPlayer(r.playerId);
-    // No tournament: a weekly rival's replay, which is the player's best round this server kept.
+    // No tournament: a weekly rival's replay, the player's best round this server kept or, before
+    // the player has one, the recorded round of the server's data.
     if (tourId.empty()) {
-        if (WeeklyRivalPlace(rival) == 0 || !player["weeklyReplay"].isObject()) return ServerReply::Error(101);
+        const Json::Value round = WeeklyRivalRound(r.game, player);
+        if (WeeklyRivalPlace(rival) == 0 || round.isNull()) return ServerReply::Error(101);
         Json::Value reply = r.Success();
-        reply["replay_data"] = player["weeklyReplay"];
+        reply["replay_data"] = round;
         return r.Reply(reply);
     }
     for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
@@ -398,9 +400,16 @@ void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player)
     player["weeklyReplay"] = replay;
 }
 
-Json::Value WeeklyReplayHeader(const Json::Value& player, Json::Int64 score)
+Json::Value WeeklyRivalRound(const LocalGame& game, const Json::Value& player)
 {
-    return player["weeklyReplay"].isObject() ? ReplayHeader(score) : Json::Value();
+    if (player["weeklyReplay"].isObject()) return player["weeklyReplay"];
+    const Json::Value recorded = game.ReadData("rivalround.json")["replay"];
+    return IsReplay(recorded) ? recorded : Json::Value();
+}
+
+Json::Value WeeklyReplayHeader(const LocalGame& game, const Json::Value& player, Json::Int64 score)
+{
+    return WeeklyRivalRound(game, player).isNull() ? Json::Value() : ReplayHeader(score);
 }
 
 int WeeklyRivalPlace(const std::string& userId)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
@@ -122,6 +123,64 @@ void TutorialBoard::SearchStepMove()
     logic.GetMovePool()->ReleaseList(moves);
 }
 
+void TutorialBoard::PointAtAMove()
+{
+    StepInfo& info = m_steps[5];
+    KruspCore::KruspLogic& logic = GetEngine();
+    std::vector<KruspCore::MoveData*> moves;
+    logic.GetBoard()->GetMoveFinder()->FindMoves(*logic.GetBoard(), moves);
+    // The lowest move on the board, the leftmost of a row: the lower rows hold the fixed layout's
+    // gems, moved only by the scripted steps' matches, so every new player is shown the same move,
+    // away from the message box above the board.
+    const KruspCore::MoveData* move = nullptr;
+    for (const KruspCore::MoveData* found : moves) {
+        if (!found->gem || std::abs(found->delta.GetX()) + std::abs(found->delta.GetY()) != 1) continue;
+        if (!move || found->gem->GetRow() > move->gem->GetRow() ||
+            (found->gem->GetRow() == move->gem->GetRow() && found->gem->GetColumn() < move->gem->GetColumn()))
+            move = found;
+    }
+    if (move) {
+        const float row = static_cast<float>(move->gem->GetRow());
+        const float column = static_cast<float>(move->gem->GetColumn());
+        // The hand sits where the scripted steps put it: at the edge of the gem it leaves by.
+        StepInfo pointed{true, 0, column, row, row, column};
+        if (move->delta.GetX() < 0) {
+            pointed.handDirection = 1;
+            pointed.handRow = row + 0.9f;
+        } else if (move->delta.GetX() > 0) {
+            pointed.handDirection = 2;
+            pointed.handRow = row + 0.9f;
+            pointed.handColumn = column + 1.0f;
+        } else if (move->delta.GetY() > 0) {
+            pointed.handDirection = 4;
+            pointed.handRow = row + 1.0f;
+            pointed.handColumn = column + 0.9f;
+        } else {
+            pointed.handDirection = 3;
+            pointed.handColumn = column + 0.9f;
+        }
+        // Should the board change under them, the arrow and the hand are placed anew.
+        const bool moved = !info.enabled || info.gemRow != row || info.gemColumn != column ||
+                           info.handDirection != pointed.handDirection;
+        if (info.enabled && moved) {
+            m_host->HideTutorialArrow(*this);
+            ShowHand(pointed);
+        }
+        if (moved) {
+            static const char* const kWays[] = {"", "left", "right", "up", "down"};
+            ConnectionLog::LogInfo(__LINE__, "FTUE",
+                                   "the free move shown: row " + std::to_string(move->gem->GetRow()) + ", column " +
+                                       std::to_string(move->gem->GetColumn()) + " " + kWays[pointed.handDirection]);
+        }
+        info = pointed;
+        if (!GetHintView().HasHint(move->gem)) GetHintView().AddHint(move->gem, false);
+    } else {
+        info = {};
+    }
+    logic.GetMovePool()->ReleaseList(moves);
+    m_hintWait = kHintRepeatTicks;
+}
+
 bool TutorialBoard::GoesStepWay(int row, int column) const
 {
     const KruspCore::Gem* gem = m_stepMove.gem;
@@ -233,6 +292,8 @@ void TutorialBoard::Update()
     } else {
         m_highlight = m_highlight < 10 ? 0 : m_highlight - 10;
     }
+    // The free move's hint flashes again while the player has not made it.
+    if (m_step == 5 && IsAtRest() && --m_hintWait <= 0) PointAtAMove();
     if (m_step == 8 && GetEngine().IsRunning()) UpdateLesson();
 }
 
@@ -282,23 +343,27 @@ void TutorialBoard::AdvanceLesson()
     }
 }
 
+void TutorialBoard::ShowHand(const StepInfo& info)
+{
+    if (info.handDirection < 1 || info.handDirection > 4) return;
+    const HandAnimation& hand = kHands[info.handDirection];
+    const WidgetPoint origin = GetAbsPos();
+    m_host->ShowTipHand(hand.name, std::trunc(static_cast<float>(origin.x) + GetCellWidth() * info.handColumn),
+                        std::trunc(static_cast<float>(origin.y) + GetCellHeight() * info.handRow), hand.anchorX, hand.anchorY,
+                        2.0f * GetCellHeight());
+}
+
 void TutorialBoard::SetStep(int32_t step)
 {
     m_step = step;
     SearchStepMove();
     // The arrow points at the gem of its own step only: the next step shows it again, re-placed.
     m_host->HideTutorialArrow(*this);
+    // The free move after the hint lesson is any move: the board shows one, as the hint would,
+    // so that a new player is not left looking at a stopped clock.
+    if (step == 5) PointAtAMove();
     KruspCore::KruspLogic& logic = GetEngine();
-    if (step >= 0 && step <= 9) {
-        const StepInfo& info = m_steps[static_cast<size_t>(step)];
-        if (info.handDirection >= 1 && info.handDirection <= 4) {
-            const HandAnimation& hand = kHands[info.handDirection];
-            const WidgetPoint origin = GetAbsPos();
-            m_host->ShowTipHand(hand.name, std::trunc(static_cast<float>(origin.x) + GetCellWidth() * info.handColumn),
-                                std::trunc(static_cast<float>(origin.y) + GetCellHeight() * info.handRow), hand.anchorX, hand.anchorY,
-                                2.0f * GetCellHeight());
-        }
-    }
+    if (step >= 0 && step <= 9) ShowHand(m_steps[static_cast<size_t>(step)]);
     switch (step) {
     case 0:
         logic.GetTimerLogic()->SetDuration(kRoundTicks);

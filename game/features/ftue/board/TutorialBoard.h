@@ -5,7 +5,8 @@
 // last hurrah off and a 30-second clock that does not run until a step starts it; a step number
 // set by the tutorial flows decides which input is accepted and which single move the player may
 // make; finished steps are reported as message 62; and a scripted blazing-speed lesson replaces
-// the automatic meter in step 8.
+// the automatic meter in step 8. In step 5, the free move after the hint lesson, the board shows a
+// possible move itself (the hand, the arrow and the hint's flash, again while the player waits).
 //
 // The fixed layout is written into the round's replay log like any recolouring, so a tutorial
 // round replays like any other.
@@ -45,6 +46,8 @@ public:
     static constexpr int32_t kLessonTicks = 1500;
     static constexpr int32_t kMaxHighlight = 200;
     static constexpr int32_t kActionDone = 62;
+    // Ticks between the flashes of the free move's hint while the player waits.
+    static constexpr int32_t kHintRepeatTicks = 250;
     // Row 0 at the top; letters as the gem colours (R 1 ... W 7).
     static const std::array<const char*, 8> kLayout;
 
@@ -89,6 +92,10 @@ public:
 
 private:
     void SearchStepMove();
+    // Step 5: points the step's record at the lowest possible move and flashes its gem.
+    void PointAtAMove();
+    // The overlay's hand of a step record that has one.
+    void ShowHand(const StepInfo& info);
     void AdvanceLesson();
     void UpdateLesson();
     void PostActionDone();
@@ -108,6 +115,7 @@ private:
     int32_t m_lessonIntroTicks = kLessonTicks;
     bool m_lessonDone = false;
     int32_t m_tapCount = 0;
+    int32_t m_hintWait = 0;
     bool m_pressed = false;
     int m_pressX = 0, m_pressY = 0;
 };

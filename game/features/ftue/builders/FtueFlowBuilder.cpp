@@ -109,7 +109,9 @@ void BuildSandboxGame(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
         hint();
     });
     w.Custom(FTUEFlow::CUSTOM_STEP_HIDE_SCRIM);
-    w.Step({}, 0, FTUE_STEP_BLOCK_ON_MESSAGE, FtueMessage::kTutorialActionDone, -1, board(5));
+    // The free move: the board points at a move as the hint would, and the flow's seventh
+    // message, where the flows have one, says that any match goes on.
+    w.Step({}, 0, FTUE_STEP_BLOCK_ON_MESSAGE, FtueMessage::kTutorialActionDone, 6, board(5));
     w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 5, board(6), [s] {
         s->SetTutorialBoardStep(7);
         s->SetInGameElementVisible(0, true);

@@ -59,7 +59,7 @@ TEST_F(FTUEManagerTest, FirstStartMakesANewPlayer)
     EXPECT_EQ(Flags(), std::string(23, '0'));
     EXPECT_TRUE(host.bools[Key::kIsNewUser]);
     EXPECT_EQ(manager->GetMaxFtueGames(), 6);
-    EXPECT_EQ(manager->GetStepConfigs("SandboxGame")->size(), 6u);  // from the persistent file
+    EXPECT_EQ(manager->GetStepConfigs("SandboxGame")->size(), 7u);  // from the persistent file
     EXPECT_TRUE(manager->HasIncompleteFlows());
 }
 

@@ -124,7 +124,7 @@ TEST(FtueFlowData, ShippedFlowFilesLoad)
     std::unordered_map<std::string, Tavo::FtueStepConfigList> configs;
     Tavo::ReadPersistentFlows(persistent.GetRoot(), configs);
     EXPECT_EQ(configs["Welcome"].size(), 1u);
-    EXPECT_EQ(configs["SandboxGame"].size(), 6u);
+    EXPECT_EQ(configs["SandboxGame"].size(), 7u);
     EXPECT_EQ(configs["BlazingSpeedGame"].size(), 3u);
 }
 

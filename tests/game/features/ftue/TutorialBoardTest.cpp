@@ -2,14 +2,18 @@
 // messages, the blazing-speed lesson, and a whole tutorial round replayed from its log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "game/core/board/Board.h"
+#include "game/core/board/MoveFinder.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/matching/MoveData.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/features/ftue/board/TutorialBoard.h"
@@ -152,6 +156,38 @@ TEST_F(TutorialBoardTest, TheHandStandsAtTheStepsCellOnTheScreen)
     ASSERT_EQ(host.points.size(), 2u);
     EXPECT_EQ(host.points[0], std::make_pair(400.0f, 72.0f));
     EXPECT_EQ(host.points[1], std::make_pair(440.0f, 172.0f));
+}
+
+// The free move after the hint lesson: the board shows the lowest possible move (its hand, the
+// arrow at its gem once the highlight is full, the hint's flash on the gem), and that move ends
+// the step.
+TEST_F(TutorialBoardTest, StepFivePointsAtAMoveThatEndsIt)
+{
+    Ticks(100);
+    board->SetStep(5);
+    Ticks(30);
+    ASSERT_GT(host.arrows, 0);
+    const auto [direction, column, row] = host.arrowAt;
+    ASSERT_GE(direction, 1);
+    ASSERT_LE(direction, 4);
+    const char* const hands[] = {"", "animation_RightToLeft", "animation_LeftToRight", "animation_BottomToTop",
+                                 "animation_TopToBottom"};
+    EXPECT_EQ(host.hands, std::vector<std::string>({hands[direction]}));
+    const int r = static_cast<int>(row), c = static_cast<int>(column);
+    EXPECT_TRUE(board->GetHintView().HasHint(engine->GetBoard()->GetGem(r, c)));
+    // No possible move stands lower on the board.
+    std::vector<KruspCore::MoveData*> moves;
+    engine->GetBoard()->GetMoveFinder()->FindMoves(*engine->GetBoard(), moves);
+    int lowest = -1;
+    for (const KruspCore::MoveData* move : moves)
+        if (move->gem) lowest = std::max(lowest, move->gem->GetRow());
+    engine->GetMovePool()->ReleaseList(moves);
+    EXPECT_EQ(r, lowest);
+    const int dRow[] = {0, 0, 0, -1, 1};
+    const int dColumn[] = {0, -1, 1, 0, 0};
+    Drag(r, c, dRow[direction], dColumn[direction]);
+    Settle();
+    EXPECT_EQ(actions.count, 1);
 }
 
 TEST_F(TutorialBoardTest, StepSixTakesNoPresses)
