@@ -59,6 +59,8 @@ protected:
         mPlayer.GetUserReport().SetHost(&mReportHost);
         // The balances of the last sync: the server's defaults.
         accounts.SetBalance(0, 1000);
+        // The server's switch of the last configuration: a guest's report is kept there.
+        mPlayer.mThrottles["enableSaveNCUserData"] = true;
     }
     void TearDown() override
     {

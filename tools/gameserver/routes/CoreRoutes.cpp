@@ -82,6 +82,10 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["result"] = "success";
     reply["currentServerTime"] = r.Success()["currentServerTime"];
     reply["corvaneId"] = r.playerId;
+    // A player who has not reported to this server yet connects for the first time: the client's
+    // first report then tells its spins and games played.
+    if (const Json::Value given = reply.get("firstConnect", 0); !given.isIntegral() || given.asInt64() == 0)
+        reply["firstConnect"] = player.isMember("lastReport") ? 0 : 1;
     CopyWallet(player, reply);
     reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
     reply["high_score"] = std::to_string(player.get("high_score", 0).asInt64());
