@@ -143,4 +143,25 @@ TEST_F(ClientConfigFlowTest, AGuestsRoundStaysOnTheDeviceWhileTheServerKeepsNoGu
     EXPECT_EQ(rounds.size(), 1u) << reports.front().Param("GameSessionReports");
 }
 
+// A player the server has had no report from connects for the first time: the report after that
+// configuration also tells the spins and the games played. Once the server has taken it, the
+// next start's configuration is no first connect and its report tells neither.
+TEST_F(ClientConfigFlowTest, OnlyTheReportAfterAFirstConnectTellsTheSpinsAndGamesPlayed)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php"));
+    const auto first = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
+    EXPECT_TRUE(first.back().HasParam("gamesPlayed"));
+    EXPECT_TRUE(first.back().HasParam("spins"));
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php", first.size() + 1));
+    const auto all = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
+    for (size_t i = first.size(); i < all.size(); ++i) {
+        EXPECT_FALSE(all[i].HasParam("gamesPlayed")) << i;
+        EXPECT_FALSE(all[i].HasParam("spins")) << i;
+    }
+}
+
 } // namespace

@@ -197,6 +197,30 @@ TEST_F(ProgramUserReportTest, TheMedalsOfTwoReportsAddUpOnTheServer)
     EXPECT_EQ(ServerPlayer()["medals"].asString(), "1:1,3:3");
 }
 
+// The daily challenge's best stars, reported by the program once the challenge was attempted,
+// are kept per challenge on the server: a lower later report keeps the best, and a report that
+// names no challenge (none attempted) changes nothing.
+TEST_F(ProgramUserReportTest, TheReportedDailyChallengeStarsKeepTheBestPerChallengeOnTheServer)
+{
+    const struct {
+        Tavo::DailyChallengeStanding standing;
+        int64_t kept;
+    } cases[] = {
+        {{"daily-20260101", 2, 1}, 2},
+        {{"daily-20260101", 1, 2}, 2},
+        {{"daily-20260101", 3, 0}, 2},  // no attempt: no challenge named
+        {{"daily-20260101", 3, 3}, 3},
+    };
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    for (const auto& c : cases) {
+        mReportHost.challenge = c.standing;
+        report.AddExperience(1);
+        ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+        EXPECT_EQ(ServerPlayer()["dailyChallenges"]["daily-20260101"]["starCats"].asInt64(), c.kept)
+            << c.standing.mBestStars << " stars, " << c.standing.mAttempts << " attempts";
+    }
+}
+
 TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
 {
     Tavo::UserReport& report = mPlayer.GetUserReport();

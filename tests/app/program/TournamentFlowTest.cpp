@@ -249,6 +249,45 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), balance);
 }
 
+// The report of a tournament round tells the tracking (the consent given) what the entry cost:
+// the reply names the tournament, and its entry's price in the catalogue goes out as a spend of
+// the tournaments, apart from the wallet's own record of the entry's charge.
+TEST_F(TournamentFlowTest, TheRoundsReportTellsTheTrackingWhatItsEntryCost)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    Json::Value director;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
+    director["telemetryFreq"] = 1;
+    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    // The terms accepted, no age given; Weekly Blitz's round.
+    ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\n"
+                                     "frames 10\ntap 430 640\nwait MainMenu\nframes 240\ntap 355 210\nframes 60\n"
+                                     "tap 320 475\n") +
+                             kPlayRoundFromInfo + "frames 300\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"TOURNAMENTS"});
+    std::vector<Json::Value> spends;
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && node["eventType"].asString() == "3648" && node["eventValue02"].asString() == "TOURNAMENTS")
+            spends.push_back(node);
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    std::istringstream lines(tracked);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value session;
+        if (TavoServer::ParseJson(line, session))
+            walk(session);
+    }
+    ASSERT_EQ(spends.size(), 1u) << tracked.substr(0, 3000);
+    EXPECT_EQ(spends.front()["eventValue01"].asString().rfind("Out", 0), 0u) << TavoServer::WriteJson(spends.front());
+    EXPECT_EQ(spends.front()["eventValue03"].asString(), "weekly-blitz");
+    EXPECT_EQ(spends.front()["eventValue04"].asString(), "-100") << TavoServer::WriteJson(spends.front());
+}
+
 // The network goes while a tournament round's loadout is up (the local server stops, and the
 // program's reachability, which asks the server's port, says so): the loadout tells the player.
 // It comes back (the server starts again on its port); the round plays and its report reaches
