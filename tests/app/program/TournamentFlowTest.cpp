@@ -28,6 +28,26 @@ namespace fs = std::filesystem;
 using TavoProgramTest::ShowsText;
 using TavoProgramTest::FirstText;
 
+// The events of the tracking's log (one session per line, events at any depth) that `keep` takes.
+std::vector<Json::Value> TrackedEvents(const std::string& tracked, const std::function<bool(const Json::Value&)>& keep)
+{
+    std::vector<Json::Value> kept;
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && keep(node))
+            kept.push_back(node);
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    std::istringstream lines(tracked);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value session;
+        if (TavoServer::ParseJson(line, session))
+            walk(session);
+    }
+    return kept;
+}
+
 class TournamentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     TournamentFlowTest() : ProgramFlowTest("tournamentflow")
@@ -268,20 +288,9 @@ TEST_F(TournamentFlowTest, TheRoundsReportTellsTheTrackingWhatItsEntryCost)
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"TOURNAMENTS"});
-    std::vector<Json::Value> spends;
-    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-        if (node.isObject() && node["eventType"].asString() == "3648" && node["eventValue02"].asString() == "TOURNAMENTS")
-            spends.push_back(node);
-        if (node.isObject() || node.isArray())
-            for (const Json::Value& child : node)
-                walk(child);
-    };
-    std::istringstream lines(tracked);
-    for (std::string line; std::getline(lines, line);) {
-        Json::Value session;
-        if (TavoServer::ParseJson(line, session))
-            walk(session);
-    }
+    const std::vector<Json::Value> spends = TrackedEvents(tracked, [](const Json::Value& event) {
+        return event["eventType"].asString() == "3648" && event["eventValue02"].asString() == "TOURNAMENTS";
+    });
     ASSERT_EQ(spends.size(), 1u) << tracked.substr(0, 3000);
     EXPECT_EQ(spends.front()["eventValue01"].asString().rfind("Out", 0), 0u) << TavoServer::WriteJson(spends.front());
     EXPECT_EQ(spends.front()["eventValue03"].asString(), "weekly-blitz");
@@ -527,23 +536,10 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
               "");
     const std::string tracked =
         TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FTUE_CREATE_PROFILE", "BTN_TOURNAMENT"});
-    std::vector<Json::Value> events;
-    std::vector<Json::Value> pageChanges;
-    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-        if (node.isObject() && node["eventValue01"].asString() == "FTUE_CREATE_PROFILE")
-            events.push_back(node);
-        if (node.isObject() && node["eventValue01"].asString() == "BTN_TOURNAMENT")
-            pageChanges.push_back(node);
-        if (node.isObject() || node.isArray())
-            for (const Json::Value& child : node)
-                walk(child);
-    };
-    std::istringstream lines(tracked);
-    for (std::string line; std::getline(lines, line);) {
-        Json::Value session;
-        if (TavoServer::ParseJson(line, session))
-            walk(session);
-    }
+    const std::vector<Json::Value> events = TrackedEvents(
+        tracked, [](const Json::Value& event) { return event["eventValue01"].asString() == "FTUE_CREATE_PROFILE"; });
+    const std::vector<Json::Value> pageChanges = TrackedEvents(
+        tracked, [](const Json::Value& event) { return event["eventValue01"].asString() == "BTN_TOURNAMENT"; });
     ASSERT_EQ(events.size(), 1u) << tracked.substr(0, 3000);
     const Json::Value& event = events.front();
     EXPECT_EQ(event["eventType"].asString(), "4110");
