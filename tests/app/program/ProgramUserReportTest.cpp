@@ -128,6 +128,7 @@ TEST_F(ProgramUserReportTest, TheRepliesExperienceBecomesTheCurrentPlayersOwn)
     ASSERT_NE(player, nullptr);
     player->mXP = 15;
     mLocal.Game().WithPlayer(kReportPlayer, [](Json::Value& record) { record["xp"] = 4200; });
+    mPlayer.GetUserReport().AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(Tavo::UserTracker(mPlayer).GetCurrentUser()->mXP, 4200);
 }
@@ -302,9 +303,13 @@ TEST_F(ProgramUserReportTest, AToasterOfTheReportsRepliesReachesTheProgramOnce)
     config.EndObject();
     ASSERT_TRUE(toasters.ReadToasterConfig(&config));
 
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(toasters.QueuedCount(), 1u);
+    report.AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 2u);
     EXPECT_EQ(toasters.QueuedCount(), 1u) << "the toaster rides once";
     // The one for a player who has just played rides on the first report with a round.
     mPlayer.GetUserReport().RecordGameSession(Tavo::GameRoundStats(), true);
@@ -359,6 +364,7 @@ TEST_F(ProgramUserReportTest, ANewPlayersFirstReportNamesTheRunningQuest)
         *replied = reply.body;
         return reply;
     });
+    mPlayer.GetUserReport().AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     Json::Value reply;
     ASSERT_TRUE(TavoServer::ParseJson(*replied, reply)) << *replied;

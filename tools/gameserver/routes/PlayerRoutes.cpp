@@ -107,6 +107,34 @@ void AddReportedMedals(const std::string& reported, Json::Value& player)
     player["medals"] = text;
 }
 
+namespace {
+
+// A challenge id as the configuration makes them: letters, digits and dashes.
+bool IsDailyChallengeId(const std::string& id)
+{
+    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+}  // namespace
+
+// The best stars the report gives for the challenge it names (once the player attempted it): the
+// server keeps the most of them, at most the three tiers.
+void RecordDailyChallengeStars(const std::string& challenge, const std::string& stars, Json::Value& player)
+{
+    Json::Int64 reported = 0;
+    if (!IsDailyChallengeId(challenge) || !ReportNumber(stars, reported))
+        return;
+    if (!player["dailyChallenges"].isObject())
+        player["dailyChallenges"] = Json::objectValue;
+    Json::Value& progress = player["dailyChallenges"][challenge];
+    if (!progress.isObject())
+        progress = Json::objectValue;
+    const Json::Value held = progress.get("starCats", 0);
+    progress["starCats"] = std::max<Json::Int64>(held.isInt64() ? held.asInt64() : 0, std::min<Json::Int64>(reported, 3));
+}
+
 Json::Value TakeToasters(LocalRequest& r, const std::string& reply)
 {
     Json::Value taken(Json::arrayValue);
@@ -139,30 +167,6 @@ Json::Value TakeToasters(LocalRequest& r, const std::string& reply)
 }
 
 namespace {
-
-// A challenge id as the configuration makes them: letters, digits and dashes.
-bool IsDailyChallengeId(const std::string& id)
-{
-    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    });
-}
-
-// The best stars the report gives for the challenge it names (once the player attempted it): the
-// server keeps the most of them, at most the three tiers.
-void RecordDailyChallengeStars(const std::string& challenge, const std::string& stars, Json::Value& player)
-{
-    Json::Int64 reported = 0;
-    if (!IsDailyChallengeId(challenge) || !ReportNumber(stars, reported))
-        return;
-    if (!player["dailyChallenges"].isObject())
-        player["dailyChallenges"] = Json::objectValue;
-    Json::Value& progress = player["dailyChallenges"][challenge];
-    if (!progress.isObject())
-        progress = Json::objectValue;
-    const Json::Value held = progress.get("starCats", 0);
-    progress["starCats"] = std::max<Json::Int64>(held.isInt64() ? held.asInt64() : 0, std::min<Json::Int64>(reported, 3));
-}
 
 ServerReply Wallet(LocalRequest& r)
 {
