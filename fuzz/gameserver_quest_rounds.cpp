@@ -4,7 +4,8 @@
 // the player's progress stays a record of whole numbers, and nothing crashes. The same bytes as a
 // report's inventory change leave the player's granted gems positive whole numbers, and as a
 // report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id, and
-// as its tournament reports join the player's tournaments.
+// as its tournament reports join the player's tournaments; the first line as a reported daily
+// challenge and the rest as its stars keep the player's stars a whole number of 0 to 3.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
+    TavoServer::RecordDailyChallengeStars(text.substr(0, line), reports, player);
+    TavoServer::RecordDailyChallengeStars(text.substr(0, line), reports, player);
+    for (const Json::Value& challenge : player["dailyChallenges"])
+        if (!challenge["starCats"].isInt64() || challenge["starCats"].asInt64() < 0 || challenge["starCats"].asInt64() > 3)
+            std::abort();
     // As tournament reports: joined into the player's tournaments.
     TavoServer::RecordTournamentReports(game, reports, player);
     if (player.isMember("uberGemGrants"))

@@ -52,7 +52,9 @@
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/spinboard/controller/SpinBoardUpgrades.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
@@ -1097,6 +1099,31 @@ public:
         mPlayer.mTutorialFlags = tutorial->Host().GetProfileString(FtueKey::kFlags);
         mPlayer.mTutorialNewUser = tutorial->Host().GetProfileBool(FtueKey::kIsNewUser, true);
         return true;
+    }
+    // After the player's first connect the report also tells the spins and the games played.
+    bool IsSpinReportFlagSet() const override
+    {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr && app->GetSpinReportFlag();
+    }
+    // The spins every spin display shows: the paid balance and those granted on the device.
+    int64_t GetSpinCount() const override
+    {
+        const SpinBoardController* spinBoard = SpinBoardController::GetInstance();
+        return spinBoard != nullptr ? spinBoard->GetSpinBalance().Get().GetSpinTotal() : 0;
+    }
+    // The player's standing on the current daily challenge: its best stars and, once attempted,
+    // its id, so that the server keeps the stars for the player's other devices.
+    DailyChallengeStanding GetDailyChallengeStanding() const override
+    {
+        DailyChallengeStanding standing;
+        DailyChallengeUserState user(mPlayer);
+        standing.mChallengeId = user.GetCurrentChallengeGuid();
+        if (ProgramDailyChallenge::GetInstance() == nullptr || standing.mChallengeId.empty())
+            return {};
+        standing.mBestStars = user.GetMaxStarCats(standing.mChallengeId);
+        standing.mAttempts = user.GetAttemptsMade(standing.mChallengeId);
+        return standing;
     }
     // The last round's replay file: the report's best-score and tournament replays are its tree.
     ILastGameReplay* GetLastGameReplay() override

@@ -197,6 +197,10 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
         stage);
 }
 
+const FinisherPopupWidget* ProgramFinishers::GetShownOffer() const {
+    return mPopup != nullptr && !mPopup->IsFinished() ? mPopup.get() : nullptr;
+}
+
 void ProgramFinishers::OnRoundClosed() {
     ClosePopup();
     mBoard = nullptr;

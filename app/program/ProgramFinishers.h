@@ -79,6 +79,8 @@ public:
     // The offer popup over the round (its window pixels are the design's), drawn after the board;
     // its panel and buttons are an engine layer drawn after the round by DrawPopupPanel.
     bool IsPopupShown() const { return mPopup != nullptr; }
+    // The offer the player has not answered yet (null when none is up).
+    const FinisherPopupWidget* GetShownOffer() const;
     void DrawPopup(Graphics* g);
     // The engine's pass that holds the popup's panel.
     static constexpr int kPopupRenderPass = 2;

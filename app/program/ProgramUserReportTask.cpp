@@ -1,15 +1,30 @@
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "app/application/EventsWebView.h"
 #include "app/application/WinJXApp.h"
 #include "app/application/SharedReplyParts.h"
+#include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramFinishers.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
+#include "game/data/UserReport.h"
 #include "game/data/UserTracker.h"
+#include "game/features/dailychallenge/DailyChallengeUserState.h"
+#include "game/features/liveops/actions/WebViewAction.h"
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/tournaments/TourCatalogue.h"
+#include "game/features/tournaments/TourController.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourInfo.h"
+#include "game/ingame/finisher/FinisherConfig.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
 #include "app/program/ProgramUserReport.h"
@@ -39,9 +54,27 @@ public:
     void OnReportSent() override { AcceptProgramReport(mPlayer); }
     void SavePlayerData() override { mPlayer.Save(); }
     std::string CachedIdentityId() const override { return mPlatformId(); }
-    bool IsThrottleEnabled(const std::string&) const override { return true; }
+    // The server's switches of the last client configuration; one it did not send is off.
+    bool IsThrottleEnabled(const std::string& name) const override
+    {
+        const auto found = mPlayer.mThrottles.find(name);
+        return found != mPlayer.mThrottles.end() && found->second;
+    }
     bool SyncingOnLaunch() const override { return mSyncingOnLaunch(); }
-    FinisherOfferInfo CurrentFinisherOffer() const override { return {}; }
+    // The finisher offer over the round while the report goes out: its finisher and price.
+    FinisherOfferInfo CurrentFinisherOffer() const override
+    {
+        FinisherOfferInfo info;
+        const FinisherPopupWidget* popup = ProgramFinishers::Get().GetShownOffer();
+        const FinisherDescriptor* offered = popup != nullptr ? popup->GetDescriptor() : nullptr;
+        if (offered == nullptr)
+            return info;
+        info.state = kOffered;
+        info.finisherId = offered->id;
+        info.costValue = offered->cost.value;
+        info.costType = offered->cost.type;
+        return info;
+    }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
     // The report's end ends the loader the application put up for it, with its touch lock (and
     // no other caller's loader).
@@ -56,7 +89,11 @@ public:
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
             dispatcher->Post(messageId);
     }
-    void SetSpinReportFlag(bool) override {}
+    void SetSpinReportFlag(bool on) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetSpinReportFlag(on);
+    }
     // The server's totals, with the changes made since the report was written, become the
     // accounts' balances (which the player data saves).
     void UpdateBalancesFromServer(const StructuredData& reply) override
@@ -77,10 +114,43 @@ public:
     {
         ApplyProgramServerInventory(mPlayer, inventory);
     }
-    bool HasDailyChallenge() const override { return false; }
-    void RaiseMaxStarCats(int64_t) override {}
-    void SetEventPageUrl(const std::string&) override {}
-    TourEntryCost TourCost(const std::string&) const override { return {}; }
+    bool HasDailyChallenge() const override { return ProgramDailyChallenge::GetInstance() != nullptr; }
+    // The server's stars on the player's current challenge (another device may have earned more);
+    // the page reads them from the player data. Above the three tiers is no star more.
+    void RaiseMaxStarCats(int64_t stars) override
+    {
+        DailyChallengeUserState user(mPlayer);
+        const std::string current = user.GetCurrentChallengeGuid();
+        if (current.empty())
+            return;
+        user.RaiseMaxStarCats(current, static_cast<int32_t>(std::clamp<int64_t>(stars, -1, kStarTiers)));
+    }
+    // The events page to reopen after the next round. It is the server's text: only a path below
+    // the events pages' own address is taken, never an address of its own.
+    void SetEventPageUrl(const std::string& url) override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        EventsWebView* events = app != nullptr ? app->GetEventsWebView() : nullptr;
+        if (events != nullptr && WebViewAction::IsSafeReturnPath(url))
+            events->SetReturn(url, std::string());
+    }
+    // What the reported tournament entry cost: the retry's price once the player had joined it.
+    TourEntryCost TourCost(const std::string& tourId) const override
+    {
+        TourEntryCost cost;
+        TourFeature* tournaments = TourFeature::GetInstance();
+        if (tournaments == nullptr)
+            return cost;
+        TourController& controller = tournaments->GetController();
+        const std::shared_ptr<TourInfo> tour = controller.GetTourCatalogue().GetTourInfo(tourId);
+        if (tour == nullptr)
+            return cost;
+        cost.known = true;
+        cost.joined = controller.HasJoinedTour(tourId);
+        std::tie(cost.joinCurrency, cost.joinValue) = tour->GetJoiningCost();
+        std::tie(cost.retryCurrency, cost.retryValue) = tour->GetRetryCost();
+        return cost;
+    }
     // A reported tournament entry's cost, told as a spend (the wallet came with the reply).
     void TrackCurrencyFlow(const std::string& currency, int64_t amount, const std::string& source,
                            const std::string& item) override
@@ -105,6 +175,8 @@ public:
 
 private:
     static constexpr int kRejectedVerdict = 2;
+    static constexpr int kOffered = 2;
+    static constexpr int64_t kStarTiers = 3;
     PlayerDataCache& mPlayer;
     std::function<std::string()> mPlatformId;
     std::function<std::string()> mSyntheticId;

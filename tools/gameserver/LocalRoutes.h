@@ -122,6 +122,9 @@ void ApplyInventoryDelta(const std::string& deltaJson, Json::Value& player);
 // Adds a user report's medals ("id:count,..." earned since the last report) to the player's
 // "medals" text, which then lists each of the 19 medals held once, by id.
 void AddReportedMedals(const std::string& reported, Json::Value& player);
+// The best daily-challenge stars a report gives for the challenge it names ("challengeID",
+// "starCats"): kept per challenge under "dailyChallenges", the most of them, at most 3.
+void RecordDailyChallengeStars(const std::string& challenge, const std::string& stars, Json::Value& player);
 // The currency grants that the messages of a message list ("currencygrant=<currency>,<amount>"
 // links) carry, put once per message on the player's pending live-ops grants.
 void IssueMessageGrants(LocalRequest& request, const Json::Value& messages);

@@ -198,6 +198,8 @@ public:
         mLayoutName = LayoutNameFor(descriptorCount, contentName);
     }
     bool IsModalShown() const { return mModalShown; }
+    // The finisher on offer, with its price.
+    const FinisherDescriptor* GetDescriptor() const { return mDescriptor.get(); }
     int32_t GetTicksInWaiting() const { return mWaitingTicks; }
 
 private:

@@ -120,4 +120,48 @@ TEST_F(ClientConfigFlowTest, TheReplysWalletClientIdAndSwitchReachTheirOwners)
     EXPECT_EQ(kept["currency1"].asInt64(), 77);
 }
 
+// With the server's switch for keeping a guest's data off, a guest's round stays reported on the
+// device only: no report reaches the server. Switched on again at the next start, the kept round
+// goes with that start's report.
+TEST_F(ClientConfigFlowTest, AGuestsRoundStaysOnTheDeviceWhileTheServerKeepsNoGuestDataAndGoesOnceItDoes)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ChangeServerConfig([](Json::Value& config) { config["throttles"]["enableSaveNCUserData"] = 0; });
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                         "wait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\nframes 120\n"
+                         "swipe 148 249 148 318\nframes 90\nwait GameEnd\nidle\nframes 120\n",
+                         "--seed 7"),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 0u);
+
+    ChangeServerConfig([](Json::Value& config) { config["throttles"]["enableSaveNCUserData"] = 1; });
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php"));
+    const auto reports = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
+    Json::Value rounds;
+    ASSERT_TRUE(TavoServer::ParseJson(reports.front().Param("GameSessionReports"), rounds));
+    EXPECT_EQ(rounds.size(), 1u) << reports.front().Param("GameSessionReports");
+}
+
+// A player the server has had no report from connects for the first time: the report after that
+// configuration also tells the spins and the games played. Once the server has taken it, the
+// next start's configuration is no first connect and its report tells neither.
+TEST_F(ClientConfigFlowTest, OnlyTheReportAfterAFirstConnectTellsTheSpinsAndGamesPlayed)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php"));
+    const auto first = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
+    EXPECT_TRUE(first.back().HasParam("gamesPlayed"));
+    EXPECT_TRUE(first.back().HasParam("spins"));
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php", first.size() + 1));
+    const auto all = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
+    for (size_t i = first.size(); i < all.size(); ++i) {
+        EXPECT_FALSE(all[i].HasParam("gamesPlayed")) << i;
+        EXPECT_FALSE(all[i].HasParam("spins")) << i;
+    }
+}
+
 } // namespace

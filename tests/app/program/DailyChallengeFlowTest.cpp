@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <json/json.h>
 
@@ -274,6 +276,60 @@ TEST_F(DailyChallengeFlowTest, AToasterThatComesDuringTheRevealWaitsForItsEnd)
     EXPECT_GT(revealing, 0) << seen;
     EXPECT_GT(held, 0) << "the toaster came during the reveal and waited: " << seen;
     EXPECT_GT(shownAfter, 0) << "the toaster slid in after the reveal: " << seen;
+}
+
+// The stars another device earned on today's challenge come back with the report of a round
+// played here: the server keeps the player's best stars per challenge, the round's report names
+// the challenge, and its reply's stars light the page's gold row, which this round alone (no
+// score to speak of) never reaches.
+TEST_F(DailyChallengeFlowTest, TheStarsTheServerHoldsComeBackWithTheRoundsReportAndShowOnThePage)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string opened = At("opened.png"), earned = At("earned"), replied = At("replied");
+    // The page's Back at (80, 850).
+    const std::string script = "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\nshot " +
+                               opened + "\nwaitfile " + earned + "\ntap 320 850\nwait GameUI\nframes 60\n"
+                               "wait DailyChallenge\nwaitfile " + replied + "\nframes 700\ntapuntil MainMenu 80 850\n"
+                               "idle\ntap 400 830\nwait DailyChallenge\nframes 30\nshot " + At("page.png") + "\n";
+    std::string result;
+    std::thread run([&] { result = RunProgram(script); });
+    // Once the page is up (its configuration read), the other device's gold reaches the server.
+    const bool onPage = TavoProgramTest::WaitFor([&] { return fs::exists(opened); }, 600);
+    std::string player, challenge;
+    if (onPage) {
+        const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+        player = configs.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(configs.front());
+        const std::time_t now = static_cast<std::time_t>(TavoServer::ServerClockNow());
+        std::tm day{};
+        gmtime_r(&now, &day);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+        challenge = std::string("daily-") + date;
+        mLocal.Game().WithPlayer(player, [&challenge](Json::Value& p) { p["dailyChallenges"][challenge]["starCats"] = 3; });
+    }
+    std::ofstream(earned) << "go\n";
+    // The round's report, naming the challenge, answered.
+    const bool reported = TavoProgramTest::WaitFor([&] {
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
+            if (!challenge.empty() && request.Param("challengeID") == challenge)
+                return true;
+        return false;
+    }, 600);
+    std::ofstream(replied) << "go\n";
+    run.join();
+    ASSERT_TRUE(onPage) << result;
+    ASSERT_TRUE(reported) << result;
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["dailyChallenges"][challenge]["starCats"].asInt64(), 3);
+    using Colours = Tavo::DefaultAssets::DailyChallengeSceneColours;
+    const uint32_t gold = static_cast<uint32_t>(Colours::kTierOn[2][0]) << 16 |
+                          static_cast<uint32_t>(Colours::kTierOn[2][1]) << 8 | static_cast<uint32_t>(Colours::kTierOn[2][2]);
+    TavoProgramTest::Screenshot before, after;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(opened, before));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), after));
+    // Gold's row: unlit before the round, lit after its report.
+    EXPECT_FALSE(TavoProgramTest::NearColour(before.At(80, 700), gold)) << std::hex << before.At(80, 700);
+    EXPECT_TRUE(TavoProgramTest::NearColour(after.At(80, 700), gold)) << std::hex << after.At(80, 700);
 }
 
 } // namespace

@@ -59,6 +59,8 @@ protected:
         mPlayer.GetUserReport().SetHost(&mReportHost);
         // The balances of the last sync: the server's defaults.
         accounts.SetBalance(0, 1000);
+        // The server's switch of the last configuration: a guest's report is kept there.
+        mPlayer.mThrottles["enableSaveNCUserData"] = true;
     }
     void TearDown() override
     {
@@ -126,6 +128,7 @@ TEST_F(ProgramUserReportTest, TheRepliesExperienceBecomesTheCurrentPlayersOwn)
     ASSERT_NE(player, nullptr);
     player->mXP = 15;
     mLocal.Game().WithPlayer(kReportPlayer, [](Json::Value& record) { record["xp"] = 4200; });
+    mPlayer.GetUserReport().AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(Tavo::UserTracker(mPlayer).GetCurrentUser()->mXP, 4200);
 }
@@ -193,6 +196,30 @@ TEST_F(ProgramUserReportTest, TheMedalsOfTwoReportsAddUpOnTheServer)
     report.AddEarnedMedal(3);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(ServerPlayer()["medals"].asString(), "1:1,3:3");
+}
+
+// The daily challenge's best stars, reported by the program once the challenge was attempted,
+// are kept per challenge on the server: a lower later report keeps the best, and a report that
+// names no challenge (none attempted) changes nothing.
+TEST_F(ProgramUserReportTest, TheReportedDailyChallengeStarsKeepTheBestPerChallengeOnTheServer)
+{
+    const struct {
+        Tavo::DailyChallengeStanding standing;
+        int64_t kept;
+    } cases[] = {
+        {{"daily-20260101", 2, 1}, 2},
+        {{"daily-20260101", 1, 2}, 2},
+        {{"daily-20260101", 3, 0}, 2},  // no attempt: no challenge named
+        {{"daily-20260101", 3, 3}, 3},
+    };
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    for (const auto& c : cases) {
+        mReportHost.challenge = c.standing;
+        report.AddExperience(1);
+        ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+        EXPECT_EQ(ServerPlayer()["dailyChallenges"]["daily-20260101"]["starCats"].asInt64(), c.kept)
+            << c.standing.mBestStars << " stars, " << c.standing.mAttempts << " attempts";
+    }
 }
 
 TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
@@ -276,9 +303,13 @@ TEST_F(ProgramUserReportTest, AToasterOfTheReportsRepliesReachesTheProgramOnce)
     config.EndObject();
     ASSERT_TRUE(toasters.ReadToasterConfig(&config));
 
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(toasters.QueuedCount(), 1u);
+    report.AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 2u);
     EXPECT_EQ(toasters.QueuedCount(), 1u) << "the toaster rides once";
     // The one for a player who has just played rides on the first report with a round.
     mPlayer.GetUserReport().RecordGameSession(Tavo::GameRoundStats(), true);
@@ -333,6 +364,7 @@ TEST_F(ProgramUserReportTest, ANewPlayersFirstReportNamesTheRunningQuest)
         *replied = reply.body;
         return reply;
     });
+    mPlayer.GetUserReport().AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     Json::Value reply;
     ASSERT_TRUE(TavoServer::ParseJson(*replied, reply)) << *replied;

@@ -28,6 +28,26 @@ namespace fs = std::filesystem;
 using TavoProgramTest::ShowsText;
 using TavoProgramTest::FirstText;
 
+// The events of the tracking's log (one session per line, events at any depth) that `keep` takes.
+std::vector<Json::Value> TrackedEvents(const std::string& tracked, const std::function<bool(const Json::Value&)>& keep)
+{
+    std::vector<Json::Value> kept;
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && keep(node))
+            kept.push_back(node);
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    std::istringstream lines(tracked);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value session;
+        if (TavoServer::ParseJson(line, session))
+            walk(session);
+    }
+    return kept;
+}
+
 class TournamentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     TournamentFlowTest() : ProgramFlowTest("tournamentflow")
@@ -247,6 +267,34 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
     EXPECT_TRUE(ShowsText(info2, "Text_Id_02", "RETRY"));
     EXPECT_TRUE(ShowsText(info2, "Text_Cost", "25"));
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), balance);
+}
+
+// The report of a tournament round tells the tracking (the consent given) what the entry cost:
+// the reply names the tournament, and its entry's price in the catalogue goes out as a spend of
+// the tournaments, apart from the wallet's own record of the entry's charge.
+TEST_F(TournamentFlowTest, TheRoundsReportTellsTheTrackingWhatItsEntryCost)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    Json::Value director;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
+    director["telemetryFreq"] = 1;
+    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    // The terms accepted, no age given; Weekly Blitz's round.
+    ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\n"
+                                     "frames 10\ntap 430 640\nwait MainMenu\nframes 240\ntap 355 210\nframes 60\n"
+                                     "tap 320 475\n") +
+                             kPlayRoundFromInfo + "frames 300\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"TOURNAMENTS"});
+    const std::vector<Json::Value> spends = TrackedEvents(tracked, [](const Json::Value& event) {
+        return event["eventType"].asString() == "3648" && event["eventValue02"].asString() == "TOURNAMENTS";
+    });
+    ASSERT_EQ(spends.size(), 1u) << tracked.substr(0, 3000);
+    EXPECT_EQ(spends.front()["eventValue01"].asString().rfind("Out", 0), 0u) << TavoServer::WriteJson(spends.front());
+    EXPECT_EQ(spends.front()["eventValue03"].asString(), "weekly-blitz");
+    EXPECT_EQ(spends.front()["eventValue04"].asString(), "-100") << TavoServer::WriteJson(spends.front());
 }
 
 // The network goes while a tournament round's loadout is up (the local server stops, and the
@@ -484,23 +532,10 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
               "");
     const std::string tracked =
         TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FTUE_CREATE_PROFILE", "BTN_TOURNAMENT"});
-    std::vector<Json::Value> events;
-    std::vector<Json::Value> pageChanges;
-    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-        if (node.isObject() && node["eventValue01"].asString() == "FTUE_CREATE_PROFILE")
-            events.push_back(node);
-        if (node.isObject() && node["eventValue01"].asString() == "BTN_TOURNAMENT")
-            pageChanges.push_back(node);
-        if (node.isObject() || node.isArray())
-            for (const Json::Value& child : node)
-                walk(child);
-    };
-    std::istringstream lines(tracked);
-    for (std::string line; std::getline(lines, line);) {
-        Json::Value session;
-        if (TavoServer::ParseJson(line, session))
-            walk(session);
-    }
+    const std::vector<Json::Value> events = TrackedEvents(
+        tracked, [](const Json::Value& event) { return event["eventValue01"].asString() == "FTUE_CREATE_PROFILE"; });
+    const std::vector<Json::Value> pageChanges = TrackedEvents(
+        tracked, [](const Json::Value& event) { return event["eventValue01"].asString() == "BTN_TOURNAMENT"; });
     ASSERT_EQ(events.size(), 1u) << tracked.substr(0, 3000);
     const Json::Value& event = events.front();
     EXPECT_EQ(event["eventType"].asString(), "4110");

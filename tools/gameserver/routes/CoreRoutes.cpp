@@ -82,6 +82,12 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["result"] = "success";
     reply["currentServerTime"] = r.Success()["currentServerTime"];
     reply["corvaneId"] = r.playerId;
+    // The first configuration a player is given is its first connect: the client's next report
+    // then tells its spins and games played.
+    if (const Json::Value given = reply.get("firstConnect", 0); !given.isIntegral() || given.asInt64() == 0)
+        reply["firstConnect"] = player.isMember("configured") ? 0 : 1;
+    if (!player.isMember("configured") && !r.playerId.empty())
+        r.game.WithPlayer(r.playerId, [](Json::Value& p) { p["configured"] = true; });
     CopyWallet(player, reply);
     reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
     reply["high_score"] = std::to_string(player.get("high_score", 0).asInt64());

@@ -107,6 +107,34 @@ void AddReportedMedals(const std::string& reported, Json::Value& player)
     player["medals"] = text;
 }
 
+namespace {
+
+// A challenge id as the configuration makes them: letters, digits and dashes.
+bool IsDailyChallengeId(const std::string& id)
+{
+    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+}  // namespace
+
+// The best stars the report gives for the challenge it names (once the player attempted it): the
+// server keeps the most of them, at most the three tiers.
+void RecordDailyChallengeStars(const std::string& challenge, const std::string& stars, Json::Value& player)
+{
+    Json::Int64 reported = 0;
+    if (!IsDailyChallengeId(challenge) || !ReportNumber(stars, reported))
+        return;
+    if (!player["dailyChallenges"].isObject())
+        player["dailyChallenges"] = Json::objectValue;
+    Json::Value& progress = player["dailyChallenges"][challenge];
+    if (!progress.isObject())
+        progress = Json::objectValue;
+    const Json::Value held = progress.get("starCats", 0);
+    progress["starCats"] = std::max<Json::Int64>(held.isInt64() ? held.asInt64() : 0, std::min<Json::Int64>(reported, 3));
+}
+
 Json::Value TakeToasters(LocalRequest& r, const std::string& reply)
 {
     Json::Value taken(Json::arrayValue);
@@ -164,6 +192,9 @@ ServerReply UserReport(LocalRequest& r)
             p["high_score"] = number;
         if (ReportNumber(r.Value("xp"), number) && number > p.get("xp", 0).asInt64())
             p["xp"] = number;
+        // A first connect's report tells the games the player played before the server knew it.
+        if (ReportNumber(r.Value("gamesPlayed"), number) && number > p.get("gamesPlayed", 0).asInt64())
+            p["gamesPlayed"] = std::min<Json::Int64>(number, kMostChange);
         ApplyCurrencyChanges(r, p);
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
@@ -173,6 +204,7 @@ ServerReply UserReport(LocalRequest& r)
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
         questProgress = QuestProgressForReply(r.game, p);
         AddReportedMedals(r.Value("medals"), p);
+        RecordDailyChallengeStars(r.Value("challengeID"), r.Value("starCats"), p);
         // The tutorial's completion flags: kept when they are a plain string of '0' and '1'.
         const std::string flags = r.Value("ftueV2Flags");
         if (!flags.empty() && flags.size() <= 256 && flags.find_first_not_of("01") == std::string::npos) {
@@ -186,6 +218,10 @@ ServerReply UserReport(LocalRequest& r)
     reply["high_score"] = player.get("high_score", 0);
     CopyInventory(player, reply);
     reply["tour_leaderboards"] = TournamentScoreVerdicts(r, r.Value("GameSessionTournamentReports"), player);
+    // The stars the player holds on the reported daily challenge, from any of its devices.
+    const std::string challenge = r.Value("challengeID");
+    if (IsDailyChallengeId(challenge) && player["dailyChallenges"][challenge].isObject())
+        reply["starCats"] = player["dailyChallenges"][challenge].get("starCats", 0);
     reply["toasters"] = TakeToasters(r, "updateUser");
     reply["questProgress"] = questProgress;
     return r.Reply(reply);
