@@ -626,6 +626,7 @@ int main(int argc, char** argv)
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         rareGems.SetConfigRecords(rareGemRecords.get());
         rareGems.SetResources(&resources);
+        rareGems.SetProfile(connected.GetProfile());
         // A configured gem brings its gem character: the finishers must know it, and the character
         // manager follows the active gem.
         Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();

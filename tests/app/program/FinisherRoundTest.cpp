@@ -72,9 +72,8 @@ protected:
     }
 };
 
-// From the main menu into a round: Play, the rare-gem offer's NO THANKS, the loadout's Play.
+// From the main menu into a round: Play (a new player is offered no rare gem), the loadout's Play.
 constexpr const char* kToRound = "wait MainMenu\nidle\ntap 320 660\n"
-                                 "wait HarvestView\nframes 20\ntap 440 690\n"
                                  "wait BoostLoadOutView\ntap 470 885\n"
                                  "wait GameUI\n";
 // The offer panel's Use button, in the middle of the window.
