@@ -122,9 +122,6 @@ public:
     const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
     bool IsDailyChallengeRunning() override { return mDailyChallengeRunning && mDailyChallengeRunning(); }
     void RecordGameStart(const std::string& boostName) override;
-    bool IsRareGemSynced() override { return true; }
-    int32_t ConvertRareGem(const std::string&) override { return 0; }
-    void RefreshRareGem() override {}
 
     // IRareGemTrackerHost
     const RareGemMenuGroup* GetActiveMenuGroup() override;

@@ -129,6 +129,13 @@ TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWith
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
     ASSERT_GE(earned, 0);
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 700 + earned);
+    // The left round is booked as quit when it is left, while its gem is still the round's (the
+    // pause screen takes the gem off after that).
+    const std::string log = Log();
+    const size_t quit = log.find("round booked: quit");
+    ASSERT_NE(quit, std::string::npos) << log;
+    EXPECT_NE(log.substr(quit, log.find('\n', quit) - quit).find(", with rare gem zuvevadod"), std::string::npos)
+        << log.substr(quit, 400);
     std::ifstream out(File("out.txt"));
     const std::string output((std::istreambuf_iterator<char>(out)), {});
     EXPECT_EQ(output.find("unwired: FeatureServices::quitRound"), std::string::npos) << output;
