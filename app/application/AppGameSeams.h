@@ -401,11 +401,6 @@ public:
     virtual bool IsDailyChallengeRunning() = 0;
     // A round starts with the boost the player picked (consumes a consumable gem).
     virtual void RecordGameStart(const std::string& boostName) = 0;
-    // The game rules already hold the board's rare gem.
-    virtual bool IsRareGemSynced() = 0;
-    // The rules' value of a gem name (its rare-gem table) and the refresh after a change.
-    virtual int32_t ConvertRareGem(const std::string& gem) = 0;
-    virtual void RefreshRareGem() = 0;
     // The equipped gem's price, and taking it off (the loadout's rare-gem panel).
     virtual int32_t GetActiveRareGemPrice() { return 0; }
     virtual void UnequipRareGem() {}
@@ -432,13 +427,15 @@ public:
     virtual bool ShowInventoryOffer(const std::string& gem, const InventoryEntryKey& key, bool free) = 0;
 };
 
-// The game screen's board, as far as the rare-gem sync needs it.
-class IRareGemBoard {
+// The game screen's board, as leaving a round before its end needs it.
+class IRoundBoard {
 public:
-    virtual ~IRareGemBoard() = default;
-    virtual std::string GetBoardRareGem() const = 0;
-    // Stores the rules' value of the board's gem and marks it synced.
-    virtual void SetSyncedRareGem(int32_t value) = 0;
+    virtual ~IRoundBoard() = default;
+    // The round has ended: played to its end, or already left.
+    virtual bool IsRoundOver() const = 0;
+    // Leaves the round unfinished: the board marks it abandoned and the game rules end it so (their
+    // handlers hear of it once, while the round's screen and its rare gem are still there).
+    virtual void AbandonRound() = 0;
 };
 
 // Makes the framework's plain dialogs (no images) with the given button height.

@@ -434,8 +434,10 @@ public:
     // Offers the gem to offer next paid from its entry in that inventory map (free unless the map
     // is the gifts'); when it may not be offered, on to the boost loadout.
     void OfferRareGemFromInventory(InventoryMap map);
-    // Hands the board's rare gem to the game rules when they do not hold it yet;
-    // true when the rules hold it afterwards.
+    // A round the player leaves before its end (the pause screen's main menu and restart, a
+    // replay closed): the game screen's board is abandoned now, so the game rules end the round
+    // while its screen and rare gem are still there, not later when the screen goes. True when a
+    // round was running and is now abandoned.
     bool SyncRareGemToLogic();
     void SetEventsPageFlag(bool ask);
     bool IsEventsPageAvailable() const;

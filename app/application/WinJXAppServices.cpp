@@ -347,16 +347,10 @@ void WinJXApp::OfferRareGemFromInventory(InventoryMap map)
 
 bool WinJXApp::SyncRareGemToLogic()
 {
-    IRareGemFlow* rules = mServices.rareGems;
-    if (!rules)
+    auto* board = dynamic_cast<IRoundBoard*>(mGameScreen);
+    if (!board || board->IsRoundOver())
         return false;
-    if (rules->IsRareGemSynced())
-        return true;
-    auto* board = dynamic_cast<IRareGemBoard*>(mGameScreen);
-    if (!board)
-        return false;
-    board->SetSyncedRareGem(rules->ConvertRareGem(board->GetBoardRareGem()));
-    rules->RefreshRareGem();
+    board->AbandonRound();
     return true;
 }
 

@@ -79,8 +79,9 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
         const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
         return record != nullptr && record->HasPreprestigeAnimation();
     });
-    // The server's "finisher" switch decides whether the configuration is fetched at all.
-    tracker.SetThrottle([] { return true; });
+    // The server's "finisher" switch decides whether the configuration is fetched at all and
+    // whether a round offers a finisher.
+    tracker.SetThrottle([this] { return IsFinisherSwitchOn(); });
     // Decisions read the round through the process-wide engine.
     Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
     SetDecisionSources(Finisher::DecisionSources());

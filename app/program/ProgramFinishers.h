@@ -11,6 +11,7 @@
 // ".decision" reads the round's figures and the player's (high score, balances, games played),
 // which the application hands over as decision sources.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,7 +42,10 @@ public:
 
     void SetDocumentsFolder(std::string folder) { mDocuments = std::move(folder); }
     std::string DocumentsFolder() const override { return mDocuments; }
-    bool IsFinisherSwitchOn() const override { return true; }
+    // The server's "finisher" switch, as the last client configuration sent it (a switch never
+    // sent is off): without it no finisher configuration is fetched and no round offers one.
+    void SetFinisherSwitch(std::function<bool()> isOn) { mFinisherSwitch = std::move(isOn); }
+    bool IsFinisherSwitchOn() const override { return mFinisherSwitch && mFinisherSwitch(); }
     // Refused while a finisher runs, so that a round follows one configuration (the next request
     // brings the document again).
     void LoadFinisherConfig(const StructuredData& document, int kind) override;
@@ -93,6 +97,7 @@ private:
     void RefreshContentRecords();
 
     std::string mDocuments;
+    std::function<bool()> mFinisherSwitch;
     FinisherContentRecords* mContentRecords = nullptr;
     Finisher::DecisionSources mSources;
     bool mBoostsUsed = false;

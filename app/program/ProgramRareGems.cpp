@@ -17,6 +17,8 @@
 #include "game/data/UserTracker.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/content/RareGemConfigRecords.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/features/raregems/RareGemMetrics.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
@@ -257,6 +259,18 @@ void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
 bool ProgramRareGems::IsTutorialRunning()
 {
     return mApp != nullptr && mApp->GetGameState() == kStateTutorialIn;
+}
+
+bool ProgramRareGems::IsRareGemOfferUnlocked()
+{
+    return mProfile != nullptr && mProfile->GetFlag(FtueKey::kRareGemsUnlocked) &&
+           mProfile->GetFlag(FtueKey::kHarvestAndInventory);
+}
+
+bool ProgramRareGems::ResourceFileExists(const std::string& name)
+{
+    IAppResources* resources = mApp ? mApp->GetServices().resources : nullptr;
+    return resources != nullptr && resources->IsGroupFileOnDisk(mApp->GetResolutionName(name));
 }
 
 bool ProgramRareGems::IsDailyChallengeActive()

@@ -26,6 +26,7 @@
 
 namespace Tavo {
 
+class GameProfileSetting;
 class LinuxAppResources;
 class PlayerDataCache;
 class RareGemConfigRecords;
@@ -49,6 +50,9 @@ public:
     void SetApp(WinJXApp* app) { mApp = app; }
     // The resources the offer's pictures are looked up in (not owned; null: no picture shows).
     void SetResources(const LinuxAppResources* resources) { mResources = resources; }
+    // The player's profile settings, whose unlock flags open the offers (not owned; null: no
+    // offer is unlocked).
+    void SetProfile(const GameProfileSetting* profile) { mProfile = profile; }
     // The configured gems' records (not owned; null: no configured gem is ever offered or played).
     void SetConfigRecords(RareGemConfigRecords* records) { mRecords = records; }
     // Reads the records again for the active catalogue group; before offers and rounds.
@@ -118,9 +122,6 @@ public:
     const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
     bool IsDailyChallengeRunning() override { return mDailyChallengeRunning && mDailyChallengeRunning(); }
     void RecordGameStart(const std::string& boostName) override;
-    bool IsRareGemSynced() override { return true; }
-    int32_t ConvertRareGem(const std::string&) override { return 0; }
-    void RefreshRareGem() override {}
 
     // IRareGemTrackerHost
     const RareGemMenuGroup* GetActiveMenuGroup() override;
@@ -129,14 +130,17 @@ public:
     bool IsTutorialRunning() override;
     bool IsDailyChallengeActive() override;
     std::string GetDailyChallengeGem() override;
-    bool IsRareGemOfferUnlocked() override { return true; }
+    // The rare gems' and the item box's tutorials have both unlocked them.
+    bool IsRareGemOfferUnlocked() override;
     bool GetHarvestLaunchFlagB() override { return mLaunchFlagB; }
     void ClearHarvestLaunchFlags() override { mLaunchFlagA = mLaunchFlagB = false; }
     bool IsFinisherAvailable(const std::string& character) override
     {
         return mIsCharacterKnown && mIsCharacterKnown(character);
     }
-    bool ResourceFileExists(const std::string&) override { return true; }
+    // The resource group of that name has its file among the resources (at this design size's
+    // resolution), so its art can load.
+    bool ResourceFileExists(const std::string& name) override;
     void LoadDynamicArt(const std::string& gem, int32_t variant) override;
     void UnloadDynamicArt() override;
     // A built-in gem's group, at this design size's resolution when it is scaled; a group the
@@ -202,6 +206,7 @@ private:
     PlayerDataCache* mPlayer;
     WinJXApp* mApp = nullptr;
     const LinuxAppResources* mResources = nullptr;
+    const GameProfileSetting* mProfile = nullptr;
     RareGemConfigRecords* mRecords = nullptr;
     ConfigSource mConfigSource{*this};
     struct OwnedGem {

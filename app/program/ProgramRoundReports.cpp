@@ -64,7 +64,8 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
                                std::to_string(mStats.mStarDuduCreated) + ", hypercubes " +
                                std::to_string(mStats.mHypercubesCreated) + ", best multiplier " +
                                std::to_string(mStats.mMaxMultiplier) + ", rare gems " +
-                               std::to_string(mStats.mRareDuduDestroyed));
+                               std::to_string(mStats.mRareDuduDestroyed) + ", with " +
+                               (rareGem.empty() ? std::string("no rare gem") : "rare gem " + rareGem));
     if (!completed) {
         Flush();
         return;

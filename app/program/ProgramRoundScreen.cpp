@@ -490,6 +490,18 @@ ProgramRoundScreen::~ProgramRoundScreen()
     mBoosts.reset();
 }
 
+bool ProgramRoundScreen::IsRoundOver() const
+{
+    const GameBoard* board = mScreen ? mScreen->GetBoard() : nullptr;
+    return board == nullptr || board->IsRoundEnded();
+}
+
+void ProgramRoundScreen::AbandonRound()
+{
+    if (GameBoard* board = mScreen ? mScreen->GetBoard() : nullptr)
+        board->AbandonRound();
+}
+
 void ProgramRoundScreen::Update()
 {
     mWidgets.UpdateFrame();

@@ -128,7 +128,7 @@ private:
 // manager assembles from the loadout, which the display puts into its boost slots. Mouse input reaches both the display's
 // buttons and boost slots (through the engine view) and the board (through the widget manager).
 // While the display's pause is on, the pause screen over it takes the touches.
-class ProgramRoundScreen : public IFrameworkScreen {
+class ProgramRoundScreen : public IFrameworkScreen, public IRoundBoard {
 public:
     ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay, int32_t width,
                        int32_t height);
@@ -143,6 +143,10 @@ public:
     void TouchEnded(const TouchRecord& touch) override;
 
     GameScreen* GetScreen() const { return mScreen.get(); }
+
+    // IRoundBoard: the round's board (without one, there is no round to leave).
+    bool IsRoundOver() const override;
+    void AbandonRound() override;
     ProgramBoosts* GetBoosts() const { return mBoosts.get(); }
 
 private:

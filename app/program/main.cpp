@@ -654,6 +654,7 @@ int main(int argc, char** argv)
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         rareGems.SetConfigRecords(rareGemRecords.get());
         rareGems.SetResources(&resources);
+        rareGems.SetProfile(connected.GetProfile());
         // A configured gem brings its gem character: the finishers must know it, and the character
         // manager follows the active gem.
         Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
@@ -739,10 +740,15 @@ int main(int argc, char** argv)
         };
         // The server's switches, as the last client configuration stored them with the player data.
         game.pageHosts = Tavo::ProgramLinks::Defaults().allowedHosts;
-        game.isThrottleEnabled = [data = connected.GetPlayerData()](const std::string& name) {
+        const auto serverSwitchOn = [data = connected.GetPlayerData()](const std::string& name) {
             const auto found = data->mThrottles.find(name);
             return found != data->mThrottles.end() && found->second;
         };
+        game.isThrottleEnabled = serverSwitchOn;
+        Tavo::ProgramFinishers::Get().SetFinisherSwitch([serverSwitchOn] { return serverSwitchOn("finisher"); });
+        struct FinisherSwitchScope {
+            ~FinisherSwitchScope() { Tavo::ProgramFinishers::Get().SetFinisherSwitch(nullptr); }
+        } finisherSwitchScope;
         game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
         // The message center's unread messages, every tab together, as its configuration counts
         // them (the leaderboards and the login's report read them; none before it has started).

@@ -1365,7 +1365,8 @@ std::string BoostArtSheet(const std::string& boost, bool menu, const std::string
 const std::vector<std::string>& GroupNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup, kQuestSoundGroup, kFontsGroup};
+        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kVozeVorArtGroup, kBoardGroup,
+                                           kSoundGroup, kQuestSoundGroup, kFontsGroup};
         for (const std::string& boost : BoostIconNames())
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})
@@ -1390,8 +1391,8 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsBoostPackages(out);
     DefaultAssetsInstructionPages(out);
     for (const RareGemPicture& picture : MakeRareGemPictures())
-        out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, picture.id, picture.canvas, picture.columns,
-                    picture.rows);
+        out.Picture(picture.group.empty() ? std::string(kEffectsGroup) : picture.group, picture.path, AssetKind::Texture,
+                    picture.id, picture.canvas, picture.columns, picture.rows);
     DefaultAssetsContentItems(out);
     DefaultAssetsDailyChallenge(out);
     // The next release's bundle names a file the shipped one lacks, so its directory is new too.

@@ -257,7 +257,9 @@ std::vector<RareGemPicture> MakeRareGemPictures()
 {
     std::vector<RareGemPicture> out;
     auto add = [&out](const char* id, const char* path, Canvas canvas, int columns = 1, int rows = 1) {
-        out.push_back({id, std::string("images/raregems/") + path, columns, rows, std::move(canvas)});
+        const bool vozeVor = std::string(id).rfind(".cateye.", 0) == 0;
+        out.push_back({id, std::string("images/raregems/") + path, columns, rows, std::move(canvas),
+                       vozeVor ? kVozeVorArtGroup : ""});
     };
     // Voz'e Vor: the head and its parts, the portal it comes through, its laser and its bolts.
     add(".cateye.head", "cateye_head.png", RareGemArtCatHead(64, true));

@@ -19,7 +19,13 @@ struct RareGemPicture {
     int columns = 1;    // cels of a strip or sheet
     int rows = 1;
     GemArt::Canvas canvas;
+    // The resource group it ships in ("" for the round's effects group, loaded with every round).
+    std::string group;
 };
+
+// Voz'e Vor's round art ships as a group of its own: the gem is offered only while that group's
+// file is among the resources.
+constexpr const char* kVozeVorArtGroup = "EXP_RAREGEM_VOZEVOR";
 
 // The main colours of the pictures, as 0xRRGGBB, so a read-back can tell them apart.
 constexpr uint32_t kVozeVorHeadColour = 0x7030C0;

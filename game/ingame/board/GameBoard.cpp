@@ -101,10 +101,7 @@ GameBoard::~GameBoard() {
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mCheats.reset();
 #endif
-    if (!IsRoundOver() && !mAborted && !mHandedOver) {
-        mAborted = true;
-        mLogic.QuitGame();
-    }
+    AbandonRound();
     mFanfareListener.reset();
     if (mSpeedProgress > 0.0f) Post("stop_flameloop");
     // The rare gem's widget leaves its rules object while the engine still lives.
@@ -172,6 +169,12 @@ void GameBoard::PostPanned(const KruspCore::Gem* gem, const std::string& name) {
 }
 
 bool GameBoard::IsRoundOver() const { return mLogic.IsGameOver(); }
+
+void GameBoard::AbandonRound() {
+    if (IsRoundEnded()) return;
+    mAborted = true;
+    mLogic.QuitGame();
+}
 
 bool GameBoard::IsLastHurrahRunning() const { return mLogic.GetLastHurrahLogic()->IsRunning(); }
 

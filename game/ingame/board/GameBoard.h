@@ -176,6 +176,11 @@ public:
     // The round's samples so far, averaged and truncated; 0 before the first sample.
     int32_t GetDiagnosticAverage() const;
     void NewGame(bool repeat);
+    // The player leaves the round before its end: it is marked abandoned and the rules engine
+    // ends it so, once (nothing for a round that is over, handed over or already abandoned).
+    void AbandonRound();
+    // The round has ended: played out, or abandoned.
+    bool IsRoundEnded() const { return mAborted || mHandedOver || IsRoundOver(); }
     void SetLogicBlocked(bool running);
     // Play switched off or on by the tutorial: while it is off, neither the start signal nor the
     // resumption of a paused clock sets the round running behind the tutorial's message box.

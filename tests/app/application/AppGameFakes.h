@@ -203,14 +203,19 @@ inline Tavo::IFrameworkScreen* FakeScreenFactory::CreateRareGemOffer(Tavo::IVtrK
     return new FakeOfferScreen(mJournal, offerShown);
 }
 
-// The game screen with a board that holds a rare gem.
-class FakeBoardScreen : public FakeScreen, public Tavo::IRareGemBoard {
+// The game screen with a board, whose round can be left.
+class FakeBoardScreen : public FakeScreen, public Tavo::IRoundBoard {
 public:
     FakeBoardScreen(Journal& journal, std::string gem) : FakeScreen(journal, "GameScreen"), gem(std::move(gem)) {}
-    std::string GetBoardRareGem() const override { return gem; }
-    void SetSyncedRareGem(int32_t value) override { synced = value; }
+    bool IsRoundOver() const override { return over; }
+    void AbandonRound() override
+    {
+        ++abandoned;
+        over = true;
+    }
     std::string gem;
-    int32_t synced = -100;
+    bool over = false;
+    int abandoned = 0;
 };
 
 inline Tavo::IFrameworkScreen* FakeScreenFactory::CreateGameScreen(Tavo::IVtrKruspApplication&, int32_t mode)
@@ -226,24 +231,16 @@ class FakeRareGems : public Tavo::IRareGemFlow {
 public:
     explicit FakeRareGems(Journal& journal) : mJournal(journal) {}
     std::string toOffer, active;
-    bool dailyChallenge = false, synced = true;
-    std::map<std::string, int32_t> table;
+    bool dailyChallenge = false;
 
     std::string GetGemToOffer() override { return toOffer; }
     std::string GetActiveRareGem() override { return active; }
     bool IsDailyChallengeRunning() override { return dailyChallenge; }
     void RecordGameStart(const std::string& boost) override { mJournal.push_back("gems.GameStart " + boost); }
-    bool IsRareGemSynced() override { return synced; }
-    int32_t ConvertRareGem(const std::string& gem) override { return table.count(gem) ? table[gem] : -1; }
     void EquipGrantedRareGem(const std::string& gem, const Tavo::InventoryEntryKey&) override
     {
         active = gem;
         mJournal.push_back("gems.EquipGranted " + gem);
-    }
-    void RefreshRareGem() override
-    {
-        synced = true;
-        mJournal.push_back("gems.Refresh");
     }
     void ResetOfferCounters() override { mJournal.push_back("gems.ResetOfferCounters"); }
     void RestoreContinuousStreak(const std::string& gem, bool continuous) override

@@ -204,27 +204,23 @@ TEST_F(WinJXAppFlowTest, StartGameKeepsTheEventsPageOnlyForAPriorityGem)
     EXPECT_FALSE(app.IsActiveRareGemPriority());
 }
 
-TEST_F(WinJXAppFlowTest, RareGemSyncHandsTheBoardsGemToTheRules)
+// Leaving a round abandons its board at once, and only a running round's.
+TEST_F(WinJXAppFlowTest, LeavingARoundAbandonsTheRunningBoardOnce)
 {
     auto rig = Start();
     Tavo::WinJXApp& app = *rig->app;
-    rig->rareGems.table = {{"Phoenix", 6}};
 
-    // Already synced: nothing to do.
-    EXPECT_TRUE(app.SyncRareGemToLogic());
-    EXPECT_FALSE(JournalHas(rig->journal, "gems.Refresh"));
-    // Out of sync without a game screen: refused, nothing changes.
-    rig->rareGems.synced = false;
+    // No game screen with a board: nothing to leave.
     EXPECT_FALSE(app.SyncRareGemToLogic());
-    EXPECT_FALSE(rig->rareGems.synced);
-    // With a board: its gem goes through the rules' table and the rules refresh.
     rig->factory.boardGem = "Phoenix";
     app.SetGameState(Tavo::kStateGame);
-    ASSERT_NE(rig->factory.lastBoard, nullptr);
+    AppTest::FakeBoardScreen* board = rig->factory.lastBoard;
+    ASSERT_NE(board, nullptr);
     EXPECT_TRUE(app.SyncRareGemToLogic());
-    EXPECT_EQ(rig->factory.lastBoard->synced, 6);
-    EXPECT_TRUE(rig->rareGems.synced);
-    EXPECT_TRUE(JournalHas(rig->journal, "gems.Refresh"));
+    EXPECT_EQ(board->abandoned, 1);
+    // Once abandoned (or played out) the round is over: a second leave does nothing.
+    EXPECT_FALSE(app.SyncRareGemToLogic());
+    EXPECT_EQ(board->abandoned, 1);
 }
 
 TEST_F(WinJXAppFlowTest, LeaderboardServiceIsMadeOnFirstUseAndRetriesItsLogin)

@@ -22,8 +22,8 @@ class BoostLoadoutFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     BoostLoadoutFlowTest() : ProgramFlowTest("boostloadoutflow") {}
 
-    // The server holds every user report from the start until the player has tapped NO THANKS on
-    // the way to the loadout, then answers it with `answer`. The loader stands in front of the
+    // The server holds every user report from the start until the player has tapped Play on the
+    // way to the loadout, then answers it with `answer`. The loader stands in front of the
     // loadout while the report is in flight, and once the report has ended the loadout's Play
     // starts the round. Returns how many reports were held.
     int PlayAfterAHeldReport(const TavoServer::RouteHandler& answer)
@@ -38,12 +38,12 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return answer(request, server);
         });
-        // Play offers the rare gem once its content is installed (the reports are held, so the
-        // start's replies cannot all be waited for).
-        // The loader is drawn while the report is held (the picture is taken before the texts
-        // let it go), and gone in front of the loadout.
+        // Play once the start's content is installed (the reports are held, so the start's
+        // replies cannot all be waited for); a new player is offered no rare gem. The loader is
+        // drawn while the report is held (the picture is taken before the texts let it go), and
+        // gone in front of the loadout.
         const std::string script = "wait MainMenu\n" + WaitForStartContent() +
-                                   "frames 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                                   "frames 20\ntap 320 660\n"
                                    "frames 30\nshot " + At("loader.png") + "\ntexts " + released.string() + "\n"
                                    "wait BoostLoadOutView\nframes 30\nshot " + At("loadout.png") +
                                    "\ntapuntil GameUI 470 885\nframes 30\n";
@@ -75,7 +75,6 @@ TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Each of the three slot cards opens its boost, whose REMOVE takes it out of the loadout.
     std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\n"
-                         "wait HarvestView\nframes 20\ntap 440 690\n"
                          "wait BoostLoadOutView\nframes 30\ntexts " + At("seeded.txt") + "\n";
     for (const char* slot : {"150 260", "320 260", "490 260"})
         script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
@@ -101,8 +100,8 @@ TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
 
 // Window points of the round's three boost slots, and a tap on each in turn.
 constexpr const char* kTapEverySlot = "tap 240 855\nframes 30\ntap 390 855\nframes 30\ntap 540 855\nframes 30\n";
-// From the main menu to the loadout: Play and the rare-gem offer's NO THANKS.
-constexpr const char* kToLoadout = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+// From the main menu to the loadout: Play (a new player is offered no rare gem).
+constexpr const char* kToLoadout = "wait MainMenu\nidle\nframes 20\ntap 320 660\n"
                                    "wait BoostLoadOutView\nframes 30\n";
 
 TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInARound)

@@ -173,6 +173,8 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string gem = Tavo::DefaultAssets::kServedRareGem;
     ASSERT_NO_FATAL_FAILURE(OfferTheServedGemAlone());
+    // The rare gems' and the item box's tutorials have run: the gem is offered before a round.
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kRareGemOffersUnlocked);
     const std::string upper = ServedGemUpper();
     const std::vector<std::string> groups = ServedGemGroups();
     std::string installed;

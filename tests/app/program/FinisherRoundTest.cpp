@@ -72,9 +72,8 @@ protected:
     }
 };
 
-// From the main menu into a round: Play, the rare-gem offer's NO THANKS, the loadout's Play.
+// From the main menu into a round: Play (a new player is offered no rare gem), the loadout's Play.
 constexpr const char* kToRound = "wait MainMenu\nidle\ntap 320 660\n"
-                                 "wait HarvestView\nframes 20\ntap 440 690\n"
                                  "wait BoostLoadOutView\ntap 470 885\n"
                                  "wait GameUI\n";
 // The offer panel's Use button, in the middle of the window.
@@ -140,6 +139,30 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
         return TavoProgramTest::NearColour(c, 0xE0662E, 12);
     });
     EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
+}
+
+// The server's client configuration switches the finishers off ("finisher" among its switches):
+// the program fetches no finisher or gem-character configuration, and the round runs to its
+// results without an offer.
+TEST_F(FinisherRoundTest, WithTheServersFinisherSwitchOffNoFinisherIsFetchedOrOffered)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path config = mDir / "server" / "data" / "config.json";
+    Json::Value value;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(config), value));
+    ASSERT_TRUE(value["throttles"]["finisher"].asBool()) << "the default data switches the finishers on";
+    value["throttles"]["finisher"] = false;
+    std::ofstream(config) << TavoServer::WriteJson(value);
+
+    ASSERT_EQ(RunProgram(std::string(kToRound) + "wait GameEnd\nframes 60\n"), "");
+
+    for (const char* path : {"getFinishers.php", "getGemCharacters.php"})
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            EXPECT_EQ(request.path.find(path), std::string::npos) << request.path;
+    const std::string log = Log();
+    EXPECT_EQ(log.find("finisher configuration 0:"), std::string::npos);
+    EXPECT_EQ(log.find("finisher offered:"), std::string::npos);
+    EXPECT_NE(log.find("round boosts: "), std::string::npos) << "the round was played";
 }
 
 TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)

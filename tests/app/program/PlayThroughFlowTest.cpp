@@ -184,12 +184,12 @@ Script NewPlayer(const fs::path& folder)
     s("frames 120").Texts("nopromo");
     // The top bar's FREE: WATCH, then BANK IT.
     s("tapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
-    // Play: the offer's Activate, the loadout's Detonator and its Use, the loadout's Play.
-    s("tap 320 660\nwait HarvestView\nframes 20").Texts("offer")("tap 200 690");
+    // Play (a new player is offered no rare gem before the rare gems' and the item box's flows),
+    // the loadout's Detonator and its Use, the loadout's Play.
+    s("tap 320 660");
     s("wait BoostLoadOutView\nframes 30\ntap 536 523\nframes 20\ntap 210 540\nframes 20\ntap 470 885");
     // The round: strokes over the board, with the pause screen halfway (its two sliders and two
-    // switches, then RESUME); the finisher offer's Use; taps on the gem's scratch-off prize until
-    // the results come.
+    // switches, then RESUME); the finisher offer's Use; taps until the results come.
     s("wait GameUI\nframes 300").Strokes({0, 1, 2});
     s("tap 590 120\nwait PauseMenu\nframes 10").Texts("pause");
     s("tap 390 280\nframes 5\ntap 450 340\nframes 5\ntap 330 400\nframes 5\ntap 530 400\nframes 5\ntap 320 490\nwait GameUI");
@@ -239,7 +239,7 @@ Script ReturningPlayer(const fs::path& folder)
     // The first entry asks for a nickname: its field, the name typed, OK; then JOIN again.
     s("tap 320 825\nwait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10").Texts("nickname");
     s("tap 320 530\nwait TourInfoAndLB\nframes 40");
-    s("tap 320 825\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885");
+    s("tap 320 825\nwait HarvestView\nframes 20").Texts("offer")("tap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885");
     s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
     s("tap 355 210\nidle\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
     s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
@@ -291,12 +291,11 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_EQ(newPlayer.Read("nopromo").count("Text_Close"), 0u) << "the store's promotion held back";
     EXPECT_TRUE(ShowsText(newPlayer.Read("nopromo"), "Label", "ITEM BOX"));
     EXPECT_EQ(FirstText(newPlayer.Read("watched"), "Txt_CoinsEarned"), "250");
-    EXPECT_EQ(FirstText(newPlayer.Read("offer"), "Text_GemName"), "DUZORIA");
     EXPECT_EQ(FirstText(newPlayer.Read("pause"), "Text_Paused"), "PAUSED");
     EXPECT_EQ(FirstText(newPlayer.Read("finisher"), "Text_Use"), "Use");
     EXPECT_GT(TavoProgramTest::AmountIn(FirstText(newPlayer.Read("results"), "Text_Score")), 0);
-    for (const char* line : {"round boosts: Detonator", "configured rare gem duzoria plays",
-                             "finisher offered: finisher-default, taken", "round booked: completed"})
+    for (const char* line : {"round boosts: Detonator", "finisher offered: finisher-default, taken",
+                             "round booked: completed"})
         EXPECT_NE(newLog.find(line), std::string::npos) << line;
     EXPECT_TRUE(ShowsText(newPlayer.Read("questintro"), "Text_Title", "KRUSP QUEST"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Amount", "100"));
@@ -306,6 +305,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
 
     // The returning player's.
     EXPECT_TRUE(ShowsText(returning.Read("store"), "ProductTitle", "Chest of coins"));
+    EXPECT_EQ(FirstText(returning.Read("offer"), "Text_GemName"), "DUZORIA");
     EXPECT_EQ(FirstText(returning.Read("bought"), "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(returning.Read("spin"), "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
     EXPECT_EQ(FirstText(returning.Read("spinreward"), "Text_YouWon"), "YOU'VE WON!");

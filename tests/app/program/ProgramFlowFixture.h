@@ -86,10 +86,15 @@ inline constexpr const char* kTapNotNow = "tap 430 640\n";
 inline constexpr const char* kTapAccept = "tap 210 570\n";
 // From the main menu to the settings' Legal page.
 inline constexpr const char* kLegalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
-// A player the tutorial's flows have unlocked the main menu's features for (the item box, the spin
-// board, the daily challenge, the tournaments): a new player finds them locked.
-inline const std::vector<std::string> kFeaturesUnlocked = {"harvestAndInventoryUnlocked", "dailyspinunlocked",
-                                                           "dailychallengeunlocked", "tournamentsunlocked"};
+// A player the tutorial's flows have unlocked the main menu's features for (the item box, the rare
+// gems' offers, the spin board, the daily challenge, the tournaments): a new player finds them
+// locked.
+inline const std::vector<std::string> kFeaturesUnlocked = {"harvestAndInventoryUnlocked", "rgunlocked",
+                                                           "dailyspinunlocked", "dailychallengeunlocked",
+                                                           "tournamentsunlocked"};
+// A player the rare gems' and the item box's tutorials have unlocked the rare-gem offers for: a
+// new player is offered no rare gem before a round.
+inline const std::vector<std::string> kRareGemOffersUnlocked = {"rgunlocked", "harvestAndInventoryUnlocked"};
 inline std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
 {
     first.insert(first.end(), second.begin(), second.end());

@@ -25,7 +25,6 @@ using TavoProgramTest::ShowsText;
 constexpr const char* kOneRoundThenTheBoard =
     "wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\nwait MainMenu\nframes 60\n"
     "tap 320 660\n"                                  // Play
-    "wait HarvestView\nframes 20\ntap 440 690\n"     // the rare-gem offer's NO THANKS
     "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
     "wait GameUI\nwait GameEnd\nframes 120\n"
     "tap 450 840\n"                                  // Home

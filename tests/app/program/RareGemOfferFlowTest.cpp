@@ -52,6 +52,13 @@ protected:
         value.removeMember("featurePromo");
         std::ofstream(config) << TavoServer::WriteJson(value);
     }
+    // The rare gems' and the item box's tutorials have run (with `more` flags of the profile): a
+    // new player is offered no rare gem.
+    void UnlockOffers(const std::vector<std::string>& more = {})
+    {
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "data",
+                                                 TavoProgramTest::Joined(TavoProgramTest::kRareGemOffersUnlocked, more));
+    }
     void TearDown() override
     {
         mLocal.Stop();
@@ -73,13 +80,13 @@ protected:
                "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
                "wait GameUI\n";
     }
-    void Run(const std::string& script)
+    void Run(const std::string& script, const std::string& arguments = std::string())
     {
         std::ofstream(File("script.txt")) << script;
         const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
                                     " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
                                     "' --seed 5 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
-                                    "' >'" + File("out.txt") + "' 2>&1";
+                                    "' " + arguments + " >'" + File("out.txt") + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream out(File("out.txt"));
         const std::string output((std::istreambuf_iterator<char>(out)), {});
@@ -103,6 +110,7 @@ TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWith
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("zuvevadod", 300, false);
+    UnlockOffers();
     Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
         "wait PauseMenu\nframes 10\ntap 320 685\n"       // MAIN MENU
         "wait GenericPopup\nframes 20\ntexts " + File("confirm.txt") + "\ntap 210 570\n"  // YES
@@ -121,6 +129,13 @@ TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWith
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
     ASSERT_GE(earned, 0);
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 700 + earned);
+    // The left round is booked as quit when it is left, while its gem is still the round's (the
+    // pause screen takes the gem off after that).
+    const std::string log = Log();
+    const size_t quit = log.find("round booked: quit");
+    ASSERT_NE(quit, std::string::npos) << log;
+    EXPECT_NE(log.substr(quit, log.find('\n', quit) - quit).find(", with rare gem zuvevadod"), std::string::npos)
+        << log.substr(quit, 400);
     std::ifstream out(File("out.txt"));
     const std::string output((std::istreambuf_iterator<char>(out)), {});
     EXPECT_EQ(output.find("unwired: FeatureServices::quitRound"), std::string::npos) << output;
@@ -132,7 +147,7 @@ TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenWithTheItemBoxOffersTheGem
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("zuvevadod", 300, false);
-    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+    UnlockOffers();
     Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
         "wait PauseMenu\nframes 10\ntap 150 595\n"       // RESTART
         "wait GenericPopup\nframes 20\ntap 210 570\n"    // YES
@@ -143,14 +158,18 @@ TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenWithTheItemBoxOffersTheGem
     EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "700")) << "the wallet after the abandoned round";
 }
 
-// RESTART on the pause screen, for a player who has no item box yet, goes back to the main menu,
-// from a wallet that paid the abandoned round's gem.
+// RESTART on the pause screen, for a player who has no item box yet, goes back to the main menu.
+// Before the item box's tutorial no rare gem is offered (the rare gems' own tutorial has run),
+// so the round was played without one and nothing was paid for it.
 TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenBeforeTheItemBoxLeadsToTheMenu)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("zuvevadod", 300, false);
-    Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
-        "wait PauseMenu\nframes 10\ntap 150 595\n"       // RESTART
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"rgunlocked"});
+    Run("wait MainMenu\nidle\nframes 20\ntap 320 660\n"  // Play
+        "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
+        "wait GameUI\nframes 200\ntap 590 120\n"            // the round's pause button
+        "wait PauseMenu\nframes 10\ntap 150 595\n"          // RESTART
         "wait GenericPopup\nframes 20\ntexts " + File("confirm.txt") + "\ntap 210 570\n"  // YES
         "wait MainMenu\nframes 20\ntexts " + File("after.txt") + "\n");
 
@@ -158,8 +177,28 @@ TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenBeforeTheItemBoxLeadsToThe
     EXPECT_TRUE(TavoProgramTest::ShowsText(confirm, "Text_Notify_Header", "RESTART GAME?")) << "the confirmation";
     const TavoProgramTest::ScreenTexts after = TavoProgramTest::ReadScreenTexts(File("after.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(after, "Text_Play"), "PLAY") << "the main menu";
-    EXPECT_TRUE(TavoProgramTest::ShowsText(after, "Text_Coin", "700")) << "the wallet after the abandoned round";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(after, "Text_Coin", "1,000")) << "no gem was paid for";
     EXPECT_EQ(TavoProgramTest::FileText(File("out.txt")).find("unwired: FeatureServices::quitRound"), std::string::npos);
+}
+
+// Voz'e Vor's round art is a resource group of its own: with its file among the resources the
+// gem is offered; from a bundle that lacks the file, Play leads straight to the loadout.
+TEST_F(RareGemOfferFlowTest, AGemWhoseArtGroupFileIsMissingIsNotOffered)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("vozevor", 500, false);
+    UnlockOffers();
+    const std::string play = "wait MainMenu\nidle\nframes 20\ntap 320 660\n";
+    Run(play + "wait HarvestView\nframes 20\ntexts " + File("offer.txt") + "\n");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"),
+              "VOZ'E VOR");
+
+    const fs::path shipped = fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources" / "bundle";
+    const fs::path bundle = mDir / "bundle";
+    fs::copy(shipped, bundle, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(bundle / "EXP_RAREGEM_VOZEVOR.rsg"));
+    // The run ends only once the loadout is in front: no offer stood before it.
+    Run(play + "wait BoostLoadOutView\nframes 20\n", "--bundle '" + bundle.string() + "'");
 }
 
 TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPaidAtItsStart)
@@ -167,6 +206,7 @@ TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPai
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     // The Zuvevadod alone, at 300 coins.
     OfferAlone("zuvevadod", 300, false);
+    UnlockOffers();
     PlayWithTheOffer();
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
@@ -192,7 +232,7 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     OfferAlone("duzoria", 350, true);
     // The player accepted the usage-sharing question in an earlier run: the round's reports go to
     // the metrics.
-    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
+    UnlockOffers(TavoProgramTest::kUsageSharingAccepted);
     // Strokes across the board once it has settled (its 549-pixel square at 45, 215 in the
     // window), each cell to its right-hand neighbour: the swaps that match raise the score, which
     // fills the character's meter, drawn on the display.
@@ -261,6 +301,7 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferDrawsItsPicture)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("duzoria", 350, true);
+    UnlockOffers();
     std::string shots;
     for (int shot = 0; shot < 3; ++shot)
         shots += "frames 7\nshot " + File("offer" + std::to_string(shot) + ".png") + "\n";

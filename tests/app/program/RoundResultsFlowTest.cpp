@@ -46,7 +46,6 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     const std::string match = "swipe 148 249 148 318\nframes 90\n";
     const std::string miss = "swipe 79 730 148 730\nframes 60\n";
     const std::string script = "wait MainMenu\nidle\ntap 320 660\n"
-                               "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\n" + match + miss + miss + "wait GameEnd\nframes 300\ntexts " +
                                At("results.txt") + "\nshot " + At("results.png") + "\n"
@@ -149,7 +148,6 @@ TEST_F(RoundResultsFlowTest, TheRoundAnnouncesItsMinuteOverTheBoard)
     for (int i = 0; i < kShots; ++i)
         shots += "frames 40\nshot " + At("round" + std::to_string(i) + ".png") + "\n";
     const std::string script = "wait MainMenu\nidle\ntap 320 660\n"
-                               "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\n" + shots;
     ASSERT_EQ(RunProgram(script, "--seed 7"), "");

@@ -57,7 +57,6 @@ TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThre
     EXPECT_LE(fresh, kHandful) << "at the first start, with its content install";
     EXPECT_LE(freshQuit - fresh, kHandful) << "at the first start's quit";
     const std::string script = "wait MainMenu\nframes 60\nsyncs start\ntap 320 660\n"
-                               "wait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\nsyncs round\n"
                                "wait GameEnd\nframes 120\nsyncs end\n";

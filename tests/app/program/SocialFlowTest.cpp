@@ -44,7 +44,7 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // LOG IN (510, 531) on the weekly leaderboard; the new player's welcome (OK at 320, 570). Then
-    // a round with the Ziror Ovor (Play, the offer's NO THANKS, the loadout's Play; one match of
+    // a round with the Ziror Ovor (Play, the loadout's Play; one match of
     // the seed's board), on the results the rare gem's SHARE (520, 400) and the share popup's SEND
     // (320, 810) to every friend listed, HOME (450, 840). On the menu the leaderboard scrolled to
     // its end: the last rival's arrow (555, 482), POKE (245, 529), YES (210, 570).
@@ -53,7 +53,7 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     const std::string script =
         "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntexts " + At("welcome.txt") +
         "\ntap 320 570\nframes 30\ntexts " + At("loggedin.txt") +
-        "\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
+        "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
         "wait GameUI\nframes 120\n" + match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " +
         At("share.txt") + "\ntap 320 810\nframes 60\ntap 450 840\nwait MainMenu\nframes 60\n" + scroll + scroll + scroll +
         "frames 30\ntap 555 482\nframes 40\ntap 245 529\nwait GenericPopup\nframes 20\ntexts " + At("poke.txt") +

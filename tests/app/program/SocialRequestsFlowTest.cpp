@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
-// A round from the main menu: Play, the gem offer's NO THANKS, the loadout's Play, one match of the
+// A round from the main menu: Play, the loadout's Play, one match of the
 // seed's board; the results stay on screen.
-const std::string kRound = "tap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 10\n"
+const std::string kRound = "tap 320 660\nwait BoostLoadOutView\nframes 10\n"
                            "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\n"
                            "wait GameEnd\nframes 300\n";
 // The results' SHARE (the score post).

@@ -128,14 +128,13 @@ TEST_F(SoundSettingsFlowTest, VolumesSetByDragAndTapAreAppliedKeptAcrossARestart
 TEST_F(SoundSettingsFlowTest, TheScreensPlayTheirOpenTapAndCloseSounds)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The settings (a switch, the HELP tab, CLOSE), then Play: the rare-gem offer declined, the
-    // loadout's Play, and in the round the pause screen opened and resumed.
+    // The settings (a switch, the HELP tab, CLOSE), then Play (a new player is offered no rare
+    // gem), the loadout's Play, and in the round the pause screen opened and resumed.
     ASSERT_EQ(Run(SoundRun("run", "wait MainMenu\nframes 30\ntap 50 45\n"
                                   "wait SettingsMenu\nframes 30\n"
                                   "tap " + std::to_string(kAutoHintsX) + " " + std::to_string(kAutoHintsY) +
                                   "\nframes 10\ntap 320 140\nframes 30\ntap 320 810\n"
                                   "wait MainMenu\nidle\nframes 30\ntap 320 660\n"
-                                  "wait HarvestView\nframes 20\ntap 440 690\n"
                                   "wait BoostLoadOutView\nframes 20\ntap 470 885\n"
                                   "wait GameUI\nframes 200\ntap 590 120\n"
                                   "wait PauseMenu\nframes 20\ntap 320 490\nwait GameUI\nframes 30\n")),
@@ -149,8 +148,6 @@ TEST_F(SoundSettingsFlowTest, TheScreensPlayTheirOpenTapAndCloseSounds)
         {"the HELP tab", "Play_tabs_switch"},
         {"the settings closing", "Play_generic_close"},
         {"the main menu's Play", "play_button_press"},
-        {"the rare-gem offer opening", "Play_generic_open"},
-        {"the rare-gem offer closing", "Play_generic_close"},
         {"the round's pause button", "Play_generic_tap"},
         {"the pause screen opening", "Play_generic_open"},
         {"Resume", "Play_generic_tap"},
