@@ -158,6 +158,19 @@ void OpenDailyChallengeFromMenu(WinJXApp& app)
     }
     if (!challenge)
         return;
+    // No challenge runs now (the server named none for this day): the player is told so, rather
+    // than of a download that is not what is missing.
+    if (challenge->GetCurrentChallengeId().empty() && app.IsNetworkReachable()) {
+        if (IAppScreens* screens = app.GetServices().screens) {
+            GenericPopupInfo popup;
+            popup.title = "NO CHALLENGE TODAY";
+            popup.message = "There is no Daily Challenge right now. Come back later for a new one!";
+            popup.positiveText = "OK";
+            popup.positiveId = NotificationDialog::kPositive;
+            screens->ShowGenericPopup(popup);
+        }
+        return;
+    }
     if (!IsDailyChallengeReady(app)) {
         // The content download's state decides which box tells the player why.
         const std::shared_ptr<NotificationDialog> dialog = MakeContentNotReadyDialog(app.GetContentState());

@@ -111,6 +111,11 @@ void ProgramMenus::Install()
             FtueUserType(profile.mTutorialFlags, profile.GetFlag(FtueKey::kIsNewUser), mApp.IsTutorialSeen());
         return FtueFlowFlag(profile.mTutorialFlags, kind, flow) == '1';
     };
+    // Without the tutorial no flow counts rounds towards an unlock.
+    f.tutorialRoundsToUnlock = [](const std::string& unlockFlag) {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr ? ftue->GetRoundsToUnlock(unlockFlag) : -1;
+    };
     // No tutorial, no step of the spin board's flow taken.
     f.tutorialSpinBoardStep = [] {
         const FTUEManager* ftue = FTUEManager::GetInstance();

@@ -8,9 +8,11 @@
 #include "game/data/GameStatsCompiler.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
-#include "game/data/UserTracker.h"
 #include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/ingame/board/GameBoard.h"
 #include "game/net/MetricsManager.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramFinishers.h"
@@ -45,6 +47,7 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
                                       std::vector<GameSessionBoost> boosts)
 {
     mBoosts = std::move(boosts);
+    mTutorialRound = board.GetRoundSetup().tutorial;
     GameBoardStatsContext context;
     context.completed = completed;
     context.dailyChallenge = IsDailyChallengeActive();
@@ -133,6 +136,16 @@ GameSessionBoost ProgramRoundReports::GetRoundBoost(int slot) const
 {
     return slot >= 0 && static_cast<size_t>(slot) < mBoosts.size() ? mBoosts[static_cast<size_t>(slot)]
                                                                      : GameSessionBoost();
+}
+
+void ProgramRoundReports::CountTutorialGame()
+{
+    // The program without its tutorial (the shell tests' setting) has no manager to tell.
+    if (FTUEManager* tutorial = FTUEManager::GetInstance()) {
+        tutorial->OnGamePlayed();
+        ConnectionLog::LogInfo(__LINE__, "Round", "tutorial rounds played: " +
+                                                      std::to_string(tutorial->Host().GetProfileInt(FtueKey::kGamesPlayed, 0)));
+    }
 }
 
 bool ProgramRoundReports::IsDailyChallengeActive() const

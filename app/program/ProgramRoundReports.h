@@ -65,6 +65,12 @@ public:
     // ---- the bookkeeping's host ------------------------------------------------------------
     bool IsDailyChallengeActive() const override;
     bool IsInTournamentMode() const override;
+    // A round on the tutorial's own board is no round of the player's: it counts towards neither
+    // the games played nor the tutorial's thresholds.
+    bool IsTutorialRound() const override { return mTutorialRound; }
+    // A counted round moves the tutorial on: the flows that wait for a number of rounds (the
+    // spin board, the daily challenge, tournaments...) start once the player has played them.
+    void CountTutorialGame() override;
     std::string GetCurrentTournamentId() const override;
     // A tournament round's score changes the standing: its leaderboard is read again when shown.
     void ClearCurrentTourLeaderboard() override;
@@ -92,6 +98,7 @@ private:
     bool mCredited = false;
     std::vector<GameSessionBoost> mBoosts;
     int32_t mRounds = 0;
+    bool mTutorialRound = false;
 };
 
 } // namespace Tavo

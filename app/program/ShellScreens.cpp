@@ -29,6 +29,7 @@
 #include "game/data/PlayerRecord.h"
 #include "game/data/RareGemInventory.h"
 #include "game/data/UserTracker.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -655,7 +656,11 @@ void ShellScreens::StartTutorialFeature()
     calls.grantRareGem = [this](const std::string& gem, int32_t uses) {
         if (!mRareGems || !mRareGems->Tracker().GrantRareGem(gem, uses))
             return;
-        if (InventorySyncManager* sync = InventorySyncManager::GetInstance())
+        // The inventory the screens show (the process-wide one exists only over the system's
+        // player data).
+        const BoostScreenServices& boostScreens = GetBoostScreenServices();
+        InventorySyncManager* sync = boostScreens.inventory ? boostScreens.inventory() : InventorySyncManager::GetInstance();
+        if (sync)
             sync->AddPlayerGrants(gem, uses);
     };
     calls.equipRareGem = [this](const std::string& gem) {

@@ -933,6 +933,25 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         GemArt::DrawShape(menuArt, x, tournamentY, positionTag, positionTag, GemArt::Circle(0.78f), solid(placeColours[t][0]));
         menuFrames.push_back({std::string(kTournamentPositionTags[t]), {x, tournamentY, positionTag, positionTag}});
     }
+    // The feature buttons' padlock after the tags: a gold body with a dark keyhole under a silver
+    // shackle, on a transparent ground (48 by 64 pixels; u and v are scaled to pixels here).
+    const int lockX = static_cast<int>(kTournamentBackdropImages.size()) * backerWidth +
+                      static_cast<int>(kTournamentPositionTags.size()) * positionTag + 8;
+    const int lockWidth = 48, lockHeight = 64;
+    GemArt::DrawShape(
+        menuArt, lockX, tournamentY, lockWidth, lockHeight,
+        [](float u, float v) {
+            const float x = u * 24.0f, y = v * 32.0f, above = y + 4.0f;
+            const float bend = std::sqrt(x * x + above * above);
+            return (std::abs(x) < 21.0f && y > -4.0f && y < 30.0f) || (y <= -4.0f && bend >= 9.0f && bend <= 15.0f);
+        },
+        [](float u, float v) {
+            const float x = u * 24.0f, y = v * 32.0f;
+            const bool keyhole = x * x + (y - 8.0f) * (y - 8.0f) < 16.0f || (std::abs(x) < 2.0f && y > 8.0f && y < 20.0f);
+            if (keyhole) return 0xFF302818u;
+            return y <= -4.0f ? 0xFFD8D8E0u : 0xFFF0C040u;
+        });
+    menuFrames.push_back({kFeatureLockFrame, {lockX, tournamentY, lockWidth, lockHeight}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);

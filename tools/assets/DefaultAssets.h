@@ -113,6 +113,8 @@ constexpr const char* kSliderFillFrame = "Common/Slider_Fill.png";
 constexpr const char* kSliderThumbFrame = "Common/Slider_Thumb.png";
 constexpr const char* kSwitchBoxFrame = "Common/Switch_Box.png";
 constexpr const char* kSwitchOnFrame = "Common/Switch_On.png";
+// The padlock the main menu's feature buttons wear while their feature is still locked.
+constexpr const char* kFeatureLockFrame = "Common/Icon_FeatureLock.png";
 // The gem character's meter on the in-game display: its dark back and its fill.
 constexpr const char* kCharacterMeterBackFrame = "Scene_Game/CharacterMeter_Back.png";
 constexpr const char* kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill.png";

@@ -62,6 +62,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "Boost_3_Equip", "triggerPoint": "InGameScreen", "minGamesRequired": 5, "isBlocking": false},
     {"name": "Daily_Spin_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 3, "isBlocking": false},
     {"name": "Daily_Challenge_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 3, "isBlocking": false},
+    {"name": "Events_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 5, "isBlocking": false,
+     "requiresNetwork": true},
     {"name": "Boost_Upgrade_Currency2_Intro", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4,
      "forceCompleteAfterGames": 6, "isBlocking": false},
     {"name": "Tournaments_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 5, "isBlocking": false,
@@ -111,6 +113,9 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
        "boxType": "CHECK"}],
     "Daily_Challenge_Unlocked": [
       {"message": "A new challenge every day, with prizes for every star.", "posY": 40, "targetOpacity": "DARK",
+       "boxType": "CHECK"}],
+    "Events_Unlocked": [
+      {"message": "Events are open: tap EVENTS for this week's prizes.", "posY": 40, "targetOpacity": "DARK",
        "boxType": "CHECK"}],
     "Boost_Upgrade_Currency2_Intro": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked": )" + kTournamentSteps + R"(,

@@ -83,9 +83,15 @@ LayoutNode AlertNode(const std::string& name, double x, double y)
     return alert;
 }
 
+// The padlock a feature button wears at its top right corner while its feature is locked (the
+// default assets draw it in the menu pictures).
+const char* const kFeatureLockFrame = "Common/Icon_FeatureLock.png";
+
 LayoutNode FeatureButton(const std::string& name, const std::string& label, double x, double y)
 {
-    return ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate, 24);
+    LayoutNode button = ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate, 24);
+    button.Add(FrameImage("Image_Lock", 112, 70, 30, 40, kFeatureLockFrame));
+    return button;
 }
 
 // The settings' controls' pictures in the menu picture sheet (the default assets draw them).

@@ -30,6 +30,13 @@ bool ProfileFlag(const std::string& key)
     return Hooks().profileFlag(key);
 }
 
+std::string LockedFeatureText(const std::string& unlockFlag, const std::string& name)
+{
+    const int32_t rounds = Hooks().tutorialRoundsToUnlock(unlockFlag);
+    if (rounds <= 0) return "Continue playing to unlock " + name;
+    return "Play " + std::to_string(rounds) + (rounds == 1 ? " more round" : " more rounds") + " to unlock " + name;
+}
+
 double ProfileNumber(const std::string& key, double fallback)
 {
     return Hooks().profileNumber.CallOr(fallback, key, fallback);

@@ -97,6 +97,10 @@ struct FeatureServices {
     Tavo::Seam<int()> tutorialUserKind{"FeatureServices::tutorialUserKind"};
     Tavo::Seam<bool(const std::string& flow)> isTutorialFlowCompleted{"FeatureServices::isTutorialFlowCompleted"};
     Tavo::Seam<int32_t()> tutorialSpinBoardStep{"FeatureServices::tutorialSpinBoardStep"};
+    // The rounds left before the tutorial flow that sets a profile unlock flag ("dailyspinunlocked",
+    // ...) may start; 0 when it may start now, -1 when no flow of the player's tutorial sets it.
+    Tavo::Seam<int32_t(const std::string& unlockFlag)> tutorialRoundsToUnlock{
+        "FeatureServices::tutorialRoundsToUnlock", -1};
     Tavo::Seam<bool()> isInTournamentMode{"FeatureServices::isInTournamentMode"};  // tournaments
     Tavo::Seam<bool()> hasFreeSpin{"FeatureServices::hasFreeSpin"};  // the spin board
     Tavo::Seam<void(int source)> openSpinBoard{"FeatureServices::openSpinBoard"};
@@ -163,6 +167,10 @@ bool ProfileFlag(const std::string& key);
 double ProfileNumber(const std::string& key, double fallback);
 bool RegistryFlag(const std::string& key);
 bool TutorialFlowRunning();
+// What a locked feature's tooltip says: the rounds the player still has to play to unlock the
+// feature `name` behind the profile flag `unlockFlag` ("Play 2 more rounds to unlock Daily
+// Challenge"), or, when the tutorial names no count, "Continue playing to unlock <name>".
+std::string LockedFeatureText(const std::string& unlockFlag, const std::string& name);
 bool InTournamentMode();
 bool SocialLoggedIn();
 int64_t PlayerValue(const std::string& key);

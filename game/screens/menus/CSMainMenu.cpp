@@ -33,6 +33,8 @@ int gSavedPlayModePage = -1;
 bool gFirstActivationDone = false;
 
 const char* const kAuthorized = "ATTrackingManagerAuthorizationStatusAuthorized";
+// The grey a locked feature's button is drawn in.
+constexpr cocos2d::Color3B kLockedFeatureTint{110, 110, 120};
 
 const MainMenuServices& MenuHooks()
 {
@@ -179,7 +181,16 @@ void CSMainMenu::LoadMembers()
 
 void CSMainMenu::SetFeatureLook(cocos2d::ui::Button* button, bool bright)
 {
-    if (button) button->setBright(bright);
+    if (!button) return;
+    button->setBright(bright);
+    // A locked feature's button is greyed under its padlock, which keeps its own colours; an open
+    // one shows its own colours and no padlock.
+    for (cocos2d::Node* part : button->getChildren()) {
+        if (part->getName() == "Image_Lock")
+            part->setVisible(!bright);
+        else
+            part->setColor(bright ? cocos2d::Color3B::WHITE : kLockedFeatureTint);
+    }
 }
 
 void CSMainMenu::AddButtonClickListeners()
@@ -200,7 +211,7 @@ void CSMainMenu::AddButtonClickListeners()
             MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_itemBox->isBright()) {
-                explain(m_itemBox, "Continue playing to unlock Item Box", -0.07f);
+                explain(m_itemBox, FeatureCalls::LockedFeatureText("harvestAndInventoryUnlocked", "Item Box"), -0.07f);
                 return;
             }
             CocosSceneManager::GetInstance()->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
@@ -212,14 +223,14 @@ void CSMainMenu::AddButtonClickListeners()
                 return;
             }
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            explain(m_dailySpin, "Continue playing to unlock Duzav Uduz", 0.5f);
+            explain(m_dailySpin, FeatureCalls::LockedFeatureText("dailyspinunlocked", "Duzav Uduz"), 0.5f);
         });
     if (m_dailyChallenge)
         m_dailyChallenge->addClickEventListener([this, explain](cocos2d::Ref*) {
             MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_dailyChallenge->isBright()) {
-                explain(m_dailyChallenge, "Continue playing to unlock Daily Challenge", 0.5f);
+                explain(m_dailyChallenge, FeatureCalls::LockedFeatureText("dailychallengeunlocked", "Daily Challenge"), 0.5f);
                 return;
             }
             GetFeatureServices().enterDailyChallenge();
@@ -236,8 +247,8 @@ void CSMainMenu::AddButtonClickListeners()
             }
             if (!m_events->isBright()) {
                 explain(m_events,
-                        FeatureCalls::ProfileFlag("eventsunlocked") ? "New Events Coming Soon"
-                                                                    : "Continue playing to unlock Events",
+                        FeatureCalls::ProfileFlag("eventsunlocked") ? std::string("New Events Coming Soon")
+                                                                    : FeatureCalls::LockedFeatureText("eventsunlocked", "Events"),
                         0.99f);
                 return;
             }

@@ -598,6 +598,17 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
     ASSERT_FALSE(rig->screens.popups.empty());
     EXPECT_EQ(rig->screens.popups.back().title, "DOWNLOAD INCOMPLETE");
     EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    // No challenge runs now: the player is told that, online; offline the download's box as before.
+    challenge.id.clear();
+    Tavo::OpenDailyChallengeFromMenu(app);
+    EXPECT_EQ(rig->screens.popups.back().title, "NO CHALLENGE TODAY");
+    EXPECT_EQ(rig->screens.popups.back().message, "There is no Daily Challenge right now. Come back later for a new one!");
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    rig->reachable = false;
+    Tavo::OpenDailyChallengeFromMenu(app);
+    EXPECT_EQ(rig->screens.popups.back().title, "DOWNLOAD INCOMPLETE");
+    rig->reachable = true;
+    challenge.id = "daily-1";
     rig->resources.groupFiles.insert("EXP_DAILYCHALLENGE_2X");
     rig->resources.known.insert({"DAILYCHALLENGE_GLOBAL", "EXP_DAILYCHALLENGE_2X"});
 

@@ -133,8 +133,9 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     TavoServer::LocalGameServer local((mDir / "server").string());
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
-    // The player's tutorial has not reached the flows of ITEM BOX, SPIN and DAILY yet: each
-    // explains its lock, and the main menu stays in front.
+    // The player's tutorial has not reached the flows of ITEM BOX, SPIN and DAILY yet (the two
+    // tutorial rounds count for none of them): each says how many rounds unlock it, and the main
+    // menu stays in front.
     std::string locked = "wait MainMenu\nframes 60\n";
     for (const auto& [x, file] : {std::pair{90, "itembox.txt"}, {240, "spin.txt"}, {400, "daily.txt"}})
         locked += "tap " + std::to_string(x) + " 830\nframes 30\ntexts " + (mDir / file).string() +
@@ -143,9 +144,9 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     const struct {
         const char* file;
         const char* lock;
-    } locks[] = {{"itembox.txt", "Continue playing to unlock Item Box"},
-                 {"spin.txt", "Continue playing to unlock Duzav Uduz"},
-                 {"daily.txt", "Continue playing to unlock Daily Challenge"}};
+    } locks[] = {{"itembox.txt", "Play 3 more rounds to unlock Item Box"},
+                 {"spin.txt", "Play 3 more rounds to unlock Duzav Uduz"},
+                 {"daily.txt", "Play 3 more rounds to unlock Daily Challenge"}};
     for (const auto& lock : locks) {
         const TavoProgramTest::ScreenTexts shown = TavoProgramTest::ReadScreenTexts((mDir / lock.file).string());
         EXPECT_TRUE(TavoProgramTest::ShowsText(shown, "Text_Tips", lock.lock)) << lock.file;

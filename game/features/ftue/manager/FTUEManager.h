@@ -90,6 +90,11 @@ public:
     bool IsBoostFlowCompleted(const std::string& boostName);
     int32_t GetBoostFlowMinGames(const std::string& boostName);
     bool WasBoostCardOpened(const std::string& boostName) const;
+    // The rounds the player still has to play before the flow that sets the profile's unlock flag
+    // (FtueKey::kDailySpin, kDailyChallenge, kEvents, kTournaments, kHarvestAndInventory) may
+    // start: 0 once it may start at its next trigger, -1 when no pending flow of the active
+    // user type sets that flag.
+    int32_t GetRoundsToUnlock(const std::string& unlockFlag);
 
     void ReportFlowEvent(int32_t kind, const std::string& flowName);
     // Built by the flow builders; never null (unknown names give a flow without steps).

@@ -294,6 +294,27 @@ int32_t FTUEManager::GetBoostFlowMinGames(const std::string& boostName)
     return index < 0 ? 0 : m_flowInfos[m_userType][static_cast<size_t>(index)]->minGamesRequired;
 }
 
+int32_t FTUEManager::GetRoundsToUnlock(const std::string& unlockFlag)
+{
+    if (m_userType < 0) return -1;
+    const bool existing = m_userType == kFtueExistingUser;
+    std::string flow;
+    if (unlockFlag == FtueKey::kHarvestAndInventory)
+        flow = existing ? "Boost1AndRGEquipAndUse_Existing" : "Boost_1_Equip";
+    else if (unlockFlag == FtueKey::kDailySpin)
+        flow = existing ? "LandingPageButtons_Existing" : "Daily_Spin_Unlocked";
+    else if (unlockFlag == FtueKey::kDailyChallenge)
+        flow = existing ? "LandingPageButtons_Existing" : "Daily_Challenge_Unlocked";
+    else if (unlockFlag == FtueKey::kEvents)
+        flow = existing ? "LandingPageButtons_Existing" : "Events_Unlocked";
+    else if (unlockFlag == FtueKey::kTournaments)
+        flow = existing ? "Tournaments_Unlocked_Existing" : "Tournaments_Unlocked";
+    const int32_t index = IndexOfFlow(flow);
+    if (index < 0 || GetFlowFlag(flow) != '0') return -1;
+    const int32_t needed = m_flowInfos[m_userType][static_cast<size_t>(index)]->minGamesRequired;
+    return std::max(0, needed - m_host.GetProfileInt(FtueKey::kGamesPlayed, 0));
+}
+
 bool FTUEManager::WasBoostCardOpened(const std::string& boostName) const
 {
     return std::find(m_openedBoostCards.begin(), m_openedBoostCards.end(), boostName) != m_openedBoostCards.end();

@@ -16,7 +16,12 @@
 #include "game/data/InventorySyncManager.h"
 #include "game/data/RareGemInventory.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/InventoryItems.h"
+#include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/boosts/screens/CLInventoryItem.h"
+#include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
+#include "game/features/boosts/screens/CSInventory.h"
 #include "game/features/ftue/flows/FtueMessages.h"
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/features/quests/VKQFeature.h"
@@ -53,6 +58,16 @@ template <class T>
 T* ViewAs(const std::string& name)
 {
     return dynamic_cast<T*>(ViewRoot(name));
+}
+
+// The inventory the load-out and the inventory screen show: the tutorial's grant goes to that one
+// (the process-wide manager is made only over the system's player data, which the program may
+// keep elsewhere).
+InventorySyncManager* ShownInventory()
+{
+    const BoostScreenServices& screens = GetBoostScreenServices();
+    if (InventorySyncManager* shown = screens.inventory ? screens.inventory() : nullptr) return shown;
+    return InventorySyncManager::GetInstance();
 }
 
 cocos2d::ui::Widget* NamedWidget(cocos2d::Node* under, const std::string& name)
@@ -202,14 +217,14 @@ int32_t FtueProfileHost::GetPremiumBoardMinutes()
 
 void FtueProfileHost::UseTemporaryInventory(bool use)
 {
-    if (InventorySyncManager* sync = InventorySyncManager::GetInstance()) sync->SetUseTemporaryCopy(use);
+    if (InventorySyncManager* sync = ShownInventory()) sync->SetUseTemporaryCopy(use);
 }
 
 void FtueProfileHost::GrantTutorialRareGem(const std::string& gem)
 {
     if (gem.empty()) return;
     // The inventory shows exactly the tutorial's grant while the tutorial leads through it.
-    if (InventorySyncManager* sync = InventorySyncManager::GetInstance()) {
+    if (InventorySyncManager* sync = ShownInventory()) {
         RareGemInventory inventory;
         inventory.AddGrant(gem);
         inventory.SetShowOffers(false);
@@ -310,6 +325,16 @@ cocos2d::ui::Widget* FtueScreenActions::GetTargetWidget(const std::string& view,
     }
     if (widget && reveal) widget->setVisible(true);
     return widget;
+}
+
+cocos2d::ui::Widget* FtueScreenActions::GetInventoryGrantWidget(const std::string& gem)
+{
+    const auto* inventory = ViewAs<CSInventory>(CSInventory::kViewName);
+    const CLInventoryList* list = inventory ? inventory->GetList() : nullptr;
+    if (!list) return nullptr;
+    for (CLInventoryItem* cell : list->GetGridCells())
+        if (cell && cell->isVisible() && cell->GetItemData() && cell->GetItemData()->GetKey().mGemId == gem) return cell;
+    return nullptr;
 }
 
 bool FtueScreenActions::IsTargetUsable(const std::string& view, int32_t index)

@@ -36,6 +36,9 @@ public:
     // In FtueFeatureHooks.cpp: the features' screens.
     cocos2d::ui::Widget* GetTargetWidget(const std::string& view, int32_t index, bool reveal = false) override;
     bool IsTargetUsable(const std::string& view, int32_t index) override;
+    // The inventory screen's cell of the tutorial's granted gem (none while the screen or the
+    // cell is not there).
+    cocos2d::ui::Widget* GetInventoryGrantWidget(const std::string& gem) override;
     void RefreshLoadOut(bool rareGemButton) override;
     void SetRoundPaused(bool paused) override;
     bool IsPlayEnabled() override;

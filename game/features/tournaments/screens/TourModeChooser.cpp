@@ -7,6 +7,7 @@
 #include "game/features/tournaments/TourController.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CLToolTip.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/CSMainMenu.h"
 
 namespace Tavo {
@@ -273,6 +274,9 @@ std::string CLGameplayMode::LockedTipText()
     TourController* controller = TourScreensController();
     if (!controller || !controller->IsTournamentsEnabled())
         return "Krusp Champions is currently not available, please check back soon";
+    // The tutorial's count of rounds still to play, where it keeps one.
+    if (GetFeatureServices().tutorialRoundsToUnlock("tournamentsunlocked") > 0)
+        return FeatureCalls::LockedFeatureText("tournamentsunlocked", "Krusp Champions");
     return "Keep playing to unlock Krusp Champions!";
 }
 

@@ -187,6 +187,30 @@ TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)
     EXPECT_EQ(host.ints[Key::kGamesPlayed], manager->GetMaxFtueGames());
 }
 
+// The locked buttons' tooltips count the rounds still to play before the flow that unlocks their
+// feature: from the flow's own threshold, none once it may start, none for a flag no flow sets.
+TEST_F(FTUEManagerTest, RoundsToUnlockCountDownToEachFlowsThreshold)
+{
+    StartAfterTutorial(1);
+    const struct {
+        const char* flag;
+        int32_t atOne, atFour;
+    } cases[] = {{Key::kDailySpin, 2, 0}, {Key::kDailyChallenge, 2, 0}, {Key::kEvents, 4, 1},
+                 {Key::kTournaments, 4, 1}, {Key::kHarvestAndInventory, 2, 0}, {Key::kQuestBoard, -1, -1}};
+    for (const auto& c : cases) EXPECT_EQ(manager->GetRoundsToUnlock(c.flag), c.atOne) << c.flag;
+    for (int i = 0; i < 3; ++i) manager->OnGamePlayed();
+    for (const auto& c : cases) EXPECT_EQ(manager->GetRoundsToUnlock(c.flag), c.atFour) << c.flag;
+    // A completed flow counts nothing any more.
+    host.gameState = 6;
+    Show("MainMenu");
+    ASSERT_EQ(Running(), "LeaderboardUnlocked");
+    manager->GetController()->OnTap();
+    Show("MainMenu");
+    ASSERT_EQ(Running(), "Daily_Spin_Unlocked");
+    manager->GetController()->OnTap();
+    EXPECT_EQ(manager->GetRoundsToUnlock(Key::kDailySpin), -1);
+}
+
 // The spin board is a popup over the main menu: its gift and reward popups closing over it leave
 // its tutorial running; the board's own close, back to the menu, ends it.
 TEST_F(FTUEManagerTest, SpinBoardTutorialOutlivesPopupsClosedOverTheBoard)

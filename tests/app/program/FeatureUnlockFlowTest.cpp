@@ -1,0 +1,134 @@
+// A new player's main-menu features unlock by playing, against the local server's default data
+// and its tutorial flows: the player skips the tutorial's rounds on the welcome screen, finds
+// ITEM BOX, SPIN, DAILY and EVENTS greyed under a padlock, each tooltip counting the rounds that
+// unlock it; three rounds later (the third through the load-out's boost-reward and rare-gem
+// tutorials) the spin board's flow opens SPIN, and after a restart the daily challenge's flow opens
+// DAILY, whose page shows the day's challenge on a day in the middle of the server's week.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+#include "tools/gameserver/LocalGame.h"
+
+namespace {
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
+
+// Window points (640 x 960, y down): the feature buttons' row; a round from the main menu's PLAY
+// through the rare-gem offer's NO THANKS and the load-out (`loadout` runs there) to its results,
+// and HOME back to the menu.
+constexpr int kButtonsY = 830;
+std::string Round(const std::string& loadout = std::string())
+{
+    return "tap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\n" + loadout +
+           "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\n"
+           "tap 450 840\nwait MainMenu\nidle\nframes 60\n";
+}
+// The third round's load-out: the boost reward's CLAIM, then the rare-gem tutorial's slot, the
+// granted gem in the inventory, which takes it into the round.
+const std::string kThirdLoadout =
+    "tap 320 498\nframes 60\ntap 60 80\nwait Inventory\nframes 60\ntap 125 192\nwait BoostLoadOutView\nframes 30\n";
+// A main-menu flow's single message box: its OK.
+const std::string kFlowOk = "tap 320 546\nframes 60\n";
+
+// A padlock's gold in a button's top right corner (the button's left edge `x`).
+int LockGold(const std::string& shot, int x)
+{
+    return TavoProgramTest::CountPixels(shot, x + 100, 785, x + 128, 825, [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) < 110;
+    });
+}
+
+class FeatureUnlockFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    FeatureUnlockFlowTest() : ProgramFlowTest("featureunlock") {}
+    // The buttons' taps, each tooltip's texts written to `<prefix><name>.txt`.
+    std::string Tooltips(const std::string& prefix, std::initializer_list<std::pair<int, const char*>> buttons)
+    {
+        std::string steps;
+        for (const auto& [x, name] : buttons)
+            steps += "tap " + std::to_string(x) + " " + std::to_string(kButtonsY) + "\nframes 30\ntexts " +
+                     At(prefix + name + ".txt") + "\nwait MainMenu\nframes 150\n";
+        return steps;
+    }
+    std::string Tip(const std::string& file) { return FirstText(ReadScreenTexts(At(file)), "Text_Tips"); }
+};
+
+TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUnlocked)
+{
+    // The server's day is a Wednesday (neither the week's first nor its last) at noon; the game
+    // follows the server's clock.
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t day = now / 86400, weekday = (day + 4) % 7;  // 1970-01-01 was a Thursday (4)
+    const int64_t wednesday = (day + (3 - weekday + 7) % 7) * 86400 + 12 * 3600;
+    struct ServerClock {
+        explicit ServerClock(int64_t offset) { TavoServer::SetServerClockOffset(offset); }
+        ~ServerClock() { TavoServer::SetServerClockOffset(0); }
+    } clock(wednesday - now);
+
+    // A new player: the welcome screen's SKIP, the leaderboard's flow, the four locked buttons.
+    std::string first = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n"
+                        "shot " + At("locked.png") + "\n" +
+                        Tooltips("locked-", {{90, "itembox"}, {240, "spin"}, {400, "daily"}, {550, "events"}});
+    first += Round() + Round() + Tooltips("two-", {{400, "daily"}}) + Round(kThirdLoadout) + "texts " + At("spinflow.txt") +
+             "\n" + kFlowOk + "texts " + At("dailyflow.txt") + "\n" + kFlowOk + "shot " + At("spin.png") + "\n" +
+             Tooltips("three-", {{550, "events"}, {90, "itembox"}});
+    ASSERT_EQ(Run({"", first, "--seed 7", true, true}), "");
+
+    // Every lock is told in words, counting the rounds its tutorial flow waits for.
+    EXPECT_EQ(Tip("locked-itembox.txt"), "Play 3 more rounds to unlock Item Box");
+    EXPECT_EQ(Tip("locked-spin.txt"), "Play 3 more rounds to unlock Duzav Uduz");
+    EXPECT_EQ(Tip("locked-daily.txt"), "Play 3 more rounds to unlock Daily Challenge");
+    EXPECT_EQ(Tip("locked-events.txt"), "Play 5 more rounds to unlock Events");
+    EXPECT_EQ(Tip("two-daily.txt"), "Play 1 more round to unlock Daily Challenge");
+    // The padlocks show on the locked buttons; the spin board's flow took the third round and
+    // opened SPIN, whose padlock went; EVENTS waits for two more rounds.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("spinflow.txt")), "Text_FTUEMessage",
+                          "The spin board is open: a free spin every day!"));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("dailyflow.txt")), "Text_FTUEMessage",
+                          "A new challenge every day, with prizes for every star."));
+    for (const int x : {25, 175, 335, 485}) EXPECT_GT(LockGold(At("locked.png"), x), 20) << x;
+    EXPECT_EQ(LockGold(At("spin.png"), 175), 0);
+    EXPECT_EQ(LockGold(At("spin.png"), 335), 0);
+    EXPECT_GT(LockGold(At("spin.png"), 485), 20);
+    EXPECT_EQ(Tip("three-events.txt"), "Play 2 more rounds to unlock Events");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("tutorial rounds played: 3"), std::string::npos);
+    EXPECT_NE(log.find("flow Daily_Spin_Unlocked completed"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+
+    // After a restart the unlock is kept; the daily challenge's flow opens DAILY, whose page has
+    // the server's challenge of the day; SPIN opens the spin board.
+    std::string second = "wait MainMenu\nidle\nframes 60\nshot " + At("daily.png") + "\n" +
+                         Tooltips("restart-", {{550, "events"}}) + "tap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
+                         "\ntap 80 850\nwait MainMenu\nframes 60\ntap 240 830\nwait SpinBoard\nframes 30\n";
+    ASSERT_EQ(Run({"", second, "--seed 8", true, true}), "");
+    EXPECT_EQ(Tip("restart-events.txt"), "Play 2 more rounds to unlock Events");
+    EXPECT_EQ(LockGold(At("daily.png"), 175), 0);
+    EXPECT_EQ(LockGold(At("daily.png"), 335), 0);
+    EXPECT_GT(LockGold(At("daily.png"), 25), 20);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("page.txt")), ".DC_Body.Clever_Title"), "FIVE COLOURS");
+}
+
+// A day the server names no challenge for (its data's only challenge begins tomorrow): DAILY says
+// so rather than nothing, and the main menu stays.
+TEST_F(FeatureUnlockFlowTest, DailyOnADayWithoutAChallengeSaysSo)
+{
+    Json::Value data;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"), data));
+    data["challenges"][0]["startOffset"] = 86400;
+    data["challenges"][0]["endOffset"] = 2 * 86400 - 1;
+    std::ofstream(At("server/data/dailychallenge.json")) << TavoServer::WriteJson(data);
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"dailychallengeunlocked"});
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 400 830\nwait GenericPopup\nframes 20\ntexts " +
+                         At("popup.txt") + "\ntap 320 570\nwait MainMenu\n"),
+              "");
+    const TavoProgramTest::ScreenTexts popup = ReadScreenTexts(At("popup.txt"));
+    EXPECT_EQ(FirstText(popup, "Text_Notify_Header"), "NO CHALLENGE TODAY");
+    EXPECT_EQ(FirstText(popup, "Text_Notify_Desc"), "There is no Daily Challenge right now. Come back later for a new one!");
+}
+
+} // namespace
