@@ -205,10 +205,11 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
     const std::string opener = At("opener.sh");
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
-    // A refused link closes the page for its reason: the page is opened again from INBOX.
-    const std::string inbox = "tap 560 660\nwait Dialog\nframes 30\n";
+    // A refused link closes the page for its reason: the page is opened again from INBOX, and
+    // tapped once its requests are answered (its rows come with them).
+    const std::string inbox = "tap 560 660\nwait Dialog\nidle\nframes 30\n";
     const std::string script =
-        "wait MainMenu\nframes 600\n" + inbox + "texts " + At("page.txt") +
+        "wait MainMenu\nidle\nframes 600\n" + inbox + "texts " + At("page.txt") +
         "\ntap 320 550\nwait GenericPopup\nframes 20\ntexts " + At("word.txt") + "\nkey escape\nwait MainMenu\nframes 20\n" +
         inbox + "tap 320 450\nwait GenericPopup\nframes 20\ntexts " + At("elsewhere.txt") +
         "\nkey escape\nwait MainMenu\nframes 20\n" + inbox +
