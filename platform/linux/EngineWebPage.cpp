@@ -106,10 +106,13 @@ struct EngineWebPage::Engine {
             engine->failedLoad = false;
             // Whatever the engine asks about from here is the page's own.
             engine->owner->mHostLoad = false;
+            // A new document is on its way: the one before no longer counts as loaded, and the
+            // frames until now show it. The count is taken here, not at the commit: the engine's
+            // first frame of the new document comes on a channel of its own and may be handed
+            // over before the commit is told, and a still page paints nothing after that frame.
+            engine->owner->mLoaded = false;
+            engine->owner->mFramesAtStart = engine->owner->mFrameCount;
         }
-        // Frames from before the commit show the document before it.
-        if (event == WEBKIT_LOAD_COMMITTED)
-            engine->owner->mFramesAtCommit = engine->owner->mFrameCount;
         // The engine ends a failed load too: that one was reported as failed.
         if (event == WEBKIT_LOAD_FINISHED && !engine->failedLoad)
             engine->owner->loaded();
@@ -315,7 +318,7 @@ void EngineWebPage::loaded()
 
 bool EngineWebPage::isPainted() const
 {
-    if (!mLoaded || mFrameCount <= mFramesAtCommit)
+    if (!mLoaded || mFrameCount <= mFramesAtStart)
         return false;
     if (mFrameCount >= mFramesAtLoad + 2)
         return true;

@@ -59,7 +59,7 @@ public:
     // Whether the engine has painted the loaded page. A frame that arrives just after the load
     // finished may have been drawn before it (without the page's pictures, or before its load
     // handler ran), and a still page paints nothing after it: the page counts as painted once a
-    // frame has come since its document was committed and either two have come since the load
+    // frame has come since its load started and either two have come since the load
     // finished (the second was drawn after it) or none has for `kQuietSeconds` since the load
     // and its last frame (the engine paints only what changes, so the last frame holds it all).
     bool isPainted() const;
@@ -104,7 +104,7 @@ private:
     bool mLoaded = false;
     std::uint64_t mFrameCount = 0;
     std::uint64_t mFramesAtLoad = 0;
-    std::uint64_t mFramesAtCommit = 0;
+    std::uint64_t mFramesAtStart = 0;
     std::chrono::steady_clock::time_point mLoadedAt;
     std::chrono::steady_clock::time_point mLastFrameAt;
     std::vector<std::uint8_t> mFrame;

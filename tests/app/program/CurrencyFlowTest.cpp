@@ -170,13 +170,14 @@ TEST_P(LostReportAnswerFlowTest, TheRoundsCoinsArePaidOnceByTheNextStart)
     });
     TavoProgramTest::ProgramFlowTest::ProgramRun first{
         "", "wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") +
-                "\ntap 320 660\n" + RoundToResults() + "texts " + At("results.txt") + "\n" + kHome +
+                "\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false) + "texts " + At("results.txt") + "\n" + kHome +
                 "waitfile " + applied + "\nframes 30\n",
         "--seed 7"};
     if (GetParam() == ReportRunEnd::Killed)
-        // Killed as soon as the server has applied the report (at most two minutes on).
+        // Killed as soon as the server has applied the report (at most ten minutes on: the round may
+        // take long on a loaded machine), unless the program has ended before.
         first.launcher = "sh -c '\"$@\" & p=$!; n=0; while [ ! -e \"" + applied +
-                         "\" ] && [ $n -lt 2400 ]; do sleep 0.05; n=$((n+1)); done; kill -9 $p; wait $p; exit 0' sh";
+                         "\" ] && [ $n -lt 12000 ] && kill -0 $p 2>/dev/null; do sleep 0.05; n=$((n+1)); done; kill -9 $p; wait $p; exit 0' sh";
     ASSERT_EQ(Run(first), "");
     ASSERT_TRUE(fs::exists(applied)) << Output();
     ASSERT_EQ(FirstText(ReadScreenTexts(At("menu1.txt")), "Text_Coin"), "1,000");

@@ -19,12 +19,12 @@ using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
 // Window points (640 x 960, y down): the feature buttons' row; a round from the main menu's PLAY
-// through the rare-gem offer's NO THANKS and the load-out (`loadout` runs there) to its results,
-// and HOME back to the menu.
+// through the load-out (`loadout` runs there; a new player is offered no rare gem before it) to
+// its results, and HOME back to the menu.
 constexpr int kButtonsY = 830;
 std::string Round(const std::string& loadout = std::string())
 {
-    return "tap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\n" + loadout +
+    return "tap 320 660\nwait BoostLoadOutView\nframes 30\n" + loadout +
            "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\n"
            "tap 450 840\nwait MainMenu\nidle\nframes 60\n";
 }

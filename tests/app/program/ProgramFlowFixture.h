@@ -166,13 +166,14 @@ inline void WriteStoredFlag(const std::filesystem::path& dataDir, const std::str
     WriteStoredValue(dataDir, name, value);
 }
 
-// A round from the rare-gem offer to its results: the offer's NO THANKS, the loadout's Play, then
-// strokes across the settled board (its 549-pixel square at 45, 215), each cell to its right-hand
+// A round from the rare-gem offer to its results: the offer's NO THANKS (a player the offers are
+// unlocked for; a new player goes straight to the loadout), the loadout's Play, then strokes
+// across the settled board (its 549-pixel square at 45, 215), each cell to its right-hand
 // neighbour, `passes` times over: the swaps that match score and collect the coins on the board.
-inline std::string RoundByStrokes(int passes)
+inline std::string RoundByStrokes(int passes, bool gemOffered = true)
 {
-    std::string script = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                         "wait GameUI\nframes 300\n";
+    std::string script = std::string(gemOffered ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
+                         "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 300\n";
     const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int pass = 0; pass < passes; ++pass)
         for (int row = 0; row < 8; ++row)

@@ -121,11 +121,11 @@ TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerWithoutFinishers();
     const std::string toRound = "wait MainMenu\nidle\ntap 320 660\n";
-    const std::string oneMatch = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 10\n"
+    const std::string oneMatch = "wait BoostLoadOutView\nframes 10\n"
                                  "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\n"
                                  "wait GameEnd\nframes 120\n";
     ASSERT_EQ(RunProgram(toRound + oneMatch + "texts " + At("high.txt") + "\n", "--seed 7 --rare-gem zirorOvor"), "");
-    ASSERT_EQ(RunProgram(toRound + TavoProgramTest::RoundByStrokes(1) + "texts " + At("lower.txt") + "\n", "--seed 7"),
+    ASSERT_EQ(RunProgram(toRound + TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("lower.txt") + "\n", "--seed 7"),
               "");
     const TavoProgramTest::ScreenTexts high = TavoProgramTest::ReadScreenTexts(At("high.txt"));
     const TavoProgramTest::ScreenTexts lower = TavoProgramTest::ReadScreenTexts(At("lower.txt"));
