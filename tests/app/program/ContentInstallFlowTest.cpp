@@ -281,11 +281,12 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
     ASSERT_FALSE(brokenRequests().empty());
     EXPECT_EQ(brokenRequests().front().Header("range"), "");
 
-    // The next start resumes the broken file where the kept part ends and installs every group.
+    // The next start resumes the broken file where the kept part ends and installs every group;
+    // it ends once no download is underway (another file's part would be kept for a later start).
     std::string wait;
     for (const std::string& group : groups)
         wait += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + wait + "frames 60\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + wait + "idle\nframes 60\n"), "");
     bool resumed = false;
     for (const auto& request : brokenRequests()) {
         const std::string range = request.Header("range");

@@ -119,6 +119,8 @@ TEST_F(ProgramStartFlowTest, AConsentingPlayersLaterStartLaunchesTheSdkBeforeUsi
     EXPECT_EQ(SdkLines(Output(), "TVN_FATAL"), std::vector<std::string>{});
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "/tracking/api/core/logEvent", 1))
         << "the answer launched the SDK";
+    // The SDK found its services through the local server's director.
+    EXPECT_GE(mLocal.Server().CountRequests("/director/api/iphone/getDirectionByBundle"), 1u);
     // The later start asks the birth month alone; the kept answer launches the SDK, whose
     // tracking posts what the start logged.
     mLocal.Server().ClearRequests();
