@@ -567,7 +567,8 @@ Layout Settings()
     LayoutNode help = SettingsPage("FileNode_Help", "Help");
     LayoutNode& h = help.children.back();
     h.Add(ButtonNode("Btn_Close", "Text_HelpClose", "X", 440, 570, 50, 50, kMenuRed));
-    h.Add(Label("Text_PlayerID", "", 240, 540, 24));
+    // The support id is 43 characters long: at this size it stays inside its page.
+    h.Add(Label("Text_PlayerID", "", 240, 540, 16));
     h.Add(Label("Txt_Player_ID_Footer", "Tap the ID to copy it.", 240, 505, 18));
     h.Add(Entry("Btn_Support", "SUPPORT", 430));
     h.Add(Entry("Btn_Tutorial", "TUTORIAL", 360));

@@ -51,9 +51,9 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
     // Help (320, 140): the player's id (320, 240), SUPPORT (320, 350), REVIEW (320, 490), FAN PAGE
     // (320, 560). Legal (480, 140): LEGAL NOTES (320, 240), TERMS OF USE (320, 300), PRIVACY
     // (320, 360). Then Help again and TUTORIAL (320, 420).
-    const std::string script = std::string(kIntoSettings) + Texts("settings") +
+    const std::string script = std::string(kIntoSettings) + Texts("settings") + "shot " + At("settings.png") + "\n" +
                                "key escape\nwait MainMenu\nframes 20\ntap 50 45\nwait SettingsMenu\nframes 20\n"
-                               "tap 320 140\nframes 30\n" + Texts("help") + "tap 320 240\nframes 10\n" + Texts("copied") +
+                               "tap 320 140\nframes 30\n" + Texts("help") + "shot " + At("help.png") + "\ntap 320 240\nframes 10\n" + Texts("copied") +
                                "tap 320 350\nframes 20\ntap 320 490\nframes 20\ntap 320 560\nframes 20\n"
                                "tap 480 140\nframes 30\ntap 320 240\nframes 20\ntap 320 300\nframes 20\n"
                                "tap 320 360\nframes 20\n" + Texts("legal") +
@@ -74,6 +74,13 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
     const std::string shown = FirstText(ReadScreenTexts(At("help.txt")), "Text_PlayerID");
     EXPECT_EQ(shown, CSSettingsMenu::MakeSupportPlayerId(player["id"].asString(), CSSettingsMenu::kDefaultDeletionTime));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("copied.txt")), "Txt_Player_ID_Footer"), "ID copied to Clipboard.");
+    // The id stays inside the Help page: none of it shows at the Settings page's right edge (below
+    // the music slider's end), and all of it is drawn inside the frame on its own page.
+    const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; };
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("settings.png"), 480, 238, 580, 256, light), 0);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("help.png"), 90, 228, 550, 252, light), 50);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("help.png"), 0, 228, 85, 252, light), 0);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("help.png"), 555, 228, 640, 252, light), 0);
     // Each link reached the desktop's opener as its one argument, in the order tapped.
     EXPECT_EQ(OpenedLinks(6), (std::vector<std::string>{
                              "https://www.vexlin.example/en/contact-us/new/?product=vantrelle-krusp",
