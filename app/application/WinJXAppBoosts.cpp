@@ -225,8 +225,9 @@ void WinJXApp::StartBoosts()
     screens.isTournamentMode = [this] { return mTournaments && mTournaments->GetController().IsInTournamentMode(); };
     screens.canPlayCurrentTour = [this] { return mTournaments && mTournaments->GetController().CanPlayCurrentTour(); };
     screens.isTourLoadoutValid = [this] { return !mTournaments || mTournaments->GetReferee().IsValid(); };
-    screens.currentTourId = [this] {
-        return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();
+    screens.currentTourName = [this] {
+        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+        return tour ? tour->GetName() : std::string();
     };
     screens.currentTourState = [this] {
         const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;

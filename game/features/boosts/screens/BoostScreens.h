@@ -71,10 +71,11 @@ struct BoostScreenServices {
     // In a contest: whether the current one can be played, and whether the loadout keeps its rules.
     Tavo::Seam<bool()> canPlayCurrentTour{"BoostScreenServices::canPlayCurrentTour"};
     Tavo::Seam<bool()> isTourLoadoutValid{"BoostScreenServices::isTourLoadoutValid"};
-    // The current contest's id and state (0 not started, 1 running, 2 computing its results, 3
-    // ended, 4 expired; -1 without a current contest), and the contest's action and error reports
-    // (a screen name for the detail; the current contest's id goes with them).
-    Tavo::Seam<std::string()> currentTourId{"BoostScreenServices::currentTourId"};
+    // The current contest's name as the lobby shows it (not its id) and its state (0 not started,
+    // 1 running, 2 computing its results, 3 ended, 4 expired; -1 without a current contest), and
+    // the contest's action and error reports (a screen name for the detail; the current contest's
+    // id goes with them).
+    Tavo::Seam<std::string()> currentTourName{"BoostScreenServices::currentTourName"};
     Tavo::Seam<int32_t()> currentTourState{"BoostScreenServices::currentTourState", -1};
     Tavo::Seam<void(const std::string& action, const std::string& screen)>
         trackTourAction{"BoostScreenServices::trackTourAction"};

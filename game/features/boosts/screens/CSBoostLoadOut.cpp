@@ -750,7 +750,7 @@ bool CSBoostLoadOut::PassesContestChecks()
     // Computing its results, ended or expired: the contest cannot be played any more.
     const int32_t state = services.currentTourState();
     if (state > 1) {
-        ShowContestEndedPopup(services.currentTourId());
+        ShowContestEndedPopup(services.currentTourName());
         return false;
     }
     return true;
@@ -835,11 +835,11 @@ void CSBoostLoadOut::OnPopupButton(const std::string& button)
     }
 }
 
-void CSBoostLoadOut::ShowContestEndedPopup(const std::string& tourId)
+void CSBoostLoadOut::ShowContestEndedPopup(const std::string& tourName)
 {
     if (!std::exchange(mFirstShow, false))
         return;
-    ShowLoadOutPopup(tourId + " has ended",
+    ShowLoadOutPopup(tourName + " has ended",
                      "The Contest you are trying to play has ended. A new one can be played from the lobby", "OK",
                      kGoToMainMenuTourEnded, "", "");
 }

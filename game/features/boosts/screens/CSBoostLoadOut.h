@@ -97,7 +97,7 @@ public:
     void OnPopupButton(const std::string& button);
     // The contest has ended (or is computing its results): once per showing, a popup whose OK
     // leaves for the main menu.
-    void ShowContestEndedPopup(const std::string& tourId);
+    void ShowContestEndedPopup(const std::string& tourName);
     // The contest's connection was lost while the screen is up.
     void OnTourNetworkLost();
     // "Btn_Replay": the last game's replay, after the player confirms.

@@ -463,7 +463,7 @@ TEST_F(BoostLoadOutTest, InAContestPlayChecksTheNetworkTheRulesAndTheContestsSta
     services.isTournamentMode = [] { return true; };
     services.isNetworkAvailable = [&network] { return network; };
     services.isTourLoadoutValid = [&valid] { return valid; };
-    services.currentTourId = [] { return std::string("Blitz"); };
+    services.currentTourName = [] { return std::string("Blitz"); };
     services.currentTourState = [&state] { return state; };
     services.trackTourError = [&calls](int32_t code, const std::string& screen) {
         calls.push_back("error " + std::to_string(code) + " " + screen);
