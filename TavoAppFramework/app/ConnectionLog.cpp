@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/app/AppSeams.h"
 #include "TavoAppFramework/app/DiagDriver.h"
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/FormatString.h"
 
 namespace Tavo {
@@ -184,23 +185,13 @@ std::string ConnectionLog::BuildSupportMailBody()
 
 std::string ConnectionLog::ReadWholeFile(const std::string& path)
 {
-    if (path.empty())
-        return std::string();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return std::string();
+    // A log is cut at its size limit long before this; a folder or an unreadable file in its
+    // place reads as an empty log.
+    constexpr std::size_t kMaxReadBytes = 64u << 20;
     std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            std::vector<char> bytes(static_cast<std::size_t>(size) + 1, '\0');
-            const std::size_t got = std::fread(bytes.data(), 1, static_cast<std::size_t>(size), file);
-            bytes[got] = '\0';
-            text = bytes.data();  // up to the first NUL
-        }
-    }
-    std::fclose(file);
-    return text;
+    if (path.empty() || ReadKeptFile(path, text, kMaxReadBytes) != KeptFileRead::Read)
+        return std::string();
+    return text.substr(0, text.find('\0'));  // up to the first NUL
 }
 
 std::string ConnectionLog::GetPath(int index) { return index >= 0 && index < 3 ? LogState().paths[index] : ""; }

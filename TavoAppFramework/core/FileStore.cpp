@@ -1,6 +1,7 @@
 #include "TavoAppFramework/core/FileStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -128,6 +129,112 @@ int RemoveStaleWriteTemporaries(const std::string& folder)
         removed += std::filesystem::remove(it->path(), removal) ? 1 : 0;
     }
     return removed;
+}
+
+KeptFileRead ReadKeptFile(const std::string& systemPath, std::string& bytes, std::size_t maxBytes)
+{
+    if (systemPath.empty())
+        return KeptFileRead::Absent;
+    const int descriptor = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return errno == ENOENT ? KeptFileRead::Absent : KeptFileRead::Damaged;
+    struct stat info {};
+    KeptFileRead result = KeptFileRead::Damaged;
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+        static_cast<std::uint64_t>(info.st_size) <= maxBytes) {
+        // Read to the end rather than to the size measured: a file that grew or shrank since is
+        // read as it is now, within the limit.
+        std::string contents;
+        contents.reserve(static_cast<std::size_t>(info.st_size));
+        char piece[16384];
+        for (;;) {
+            const ssize_t got = ::read(descriptor, piece, sizeof piece);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 || contents.size() + static_cast<std::size_t>(got) > maxBytes) {
+                result = KeptFileRead::Damaged;
+                break;
+            }
+            if (got == 0) {
+                bytes = std::move(contents);
+                result = KeptFileRead::Read;
+                break;
+            }
+            contents.append(piece, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(descriptor);
+    return result;
+}
+
+bool SetKeptFileAside(const std::string& systemPath)
+{
+    struct stat info {};
+    if (systemPath.empty() || ::lstat(systemPath.c_str(), &info) != 0)
+        return true;
+    const std::string aside = systemPath + ".damaged";
+    struct stat there {};
+    // A file set aside earlier gives way to the newer one; a folder there is never replaced.
+    if ((::lstat(aside.c_str(), &there) != 0 || (!S_ISDIR(there.st_mode) && !S_ISDIR(info.st_mode))) &&
+        std::rename(systemPath.c_str(), aside.c_str()) == 0)
+        return true;
+    const std::string numbered = FreeDamagedAsidePath(systemPath, [](const std::string& candidate) {
+        struct stat taken {};
+        return ::lstat(candidate.c_str(), &taken) == 0;
+    });
+    return !numbered.empty() && std::rename(systemPath.c_str(), numbered.c_str()) == 0;
+}
+
+namespace {
+
+// True when every folder from `folder` down to the file's own folder is a real folder (no link)
+// and the name stays inside; `systemPath` is then the file's path.
+bool PlainPathInside(const std::string& folder, const std::string& relative, std::string& systemPath)
+{
+    if (relative.empty() || relative.front() == '/')
+        return false;
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = relative.find('/', start);
+        const std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        path += part;
+        if (slash == std::string::npos)
+            break;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+        path += '/';
+        start = slash + 1;
+    }
+    systemPath = std::move(path);
+    return true;
+}
+
+} // namespace
+
+int ClearDamagedFilePlaces(const std::string& folder, const std::vector<std::string>& relativeFiles)
+{
+    int cleared = 0;
+    for (const std::string& relative : relativeFiles) {
+        std::string path;
+        if (!PlainPathInside(folder, relative, path))
+            continue;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && MoveFolderOutOfFilePlace(path))
+            ++cleared;
+        for (const char* suffix : {".tmp", ".new"}) {
+            const std::string temporary = path + suffix;
+            struct stat left {};
+            if (::lstat(temporary.c_str(), &left) == 0 && S_ISREG(left.st_mode) && ::unlink(temporary.c_str()) == 0)
+                ++cleared;
+        }
+    }
+    return cleared;
 }
 
 bool HandOverFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {

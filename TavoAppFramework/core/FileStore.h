@@ -34,6 +34,25 @@ bool ReadFileOrPending(const std::string& systemPath, std::string& bytes, std::s
 // before the first save. Returns how many it removed.
 int RemoveStaleWriteTemporaries(const std::string& folder);
 
+// What reading a kept or cached file found. A folder, a device or anything else that is not a
+// plain file standing in its place, a file that cannot be opened or read to its end, or one larger
+// than the reader takes, is damaged: the reader goes on as without it (and may set it aside).
+enum class KeptFileRead { Read, Absent, Damaged };
+// Reads the plain file at the system path whole into `bytes` (untouched unless Read). Never throws.
+KeptFileRead ReadKeptFile(const std::string& systemPath, std::string& bytes, std::size_t maxBytes);
+// Moves whatever stands at the path (a damaged file, or a folder in its place) out of the way as
+// "<path>.damaged", or as "<path>.damaged-<time>-<n>" where that name is taken by a folder. True
+// when nothing stands at the path any more.
+bool SetKeptFileAside(const std::string& systemPath);
+
+// At start-up, before anything is saved: under `folder`, each of the program's own files named
+// (relative paths) that has a folder standing in its place gets the folder moved aside (as
+// MoveFolderOutOfFilePlace does), and the fixed-name temporaries "<file>.tmp" and "<file>.new" its
+// writers leave when killed or out of space are removed. Only what lies inside `folder` is
+// touched: a name whose path passes through a link, or leaves the folder, is skipped. Returns how
+// many entries it moved or removed.
+int ClearDamagedFilePlaces(const std::string& folder, const std::vector<std::string>& relativeFiles);
+
 class IFileStore {
 public:
     virtual ~IFileStore() = default;

@@ -517,8 +517,10 @@ bool DiskFileDriver::CopyTree(const std::string& from, const std::string& to)
 std::unique_ptr<IFile> DiskFileDriver::StartWholeFileRead(const std::string& systemPath, uint8_t* buffer,
                                                           uint64_t capacity, bool ownsBuffer)
 {
+    // Only a plain file is read: a folder (or a device) in a file's place is a file that cannot
+    // be opened, never a read that fails half-way.
     struct stat info {};
-    if (!StatPath(systemPath, info) || info.st_size < 0)
+    if (!StatPath(systemPath, info) || !S_ISREG(info.st_mode) || info.st_size < 0)
         return nullptr;
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     const uint64_t rounded = RoundedReadSize(size);
@@ -549,7 +551,7 @@ std::unique_ptr<IFile> DiskFileDriver::OpenFile(const std::string& path)
 {
     const std::string systemPath = SettledPath(path);
     struct stat info {};
-    if (!StatPath(systemPath, info))
+    if (!StatPath(systemPath, info) || !S_ISREG(info.st_mode))
         return nullptr;
     return std::make_unique<DiskStreamingFile>(systemPath, static_cast<uint64_t>(info.st_size));
 }

@@ -2,15 +2,18 @@
 
 #include <GLES2/gl2.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/gles2/MeshFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 
 namespace Tavo {
 
 namespace {
+
+// Far above any mesh the game draws.
+constexpr std::size_t kMaxMeshFileBytes = 64u << 20;
 
 using SM = iPhoneOSGL20StateManager;
 
@@ -40,12 +43,13 @@ bool iPhoneOSRenderDeviceES20::LoadMesh(Mesh* mesh)
             return false;
         }
     } else {
-        std::ifstream in(mesh->mFileName, std::ios::binary);
-        if (!in) {
+        // A folder or an unreadable file in the mesh's place is a mesh that cannot be read.
+        std::string text;
+        if (ReadKeptFile(mesh->mFileName, text, kMaxMeshFileBytes) != KeptFileRead::Read) {
             mesh->mLoadError = "cannot read " + mesh->mFileName;
             return false;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes.assign(text.begin(), text.end());
     }
     MeshFile file;
     std::string error;

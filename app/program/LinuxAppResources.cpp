@@ -122,9 +122,10 @@ bool LinuxAppResources::LoadUIData(int designWidth, int designHeight)
 {
     // Read from the bundle folder: the framework's JSON file reader goes through the file source
     // of the application, which does not exist this early in the start-up.
-    std::ifstream uiData(mBundleFolder + "export.uidata", std::ios::binary);
-    const std::string uiText((std::istreambuf_iterator<char>(uiData)), std::istreambuf_iterator<char>());
-    if (uiText.empty()) {
+    // A folder or an unreadable file in its place is a bundle without UI data.
+    constexpr std::size_t kMaxUIDataBytes = 64u << 20;
+    std::string uiText;
+    if (ReadKeptFile(mBundleFolder + "export.uidata", uiText, kMaxUIDataBytes) != KeptFileRead::Read || uiText.empty()) {
         UnloadUIData();
         ConnectionLog::LogInfo(__LINE__, "Resources", "no UI data in " + mBundleFolder);
         return false;

@@ -32,6 +32,7 @@
 #include "platform/linux/AppIdentifierPrefix.h"
 #include "platform/linux/AttributionDriver.h"
 #include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/DataFolderLock.h"
 #include "platform/linux/ExceptionReportPost.h"
 #include "platform/linux/StandInStore.h"
 #include "platform/linux/EngineBrowser.h"
@@ -93,6 +94,29 @@
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
 
 namespace {
+
+// In the Application Support folder: held by the copy of the program that runs on the data folder.
+constexpr const char* kDataFolderLockName = "tavo_game.lock";
+
+// Moves aside a folder standing where one of the program's own files of fixed name belongs, and
+// removes the fixed-name temporaries their writers leave behind. Such a folder (left by a damaged
+// copy, a restore or another program) makes the writers that open the file in place fail at every
+// save; the saves with a recovery of their own (the common and the player's data, the settings)
+// set theirs aside as they read it, with its own notice, and are not named here.
+void ClearDamagedFilePlaces(Tavo::LinuxUserFolders& folders)
+{
+    Tavo::ClearDamagedFilePlaces(folders.GetDocumentsFolder(),
+                                 {"FeaturePromoSurfaceHistory.json", "last_game_replay.json",
+                                  "WebImageAccessHistory.json", "MetricsCache"});
+    std::vector<std::string> cached = {"download/SHA1", "notifications.json"};
+    for (const char* log : Tavo::ConnectionLog::kFileNames)
+        cached.push_back(log);
+    Tavo::ClearDamagedFilePlaces(folders.GetCachesFolder(), cached);
+    Tavo::ClearDamagedFilePlaces(folders.GetAppSupportFolder(),
+                                 {"standin-store.txt", "No_Backup/.nobackup",
+                                  "No_Backup/content/zzversion", "No_Backup/content/.install_journal",
+                                  "vok-analytics/records/records.dat"});
+}
 
 // The layouts' own design size: the in-game display and the board take their pixels as they are.
 constexpr int kViewWidth = 640;
@@ -341,11 +365,43 @@ int main(int argc, char** argv)
     ProgramOptions options;
     if (!ParseProgramOptions(argc, argv, options))
         return 2;
+    // A mistyped port must not send the game to the live servers instead of the local one.
+    if (!Tavo::IsLoopbackServerPortSettingValid()) {
+        std::fprintf(stderr, "tavo_game: TAVO_LOOPBACK_SERVER_PORT must be a port number (1 to 65535), not \"%s\"\n",
+                     std::getenv("TAVO_LOOPBACK_SERVER_PORT"));
+        return 2;
+    }
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // A build with the debug tools prints the developers' trace lines; the player's build has none.
     Tavo::SetDebugTraceSink([](const std::string& line) { std::fprintf(stderr, "trace: %s\n", line.c_str()); });
 #endif
 
+    auto folders = std::make_unique<Tavo::LinuxUserFolders>("vantrelle-krusp", options.dataDir);
+    const std::string preferences = folders->GetPreferencesFolder();
+    const std::string documents = folders->GetDocumentsFolder();
+    const std::string keychain = folders->GetKeychainFolder();
+    const std::string caches = folders->GetCachesFolder();
+    const bool foldersMade = folders->Init();
+    // One copy at a time on the data folder: a second would save over the first's files.
+    Tavo::DataFolderLock folderLock;
+    switch (folderLock.Acquire(folders->GetAppSupportFolder() + kDataFolderLockName)) {
+    case Tavo::DataFolderLock::Result::Locked:
+        break;
+    case Tavo::DataFolderLock::Result::HeldElsewhere:
+        std::fprintf(stderr, "tavo_game: another copy of the game is running on this data folder (%s); quit it first\n",
+                     std::filesystem::path(folders->GetAppSupportFolder()).parent_path().string().c_str());
+        return 1;
+    case Tavo::DataFolderLock::Result::Unavailable:
+        if (foldersMade)
+            std::fprintf(stderr, "tavo_game: the data folder cannot be locked; another copy could share it\n");
+        break;
+    }
+    // A run killed between a save's temporary file and its rename left that file behind, and a
+    // folder standing where one of the program's files belongs would stop that file being read
+    // or saved; nothing is being saved yet, so every one found now is such a leftover.
+    for (const std::string& folder : {documents, caches, folders->GetAppSupportFolder()})
+        Tavo::RemoveStaleWriteTemporaries(folder);
+    ClearDamagedFilePlaces(*folders);
     // The player's saves are written and flushed to the device off the frames; every one still
     // pending is finished before the program ends.
     Tavo::BackgroundFileWriter saves([](const std::string& path) {
@@ -382,16 +438,7 @@ int main(int argc, char** argv)
         shell.SetUrlOpener(options.urlOpener);
     shell.SetOrientations(Tavo::kOrientationPortrait, {Tavo::kOrientationPortrait, Tavo::kOrientationPortraitUpsideDown});
 
-    auto folders = std::make_unique<Tavo::LinuxUserFolders>("vantrelle-krusp", options.dataDir);
-    const std::string preferences = folders->GetPreferencesFolder();
-    const std::string documents = folders->GetDocumentsFolder();
-    const std::string keychain = folders->GetKeychainFolder();
-    const std::string caches = folders->GetCachesFolder();
-    // A run killed between a save's temporary file and its rename left that file behind; nothing
-    // is being saved yet, so every one found now is such a leftover.
-    Tavo::RemoveStaleWriteTemporaries(documents);
-    Tavo::RemoveStaleWriteTemporaries(folders->GetAppSupportFolder());
-    const std::string installId = folders->Init() ? InstallId(*folders) : std::string();
+    const std::string installId = foldersMade ? InstallId(*folders) : std::string();
 
     Tavo::AppPlatform platform;
     platform.shell = &shell;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "TavoAppFramework/core/FileStore.h"
+
 namespace cocos2d {
 
 const Data Data::Null;
@@ -73,20 +75,12 @@ bool FileUtils::isFileExist(const std::string& name)
 
 bool FileUtils::readFromDisk(const std::string& path, Data& out)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        if (size >= 0 && static_cast<unsigned long>(size) <= kMaxFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
-            out.bytes().resize(static_cast<size_t>(size));
-            ok = size == 0 || std::fread(out.bytes().data(), 1, static_cast<size_t>(size), file) ==
-                                  static_cast<size_t>(size);
-        }
-    }
-    std::fclose(file);
-    if (!ok) out.clear();
-    return ok;
+    // A folder or an unreadable file where a file is looked for reads as no file.
+    std::string bytes;
+    out.clear();
+    if (Tavo::ReadKeptFile(path, bytes, kMaxFileSize) != Tavo::KeptFileRead::Read) return false;
+    out.bytes().assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool FileUtils::getResourceFileData(const std::string& name, Data* out)

@@ -97,6 +97,12 @@ std::string URLManager::ReplaceBaseUrlWithTag(std::string url) const
     return url;
 }
 
+bool IsLoopbackServerPortSettingValid()
+{
+    const char* text = std::getenv("TAVO_LOOPBACK_SERVER_PORT");
+    return !text || !*text || GetLoopbackServerPortSetting() != 0;
+}
+
 int GetLoopbackServerPortSetting()
 {
     const char* text = std::getenv("TAVO_LOOPBACK_SERVER_PORT");

@@ -1,12 +1,10 @@
 #include "platform/linux/StandInStore.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
-#include <system_error>
+
+#include "TavoAppFramework/core/FileStore.h"
 
 namespace Tavo {
 
@@ -16,6 +14,8 @@ constexpr const char* kKeptHeader = "standin-store 1";
 constexpr size_t kMaxKeptToken = 128;
 constexpr size_t kMaxKeptTransactions = 1000;
 constexpr uint64_t kMaxCounter = 999999999999ULL;
+// The header and a line for each of the most transactions kept, with room to spare.
+constexpr size_t kMaxKeptBytes = 64 + kMaxKeptTransactions * (3 * kMaxKeptToken + 8);
 
 // Ids and product ids are plain tokens: nothing that could split a receipt or a line.
 bool IsKeptToken(const std::string& text)
@@ -46,13 +46,12 @@ StandInStore::StandInStore(std::vector<PlatformProductRecord> catalogue, std::st
 {
     KeptState kept;
     if (!m_keptFile.empty()) {
-        std::ifstream in(m_keptFile, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.is_open() && !ParseKept(text, kept)) {
+        std::string text;
+        const KeptFileRead read = ReadKeptFile(m_keptFile, text, kMaxKeptBytes);
+        if (read == KeptFileRead::Damaged || (read == KeptFileRead::Read && !ParseKept(text, kept))) {
             // Set aside, not overwritten: whoever looks into it later still has it.
-            in.close();
-            std::error_code error;
-            std::filesystem::rename(m_keptFile, m_keptFile + ".damaged", error);
+            kept = KeptState{};
+            SetKeptFileAside(m_keptFile);
             std::fprintf(stderr, "tavo: the stand-in store's kept transactions could not be read; set aside\n");
         }
     }
@@ -112,19 +111,11 @@ void StandInStore::Keep() const
     if (m_keptFile.empty())
         return;
     KeptState state{m_tag, m_nextTransaction, GetUnfinishedTransactions()};
-    // Written aside and renamed over, so a quit mid-write keeps the last whole file.
-    const std::string aside = m_keptFile + ".new";
-    {
-        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out << FormatKept(state);
-        if (!out.flush()) {
-            std::fprintf(stderr, "tavo: the stand-in store's transactions could not be kept\n");
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(aside, m_keptFile, error);
-    if (error)
+    // Written aside and renamed over (a folder in its place moved away first), so a quit
+    // mid-write keeps the last whole file; off the frames where the program has a background
+    // writer (it finishes every write before the program ends).
+    const std::string text = FormatKept(state);
+    if (!HandOverFileReplacing(m_keptFile, text.data(), text.size()))
         std::fprintf(stderr, "tavo: the stand-in store's transactions could not be kept\n");
 }
 

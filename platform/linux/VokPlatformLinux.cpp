@@ -4,6 +4,7 @@
 #include "platform/linux/PrivateValueStore.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/core/FileSync.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -199,6 +200,8 @@ struct VokPlatformLinux::Service {
             download->callback = nullptr;
         };
         std::error_code error;
+        // A folder in the partial file's place would fail every attempt: it is moved aside.
+        Tavo::MoveFolderOutOfFilePlace(download->partialPath);
         const auto have = std::filesystem::exists(download->partialPath, error)
                               ? std::filesystem::file_size(download->partialPath, error)
                               : std::uintmax_t{0};

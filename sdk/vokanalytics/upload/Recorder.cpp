@@ -1,6 +1,7 @@
 #include "sdk/vokanalytics/upload/Recorder.h"
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/FileSync.h"
 
 #include <atomic>
@@ -20,6 +21,8 @@ namespace vokanalytics {
 namespace {
 
 constexpr const char* kCacheName = "records.dat";
+// Far above any storage limit the settings give: a larger file is not the cache's.
+constexpr std::size_t kMaxCacheFileBytes = 256u << 20;
 
 bool writeAll(int fd, const std::string& bytes)
 {
@@ -85,13 +88,18 @@ std::string VokAnalyticsRecorder::cachePath() const
 
 void VokAnalyticsRecorder::load()
 {
-    std::ifstream in(cachePath(), std::ios::binary);
-    if (!in)
+    std::string text;
+    const Tavo::KeptFileRead read = Tavo::ReadKeptFile(cachePath(), text, kMaxCacheFileBytes);
+    if (read == Tavo::KeptFileRead::Absent)
         return;
-    std::ostringstream text;
-    text << in.rdbuf();
+    if (read == Tavo::KeptFileRead::Damaged) {
+        // Nothing of it can be read (a folder in its place): set aside whole, the cache starts empty.
+        Tavo::SetKeptFileAside(cachePath());
+        logLine("[VKA] Record cache unreadable: set aside");
+        return;
+    }
     bool clean = true;
-    mRecords = RecordCache::parse(text.str(), clean);
+    mRecords = RecordCache::parse(text, clean);
     mBytes = 0;
     for (const StoredRecord& record : mRecords)
         mBytes += sizeOf(record);
@@ -99,7 +107,7 @@ void VokAnalyticsRecorder::load()
         // Keep the damaged file aside before the good entries replace it.
         const std::string aside = cachePath() + ".damaged";
         std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out << text.str();
+        out << text;
         ::chmod(aside.c_str(), 0600);
         logLine("[VKA] Record cache damaged: kept " + std::to_string(mRecords.size()) +
                 " records, the rest set aside");
@@ -116,9 +124,7 @@ void VokAnalyticsRecorder::rewrite()
         return;
     const bool ok = writeAll(fd, RecordCache::serialise(mRecords)) && Tavo::SyncFileDescriptor(fd);
     ::close(fd);
-    if (ok)
-        ::rename(temp.c_str(), path.c_str());
-    else
+    if (!ok || !Tavo::MoveFolderOutOfFilePlace(path) || ::rename(temp.c_str(), path.c_str()) != 0)
         ::unlink(temp.c_str());
 }
 

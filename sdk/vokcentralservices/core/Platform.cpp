@@ -1,5 +1,7 @@
 #include "sdk/vokcentralservices/core/Platform.h"
 
+#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/FileSync.h"
 #include "TavoAppFramework/core/HexFormat.h"
 
 #include <chrono>
@@ -48,7 +50,8 @@ void IPlatform::writeFile(const std::string& name, std::size_t size, const std::
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         createDirectory(path.substr(0, slash), true);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // A folder standing in the file's place would refuse every write of it: it is moved aside.
+    std::FILE* file = Tavo::MoveFolderOutOfFilePlace(path) ? std::fopen(path.c_str(), "wb") : nullptr;
     if (!file)
         return;
     if (size > 0)
@@ -58,26 +61,15 @@ void IPlatform::writeFile(const std::string& name, std::size_t size, const std::
 
 bool IPlatform::readFile(const std::string& name, std::vector<std::uint8_t>& out, std::size_t* size)
 {
-    std::FILE* file = isCacheFileName(name) ? std::fopen(getFilePath(name).c_str(), "rb") : nullptr;
-    if (!file) {
-        if (size)
-            *size = 0;
-        return false;
-    }
-    std::size_t total = 0;
-    std::uint8_t block[16384];
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, file);
-        if (got == 0)
-            break;
-        out.insert(out.end(), block, block + got);
-        total += got;
-    }
-    const bool readError = std::ferror(file) != 0;
-    const bool closeError = std::fclose(file) != 0;
+    // A cache file is small; a folder, an unreadable file or a larger one in its place is none.
+    constexpr std::size_t kMaxCacheFileBytes = 64u << 20;
+    std::string bytes;
+    const bool read = isCacheFileName(name) &&
+                      Tavo::ReadKeptFile(getFilePath(name), bytes, kMaxCacheFileBytes) == Tavo::KeptFileRead::Read;
+    out.insert(out.end(), bytes.begin(), bytes.end());
     if (size)
-        *size = total;
-    return !readError && !closeError;
+        *size = bytes.size();
+    return read;
 }
 
 std::string md5Hex(IPlatform& platform, const std::uint8_t* bytes, std::size_t size)

@@ -158,3 +158,78 @@ TEST_F(DiskFileStoreTest, RelativePathsStayInsideTheRoot) {
 }
 
 }  // namespace disk_file_store_test
+
+namespace disk_file_store_test {
+
+TEST_F(DiskFileStoreTest, AKeptFileReadsWholeAndAnythingElseInItsPlaceIsDamagedOrAbsent) {
+    ASSERT_TRUE(store.WriteFile("kept.txt", "kept\nlines", 10));
+    ASSERT_TRUE(store.WriteFile("large.txt", "0123456789", 10));
+    fs::create_directories(root / "folder" / "inner");
+    fs::create_symlink(root / "kept.txt", root / "link");
+    fs::create_symlink(root / "gone", root / "dangling");
+    struct Case {
+        const char* name;
+        KeptFileRead read;
+        const char* bytes;  // what is read (the bytes passed in stay as they were otherwise)
+    };
+    for (const Case& c : {Case{"kept.txt", KeptFileRead::Read, "kept\nlines"}, Case{"link", KeptFileRead::Read, "kept\nlines"},
+                          Case{"missing", KeptFileRead::Absent, "before"}, Case{"dangling", KeptFileRead::Absent, "before"},
+                          Case{"folder", KeptFileRead::Damaged, "before"}, Case{"large.txt", KeptFileRead::Damaged, "before"},
+                          Case{"kept.txt/below", KeptFileRead::Damaged, "before"}}) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "before";
+        EXPECT_EQ(ReadKeptFile((root / c.name).string(), bytes, 9 + (c.name == std::string("large.txt") ? 0 : 1)), c.read);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+TEST_F(DiskFileStoreTest, ADamagedKeptFileIsSetAsideBesideItAndAFolderNeverReplacesOne) {
+    ASSERT_TRUE(store.WriteFile("store.txt", "old", 3));
+    ASSERT_TRUE(SetKeptFileAside((root / "store.txt").string()));
+    EXPECT_FALSE(fs::exists(root / "store.txt"));
+    EXPECT_EQ(FileBytes("store.txt.damaged"), (Bytes{'o', 'l', 'd'}));
+    // A later damaged file takes the place of the earlier one; a folder goes beside it.
+    ASSERT_TRUE(store.WriteFile("store.txt", "new", 3));
+    ASSERT_TRUE(SetKeptFileAside((root / "store.txt").string()));
+    EXPECT_EQ(FileBytes("store.txt.damaged"), (Bytes{'n', 'e', 'w'}));
+    fs::create_directories(root / "store.txt" / "inner");
+    ASSERT_TRUE(SetKeptFileAside((root / "store.txt").string()));
+    EXPECT_FALSE(fs::exists(root / "store.txt"));
+    EXPECT_EQ(FileBytes("store.txt.damaged"), (Bytes{'n', 'e', 'w'}));
+    int folders = 0;
+    for (const auto& entry : fs::directory_iterator(root))
+        folders += entry.is_directory() && entry.path().filename().string().rfind("store.txt.damaged-", 0) == 0;
+    EXPECT_EQ(folders, 1);
+    EXPECT_TRUE(SetKeptFileAside((root / "missing").string()));
+}
+
+TEST_F(DiskFileStoreTest, AtStartFoldersInTheProgramsFilePlacesAndTheirTemporariesAreClearedInsideOnly) {
+    const fs::path outside = root.string() + "_outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside / "log.txt" / "inner");
+    fs::create_directories(root / "data" / "download" / "SHA1" / "inner");
+    fs::create_directories(root / "data" / "history.json" / "inner");
+    ASSERT_TRUE(store.WriteFile("data/history.json.tmp", "x", 1));
+    ASSERT_TRUE(store.WriteFile("data/store.txt", "x", 1));
+    ASSERT_TRUE(store.WriteFile("data/store.txt.new", "x", 1));
+    ASSERT_TRUE(store.WriteFile("data/other.tmp", "x", 1));
+    fs::create_directory_symlink(outside, root / "data" / "linked");
+    const std::vector<std::string> own = {"download/SHA1", "history.json", "store.txt", "linked/log.txt",
+                                          "../data/history.json", "missing/file"};
+    EXPECT_EQ(ClearDamagedFilePlaces((root / "data").string(), own), 4);
+    EXPECT_FALSE(fs::exists(root / "data" / "download" / "SHA1"));
+    EXPECT_FALSE(fs::exists(root / "data" / "history.json"));
+    EXPECT_FALSE(fs::exists(root / "data" / "history.json.tmp"));
+    EXPECT_FALSE(fs::exists(root / "data" / "store.txt.new"));
+    // The files themselves, what is not the program's own and what lies through a link stay.
+    EXPECT_TRUE(fs::is_regular_file(root / "data" / "store.txt"));
+    EXPECT_TRUE(fs::is_regular_file(root / "data" / "other.tmp"));
+    EXPECT_TRUE(fs::is_directory(outside / "log.txt" / "inner"));
+    int aside = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "data"))
+        aside += entry.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(aside, 2);
+    fs::remove_all(outside);
+}
+
+} // namespace disk_file_store_test

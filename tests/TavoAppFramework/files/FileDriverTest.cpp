@@ -204,6 +204,11 @@ TEST_F(FileDriverTest, FoldersLinksAndSearches)
     EXPECT_TRUE(fs::is_directory(docs + "x/y/z"));
     ASSERT_TRUE(driver->WriteFile(docs + "x/file.txt", "abc", 3));
 
+    // A folder is never opened as a file to read.
+    EXPECT_EQ(driver->ReadFileAsync(docs + "x/y"), nullptr);
+    EXPECT_EQ(driver->OpenFile(docs + "x/y"), nullptr);
+    EXPECT_NE(driver->ReadFileAsync(docs + "x/file.txt"), nullptr);
+
     EXPECT_FALSE(driver->IsSymbolicLink(docs + "x/file.txt"));
     EXPECT_FALSE(driver->IsSymbolicLink(docs + "x"));
     std::string target;

@@ -116,12 +116,23 @@ TEST_F(StandInStoreTest, AnUnfinishedTransactionIsOfferedAgainAtTheNextLaunchUnt
 
 TEST_F(StandInStoreTest, ADamagedKeptFileIsSetAsideAndTheStoreStartsAnew)
 {
-    std::ofstream(Kept()) << "standin-store 1\ntag abc\nopen STANDIN-x:y pack\n";
-    RecordingMonitor monitor;
-    auto store = Launch(monitor);
-    EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
-    EXPECT_TRUE(fs::exists(Kept() + ".damaged"));
-    EXPECT_FALSE(Buy(*store, monitor).empty());
+    // Text out of its form, and a folder standing in the file's place.
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "damaged text");
+        fs::remove_all(Kept());
+        fs::remove_all(Kept() + ".damaged");
+        if (folder)
+            fs::create_directories(Kept() + "/inner");
+        else
+            std::ofstream(Kept()) << "standin-store 1\ntag abc\nopen STANDIN-x:y pack\n";
+        RecordingMonitor monitor;
+        auto store = Launch(monitor);
+        EXPECT_TRUE(store->GetUnfinishedTransactions().empty());
+        EXPECT_EQ(fs::is_directory(Kept() + ".damaged"), folder);
+        EXPECT_TRUE(fs::exists(Kept() + ".damaged"));
+        EXPECT_FALSE(Buy(*store, monitor).empty());
+        EXPECT_TRUE(fs::is_regular_file(Kept()));
+    }
 }
 
 TEST_F(StandInStoreTest, KeptTextIsReadOnlyInTheFormItWasWritten)

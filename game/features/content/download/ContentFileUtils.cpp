@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The longest list file read: the content digests of every group, with room to spare.
+constexpr std::size_t kMaxLinesFileBytes = 64u << 20;
+
 std::string WithSlash(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/')
@@ -171,10 +174,12 @@ std::list<std::string> FileUtilsTavo::ReadLines(const std::string& path)
 bool FileUtilsTavo::ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A folder or an unreadable file in a list's place reads as no list: the content it lists is
+    // checked and fetched again, as where the list was never written.
+    std::string bytes;
+    if (ReadKeptFile(path, bytes, kMaxLinesFileBytes) != KeptFileRead::Read)
         return false;
-    lines = SplitLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    lines = SplitLines(bytes);
     return true;
 }
 

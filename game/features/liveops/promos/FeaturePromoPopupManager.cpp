@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 
 namespace Tavo {
 
 namespace {
+
+// A history holds a record for each promotion the server names: far below this.
+constexpr std::size_t kMaxHistoryBytes = 4u << 20;
 FeaturePromoManagerServices& InstanceServices()
 {
     static FeaturePromoManagerServices services;
@@ -131,12 +134,11 @@ bool FeaturePromoPopupManager::TryShowPromo()
 void FeaturePromoPopupManager::LoadHistory()
 {
     mRecords.clear();
-    std::ifstream file(GetHistoryPath(), std::ios::binary);
-    if (!file)
+    // A history that cannot be read (a folder in its place) is started anew; the next save
+    // replaces it.
+    std::string text;
+    if (!ReadFileOrPending(GetHistoryPath(), text, kMaxHistoryBytes))
         return;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    std::string text = contents.str();
     StructuredData history;
     if (!JsonReader().Parse(text.data(), text.data() + text.size(), history, nullptr))
         return;
@@ -173,15 +175,9 @@ void FeaturePromoPopupManager::SaveHistory() const
     history.EndObject();
     std::string text;
     JsonWriter().WriteToString(text, history.GetRoot());
-    // Written beside the file and moved over it, so a failed write keeps the previous history.
-    const std::string path = GetHistoryPath();
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !out.flush())
-            return;
-    }
-    std::rename(temporary.c_str(), path.c_str());
+    // Written beside the file and moved over it (off the frames where the program has a
+    // background writer), so a failed write keeps the previous history.
+    HandOverFileReplacing(GetHistoryPath(), text.data(), text.size());
 }
 
 }  // namespace Tavo
