@@ -102,6 +102,8 @@ bool LocalGame::Prepare(std::string& error)
         fs::create_directories(fs::path(mFolder) / "players", code);
     if (!code)
         fs::create_directories(fs::path(mFolder) / "players-good", code);
+    if (!code)
+        fs::create_directories(fs::path(mFolder) / "players-held", code);
     if (code) {
         error = "cannot make " + mFolder + ": " + code.message();
         return false;
@@ -151,6 +153,11 @@ std::string LocalGame::PlayerIdOf(const ServerRequest& request)
 std::string LocalGame::PlayerPath(const std::string& playerId) const
 {
     return (fs::path(mFolder) / "players" / (PlayerFileName(playerId) + ".json")).string();
+}
+
+std::string LocalGame::HoldersPath(const std::string& playerId) const
+{
+    return (fs::path(mFolder) / "players-held" / (PlayerFileName(playerId) + ".json")).string();
 }
 
 std::string LocalGame::GoodCopyPath(const std::string& playerId) const
@@ -220,28 +227,35 @@ bool LocalGame::DeletePlayer(const std::string& playerId)
     std::lock_guard<std::mutex> lock(mPlayersMutex);
     std::error_code error;
     const bool removed = fs::remove(PlayerPath(playerId), error);
-    // A deleted player never comes back from its good copy.
+    // A deleted player never comes back from its good copy, and its id is free again.
+    fs::remove(HoldersPath(playerId), error);
     return fs::remove(GoodCopyPath(playerId), error) || removed;
 }
 
 bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId)
 {
-    if (deviceId.empty())
-        return false;
     const std::string digest = ServerSha256Hex("device:" + deviceId);
     std::lock_guard<std::mutex> lock(mPlayersMutex);
-    Json::Value player = LoadPlayer(playerId);
-    Json::Value& devices = player["devices"];
-    if (devices.isArray() && !devices.empty()) {
-        for (const Json::Value& held : devices)
+    Json::Value holders;
+    const std::string path = HoldersPath(playerId);
+    std::error_code error;
+    if (!ReadPlayerFile(path, holders) && fs::exists(path, error)) {
+        // Which device holds the player is unknown: none may act as it until a developer looks.
+        std::fprintf(stderr, "gameserver: %s does not read; the player is held by no device\n", path.c_str());
+        return false;
+    }
+    const bool bound = holders["devices"].isArray() && !holders["devices"].empty();
+    if (deviceId.empty())
+        return !bound;
+    if (bound) {
+        for (const Json::Value& held : holders["devices"])
             if (held.isString() && held.asString() == digest)
                 return true;
         return false;
     }
-    devices = Json::Value(Json::arrayValue);
-    devices.append(digest);
-    SavePlayer(playerId, player);
-    return true;
+    holders = Json::Value(Json::objectValue);
+    holders["devices"].append(digest);
+    return ReplaceFile(HoldersPath(playerId), PlayerText(holders));
 }
 
 void LocalGame::AppendLog(const std::string& name, const std::string& line)

@@ -17,9 +17,10 @@
 // "<id>.json.damaged" and the good copy is loaded and put back, so a damaged
 // file never turns a player into a new one.
 //
-// A player's record is held by the devices that made it: the first device to
-// name an id is bound to it (a digest of its device id is kept, never the id),
-// and a request naming that id from any other device is not that player's.
+// A player's record is held by the device that made it: the first device to
+// name an id is bound to it ("players-held/<id>.json" keeps a digest of its
+// device id, never the id), and a request naming that id from any other device
+// is not that player's.
 
 #include <json/json.h>
 
@@ -78,7 +79,7 @@ public:
     Json::Value GetPlayer(const std::string& playerId);
     // Whether the device (the "device_id" a request carries) holds the player's record; a
     // record no device holds yet (a new player, a file from an older server) is bound to it.
-    // An empty device holds nothing.
+    // A request without a device id binds nothing and reaches only a record no device holds.
     bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId);
     // Removes the player's file and its good copy; false when there was none.
     bool DeletePlayer(const std::string& playerId);
@@ -91,6 +92,7 @@ private:
     void SavePlayer(const std::string& playerId, const Json::Value& player) const;
     std::string PlayerPath(const std::string& playerId) const;
     std::string GoodCopyPath(const std::string& playerId) const;
+    std::string HoldersPath(const std::string& playerId) const;
 
     std::string mFolder;
     std::mutex mPlayersMutex;

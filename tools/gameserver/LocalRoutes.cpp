@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <utility>
 
 
@@ -154,20 +155,18 @@ std::string BuildChecksumSalt()
 }
 
 // Whether the request may act as the player it names. The id the server confirmed
-// ("secondary_id") is held by the devices bound to it; the id of a device is its own; a social
-// account's id needs that account's session token. A request naming no player acts as nobody's.
+// ("secondary_id") is held by the devices bound to it; the id of a device is its own. A request
+// naming only a social account acts as that account with its session token, else as nobody in
+// particular (the social routes check their own tokens).
 bool SessionHoldsPlayer(LocalRequest& r)
 {
     const std::string secondary = r.request.BodyParam("secondary_id");
     const std::string device = r.request.BodyParam("device_id");
     if (!secondary.empty())
         return secondary == LocalGame::IdForDevice(device) || r.game.DeviceHoldsPlayer(secondary, device);
-    if (!device.empty())
-        return true;
-    const std::string social = r.request.BodyParam("user_id");
-    if (social.empty() || social == "1")
-        return true;
-    return IsSocialSession(r, social, r.request.BodyParam("oauth_token"));
+    if (device.empty() && r.playerId != "anonymous" && !IsSocialSession(r, r.playerId, r.request.BodyParam("oauth_token")))
+        r.playerId = "anonymous";
+    return true;
 }
 
 } // namespace
@@ -186,8 +185,10 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
                 if (gameValues && !s.CheckCommonParams(request))
                     return ServerReply::Error(101);
                 LocalRequest local{request, game, LocalGame::PlayerIdOf(request)};
-                if (gameValues && !SessionHoldsPlayer(local))
+                if (gameValues && !SessionHoldsPlayer(local)) {
+                    std::fprintf(stderr, "gameserver: %s names a player its device does not hold\n", request.path.c_str());
                     return ServerReply::Error(kNotThePlayersSession);
+                }
                 local.checksumMatches = s.ChecksumMatches(request);
                 return handler(local);
             });
