@@ -261,7 +261,12 @@ private:
                 const Clock::time_point since =
                     answered != mAnswered.end() ? std::max(answered->second, connection.opened) : connection.opened;
                 if (now - since > kRequestDeadline) {
-                    ::shutdown(key.first, SHUT_RDWR);
+                    // The socket may have been closed and its number reused since the look above.
+                    sockaddr_in peer{};
+                    socklen_t peerSize = sizeof peer;
+                    if (::getpeername(key.first, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+                        PortOf(peer) == key.second)
+                        ::shutdown(key.first, SHUT_RDWR);
                     connection.cut = true;
                 }
             }

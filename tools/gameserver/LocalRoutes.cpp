@@ -155,13 +155,16 @@ std::string BuildChecksumSalt()
 }
 
 // Whether the request may act as the player it names. The id the server confirmed
-// ("secondary_id") is held by the devices bound to it; the id of a device is its own. A request
-// naming only a social account acts as that account with its session token, else as nobody in
+// ("secondary_id") is held by the devices bound to it; the id of a device is its own; a social
+// account's record ("sn-...") is reached only with that account's session token. A request
+// naming only a social account acts as that account with its token, else as nobody in
 // particular (the social routes check their own tokens).
 bool SessionHoldsPlayer(LocalRequest& r)
 {
     const std::string secondary = r.request.BodyParam("secondary_id");
     const std::string device = r.request.BodyParam("device_id");
+    if (secondary.rfind("sn-", 0) == 0)
+        return IsSocialSession(r, secondary, r.request.BodyParam("oauth_token"));
     if (!secondary.empty())
         return secondary == LocalGame::IdForDevice(device) || r.game.DeviceHoldsPlayer(secondary, device);
     if (device.empty() && r.playerId != "anonymous" && !IsSocialSession(r, r.playerId, r.request.BodyParam("oauth_token")))
