@@ -2,13 +2,20 @@
 
 #include <httplib.h>
 #include <json/json.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 namespace TavoServer {
 
@@ -147,8 +154,138 @@ ServerReply ServerReply::Bytes(const std::string& bytes, const std::string& cont
     return reply;
 }
 
+namespace {
+
+// How long a connection may take to send a whole request (its headers and body), counted from
+// its opening or from the end of its previous reply; a real client sends one at once.
+constexpr auto kRequestDeadline = std::chrono::seconds(5);
+// The connections served at once: a slow one takes a worker only until its deadline.
+constexpr std::size_t kWorkers = 48;
+
+} // namespace
+
+// Holds each connection to its deadline. The HTTP library reads a request with a time-out for each
+// read, so a client trickling a byte now and then would keep a worker for as long as it likes:
+// a watch looks at the server's connections (its open sockets on the server's port) and shuts
+// one down that has taken longer than the deadline to send a request. A connection whose
+// request is being answered is left alone.
+class ConnectionDeadlines {
+public:
+    ~ConnectionDeadlines() { Stop(); }
+
+    void Start(int port)
+    {
+        mPort = port;
+        mStopping = false;
+        mWatch = std::thread([this] { Watch(); });
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStopping = true;
+        }
+        mWake.notify_all();
+        if (mWatch.joinable())
+            mWatch.join();
+    }
+    // A request of the connection from the peer port is being answered / has been answered.
+    void Begin(int peerPort)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mAnswering[peerPort];
+    }
+    void End(int peerPort)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (--mAnswering[peerPort] <= 0)
+            mAnswering.erase(peerPort);
+        mAnswered[peerPort] = std::chrono::steady_clock::now();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Connection {
+        Clock::time_point opened;
+        bool cut = false;
+    };
+
+    static int PortOf(const sockaddr_in& address) { return ntohs(address.sin_port); }
+
+    // The server's open connections: (socket, peer port) of each socket on the server's port
+    // that has a peer.
+    std::set<std::pair<int, int>> OpenConnections() const
+    {
+        std::set<std::pair<int, int>> open;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            const std::string name = entry.path().filename().string();
+            char* end = nullptr;
+            const long fd = std::strtol(name.c_str(), &end, 10);
+            struct stat info {};
+            if (*end != '\0' || ::fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode))
+                continue;
+            sockaddr_in local{}, peer{};
+            socklen_t localSize = sizeof local, peerSize = sizeof peer;
+            if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+                local.sin_family != AF_INET || PortOf(local) != mPort ||
+                ::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+                continue;
+            open.emplace(static_cast<int>(fd), PortOf(peer));
+        }
+        return open;
+    }
+
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        while (!mWake.wait_for(lock, std::chrono::milliseconds(200), [this] { return mStopping; })) {
+            lock.unlock();
+            const std::set<std::pair<int, int>> open = OpenConnections();
+            lock.lock();
+            const Clock::time_point now = Clock::now();
+            for (auto it = mConnections.begin(); it != mConnections.end();) {
+                if (open.count(it->first) == 0) {
+                    mAnswered.erase(it->first.second);
+                    it = mConnections.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            for (const auto& key : open) {
+                auto [it, added] = mConnections.try_emplace(key, Connection{now});
+                Connection& connection = it->second;
+                if (added || connection.cut || mAnswering.count(key.second) > 0)
+                    continue;
+                const auto answered = mAnswered.find(key.second);
+                const Clock::time_point since =
+                    answered != mAnswered.end() ? std::max(answered->second, connection.opened) : connection.opened;
+                if (now - since > kRequestDeadline) {
+                    // The socket may have been closed and its number reused since the look above.
+                    sockaddr_in peer{};
+                    socklen_t peerSize = sizeof peer;
+                    if (::getpeername(key.first, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+                        PortOf(peer) == key.second)
+                        ::shutdown(key.first, SHUT_RDWR);
+                    connection.cut = true;
+                }
+            }
+        }
+    }
+
+    int mPort = 0;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mStopping = false;
+    std::thread mWatch;
+    std::map<std::pair<int, int>, Connection> mConnections;
+    std::map<int, int> mAnswering;
+    std::map<int, Clock::time_point> mAnswered;
+};
+
 struct GameServer::Impl {
     httplib::Server http;
+    ConnectionDeadlines deadlines;
 };
 
 GameServer::GameServer() : mImpl(std::make_unique<Impl>()) {}
@@ -396,6 +533,12 @@ bool GameServer::Start(int port)
         mStopping = false;
     }
     auto serve = [this](const httplib::Request& in, httplib::Response& out) {
+        mImpl->deadlines.Begin(in.remote_port);
+        struct Answered {
+            ConnectionDeadlines& deadlines;
+            int port;
+            ~Answered() { deadlines.End(port); }
+        } answered{mImpl->deadlines, in.remote_port};
         ServerRequest request;
         request.method = in.method;
         request.path = in.path;
@@ -444,6 +587,7 @@ bool GameServer::Start(int port)
     mImpl->http.Get(".*", serve);
     mImpl->http.Post(".*", serve);
     mImpl->http.set_keep_alive_max_count(100);
+    mImpl->http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     if (port > 0) {
         mPort = mImpl->http.bind_to_port("127.0.0.1", port) ? port : 0;
     } else {
@@ -453,6 +597,7 @@ bool GameServer::Start(int port)
         return false;
     }
     mThread = std::thread([this] { mImpl->http.listen_after_bind(); });
+    mImpl->deadlines.Start(mPort);
     // A stop before the loop runs would be lost, so wait until it does.
     while (!mImpl->http.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -471,6 +616,7 @@ void GameServer::Stop()
         mImpl->http.stop();
         mThread.join();
     }
+    mImpl->deadlines.Stop();
 }
 
 } // namespace TavoServer

@@ -1,6 +1,7 @@
 #include "tools/gameserver/LocalGame.h"
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,10 @@ bool LocalGame::Prepare(std::string& error)
     fs::create_directories(fs::path(mFolder) / "data", code);
     if (!code)
         fs::create_directories(fs::path(mFolder) / "players", code);
+    if (!code)
+        fs::create_directories(fs::path(mFolder) / "players-good", code);
+    if (!code)
+        fs::create_directories(fs::path(mFolder) / "players-held", code);
     if (code) {
         error = "cannot make " + mFolder + ": " + code.message();
         return false;
@@ -150,12 +155,53 @@ std::string LocalGame::PlayerPath(const std::string& playerId) const
     return (fs::path(mFolder) / "players" / (PlayerFileName(playerId) + ".json")).string();
 }
 
+std::string LocalGame::HoldersPath(const std::string& playerId) const
+{
+    return (fs::path(mFolder) / "players-held" / (PlayerFileName(playerId) + ".json")).string();
+}
+
+std::string LocalGame::GoodCopyPath(const std::string& playerId) const
+{
+    return (fs::path(mFolder) / "players-good" / (PlayerFileName(playerId) + ".json")).string();
+}
+
+namespace {
+
+bool ReadPlayerFile(const std::string& path, Json::Value& player)
+{
+    std::string text;
+    Json::Value parsed;
+    if (!ReadWholeFile(path, text) || !ParseJson(text, parsed) || !parsed.isObject())
+        return false;
+    player = std::move(parsed);
+    return true;
+}
+
+std::string PlayerText(const Json::Value& player)
+{
+    Json::StreamWriterBuilder builder;
+    return Json::writeString(builder, player) + "\n";
+}
+
+} // namespace
+
 Json::Value LocalGame::LoadPlayer(const std::string& playerId) const
 {
+    const std::string path = PlayerPath(playerId);
     Json::Value player;
-    std::string text;
-    if (ReadWholeFile(PlayerPath(playerId), text) && ParseJson(text, player) && player.isObject())
+    if (ReadPlayerFile(path, player))
         return player;
+    std::error_code error;
+    if (fs::exists(path, error)) {
+        // Kept for a look by hand; the next write must not replace the only trace of it.
+        fs::rename(path, path + ".damaged", error);
+        std::fprintf(stderr, "gameserver: player file %s is damaged; set aside as %s.damaged\n", path.c_str(),
+                     path.c_str());
+    }
+    if (ReadPlayerFile(GoodCopyPath(playerId), player)) {
+        ReplaceFile(path, PlayerText(player));
+        return player;
+    }
     player = ReadData("player_defaults.json");
     player["id"] = playerId;
     return player;
@@ -163,8 +209,11 @@ Json::Value LocalGame::LoadPlayer(const std::string& playerId) const
 
 void LocalGame::SavePlayer(const std::string& playerId, const Json::Value& player) const
 {
-    Json::StreamWriterBuilder builder;
-    ReplaceFile(PlayerPath(playerId), Json::writeString(builder, player) + "\n");
+    // Each file is written whole and renamed into place; the good copy follows only once the
+    // player's file holds the new state, so at every moment one of the two does.
+    const std::string text = PlayerText(player);
+    if (ReplaceFile(PlayerPath(playerId), text))
+        ReplaceFile(GoodCopyPath(playerId), text);
 }
 
 Json::Value LocalGame::GetPlayer(const std::string& playerId)
@@ -177,7 +226,36 @@ bool LocalGame::DeletePlayer(const std::string& playerId)
 {
     std::lock_guard<std::mutex> lock(mPlayersMutex);
     std::error_code error;
-    return fs::remove(PlayerPath(playerId), error);
+    const bool removed = fs::remove(PlayerPath(playerId), error);
+    // A deleted player never comes back from its good copy, and its id is free again.
+    fs::remove(HoldersPath(playerId), error);
+    return fs::remove(GoodCopyPath(playerId), error) || removed;
+}
+
+bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId)
+{
+    const std::string digest = ServerSha256Hex("device:" + deviceId);
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    Json::Value holders;
+    const std::string path = HoldersPath(playerId);
+    std::error_code error;
+    if (!ReadPlayerFile(path, holders) && fs::exists(path, error)) {
+        // Which device holds the player is unknown: none may act as it until a developer looks.
+        std::fprintf(stderr, "gameserver: %s does not read; the player is held by no device\n", path.c_str());
+        return false;
+    }
+    const bool bound = holders["devices"].isArray() && !holders["devices"].empty();
+    if (deviceId.empty())
+        return !bound;
+    if (bound) {
+        for (const Json::Value& held : holders["devices"])
+            if (held.isString() && held.asString() == digest)
+                return true;
+        return false;
+    }
+    holders = Json::Value(Json::objectValue);
+    holders["devices"].append(digest);
+    return ReplaceFile(HoldersPath(playerId), PlayerText(holders));
 }
 
 void LocalGame::AppendLog(const std::string& name, const std::string& line)

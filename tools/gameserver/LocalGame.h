@@ -10,6 +10,17 @@
 // Player ids come from the client and never steer a path: an id made only of
 // letters, digits, '-' and '_' (at most 64) names its file as it is; any other
 // id is replaced by a digest of it.
+//
+// A player's file is written whole beside it and renamed over it, and then kept
+// again as its good copy ("players-good/<id>.json"). A file that does not read
+// as a player (cut short, garbled, edited by hand) is set aside as
+// "<id>.json.damaged" and the good copy is loaded and put back, so a damaged
+// file never turns a player into a new one.
+//
+// A player's record is held by the device that made it: the first device to
+// name an id is bound to it ("players-held/<id>.json" keeps a digest of its
+// device id, never the id), and a request naming that id from any other device
+// is not that player's.
 
 #include <json/json.h>
 
@@ -66,7 +77,11 @@ public:
         return player;
     }
     Json::Value GetPlayer(const std::string& playerId);
-    // Removes the player's file; false when there was none.
+    // Whether the device (the "device_id" a request carries) holds the player's record; a
+    // record no device holds yet (a new player, a file from an older server) is bound to it.
+    // A request without a device id binds nothing and reaches only a record no device holds.
+    bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId);
+    // Removes the player's file and its good copy; false when there was none.
     bool DeletePlayer(const std::string& playerId);
 
     // Appends one line to a log file in the folder ("metrics.log", ...).
@@ -76,6 +91,8 @@ private:
     Json::Value LoadPlayer(const std::string& playerId) const;
     void SavePlayer(const std::string& playerId, const Json::Value& player) const;
     std::string PlayerPath(const std::string& playerId) const;
+    std::string GoodCopyPath(const std::string& playerId) const;
+    std::string HoldersPath(const std::string& playerId) const;
 
     std::string mFolder;
     std::mutex mPlayersMutex;

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <utility>
 
 
@@ -138,8 +139,45 @@ void AppendKept(Json::Value& list, Json::Value entry, Json::ArrayIndex keep)
     }
 }
 
+namespace {
+
+// The client reads this error as its session no longer holding the player.
+constexpr int kNotThePlayersSession = 102;
+
+// The build's request checksum salt, which the client's requests are made with.
+std::string BuildChecksumSalt()
+{
+    const std::string hex = TAVO_SERVER_CHECKSUM_SALT_HEX;
+    std::string salt;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        salt += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return salt;
+}
+
+// Whether the request may act as the player it names. The id the server confirmed
+// ("secondary_id") is held by the devices bound to it; the id of a device is its own; a social
+// account's record ("sn-...") is reached only with that account's session token. A request
+// naming only a social account acts as that account with its token, else as nobody in
+// particular (the social routes check their own tokens).
+bool SessionHoldsPlayer(LocalRequest& r)
+{
+    const std::string secondary = r.request.BodyParam("secondary_id");
+    const std::string device = r.request.BodyParam("device_id");
+    if (secondary.rfind("sn-", 0) == 0)
+        return IsSocialSession(r, secondary, r.request.BodyParam("oauth_token"));
+    if (!secondary.empty())
+        return secondary == LocalGame::IdForDevice(device) || r.game.DeviceHoldsPlayer(secondary, device);
+    if (device.empty() && r.playerId != "anonymous" && !IsSocialSession(r, r.playerId, r.request.BodyParam("oauth_token")))
+        r.playerId = "anonymous";
+    return true;
+}
+
+} // namespace
+
 void AddLocalRoutes(GameServer& server, LocalGame& game)
 {
+    if (server.GetChecksumSalt().empty())
+        server.SetChecksumSalt(BuildChecksumSalt());
     for (const auto* table : AllTables()) {
         // The central services' web services carry a "platform" of their own (a platform name),
         // not the game's common value; a browser's page requests carry none.
@@ -150,6 +188,11 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
                 if (gameValues && !s.CheckCommonParams(request))
                     return ServerReply::Error(101);
                 LocalRequest local{request, game, LocalGame::PlayerIdOf(request)};
+                if (gameValues && !SessionHoldsPlayer(local)) {
+                    std::fprintf(stderr, "gameserver: %s names a player its device does not hold\n", request.path.c_str());
+                    return ServerReply::Error(kNotThePlayersSession);
+                }
+                local.checksumMatches = s.ChecksumMatches(request);
                 return handler(local);
             });
         }

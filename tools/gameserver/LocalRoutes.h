@@ -14,7 +14,8 @@
 //
 // (a new data file also gets its default in LocalGameData.cpp). Every route
 // refuses a request whose common values are malformed with error 101 before
-// its handler runs.
+// its handler runs, and one naming a player its device does not hold (see
+// LocalGame) with error 102, so a handler acts for `playerId` only.
 
 #include <json/json.h>
 
@@ -32,6 +33,8 @@ struct LocalRequest {
     const ServerRequest& request;
     LocalGame& game;
     std::string playerId;
+    // Whether the request's checksum is the one the client makes for the player it names.
+    bool checksumMatches = false;
 
     // {"result":"success","currentServerTime":<now>}
     Json::Value Success() const;

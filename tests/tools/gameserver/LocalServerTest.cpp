@@ -7,24 +7,33 @@
 
 #include "sdk/vokcentralservices/core/ServiceAddress.h"
 #include "sdk/vokcentralservices/tags/TagCache.h"
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "game/net/AccountDeletionTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
+#include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/AccountTasks.h"
 #include "game/net/requests/BoostTasks.h"
@@ -39,6 +48,7 @@
 #include "game/net/requests/VXGetClientConfigTask.h"
 #include "game/net/requests/VXGetProductListTask.h"
 #include "game/net/requests/VXRequestTask.h"
+#include "game/net/requests/VXSendUserReportTask.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
 #include "tools/gameserver/GameServer.h"
@@ -181,6 +191,54 @@ public:
     void SetPokeCount(const std::string&, int32_t) override {}
     void SetRivalFlag(const std::string&, bool) override {}
     void PostMessage(int, bool) override {}
+};
+
+// The user report's host: a guest whose data the server keeps, reporting the given coins and
+// rounds as the report's values; the replies go to the test.
+class ReportValuesHost final : public Tavo::IUserReportSendHost {
+public:
+    std::string identity;  // the id the report names (the client's cached identity)
+    std::string coins;
+    std::string rounds;  // the report's game reports, JSON text (empty: none)
+    std::string txn = "report-1";
+
+    bool ReportNeedsFlush() const override { return true; }
+    void WriteReportParams(Tavo::RequestSpec& spec, bool) const override
+    {
+        spec.Add("coins", coins);
+        if (!rounds.empty())
+            spec.Add("GameSessionReports", rounds);
+    }
+    Tavo::StructuredData ReportPostData() const override { return Tavo::StructuredData(); }
+    std::string ReportTransactionId() const override { return txn; }
+    void OnReportSent() override {}
+    void SavePlayerData() override {}
+    std::string CachedIdentityId() const override { return identity; }
+    bool IsThrottleEnabled(const std::string& name) const override { return name == "enableSaveNCUserData"; }
+    bool SyncingOnLaunch() const override { return false; }
+    Tavo::FinisherOfferInfo CurrentFinisherOffer() const override { return {}; }
+    std::string CurrentUserId() const override { return identity; }
+    void HideFullScreenLoader() override {}
+    void PostMessage(int, int) override {}
+    void SetSpinReportFlag(bool) override {}
+    void UpdateBalancesFromServer(const Tavo::StructuredData&) override {}
+    void ReadBoosts(const Tavo::StructuredData&) override {}
+    void SetXp(int64_t) override {}
+    void SetHighScore(int64_t) override {}
+    void SetShowRateMyApp(bool) override {}
+    void SetInventoryFromServer(const Tavo::StructuredData::Node*) override {}
+    bool HasDailyChallenge() const override { return false; }
+    void RaiseMaxStarCats(int64_t) override {}
+    void SetEventPageUrl(const std::string&) override {}
+    Tavo::TourEntryCost TourCost(const std::string&) const override { return {}; }
+    void TrackCurrencyFlow(const std::string&, int64_t, const std::string&, const std::string&) override {}
+    void SetTourScorePost(const std::string&, int, const std::string&, const Tavo::StructuredData::Node*) override {}
+    void ReadSharedReplyParts(const Tavo::StructuredData&) override {}
+};
+
+class SilentHighScoreHost final : public Tavo::IHighScoreResetHost {
+public:
+    void ResetUserTransientState() override {}
 };
 
 class LocalServerTest : public ::testing::Test {
@@ -370,6 +428,35 @@ protected:
         return Send(task.BuildRequest(), true);
     }
     std::string Me() const { return TavoServer::LocalGame::IdForDevice(device); }
+    // The user report as its task builds it, naming the player `identity`.
+    Json::Value Report(const std::string& identity, const std::string& coins, const std::string& rounds = "")
+    {
+        Tavo::SetRequestDeviceId(device);
+        ReportValuesHost host;
+        host.identity = identity;
+        host.coins = coins;
+        host.rounds = rounds;
+        return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
+    }
+    Json::Value ResetHighScore()
+    {
+        Tavo::SetRequestDeviceId(device);
+        SilentHighScoreHost host;
+        return Send(Tavo::VXResetHighScoreTask(manager.get(), urls, host).BuildRequest());
+    }
+    // The account deletion as the program runs it (its task in its sequence): whether the server
+    // confirmed it (the task ends cancelled once the program wiped its data, in error when refused).
+    bool DeleteAccount()
+    {
+        Tavo::SetRequestDeviceId(device);
+        urls->SetLoopbackEnvironment(server->GetPort());
+        auto* task = new Tavo::VXDeleteMyAccount(manager.get(), urls);
+        Tavo::ConnectedDataTaskSequence sequence(Tavo::VXDeleteMyAccount::kSequenceName);
+        sequence.AddTask(task);
+        task->Update(driver.get());
+        NetTest::RunUntil(*driver, [&] { return Tavo::IsFinalTaskStatus(task->GetStatus()); }, 10.0);
+        return task->GetStatus() == Tavo::TASK_CANCELLED;
+    }
 
     fs::path folder;
     bool tutorial = false;
@@ -1246,6 +1333,104 @@ TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
     const Json::Value plain = SyncWallet();
     EXPECT_TRUE(plain["inventory"]["uberGemGrants"].isObject());
     EXPECT_EQ(plain["inventory"]["uberGemGrants"].size(), 0u);
+}
+
+// A player's record is held by the device that made it: naming another player's id from another
+// device (the program's own requests, built for a device that names an id it was never given)
+// spends, reports, resets and deletes nothing of that player, each refused as the session's
+// (error 102); the player's own device still does each.
+TEST_F(LocalServerTest, AnotherPlayersIdIsRefusedOnEveryPlayerRoute)
+{
+    const std::string victim = "cv-victim";
+    environment.corvaneId = victim;
+    device = "device-victim";
+    ASSERT_EQ(ResetHighScore()["result"].asString(), "success");
+    game->WithPlayer(victim, [](Json::Value& p) {
+        p["coins"] = 4500;
+        p["high_score"] = 9000;
+    });
+
+    device = "device-other";
+    struct Route {
+        const char* name;
+        std::function<Json::Value()> send;
+    };
+    const Route routes[] = {
+        {"spend", [this] { return Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", "t-other"); }},
+        {"report", [&] { return Report(victim, "999"); }},
+        {"reset", [this] { return ResetHighScore(); }},
+    };
+    for (const Route& route : routes) {
+        const Json::Value reply = route.send();
+        EXPECT_EQ(reply["result"].asString(), "error") << route.name;
+        EXPECT_EQ(reply["error_code"].asInt(), 102) << route.name;
+    }
+    EXPECT_FALSE(DeleteAccount());
+    const Json::Value kept = game->GetPlayer(victim);
+    EXPECT_EQ(kept["coins"].asInt(), 4500);
+    EXPECT_EQ(kept["high_score"].asInt(), 9000);
+    // A deletion whose checksum is not the client's for that id (a peer's hand-made one) is
+    // refused even from the player's own device.
+    device = "device-victim";
+    HandMade("kruspV2/appleAccountDelete.php", "?checksum=anything", "{}");
+    EXPECT_TRUE(fs::exists(folder / "players" / (victim + ".json")));
+
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", "t-own")["status"].asString(), "successfull");
+    EXPECT_EQ(ResetHighScore()["result"].asString(), "success");
+    EXPECT_EQ(game->GetPlayer(victim)["high_score"].asInt(), 0);
+    EXPECT_TRUE(DeleteAccount());
+    EXPECT_FALSE(fs::exists(folder / "players" / (victim + ".json")));
+}
+
+// A report adds to the wallet only what the rounds it carries and the grants collected beside
+// them can pay; a larger gain is refused whole (error 101) and changes nothing.
+TEST_F(LocalServerTest, AReportsCoinGainBeyondWhatItsRoundsCanPayIsRefused)
+{
+    const std::string me = Me();
+    const Json::Int64 start = game->GetPlayer(me)["coins"].asInt64();
+    const Json::Value refused = Report(me, "999999");
+    EXPECT_EQ(refused["error_code"].asInt(), 101);
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start);
+    EXPECT_EQ(Report(me, "700", R"([{"score":1200}])")["coins"].asInt64(), start + 700);
+}
+
+// Twenty connections trickling a request byte by byte take a worker each only until their
+// deadline: the server answers a normal request meanwhile, and ends the slow ones well before
+// a trickle would.
+TEST_F(LocalServerTest, SlowConnectionsNeitherBlockOthersNorStayOpen)
+{
+    std::vector<int> slow;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server->GetPort()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, "G", 1, MSG_NOSIGNAL), 1);
+        slow.push_back(fd);
+    }
+    const std::string request = "GET /vtr/mobile/kruspV2/getCurrentServerTime.php HTTP/1.1\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SyncWallet()["result"].asString(), "success");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    // A byte a second, well within the time-out of a single read, until the server hangs up.
+    size_t open = slow.size();
+    for (size_t sent = 1; open > 0 && sent < request.size(); ++sent) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        open = 0;
+        for (int fd : slow) {
+            pollfd watch{fd, POLLIN, 0};
+            char byte = 0;
+            const bool ended = ::poll(&watch, 1, 0) > 0 && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+            if (!ended && ::send(fd, &request[sent], 1, MSG_NOSIGNAL) == 1)
+                ++open;
+        }
+    }
+    EXPECT_EQ(open, 0u);
+    for (int fd : slow)
+        ::close(fd);
 }
 
 } // namespace

@@ -63,6 +63,34 @@ bool ReportChange(const std::string& text, Json::Int64& change)
     return true;
 }
 
+// The most a report may add to a currency: the coins and currencies a device books itself and
+// reports (its rounds' coin tokens, the free-coins videos, spin prizes, message and quest grants
+// it collected) since its last accepted report. No reward of the game's data pays more than a
+// few thousand, and a round's coin tokens are fewer still, so a report adds at most this much
+// for each round it carries and once more for what it collected outside rounds. Every
+// purchase and claim the server grants itself is not reported, so never counts here.
+constexpr Json::Int64 kMostReportedGainPerRound = 25000;
+// A report carries the rounds played since the last accepted one; more than this many would
+// be a device offline for days, which still reports at most this.
+constexpr Json::Int64 kMostReportedRounds = 40;
+
+// Whether every currency the report adds is within what the rounds it carries and the grants
+// collected beside them can pay.
+bool ReportGainsAreBacked(const LocalRequest& r)
+{
+    Json::Value rounds;
+    const Json::Int64 played = ParseJson(r.Value("GameSessionReports"), rounds) && rounds.isArray()
+                                   ? std::min<Json::Int64>(rounds.size(), kMostReportedRounds)
+                                   : 0;
+    const Json::Int64 most = kMostReportedGainPerRound * (played + 1);
+    for (const char* name : {"coins", "currency1", "currency2", "currency3"}) {
+        Json::Int64 change = 0;
+        if (ReportChange(r.Value(name), change) && change > most)
+            return false;
+    }
+    return true;
+}
+
 // The report's currency changes ("coins", "currency1".."currency3", made on the device since the
 // last accepted report) applied to the player's wallet, which never falls below 0. A report sent
 // again under the same transaction (its answer was lost) carries what it carried before and what
@@ -182,7 +210,7 @@ ServerReply Wallet(LocalRequest& r)
 
 ServerReply UserReport(LocalRequest& r)
 {
-    if (r.request.method != "POST" || r.Value("txn").empty())
+    if (r.request.method != "POST" || r.Value("txn").empty() || !ReportGainsAreBacked(r))
         return ServerReply::Error(101);
     Json::Value questProgress;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&r, &questProgress](Json::Value& p) {
@@ -333,7 +361,8 @@ ServerReply StatusSuccess(LocalRequest& r)
 
 ServerReply DeleteAccount(LocalRequest& r)
 {
-    if (!r.request.HasParam("checksum"))
+    // The account is the one the checksum names, and (as on every route) the device holds it.
+    if (!r.checksumMatches || r.request.BodyParam("secondary_id") != r.playerId)
         return ServerReply::Error(101);
     r.game.DeletePlayer(r.playerId);
     Json::Value reply = r.Success();
