@@ -224,7 +224,7 @@ Script ReturningPlayer(const fs::path& folder)
     s("tap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 30");
     // SPIN, the board's free spin, CLAIM in the reward popup, the board's X.
     s("tap 240 830\nwait SpinBoard\nframes 60").Texts("spin")("tap 320 760\nwait SpinBoardReward\nframes 90").Texts("spinreward");
-    s("tap 320 580\nframes 200\ntap 600 40\nwait MainMenu\nframes 30");
+    s("tapuntil SpinBoard 320 580\nframes 200\ntap 600 40\nwait MainMenu\nframes 30");
     // DAILY, Play, strokes; the page comes back with the result; its back button.
     s("tap 400 830\nwait DailyChallenge\nframes 30").Texts("daily")("tap 320 850\nwait GameUI\nframes 150").Strokes({2, 5});
     s("wait DailyChallenge\nframes 100").Texts("reveal")("frames 300\ntap 80 850\nwait MainMenu\nframes 30");
