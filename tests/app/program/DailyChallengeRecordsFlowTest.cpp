@@ -38,8 +38,9 @@ protected:
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     }
-    // A start that opens the daily page once the configuration reply has come; its texts.
-    TavoProgramTest::ScreenTexts PageTexts(const std::string& name, const std::string& first = "frames 240\n")
+    // A start that opens the daily page once the configuration reply has come (the start's requests
+    // are answered); its texts.
+    TavoProgramTest::ScreenTexts PageTexts(const std::string& name, const std::string& first = "idle\nframes 30\n")
     {
         const size_t before = mLocal.Server().GetRequests().size();
         EXPECT_EQ(RunProgram("wait MainMenu\n" + first + "tap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
@@ -58,7 +59,7 @@ TEST_F(DailyChallengeRecordsFlowTest, AnAttemptOutlastsAReplyWithNumbersAsText)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850); the round lasts 30 s.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
                          "tap 320 850\nwait GameUI\nframes 60\nwait DailyChallenge\nframes 100\ntexts " +
                          At("played.txt") + "\nframes 120\n"),
               "");
