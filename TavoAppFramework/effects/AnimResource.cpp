@@ -7,9 +7,9 @@
 
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
-#include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/graphics/PakFileBytes.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtStrongPtr.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
@@ -56,16 +56,10 @@ AnimManagerImages& AnimSharedManagerImages() {
     return images;
 }
 
-bool AnimReadThroughDriver(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    IFileDriver* driver = GetFileDriver();
-    if (driver == nullptr)
-        return false;
-    Buffer buffer;
-    const std::uint64_t length = driver->ReadFileToBuffer(path, buffer);
-    if (length == 0 || length > buffer.GetData().size())
-        return false;
-    bytes.assign(buffer.GetData().begin(), buffer.GetData().begin() + static_cast<std::ptrdiff_t>(length));
-    return true;
+// Through the pak layer like the particle effects: packed files first, then the file driver's disk
+// (a manifest path with either separator, relative to the resource folder).
+bool AnimReadThroughPak(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    return ReadPakFileBytes(path, bytes) && !bytes.empty();
 }
 
 // The particle effect an entry has loaded, or null for an entry without one or of another kind.
@@ -98,7 +92,7 @@ void VexAnim::InstallResourceLoader(ResourceManager& manager) {
                                              std::string& error) -> BaseResource* {
         auto anim = std::make_unique<VexAnim>(0, nullptr);
         anim->mImageProvider = &AnimSharedManagerImages();
-        anim->mReadFile = &AnimReadThroughDriver;
+        anim->mReadFile = &AnimReadThroughPak;
         anim->mDrawScale = request.mDrawScale;
         anim->mImageScale = request.mLoadImageScale;
         if (!anim->Load(request.mPath, false)) {

@@ -177,6 +177,10 @@ std::shared_ptr<Image> PIEffect::LoadImage(const std::string& name, const std::s
     RtStrongPtr strong;
     bool created = true;
     manager->GetSharedImage(strong, path, nullptr, &created);
+    // A packed bundle names its pictures without the file's extension, as the manifest does.
+    const std::string extension = GetFileExtension(file, true);
+    if (strong.GetId().IsNull() && !extension.empty())
+        manager->GetSharedImage(strong, path.substr(0, path.size() - extension.size()), nullptr, &created);
     RtObject* object = RtDb::GetInstance().GetObject(strong.GetId());
     if (object == nullptr || !object->IsA(Image::StaticRtClass()))
         return nullptr;

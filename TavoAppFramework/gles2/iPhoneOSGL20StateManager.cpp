@@ -18,12 +18,13 @@ const char* const kGL20TransformNames[SM::kTransformCount] = {
     "WORLD",    "VIEW",     "PROJECTION", "TEXTURE0", "TEXTURE1", "TEXTURE2",
     "TEXTURE3", "TEXTURE4", "TEXTURE5",   "TEXTURE6", "TEXTURE7", "ORTHOPROJECTION"};
 
-// Built-in shaders: float program (V1, F1) and fixed-point program (V2, F2).
+// Built-in shaders: float program (V1, F1) and fixed-point program (V2, F2). Both write the point
+// size: a point list is drawn one pixel a point (unwritten, the size would be undefined).
 const char* const kGL20VertexFloat =
     "attribute vec4 position;\nattribute vec4 color;\nattribute vec2 texcoord0;\n"
     "attribute vec2 texcoord1;\nvarying lowp vec4 colorVarying;\nvarying mediump vec2 texVarying0;\n"
     "varying mediump vec2 texVarying1;\nuniform mat4  screenMatrix;\nvoid main()\n{\n"
-    "gl_Position = screenMatrix * vec4(position.x,position.y, position.z,1.0);\n"
+    "gl_Position = screenMatrix * vec4(position.x,position.y, position.z,1.0);\ngl_PointSize = 1.0;\n"
     "colorVarying = color;\ntexVarying0 = texcoord0;\ntexVarying1 = texcoord1;\n}\n";
 const char* const kGL20FragmentFloat =
     "varying lowp vec4 colorVarying;\nvarying mediump vec2 texVarying0;\n"
@@ -33,7 +34,7 @@ const char* const kGL20VertexFixed =
     "attribute vec4 position;\nattribute vec4 color;\nattribute vec2 texcoord0;\n"
     "varying lowp vec4 colorVarying;\nvarying mediump vec2 texVarying0;\nuniform mat4  screenMatrix;\n"
     "void main()\n{\ngl_Position = screenMatrix * vec4(position.x * 1.0/8.0,position.y * 1.0/8.0, "
-    "position.z * 1.0/8.0,1.0);\ncolorVarying = color;\ntexVarying0 = texcoord0 * 1.0/16384.0;\n}\n";
+    "position.z * 1.0/8.0,1.0);\ngl_PointSize = 1.0;\ncolorVarying = color;\ntexVarying0 = texcoord0 * 1.0/16384.0;\n}\n";
 const char* const kGL20FragmentFixed =
     "varying lowp vec4 colorVarying;\nvarying mediump vec2 texVarying0;\nuniform sampler2D tex;\n"
     "void main()\n{\n\t lowp vec4 color = texture2D(tex,texVarying0.xy);\n"

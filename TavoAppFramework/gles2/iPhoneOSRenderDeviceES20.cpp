@@ -1067,6 +1067,24 @@ int iPhoneOSRenderDeviceES20::ApplyAtlasToTexCoords(std::uint32_t format, void* 
     return offset;
 }
 
+namespace {
+
+// The GL primitive of a user primitive kind (1 points, 2 lines, 3 line strip, 4 triangles, 5 strip,
+// 6 fan): the kinds are not GL's own numbers from points to lines.
+GLenum UserPrimitiveMode(int primitiveKind)
+{
+    switch (primitiveKind) {
+    case 1: return GL_POINTS;
+    case 2: return GL_LINES;
+    case 3: return GL_LINE_STRIP;
+    case 4: return GL_TRIANGLES;
+    case 5: return GL_TRIANGLE_STRIP;
+    default: return GL_TRIANGLE_FAN;
+    }
+}
+
+}  // namespace
+
 void iPhoneOSRenderDeviceES20::DrawUserPrimitive(std::uint32_t vertexFormat, int primitiveKind,
                                                  const void* vertices, int count,
                                                  const Color& color, int drawMode,
@@ -1102,7 +1120,7 @@ void iPhoneOSRenderDeviceES20::DrawUserPrimitive(std::uint32_t vertexFormat, int
     if (!copy || size <= 0) {
         // Drawn straight from the caller's memory: no copy, so no size limit.
         BindVertexArrays(vertices, vertexFormat, size > 0 ? size : 1);
-        DrawArrays(static_cast<GLenum>(primitiveKind), vertexCount);
+        DrawArrays(UserPrimitiveMode(primitiveKind), vertexCount);
         ++mStats.mDrawCalls;
         mStats.mVertices += vertexCount;
         states->PopState();
@@ -1162,7 +1180,7 @@ void iPhoneOSRenderDeviceES20::DrawUserPrimitive(std::uint32_t vertexFormat, int
         if (drawMode == 0)
             ApplyAtlasToTexCoords(vertexFormat, out, written, size);
         BindVertexArrays(out, vertexFormat, size);
-        DrawArrays(static_cast<GLenum>(primitiveKind), written);
+        DrawArrays(UserPrimitiveMode(primitiveKind), written);
         ++mStats.mDrawCalls;
         mStats.mVertices += written;
     };

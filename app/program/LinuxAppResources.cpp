@@ -11,6 +11,7 @@
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"
+#include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
 #include "TavoAppFramework/resources/FontAndEffectLoaders.h"
 #include "TavoAppFramework/resources/ImageResourceServices.h"
@@ -41,8 +42,28 @@ std::string LinuxResourcesFolder(std::string folder)
 
 } // namespace
 
-LinuxAppResources::LinuxAppResources(std::string bundleFolder, std::string userFolder)
-    : mBundleFolder(LinuxResourcesFolder(std::move(bundleFolder))), mUserFolder(std::move(userFolder))
+// The process's pak layer with the bundle's packed files behind it: a path the registry and the
+// disk do not have is looked up in the bundle (its group loaded on demand) and served from the
+// group's bytes, which stay put while the group is loaded.
+class BundlePakInterface final : public PakInterface {
+public:
+    explicit BundlePakInterface(RSBResStreamsManager& streams) : mStreams(streams) {}
+    PakFileHandle* Open(const char* path, const char* mode, int lookupOrder) override
+    {
+        if (PakFileHandle* file = PakInterface::Open(path, mode, lookupOrder))
+            return file;
+        if (path == nullptr || *path == '\0' || mode == nullptr || mode[0] != 'r')
+            return nullptr;
+        const uint32_t group = mStreams.GetGroupForFile(path, true, true);
+        return group == RSB::kNoGroup ? nullptr : mStreams.OpenMemoryFile(group, path).release();
+    }
+
+private:
+    RSBResStreamsManager& mStreams;
+};
+
+LinuxAppResources::LinuxAppResources(std::string bundleFolder, IFileDriver& files)
+    : mBundleFolder(LinuxResourcesFolder(std::move(bundleFolder))), mFiles(files)
 {
 }
 
@@ -51,6 +72,9 @@ LinuxAppResources::~LinuxAppResources()
     ReleaseAll();
     if (GetAppResourceManager() == mManager.get())
         SetAppResourceManager(nullptr);
+    if (mPak && GetPakInterface() == mPak.get())
+        SetPakInterface(nullptr);
+    mPak.reset();
     mManager.reset();
     mStreams.reset();
 }
@@ -61,22 +85,18 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
     ReleaseAll();
     mStarted = false;
     mError.clear();
+    mFailedGroups.clear();
     if (GetAppResourceManager() == mManager.get())
         SetAppResourceManager(nullptr);
+    if (mPak && GetPakInterface() == mPak.get())
+        SetPakInterface(nullptr);
+    mPak.reset();
     mManager.reset();
     mStreams.reset();
 
-    AppFolderLayout layout = AppFolderLayout::UnderRoot(mUserFolder);
-    layout.mBundlePath = mBundleFolder;
-    mFiles = std::make_unique<DiskFileDriver>(layout);
-    if (!mFiles->Init()) {
-        mError = "the resource folders could not be made under " + mUserFolder;
-        ConnectionLog::LogInfo(__LINE__, "Resources", mError);
-        return;
-    }
     mDriver = std::make_unique<PictureStreamsDriver>();
     RSBManagerServices streamServices;
-    streamServices.mFiles = mFiles.get();
+    streamServices.mFiles = &mFiles;
     streamServices.mDriver = mDriver.get();
     streamServices.mArtResolution = [] { return 640u; };
     streamServices.mLocale = [] { return 0u; };
@@ -114,6 +134,8 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
         return;
     }
     mStarted = true;
+    mPak = std::make_unique<BundlePakInterface>(*mStreams);
+    SetPakInterface(mPak.get());
     // The bundle found first on the search path: installed content's own main bundle wins.
     ConnectionLog::LogInfo(__LINE__, "Resources", "opened " + mStreams->GetRsbPath());
 }
@@ -139,10 +161,24 @@ void LinuxAppResources::LoadGroups(const std::vector<std::string>& names)
 {
     if (!mStarted)
         return;
-    mManager->LoadGroups(names);
-    if (mManager->HasError()) {
-        ConnectionLog::LogInfo(__LINE__, "Resources", mManager->GetError());
-        mManager->ClearError();
+    // One group at a time: a group's load starts by clearing the manager's error, so the next
+    // group would hide why the one before failed.
+    for (const std::string& name : names) {
+        ResourceGroup* group = mManager->FindGroup(name);
+        if (group == nullptr || group->IsLoaded() ||
+            std::find(mFailedGroups.begin(), mFailedGroups.end(), name) != mFailedGroups.end())
+            continue;
+        mManager->LoadGroups({name});
+        if (mManager->HasError()) {
+            ConnectionLog::LogInfo(__LINE__, "Resources", mManager->GetError());
+            mManager->ClearError();
+        }
+        if (group->IsLoaded()) {
+            ConnectionLog::LogInfo(__LINE__, "Resources", "group " + name + " loaded");
+        } else {
+            mFailedGroups.push_back(name);
+            ConnectionLog::LogInfo(__LINE__, "Resources", "group " + name + " did not load; it is not tried again");
+        }
     }
 }
 

@@ -9,7 +9,8 @@
 namespace Tavo {
 
 class Buffer;
-class DiskFileDriver;
+class BundlePakInterface;
+class IFileDriver;
 class ImageResourceServices;
 class PictureStreamsDriver;
 class RSBResStreamsManager;
@@ -21,9 +22,11 @@ class ResourceManager;
 // memory pictures, which every render device can draw.
 class LinuxAppResources : public IAppResources {
 public:
-    // `bundleFolder` holds the bundle, its manifest and the UI data;
-    // `userFolder` is a writable folder of the app's own (the file driver's root).
-    LinuxAppResources(std::string bundleFolder, std::string userFolder);
+    // `bundleFolder` holds the bundle, its manifest and the UI data; `files` is the process's file
+    // driver (its resource folder the bundle folder), which outlives the resources. Once started,
+    // the files packed in the bundle are also served to the process's pak readers (particle
+    // effects, animations, fonts), as if they lay in the bundle folder.
+    LinuxAppResources(std::string bundleFolder, IFileDriver& files);
     ~LinuxAppResources() override;
 
     // Opens the bundle and reads the manifest. The locations the application
@@ -56,8 +59,11 @@ public:
 
 private:
     std::string mBundleFolder;
-    std::string mUserFolder;
-    std::unique_ptr<DiskFileDriver> mFiles;
+    IFileDriver& mFiles;
+    std::unique_ptr<BundlePakInterface> mPak;
+    // Groups whose load failed: a failed load is reported once, not re-run on every request (a new
+    // Start, as after a content download, tries them again).
+    std::vector<std::string> mFailedGroups;
     std::unique_ptr<PictureStreamsDriver> mDriver;
     std::unique_ptr<RSBResStreamsManager> mStreams;
     std::unique_ptr<ImageResourceServices> mImages;

@@ -1055,15 +1055,6 @@ std::vector<PlatformProductRecord> ProgramStoreCatalogue()
 
 namespace {
 
-AppFolderLayout ProgramLayout(const ProgramConnectedData::Settings& settings)
-{
-    AppFolderLayout layout = AppFolderLayout::UnderRoot(settings.documentsFolder);
-    layout.mDocumentsPath = settings.documentsFolder;
-    layout.mCachesPath = settings.cachesFolder;
-    layout.mApplicationSupportPath = settings.appSupportFolder;
-    return layout;
-}
-
 // What the server's count of watched rewarded ads changes: the free-coins count on the player.
 // The spin board settles its ad spins through its own requests.
 class ProgramAdRewardHost : public IAdRewardHost {
@@ -1251,7 +1242,7 @@ private:
 
 struct ProgramConnectedData::Parts {
     explicit Parts(const Settings& settings)
-        : files(ProgramLayout(settings)),
+        : files(*settings.files),
           player(&files),
           common(&files, CommonDataCache::AppVersion{std::atoi(settings.clientVersion.c_str()), settings.clientVersion}),
           profileSection(profile),
@@ -1267,7 +1258,6 @@ struct ProgramConnectedData::Parts {
                   [this] { return manager && manager->mSyncingOnLaunch; }),
           attributes(player, sdkAttributes, AttributeSources(settings))
     {
-        files.Init();
         configHost.SetAttributeReporter(&attributes);
         host.consentFlowOver = settings.consentFlowOver;
         configHost.consentFlowOver = settings.consentFlowOver;
@@ -1300,7 +1290,7 @@ struct ProgramConnectedData::Parts {
     }
     ~Parts() { player.GetUserReport().SetHost(nullptr); }
 
-    DiskFileDriver files;
+    IFileDriver& files;
     PlayerDataCache player;
     // The accounts hold the balances the player data saves and the user report's deltas.
     ProgramCurrencies currencies{player, CurrencyManager::GetInstance()};

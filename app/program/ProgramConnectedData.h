@@ -18,6 +18,7 @@
 
 namespace Tavo {
 
+class IFileDriver;
 class IHttpDriver;
 class CommonDataCache;
 class GameProfileSetting;
@@ -43,6 +44,8 @@ public:
         // The build number sent with every request.
         std::string clientVersion = "1";
         IHttpDriver* http = nullptr;
+        // The process's file driver, whose folders are the ones above; it outlives the data.
+        IFileDriver* files = nullptr;
         // Writes a registry value (the URL manager keeps its environment there).
         std::function<void(const std::string& key, const std::string& value)> registryWrite;
         // The application's synthetic id (made once, kept in the keychain).

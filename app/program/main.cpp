@@ -66,6 +66,7 @@
 #include "game/data/UserTracker.h"
 #include "game/net/URLManager.h"
 #include "game/net/UsageConsent.h"
+#include "TavoAppFramework/files/FileDriver.h"
 #include "app/program/LinuxAppResources.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramFinishers.h"
@@ -525,8 +526,26 @@ int main(int argc, char** argv)
             ~TrackerScope() { Tavo::MetricsManager::SetTrackerFactory(nullptr); }
         } trackerScope;
         Tavo::SharedKeychainItem metricsKeychain(keychain, Tavo::GetAppIdentifierPrefix());
+        // The process's one file driver: the player's folders, with the bundle folder as its resource
+        // folder. Everything that reads or writes files goes through it (the pak layer's readers,
+        // the resources' bundle streams, the player data); it outlives them all.
+        Tavo::AppFolderLayout fileLayout = Tavo::AppFolderLayout::UnderRoot(documents);
+        fileLayout.mDocumentsPath = documents;
+        fileLayout.mCachesPath = caches;
+        fileLayout.mApplicationSupportPath = appSupport;
+        {
+            std::error_code absoluteError;
+            fileLayout.mBundlePath = std::filesystem::absolute(options.bundleDir, absoluteError).string();
+        }
+        Tavo::DiskFileDriver fileDriver(fileLayout);
+        if (!fileDriver.Init())
+            std::fprintf(stderr, "tavo_game: the app folders could not be made under %s\n", documents.c_str());
+        Tavo::SetFileDriver(&fileDriver);
+        struct FileDriverScope {
+            ~FileDriverScope() { Tavo::SetFileDriver(nullptr); }
+        } fileDriverScope;
         // The resources outlive the screens, whose engine reads files packed in the bundle.
-        Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string());
+        Tavo::LinuxAppResources resources(options.bundleDir, fileDriver);
         // The manifest's sound banks load into the sound layer, read from the bundle. The host is
         // withdrawn after the application (and its sound driver) and before the resources go.
         Tavo::EventSoundBank::StaticRtClass();
@@ -634,6 +653,7 @@ int main(int argc, char** argv)
         dataSettings.appSupportFolder = appSupport;
         dataSettings.keychainFolder = keychain;
         dataSettings.http = http;
+        dataSettings.files = &fileDriver;
         dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
         Tavo::ProgramPush push([&sdkPlayer] { return sdkPlayer ? sdkPlayer->GetUserId() : std::string(); },
                                [&ads] { return ads && ads->IsConsentFlowOver(); });

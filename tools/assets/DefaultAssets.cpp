@@ -485,6 +485,9 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              DefaultAssetsLayeredEffect(1, {"Flash"}, "", 10.0f, 15.0f, "sparkle.png"));
     out.File(kEffectsGroup, "particles/horseshoe.vpf", AssetKind::Effect, "PIEFFECT_HORSESHOE", "PIEffect",
              DefaultAssetsLayeredEffect(1, {"Sparks"}, "", 12.0f, 40.0f, "sparkle.png"));
+    // The sparkle that follows a gem holding a coin.
+    out.File(kEffectsGroup, "particles/coinsparkle.vpf", AssetKind::Effect, "PIEFFECT_COINSPARKLE", "PIEffect",
+             DefaultAssetsLayeredEffect(1, {"Sparkle"}, "", 5.0f, 12.0f, "sparkle.png"));
 
     // The blazing steed's horseshoe, which grows and fades where the steed explodes.
     out.Picture(kEffectsGroup, "images/fx/horseshoe.png", AssetKind::Texture, "IMAGE_HORSESHOE", MakeHorseshoe(64));

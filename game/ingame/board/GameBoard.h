@@ -141,12 +141,12 @@ public:
     static constexpr int32_t kMsgHold = 94;
     static constexpr int32_t kMsgBoostsApplied = 95;
     static constexpr int32_t kMsgCoinTouch = CoinFlyEffect::kMsgCoinTouch;
-    // The particle effect that sparkles on a gem holding a coin.
-    static constexpr const char* kCoinSparkleEffect = ".game_assets.fx.coinsparkle";
-    // The particle files and animations of special dudu.
-    static constexpr const char* kStarGemEffect = ".game_assets.fx.stargem";
-    static constexpr const char* kHypercubeEffect = ".game_assets.fx.hypercube";
-    static constexpr const char* kMultiplierEffect = ".game_assets.fx.multiplier";
+    // The particle effect that sparkles on a gem holding a coin (a resource id of the bundle).
+    static constexpr const char* kCoinSparkleEffect = "PIEFFECT_COINSPARKLE";
+    // The particle files and animations of special dudu, by their resource ids.
+    static constexpr const char* kStarGemEffect = "PIEFFECT_STARGEM";
+    static constexpr const char* kHypercubeEffect = "PIEFFECT_HYPERCUBE";
+    static constexpr const char* kMultiplierEffect = "PIEFFECT_MULTIPLIER";
     static constexpr const char* kFlameGemCreationAnim = "VEXANIM_FLAME_GEM_CREATION";
     static constexpr const char* kFlameGemExplosionAnim = "VEXANIM_FLAME_GEM_EXPLOSION";
     static constexpr float kStarGemScale = 0.79951984f;

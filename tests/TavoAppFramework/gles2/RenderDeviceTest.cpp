@@ -224,6 +224,35 @@ TEST_F(RenderDeviceTest, UserPrimitivesLargerThanTheScratchBufferDrawInPieces)
     EXPECT_TRUE(ColorNear(Pixel(240, 65), 0, 255, 0));
 }
 
+TEST_F(RenderDeviceTest, EachUserPrimitiveKindDrawsItsOwnShape)
+{
+    struct V { float x, y, z, rhw; std::uint32_t color, specular; float u, v; };
+    const auto at = [](float x, float y) { return V{x, y, 0, 1, 0xFF00FF00u, 0, 0, 0}; };
+    // Two points; two separate lines; a strip of two lines (no closing side).
+    const V points[] = {at(10, 60), at(60, 60)};
+    const V lines[] = {at(10, 20), at(60, 20), at(10, 40), at(60, 40)};
+    const V strip[] = {at(10, 80), at(60, 80), at(60, 120)};
+    mDriver->BeginFrame();
+    mDevice->SetTextureImage(0, nullptr);
+    mDevice->DrawUserPrimitive(0x1C4, 1, points, 2, Color(), 0, false, 0, 0);
+    mDevice->DrawUserPrimitive(0x1C4, 2, lines, 2, Color(), 0, false, 0, 0);
+    mDevice->DrawUserPrimitive(0x1C4, 3, strip, 2, Color(), 0, false, 0, 0);
+    EndScene();
+    struct Probe { const char* what; int x, y; bool lit; };
+    const Probe probes[] = {
+        {"a point", 10, 60, true},
+        {"between the points", 35, 60, false},
+        {"the first line", 35, 20, true},
+        {"the second line", 35, 40, true},
+        {"where a loop would cross between the lines", 35, 30, false},
+        {"the strip's first side", 35, 80, true},
+        {"the strip's second side", 60, 100, true},
+        {"where a closing side would run", 35, 100, false},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(static_cast<bool>(ColorNear(Pixel(p.x, p.y), 0, 255, 0)), p.lit) << p.what;
+}
+
 TEST_F(RenderDeviceTest, RenderTargetImagesAreDrawnIntoAndReadBack)
 {
     Tavo::DeviceImage target;

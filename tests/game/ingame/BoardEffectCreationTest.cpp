@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/effects/EffectFileWriter.h"
+#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/files/PakInterface.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
@@ -16,11 +20,57 @@
 #include "game/core/tokens/CoinToken.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/Effect.h"
+#include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
+#include "tests/TavoAppFramework/resources/ResourceTestSupport.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace IngameTest {
 namespace {
+
+// The application's resources with the board's particle effects under the ids the bundle gives
+// them, each a one-emitter effect (its picture inside) packed in a mounted archive and loaded by the framework's own
+// particle loader through the pak layer.
+struct BoardEffectResources {
+    BoardEffectResources() {
+        Tavo::WEffect fx = Tavo::SimpleEffect(6.0f, 0.8f, "");
+        fx.compact = false;
+        fx.textures[0].frames.push_back(Tavo::WFrame{4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)});
+        const std::vector<uint8_t> bytes = Tavo::WriteEffectFile(fx);
+        EXPECT_TRUE(pak.MountArchive(bytes, {{"particles/board.ip3", 0, bytes.size(), 0}}));
+        Tavo::SetPakInterface(&pak);
+        using namespace TavoResourceTest;
+        MArray entries;
+        int32_t slot = 1;
+        for (const char* id : kIds) entries.push_back(Res("PIEffect", PathOf({"particles", "board.ip3"}), id, slot++));
+        files["res.rton"] = WriteRton(Manifest({Simple("FX", entries)}));
+        manager = std::make_unique<Tavo::ResourceManager>(ServicesFor(files, images));
+        Tavo::PIEffect::InstallResourceLoader(*manager);
+        Tavo::SetAppResourceManager(manager.get());
+        EXPECT_TRUE(manager->Init(640, 640, {}, "", "res.rton", 0)) << manager->GetError();
+        manager->LoadGroups({"FX"});
+        EXPECT_FALSE(manager->HasError()) << manager->GetError();
+    }
+    ~BoardEffectResources() {
+        Tavo::SetAppResourceManager(nullptr);
+        manager.reset();
+        Tavo::SetPakInterface(nullptr);
+    }
+    // Whether every particle effect the board holds has its layers' emitters loaded.
+    static bool AllLoaded(const Tavo::EffectsManager& effects) {
+        for (Tavo::Effect* e : effects.GetLayer(Tavo::Effect::kParticle)) {
+            const Tavo::LayerInstance* layer = static_cast<Tavo::ParticleEffect*>(e)->GetLayer(0);
+            if (e->dead || layer == nullptr || layer->emitters.empty()) return false;
+        }
+        return true;
+    }
+    static constexpr const char* kIds[] = {Tavo::GameBoard::kStarGemEffect, Tavo::GameBoard::kHypercubeEffect,
+                                           Tavo::GameBoard::kMultiplierEffect, Tavo::GameBoard::kCoinSparkleEffect};
+    Tavo::PakInterface pak;
+    std::map<std::string, std::vector<uint8_t>> files;
+    TavoResourceTest::TestImageServices images;
+    std::unique_ptr<Tavo::ResourceManager> manager;
+};
 
 struct CoinBoard {
     explicit CoinBoard(bool highQuality = true) : engine(MakeBoardEngine(3000)) {
@@ -61,6 +111,7 @@ TEST(BoardEffectCreationTest, CoinEventsMakeTheirEffectKinds) {
         {"collected coin without a gem flies from the source", true, 100, false, true, 1, 0, 1},
         {"other coin values do not fly", true, 5, true, true, 0, 0, 0},
     };
+    BoardEffectResources resources;
     for (const Row& r : rows) {
         CoinBoard b(r.highQuality);
         ASSERT_NE(b.gem, nullptr);
@@ -76,6 +127,7 @@ TEST(BoardEffectCreationTest, CoinEventsMakeTheirEffectKinds) {
         }
         EXPECT_EQ(b.Count(Tavo::Effect::kCoinFly) - flightsBefore, r.coinFlights) << r.what;
         EXPECT_EQ(b.Count(Tavo::Effect::kParticle) - particlesBefore, r.particles) << r.what;
+        EXPECT_TRUE(BoardEffectResources::AllLoaded(b.board->GetEffects())) << r.what << ": a sparkle without particles";
         EXPECT_EQ(b.board->GetCoinsInFlight(), r.inFlight) << r.what;
         EXPECT_EQ(b.CountSounds("play_coin_cashed"), r.coinFlights > 0 ? 1 : 0) << r.what;
         EXPECT_EQ(b.CountSounds("play_coin_created"), r.collected ? 0 : 1) << r.what;
@@ -195,6 +247,7 @@ TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
         {"steed horseshoe", 0, true,
          [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.ShowHorseshoe(g, nullptr); }, Effect::kExplosion, 0, 1, nullptr},
     };
+    BoardEffectResources resources;
     for (const Row& r : rows) {
         CoinBoard b(r.highQuality);
         ASSERT_NE(b.gem, nullptr);
@@ -208,6 +261,9 @@ TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
         const std::vector<std::string> posted(b.services.sound.log.begin() + static_cast<std::ptrdiff_t>(sounds),
                                               b.services.sound.log.end());
         EXPECT_EQ(posted, r.sound ? std::vector<std::string>{r.sound} : std::vector<std::string>{}) << r.what;
+        // Each particle effect holds the bundle's effect, its emitters loaded.
+        for (const Tavo::EffectsManager* m : {&b.board->GetEffectsUnder(), &b.board->GetEffects()})
+            EXPECT_TRUE(BoardEffectResources::AllLoaded(*m)) << r.what;
         // Gem-following effects follow this gem; the others stand at its cell centre.
         for (const Tavo::EffectsManager* m : {&b.board->GetEffectsUnder(), &b.board->GetEffects()}) {
             for (const Effect* e : m->GetLayer(r.kind)) {

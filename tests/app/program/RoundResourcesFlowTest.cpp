@@ -1,0 +1,88 @@
+// A round's start as the program does it, under Xvfb against the local game server: the round's
+// resource groups load from the packed bundle through the process's file driver and pak layer,
+// their particle effects and animations included, with no loading error in the support log. The
+// board's effects come from them: a star gem made by a swipe sparkles with its particles.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+class RoundResourcesFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    RoundResourcesFlowTest() : ProgramFlowTest("roundresourcesflow") {}
+};
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The pixels that differ between two pictures of the same size, as their bounding box and count.
+struct Changes {
+    int count = 0, left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Changes ChangesBetween(const TavoProgramTest::Screenshot& a, const TavoProgramTest::Screenshot& b)
+{
+    Changes changes;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                ++changes.count;
+                changes.left = std::min(changes.left, x);
+                changes.top = std::min(changes.top, y);
+                changes.right = std::max(changes.right, x);
+                changes.bottom = std::max(changes.bottom, y);
+            }
+    return changes;
+}
+
+TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSparkles)
+{
+    // Seed 1 deals a board (its 549-pixel square at 45, 215) whose swap of row 3's fifth and sixth
+    // gems crosses two lines of three: a star gem. A scripted frame is a fixed step of game time,
+    // so each picture shows the same moment on any machine.
+    const std::string shot = At("shot");
+    const std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+                               "tap 470 885\nwait GameUI\nframes 200\nshot " + shot + "1.png\nframes 3\nshot " + shot +
+                               "2.png\nswipe 354 455 422 455\nframes 90\nshot " + shot + "3.png\nframes 3\nshot " +
+                               shot + "4.png\n";
+    ASSERT_EQ(RunProgram(script, "--seed 1"), "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const std::string out = Output();
+    for (const char* failure : {"loading error", "did not load"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << log.substr(log.find(failure), 300);
+        EXPECT_EQ(out.find(failure), std::string::npos) << failure;
+    }
+    // The round's groups, the particle effects' and animations' among them, count as loaded,
+    // each loaded once.
+    for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"})
+        EXPECT_EQ(CountOf(log, std::string("group ") + group + " loaded"), 1u) << group;
+    EXPECT_NE(log.find("round rules: "), std::string::npos) << "the round did not start";
+
+    // The board at rest draws the same picture frame after frame; once the swipe has made its
+    // star gem, the gem's particles move around it, within about a cell of it on the board.
+    EXPECT_NE(log.find("star gems 1,"), std::string::npos) << "the swipe made no star gem";
+    TavoProgramTest::Screenshot pictures[4];
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(shot + std::to_string(i + 1) + ".png", pictures[i])) << i + 1;
+    EXPECT_EQ(ChangesBetween(pictures[0], pictures[1]).count, 0) << "the board at rest moves";
+    const Changes sparkle = ChangesBetween(pictures[2], pictures[3]);
+    EXPECT_GE(sparkle.count, 10) << "nothing moves around the star gem";
+    EXPECT_GE(sparkle.left, 45 - 40);
+    EXPECT_GE(sparkle.top, 215 - 40);
+    EXPECT_LE(sparkle.right, 45 + 549 + 40);
+    EXPECT_LE(sparkle.bottom, 215 + 549 + 40);
+    EXPECT_LE(sparkle.right - sparkle.left, 2 * 549 / 8) << "the moving pixels are not around one gem";
+    EXPECT_LE(sparkle.bottom - sparkle.top, 2 * 549 / 8) << "the moving pixels are not around one gem";
+}
+
+} // namespace
