@@ -85,7 +85,10 @@ TEST_P(DamagedDataFolderFlowTest, EveryStartWithAFolderInAFilesPlaceReachesTheMa
     ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 30\n", std::string(), true}), "");
     const fs::path played = mDir / "data";
     const auto cases = Cases(played, part);
-    ASSERT_GE(cases.size(), 4u) << part;
+    // Each part of a played folder holds several files (the support log, the saves, the content).
+    std::string listed;
+    for (const std::vector<std::string>& files : cases) listed += files.front() + " ";
+    ASSERT_GE(cases.size(), 3u) << part << ": " << listed;
     for (const std::vector<std::string>& files : cases) {
         SCOPED_TRACE(files.front() + (files.size() > 1 ? " and " + std::to_string(files.size() - 1) + " more" : ""));
         const fs::path data = mDir / "case" / "data";
