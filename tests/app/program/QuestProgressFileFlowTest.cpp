@@ -76,7 +76,7 @@ TEST_F(QuestProgressFileFlowTest, ADamagedFileIsRebuiltFromItsGoodCopyAndBothDam
     // Both damaged: told once, over the main menu; the progress starts anew in a good file.
     std::ofstream(File(), std::ios::trunc) << "not a record";
     std::ofstream(GoodCopy(), std::ios::trunc) << "not a record either";
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 30\ntexts " + At("notice.txt") +
+    ASSERT_EQ(RunProgram("wait GenericPopup\nframes 30\ntexts " + At("notice.txt") +
                          "\ntap 320 570\nframes 30\n"),
               "");
     const auto notice = TavoProgramTest::ReadScreenTexts(At("notice.txt"));
