@@ -12,8 +12,9 @@ std::atomic<BackgroundFileWriter*> gInstalled{nullptr};
 
 } // namespace
 
-BackgroundFileWriter::BackgroundFileWriter(FailureReport report, std::chrono::milliseconds longestWait)
-    : mReport(std::move(report)), mLongestWait(longestWait)
+BackgroundFileWriter::BackgroundFileWriter(FailureReport report, std::chrono::milliseconds longestWait,
+                                           std::chrono::milliseconds retryAfter)
+    : mReport(std::move(report)), mLongestWait(longestWait), mRetryAfter(retryAfter)
 {
     mThread = std::thread([this] { Work(); });
 }
@@ -66,6 +67,7 @@ bool BackgroundFileWriter::Submit(const std::string& path, std::string bytes, Co
         entry.frame = mFrame;
         entry.handedOver = Clock::now();
         entry.failed = false;
+        entry.retrying = false;
     }
     mWake.notify_all();
     return lastLanded;
@@ -120,8 +122,10 @@ bool BackgroundFileWriter::Flush()
 bool BackgroundFileWriter::FlushLocked(std::unique_lock<std::mutex>& lock)
 {
     // Contents whose write failed get one more try.
-    for (auto& [path, entry] : mPending)
+    for (auto& [path, entry] : mPending) {
+        entry.retrying = entry.retrying || entry.failed;
         entry.failed = false;
+    }
     ++mFlushing;
     mWake.notify_all();
     mLanded.wait(lock, [this] { return IsIdle(); });
@@ -139,6 +143,15 @@ uint64_t BackgroundFileWriter::GetFailedWrites() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return mFailedWrites;
+}
+
+bool BackgroundFileWriter::HasFailedContents() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto& [path, entry] : mPending)
+        if (entry.failed || entry.retrying)
+            return true;
+    return false;
 }
 
 bool BackgroundFileWriter::IsDue(const Entry& entry, Clock::time_point now) const
@@ -163,7 +176,17 @@ void BackgroundFileWriter::Work()
         const Clock::time_point now = Clock::now();
         std::vector<std::string> due;
         Clock::time_point wakeAt = Clock::time_point::max();
-        for (const auto& [path, entry] : mPending) {
+        for (auto& [path, entry] : mPending) {
+            // Failed contents are tried again by themselves after a while (never while stopping:
+            // the end's flush has given them their last try).
+            if (entry.failed && !entry.inFlight && !mStopping && mRetryAfter > Clock::duration::zero()) {
+                if (now - entry.failedAt >= mRetryAfter) {
+                    entry.failed = false;
+                    entry.retrying = true;
+                } else if (entry.failedAt + mRetryAfter < wakeAt) {
+                    wakeAt = entry.failedAt + mRetryAfter;
+                }
+            }
             if (IsDue(entry, now))
                 due.push_back(path);
             else if (!entry.failed && !entry.inFlight && entry.handedOver + mLongestWait < wakeAt)
@@ -197,10 +220,13 @@ void BackgroundFileWriter::Work()
             else
                 ++mFailedWrites;
             if (after.version == version) {
-                if (ok)
+                if (ok) {
                     mPending.erase(path);
-                else
+                } else {
                     after.failed = true;
+                    after.retrying = false;
+                    after.failedAt = Clock::now();
+                }
             }
             mLanded.notify_all();
         }

@@ -9,6 +9,10 @@
 // Until its write has landed a file's newest contents are here: the file's owners read them from
 // here (PendingContents) or wait for them (Settle) before they look at the file on disk. At the
 // end every pending write is finished before the writer's thread is joined.
+//
+// Contents whose write failed (a full device, a folder that cannot be written) stay pending and are
+// written again with the file's next save, at a flush, or by themselves once `retryAfter` has passed
+// since the failure, for as long as the writer runs.
 
 #include <chrono>
 #include <condition_variable>
@@ -31,8 +35,12 @@ public:
     // A file handed over is written once a frame has ended after it (EndFrame), or after
     // `longestWait` where no frames are drawn.
     static constexpr std::chrono::milliseconds kLongestWait{100};
+    // How long failed contents wait before they are tried again by themselves (0: only with the
+    // file's next save or a flush).
+    static constexpr std::chrono::milliseconds kRetryAfter{5000};
 
-    explicit BackgroundFileWriter(FailureReport report = {}, std::chrono::milliseconds longestWait = kLongestWait);
+    explicit BackgroundFileWriter(FailureReport report = {}, std::chrono::milliseconds longestWait = kLongestWait,
+                                  std::chrono::milliseconds retryAfter = kRetryAfter);
     // Finishes every pending write, then joins the thread.
     ~BackgroundFileWriter();
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
@@ -57,6 +65,9 @@ public:
 
     uint64_t GetWritesDone() const;
     uint64_t GetFailedWrites() const;
+    // Whether some file's newest contents failed to land and have not landed since (also while
+    // they are being tried again).
+    bool HasFailedContents() const;
 
     // The process's writer, set by the program's assembly (none: files are written at once on the
     // caller's thread).
@@ -75,7 +86,9 @@ private:
         uint64_t version = 0;
         uint64_t frame = 0;
         Clock::time_point handedOver;
+        Clock::time_point failedAt;
         bool failed = false;
+        bool retrying = false;  // failed contents being tried again by themselves
         bool inFlight = false;
     };
 
@@ -87,6 +100,7 @@ private:
 
     FailureReport mReport;
     const Clock::duration mLongestWait;
+    const Clock::duration mRetryAfter;
     mutable std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mLanded;

@@ -40,10 +40,7 @@ ProgramDailyChallenge::ProgramDailyChallenge(PlayerDataCache& player, CommonData
     : mPlayer(player), mCommon(common), mScreens(screens)
 {
     // The challenges the last run kept, until the server sends today's.
-    DailyChallengeReadProblems problems;
-    mStore.LoadSaved(mCommon.mDailyChallengeConfigs.GetRoot(), &problems);
-    for (const std::string& problem : problems)
-        Log("saved challenge: " + problem);
+    ReadSavedEntries();
     mChallenge = std::make_unique<DailyChallenge>(*this);
     mChallenge->SelectCurrentChallenge(false);
     gProgramDailyChallenge = this;
@@ -61,8 +58,24 @@ ProgramDailyChallenge* ProgramDailyChallenge::GetInstance()
     return gProgramDailyChallenge;
 }
 
+void ProgramDailyChallenge::ReadSavedEntries()
+{
+    // The common data is loaded from the device only once the player is set up, after this was
+    // made: its challenges are read when the first reply comes, before it is applied, so that a
+    // reply that cannot be read (or a switched-off challenge) keeps the stored challenge and with
+    // it the player's attempts and stars.
+    if (mSavedRead || mCommon.IsDefaultsOnly())
+        return;
+    mSavedRead = true;
+    DailyChallengeReadProblems problems;
+    mStore.LoadSaved(mCommon.mDailyChallengeConfigs.GetRoot(), &problems);
+    for (const std::string& problem : problems)
+        Log("saved challenge: " + problem);
+}
+
 void ProgramDailyChallenge::LoadConfigs(const StructuredData* reply)
 {
+    ReadSavedEntries();
     mServerEnabled = mServerEnabled || reply != nullptr;
     mChallenge->LoadConfigs(reply ? reply->GetRoot() : nullptr);
     SaveEntries();

@@ -60,6 +60,8 @@ public:
     void DescribeResult(DailyChallengeMetricsRecord& record) const;
     // The client configuration's reply while the server's "dailyChallenge" switch is on, else null.
     void LoadConfigs(const StructuredData* reply);
+    // Reads the challenges the common data kept, once it has been loaded from the device.
+    void ReadSavedEntries();
 
     // IDailyChallengeHost
     int64_t GetNow() const override;
@@ -138,6 +140,8 @@ private:
     std::function<void(bool withRareGem, bool rareGemBanked)> mResultReporter;
     // The server sent its challenges with its switch on.
     bool mServerEnabled = false;
+    // Whether the store holds the challenges of the common data as loaded from the device.
+    bool mSavedRead = false;
 };
 
 } // namespace Tavo

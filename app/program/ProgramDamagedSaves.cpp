@@ -5,10 +5,22 @@
 
 #include "TavoAppFramework/core/SavedFileRecovery.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "game/features/quests/board/VKQProgress.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/CSMainMenu.h"
 
 namespace Tavo {
+
+namespace {
+
+// The quest board's progress file, as its store names it.
+const std::string kQuestFile = std::string("/") + VKQProgress::kFileName;
+constexpr const char* kScheduleKey = "ProgramDamagedSaves";
+
+} // namespace
 
 ProgramDamagedSaves::ProgramDamagedSaves()
 {
@@ -16,10 +28,13 @@ ProgramDamagedSaves::ProgramDamagedSaves()
     QZ::Messaging::CreateDispatcher();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Subscribe(this, CSMainMenu::kMsgMenuEntered);
+    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { Update(); }, this, 0.0f, false,
+                                                               kScheduleKey);
 }
 
 ProgramDamagedSaves::~ProgramDamagedSaves()
 {
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(kScheduleKey, this);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->UnsubscribeAll(this);
 }
@@ -27,8 +42,20 @@ ProgramDamagedSaves::~ProgramDamagedSaves()
 bool ProgramDamagedSaves::HandleMessage(int32_t messageId, void* payload)
 {
     (void)payload;
-    if (messageId != CSMainMenu::kMsgMenuEntered)
-        return false;
+    return messageId == CSMainMenu::kMsgMenuEntered && Tell();
+}
+
+void ProgramDamagedSaves::Update()
+{
+    // Some files are first read while the main menu is up (the quest board's progress, once the
+    // server's quest has come): what they found is told there too, over whatever it shows.
+    const CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+    if (scenes != nullptr && !scenes->IsTransitionBusy() && scenes->GetTopViewName() == "MainMenu")
+        Tell();
+}
+
+bool ProgramDamagedSaves::Tell()
+{
     // Each damaged file is told once: the lists empty as they are taken. One notice says all; a
     // file that cannot be saved is the graver news.
     const std::vector<std::string> lost = TakeUnrecoveredDamagedFiles();
@@ -39,7 +66,11 @@ bool ProgramDamagedSaves::HandleMessage(int32_t messageId, void* payload)
         ConnectionLog::LogInfo(__LINE__, "Load", "damaged with no good copy: " + path);
     for (const std::string& path : unsavable)
         ConnectionLog::LogInfo(__LINE__, "Load", "damaged and not movable, not saved this run: " + path);
-    ShowGenericNotice(kTitle, unsavable.empty() ? kMessage : kUnsavableMessage);
+    bool questOnly = !lost.empty();
+    for (const std::string& path : lost)
+        questOnly = questOnly && path.size() >= kQuestFile.size() &&
+                    path.compare(path.size() - kQuestFile.size(), kQuestFile.size(), kQuestFile) == 0;
+    ShowGenericNotice(kTitle, !unsavable.empty() ? kUnsavableMessage : questOnly ? kQuestMessage : kMessage);
     return true;
 }
 

@@ -84,6 +84,7 @@
 #include "app/program/ProgramSettingsHooks.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramDamagedSaves.h"
+#include "app/program/ProgramSaveFailures.h"
 #include "app/program/ProgramSound.h"
 #include "app/program/ProgramTracking.h"
 #include "app/program/ProgramWebPictures.h"
@@ -700,6 +701,8 @@ int main(int argc, char** argv)
         sdkPlayer = &connected;
         // A saved file found damaged with nothing to recover it from is told to the player.
         Tavo::ProgramDamagedSaves damagedSaves;
+        // Saves that do not reach the device are told to the player (their writer tries them again).
+        Tavo::ProgramSaveFailures saveFailures(saves);
         // The player's saved volumes are the sound's levels.
         sound.SetProfile(connected.GetProfile());
         // The profile settings the screens and the tutorial change travel with the player data.

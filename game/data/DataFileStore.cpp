@@ -102,8 +102,14 @@ DataFileLoad DataFileStore::Read(StructuredData& document, const char* category,
         mSavedBytes = std::move(read.bytes);
         return DataFileLoad::Loaded;
     case SavedFileOutcome::Recovered:
-        // Nothing is known to be on disk under the file's name: the next save writes it.
+        // The damaged file is aside: the good copy is written in its place at once, so that the
+        // file is whole again even when this run saves nothing more to it. When that write fails
+        // nothing is known to be on disk under the file's name, and the next save writes it.
         mRecovered = true;
+        if (!mWriteBlocked && !read.bytes.empty() && mDriver->SaveFile(mPath, read.bytes.data(), read.bytes.size()))
+            mSavedBytes = std::move(read.bytes);
+        else
+            Report(category, "Data file not rebuilt from its good copy: " + mPath, true);
         return DataFileLoad::Loaded;
     case SavedFileOutcome::Missing:
         return DataFileLoad::Missing;

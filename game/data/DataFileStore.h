@@ -46,7 +46,8 @@ public:
 
     // Reads and decodes the file into `document` (left empty unless Loaded).
     // `damagedLine` is the error line reported for a damaged file. A damaged file
-    // whose last good copy reads is Loaded from that copy (WasRecovered tells).
+    // whose last good copy reads is Loaded from that copy (WasRecovered tells), and
+    // the copy is saved under the file's name at once.
     DataFileLoad Read(StructuredData& document, const char* category, const char* damagedLine);
     // The last Read found the file damaged and loaded its last good copy instead.
     bool WasRecovered() const { return mRecovered; }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 
@@ -218,6 +219,33 @@ std::vector<std::string> LocalRoutePaths()
         for (const LocalRoute& route : *table)
             paths.emplace_back(route.path);
     return paths;
+}
+
+Json::Value NumbersAsText(const Json::Value& value)
+{
+    if (value.isObject() || value.isArray()) {
+        Json::Value out = value;
+        for (Json::Value& member : out)
+            member = NumbersAsText(member);
+        return out;
+    }
+    if (value.isIntegral() && !value.isBool())
+        return Json::Value(value.isUInt64() && !value.isInt64() ? std::to_string(value.asUInt64())
+                                                                : std::to_string(value.asInt64()));
+    if (value.isDouble()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value.asDouble());
+        return Json::Value(text);
+    }
+    return value;
+}
+
+void ReplaceMembers(Json::Value& target, const Json::Value& members)
+{
+    if (!members.isObject() || !(target.isObject() || target.isNull()))
+        return;
+    for (const std::string& name : members.getMemberNames())
+        target[name] = members[name];
 }
 
 } // namespace TavoServer

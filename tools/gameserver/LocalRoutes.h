@@ -133,6 +133,12 @@ void RecordDailyChallengeStars(const std::string& challenge, const std::string& 
 void IssueMessageGrants(LocalRequest& request, const Json::Value& messages);
 // Today's daily challenges, with the player's progress on them, into a client-configuration reply.
 void AddDailyChallenges(LocalRequest& request, Json::Value& reply);
+// The value with each number in it (at any depth) written as its decimal text, as some server
+// deployments send their replies.
+Json::Value NumbersAsText(const Json::Value& value);
+// The members of `members` (an object; anything else changes nothing) written over the same
+// members of `target`: how a data file gives a reply values of the types a deployment got wrong.
+void ReplaceMembers(Json::Value& target, const Json::Value& members);
 // The player's spins ("dailySpin") and today's ad spins ("adCapData.dailySpin") into a
 // client-configuration reply.
 void AddSpinBalance(const Json::Value& player, Json::Value& reply);

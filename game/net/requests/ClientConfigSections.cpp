@@ -137,7 +137,7 @@ void ClientConfigSections::RestorePlayerFromServer(const StructuredData& reply, 
             to.SetMedalList(medals);
         }
     }
-    to.SetGamesPlayed(Low32(reply.GetInt64("$.gamesPlayed", to.GamesPlayed())));
+    to.SetGamesPlayed(ReadIntOrString32(reply, "$.gamesPlayed").value_or(to.GamesPlayed()));
     to.SavePlayerData();
 }
 
@@ -244,7 +244,7 @@ void ClientConfigSections::ReadMessagesStore(const StructuredData& reply, IClien
             if (!c->IsObject())
                 continue;
             const std::string type = c->GetString(".type", "");
-            const int32_t limit = Low32(c->GetInt64(".limit", 0));
+            const int32_t limit = ReadIntOrString32(c->FindMember("limit")).value_or(0);
             if (type == "poke")
                 to.SetPokeLimit(limit);
             else if (type == "rival")
@@ -346,11 +346,11 @@ void ClientConfigSections::ReadVorlakiParameters(const StructuredData& reply, IC
             else if (name == "last_sku")
                 params.lastSku = StringOr(m);
             else if (name == "daySinceLastPurchase")
-                params.daySinceLastPurchase = Low32(m->GetInt64Value());
+                params.daySinceLastPurchase = ReadIntOrString32(m).value_or(0);
             else if (name == "arps")
                 params.arps = m->IsInt64() ? static_cast<double>(m->GetInt64Value()) : m->GetDoubleValue();
             else if (name == "daySinceLastOpen")
-                params.daySinceLastOpen = Low32(m->GetInt64Value());
+                params.daySinceLastOpen = ReadIntOrString32(m).value_or(0);
         }
     }
     to.SetVorlakiParameters(params);

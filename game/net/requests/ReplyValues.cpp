@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "TavoAppFramework/core/NumberFormat.h"
+
 namespace Tavo {
 
 int64_t LeadingInteger(const char* text)
@@ -65,6 +67,10 @@ bool IsSwitchOn(const ReplyNode* node)
         return false;
     if (node->IsInt64())
         return node->GetInt64Value() == 1;
+    // A deployment that sends its numbers as decimal text sends the switch's 1 as "1".
+    int64_t value = 0;
+    if (node->IsString())
+        return ParseInt64(node->GetStringValue(), value) && value == 1;
     return node->IsBool() && node->GetBoolValue();
 }
 

@@ -27,7 +27,8 @@ std::optional<int64_t> ReadIntOrString(const StructuredData& reply, const char* 
 std::optional<int32_t> ReadIntOrString32(const StructuredData& reply, const char* path);
 std::optional<int32_t> ReadIntOrString32(const ReplyNode* node);
 
-// A switch is on exactly when its value is the integer 1 or the boolean true.
+// A switch is on exactly when its value is the integer 1 (or its whole decimal text) or the boolean
+// true.
 bool IsSwitchOn(const ReplyNode* node);
 
 // String value of a node, or the default for a missing node or another type.

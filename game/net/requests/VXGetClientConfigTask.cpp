@@ -1,5 +1,6 @@
 #include "game/net/requests/VXGetClientConfigTask.h"
 
+#include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/requests/ClientConfigSections.h"
@@ -127,10 +128,9 @@ void VXGetClientConfigTask::ApplyReply(const StructuredData& reply)
 
     Sections::ReadThrottles(reply, mHost);
     const int64_t clock = mHost.DeviceClock();
-    const ReplyNode* serverTime = reply.Find("$.currentServerTime");
-    mHost.SetCurrentServerTime(static_cast<double>(serverTime && serverTime->IsInt64() ? serverTime->GetInt64Value() : clock));
+    mHost.SetCurrentServerTime(static_cast<double>(ReadIntOrString(reply, "$.currentServerTime").value_or(clock)));
     const std::string corvaneId = reply.GetString("$.corvaneId", "");
-    const bool firstConnect = reply.GetInt64("$.firstConnect", 0) != 0;
+    const bool firstConnect = ReadIntOrString(reply, "$.firstConnect").value_or(0) != 0;
     mHost.SetSpinReportFlag(firstConnect);
     const bool saveUserData = mHost.IsServerSwitchOn("enableSaveNCUserData");
     if (saveUserData && !corvaneId.empty() && !firstConnect)
@@ -171,11 +171,12 @@ void VXGetClientConfigTask::ApplyReply(const StructuredData& reply)
     Sections::ReadVorlakiParameters(reply, mHost);
 
     std::optional<double> spent;
+    double spentText = 0.0;
     if (const ReplyNode* n = reply.Find("$.lifetimeSpent"); n && (n->IsDouble() || n->IsInt64()))
         spent = n->IsDouble() ? n->GetDoubleValue() : static_cast<double>(n->GetInt64Value());
-    std::optional<int64_t> purchases;
-    if (const ReplyNode* n = reply.Find("$.numPurchases"); n && n->IsInt64())
-        purchases = n->GetInt64Value();
+    else if (n && n->IsString() && ParseDouble(n->GetStringValue(), spentText))
+        spent = spentText;
+    const std::optional<int64_t> purchases = ReadIntOrString(reply, "$.numPurchases");
     mHost.ApplySpendAndPurchases(spent, purchases, reply.GetBool("$.tournament_ban", false));
     if (const ReplyNode* egg = reply.GetObject("$.easterEgg"))
         mHost.SetEasterEgg(egg->GetString(".easterSku", ""), egg->GetBool(".questEasterClaim", false));
@@ -185,13 +186,14 @@ void VXGetClientConfigTask::ApplyReply(const StructuredData& reply)
     SaveMenusCache(menus);
 
     if (!defaultUser || (saveUserData && !corvaneId.empty())) {
-        const int64_t refreshTime = reply.GetInt64("$.refreshTime", 0);
+        const int64_t refreshTime = ReadIntOrString(reply, "$.refreshTime").value_or(0);
         Sections::ReadWalletAndXP(reply, mHost);
         Sections::ReadInventory(reply, mHost);
         Sections::ReadDailySpin(reply, mHost);
         Sections::ReadFreeCoinsAdCap(reply, mHost);
-        mHost.ResetTransientStateIfDue(reply.GetInt64("$.tournamentEpoch", kConfigDefaultTournamentEpoch),
-                                       Low32(reply.GetInt64("$.tournamentLength", kConfigDefaultTournamentLength)));
+        mHost.ResetTransientStateIfDue(
+            ReadIntOrString(reply, "$.tournamentEpoch").value_or(kConfigDefaultTournamentEpoch),
+            Low32(ReadIntOrString(reply, "$.tournamentLength").value_or(kConfigDefaultTournamentLength)));
         mHost.ReadBoostsV2(reply.Find("$.boostsV2"));
         mHost.SetUserReportCount(1);
         mHost.MarkUserConfigReceived();

@@ -141,7 +141,7 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteIsReportedKeptForReadsAndTriedAgain
             std::lock_guard<std::mutex> lock(reportMutex);
             reported.push_back(path);
         },
-        kNoTimeOut);
+        kNoTimeOut, kNoTimeOut);
     const std::string a = Path("a.dat");
     failing = true;
     EXPECT_TRUE(writer.Submit(a, "first", Recording()));
@@ -163,6 +163,27 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteIsReportedKeptForReadsAndTriedAgain
     EXPECT_EQ(FileText(a), "second");
     EXPECT_FALSE(writer.HasPending(a));
     EXPECT_TRUE(writer.Submit(a, "third", Recording()));
+}
+
+TEST_F(BackgroundFileWriterTest, FailedContentsAreTriedAgainByThemselvesUntilTheyLand)
+{
+    BackgroundFileWriter writer({}, std::chrono::milliseconds(1), std::chrono::milliseconds(20));
+    const std::string a = Path("a.dat");
+    failing = true;
+    EXPECT_TRUE(writer.Submit(a, "kept", Recording()));
+    ASSERT_TRUE(WaitForWrites(writer, 2));  // the first write and a try of its own after it
+    EXPECT_TRUE(writer.HasFailedContents());
+    EXPECT_FALSE(fs::exists(a));
+
+    // The cause gone, a later try lands with no new save.
+    failing = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (writer.GetWritesDone() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(writer.GetWritesDone(), 1u);
+    EXPECT_EQ(FileText(a), "kept");
+    EXPECT_FALSE(writer.HasFailedContents());
+    EXPECT_FALSE(writer.HasPending(a));
 }
 
 TEST_F(BackgroundFileWriterTest, TheEndFinishesEveryPendingWrite)

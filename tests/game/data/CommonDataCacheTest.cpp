@@ -130,6 +130,8 @@ TEST_F(CommonDataCacheTest, ADamagedFileIsRecoveredFromTheCopyItsLastGoodReadLef
         EXPECT_FALSE(loaded.GetStore().GetAsidePath().empty()) << damage.name;
         EXPECT_EQ(loaded.mTournament.mLastKnownTournamentId, 2000) << damage.name;
         EXPECT_TRUE(loaded.mGiftBoxPlayed) << damage.name;
+        // The good copy is the file again as it is read.
+        EXPECT_EQ(ReadBytes(saved.GetStore().GetPath()), ReadBytes(saved.GetStore().GetGoodCopyPath())) << damage.name;
         // The next save writes the file again, and the next start reads it.
         ASSERT_TRUE(loaded.Save(1)) << damage.name;
         Tavo::CommonDataCache again(mDriver.get(), kRunningVersion);

@@ -112,7 +112,14 @@ ServerReply ClientConfig(LocalRequest& r)
         reply["ftueV2Data"]["ftueV2Flags"] = player["ftueV2Flags"].asString();
         reply["ftueV2Data"]["ftueV2NewUser"] = player.get("ftueV2NewUser", true).asBool();
     }
-    return r.Reply(reply);
+    // The data may give the reply members of the types a deployment got wrong ("replyMembers"),
+    // or have every number of it sent as decimal text ("numbersAsText"), as some deployments do.
+    const Json::Value members = reply["replyMembers"];
+    const bool asText = reply.get("numbersAsText", false).asBool();
+    reply.removeMember("replyMembers");
+    reply.removeMember("numbersAsText");
+    ReplaceMembers(reply, members);
+    return r.Reply(asText ? NumbersAsText(reply) : reply);
 }
 
 ServerReply Finishers(LocalRequest& r)

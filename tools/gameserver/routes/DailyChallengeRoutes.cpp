@@ -3,7 +3,7 @@
 // day (UTC); the reply carries it as today's challenge, its id ending in the day's date, with the
 // player's own progress on it ("starCats", "attempts") from the player's file. With
 // "numbersAsText" the reply writes every number of the entries as decimal text, as some server
-// deployments do.
+// deployments do; a challenge's "replyMembers" replace those members of its entry as they are.
 
 #include <cstdio>
 #include <ctime>
@@ -12,30 +12,6 @@
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoServer {
-
-namespace {
-
-// The value with each number in it (at any depth) written as its decimal text.
-Json::Value NumbersAsText(const Json::Value& value)
-{
-    if (value.isObject() || value.isArray()) {
-        Json::Value out = value;
-        for (Json::Value& member : out)
-            member = NumbersAsText(member);
-        return out;
-    }
-    if (value.isIntegral() && !value.isBool())
-        return Json::Value(value.isUInt64() && !value.isInt64() ? std::to_string(value.asUInt64())
-                                                                : std::to_string(value.asInt64()));
-    if (value.isDouble()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value.asDouble());
-        return Json::Value(text);
-    }
-    return value;
-}
-
-} // namespace
 
 void AddDailyChallenges(LocalRequest& r, Json::Value& reply)
 {
@@ -61,6 +37,7 @@ void AddDailyChallenges(LocalRequest& r, Json::Value& reply)
         const Json::Value progress = player["dailyChallenges"][id];
         entry["starCats"] = progress.get("starCats", 0);
         entry["attempts"] = progress.get("attempts", 0);
+        ReplaceMembers(entry, challenge["replyMembers"]);
         list.append(data.get("numbersAsText", false).asBool() ? NumbersAsText(entry) : entry);
     }
     reply["dailyChallengeConfigs"] = list;
