@@ -5,7 +5,8 @@
 // report's inventory change leave the player's granted gems positive whole numbers, and as a
 // report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id, and
 // as its tournament reports join the player's tournaments; the first line as a reported daily
-// challenge and the rest as its stars keep the player's stars a whole number of 0 to 3.
+// challenge and the rest as its stars keep the player's stars a whole number of 0 to 3. The
+// report and all the bytes as its resend count only their new parts, with the same outcomes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TavoServer::ApplyInventoryDelta(reports, player);
     TavoServer::AddReportedMedals(reports, player);
     TavoServer::AddReportedMedals(text, player);
+    // The same bytes as a report and its resend under one transaction: what is new of each is
+    // counted as the route counts it.
+    for (const std::string& sent : {reports, text}) {
+        const TavoServer::ReportCounts fresh = TavoServer::NewPartOfReport("txn-1", {sent, sent, sent}, player);
+        player["lastReport"] = "txn-1";
+        TavoServer::ApplyInventoryDelta(fresh.inventory, player);
+        TavoServer::AddReportedMedals(fresh.medals, player);
+        TavoServer::CountQuestRounds(game, fresh.rounds, player);
+    }
     if (player.isMember("medals")) {
         const std::string medals = player["medals"].asString();
         int last = 0;

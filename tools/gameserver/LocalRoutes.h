@@ -125,6 +125,18 @@ void ApplyInventoryDelta(const std::string& deltaJson, Json::Value& player);
 // Adds a user report's medals ("id:count,..." earned since the last report) to the player's
 // "medals" text, which then lists each of the 19 medals held once, by id.
 void AddReportedMedals(const std::string& reported, Json::Value& player);
+// The counted parts of a user report: its medals, its inventory's changes and its round reports.
+struct ReportCounts {
+    std::string medals;
+    std::string inventory;
+    std::string rounds;
+};
+// A report sent again under the transaction of the report before (its answer was lost) carries
+// all that one carried and what the device added since: what of `sent` is to be counted, the
+// medals and inventory changes beyond the earlier counts and the round reports past the earlier
+// ones (all of it under a new transaction). What `sent` carried is kept in `player` for the next.
+// Bests and stars keep the highest, and the currencies are handled on their own.
+ReportCounts NewPartOfReport(const std::string& txn, const ReportCounts& sent, Json::Value& player);
 // The best daily-challenge stars a report gives for the challenge it names ("challengeID",
 // "starCats"): kept per challenge under "dailyChallenges", the most of them, at most 3.
 void RecordDailyChallengeStars(const std::string& challenge, const std::string& stars, Json::Value& player);

@@ -198,6 +198,49 @@ TEST_F(ProgramUserReportTest, TheMedalsOfTwoReportsAddUpOnTheServer)
     EXPECT_EQ(ServerPlayer()["medals"].asString(), "1:1,3:3");
 }
 
+// A report whose answer is lost is sent again under its transaction with what the player earned
+// since: the server counts each medal, round and inventory change once.
+TEST_F(ProgramUserReportTest, AReportSentAgainAfterALostAnswerCountsWhatItCarriedOnce)
+{
+    constexpr const char* kRoute = "iosUniversal/updateUserV2.php";
+    const TavoServer::RouteHandler report = mLocal.Server().GetRoute(kRoute);
+    ASSERT_TRUE(report);
+    mLocal.Server().AddRoute(kRoute, [report](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = report(request, server);
+        reply.cutAfter = 0;  // applied, but the answer never arrives
+        return reply;
+    });
+    mLocal.Game().WithPlayer(kReportPlayer, [](Json::Value& player) { player["uberGemGrants"]["zuvevadod"] = 2; });
+    Tavo::UserReport& user = mPlayer.GetUserReport();
+    const auto round = [&user] {
+        Tavo::GameRoundStats stats;
+        stats.mScore = 10;
+        user.RecordGameSession(stats, true);
+    };
+    user.AddEarnedMedal(3);
+    user.GetInventoryDelta().mGrants = {{"zuvevadod", -1}};
+    round();
+    EXPECT_NE(SendReport(), Tavo::TASK_DONE);
+    const auto sent = mLocal.Server().GetRequests(kRoute);
+    ASSERT_EQ(sent.size(), 1u);
+
+    // Earned before the next send: a medal and a round more.
+    user.AddEarnedMedal(3);
+    round();
+    mLocal.Server().AddRoute(kRoute, report);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    const auto both = mLocal.Server().GetRequests(kRoute);
+    ASSERT_EQ(both.size(), 2u);
+    ASSERT_EQ(both[1].Param("txn"), sent[0].Param("txn")) << "sent again under its transaction";
+    const Json::Value player = ServerPlayer();
+    EXPECT_EQ(player["medals"].asString(), "3:2");
+    EXPECT_EQ(player["uberGemGrants"]["zuvevadod"].asInt(), 1) << player["uberGemGrants"].toStyledString();
+    // A report with nothing new counts nothing more.
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["medals"].asString(), "3:2");
+    EXPECT_EQ(ServerPlayer()["uberGemGrants"]["zuvevadod"].asInt(), 1);
+}
+
 // The daily challenge's best stars, reported by the program once the challenge was attempted,
 // are kept per challenge on the server: a lower later report keeps the best, and a report that
 // names no challenge (none attempted) changes nothing.

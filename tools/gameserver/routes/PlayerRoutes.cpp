@@ -208,6 +208,75 @@ ServerReply Wallet(LocalRequest& r)
     return r.Reply(reply);
 }
 
+std::string MedalsBeyond(const std::string& now, const std::string& before)
+{
+    const std::map<int, Json::Int64> earlier = MedalCounts(before, 1000000);
+    std::string text;
+    for (const auto& [id, count] : MedalCounts(now, 1000000)) {
+        const auto found = earlier.find(id);
+        const Json::Int64 more = count - (found == earlier.end() ? 0 : found->second);
+        if (more > 0)
+            text += (text.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(more);
+    }
+    return text;
+}
+
+std::string InventoryBeyond(const std::string& now, const std::string& before)
+{
+    Json::Value delta, earlier;
+    if (now.empty() || !ParseJson(now, delta) || !delta.isObject() || !delta["uberGemGrants"].isObject())
+        return now;
+    if (before.empty() || !ParseJson(before, earlier) || !earlier.isObject() || !earlier["uberGemGrants"].isObject())
+        return now;
+    Json::Value& grants = delta["uberGemGrants"];
+    for (const std::string& gem : grants.getMemberNames()) {
+        const Json::Value& had = earlier["uberGemGrants"][gem];
+        if (grants[gem].isInt64() && had.isInt64())
+            grants[gem] = std::clamp<Json::Int64>(grants[gem].asInt64(), -1000000, 1000000) -
+                          std::clamp<Json::Int64>(had.asInt64(), -1000000, 1000000);
+    }
+    return WriteJson(delta);
+}
+
+std::string RoundsBeyond(const std::string& now, Json::ArrayIndex carried)
+{
+    Json::Value rounds;
+    if (carried == 0 || now.empty() || !ParseJson(now, rounds) || !rounds.isArray())
+        return now;
+    Json::Value later(Json::arrayValue);
+    for (Json::ArrayIndex i = carried; i < rounds.size(); ++i)
+        later.append(rounds[i]);
+    return WriteJson(later);
+}
+
+Json::ArrayIndex RoundCount(const std::string& text)
+{
+    Json::Value rounds;
+    return !text.empty() && ParseJson(text, rounds) && rounds.isArray() ? rounds.size() : 0;
+}
+
+}  // namespace
+
+ReportCounts NewPartOfReport(const std::string& txn, const ReportCounts& sent, Json::Value& player)
+{
+    ReportCounts counts = sent;
+    const Json::Value carried = player["lastReportCarried"];
+    if (!txn.empty() && player.get("lastReport", "").asString() == txn && carried.isObject()) {
+        counts.medals = MedalsBeyond(counts.medals, carried.get("medals", "").asString());
+        counts.inventory = InventoryBeyond(counts.inventory, carried.get("inventory", "").asString());
+        const Json::Value rounds = carried.get("rounds", 0);
+        counts.rounds = RoundsBeyond(counts.rounds, rounds.isUInt() ? rounds.asUInt() : 0);
+    }
+    Json::Value kept(Json::objectValue);
+    kept["medals"] = sent.medals;
+    kept["inventory"] = sent.inventory;
+    kept["rounds"] = RoundCount(sent.rounds);
+    player["lastReportCarried"] = kept;
+    return counts;
+}
+
+namespace {
+
 ServerReply UserReport(LocalRequest& r)
 {
     if (r.request.method != "POST" || r.Value("txn").empty() || !ReportGainsAreBacked(r))
@@ -223,15 +292,17 @@ ServerReply UserReport(LocalRequest& r)
         // A first connect's report tells the games the player played before the server knew it.
         if (ReportNumber(r.Value("gamesPlayed"), number) && number > p.get("gamesPlayed", 0).asInt64())
             p["gamesPlayed"] = std::min<Json::Int64>(number, kMostChange);
+        const ReportCounts fresh =
+            NewPartOfReport(r.Value("txn"), {r.Value("medals"), r.Value("inventory"), r.Value("GameSessionReports")}, p);
         ApplyCurrencyChanges(r, p);
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
         RecordTournamentReplays(r.Value("tournament_replay_data"), p);
         RecordBestRoundReplay(r.Value("replay_data"), p);
-        ApplyInventoryDelta(r.Value("inventory"), p);
-        CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
+        ApplyInventoryDelta(fresh.inventory, p);
+        CountQuestRounds(r.game, fresh.rounds, p);
         questProgress = QuestProgressForReply(r.game, p);
-        AddReportedMedals(r.Value("medals"), p);
+        AddReportedMedals(fresh.medals, p);
         RecordDailyChallengeStars(r.Value("challengeID"), r.Value("starCats"), p);
         // The tutorial's completion flags: kept when they are a plain string of '0' and '1'.
         const std::string flags = r.Value("ftueV2Flags");
