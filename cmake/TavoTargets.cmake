@@ -100,10 +100,13 @@ function(tavo_subsystem_library target)
   endif()
 endfunction()
 
-# tavo_test_folder(<folder under tests/> DEPS <libs...> [NO_UNITY] [UNITY_SKIP <files...>] [NO_PCH]
+# tavo_test_folder(<folder under tests/> DEPS <libs...> [NO_UNITY] [UNITY_SKIP <files...>] [NO_PCH] [PER_TEST]
 #                  [RECURSE [EXCLUDE_DIRS <dirs...>]])
-# All test sources of one folder make one executable, test_<folder with _>; CTest still
-# lists, runs and reports every test by its own name. The GoogleTest headers are
+# All test sources of one folder make one executable, test_<folder with _>. CTest runs and
+# reports each of its test suites as one test, named after the suite (cmake/TavoSuiteTests.cmake);
+# PER_TEST makes every test a CTest test of its own, for programs whose tests each take long
+# enough that one process per test costs nothing and spreads them over the processors (the
+# program flow tests). The GoogleTest headers are
 # precompiled once per executable when TAVO_TEST_PCH is on (NO_PCH opts a folder out).
 # UNITY_SKIP names files of the folder (with their sub-folder under RECURSE). RECURSE takes
 # the sources of the folder's topic sub-folders into the same executable, except those under
@@ -113,7 +116,7 @@ endfunction()
 # (the build tree's tests/ folder, which CTest uses): an absolute path would differ between
 # clones and defeat the compiler cache for every test source.
 function(tavo_test_folder folder)
-  cmake_parse_arguments(ARG "NO_UNITY;NO_PCH;RECURSE" "" "DEPS;UNITY_SKIP;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;NO_PCH;RECURSE;PER_TEST" "" "DEPS;UNITY_SKIP;EXCLUDE_DIRS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     foreach(_dir IN LISTS ARG_EXCLUDE_DIRS)
@@ -154,8 +157,15 @@ function(tavo_test_folder folder)
   if(TAVO_TEST_PCH AND NOT ARG_NO_PCH)
     target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
-  gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(ARG_PER_TEST)
+    gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  else()
+    set(_suites ${CMAKE_CURRENT_BINARY_DIR}/${_exe}_suites.cmake)
+    file(GENERATE OUTPUT ${_suites} CONTENT
+         "set(_exe \"$<TARGET_FILE:${_exe}>\")\nset(_dir \"${CMAKE_CURRENT_BINARY_DIR}\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/TavoSuiteTests.cmake\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_suites})
+  endif()
 endfunction()
 
 # tavo_fuzzer(<name> <source> DEPS <libs...>)

@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<ActionQueue>> Own(std::vector<ActionQueue*> records)
     return owned;
 }
 
-class EffectsTest : public EngineTest {
+class KruspLogicEffectsTest : public EngineTest {
 protected:
     void SetUp() override {
         StartRound();
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(EffectsTest, DetonatingSpecialDuduStartsTheirTimers25TicksApartInCellOrder) {
+TEST_F(KruspLogicEffectsTest, DetonatingSpecialDuduStartsTheirTimers25TicksApartInCellOrder) {
     Gem* third = MakeSpecial(6, 1, 3);
     Gem* first = MakeSpecial(0, 5, 2);
     Gem* second = MakeSpecial(2, 1, 4);
@@ -55,7 +55,7 @@ TEST_F(EffectsTest, DetonatingSpecialDuduStartsTheirTimers25TicksApartInCellOrde
     EXPECT_EQ(engine->CountBoardSpecials(), 3) << "timed dudu are not yet matched";
 }
 
-TEST_F(EffectsTest, NothingIsDetonatedBeforeTheBoardIsReady) {
+TEST_F(KruspLogicEffectsTest, NothingIsDetonatedBeforeTheBoardIsReady) {
     engine->NewGame(3, false, false, 0);
     Gem* gem = engine->GetGemAtIndex(10);
     gem->SetKind(2, true);
@@ -64,7 +64,7 @@ TEST_F(EffectsTest, NothingIsDetonatedBeforeTheBoardIsReady) {
     EXPECT_FALSE(gem->IsTimerRunning());
 }
 
-TEST_F(EffectsTest, AGemMadeToExplodeIsAMoveOfItsOwn) {
+TEST_F(KruspLogicEffectsTest, AGemMadeToExplodeIsAMoveOfItsOwn) {
     Gem* normal = At(3, 3);
     engine->MakeGemExplode(normal);
     ASSERT_EQ(engine->GetMoves().size(), 1u);
@@ -84,7 +84,7 @@ TEST_F(EffectsTest, AGemMadeToExplodeIsAMoveOfItsOwn) {
     EXPECT_EQ(engine->GetScoredValues().size(), 2u) << "both awards were queued";
 }
 
-TEST_F(EffectsTest, RandomTypeChangesPickRecordsWithoutChangingDudu) {
+TEST_F(KruspLogicEffectsTest, RandomTypeChangesPickRecordsWithoutChangingDudu) {
     const int blue = ColorOfLetter('B');
     auto records = Own(engine->ChangeRandomGemTypes("NormalDudu", 3, "Blue", "tag", 4, -1, false, 0.0f, 0.0f));
     ASSERT_EQ(records.size(), 3u);
@@ -100,7 +100,7 @@ TEST_F(EffectsTest, RandomTypeChangesPickRecordsWithoutChangingDudu) {
     EXPECT_EQ(logger.Count("\nREPLAY : KruspLogic::ChangeRandomGemTypes"), 1);
 }
 
-TEST_F(EffectsTest, RandomTypeChangesRefuseBadCountsAndNamesAfterOneDraw) {
+TEST_F(KruspLogicEffectsTest, RandomTypeChangesRefuseBadCountsAndNamesAfterOneDraw) {
     KruspCore::KruspRandom* stream = engine->GetRandom(4);
     const int before = stream->GetDrawCount();
     EXPECT_TRUE(Own(engine->ChangeRandomGemTypes("NormalDudu", 65, "Blue", "", 4, -1, false, 0.0f, 0.0f)).empty());
@@ -110,7 +110,7 @@ TEST_F(EffectsTest, RandomTypeChangesRefuseBadCountsAndNamesAfterOneDraw) {
     EXPECT_EQ(stream->GetDrawCount(), before + 1) << "an unknown name still draws once";
 }
 
-TEST_F(EffectsTest, TheFirstConversionToMultiplierDuduForcesTheLimitOnce) {
+TEST_F(KruspLogicEffectsTest, TheFirstConversionToMultiplierDuduForcesTheLimitOnce) {
     EXPECT_FALSE(engine->IsMultiplierGemForced());
     auto records = Own(engine->ChangeRandomGemTypes("NormalDudu", 2, "MultiplierGem", "", 2, -1, false, 0.0f, 0.0f));
     EXPECT_TRUE(engine->IsMultiplierGemForced());
@@ -120,7 +120,7 @@ TEST_F(EffectsTest, TheFirstConversionToMultiplierDuduForcesTheLimitOnce) {
     }
 }
 
-TEST_F(EffectsTest, SpecialGemFeedbackLeadsWithTheBoardRecord) {
+TEST_F(KruspLogicEffectsTest, SpecialGemFeedbackLeadsWithTheBoardRecord) {
     auto records = Own(engine->CollectSpecialGemFeedback());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->kind, 7);

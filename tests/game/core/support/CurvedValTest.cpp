@@ -18,7 +18,7 @@ void MakeFalling(CustomCurvedValImpl& c) {
     c.SetPoints(0, {CP{0, 1, 0}, CP{1, 0, 0}});
 }
 
-TEST(CurvedValTest, BaseCurveReturnsTopOfOutputRange) {
+TEST(BaseCurvedValTest, BaseCurveReturnsTopOfOutputRange) {
     BaseCurvedVal b;
     EXPECT_EQ(b.GetValue(-100.0f), 1.0f);
     EXPECT_EQ(b.GetValue(0.3f), 1.0f);
@@ -26,7 +26,7 @@ TEST(CurvedValTest, BaseCurveReturnsTopOfOutputRange) {
     EXPECT_EQ(b.GetValue(0.0f), 7.0f);
 }
 
-TEST(CurvedValTest, SmoothStepDownFollowsTheCubic) {
+TEST(BaseCurvedValTest, SmoothStepDownFollowsTheCubic) {
     CustomCurvedValImpl c;
     MakeFalling(c);
     EXPECT_FLOAT_EQ(c.GetValue(0.0f), 1.0f);
@@ -38,7 +38,7 @@ TEST(CurvedValTest, SmoothStepDownFollowsTheCubic) {
     }
 }
 
-TEST(CurvedValTest, InputAboveRangeIsTakenAsTheTopBelowRangeExtrapolates) {
+TEST(BaseCurvedValTest, InputAboveRangeIsTakenAsTheTopBelowRangeExtrapolates) {
     CustomCurvedValImpl c;
     MakeFalling(c);
     EXPECT_EQ(c.GetValue(1.7f), c.GetValue(1.0f));
@@ -47,7 +47,7 @@ TEST(CurvedValTest, InputAboveRangeIsTakenAsTheTopBelowRangeExtrapolates) {
     EXPECT_NEAR(c.GetValue(-1.0f), 1.0f - 3.0f - 2.0f, 1e-5f);
 }
 
-TEST(CurvedValTest, PeakCurveScaledIntoItsOutputRange) {
+TEST(BaseCurvedValTest, PeakCurveScaledIntoItsOutputRange) {
     CustomCurvedValImpl c;
     c.SetOutRange(0.0f, 0.25f);
     c.SetPoints(0, {CP{0, 0, 0}, CP{0.5f, 0.25f, 0}, CP{1, 0, 0}});
@@ -58,7 +58,7 @@ TEST(CurvedValTest, PeakCurveScaledIntoItsOutputRange) {
     EXPECT_LT(c.GetValue(0.25f), 0.0625f);
 }
 
-TEST(CurvedValTest, InputRangeIsMappedOntoTheSpline) {
+TEST(BaseCurvedValTest, InputRangeIsMappedOntoTheSpline) {
     CustomCurvedValImpl c;
     MakeFalling(c);
     c.SetInRange(10.0f, 30.0f);
@@ -68,7 +68,7 @@ TEST(CurvedValTest, InputRangeIsMappedOntoTheSpline) {
     EXPECT_FLOAT_EQ(c.GetValue(30.0f), 100.0f);
 }
 
-TEST(CurvedValTest, DegenerateCurvesGiveZero) {
+TEST(BaseCurvedValTest, DegenerateCurvesGiveZero) {
     CustomCurvedValImpl none;
     EXPECT_EQ(none.GetValue(0.5f), 0.0f);  // no points
 
@@ -82,7 +82,7 @@ TEST(CurvedValTest, DegenerateCurvesGiveZero) {
     EXPECT_EQ(flatRange.GetValue(3.0f), 0.0f);
 }
 
-TEST(CurvedValTest, ClampKeepsResultsInsideReversedOutputRange) {
+TEST(BaseCurvedValTest, ClampKeepsResultsInsideReversedOutputRange) {
     CustomCurvedValImpl c;
     MakeFalling(c);
     c.SetOutRange(1.0f, 0.0f);  // reversed
@@ -93,7 +93,7 @@ TEST(CurvedValTest, ClampKeepsResultsInsideReversedOutputRange) {
     EXPECT_GT(c.GetValue(-1.0f), 1.0f);
 }
 
-TEST(CurvedValTest, AngleBecomesSlope) {
+TEST(BaseCurvedValTest, AngleBecomesSlope) {
     CustomCurvedValImpl c;
     c.SetPoints(0, {CP{0, 0, 45}, CP{1, 1, 45}});
     const Hermite* h = c.GetSpline();
@@ -103,7 +103,7 @@ TEST(CurvedValTest, AngleBecomesSlope) {
     EXPECT_NEAR(c.GetValue(0.3f), 0.3f, 1e-6f);
 }
 
-TEST(CurvedValTest, NewPointsReplaceTheSplineAndArePreparedLazily) {
+TEST(BaseCurvedValTest, NewPointsReplaceTheSplineAndArePreparedLazily) {
     CustomCurvedValImpl c;
     MakeFalling(c);
     EXPECT_FALSE(c.GetSpline()->IsPrepared());
