@@ -137,17 +137,27 @@ public:
     int GetClientBuild() const override { return std::atoi(mClientVersion.c_str()); }
     std::string GetHardwareModel() const override { return Tavo::GetHardwareModel(); }
     std::string GetOsVersion() const override { return "Linux"; }
-    int GetLoginState() const override { return 0; }
-    void RequestAuthentication() override {}
     std::function<std::string()> accessToken;
-    void OnSessionExpired() override {}
-    // The manager's environment above this one takes the server's forced update to the
-    // application's host; one reaching this far was not shown.
+    // The manager's environment above this one answers the login state, the authentication
+    // dialog, the expired session and the server's forced update itself; one reaching this far
+    // was not acted on.
+    int GetLoginState() const override
+    {
+        ReportUnwired("ProgramEnvironment::GetLoginState");
+        return 0;
+    }
+    void RequestAuthentication() override { ReportUnwired("ProgramEnvironment::RequestAuthentication"); }
+    void OnSessionExpired() override { ReportUnwired("ProgramEnvironment::OnSessionExpired"); }
     void ShowForcedUpdate(const std::string&, const std::string&) override
     {
         ReportUnwired("ProgramEnvironment::ShowForcedUpdate");
     }
-    void SetCrashReportValue(const std::string&, const std::string&) override {}
+    // The request tasks' steps (sent, answered, failed) go to the crash reporter's keys, so that
+    // a crash report tells which request was under way.
+    void SetCrashReportValue(const std::string& key, const std::string& value) override
+    {
+        Tavo::SetCrashReportValue(key, value, false);
+    }
 
 private:
     const ProgramIdentity& mIdentity;
@@ -988,13 +998,19 @@ public:
         : mIdentity(identity), mPlayer(player)
     {
     }
+    // The manager whose secondary-id-present flag the list request sets (none before it is made).
+    void SetManager(ConnectedDataManager* manager) { mManager = manager; }
     bool IsServerSwitchOn(const std::string& name) const override
     {
         auto found = mPlayer.mThrottles.find(name);
         return found != mPlayer.mThrottles.end() && found->second;
     }
     std::string CachedCorvaneId() const override { return mIdentity.Get(); }
-    void SetSecondaryIdPresent(bool) override {}
+    void SetSecondaryIdPresent(bool present) override
+    {
+        if (mManager)
+            mManager->mSecondaryIdPresent = present;
+    }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -1032,6 +1048,7 @@ public:
 private:
     const ProgramIdentity& mIdentity;
     PlayerDataCache& mPlayer;
+    ConnectedDataManager* mManager = nullptr;
 };
 
 } // namespace
@@ -1055,16 +1072,33 @@ std::vector<PlatformProductRecord> ProgramStoreCatalogue()
 
 namespace {
 
-// What the server's count of watched rewarded ads changes: the free-coins count on the player.
-// The spin board settles its ad spins through its own requests.
+// What the server's count of watched rewarded ads changes: the free-coins count on the player,
+// and, for a daily-spin ad the manager reported, the spin board's ad cap, its metrics and its
+// result popup (the spin board's own reports answer into the spin board directly).
 class ProgramAdRewardHost : public IAdRewardHost {
 public:
     explicit ProgramAdRewardHost(PlayerDataCache& player) : mPlayer(player) {}
-    void LoadSpinAdCap(const StructuredData::Node&) override {}
+    void LoadSpinAdCap(const StructuredData::Node& usage) override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("LoadSpinAdCap"))
+            spinBoard->LoadSpinAdCap(usage);
+    }
     void SetFreeCoinAdsWatched(int32_t count) override { mPlayer.SetFreeCoinAdsWatched(count); }
-    void TrackAdCapError(const std::string&) override {}
-    void TrackFreeSpinEarned() override {}
-    void ShowAdSpinResult(bool) override {}
+    void TrackAdCapError(const std::string& boardId) override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("TrackAdCapError"))
+            spinBoard->TrackAdCapError(boardId);
+    }
+    void TrackFreeSpinEarned() override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("TrackFreeSpinEarned"))
+            spinBoard->TrackFreeSpinEarned();
+    }
+    void ShowAdSpinResult(bool success) override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("ShowAdSpinResult"))
+            spinBoard->ShowAdSpinResult(success);
+    }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -1072,6 +1106,17 @@ public:
     }
 
 private:
+    // The spin board feature, once the application has made it; a daily-spin ad's outcome that
+    // comes before it has no owner and says so in the support log.
+    static IAdRewardHost* SpinBoard(const char* operation)
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (SpinBoardFeature* spinBoard = app ? app->GetSpinBoardFeature() : nullptr)
+            return spinBoard;
+        ConnectionLog::LogInfo(__LINE__, "Ads", std::string("no spin board for the ad reward's ") + operation);
+        return nullptr;
+    }
+
     PlayerDataCache& mPlayer;
 };
 
@@ -1516,6 +1561,7 @@ void ProgramConnectedData::Init()
     mParts->manager = ConnectedDataManager::Create(services);
     ConnectedDataManager& manager = *mParts->manager;
     mParts->configHost.SetManager(&manager);
+    mParts->messageCenterHost.SetManager(&manager);
     ProgramSocialLogin::Hooks login;
     login.openSession = [&manager] {
         if (IFacebookDriver* driver = manager.GetFacebookDriver())
@@ -2031,6 +2077,7 @@ void ProgramConnectedData::Shutdown()
     mParts->managerEnvironment.reset();
     mParts->socialSessions.reset();
     mParts->configHost.SetManager(nullptr);
+    mParts->messageCenterHost.SetManager(nullptr);
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();
     mParts->socialLogin.reset();
