@@ -18,6 +18,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/app/NotificationManager.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -122,14 +123,19 @@ public:
         : mIdentity(identity), mClientVersion(std::move(clientVersion)), mPlayer(player)
     {
     }
-    bool PlayerIsLoggedIn() const override { return false; }
+    // The user tracker's answers: a social login is a current record of a real user; an Apple
+    // sign-in is the current user's being the Apple id the player data keeps.
+    bool PlayerIsLoggedIn() const override { return UserTracker(mPlayer).PlayerIsLoggedIn(); }
     std::string GetUserId() const override { return mPlayer.GetCurrentUserId(); }
-    bool IsLimitedLogin() const override { return false; }
+    bool IsLimitedLogin() const override { return limitedLogin(); }
     // The social session's token, sent in the bodies of a logged-in player's requests.
     std::string GetAccessToken() const override { return accessToken ? accessToken() : std::string(); }
+    // The social driver of this platform issues tokens without an end: the requests say "expires 0".
     int64_t GetAccessTokenExpiry() const override { return 0; }
-    bool PlayerIsAppleSignIn() const override { return false; }
-    std::string GetAppleId() const override { return {}; }
+    bool PlayerIsAppleSignIn() const override { return UserTracker(mPlayer).PlayerIsAppleSignIn(); }
+    std::string GetAppleId() const override { return UserTracker(mPlayer).GetAppleId(); }
+    // Whether the social session is a limited login (its requests carry no token).
+    Tavo::Seam<bool()> limitedLogin{"ProgramEnvironment::limitedLogin"};
     std::string GetCorvaneId() const override { return mIdentity.Get(); }
     std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
     void SetSecondaryId(const std::string& id) override { mIdentity.Set(id); }
@@ -1511,6 +1517,7 @@ void ProgramConnectedData::Init()
         return social != nullptr && social->HasFriendsList() ? social->GetFriendCount() : 0;
     };
     mParts->loginLeaderboard = std::make_unique<WeeklyLeaderboardHost>(std::move(leaderboard));
+    mParts->environment.limitedLogin = [this] { return IsLimitedSocialLogin(); };
     mParts->environment.accessToken = [this] {
         const LinuxSocialDriver* social = GetSocialDriver();
         return social != nullptr && social->GetSessionState() == kSocialSessionOpen ? social->GetAccessToken()
