@@ -18,6 +18,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/app/NotificationManager.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -122,14 +123,19 @@ public:
         : mIdentity(identity), mClientVersion(std::move(clientVersion)), mPlayer(player)
     {
     }
-    bool PlayerIsLoggedIn() const override { return false; }
+    // The user tracker's answers: a social login is a current record of a real user; an Apple
+    // sign-in is the current user's being the Apple id the player data keeps.
+    bool PlayerIsLoggedIn() const override { return UserTracker(mPlayer).PlayerIsLoggedIn(); }
     std::string GetUserId() const override { return mPlayer.GetCurrentUserId(); }
-    bool IsLimitedLogin() const override { return false; }
+    bool IsLimitedLogin() const override { return limitedLogin(); }
     // The social session's token, sent in the bodies of a logged-in player's requests.
     std::string GetAccessToken() const override { return accessToken ? accessToken() : std::string(); }
+    // The social driver of this platform issues tokens without an end: the requests say "expires 0".
     int64_t GetAccessTokenExpiry() const override { return 0; }
-    bool PlayerIsAppleSignIn() const override { return false; }
-    std::string GetAppleId() const override { return {}; }
+    bool PlayerIsAppleSignIn() const override { return UserTracker(mPlayer).PlayerIsAppleSignIn(); }
+    std::string GetAppleId() const override { return UserTracker(mPlayer).GetAppleId(); }
+    // Whether the social session is a limited login (its requests carry no token).
+    Tavo::Seam<bool()> limitedLogin{"ProgramEnvironment::limitedLogin"};
     std::string GetCorvaneId() const override { return mIdentity.Get(); }
     std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
     void SetSecondaryId(const std::string& id) override { mIdentity.Set(id); }
@@ -137,17 +143,27 @@ public:
     int GetClientBuild() const override { return std::atoi(mClientVersion.c_str()); }
     std::string GetHardwareModel() const override { return Tavo::GetHardwareModel(); }
     std::string GetOsVersion() const override { return "Linux"; }
-    int GetLoginState() const override { return 0; }
-    void RequestAuthentication() override {}
     std::function<std::string()> accessToken;
-    void OnSessionExpired() override {}
-    // The manager's environment above this one takes the server's forced update to the
-    // application's host; one reaching this far was not shown.
+    // The manager's environment above this one answers the login state, the authentication
+    // dialog, the expired session and the server's forced update itself; one reaching this far
+    // was not acted on.
+    int GetLoginState() const override
+    {
+        ReportUnwired("ProgramEnvironment::GetLoginState");
+        return 0;
+    }
+    void RequestAuthentication() override { ReportUnwired("ProgramEnvironment::RequestAuthentication"); }
+    void OnSessionExpired() override { ReportUnwired("ProgramEnvironment::OnSessionExpired"); }
     void ShowForcedUpdate(const std::string&, const std::string&) override
     {
         ReportUnwired("ProgramEnvironment::ShowForcedUpdate");
     }
-    void SetCrashReportValue(const std::string&, const std::string&) override {}
+    // The request tasks' steps (sent, answered, failed) go to the crash reporter's keys, so that
+    // a crash report tells which request was under way.
+    void SetCrashReportValue(const std::string& key, const std::string& value) override
+    {
+        Tavo::SetCrashReportValue(key, value, false);
+    }
 
 private:
     const ProgramIdentity& mIdentity;
@@ -988,13 +1004,19 @@ public:
         : mIdentity(identity), mPlayer(player)
     {
     }
+    // The manager whose secondary-id-present flag the list request sets (none before it is made).
+    void SetManager(ConnectedDataManager* manager) { mManager = manager; }
     bool IsServerSwitchOn(const std::string& name) const override
     {
         auto found = mPlayer.mThrottles.find(name);
         return found != mPlayer.mThrottles.end() && found->second;
     }
     std::string CachedCorvaneId() const override { return mIdentity.Get(); }
-    void SetSecondaryIdPresent(bool) override {}
+    void SetSecondaryIdPresent(bool present) override
+    {
+        if (mManager)
+            mManager->mSecondaryIdPresent = present;
+    }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -1032,6 +1054,7 @@ public:
 private:
     const ProgramIdentity& mIdentity;
     PlayerDataCache& mPlayer;
+    ConnectedDataManager* mManager = nullptr;
 };
 
 } // namespace
@@ -1055,16 +1078,33 @@ std::vector<PlatformProductRecord> ProgramStoreCatalogue()
 
 namespace {
 
-// What the server's count of watched rewarded ads changes: the free-coins count on the player.
-// The spin board settles its ad spins through its own requests.
+// What the server's count of watched rewarded ads changes: the free-coins count on the player,
+// and, for a daily-spin ad the manager reported, the spin board's ad cap, its metrics and its
+// result popup (the spin board's own reports answer into the spin board directly).
 class ProgramAdRewardHost : public IAdRewardHost {
 public:
     explicit ProgramAdRewardHost(PlayerDataCache& player) : mPlayer(player) {}
-    void LoadSpinAdCap(const StructuredData::Node&) override {}
+    void LoadSpinAdCap(const StructuredData::Node& usage) override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("LoadSpinAdCap"))
+            spinBoard->LoadSpinAdCap(usage);
+    }
     void SetFreeCoinAdsWatched(int32_t count) override { mPlayer.SetFreeCoinAdsWatched(count); }
-    void TrackAdCapError(const std::string&) override {}
-    void TrackFreeSpinEarned() override {}
-    void ShowAdSpinResult(bool) override {}
+    void TrackAdCapError(const std::string& boardId) override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("TrackAdCapError"))
+            spinBoard->TrackAdCapError(boardId);
+    }
+    void TrackFreeSpinEarned() override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("TrackFreeSpinEarned"))
+            spinBoard->TrackFreeSpinEarned();
+    }
+    void ShowAdSpinResult(bool success) override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("ShowAdSpinResult"))
+            spinBoard->ShowAdSpinResult(success);
+    }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -1072,6 +1112,17 @@ public:
     }
 
 private:
+    // The spin board feature, once the application has made it; a daily-spin ad's outcome that
+    // comes before it has no owner and says so in the support log.
+    static IAdRewardHost* SpinBoard(const char* operation)
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (SpinBoardFeature* spinBoard = app ? app->GetSpinBoardFeature() : nullptr)
+            return spinBoard;
+        ConnectionLog::LogInfo(__LINE__, "Ads", std::string("no spin board for the ad reward's ") + operation);
+        return nullptr;
+    }
+
     PlayerDataCache& mPlayer;
 };
 
@@ -1466,6 +1517,7 @@ void ProgramConnectedData::Init()
         return social != nullptr && social->HasFriendsList() ? social->GetFriendCount() : 0;
     };
     mParts->loginLeaderboard = std::make_unique<WeeklyLeaderboardHost>(std::move(leaderboard));
+    mParts->environment.limitedLogin = [this] { return IsLimitedSocialLogin(); };
     mParts->environment.accessToken = [this] {
         const LinuxSocialDriver* social = GetSocialDriver();
         return social != nullptr && social->GetSessionState() == kSocialSessionOpen ? social->GetAccessToken()
@@ -1516,6 +1568,7 @@ void ProgramConnectedData::Init()
     mParts->manager = ConnectedDataManager::Create(services);
     ConnectedDataManager& manager = *mParts->manager;
     mParts->configHost.SetManager(&manager);
+    mParts->messageCenterHost.SetManager(&manager);
     ProgramSocialLogin::Hooks login;
     login.openSession = [&manager] {
         if (IFacebookDriver* driver = manager.GetFacebookDriver())
@@ -2031,6 +2084,7 @@ void ProgramConnectedData::Shutdown()
     mParts->managerEnvironment.reset();
     mParts->socialSessions.reset();
     mParts->configHost.SetManager(nullptr);
+    mParts->messageCenterHost.SetManager(nullptr);
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();
     mParts->socialLogin.reset();

@@ -258,6 +258,9 @@ public:
     // configuration fetch before it. Not saved: every start fetches the configuration first.
     bool mHasUserConfig = false;
     bool mOldSecondaryIdPending = false;
+    // Whether the identity platform's id went with the last message-center list request (set
+    // only while the server keeps a guest's data).
+    bool mSecondaryIdPresent = false;
     bool mSyncingOnLaunch = true;
     bool mOfferwallEnabled = false;
     int32_t mClientId = -1;

@@ -114,7 +114,7 @@ public:
     virtual PlayerRecord& FindOrCreateCurrentRecord() = 0;
     virtual std::vector<PlayerRecord*> AllRecords() = 0;
     // The rare-gem menu groups the player data keeps; null when it keeps none.
-    virtual const RareGemCatalogue* GetRareGemMenus() const { return nullptr; }
+    virtual const RareGemCatalogue* GetRareGemMenus() const = 0;
 
     // The user tracker's answers.
     virtual bool PlayerIsLoggedIn() const = 0;
@@ -412,7 +412,7 @@ public:
     virtual std::unique_ptr<IDataTask> Create(SyncTask kind, const SyncTaskArgs& args) = 0;
     // Applies the stored reply of a cached configuration without sending; false
     // when the kind has no cached reply.
-    virtual bool ApplyCachedReply(SyncTask kind) { (void)kind; return false; }
+    virtual bool ApplyCachedReply(SyncTask kind) = 0;
 };
 
 }  // namespace Tavo

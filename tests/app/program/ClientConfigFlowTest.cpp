@@ -122,7 +122,8 @@ TEST_F(ClientConfigFlowTest, TheReplysWalletClientIdAndSwitchReachTheirOwners)
 
 // With the server's switch for keeping a guest's data off, a guest's round stays reported on the
 // device only: no report reaches the server. Switched on again at the next start, the kept round
-// goes with that start's report.
+// goes with that start's report, and that start's configuration request counts the round the
+// device played (the server never heard of it).
 TEST_F(ClientConfigFlowTest, AGuestsRoundStaysOnTheDeviceWhileTheServerKeepsNoGuestDataAndGoesOnceItDoes)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -133,9 +134,15 @@ TEST_F(ClientConfigFlowTest, AGuestsRoundStaysOnTheDeviceWhileTheServerKeepsNoGu
                          "--seed 7"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 0u);
+    const size_t firstConfigs = mLocal.Server().CountRequests("iosUniversal/getConfigV2.php");
+    ASSERT_GE(firstConfigs, 1u);
+    EXPECT_EQ(mLocal.Server().GetRequests("iosUniversal/getConfigV2.php").front().Param("gamesPlayed"), "0");
 
     ChangeServerConfig([](Json::Value& config) { config["throttles"]["enableSaveNCUserData"] = 1; });
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
+    const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_GT(configs.size(), firstConfigs);
+    EXPECT_EQ(configs[firstConfigs].Param("gamesPlayed"), "1");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php"));
     const auto reports = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
     Json::Value rounds;

@@ -75,6 +75,13 @@ TEST_F(SocialSessionFlowTest, ALoggedInPlayersNextStartReportsItsSessionUnderThe
     for (const Json::Value& report : MetricsReports(metrics, "SessionStart"))
         reported.push_back(report["SNSUserID"].asString());
     EXPECT_NE(std::find(reported.begin(), reported.end(), userId), reported.end()) << metrics.substr(0, 4000);
+
+    // That start's quest fetch goes as the logged-in player's, with the session's token, not as
+    // a guest's ("user_id" 1).
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "kruspV2/getQuests.php"));
+    const auto quests = mLocal.Server().GetRequests("kruspV2/getQuests.php");
+    EXPECT_NE(quests.back().Param("user_id"), "1");
+    EXPECT_FALSE(quests.back().Param("oauth_token").empty());
 }
 
 // A player who gives an under-age birth month at the consent questions.

@@ -35,6 +35,8 @@ public:
     bool loggedIn = false;
     bool appleSignedIn = false;
     bool freshCatalog = true;
+    // The rare-gem menu groups a test gives the player data (none by default).
+    const Tavo::RareGemCatalogue* rareGemMenus = nullptr;
 
     std::string GetCurrentUserId() const override { return currentUser; }
     void SetCurrentUserId(const std::string& userId) override { currentUser = userId; }
@@ -61,6 +63,7 @@ public:
     std::string GetAppleUserId() const override { return live.appleUserId; }
     void SetAppleUserId(const std::string& id) override { live.appleUserId = id; }
     bool HasFreshCatalogData() const override { return freshCatalog; }
+    const Tavo::RareGemCatalogue* GetRareGemMenus() const override { return rareGemMenus; }
     Tavo::SyncDailyChallengeState GetDailyChallengeState() const override { return live.daily; }
     void SetDailyChallengeState(const Tavo::SyncDailyChallengeState& state) override { live.daily = state; }
     void ClearMedalsSeen() override { medalsCleared = true; }
