@@ -307,13 +307,15 @@ protected:
         const int status = std::system(command.c_str());
         const std::string output = Output(run.folder);
         // The player-services SDK writes each misuse of it (a component asked for before its
-        // launch, a quit without a start) as a "TVN_FATAL" line: no start of the program makes one,
-        // with the SDKs or without them.
-        EXPECT_EQ(LinesWith(output, "TVN_FATAL"), std::vector<std::string>{}) << (folder / "out.txt").string();
+        // launch, a quit without a start) as a "TVN_FATAL" line, and a keychain item it reads but
+        // cannot find as a failed read: no start of the program makes either, with the SDKs or
+        // without them (an item not made yet is looked for before it is read).
+        for (const char* marker : {"TVN_FATAL", "Keychain read failed"})
+            EXPECT_EQ(LinesWith(output, marker), std::vector<std::string>{}) << "printed by the run in " << folder.string();
         if (status == 0) return std::string();
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
-    // The lines of `text` that hold `marker`, each once as it stands (at most 20).
+    // The lines of `text` that hold `marker` (the first 20).
     static std::vector<std::string> LinesWith(const std::string& text, const std::string& marker)
     {
         std::vector<std::string> lines;
