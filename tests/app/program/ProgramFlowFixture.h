@@ -305,9 +305,25 @@ protected:
                                     (folder / "flow.txt").string() + "' --data-dir '" + (folder / "data").string() + "' " +
                                     run.arguments + " >'" + (folder / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
-        if (status == 0) return std::string();
         const std::string output = Output(run.folder);
+        // The player-services SDK writes each misuse of it (a component asked for before its
+        // launch, a quit without a start) as a "TVN_FATAL" line, and a keychain item it reads but
+        // cannot find as a failed read: no start of the program makes either, with the SDKs or
+        // without them (an item not made yet is looked for before it is read).
+        for (const char* marker : {"TVN_FATAL", "Keychain read failed"})
+            EXPECT_EQ(LinesWith(output, marker), std::vector<std::string>{}) << "printed by the run in " << folder.string();
+        if (status == 0) return std::string();
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    }
+    // The lines of `text` that hold `marker` (the first 20).
+    static std::vector<std::string> LinesWith(const std::string& text, const std::string& marker)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line) && lines.size() < 20;)
+            if (line.find(marker) != std::string::npos)
+                lines.push_back(line);
+        return lines;
     }
     // What the run in `folder` printed.
     std::string Output(const std::string& folder = std::string()) const

@@ -220,7 +220,8 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
         "wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\n"
         "tap 421 248\ntap 353 248\nframes 150\ntap 79 248\ntap 79 316\nframes 150\n"  // steps 0 and 1
         "tap 353 658\ntap 353 590\nframes 150\ntap 353 590\ntap 353 521\nframes 150\n"  // steps 2 and 3
-        "tap 320 355\nframes 60\n"  // the hint lesson's NEXT
+        "texts " + at + "hint.txt\nshot " + at + "hint.png\n"
+        "tap 50 900\nframes 60\n"  // the hint button the lesson points at (NEXT does as much)
         "texts " + at + "free.txt\nshot " + at + "free.png\nframes 300\ntexts " + at + "waited.txt\n"
         "tap 147 590\ntap 147 453\nframes 60\ntexts " + at + "elsewhere.txt\n"  // not a neighbour: nothing
         "tap 147 521\nframes 150\ntexts " + at + "play.txt\n"  // the neighbour above: the move shown
@@ -232,6 +233,15 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
     // The move shown is a real one, low on the board, the same for every new player: the orange
     // of row 5, column 1 one cell up lines up three oranges in row 4.
     EXPECT_NE(log.find("the free move shown: row 5, column 1 up"), std::string::npos) << log.substr(0, 3000);
+    // The hint lesson names the hint button, leaves it alone out of its dark veil (the button's
+    // own green, where the edge of the board beside it is dark) and hangs the yellow arrow under
+    // it; the button itself goes on to the free move.
+    EXPECT_EQ(FirstText(ReadScreenTexts(at + "hint.txt"), "Text_FTUEMessage"), "Stuck? The hint button shows you a move.");
+    TavoProgramTest::Screenshot lesson;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "hint.png", lesson));
+    EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(30, 880), 0x466E46)) << std::hex << lesson.At(30, 880);
+    EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(10, 880), 0x051015)) << std::hex << lesson.At(10, 880);
+    EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(50, 950), 0xF0C83C)) << std::hex << lesson.At(50, 950);
     const auto free = ReadScreenTexts(at + "free.txt");
     EXPECT_EQ(FirstText(free, "Text_FTUEMessage"), "Your move! Any match goes on: the hand shows you one.");
     // The hand, in its own pale colour, stands at that gem's top right corner (cell centres 68.4
