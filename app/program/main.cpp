@@ -963,6 +963,10 @@ int main(int argc, char** argv)
             const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
             return page && page->isPainted() ? std::string("WebPage") : screens.GetFrontViewName();
         };
+        options.run.busy = [&app] {
+            const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
+            return content != nullptr && content->IsInstallRunning();
+        };
         options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
         options.run.drawCounts = [&screens] {

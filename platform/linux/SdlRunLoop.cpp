@@ -218,7 +218,7 @@ void SdlRunLoop::StepScript()
             StepScript();
         break;
     case InputStep::kIdle:
-        mIdleFrames = CurlHttpDriver::TransfersUnderway() > 0 ? 0 : mIdleFrames + 1;
+        mIdleFrames = CurlHttpDriver::TransfersUnderway() > 0 || (mOptions.busy && mOptions.busy()) ? 0 : mIdleFrames + 1;
         if (Waited(mIdleFrames >= InputScript::kIdleFrames, now, [&] {
                 return "the input script waited in vain for the program's requests to be answered" +
                        ScreenDescription();

@@ -31,6 +31,10 @@ struct RunOptions {
     // frames); with this on it draws every frame, for someone watching the window.
     bool drawEveryFrame = false;
     std::function<std::string()> frontView;
+    // True while the program has work of its own underway that its requests set going and that
+    // ends in more requests or in what the screen shows (a content install on its worker, which
+    // the content check follows with another look at its lists): an "idle" step waits for it too.
+    std::function<bool()> busy;
     // Says what holds the screen, for the message of a step that waited in vain.
     std::function<std::string()> describeScreen;
     // Writes the texts on screen to a file for a "texts" step; false when it could not.
