@@ -15,6 +15,7 @@
 #include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/Loaders.h"
 
 namespace Tavo {
 
@@ -68,6 +69,13 @@ void WinJXApp::StartQuests()
         if (mServices.data)
             mServices.data->StartSequence("FLUSH_USER_REPORTS");
     };
+    // The board's wait for the play data's report holds the screens behind the application's
+    // loader, which shows the board's text.
+    services.showLoader = [this](const std::string& text) {
+        ShowFullScreenLoader(nullptr);
+        FullScreenNetworkLoader::GetInstance()->SetMessage(text);
+    };
+    services.hideLoader = [this] { HideFullScreenLoader(); };
     // The application's connected data fetches the quests after each client configuration.
     services.fetchedByManager = mServices.data != nullptr;
     mQuests = std::make_unique<VKQFeature>(std::move(services));
