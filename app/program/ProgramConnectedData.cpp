@@ -608,9 +608,14 @@ public:
         if (mManager && !permissions.empty())
             mManager->SetReadPermissions(permissions);
     }
-    // Whether events were offered since the last request: each request clears it. Nothing in this
-    // program raises it yet, and nothing reads it: it is kept here for the events page.
-    void SetEventsOfferFlag(bool offered) override { mEventsOffered = offered; }
+    // The application's content-ready flag, which the events entry that asks for complete content
+    // waits on: each configuration request clears it, the content agent's finished updates raise
+    // it again.
+    void SetEventsOfferFlag(bool offered) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetContentReadyFlag(offered);
+    }
 
     // ---- the legal trackers ----
     // A usage share the server does not know yet is sent to it once the consent is ready.
@@ -956,7 +961,6 @@ private:
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
     PlayerAttributeReporter* mAttributes = nullptr;
     ConnectedDataManager* mManager = nullptr;
-    bool mEventsOffered = false;
     bool mInFlight = false;
     bool mOfferwallEnabled = false;
     int32_t mPokeLimit = 0;
