@@ -238,6 +238,8 @@ public:
     WinJXAppProxy& GetProxy() { return mProxy; }
     // The metrics manager start-up took (null before that step, or without a network service).
     MetricsManager* GetMetricsManager() const { return mMetricsManager; }
+    // The label of the game server environment the requests go to (empty without a URL manager).
+    std::string GetEnvironmentLabel() const;
     // The UI library's scene builder start-up made (null before).
     UILibSceneBuilder* GetSceneBuilder() const { return mSceneBuilder.get(); }
     // The scene builder's maker of custom elements: "TaggableMultilineEditWidget", nothing else.
