@@ -69,13 +69,14 @@ void WinJXApp::StartQuests()
         if (mServices.data)
             mServices.data->StartSequence("FLUSH_USER_REPORTS");
     };
-    // The board's wait for the play data's report holds the screens behind the application's
-    // loader, which shows the board's text.
-    services.showLoader = [this](const std::string& text) {
-        ShowFullScreenLoader(nullptr);
-        FullScreenNetworkLoader::GetInstance()->SetMessage(text);
+    // The board's wait for the play data's report shows the network loader with the board's
+    // text, counted with the loader's other callers (a hide of another's leaves this one up).
+    services.showLoader = [](const std::string& text) {
+        FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
+        loader->Show(false, 0, nullptr);
+        loader->SetMessage(text);
     };
-    services.hideLoader = [this] { HideFullScreenLoader(); };
+    services.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
     // The application's connected data fetches the quests after each client configuration.
     services.fetchedByManager = mServices.data != nullptr;
     mQuests = std::make_unique<VKQFeature>(std::move(services));
