@@ -92,6 +92,14 @@ public:
     void RefreshAdSettings() override {}
     void StartUpdateLegalTrackers(int32_t) override {}
     void OnTerminate() override {}
+    void Shutdown() override {}
+    void ApplyStatsSetting() override {}
+    void ApplyStoredMenuConfig() override {}
+    void QueueWalletSync(bool) override {}
+    int32_t GetPokeLimit() const override { return 0; }
+    void StartSession(const std::string&) override {}
+    Tavo::IDailyChallenge* GetDailyChallenge(int32_t) override { return nullptr; }
+    Tavo::IBoostRequests* AttachBoosts(Tavo::BoostManager&) override { return nullptr; }
 };
 
 } // namespace

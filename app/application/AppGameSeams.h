@@ -129,14 +129,14 @@ public:
     virtual void SelectCurrentChallenge() = 0;
     // The server's word on this version of the game playing the daily challenge: "allowed", or
     // why not (from "$.dailyChallengesProhibitedReason").
-    virtual std::string GetProhibitedReason() const { return "allowed"; }
+    virtual std::string GetProhibitedReason() const = 0;
     // The value under the key in its configuration (empty when absent).
     virtual std::string GetConfigValue(const std::string& key) const = 0;
     // The current challenge: its id (empty while none is chosen), the rare gem it plays with
     // (empty for none) and the names of its boosts.
-    virtual std::string GetCurrentChallengeId() const { return std::string(); }
-    virtual std::string GetChallengeRareGem() const { return std::string(); }
-    virtual std::vector<std::string> GetChallengeBoostNames() const { return {}; }
+    virtual std::string GetCurrentChallengeId() const = 0;
+    virtual std::string GetChallengeRareGem() const = 0;
+    virtual std::vector<std::string> GetChallengeBoostNames() const = 0;
 };
 
 class IConnectedData {
@@ -200,7 +200,7 @@ public:
     // Queues the blocking "WALLET_SYNC" sequence: the player's wallet, rare-gem inventory, quest
     // and boost progress fetched again from the game server (and the quest progress brought up
     // to date there when asked), applied by the request itself.
-    virtual void QueueWalletSync(bool updateQuestProgress) { (void)updateQuestProgress; }
+    virtual void QueueWalletSync(bool updateQuestProgress) = 0;
     // Queues the blocking "REGISTER_USERNAME" sequence: the nickname as typed goes to the game
     // server, whose verdict comes back as message 135. False when nothing could be queued.
     virtual bool StartRegisterUserName(const std::string& name)
@@ -220,25 +220,25 @@ public:
         return false;
     }
     // How many times a day the server lets the player poke one person (0: not at all).
-    virtual int32_t GetPokeLimit() const { return 0; }
+    virtual int32_t GetPokeLimit() const = 0;
     virtual void OnTerminate() = 0;
     // The application is going: every request task ends now, while the network
     // service it runs on still exists.
-    virtual void Shutdown() {}
+    virtual void Shutdown() = 0;
     // The player's statistics setting switches the metrics on or off.
-    virtual void ApplyStatsSetting() {}
+    virtual void ApplyStatsSetting() = 0;
     // The menu configuration the last run stored (else the one the resource packs ship),
     // applied without asking the server.
-    virtual void ApplyStoredMenuConfig() {}
+    virtual void ApplyStoredMenuConfig() = 0;
     // A new session id for the user; the session counters start again.
-    virtual void StartSession(const std::string& userId) { (void)userId; }
+    virtual void StartSession(const std::string& userId) = 0;
     // The daily challenge the lookup argument names; null when there is none
     // (also while the player data keeps no daily challenges).
-    virtual IDailyChallenge* GetDailyChallenge(int32_t which) { (void)which; return nullptr; }
+    virtual IDailyChallenge* GetDailyChallenge(int32_t which) = 0;
     // Makes the connected data's request tasks reach the boost manager (the configuration
     // download, the unlock, upgrade and progress requests) and gives the requests the manager
     // sends; null when there are none. Called after Init; the requests live until Shutdown.
-    virtual IBoostRequests* AttachBoosts(BoostManager& boosts) { (void)boosts; return nullptr; }
+    virtual IBoostRequests* AttachBoosts(BoostManager& boosts) = 0;
 };
 
 // The consent record the revenue SDK reports.
@@ -311,11 +311,11 @@ public:
         return false;
     }
     // Whether the resources hold a file of this path (none known: false).
-    virtual bool FileExists(const std::string& path) const { (void)path; return false; }
+    virtual bool FileExists(const std::string& path) const = 0;
     // The resource-pack manager under the groups (null without one).
-    virtual RSBResStreamsManager* GetResStreamsManager() const { return nullptr; }
+    virtual RSBResStreamsManager* GetResStreamsManager() const = 0;
     // The folder the shipped bundle is read from, ending in '/' (empty when there is none).
-    virtual std::string GetBundleFolder() const { return std::string(); }
+    virtual std::string GetBundleFolder() const = 0;
     // Whether the manifest names a group of this name (none known: false).
     virtual bool IsGroupKnown(const std::string& name) const
     {
@@ -344,7 +344,7 @@ public:
                                   const std::string& subtype2, bool alwaysSend) = 0;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // Drops the sampling: every report is kept (the board's cheat panel).
-    virtual void ClearSamplingKey() {}
+    virtual void ClearSamplingKey() = 0;
 #endif
 };
 
@@ -374,7 +374,7 @@ class IMessageCenter {
 public:
     virtual ~IMessageCenter() = default;
     // Start-up: the manager makes its configuration and listens for its messages.
-    virtual void CreateConfig() {}
+    virtual void CreateConfig() = 0;
     // `source` says which button opened it (for the reports).
     virtual void Show(IVtrKruspApplication& app, IConnectedData* data, int32_t source) = 0;
     virtual void Dismiss() = 0;
@@ -402,13 +402,13 @@ public:
     // A round starts with the boost the player picked (consumes a consumable gem).
     virtual void RecordGameStart(const std::string& boostName) = 0;
     // The equipped gem's price, and taking it off (the loadout's rare-gem panel).
-    virtual int32_t GetActiveRareGemPrice() { return 0; }
-    virtual void UnequipRareGem() {}
+    virtual int32_t GetActiveRareGemPrice() = 0;
+    virtual void UnequipRareGem() = 0;
     // Equips a gem the player owns (an inventory grant, nothing to pay) for the coming rounds; the
     // grant becomes the inventory's pending entry.
     virtual void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) = 0;
     // The catalogue's gems (the inventory's items are described by them).
-    virtual std::vector<RareGemDescriptor> GetRareGemDescriptors() { return {}; }
+    virtual std::vector<RareGemDescriptor> GetRareGemDescriptors() = 0;
     // A gem picked from the inventory starts the offer streak again, and a gem whose streak
     // carries over from offer to offer (continuous) takes back the streak it had reached.
     virtual void ResetOfferCounters() = 0;
@@ -465,7 +465,7 @@ public:
     virtual std::string GetIdentifierForVendor() = 0;
     virtual std::string GetRendererName() = 0;
     // The device's hardware model ("" when it can't be read).
-    virtual std::string GetDeviceModel() { return std::string(); }
+    virtual std::string GetDeviceModel() = 0;
     virtual void SetIdleTimerEnabled(bool enabled) = 0;
     // Opens a page in the in-app browser; false when it could not.
     virtual bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) = 0;

@@ -164,12 +164,10 @@ bool EventsWebView::OpenEventsPage()
         mHost.clearCurrentTour();
     if (mOpen || !mHost.data)
         return false;
-    if (mHost.setBrowserOpen)
-        mHost.setBrowserOpen(true);
+    mHost.setBrowserOpen(true);
     if (OpenMarked([this] { return OpenBuilt(mHost.data->GetWebPagesUrl() + mEventsAccessPath); }))
         return true;
-    if (mHost.setBrowserOpen)
-        mHost.setBrowserOpen(false);
+    mHost.setBrowserOpen(false);
     return false;
 }
 
@@ -210,8 +208,7 @@ void EventsWebView::OnBrowserClosed()
         mHost.sound->ResumeMusic();
         mHost.sound->PostEvent("Play_generic_close");
     }
-    if (mHost.setBrowserOpen)
-        mHost.setBrowserOpen(false);
+    mHost.setBrowserOpen(false);
 }
 
 bool EventsWebView::IsTrustedPage(const std::string& pageUrl) const

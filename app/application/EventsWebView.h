@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "app/application/AppGameSeams.h"
 
 namespace Tavo {
 
 // What the events view needs of the rest of the game; empty functions and
-// null pointers count as "no" (or do nothing).
+// null pointers count as "no" (or do nothing), an unset seam reports itself.
 struct EventsWebViewHost {
     IConnectedData* data = nullptr;
     IAppPlatformServices* platform = nullptr;
@@ -19,7 +20,9 @@ struct EventsWebViewHost {
     std::function<bool()> isNetworkReachable;
     std::function<bool(const std::string& gem)> isRareGemAvailable;
     std::function<bool()> isContentReady;
-    std::function<void(bool open)> setBrowserOpen;
+    // The application's browser-open flag: raised as the events page opens, lowered as it closes
+    // (or fails to open).
+    Seam<void(bool open)> setBrowserOpen{"EventsWebViewHost::setBrowserOpen"};
     std::function<void()> clearEventsPageFlag;
     std::function<void()> clearCurrentTour;
     // Runs a page action ("action://...") of the page at `pageUrl`; only actions of trusted pages

@@ -272,6 +272,7 @@ void WinJXApp::Init()
     host.isNetworkReachable = HookOf(mServices.isNetworkReachable);
     host.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
     host.isContentReady = [this] { return mContentReady; };
+    host.setBrowserOpen = [this](bool open) { SetBrowserOpen(open); };
     host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
     // Opening the events page leaves the tournament the player was looking at.
     host.clearCurrentTour = [this] {

@@ -238,6 +238,8 @@ public:
     WinJXAppProxy& GetProxy() { return mProxy; }
     // The metrics manager start-up took (null before that step, or without a network service).
     MetricsManager* GetMetricsManager() const { return mMetricsManager; }
+    // The label of the game server environment the requests go to (empty without a URL manager).
+    std::string GetEnvironmentLabel() const;
     // The UI library's scene builder start-up made (null before).
     UILibSceneBuilder* GetSceneBuilder() const { return mSceneBuilder.get(); }
     // The scene builder's maker of custom elements: "TaggableMultilineEditWidget", nothing else.
@@ -451,7 +453,12 @@ public:
     // The end of a user report (sent, failed or cancelled): the loader the way to the boost
     // loadout put up for it goes, and the loadout follows. Any other report ends nothing.
     void EndUserReportLoader();
-    bool IsTouchLocked() const { return mTouchLock; }
+    // Touches are held from the game while the loader or the events page is in front (the page
+    // takes its own touches before they reach the application).
+    bool IsTouchLocked() const { return mTouchLock || mBrowserOpen; }
+    // The events page opened in the in-app browser, and closed again.
+    void SetBrowserOpen(bool open) { mBrowserOpen = open; }
+    bool IsBrowserOpen() const { return mBrowserOpen; }
     void ReportUIBehavior(const std::string& type, const std::string& subtype1, const std::string& subtype2);
     // The daily-challenge button: from the daily challenge back to the menu;
     // otherwise into a ready challenge, or a popup when it could not be had.
@@ -682,6 +689,7 @@ private:
     std::deque<StructuredData> mNotificationRequests;
     bool mNotificationsEnabled = false;
     bool mTouchLock = false;
+    bool mBrowserOpen = false;
     // The boost loadout waits behind the loader for the user report in flight.
     bool mUserReportLoaderShown = false;
     bool mVoicePaused = false;

@@ -542,10 +542,7 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
         if (mServices.data)
             mServices.data->StartSession(GetCurrentUserId());
     };
-    context.environmentLabel = [this] {
-        const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
-        return urls ? urls->GetEnvironmentLabel() : std::string();
-    };
+    context.environmentLabel = [this] { return GetEnvironmentLabel(); };
     context.hardwareVersion = [this] { return mServices.platform ? mServices.platform->GetDeviceModel() : std::string(); };
     context.userId = [this] { return GetCurrentUserId(); };
     context.sourceSubtype3 = [this] {

@@ -263,6 +263,9 @@ void WinJXApp::StartContent()
     settings.agent.getState = [state] { return state->Get(); };
     settings.agent.setPercent = [state](int32_t percent) { state->SetPercent(percent); };
     settings.agent.gameState = [this] { return GetGameState(); };
+    // Each time the agent's finished updates reach their total the content counts as ready (the
+    // events entry that asks for complete content shows from then on).
+    settings.agent.downloadComplete = [this] { mContentReadyEvent.Fire(); };
     settings.agent.readFlag = [this](const std::string& name) {
         bool value = false;
         return RegistryReadBool(name, value) && value;

@@ -289,7 +289,7 @@ bool WinJXApp::IsFrameworkUIInFront() const
 void WinJXApp::OnTouchBegan(const TouchRecord& touch)
 {
     const bool frameworkInFront = IsFrameworkUIInFront();
-    if (mTouchLock)
+    if (IsTouchLocked())
         return;
     if (frameworkInFront) {
         TavoApp::OnTouchBegan(touch);
@@ -303,7 +303,7 @@ void WinJXApp::OnTouchBegan(const TouchRecord& touch)
 void WinJXApp::OnTouchEnded(const TouchRecord& touch)
 {
     const bool frameworkInFront = IsFrameworkUIInFront();
-    if (mTouchLock)
+    if (IsTouchLocked())
         return;
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Send(kMsgTouchEnded, const_cast<TouchRecord*>(&touch));

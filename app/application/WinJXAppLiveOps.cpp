@@ -152,6 +152,8 @@ InterstitialActionServices AppActionServices()
 class AppMessageCenterEntry : public IMessageCenter {
 public:
     explicit AppMessageCenterEntry(MessageCenterManager& manager) : mManager(manager) {}
+    // The feature made the manager's configuration as it started; made again, nothing changes.
+    void CreateConfig() override { mManager.Init(); }
     void Show(IVtrKruspApplication&, IConnectedData*, int32_t tab) override { mManager.Show(tab); }
     void Dismiss() override { mManager.Dismiss(); }
 

@@ -15,6 +15,7 @@
 #include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/Loaders.h"
 
 namespace Tavo {
 
@@ -68,6 +69,14 @@ void WinJXApp::StartQuests()
         if (mServices.data)
             mServices.data->StartSequence("FLUSH_USER_REPORTS");
     };
+    // The board's wait for the play data's report shows the network loader with the board's
+    // text, counted with the loader's other callers (a hide of another's leaves this one up).
+    services.showLoader = [](const std::string& text) {
+        FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
+        loader->Show(false, 0, nullptr);
+        loader->SetMessage(text);
+    };
+    services.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
     // The application's connected data fetches the quests after each client configuration.
     services.fetchedByManager = mServices.data != nullptr;
     mQuests = std::make_unique<VKQFeature>(std::move(services));

@@ -12,6 +12,7 @@
 #include "app/application/RevenueSdkValues.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/net/URLManager.h"
 
 namespace Tavo {
 
@@ -395,6 +396,12 @@ bool WinJXApp::IsActiveRareGemPriority() const
         if (gem == active)
             return true;
     return false;
+}
+
+std::string WinJXApp::GetEnvironmentLabel() const
+{
+    const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+    return urls ? urls->GetEnvironmentLabel() : std::string();
 }
 
 void WinJXApp::ShowFullScreenLoader(std::function<void()> onDone)

@@ -36,6 +36,7 @@
 #include "app/application/UpdateDialogManager.h"
 #include "app/application/EventsWebView.h"
 #include "app/application/WinJXApp.h"
+#include "game/ads/metrics/MetricsWrapper.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/data/CommonDataCache.h"
@@ -624,9 +625,14 @@ public:
         if (mManager && !permissions.empty())
             mManager->SetReadPermissions(permissions);
     }
-    // Whether events were offered since the last request: each request clears it. Nothing in this
-    // program raises it yet, and nothing reads it: it is kept here for the events page.
-    void SetEventsOfferFlag(bool offered) override { mEventsOffered = offered; }
+    // The application's content-ready flag, which the events entry that asks for complete content
+    // waits on: each configuration request clears it, the content agent's finished updates raise
+    // it again.
+    void SetEventsOfferFlag(bool offered) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetContentReadyFlag(offered);
+    }
 
     // ---- the legal trackers ----
     // A usage share the server does not know yet is sent to it once the consent is ready.
@@ -717,12 +723,28 @@ public:
         if (mManager)
             mManager->mHasUserConfig = true;
     }
-    // The welcome bonus's message (the coins themselves come with the wallet).
+    // The welcome bonus's message (the coins themselves come with the wallet). A player logged in
+    // with the social network has the bonus reported with the coins it brings, beside the balance
+    // counting the coins not yet reported.
     void ShowCoinBonus(int32_t coins, const std::wstring& message) override
     {
-        (void)coins;
-        if (mManager)
-            mManager->ShowWelcomePopup(WideToNarrowString(message));
+        if (!mManager)
+            return;
+        mManager->ShowWelcomePopup(WideToNarrowString(message));
+        WinJXApp* app = WinJXApp::GetInstance();
+        MetricsManager* metrics = app ? app->GetMetricsManager() : nullptr;
+        if (!metrics || !PlayerIsLoggedIn())
+            return;
+        CurrencyMetricsEvent report;
+        const std::shared_ptr<URLManager> urls = mManager->GetURLManager();
+        report.environment = urls ? urls->GetEnvironmentLabel() : std::string();
+        report.userId = mPlayer.GetCurrentUserId();
+        report.source = "FBConnect";
+        report.event = "FBConnect";
+        report.amount = coins;
+        const CurrencyManager& wallet = CurrencyManager::GetInstance();
+        report.balance = wallet.GetBalance(0) + wallet.GetCurrencyDelta(0);
+        MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
     }
     // The id the server gives this client; the support log names it, so a player's report can be
     // matched with the server's records.
@@ -972,7 +994,6 @@ private:
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
     PlayerAttributeReporter* mAttributes = nullptr;
     ConnectedDataManager* mManager = nullptr;
-    bool mEventsOffered = false;
     bool mInFlight = false;
     bool mOfferwallEnabled = false;
     int32_t mPokeLimit = 0;

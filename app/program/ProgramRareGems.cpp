@@ -14,6 +14,7 @@
 #include "game/core/raregems/catalogue/RareGemMenuGroup.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/content/RareGemConfigRecords.h"
@@ -363,10 +364,23 @@ void ProgramRareGems::ConsumePendingGrant(const std::string& itemType, const std
         sync->ConsumePendingGrant(*reporter);
 }
 
+// The inventory's and the rare gems' reports name the server environment and the play session.
+std::string ProgramRareGems::GetEnvironmentLabel() const
+{
+    return mApp ? mApp->GetEnvironmentLabel() : std::string();
+}
+
+std::string ProgramRareGems::GetSessionId() const
+{
+    return SessionData::GetInstance().GetSessionId();
+}
+
 RareGemReportContext ProgramRareGems::GetReportContext()
 {
     RareGemReportContext context;
+    context.environment = GetEnvironmentLabel();
     context.userId = GetUserId();
+    context.sessionId = GetSessionId();
     if (mPlayer) {
         context.numPurchases = mPlayer->mCounters.mNumPurchases;
         context.gamesPlayed = mPlayer->mCounters.mGamesPlayed;

@@ -181,9 +181,9 @@ public:
     InventoryEntryKey GetInventoryGrant(const std::string& gemId) override;
 
     // IInventoryMetricsServices
-    std::string GetEnvironmentLabel() const override { return std::string(); }
+    std::string GetEnvironmentLabel() const override;
     std::string GetUserId() const override;
-    std::string GetSessionId() const override { return std::string(); }
+    std::string GetSessionId() const override;
     std::optional<RareGemSlotLimits> FindSlotLimits(const std::string& gemName) const override;
     void SendInventoryEvent(const InventoryMetricsRecord& record) override;
 

@@ -177,12 +177,14 @@ void ShellScreens::InitAndRunFirstScene()
     services.log = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "Screens", line); };
     // The screens' taps, opens and closes play on the application's sound.
     services.postSound = [this](const std::string& event) { PostSound(event); };
-    // The back key (Escape) does nothing while a tutorial flow runs or a purchase is under way:
-    // neither may be cut short by a screen going back under it.
+    // The back key (Escape) does nothing while a tutorial flow runs, a purchase is under way or
+    // the network loader covers the screens: none may be cut short by a screen going back under
+    // it (the loader's wait ends on its reply, or on the scrim's tap where it may be cancelled).
     services.isBackKeyBlocked = [] {
         const FTUEManager* ftue = FTUEManager::GetInstance();
         const StoreController* store = StoreController::GetInstance();
-        return (ftue && ftue->IsFlowRunning()) || (store && store->IsPurchaseInProgress());
+        return (ftue && ftue->IsFlowRunning()) || (store && store->IsPurchaseInProgress()) ||
+               FullScreenNetworkLoader::GetInstance()->GetShowCount() > 0;
     };
     // The scene manager's start asks the tutorial to choose its flow anew; before the tutorial
     // has started there is none to choose (it chooses when it starts, on the first frame).

@@ -194,6 +194,15 @@ boostV2::Cost BoostManager::GetUpgradeCost(const std::string& id, int32_t level)
     return config->upgradeLevels[static_cast<size_t>(level - 1)].cost;
 }
 
+bool BoostManager::IsNextUpgradePaidIn(const std::string& id, int32_t currencyType) const
+{
+    const int32_t owned = OwnedLevel(id);
+    if (owned < 1 || FindBoostConfig(id) == nullptr)
+        return false;
+    const boostV2::Cost cost = GetUpgradeCost(id, owned);
+    return !cost.currency.empty() && CurrencyAccount::GetCurrencyTypeFromString(cost.currency) == currencyType;
+}
+
 const std::vector<boostV2::Reward>* BoostManager::GetUpgradeRewards(const std::string& id, int32_t level) const
 {
     const boostV2::BoostConfig* config = FindBoostConfig(id);

@@ -141,6 +141,10 @@ public:
     // The rewards of the step from the level (1 to the number of steps); null outside.
     const std::vector<boostV2::Reward>* GetUpgradeRewards(const std::string& id, int32_t level) const;
     bool CanUpgrade(const std::string& id) const;
+    // Whether the step up from the level the server says the player owns (a free boost's level 1
+    // does not count) is paid in the currency of that type: false for a boost without
+    // configuration, one the player does not own, or one at its last level.
+    bool IsNextUpgradePaidIn(const std::string& id, int32_t currencyType) const;
     const boostV2::Cost* GetUnlockCost(const std::string& id) const;
     bool CanAfford(const boostV2::Cost& cost) const;
     float GetUnlockProgressPercent(const std::string& id) const;

@@ -86,6 +86,8 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     };
     s.userReportPending = m_services.userReportPending;
     s.flushUserReport = m_services.flushUserReport;
+    s.showLoader = m_services.showLoader;
+    s.hideLoader = m_services.hideLoader;
     s.storeLastSeen = m_services.storeLastSeen;
     s.lastSeen = m_services.lastSeen;
     s.questUnlocked = m_services.questUnlocked;

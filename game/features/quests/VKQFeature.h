@@ -48,6 +48,10 @@ struct VKQFeatureServices {
     // Play data not yet on the server, and the blocking send that answers with message 116.
     Tavo::Seam<bool()> userReportPending{"VKQFeatureServices::userReportPending"};
     Tavo::Seam<void()> flushUserReport{"VKQFeatureServices::flushUserReport"};
+    // The full-screen network loader showing the text while the board waits for that answer, and
+    // its end at the answer.
+    Tavo::Seam<void(const std::string& text)> showLoader{"VKQFeatureServices::showLoader"};
+    Tavo::Seam<void()> hideLoader{"VKQFeatureServices::hideLoader"};
     // The connected-data manager fetches the quests after each client configuration (through
     // FetchAfterConfiguration); without one the feature fetches on message 29 itself. Never both:
     // a second fetch while one runs would announce the board ready before its reply.

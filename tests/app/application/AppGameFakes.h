@@ -64,6 +64,8 @@ public:
     std::string GetAdvertisingIdentifier() override { return ""; }
     std::string GetIdentifierForVendor() override { return ""; }
     std::string GetRendererName() override { return renderer; }
+    std::string GetDeviceModel() override { return deviceModel; }
+    std::string deviceModel = "test-machine";
     void SetIdleTimerEnabled(bool enabled) override { mJournal.push_back(std::string("platform.IdleTimer ") + (enabled ? "on" : "off")); }
     bool OpenInAppBrowser(const std::string& url, Tavo::IBrowserDelegate* delegate, bool) override
     {
@@ -249,6 +251,15 @@ public:
     }
     bool ActiveRareGemSupportsGemBoosts() override { return gemBoosts; }
     bool gemBoosts = false;
+    int32_t GetActiveRareGemPrice() override { return price; }
+    int32_t price = 0;
+    void UnequipRareGem() override
+    {
+        active.clear();
+        mJournal.push_back("gems.Unequip");
+    }
+    std::vector<Tavo::RareGemDescriptor> GetRareGemDescriptors() override { return descriptors; }
+    std::vector<Tavo::RareGemDescriptor> descriptors;
 
 private:
     Journal& mJournal;
@@ -310,6 +321,7 @@ public:
     void OnFocusGained() override { mJournal.push_back("data.OnFocusGained"); }
     void OnFocusLost() override { mJournal.push_back("data.OnFocusLost"); }
     void RecordClientVersionCode() override { mJournal.push_back("data.RecordClientVersionCode"); }
+    void Shutdown() override { mJournal.push_back("data.Shutdown"); }
     void ApplyStatsSetting() override { mJournal.push_back("data.ApplyStatsSetting"); }
     void ApplyStoredMenuConfig() override { mJournal.push_back("data.ApplyStoredMenuConfig"); }
     void StartSession(const std::string& id) override
@@ -359,6 +371,8 @@ public:
     }
     void OnTerminate() override {}
     Tavo::IDailyChallenge* GetDailyChallenge(int32_t) override { return dailyChallenge; }
+    int32_t GetPokeLimit() const override { return pokeLimit; }
+    int32_t pokeLimit = 0;
     Tavo::IBoostRequests* AttachBoosts(Tavo::BoostManager&) override
     {
         mJournal.push_back("data.AttachBoosts");
@@ -439,6 +453,10 @@ public:
         return std::find(files.begin(), files.end(), path) != files.end();
     }
     bool IsGroupKnown(const std::string& name) const override { return known.count(name) != 0; }
+    // No resource packs and no bundle folder behind these groups.
+    Tavo::RSBResStreamsManager* GetResStreamsManager() const override { return nullptr; }
+    std::string GetBundleFolder() const override { return bundleFolder; }
+    std::string bundleFolder;
     bool IsGroupFileOnDisk(const std::string& name) const override { return groupFiles.count(name) != 0; }
     bool ReadConfigurationFile(const std::string& resourceId, std::string& text) override
     {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
@@ -163,6 +164,45 @@ TEST_F(WinJXAppFlowTest, TheEventsPagesWalletActionQueuesTheWalletSync)
                   *c.queued != 0)
             << c.action << " " << c.page;
     }
+}
+
+// The events page in front holds the game's touches until it closes; a loader that goes
+// meanwhile takes none of that hold with it. A page handed to an outside browser holds nothing.
+TEST_F(WinJXAppFlowTest, TheEventsPageHoldsTheGamesTouchesWhileItIsOpen)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    Tavo::EventsWebView* view = app.GetEventsWebView();
+    ASSERT_NE(view, nullptr);
+    struct Counter : QZ::Messaging::IHandler {
+        int began = 0;
+        bool HandleMessage(int32_t, void*) override
+        {
+            ++began;
+            return true;
+        }
+    } counter;
+    QZ::Messaging::GetDispatcher()->Subscribe(&counter, Tavo::WinJXApp::kMsgTouchBegan);
+    Tavo::TouchRecord touch;
+    touch.id = 3;
+
+    ASSERT_TRUE(view->OpenEventsPage());
+    EXPECT_TRUE(app.IsBrowserOpen());
+    app.OnTouchBegan(touch);
+    app.ShowFullScreenLoader({});
+    app.HideFullScreenLoader();
+    EXPECT_TRUE(app.IsTouchLocked()) << "the page is still in front";
+    app.OnTouchBegan(touch);
+    EXPECT_EQ(counter.began, 0);
+    view->OnBrowserClosed();
+    EXPECT_FALSE(app.IsBrowserOpen());
+    app.OnTouchBegan(touch);
+    EXPECT_EQ(counter.began, 1);
+
+    rig->platform.closesAtOnce = true;
+    ASSERT_TRUE(view->OpenEventsPage());
+    EXPECT_FALSE(app.IsTouchLocked());
+    QZ::Messaging::GetDispatcher()->UnsubscribeAll(&counter);
 }
 
 TEST_F(WinJXAppFlowTest, StartGameKeepsTheEventsPageOnlyForAPriorityGem)

@@ -9,6 +9,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramRareGems.h"
 
@@ -93,6 +94,23 @@ TEST(ProgramRareGemsTest, AReplaysGemGivesWayToThePlayersOwnAtItsPrice)
     // Nothing to put back without a replay.
     gems.RestoreRareGemAfterReplay();
     EXPECT_EQ(gems.GetActiveRareGem(), "vozevor");
+}
+
+// The rare gems' and the inventory's reports carry the running play session, each new session's
+// own; without the application there is no server environment to name.
+TEST(ProgramRareGemsTest, TheReportsNameTheRunningSession)
+{
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::ProgramRareGems gems(&player);
+    for (const char* user : {"p1", "p2"}) {
+        Tavo::SessionData::GetInstance().StartSession(user);
+        const std::string session = Tavo::SessionData::GetInstance().GetSessionId();
+        ASSERT_FALSE(session.empty());
+        EXPECT_EQ(gems.GetSessionId(), session);
+        EXPECT_EQ(gems.GetReportContext().sessionId, session);
+    }
+    EXPECT_EQ(gems.GetEnvironmentLabel(), "");
+    EXPECT_EQ(gems.GetReportContext().environment, "");
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ public:
     bool AreTournamentsEnabled() override;
     bool IsQuestBoardAvailable() override;
     bool IsFreeChestAvailable() override;
+    // The load-out's open card shows a boost whose next upgrade is paid in currency 2.
+    bool IsOpenCardUpgradeInCurrency2() override;
     bool SelectActiveSpinBoard() override;
     bool IsSpinBoardUnderWay() override;
     void SetFtueSpins(int32_t spins) override;

@@ -18,6 +18,7 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
@@ -237,6 +238,16 @@ void FtueProfileHost::GrantTutorialRareGem(const std::string& gem)
 void FtueProfileHost::EquipTutorialRareGem(const std::string& gem)
 {
     if (!gem.empty() && m_calls.equipRareGem) m_calls.equipRareGem(gem);
+}
+
+bool FtueProfileHost::IsOpenCardUpgradeInCurrency2()
+{
+    // The load-out's tutorial target 7 is its open card: the boost it shows, upgraded next for
+    // currency 2.
+    auto* loadOut = ViewAs<CSBoostLoadOut>("BoostLoadOutView");
+    const CLBoostOpenCard* card = loadOut ? loadOut->GetOpenCard() : nullptr;
+    if (!card || card->GetElement().id.empty()) return false;
+    return BoostManager::GetInstance().IsNextUpgradePaidIn(card->GetElement().id, 2);
 }
 
 void FtueProfileHost::UnequipBoost(const std::string& boost)

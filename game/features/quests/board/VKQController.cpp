@@ -152,8 +152,7 @@ bool VKQController::OpenVKQScene()
         // A wait whose answer went unheard ends here.
         if (m_waitingForReport) {
             m_waitingForReport = false;
-            if (m_services.hideLoader)
-                m_services.hideLoader();
+            m_services.hideLoader();
         }
         ShowVKQScene();
     } else if (m_waitingForReport) {
@@ -163,8 +162,7 @@ bool VKQController::OpenVKQScene()
         // The last rounds' play data must reach the server first, so their progress counts.
         if (m_services.flushUserReport)
             m_services.flushUserReport();
-        if (m_services.showLoader)
-            m_services.showLoader(kVKQLoadingText);
+        m_services.showLoader(kVKQLoadingText);
         m_waitingForReport = true;
     }
     return m_currentQuest != nullptr;
@@ -228,12 +226,10 @@ bool VKQController::HandleMessage(int messageId, int64_t payload)
         if (payload == 2) {
             m_waitingForReport = false;
             ShowVKQScene();
-            if (m_services.hideLoader)
-                m_services.hideLoader();
+            m_services.hideLoader();
         } else if (payload == 3) {
             m_waitingForReport = false;
-            if (m_services.hideLoader)
-                m_services.hideLoader();
+            m_services.hideLoader();
             Popup("OOPS!", kVKQWentWrongText);
         }
     }

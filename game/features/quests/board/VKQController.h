@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/quests/board/VKQCatalogue.h"
 #include "game/features/quests/board/VKQProgress.h"
 #include "game/features/quests/board/VKQTracking.h"
@@ -57,8 +58,10 @@ struct VKQServices {
     // True when play data is still to reach the server (no report queued and something to send).
     std::function<bool()> userReportPending;
     std::function<void()> flushUserReport;            // blocking; answers with message 116
-    std::function<void(const std::string&)> showLoader;
-    std::function<void()> hideLoader;
+    // The full-screen network loader with its text, over the wait for the play data's report, and
+    // its end; the feature sets them.
+    Tavo::Seam<void(const std::string& text)> showLoader{"VKQServices::showLoader"};
+    Tavo::Seam<void()> hideLoader{"VKQServices::hideLoader"};
     std::function<void(int64_t)> storeLastSeen;       // "LastSeenVKQTimestamp"
     std::function<int64_t()> lastSeen;
     std::function<bool()> questUnlocked;              // the player record's "vkqUnlocked"

@@ -151,6 +151,28 @@ TEST_F(BoostManagerTest, LevelsAndCosts)
     EXPECT_EQ(boosts.GetUpgradeRewards("ExtraTime", 1)->at(0).amount, 5);
     EXPECT_EQ(boosts.GetUpgradeRewards("ExtraTime", 3), nullptr);
 
+    // The next step's currency, from the level the server gave the player: Scrambler's one step
+    // costs currency2, Detonator's steps coins; ExtraTime, free, is owned by nobody's level map.
+    struct PaidCase {
+        const char* id;
+        int32_t owned;
+        int32_t currencyType;
+        bool paid;
+    };
+    const PaidCase paid[] = {
+        {"Scrambler", 1, 2, true},  {"Scrambler", 1, 0, false}, {"Scrambler", 0, 2, false},
+        {"Scrambler", 2, 2, false}, {"Detonator", 1, 0, true},  {"Detonator", 1, 2, false},
+        {"ExtraTime", 0, 0, false}, {"Unknown", 2, 2, false},
+    };
+    for (const PaidCase& c : paid) {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.owned) + " " + std::to_string(c.currencyType));
+        player.levels[c.id] = c.owned;
+        EXPECT_EQ(boosts.IsNextUpgradePaidIn(c.id, c.currencyType), c.paid);
+    }
+    player.levels.erase("Scrambler");
+    player.levels.erase("ExtraTime");
+    player.levels["Detonator"] = 4;
+
     // Without configuration: the owned level alone, 11 levels, no upgrade, no unlock cost.
     player.levels["Unknown"] = 2;
     EXPECT_EQ(boosts.GetBoostLevel("Unknown", 0), 2);
