@@ -1003,6 +1003,28 @@ TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAndReplayAreServedToTheProg
 
 }  // namespace local_server_weekly_test
 
+// The weekly features share one week, the one the client's weekly clock counts from its epoch (a
+// Tuesday 18:00 UTC): this week's quest, tournament and spin board start at the same moment.
+TEST_F(LocalServerTest, QuestsTournamentsAndSpinBoardsStartTheSameWeek)
+{
+    SilentSpinHosts hosts;
+    Tavo::SetRequestDeviceId(device);
+    const Json::Value boards = Send(Tavo::VXGetSpinBoardsTask(manager.get(), urls, hosts).BuildRequest());
+    const Json::Value quests = Quests();
+    const Json::Value tours = Tours();
+    ASSERT_FALSE(boards["boards"].empty());
+    ASSERT_FALSE(quests["quests"].empty());
+    ASSERT_FALSE(tours["tournaments"].empty());
+    const Json::Int64 start = tours["tournaments"][0]["startTime"].asInt64();  // weekly-blitz, this week's
+    const Json::Int64 now = tours["currentServerTime"].asInt64();
+    EXPECT_LE(start, now);
+    EXPECT_GT(start + 604800, now);
+    EXPECT_EQ((start - 1233079200) % 604800, 0);
+    EXPECT_EQ(quests["quests"][0]["startTime"].asInt64(), start);
+    EXPECT_EQ(quests["quests"][0]["endTime"].asInt64(), start + 604800);
+    EXPECT_EQ(boards["boards"][0]["startTime"].asInt64(), start);
+}
+
 TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 {
     // The spin board's requests as its tasks build them.
