@@ -669,6 +669,21 @@ TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedO
     EXPECT_EQ(player["coins"].asInt(), 200);
     EXPECT_EQ(player["currency1"].asInt(), 40);
     EXPECT_EQ(player["uberGemGrants"]["vozevor"].asInt(), 2);
+
+    // A refusal for want of coins names the price the server asked, so that a device that showed
+    // another price (the catalogue changed since it read it) can say so: raised, the new one.
+    const Json::Value poor = buy("treasure", "p1");
+    EXPECT_EQ(poor["currencyType"].asString(), "coins");
+    EXPECT_EQ(poor["price"].asString(), "500");
+    std::string products = TavoServer::LocalGame::DefaultDataFile("products.json");
+    const size_t price = products.find(R"("currencyType": "coins", "price": "500")");
+    ASSERT_NE(price, std::string::npos);
+    products.replace(price, 39, R"("currencyType": "coins", "price": "900")");
+    std::ofstream(folder / "data" / "products.json") << products;
+    const Json::Value raised = buy("treasure", "p2");
+    EXPECT_EQ(raised["reason"].asString(), "Insufficient balance");
+    EXPECT_EQ(raised["price"].asString(), "900");
+    EXPECT_EQ(game->GetPlayer(id)["coins"].asInt(), 200);
 }
 
 // The quest's secret treasure: the configuration names it and says whether this player found it;

@@ -421,7 +421,16 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
         GrantProductRewards(p, entry, transaction, granted);
         p["currencyPurchases"][transaction] = granted;
     });
-    return GrantReply(r, player, granted, poor ? "Insufficient balance" : nullptr);
+    if (!poor)
+        return GrantReply(r, player, granted, nullptr);
+    // The refusal names the price asked for: a device that showed another (the catalogue changed
+    // since it read it) tells the player the new price, not that the player is short of coins.
+    Json::Value reply = r.Success();
+    reply["status"] = "failed";
+    reply["reason"] = "Insufficient balance";
+    reply["currencyType"] = currency;
+    reply["price"] = std::to_string(price);
+    return r.Reply(reply);
 }
 
 // The quest's secret treasure: the product the configuration's "easterEgg" names, given free
