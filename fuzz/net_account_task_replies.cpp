@@ -110,6 +110,11 @@ public:
         return (mControl & 32) != 0;
     }
     void TrackChestPurchase(const std::string& orderId) override { Grant(orderId); }
+    void RefuseOrder(const std::string& orderId, const std::string& reason) override
+    {
+        (void)reason;
+        Grant(orderId);  // only an order of a known purchase is refused
+    }
     void OnReceiptValidated(const std::string& transactionId, const std::string&) override
     {
         if (transactionId != "transaction-1")

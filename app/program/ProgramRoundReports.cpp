@@ -55,6 +55,7 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
     context.finisherName = ProgramFinishers::Get().GetRoundFinisher();
     context.tournamentId = IsInTournamentMode() ? GetCurrentTournamentId() : std::string();
     GameBoardStats source(board, context);
+    mPlayer.mEventsUnlocked = mHooks.eventsUnlocked();
     GameStatsCompiler(source, &mPlayer).CompileGameStats(mStats);
     RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnRoundEnded(mStats, completed);
     ++mRounds;

@@ -28,6 +28,9 @@ public:
         Seam<void()> flushReport{"ProgramRoundReports::Hooks::flushReport"};
         Seam<bool()> reportPending{"ProgramRoundReports::Hooks::reportPending"};
         Seam<void()> saveCommonData{"ProgramRoundReports::Hooks::saveCommonData"};
+        // Whether the player's tutorial has unlocked the events: until it has, a round is a
+        // tutorial round, as its report tells.
+        Seam<bool()> eventsUnlocked{"ProgramRoundReports::Hooks::eventsUnlocked"};
     };
 
     ProgramRoundReports(PlayerDataCache& player, CommonDataCache* common, Hooks hooks);

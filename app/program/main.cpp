@@ -59,6 +59,8 @@
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
@@ -761,6 +763,10 @@ int main(int argc, char** argv)
         roundHooks.saveCommonData = [&connected] {
             if (!connected.GetCommonData()->Save(connected.GetClientVersionCode()))
                 Tavo::ConnectionLog::LogInfo(__LINE__, "Round", "the common data could not be saved");
+        };
+        roundHooks.eventsUnlocked = [&connected] {
+            const Tavo::GameProfileSetting* profile = connected.GetProfile();
+            return profile != nullptr && profile->GetFlag(Tavo::FtueKey::kEvents);
         };
         Tavo::ProgramRoundReports roundReports(*connected.GetPlayerData(), connected.GetCommonData(),
                                                std::move(roundHooks));

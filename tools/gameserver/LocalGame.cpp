@@ -28,6 +28,13 @@ void SetServerClockOffset(Json::Int64 seconds)
     gServerClockOffset = seconds;
 }
 
+Json::Int64 WeekStart(Json::Int64 now)
+{
+    if (now < kWeekEpoch)
+        return kWeekEpoch;
+    return kWeekEpoch + (now - kWeekEpoch) / kWeekLength * kWeekLength;
+}
+
 bool ParseJson(const std::string& text, Json::Value& value)
 {
     Json::CharReaderBuilder builder;

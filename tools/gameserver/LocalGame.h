@@ -105,6 +105,14 @@ private:
 Json::Int64 ServerClockNow();
 void SetServerClockOffset(Json::Int64 seconds);
 
+// The game's week, the one clock of every weekly feature (quests, tournaments, spin boards, the
+// device's weekly reset): whole weeks counted from the epoch the client's weekly clock starts at,
+// a Tuesday 18:00 UTC.
+constexpr Json::Int64 kWeekEpoch = 1233079200;
+constexpr Json::Int64 kWeekLength = 604800;
+// The start of the week `now` falls in (the epoch itself before it).
+Json::Int64 WeekStart(Json::Int64 now);
+
 // Parses JSON text; false (value untouched) when it is not JSON.
 bool ParseJson(const std::string& text, Json::Value& value);
 // Compact JSON text of a value.

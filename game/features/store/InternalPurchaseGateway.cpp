@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/features/store/AdPurchasableProductInfo.h"
+#include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseTask.h"
 #include "game/features/store/ProductCatalogue.h"
@@ -101,6 +102,23 @@ int32_t InternalPurchaseGateway::StateOfRefusal(const std::string& reason)
     return PurchaseInfo::kFailed;
 }
 
+int64_t InternalPurchaseGateway::ChangedPrice(const StructuredData& reply, const ProductInfo* product) const
+{
+    if (product == nullptr || reply.GetString("$.currencyType", "") != product->GetCurrencyType())
+        return -1;
+    const std::string text = reply.GetString("$.price", "");
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int64_t asked = std::stoll(text);
+    const int32_t type = CurrencyAccount::GetCurrencyTypeFromString(product->GetCurrencyType());
+    const int64_t shown = static_cast<int64_t>(std::trunc(product->GetPrice()));
+    // Short of the shown price too, the player is told so; only a balance that covers what was
+    // shown but not what was asked means the price moved under the player.
+    if (asked == shown || type < 0 || type >= CurrencyManager::kCurrencyCount || m_currencies.GetBalance(type) < shown)
+        return -1;
+    return asked;
+}
+
 void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase, const StructuredData* reply)
 {
     if (purchase == nullptr || reply == nullptr)
@@ -138,6 +156,8 @@ void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase,
                                          ? set->GetInt64Value()
                                          : static_cast<int64_t>(std::trunc(m_host.GetAppTime())));
         }
+        if (StateOfRefusal(reason) == PurchaseInfo::kInsufficientFunds)
+            purchase->changedPrice = ChangedPrice(*reply, product);
         purchase->SetState(StateOfRefusal(reason));
         if (product != nullptr && product->GetProductType() == "chest")
             m_observer.ReportPurchaseError(*purchase);

@@ -45,6 +45,10 @@ public:
     static int32_t StateOfRefusal(const std::string& reason);
 
 private:
+    // The price a refusal for want of funds asked ("$.price" in "$.currencyType") when it is not
+    // the product's shown price and the player's balance covers the shown one; -1 otherwise.
+    int64_t ChangedPrice(const StructuredData& reply, const ProductInfo* product) const;
+
     IStoreHost& m_host;
     ProductCatalogue& m_catalogue;
     PurchaseObserver& m_observer;

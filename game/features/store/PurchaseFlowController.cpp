@@ -137,6 +137,16 @@ void PurchaseFlowController::TrackChestPurchase(const std::string& orderId)
         m_observer.ReportPurchaseRewards(*purchase);
 }
 
+void PurchaseFlowController::RefuseOrder(const std::string& orderId, const std::string& reason)
+{
+    // A product the server does not sell is told as such; any other refusal is left to end as
+    // not credited when the validation completes.
+    if (reason != "Invalid Product")
+        return;
+    if (PurchaseInfo* purchase = PurchaseOfOrder(orderId))
+        purchase->SetState(PurchaseInfo::kInvalidProduct);
+}
+
 void PurchaseFlowController::OnReceiptValidated(const std::string& platformTransactionId,
                                                 const std::string& corvaneId)
 {
@@ -153,7 +163,9 @@ void PurchaseFlowController::OnReceiptValidated(const std::string& platformTrans
             m_pendingStoreProductId = m_host.GetRecentlyPurchasedSku();
         product = m_catalogue.FindProduct(m_pendingStoreProductId);
     }
-    if (product != nullptr) {
+    // A product the server refused was not sold: it is no spend and no revenue.
+    const bool refused = purchase != nullptr && purchase->GetState() == PurchaseInfo::kInvalidProduct;
+    if (product != nullptr && !refused) {
         m_host.RecordPurchase(product->GetUsdPrice());
         m_host.ReportRevenue(product->GetStoreProductId(), product->GetUsdPrice());
     }
@@ -161,7 +173,10 @@ void PurchaseFlowController::OnReceiptValidated(const std::string& platformTrans
         return;
     // An answer that credited nothing for this transaction (a premium board
     // without its board, no entry for it) ends the purchase instead of
-    // leaving it waiting for a reply that already came.
+    // leaving it waiting for a reply that already came; a product the server
+    // refused keeps being told as refused.
+    if (refused)
+        return;
     if (!purchase->IsRewarded())
         purchase->SetState(PurchaseInfo::kRewardFailed);
     m_observer.OnTransactionValidated(platformTransactionId);

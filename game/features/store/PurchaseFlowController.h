@@ -50,6 +50,7 @@ public:
     void GrantSpinBoard(const std::string& orderId, const StructuredData::Node& spinBoard) override;
     bool GrantRewards(const std::string& orderId, const StructuredData::Node& rewards) override;
     void TrackChestPurchase(const std::string& orderId) override;
+    void RefuseOrder(const std::string& orderId, const std::string& reason) override;
     void OnReceiptValidated(const std::string& platformTransactionId, const std::string& corvaneId) override;
     void OnReceiptValidationFailed(const std::string& platformTransactionId) override;
     void ReadSharedReplyParts(const StructuredData& reply) override;

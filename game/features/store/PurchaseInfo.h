@@ -109,6 +109,9 @@ public:
     std::string platformTransactionId;
     std::string receipt;
     std::string cartInstanceId;
+    // The price the server asked when it refused the purchase for a price other than the one
+    // the player was shown (the catalogue changed since it was read); -1 otherwise.
+    int64_t changedPrice = -1;
 
 private:
     // A rewarded ad-funded product counts the watched ad (kind "adSource") or

@@ -1,8 +1,10 @@
 #include "game/features/store/PurchaseRewardDialogHelper.h"
 
 #include <functional>
+#include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/PurchaseObserver.h"
@@ -152,8 +154,16 @@ void PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(PurchaseInfo*& 
         ShowGenericPopup("Canceled", "Purchase was canceled by user.", Buttons::kOk, nullptr);
         break;
     case PurchaseInfo::kInsufficientFunds:
+        // Refused for a price other than the one shown: the player has what was shown, so the
+        // truth is that the price changed, and what it is now.
+        if (product != nullptr && purchase->changedPrice >= 0)
+            ShowGenericPopup("Price Changed",
+                             "The price of this product has changed. It now costs " +
+                                 std::to_string(purchase->changedPrice) + " " +
+                                 CurrencyManager::GetCurrencyDisplayName(product->GetCurrencyType()) + ".",
+                             Buttons::kOk, nullptr);
         // A purchase restored without its product cannot name the currency it lacked.
-        if (product != nullptr)
+        else if (product != nullptr)
             Present("OutofCurrency", std::make_shared<OutOfCurrencyViewData>(product->GetCurrencyType(), "STORE"));
         break;
     case PurchaseInfo::kAlreadyClaimed:

@@ -104,6 +104,10 @@ void VXValidateReceiptTask::ApplyTotals(const StructuredData& reply)
         const auto purchase = mHost.FindPurchase(orderId);
         if (!purchase.found)
             continue;
+        if (std::string(e->GetString(".status", "")) == "failed") {
+            mHost.RefuseOrder(orderId, e->GetString(".reason", ""));
+            continue;
+        }
         if (purchase.hasProduct && purchase.productType == "premiumboard") {
             if (const ReplyNode* board = e->GetMemberObject("spinBoard"))
                 mHost.GrantSpinBoard(orderId, *board);

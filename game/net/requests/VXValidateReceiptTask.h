@@ -37,6 +37,9 @@ public:
     // True when the rewards were credited.
     virtual bool GrantRewards(const std::string& orderId, const StructuredData::Node& rewards) = 0;
     virtual void TrackChestPurchase(const std::string& orderId) = 0;
+    // The server refused this order (its "status" is "failed") for `reason`, e.g. "Invalid
+    // Product" for a product it does not sell: nothing was credited.
+    virtual void RefuseOrder(const std::string& orderId, const std::string& reason) = 0;
     virtual void OnReceiptValidated(const std::string& transactionId, const std::string& corvaneId) = 0;
     virtual void OnReceiptValidationFailed(const std::string& transactionId) = 0;
     // Quest progress, toasters and boost progress that ride along on the reply.

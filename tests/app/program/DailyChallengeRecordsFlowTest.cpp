@@ -90,12 +90,24 @@ protected:
 TEST_F(DailyChallengeRecordsFlowTest, AnAttemptOutlastsAReplyWithNumbersAsText)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // A player past the events' tutorial too: its rounds are no tutorial rounds.
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::Joined(mProfileFlags, {"eventsunlocked"}));
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850); the round lasts 30 s.
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
                          "tap 320 850\nwait GameUI\nframes 60\nwait DailyChallenge\nframes 100\ntexts " +
                          At("played.txt") + "\nframes 120\n"),
               "");
     ASSERT_EQ(FirstText(ReadScreenTexts(At("played.txt")), ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
+    // The round's report tells the player's real state: a daily-challenge round, not a tutorial's.
+    Json::Value round;
+    for (const TavoServer::ServerRequest& report : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php")) {
+        Json::Value rounds;
+        if (TavoServer::ParseJson(report.Param("GameSessionReports"), rounds) && rounds.isArray() && !rounds.empty())
+            round = rounds[0];
+    }
+    ASSERT_TRUE(round.isObject()) << "no report carried the round";
+    EXPECT_FALSE(round["isFTUEGame"].asBool()) << TavoServer::WriteJson(round);
+    EXPECT_TRUE(round["isDC"].asBool()) << TavoServer::WriteJson(round);
 
     WriteChallenges([](Json::Value& data) { data["numbersAsText"] = true; });
     const auto asText = PageTexts("text.txt");

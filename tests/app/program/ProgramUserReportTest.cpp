@@ -130,7 +130,9 @@ TEST_F(ProgramUserReportTest, TheRepliesExperienceBecomesTheCurrentPlayersOwn)
     mLocal.Game().WithPlayer(kReportPlayer, [](Json::Value& record) { record["xp"] = 4200; });
     mPlayer.GetUserReport().AddExperience(1);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
-    EXPECT_EQ(Tavo::UserTracker(mPlayer).GetCurrentUser()->mXP, 4200);
+    // The report's experience is what the device earned since the last report: the server adds it.
+    EXPECT_EQ(ServerPlayer()["xp"].asInt64(), 4201);
+    EXPECT_EQ(Tavo::UserTracker(mPlayer).GetCurrentUser()->mXP, 4201);
 }
 
 // A tournament joined and then played, and a weekly best followed by a lower one, each reported
@@ -219,6 +221,7 @@ TEST_F(ProgramUserReportTest, AReportSentAgainAfterALostAnswerCountsWhatItCarrie
     };
     user.AddEarnedMedal(3);
     user.GetInventoryDelta().mGrants = {{"zuvevadod", -1}};
+    user.AddExperience(5);
     round();
     EXPECT_NE(SendReport(), Tavo::TASK_DONE);
     const auto sent = mLocal.Server().GetRequests(kRoute);
@@ -226,6 +229,7 @@ TEST_F(ProgramUserReportTest, AReportSentAgainAfterALostAnswerCountsWhatItCarrie
 
     // Earned before the next send: a medal and a round more.
     user.AddEarnedMedal(3);
+    user.AddExperience(2);
     round();
     mLocal.Server().AddRoute(kRoute, report);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
@@ -235,6 +239,7 @@ TEST_F(ProgramUserReportTest, AReportSentAgainAfterALostAnswerCountsWhatItCarrie
     const Json::Value player = ServerPlayer();
     EXPECT_EQ(player["medals"].asString(), "3:2");
     EXPECT_EQ(player["uberGemGrants"]["zuvevadod"].asInt(), 1) << player["uberGemGrants"].toStyledString();
+    EXPECT_EQ(player["xp"].asInt64(), 7) << "the experience of both reports, counted once";
     // A report with nothing new counts nothing more.
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(ServerPlayer()["medals"].asString(), "3:2");

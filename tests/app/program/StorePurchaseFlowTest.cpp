@@ -384,18 +384,25 @@ TEST_F(StorePurchaseFlowTest, APurchaseInEachOfTwoRunsIsCreditedAndTheServerHold
     EXPECT_EQ(KeptTransactions(mDir / "data").find("\nopen "), std::string::npos) << KeptTransactions(mDir / "data");
 }
 
+// Leaves the stand-in store's kept file in the data folder `dataDir` holding one unfinished
+// payment, `transaction` of `product`, as a quit (or a lost answer) leaves it.
+void KeepUnfinishedPayment(const fs::path& dataDir, const std::string& transaction, const std::string& product)
+{
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
+    ASSERT_TRUE(folders.Init());
+    std::ofstream(fs::path(folders.GetAppSupportFolder()) / "standin-store.txt")
+        << "standin-store 1\ntag 0a1b2c3d\nnext 3\nopen " << transaction << " " << product << "\n";
+}
+
 // A payment the store took while a quit kept it from the server (the store's kept file holds it
 // unfinished) is offered at the next launch, credited with its success popup once, and not again
-// at the launch after.
+// at the launch after. Sent again after the server credited it (its answer was lost, so the store
+// still holds it), it is told as credited and nothing more is granted; a payment for a product the
+// server does not sell is told as refused, and grants nothing.
 TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLaunchOnce)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    {
-        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
-        ASSERT_TRUE(folders.Init());
-        std::ofstream(fs::path(folders.GetAppSupportFolder()) / "standin-store.txt")
-            << "standin-store 1\ntag 0a1b2c3d\nnext 2\nopen STANDIN-0a1b2c3d-000001 com.krusp.match3.coins.large\n";
-    }
+    KeepUnfinishedPayment(mDir / "data", "STANDIN-0a1b2c3d-000001", "com.krusp.match3.coins.large");
     // The delivered payment's popup may come before or after the menu is in front.
     std::string failure = RunProgram("wait GenericPopup\nframes 40\ntexts " +
                                      At("restored.txt") + "\ntap 320 570\nwait MainMenu\nframes 20\ntexts " +
@@ -419,6 +426,32 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
     ASSERT_EQ(record["transactions"].size(), 1u);
     EXPECT_EQ(record["transactions"][0].asString(), "STANDIN-0a1b2c3d-000001");
     EXPECT_EQ(record.get("coins", 0).asInt64(), 7000);
+
+    // The credited payment sent again, as a lost answer leaves it: told as credited, granted once.
+    KeepUnfinishedPayment(mDir / "data", "STANDIN-0a1b2c3d-000001", "com.krusp.match3.coins.large");
+    failure = RunProgram("wait GenericPopup\nframes 40\ntexts " + At("resent.txt") +
+                         "\ntap 320 570\nwait MainMenu\nframes 20\ntexts " + At("menu3.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto resent = ReadScreenTexts(At("resent.txt"));
+    EXPECT_EQ(FirstText(resent, "Text_Notify_Header"), "Success!") << FirstText(resent, "Text_Notify_Desc");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu3.txt")), "Text_Coin"), "7,000");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 2u);
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 7000);
+
+    // A product the server does not list: refused as not for sale, nothing granted or kept.
+    KeepUnfinishedPayment(mDir / "data", "STANDIN-0a1b2c3d-000002", "com.krusp.match3.coins.retired");
+    failure = RunProgram("wait GenericPopup\nframes 40\ntexts " + At("refused.txt") +
+                         "\ntap 320 570\nwait MainMenu\nframes 20\ntexts " + At("menu4.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto refused = ReadScreenTexts(At("refused.txt"));
+    EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "Invalid Product");
+    EXPECT_EQ(FirstText(refused, "Text_Notify_Desc"),
+              "The product you tried to purchase is not currently available for sale.");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu4.txt")), "Text_Coin"), "7,000");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 3u);
+    const Json::Value after = mLocal.Game().GetPlayer(player);
+    EXPECT_EQ(after["transactions"].size(), 1u);
+    EXPECT_EQ(after.get("coins", 0).asInt64(), 7000);
 }
 
 // Started while the server is down, the menu shows the balance the last run knew, and the coin

@@ -669,6 +669,21 @@ TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedO
     EXPECT_EQ(player["coins"].asInt(), 200);
     EXPECT_EQ(player["currency1"].asInt(), 40);
     EXPECT_EQ(player["uberGemGrants"]["vozevor"].asInt(), 2);
+
+    // A refusal for want of coins names the price the server asked, so that a device that showed
+    // another price (the catalogue changed since it read it) can say so: raised, the new one.
+    const Json::Value poor = buy("treasure", "p1");
+    EXPECT_EQ(poor["currencyType"].asString(), "coins");
+    EXPECT_EQ(poor["price"].asString(), "500");
+    std::string products = TavoServer::LocalGame::DefaultDataFile("products.json");
+    const size_t price = products.find(R"("currencyType": "coins", "price": "500")");
+    ASSERT_NE(price, std::string::npos);
+    products.replace(price, 39, R"("currencyType": "coins", "price": "900")");
+    std::ofstream(folder / "data" / "products.json") << products;
+    const Json::Value raised = buy("treasure", "p2");
+    EXPECT_EQ(raised["reason"].asString(), "Insufficient balance");
+    EXPECT_EQ(raised["price"].asString(), "900");
+    EXPECT_EQ(game->GetPlayer(id)["coins"].asInt(), 200);
 }
 
 // The quest's secret treasure: the configuration names it and says whether this player found it;
@@ -1002,6 +1017,28 @@ TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAndReplayAreServedToTheProg
 }
 
 }  // namespace local_server_weekly_test
+
+// The weekly features share one week, the one the client's weekly clock counts from its epoch (a
+// Tuesday 18:00 UTC): this week's quest, tournament and spin board start at the same moment.
+TEST_F(LocalServerTest, QuestsTournamentsAndSpinBoardsStartTheSameWeek)
+{
+    SilentSpinHosts hosts;
+    Tavo::SetRequestDeviceId(device);
+    const Json::Value boards = Send(Tavo::VXGetSpinBoardsTask(manager.get(), urls, hosts).BuildRequest());
+    const Json::Value quests = Quests();
+    const Json::Value tours = Tours();
+    ASSERT_FALSE(boards["boards"].empty());
+    ASSERT_FALSE(quests["quests"].empty());
+    ASSERT_FALSE(tours["tournaments"].empty());
+    const Json::Int64 start = tours["tournaments"][0]["startTime"].asInt64();  // weekly-blitz, this week's
+    const Json::Int64 now = tours["currentServerTime"].asInt64();
+    EXPECT_LE(start, now);
+    EXPECT_GT(start + 604800, now);
+    EXPECT_EQ((start - 1233079200) % 604800, 0);
+    EXPECT_EQ(quests["quests"][0]["startTime"].asInt64(), start);
+    EXPECT_EQ(quests["quests"][0]["endTime"].asInt64(), start + 604800);
+    EXPECT_EQ(boards["boards"][0]["startTime"].asInt64(), start);
+}
 
 TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 {

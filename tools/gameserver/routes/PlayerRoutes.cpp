@@ -92,7 +92,9 @@ bool ReportGainsAreBacked(const LocalRequest& r)
 }
 
 // The report's currency changes ("coins", "currency1".."currency3", made on the device since the
-// last accepted report) applied to the player's wallet, which never falls below 0. A report sent
+// last accepted report) applied to the player's wallet, which never falls below 0, and the
+// experience it earned since then ("xp", which the device adds up round by round) added to
+// the player's experience the same way. A report sent
 // again under the same transaction (its answer was lost) carries what it carried before and what
 // was changed since: only the part not applied yet is.
 void ApplyCurrencyChanges(const LocalRequest& r, Json::Value& player)
@@ -101,7 +103,7 @@ void ApplyCurrencyChanges(const LocalRequest& r, Json::Value& player)
     const std::string txn = r.Value("txn");
     const bool again = player.get("lastReport", "").asString() == txn;
     Json::Value applied(Json::objectValue);
-    for (const char* name : {"coins", "currency1", "currency2", "currency3"}) {
+    for (const char* name : {"coins", "currency1", "currency2", "currency3", "xp"}) {
         Json::Int64 change = 0;
         if (!ReportChange(r.Value(name), change))
             continue;
@@ -287,8 +289,6 @@ ServerReply UserReport(LocalRequest& r)
         // The player's best as the client reports it (0 when it has nothing new).
         if (ReportNumber(r.Value("new_score"), number) && number > p.get("high_score", 0).asInt64())
             p["high_score"] = number;
-        if (ReportNumber(r.Value("xp"), number) && number > p.get("xp", 0).asInt64())
-            p["xp"] = number;
         // A first connect's report tells the games the player played before the server knew it.
         if (ReportNumber(r.Value("gamesPlayed"), number) && number > p.get("gamesPlayed", 0).asInt64())
             p["gamesPlayed"] = std::min<Json::Int64>(number, kMostChange);

@@ -16,12 +16,12 @@ namespace TavoServer {
 
 namespace {
 
-constexpr Json::Int64 kQuestWeek = 7 * 24 * 3600;
+constexpr Json::Int64 kQuestWeek = kWeekLength;
 
+// Quests run in the game's week, as the tournaments and spin boards do.
 Json::Int64 QuestWeekStart()
 {
-    const Json::Int64 now = ServerClockNow();
-    return now - now % kQuestWeek;
+    return WeekStart(ServerClockNow());
 }
 
 // A quest's pages as the routes read them: objects, each with an array of tasks that are objects

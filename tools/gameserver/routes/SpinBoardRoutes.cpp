@@ -14,19 +14,12 @@ namespace TavoServer {
 
 namespace {
 
-constexpr Json::Int64 kWeekEpoch = 1233079200;
-constexpr Json::Int64 kWeek = 604800;
+constexpr Json::Int64 kWeek = kWeekLength;
 constexpr int kCells = 25;
 
 Json::Int64 Now()
 {
     return ServerClockNow();
-}
-
-Json::Int64 WeekStart(Json::Int64 now)
-{
-    if (now < kWeekEpoch) return kWeekEpoch;
-    return kWeekEpoch + (now - kWeekEpoch) / kWeek * kWeek;
 }
 
 Json::Value RewardOf(const Json::Value& cell, Json::Int64 factor)

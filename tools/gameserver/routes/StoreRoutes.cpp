@@ -165,6 +165,10 @@ ServerReply Products(LocalRequest& r)
 
 // Receipts of the Linux stand-in store read "standin-receipt:<transaction>:<product>";
 // any other receipt is refused (error 100), as a real server refuses one it cannot verify.
+// A receipt for a product the catalogue does not list grants nothing and is not kept: its
+// transaction comes back refused ("Invalid Product"). A transaction granted before (its answer
+// was lost, the device sends it again) is answered with what it was granted then, and nothing
+// more is credited.
 ServerReply ValidateReceipt(LocalRequest& r)
 {
     if (r.request.InQuery("receipt"))
@@ -180,16 +184,31 @@ ServerReply ValidateReceipt(LocalRequest& r)
     const std::string type = sku.get("type", "").asString();
     const std::string currency = type == "coin" ? "coins" : type == "currency1" ? "currency1" : "";
     const Json::Int64 amount = currency.empty() ? 0 : sku.get("amount", 0).asInt64();
-    bool granted = false;
+    Json::Value entry(Json::objectValue);
+    entry["order_id"] = transaction;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         Json::Value& done = p["transactions"];
         for (const Json::Value& id : done)
-            if (id.asString() == transaction)
+            if (id.asString() == transaction) {
+                const Json::Value& earlier = p["receiptGrants"][transaction];
+                if (earlier.isObject())
+                    entry = earlier;
+                else
+                    entry[currency.empty() ? "coins" : currency] = amount;  // kept before grants were
                 return;
+            }
+        if (!sku.isObject()) {
+            entry["status"] = "failed";
+            entry["reason"] = "Invalid Product";
+            return;
+        }
         done.append(transaction);
         if (!currency.empty())
             p[currency] = p.get(currency, 0).asInt64() + amount;
-        granted = true;
+        entry[currency.empty() ? "coins" : currency] = amount;
+        if (!p["receiptGrants"].isObject())
+            p["receiptGrants"] = Json::objectValue;
+        p["receiptGrants"][transaction] = entry;
     });
     Json::Value reply = r.Success();
     reply["corvaneId"] = r.playerId;
@@ -197,12 +216,7 @@ ServerReply ValidateReceipt(LocalRequest& r)
     reply["wallet"]["spins"] = player.get("spins", 0);
     CopyInventory(player, reply);
     reply["transactions"] = Json::arrayValue;
-    if (granted) {
-        Json::Value entry(Json::objectValue);
-        entry["order_id"] = transaction;
-        entry[currency.empty() ? "coins" : currency] = amount;
-        reply["transactions"].append(entry);
-    }
+    reply["transactions"].append(entry);
     return r.Reply(reply);
 }
 
@@ -407,7 +421,16 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
         GrantProductRewards(p, entry, transaction, granted);
         p["currencyPurchases"][transaction] = granted;
     });
-    return GrantReply(r, player, granted, poor ? "Insufficient balance" : nullptr);
+    if (!poor)
+        return GrantReply(r, player, granted, nullptr);
+    // The refusal names the price asked for: a device that showed another (the catalogue changed
+    // since it read it) tells the player the new price, not that the player is short of coins.
+    Json::Value reply = r.Success();
+    reply["status"] = "failed";
+    reply["reason"] = "Insufficient balance";
+    reply["currencyType"] = currency;
+    reply["price"] = std::to_string(price);
+    return r.Reply(reply);
 }
 
 // The quest's secret treasure: the product the configuration's "easterEgg" names, given free

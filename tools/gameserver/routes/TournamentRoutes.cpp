@@ -15,15 +15,8 @@ namespace TavoServer {
 
 namespace {
 
-// The weekly periods the tournaments follow.
-constexpr Json::Int64 kTourEpoch = 1233079200;
-constexpr Json::Int64 kTourPeriod = 604800;
-
-Json::Int64 PeriodStart(Json::Int64 now)
-{
-    if (now < kTourEpoch) return kTourEpoch;
-    return kTourEpoch + (now - kTourEpoch) / kTourPeriod * kTourPeriod;
-}
+// The tournaments follow the game's week.
+constexpr Json::Int64 kTourPeriod = kWeekLength;
 
 Json::Int64 ServerNow()
 {
@@ -34,7 +27,7 @@ Json::Int64 ServerNow()
 Json::Value GeneratedTours(const LocalGame& game)
 {
     const Json::Value data = game.ReadData("tournaments.json");
-    const Json::Int64 start = PeriodStart(ServerNow());
+    const Json::Int64 start = WeekStart(ServerNow());
     Json::Value tours(Json::arrayValue);
     for (const Json::Value& tour : data["tournaments"]) {
         if (!tour.isObject() || !tour["tournamentId"].isString()) continue;

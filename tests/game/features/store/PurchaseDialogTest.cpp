@@ -9,11 +9,14 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/InternalPurchaseGateway.h"
 #include "game/features/store/PurchaseObserver.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/store/PurchaseRewardGranter.h"
 #include "game/features/store/StoreController.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "platform/linux/StandInStore.h"
+#include "tests/game/features/store/StoreJsonFixture.h"
 #include "tests/game/features/store/StoreTestHost.h"
 
 namespace {
@@ -187,6 +190,39 @@ TEST_F(PurchaseDialogTest, DedicatedViews)
     ASSERT_NE(shortfall, nullptr);
     EXPECT_EQ(shortfall->currency, "currency2");
     EXPECT_EQ(shortfall->source, "STORE");
+}
+
+// A purchase refused for want of funds by a server that asks another price than the one shown:
+// a player whose balance covers the shown price is told the price changed and what it is now;
+// one short of the shown price too, or refused at the shown price, is told of the shortfall.
+TEST_F(PurchaseDialogTest, ARefusalAtAChangedPriceTellsTheNewPrice)
+{
+    Tavo::PurchaseRewardGranter granter(*host, currencies, controller->GetPurchaseObserver());
+    Tavo::InternalPurchaseGateway gateway(*host, controller->GetProductCatalogue(), controller->GetPurchaseObserver(),
+                                          granter, currencies);
+    struct Case {
+        int64_t goldBars;
+        const char* price;  // asked by the server; the box shows 30
+        const char* title;  // null: the out-of-currency view
+    } const cases[] = {{50, "80", "Price Changed"}, {10, "80", nullptr}, {50, "30", nullptr}};
+    for (const Case& c : cases) {
+        currencies.SetBalance(1, c.goldBars);
+        PurchaseInfo* purchase = Ended("box", PurchaseInfo::kCurrency, PurchaseInfo::kStarted);
+        const auto reply = StoreJson(std::string(R"({"result":"success","status":"failed","reason":"Insufficient balance",)") +
+                                     R"("currencyType":"currency1","price":")" + c.price + "\"}");
+        gateway.OnInternalPurchaseResponse(purchase, &reply);
+        EXPECT_EQ(purchase->GetState(), PurchaseInfo::kInsufficientFunds) << c.price;
+        presenter.shown.clear();
+        Show(purchase);
+        ASSERT_EQ(presenter.shown.size(), 1u) << c.goldBars << " " << c.price;
+        if (c.title == nullptr) {
+            EXPECT_EQ(presenter.shown[0].first, "OutofCurrency") << c.goldBars << " " << c.price;
+            continue;
+        }
+        ASSERT_NE(Popup(), nullptr);
+        EXPECT_EQ(Popup()->title, c.title);
+        EXPECT_EQ(Popup()->message, "The price of this product has changed. It now costs 80 gold bars.");
+    }
 }
 
 TEST_F(PurchaseDialogTest, ButtonsRetryCloseOrClear)

@@ -52,6 +52,10 @@ public:
         return true;
     }
     void TrackChestPurchase(const std::string& orderId) override { log.push_back("chest " + orderId); }
+    void RefuseOrder(const std::string& orderId, const std::string& reason) override
+    {
+        log.push_back("refused " + orderId + " " + reason);
+    }
     void OnReceiptValidated(const std::string& tx, const std::string& corvaneId) override
     {
         log.push_back("validated " + tx + " " + corvaneId);
@@ -119,8 +123,9 @@ TEST_F(ValidateReceiptTaskTest, EveryFailureEndsThePurchaseAsFailed)
 }
 
 // The stand-in store's receipts, validated by the program's own request against the local game
-// server: a coin pack is granted once, a product the catalogue does not know grants nothing, and a
-// gold-bar pack grants its bars, not coins.
+// server: a coin pack is granted once (sent again, as after a lost answer, it is told as credited
+// with what it was granted, and nothing more is), a product the catalogue does not know is refused
+// as an invalid product and grants nothing, and a gold-bar pack grants its bars, not coins.
 TEST_F(ValidateReceiptTaskTest, TheStandInStoresReceiptsAreGrantedOnceByTheLocalServer)
 {
     TavoServer::LocalGameServer local((documents / "server").string());
@@ -128,6 +133,7 @@ TEST_F(ValidateReceiptTaskTest, TheStandInStoresReceiptsAreGrantedOnceByTheLocal
     ASSERT_TRUE(local.Start(error)) << error;
     urls->SetLoopbackEnvironment(local.Server().GetPort());
     host.purchases["7"] = {true, true, "coins"};
+    host.purchases["8"] = {true, true, "coins"};
     host.purchases["9"] = {true, true, "goldbars"};
     const auto validate = [&](const char* transaction, const char* product) {
         host.log.clear();
@@ -147,11 +153,15 @@ TEST_F(ValidateReceiptTaskTest, TheStandInStoresReceiptsAreGrantedOnceByTheLocal
     EXPECT_TRUE(logged("validated 7 " + TavoServer::LocalGame::PlayerIdOf(
                                             local.Server().GetRequests("iosUniversal/validateReciptV2.php").back())))
         << ::testing::PrintToString(host.log);
-    // The same receipt again: nothing more is granted.
+    // The same receipt again: nothing more is granted, and the answer tells what was.
     EXPECT_EQ(validate("7", small.c_str())["coins"].asInt(), 2000);
     EXPECT_TRUE(logged("wallet 2000"));
-    EXPECT_FALSE(logged("rewards 7 1000")) << ::testing::PrintToString(host.log);
-    EXPECT_EQ(validate("8", "com.krusp.match3.coins.xsmall")["coins"].asInt(), 2000);
+    EXPECT_TRUE(logged("rewards 7 1000")) << ::testing::PrintToString(host.log);
+    const Json::Value unknown = validate("8", "com.krusp.match3.coins.xsmall");
+    EXPECT_EQ(unknown["coins"].asInt(), 2000);
+    EXPECT_TRUE(logged("refused 8 Invalid Product")) << ::testing::PrintToString(host.log);
+    EXPECT_FALSE(logged("rewards 8 0")) << ::testing::PrintToString(host.log);
+    EXPECT_EQ(unknown["transactions"].size(), 1u) << "the refused transaction is not kept";
     const Json::Value bars = validate("9", "com.krusp.match3.goldbars.bag");
     EXPECT_EQ(bars["currency1"].asInt(), 50);
     EXPECT_EQ(bars["coins"].asInt(), 2000);
