@@ -99,10 +99,14 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 }
 
 // The rare-gem gift: its dialog's OK offers the gifted gem, free, and Activate goes on to the
-// loadout; the next start's same link is used up.
+// loadout; the next start's same link is used up. The gem's content is installed by a start
+// before the link's: a gift that arrives while the gem's content is still downloading is told so
+// ("Your content is downloading") and not offered, and on a busy machine the link's reply can
+// come before the first start's downloads.
 TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDialog)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + WaitForStartContent() + "idle\n"), "");
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + WaitForStartContent() + "idle\nframes 20\ntexts " + At("gift.txt") +
                              "\ntap 320 570\nwait HarvestView\nframes 20\ntexts " + At("offer.txt") +
                              "\ntap 200 690\nwait BoostLoadOutView\nframes 30\n",
