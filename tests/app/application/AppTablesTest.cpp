@@ -379,6 +379,9 @@ TEST(AppTables, OptionalUpdatePromptIntervalAndForcedStoreAddress)
         {
             reports.push_back(user + "|" + type + "|" + s1 + "|" + s2 + (always ? "|always" : ""));
         }
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+        void ClearSamplingKey() override { reports.push_back("sampling cleared"); }
+#endif
     } metrics;
     Tavo::PushNotificationRegistrationMetrics push(&metrics, [] { return std::string("p7"); });
     push.OnPushRegistered();

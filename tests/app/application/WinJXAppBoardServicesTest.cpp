@@ -96,6 +96,10 @@ struct Challenge : Tavo::IDailyChallenge {
             return "default";
         return {};
     }
+    std::string GetProhibitedReason() const override { return "allowed"; }
+    std::string GetCurrentChallengeId() const override { return selection; }
+    std::string GetChallengeRareGem() const override { return {}; }
+    std::vector<std::string> GetChallengeBoostNames() const override { return {}; }
 };
 
 TEST_F(WinJXAppBoardServicesTest, CheatPanelReachesTheApplicationsAnswers)
