@@ -101,7 +101,7 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     // own from the loadout.
     const std::string failure =
         RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("before.txt") + "\n" +
-                       kGoHome + "tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 90\n"
+                       kGoHome + "tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n"
                        "shot " + At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " +
                        At("complete.txt") + "\nshot " + At("complete.png") + "\n" + kCloseReplay +
                        "wait TourInfoAndLB\nframes 40\n" + kPlay + kNoGemOffer + "texts " + At("after.txt") +
