@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/GameBoardStats.h"
 #include "game/data/GameStatsCompiler.h"
@@ -92,6 +93,17 @@ void ProgramRoundReports::FlushRound()
     // once both are in, so that it carries the round and its coins.
     mBooked = false;
     mCredited = false;
+    // The round and its coins are on the device before the report leaves: a program that ends
+    // before the report's answer starts again with them and sends the report again under its
+    // transaction. The booking alone may have been saved before the coins were credited, and the
+    // save is written in the background: a report that left first, applied by the server, would
+    // otherwise come again from that earlier file under the same transaction without the coins,
+    // and the server would take them back.
+    SavePlayerData();
+    BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
+    const bool onDevice = writer == nullptr || writer->Flush();
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           onDevice ? "round saved with its coins" : "the round's save has not reached the device");
     Flush();
 }
 

@@ -1,5 +1,6 @@
 #include "game/net/requests/VXValidateReceiptTask.h"
 
+#include "game/net/NetLog.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/requests/ReplyValues.h"
 
@@ -19,6 +20,8 @@ VXValidateReceiptTask::VXValidateReceiptTask(INetworkServiceManager* networkServ
 
 RequestSpec VXValidateReceiptTask::BuildRequest() const
 {
+    // Where a purchase stood when the program ended: its receipt (never written out) was sent.
+    NetLogInfo("ValidateReceipt", "a purchase receipt goes to the server");
     const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, id.loggedIn ? "iosStandAlone/validateRecipt.php" : "iosUniversal/validateReciptV2.php");
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);

@@ -1,0 +1,279 @@
+// A player's coins survive a lost reply, a crash and a restart: under Xvfb against the local game
+// server the program ends a round, buys a coin pack or claims a spin board's reward, and is killed
+// (SIGKILL) at one moment around it, chosen by a line of its support log or by the server having
+// applied the action's request, and a time after that; or the action's reply is withheld and the
+// run quits. The next start shows a balance on the device that the server holds too, and it is
+// the balance before the action or the one after it: never the action's coins twice, never a
+// balance the action's coins went missing from. The round's booking, and then its coins once they
+// are credited, are written to the player's file: kills spread over the moments after the round's
+// end fall around those saves.
+//
+// A fixed moment per action runs by default; TAVO_CRASH_MOMENTS=all runs every moment of the table.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+#include "game/screens/menus/MenuSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+enum class Action { Round, Save, Purchase, Claim };
+
+// A moment of the first run: killed `delayMs` after the support log holds `logLine` (or, with no
+// line, after the server has applied the action's request), or with the action's reply withheld.
+struct Moment {
+    const char* name;
+    Action action;
+    bool withheld;
+    const char* logLine;
+    int delayMs;
+    // The action is past its point of no return by then: the next start must show it done.
+    bool settled;
+    // One of the fixed moments every run of the tests has.
+    bool always;
+};
+
+// The coins the player starts with, and what a purchase of the store's first coin pack ("Chest
+// of coins", to 7,000 in all) and a claim on the coins-only spin board add.
+constexpr int64_t kStartCoins = 1000;
+constexpr int64_t kCoinPack = 6000;
+constexpr int64_t kSpinCoins = 250;
+
+// The support log's lines the moments start from (its network layer names the tasks it starts and a receipt it sends).
+constexpr const char* kRoundOver = "round over: ";
+constexpr const char* kRoundBooked = "round booked: ";
+constexpr const char* kRoundSaved = "round saved with its coins";
+constexpr const char* kReceiptSent = "a purchase receipt goes to the server";
+constexpr const char* kClaimTask = "Child VXClaimSpinBoardRewardTask";
+
+// gtest names a moment by its name.
+void PrintTo(const Moment& moment, std::ostream* out)
+{
+    *out << moment.name;
+}
+
+const std::vector<Moment>& AllMoments()
+{
+    static const std::vector<Moment> moments = {
+        {"RoundOver", Action::Round, false, kRoundOver, 0, false, false},
+        {"RoundBooked", Action::Round, false, kRoundBooked, 0, false, false},
+        {"RoundSaved", Action::Round, false, kRoundSaved, 0, true, true},
+        {"RoundSavedThen300ms", Action::Round, false, kRoundSaved, 300, true, false},
+        {"ReportApplied", Action::Round, false, "", 0, true, false},
+        {"ReportAppliedThen500ms", Action::Round, false, "", 500, true, false},
+        {"ReportWithheld", Action::Round, true, "", 0, true, false},
+        {"RoundBookedThen20ms", Action::Save, false, kRoundBooked, 20, false, false},
+        {"RoundBookedThen60ms", Action::Save, false, kRoundBooked, 60, false, false},
+        {"RoundBookedThen150ms", Action::Save, false, kRoundBooked, 150, false, false},
+        {"RoundOverThen40ms", Action::Save, false, kRoundOver, 40, false, false},
+        {"RoundOverThen120ms", Action::Save, false, kRoundOver, 120, false, true},
+        {"RoundOverThen250ms", Action::Save, false, kRoundOver, 250, false, false},
+        {"ReceiptSent", Action::Purchase, false, kReceiptSent, 0, false, false},
+        {"ReceiptApplied", Action::Purchase, false, "", 0, true, false},
+        {"ReceiptAppliedThen300ms", Action::Purchase, false, "", 300, true, false},
+        {"ReceiptAppliedThen1500ms", Action::Purchase, false, "", 1500, true, false},
+        {"ReceiptWithheld", Action::Purchase, true, "", 0, true, true},
+        {"ClaimSent", Action::Claim, false, kClaimTask, 0, false, false},
+        {"ClaimApplied", Action::Claim, false, "", 0, true, true},
+        {"ClaimAppliedThen300ms", Action::Claim, false, "", 300, true, false},
+        {"ClaimAppliedThen1500ms", Action::Claim, false, "", 1500, true, false},
+        {"ClaimWithheld", Action::Claim, true, "", 0, true, false},
+    };
+    return moments;
+}
+
+std::vector<Moment> ChosenMoments()
+{
+    const char* chosen = std::getenv("TAVO_CRASH_MOMENTS");
+    if (chosen != nullptr && std::string(chosen) == "all")
+        return AllMoments();
+    std::vector<Moment> fixed;
+    for (const Moment& moment : AllMoments())
+        if (moment.always)
+            fixed.push_back(moment);
+    return fixed;
+}
+
+constexpr const char* kReport = "iosUniversal/updateUserV2.php";
+
+// The request that carries the action to the server.
+std::string ActionRoute(Action action)
+{
+    switch (action) {
+    case Action::Purchase: return "iosUniversal/validateReciptV2.php";
+    case Action::Claim: return "kruspV2/claimSpin.php";
+    default: return kReport;
+    }
+}
+
+bool CarriesCoins(const TavoServer::ServerRequest& request)
+{
+    return !request.Param("coins").empty() && request.Param("coins") != "0";
+}
+
+class CrashConsistencyFlowTest : public TavoProgramTest::ProgramFlowTest,
+                                 public ::testing::WithParamInterface<Moment> {
+protected:
+    CrashConsistencyFlowTest() : ProgramFlowTest("crashconsistency")
+    {
+        // The spin board is on the menu of a player the tutorial's flows have unlocked it for.
+        if (GetParam().action == Action::Claim)
+            mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
+    }
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        WriteServerWithoutFinishers();
+        if (GetParam().action == Action::Claim)
+            WriteCoinsOnlySpinBoard();
+    }
+
+    // The first run's script: the main menu's balance, then the action and the way back to the
+    // main menu; a killed run then waits for its end, a withheld one quits once the server has
+    // applied the action.
+    std::string FirstScript(const Moment& moment, const std::string& applied)
+    {
+        std::string script = "wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") + "\n";
+        const bool round = moment.action == Action::Round || moment.action == Action::Save;
+        if (round)
+            script += "tap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false);
+        else if (moment.action == Action::Purchase)
+            script += "tap 297 40\nwait Store\nframes 30\ntap 515 515\n";  // the coin "+", the first pack's price
+        else
+            script += "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\n";
+        if (moment.withheld)
+            return script + "waitfile " + applied + "\nframes 120\n";
+        if (round)
+            script += "tap 450 840\nwait MainMenu\nframes 180\n";
+        else if (moment.action == Action::Purchase)
+            script += "wait GenericPopup\nframes 40\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60\n";
+        else
+            script += "frames 200\n";
+        // Killed before this file comes.
+        return script + "waitfile " + At("never") + "\n";
+    }
+
+    // The user reports the server got: their transaction, coins and whether a launch sent them.
+    std::string ReportsSeen()
+    {
+        std::string seen;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kReport))
+            seen += "\n  " + request.Param("txn") + " coins " + request.Param("coins") + " on launch " +
+                    request.Param("SyncingOnLaunch");
+        return seen;
+    }
+
+    // Starts the program through a shell that kills it (once it holds the moment's condition and
+    // the delay has passed) and leaves a mark that it did.
+    std::string KillingLauncher(const Moment& moment, const std::string& applied)
+    {
+        const std::string condition = *moment.logLine
+                                          ? "grep -qF \"" + std::string(moment.logLine) + "\" \"" +
+                                                At("data/Caches/L1_VexLog.txt") + "\" 2>/dev/null"
+                                          : "[ -e \"" + applied + "\" ]";
+        const std::string delay = std::to_string(moment.delayMs / 1000) + "." +
+                                  std::string(3 - std::to_string(moment.delayMs % 1000).size(), '0') +
+                                  std::to_string(moment.delayMs % 1000);
+        return "sh -c '\"$@\" & p=$!; n=0; while ! " + condition +
+               " && [ $n -lt 30000 ] && kill -0 $p 2>/dev/null; do sleep 0.02; n=$((n+1)); done; if " + condition +
+               " && kill -0 $p 2>/dev/null; then sleep " + delay + "; kill -9 $p 2>/dev/null && touch \"" + At("killed") +
+               "\"; fi; wait $p; exit 0' sh";
+    }
+};
+
+TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActionOnBothSides)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const Moment& moment = GetParam();
+    const std::string route = ActionRoute(moment.action);
+    const bool reportRoute = route == kReport;
+    // The server marks the action's request once it has applied it; a withheld reply drops the
+    // connection before its body.
+    const std::string applied = At("applied");
+    const TavoServer::RouteHandler handler = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(handler);
+    mLocal.Server().AddRoute(route, [handler, applied, reportRoute, withheld = moment.withheld](
+                                        const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = handler(request, server);
+        if (reportRoute && !CarriesCoins(request))
+            return reply;
+        if (!fs::exists(applied)) {
+            std::ofstream(applied + ".tmp") << "1";
+            fs::rename(applied + ".tmp", applied);
+        }
+        if (withheld)
+            reply.cutAfter = 0;
+        return reply;
+    });
+    ProgramRun first{"", FirstScript(moment, applied), "--seed 7"};
+    if (!moment.withheld)
+        first.launcher = KillingLauncher(moment, applied);
+    const std::string ended = Run(first);
+    if (moment.withheld)
+        ASSERT_EQ(ended, "");
+    else
+        ASSERT_TRUE(fs::exists(At("killed"))) << "the run ended before its moment: " << Output();
+    ASSERT_EQ(FirstText(ReadScreenTexts(At("menu1.txt")), "Text_Coin"), MenuSupport::Grouped(kStartCoins));
+    if (moment.settled && !*moment.logLine)
+        ASSERT_TRUE(fs::exists(applied));
+
+    // The first run's support log, kept from the next start's (it tells where the run was).
+    const std::string firstLog = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+
+    // The next start, with the server answering again.
+    mLocal.Server().AddRoute(route, handler);
+    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
+    const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    ASSERT_FALSE(player.empty());
+
+    // What the action adds: a round's coins are what its reports carry, each of them the same
+    // amount (a report sent again is the same change, not a new one).
+    int64_t gain = 0;
+    if (moment.action == Action::Purchase)
+        gain = kCoinPack;
+    else if (moment.action == Action::Claim)
+        gain = kSpinCoins;
+    else
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kReport))
+            if (CarriesCoins(request)) {
+                const int64_t carried = std::stoll(request.Param("coins"));
+                if (gain == 0)
+                    gain = carried;
+                EXPECT_EQ(carried, gain) << "a report of another change, under txn " << request.Param("txn");
+            }
+    if (moment.settled)
+        ASSERT_GT(gain, 0) << "the round's coins were reported by neither run\n" << firstLog;
+
+    const int64_t shown = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"));
+    const int64_t held = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [shown](const Json::Value& record) {
+                             return record.get("coins", 0).asInt64() == shown;
+                         }).get("coins", 0).asInt64();
+    EXPECT_EQ(held, shown) << "the server and the device disagree";
+    // Which side of the action the moment fell on, for whoever runs the whole table.
+    std::cout << "[ moment   ] " << moment.name << ": " << (shown == kStartCoins ? "before" : shown == kStartCoins + gain ? "after" : "neither before nor after")
+              << " the action, "
+              << shown << " coins on the device, " << held << " on the server\n";
+    EXPECT_TRUE(shown == kStartCoins || shown == kStartCoins + gain)
+        << "shown " << shown << ", before " << kStartCoins << ", after " << kStartCoins + gain;
+    if (moment.settled)
+        EXPECT_EQ(shown, kStartCoins + gain) << "the action was done but its coins are gone; reports: " << ReportsSeen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CrashConsistencyFlowTest, ::testing::ValuesIn(ChosenMoments()),
+                         [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+}  // namespace
