@@ -60,7 +60,7 @@ TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDevic
     const std::string first = "wait MainMenu\nframes 240\ntexts " + At("menu1.txt") +
                               "\ntap 320 660\n" + RoundToResults() + "texts " + At("results1.txt") + "\n" + kHome +
                               "texts " + At("menu2.txt") +
-                              "\ntap 355 210\nframes 60\ntap 320 475\n"   // CHAMPIONS, the Weekly Blitz card
+                              "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"   // CHAMPIONS, the Weekly Blitz card
                               "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +  // PLAY: the entry is charged
                               RoundToResults() + "texts " + At("results2.txt") + "\n" + kHome + "texts " + At("menu3.txt") +
                               "\n";

@@ -37,7 +37,7 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     const std::string failure = RunProgram(
         "wait MainMenu\nframes 240\nshot " + At("menu.png") + "\ntap 355 210\nframes 60\nshot " + At("lobby.png") +
         "\ntexts " + At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
-        "\ntap 355 210\nframes 60\ntap 320 475\n"                   // CHAMPIONS, the second card
+        "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"                   // CHAMPIONS, the second card
         "wait TourInfoAndLB\nframes 40\ntexts " + At("info.txt") +
         "\ntap 320 825\n"                                           // PLAY: the entry is charged
         "wait HarvestView\nframes 20\ntap 440 690\n"                 // NO THANKS

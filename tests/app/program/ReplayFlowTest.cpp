@@ -56,7 +56,7 @@ protected:
 
 // Window points: the menu's CHAMPIONS, the lobby's Weekly Blitz card; in its information
 // (which opens on its ranks once the player has joined) PLAY; the rare-gem offer's NO THANKS.
-constexpr const char* kWeeklyBlitz = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+constexpr const char* kWeeklyBlitz = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
                                      "wait TourInfoAndLB\nframes 40\n";
 constexpr const char* kPlay = "tap 320 825\n";
 constexpr const char* kNoGemOffer = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\n";
@@ -101,7 +101,7 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     // own from the loadout.
     const std::string failure =
         RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("before.txt") + "\n" +
-                       kGoHome + "tap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n"
+                       kGoHome + "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n"
                        "shot " + At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " +
                        At("complete.txt") + "\nshot " + At("complete.png") + "\n" + kCloseReplay +
                        "wait TourInfoAndLB\nframes 40\n" + kPlay + kNoGemOffer + "texts " + At("after.txt") +

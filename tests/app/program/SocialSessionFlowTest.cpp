@@ -103,7 +103,7 @@ TEST_F(UnderAgeSocialFlowTest, AnUnderAgePlayerIsOfferedNoSocialLogin)
     // Then LOG IN on the weekly leaderboard; that popup's OK; CHAMPIONS, the Weekly Blitz card,
     // its PLAY, which asks for a nickname.
     script += "tap 210 640\nwait MainMenu\nframes 240\ntap 510 531\nframes 30\ntexts " + At("login.txt") +
-              "\ntap 320 570\nframes 30\ntap 355 210\nframes 60\ntap 320 475\nwait TourInfoAndLB\nframes 40\n"
+              "\ntap 320 570\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nframes 40\n"
               "tap 320 825\nwait NameEntry\nframes 30\ntexts " + At("nickname.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
 

@@ -75,7 +75,7 @@ protected:
 // Window points: the chooser's CHAMPIONS, the lobby's first card (VIP Marathon), its PLAY, the
 // rare-gem offer's NO THANKS; on the loadout the Detonator card and its Use, then Play.
 constexpr const char* kEnterVipWithDetonator =
-    "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 355\n"
+    "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n"
     "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
     "wait HarvestView\nframes 20\ntap 440 690\n"
     "wait BoostLoadOutView\nframes 30\n"
@@ -125,7 +125,7 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
     // CHAMPIONS, the second card (Weekly Blitz), PLAY, NO THANKS, the loadout's Play.
     // After the round the entry-cost button where PLAY AGAIN stands enters the contest again.
     ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntexts ") + At("menu.txt") +
-                         "\ntap 355 210\nframes 60\ntap 320 475\n" + kPlayRoundFromInfo + "texts " + At("end.txt") +
+                         "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" + kPlayRoundFromInfo + "texts " + At("end.txt") +
                          "\nshot " + At("end.png") + "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " +
                          At("again.txt") + "\n"),
               "");
@@ -161,12 +161,12 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsThe
     WriteServerWithoutFinishers();
     // CHAMPIONS, Weekly Blitz, the round; RETRY (the end's entry-cost button), the second round;
     // Home, CHAMPIONS, HISTORY.
-    ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n") +
+    ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n") +
                          kPlayRoundFromInfo + "texts " + At("first.txt") + "\ntap 190 840\n" +
                          "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
                          "wait GameUI\nframes 60\nwait GameEnd\nframes 240\ntexts " + At("second.txt") +
                          "\nshot " + At("second.png") + "\ntap 450 840\nwait MainMenu\nframes 60\n"
-                         "tap 355 210\nframes 60\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
+                         "tap 355 210\nframes 60\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
                          At("history.txt") + "\n"),
               "");
     for (const char* name : {"first.txt", "second.txt"}) {
@@ -316,7 +316,7 @@ TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRou
     // CHAMPIONS, the Weekly Blitz card, PLAY, NO THANKS; on the notice its OK, then the loadout's
     // Play once the server answers again.
     const std::string failure = RunProgram(
-        "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+        "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
         "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
         "wait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
         At("notice.txt") + "\ntap 320 570\nwait BoostLoadOutView\nonline\nframes 30\ntap 470 885\n"
@@ -400,7 +400,7 @@ protected:
 };
 
 // CHAMPIONS, the Weekly Blitz card, its PLAY.
-constexpr const char* kWeeklyBlitzPlay = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 475\n"
+constexpr const char* kWeeklyBlitzPlay = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
                                          "wait TourInfoAndLB\nframes 40\ntap 320 825\n";
 // The nickname popup's field, the name typed, its OK.
 constexpr const char* kTypeNickname = "wait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10\n";
@@ -432,7 +432,7 @@ TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingA
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the VIP Marathon card, its PLAY; the nickname; then the round from the information screen.
-    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 355\n";
+    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n";
     ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" + kTypeNickname +
                          kConfirmNickname + kPlayRoundFromInfo + "texts " + At("end.txt") + "\nshot " + At("end.png") +
                          "\n"),
@@ -463,7 +463,7 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
-    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\ntap 320 355\n";
+    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n";
     ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" + kTypeNickname + kConfirmNickname +
                          "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 90\n" +
