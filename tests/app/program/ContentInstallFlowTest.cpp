@@ -359,10 +359,11 @@ TEST_F(ContentInstallFlowTest, WithPriorityDownloadsTheDailyChallengesGroupComes
         return served(request, server);
     });
     // The picture after is taken once every group is in, the content is marked current (the
-    // install's last step) and nothing more is on its way.
+    // install's last step) and nothing more is on its way: the content check looks at its lists
+    // again once an install is taken in, so the program is let settle twice.
     ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + held + "\nframes 30\nshot " + during + "\n" +
-                         WaitForStartContent() + "waitfile " + ScriptContentFolder() + "zzversion\nidle\nframes 30\nshot " +
-                         At("after.png") + "\n"),
+                         WaitForStartContent() + "waitfile " + ScriptContentFolder() +
+                         "zzversion\nidle\nframes 60\nidle\nframes 30\nshot " + At("after.png") + "\n"),
               "");
     // The menu's download arrow showed while the file was in transfer, and is gone once all are in.
     const auto arrow = [&](const std::string& shot) {
