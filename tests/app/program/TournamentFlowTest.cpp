@@ -201,7 +201,7 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsThe
         }
     std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
     // CHAMPIONS, HISTORY.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 355 210\nframes 90\ntap 130 275\nwait CSTourHistory\n"
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\n"
                          "frames 30\ntexts " + At("ended.txt") + "\n"),
               "");
     const auto ended = TavoProgramTest::ReadScreenTexts(At("ended.txt"));
@@ -221,7 +221,7 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
     WriteServerWithoutFinishers();
     // The menu, CHAMPIONS' lobby and the Weekly Blitz card's information, each read.
     auto toInfo = [this](const std::string& run) {
-        return "wait MainMenu\nframes 240\ntexts " + At("menu" + run + ".txt") + "\ntap 355 210\nframes 60\ntexts " +
+        return "wait MainMenu\nframes 240\ntexts " + At("menu" + run + ".txt") + "\ntap 355 210\nframes 60\nidle\nframes 30\ntexts " +
                At("lobby" + run + ".txt") + "\ntap 320 475\nwait TourInfoAndLB\nframes 40\ntexts " +
                At("info" + run + ".txt") + "\n";
     };
@@ -283,7 +283,7 @@ TEST_F(TournamentFlowTest, TheRoundsReportTellsTheTrackingWhatItsEntryCost)
     // The terms accepted, no age given; Weekly Blitz's round.
     ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\n"
                                      "frames 10\ntap 430 640\nwait MainMenu\nframes 240\ntap 355 210\nframes 60\n"
-                                     "tap 320 475\n") +
+                                     "idle\nframes 30\ntap 320 475\n") +
                              kPlayRoundFromInfo + "frames 300\n",
                          "--ask-consent --no-web-engine"),
               "");
@@ -339,7 +339,7 @@ TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRou
 
 // The lobby's card of last week's cup, which the player took part in (ninth: the silver tier's
 // 500 coins), first of the lobby's cards; CHAMPIONS first.
-constexpr const char* kLobby = "wait MainMenu\nframes 240\ntap 355 210\nframes 90\n";
+constexpr const char* kLobby = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\n";
 constexpr const char* kLastWeekCard = "tap 320 360\n";
 
 TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedAfterARestart)
