@@ -167,3 +167,13 @@ function(tavo_test_folder folder)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_suites})
   endif()
 endfunction()
+
+# tavo_fuzzer(<name> <source> DEPS <libs...>)
+# Built in the same tree as the tests (TAVO_FUZZ): only the link adds libFuzzer.
+function(tavo_fuzzer name src)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(fuzz_${name} ${src})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers fuzz_${name})
+endfunction()
