@@ -14,7 +14,6 @@ namespace TavoServer {
 
 namespace {
 
-constexpr Json::Int64 kWeek = kWeekLength;
 constexpr int kCells = 25;
 
 Json::Int64 Now()
@@ -38,7 +37,7 @@ Json::Value GenerateBoard(const Json::Value& data, Json::Int64 weekStart)
     Json::Value board = data;
     for (const char* name : {"startOffset", "endOffset", "cells", "frenzyThresholds"}) board.removeMember(name);
     board["startTime"] = weekStart + data.get("startOffset", 0).asInt64();
-    board["endTime"] = weekStart + data.get("endOffset", kWeek).asInt64();
+    board["endTime"] = weekStart + data.get("endOffset", kWeekLength).asInt64();
     board["frenzyUpgrades"] = Json::arrayValue;
     for (const Json::Value& threshold : data["frenzyThresholds"]) {
         Json::Value level(Json::objectValue);

@@ -15,9 +15,6 @@ namespace TavoServer {
 
 namespace {
 
-// The tournaments follow the game's week.
-constexpr Json::Int64 kTourPeriod = kWeekLength;
-
 Json::Int64 ServerNow()
 {
     return ServerClockNow();
@@ -35,7 +32,7 @@ Json::Value GeneratedTours(const LocalGame& game)
         out.removeMember("startOffset");
         out.removeMember("endOffset");
         out["startTime"] = start + tour.get("startOffset", 0).asInt64();
-        out["endTime"] = start + tour.get("endOffset", kTourPeriod).asInt64();
+        out["endTime"] = start + tour.get("endOffset", kWeekLength).asInt64();
         tours.append(out);
     }
     return tours;
