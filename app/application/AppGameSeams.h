@@ -86,6 +86,9 @@ public:
     // A touch moved: the engine's screens follow it (sliders, lists, pages) wherever they take
     // touches. Without an override, nothing follows.
     virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
+    // The window lost the input focus: a press the open dialogs hold is given up, so its release
+    // after the return clicks nothing.
+    virtual void CancelTouches() = 0;
 };
 
 // A screen of the framework widget tree that one game state shows (a game,
@@ -101,6 +104,9 @@ public:
     virtual void TouchBegan(const TouchRecord& touch) { (void)touch; }
     virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
     virtual void TouchEnded(const TouchRecord& touch) { (void)touch; }
+    // The window lost the input focus: a press the screen's widgets hold is given up. A screen
+    // that takes no touches holds none.
+    virtual void CancelTouches() {}
 };
 
 // Makes the framework screens of the game states. A null answer leaves the
@@ -301,6 +307,14 @@ public:
     virtual void LoadGroups(const std::vector<std::string>& names) = 0;
     virtual void UnloadGroups(const std::vector<std::string>& names) = 0;
     virtual bool IsGroupLoaded(const std::string& name) const = 0;
+    // Queues the bundle loads of groups needed soon: they stream in over the next frames, so a
+    // later LoadGroups finds their data resident instead of reading it while the frame waits.
+    virtual void PrefetchGroups(const std::vector<std::string>& names) = 0;
+    // Once a frame: advances the queued bundle loads by a step.
+    virtual void Update() = 0;
+    // The window gained (true) or lost the input focus: the bundle's GPU resources are reloaded
+    // or released.
+    virtual void OnFocusChanged(bool gained) = 0;
     virtual void ReleaseAll() = 0;
     // Replaces the process-wide UI data with the bundle's "export.uidata", keeping the scenes of
     // this design size; false (the UI data left empty) when there is no readable file.

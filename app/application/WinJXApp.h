@@ -406,6 +406,9 @@ public:
     void UnloadResourceGroup(const std::string& name);
     bool IsResourceGroupLoaded(const std::string& name) const;
     void UnloadResolutionGroup(const std::string& name);
+    // The groups a round draws from: loaded at its start, prefetched while the loadout shows.
+    inline static const std::vector<std::string> kGameResourceGroups = {"EXP_GAMECORE", "EXP_GAMECOREGEMS",
+                                                                        "GameAssets"};
     void LoadGameResourceGroups();
     // Opens the resource bundle at these locations and loads the groups kept from start to end
     // (the text fonts every screen draws with).

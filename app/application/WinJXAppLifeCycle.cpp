@@ -40,6 +40,9 @@ void WinJXApp::Update()
 {
     TavoApp::Update();
     ConnectionLog::Flush();
+    // Queued bundle loads stream in a step each frame.
+    if (mServices.resources)
+        mServices.resources->Update();
     if (mRefreshCooldown > 0)
         --mRefreshCooldown;
     // Custom events that came before the player-services id go out once it is there.
@@ -160,6 +163,8 @@ void WinJXApp::OnGotFocus()
     if (mSessionMetrics)
         mSessionMetrics->OnForeground();
     mHasFocus = true;
+    if (mServices.resources)
+        mServices.resources->OnFocusChanged(true);
     ResumeLoopingSounds();
     SetCrashReportValue("AppStatus", "GOTFOCUS", true);
 }
@@ -175,6 +180,8 @@ void WinJXApp::OnLostFocus()
         mSessionMetrics->OnBackground();
     TavoApp::OnLostFocus();
     mHasFocus = false;
+    if (mServices.resources)
+        mServices.resources->OnFocusChanged(false);
     if (mServices.data)
         mServices.data->OnFocusLost();
     SetCrashReportValue("AppStatus", "LOSTFOCUS", true);
@@ -208,6 +215,11 @@ void WinJXApp::CancelWidgetTouches()
 {
     if (IWidgetLayer* widgets = GetWidgetLayer())
         widgets->CancelTouchCapture();
+    // The game's widget trees live in its screens and its dialog host.
+    if (mCurrentScreen)
+        mCurrentScreen->CancelTouches();
+    if (mServices.screens)
+        mServices.screens->CancelTouches();
 }
 
 void WinJXApp::ReportDownloadSpeed()

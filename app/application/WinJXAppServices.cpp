@@ -185,7 +185,7 @@ void WinJXApp::StartResources(const std::vector<std::string>& locations)
 void WinJXApp::LoadGameResourceGroups()
 {
     if (mServices.resources)
-        mServices.resources->LoadGroups({"EXP_GAMECORE", "EXP_GAMECOREGEMS", "GameAssets"});
+        mServices.resources->LoadGroups(kGameResourceGroups);
 }
 
 void WinJXApp::UnloadGameResourceGroups()

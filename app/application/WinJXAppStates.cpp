@@ -70,6 +70,8 @@ void WinJXApp::EnterGameState(int32_t state)
         break;
     case kStateBoosts:
         if (screens) screens->ShowView("BoostLoadOutView", -1);
+        // The round's groups stream in while the player chooses boosts.
+        if (mServices.resources) mServices.resources->PrefetchGroups(kGameResourceGroups);
         break;
     case kStateMainMenu:
         if (screens) screens->ChangeScene("MainMenu");

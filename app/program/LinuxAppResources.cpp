@@ -86,6 +86,8 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
     mStarted = false;
     mError.clear();
     mFailedGroups.clear();
+    mStreaming.clear();
+    mPrefetched.clear();
     if (GetAppResourceManager() == mManager.get())
         SetAppResourceManager(nullptr);
     if (mPak && GetPakInterface() == mPak.get())
@@ -168,6 +170,7 @@ void LinuxAppResources::LoadGroups(const std::vector<std::string>& names)
         if (group == nullptr || group->IsLoaded() ||
             std::find(mFailedGroups.begin(), mFailedGroups.end(), name) != mFailedGroups.end())
             continue;
+        std::erase(mPrefetched, name);
         mManager->LoadGroups({name});
         if (mManager->HasError()) {
             ConnectionLog::LogInfo(__LINE__, "Resources", mManager->GetError());
@@ -182,10 +185,65 @@ void LinuxAppResources::LoadGroups(const std::vector<std::string>& names)
     }
 }
 
+void LinuxAppResources::PrefetchGroups(const std::vector<std::string>& names)
+{
+    if (!mStarted || !mStreams || !mStreams->IsOpen())
+        return;
+    for (const std::string& name : names) {
+        const uint32_t id = mStreams->GetGroupId(name);
+        if (id == RSB::kNoGroup || mStreams->IsGroupLoaded(id) || IsGroupLoaded(name) ||
+            std::find(mFailedGroups.begin(), mFailedGroups.end(), name) != mFailedGroups.end() ||
+            std::any_of(mStreaming.begin(), mStreaming.end(), [&name](const auto& s) { return s.first == name; }))
+            continue;
+        mManager->PrefetchStreamGroups({name});
+        mStreaming.emplace_back(name, 0);
+        mPrefetched.push_back(name);
+    }
+}
+
+void LinuxAppResources::Update()
+{
+    if (!mStarted || !mStreams || !mStreams->IsOpen())
+        return;
+    mStreams->Update();
+    for (auto it = mStreaming.begin(); it != mStreaming.end();) {
+        ++it->second;
+        const uint32_t id = mStreams->GetGroupId(it->first);
+        if (id != RSB::kNoGroup && !mStreams->IsGroupLoaded(id) && it->second < kMaxStreamingFrames) {
+            ++it;
+            continue;
+        }
+        ConnectionLog::LogInfo(__LINE__, "Resources",
+                               "group " + it->first +
+                                   (id != RSB::kNoGroup && mStreams->IsGroupLoaded(id) ? " streamed in over "
+                                                                                        : " still streaming after ") +
+                                   std::to_string(it->second) + " frames");
+        it = mStreaming.erase(it);
+    }
+}
+
+void LinuxAppResources::OnFocusChanged(bool gained)
+{
+    if (!mStarted || !mStreams || !mStreams->IsOpen())
+        return;
+    if (gained)
+        mStreams->ReloadGpuResources();
+    else
+        mStreams->ReleaseGpuResources();
+}
+
 void LinuxAppResources::UnloadGroups(const std::vector<std::string>& names)
 {
-    if (mStarted)
-        mManager->UnloadGroups(names);
+    std::erase_if(mStreaming, [&names](const auto& s) {
+        return std::find(names.begin(), names.end(), s.first) != names.end();
+    });
+    if (!mStarted)
+        return;
+    // A group prefetched for a round that never came holds only its bundle data.
+    for (const std::string& name : names)
+        if (std::erase(mPrefetched, name) > 0 && !IsGroupLoaded(name) && mStreams)
+            mStreams->UnloadGroup(name);
+    mManager->UnloadGroups(names);
 }
 
 bool LinuxAppResources::IsGroupLoaded(const std::string& name) const

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application/AppGameSeams.h"
@@ -39,6 +40,9 @@ public:
     void LoadGroups(const std::vector<std::string>& names) override;
     void UnloadGroups(const std::vector<std::string>& names) override;
     bool IsGroupLoaded(const std::string& name) const override;
+    void PrefetchGroups(const std::vector<std::string>& names) override;
+    void Update() override;
+    void OnFocusChanged(bool gained) override;
     void ReleaseAll() override;
     // A file packed in the bundle, or loose in the bundle folder.
     bool FileExists(const std::string& path) const override;
@@ -58,12 +62,20 @@ public:
     std::string GetBundleFolder() const override { return mBundleFolder; }
 
 private:
+    // A prefetched group not resident after this many frames is reported and no longer watched
+    // (its data still arrives; a LoadGroups waits for it).
+    static constexpr int kMaxStreamingFrames = 600;
+
     std::string mBundleFolder;
     IFileDriver& mFiles;
     std::unique_ptr<BundlePakInterface> mPak;
     // Groups whose load failed: a failed load is reported once, not re-run on every request (a new
     // Start, as after a content download, tries them again).
     std::vector<std::string> mFailedGroups;
+    // Prefetched bundle groups still streaming in, with the frames they have taken so far.
+    std::vector<std::pair<std::string, int>> mStreaming;
+    // Groups prefetched and not loaded since: an unload drops their resident bundle data too.
+    std::vector<std::string> mPrefetched;
     std::unique_ptr<PictureStreamsDriver> mDriver;
     std::unique_ptr<RSBResStreamsManager> mStreams;
     std::unique_ptr<ImageResourceServices> mImages;

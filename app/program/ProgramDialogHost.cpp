@@ -134,6 +134,11 @@ void ProgramDialogHost::TouchEnded(const TouchRecord& touch)
     mWidgets.TouchEnded(&copy);
 }
 
+void ProgramDialogHost::CancelTouches()
+{
+    mWidgets.CancelTouchCapture();
+}
+
 void ProgramDialogHost::WriteTexts(std::ostream& out) const
 {
     for (const Widget* child : mWidgets.GetChildren())

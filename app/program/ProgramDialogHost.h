@@ -48,6 +48,8 @@ public:
     void TouchBegan(const TouchRecord& touch);
     void TouchMoved(const TouchRecord& touch);
     void TouchEnded(const TouchRecord& touch);
+    // The press an open dialog holds is given up (the window lost the focus).
+    void CancelTouches();
     // The visible texts of the open dialogs, one "<element name> <text>" a line, parents first; a
     // message list's rows as "MessageRow <text>".
     void WriteTexts(std::ostream& out) const;

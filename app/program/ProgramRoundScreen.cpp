@@ -595,4 +595,11 @@ void ProgramRoundScreen::TouchEnded(const TouchRecord& touch)
     mWidgets.TouchEnded(&board);
 }
 
+void ProgramRoundScreen::CancelTouches()
+{
+    // The board gives up the swap its press began; the display's buttons follow the engine's
+    // touch, which ends with the release as before.
+    mWidgets.CancelTouchCapture();
+}
+
 } // namespace Tavo

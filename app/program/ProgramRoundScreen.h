@@ -141,6 +141,7 @@ public:
     void TouchBegan(const TouchRecord& touch) override;
     void TouchMoved(const TouchRecord& touch) override;
     void TouchEnded(const TouchRecord& touch) override;
+    void CancelTouches() override;
 
     GameScreen* GetScreen() const { return mScreen.get(); }
 

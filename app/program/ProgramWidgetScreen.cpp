@@ -54,4 +54,9 @@ void ProgramWidgetScreen::TouchEnded(const TouchRecord& touch)
     mWidgets.TouchEnded(&copy);
 }
 
+void ProgramWidgetScreen::CancelTouches()
+{
+    mWidgets.CancelTouchCapture();
+}
+
 } // namespace Tavo

@@ -21,6 +21,7 @@ public:
     void TouchBegan(const TouchRecord& touch) override;
     void TouchMoved(const TouchRecord& touch) override;
     void TouchEnded(const TouchRecord& touch) override;
+    void CancelTouches() override;
 
 protected:
     ProgramWidgetScreen(int32_t width, int32_t height, Color background);

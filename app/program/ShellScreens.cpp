@@ -572,6 +572,11 @@ void ShellScreens::TouchMoved(const TouchRecord& touch)
     ForwardTouch(kForwardMoved, touch);
 }
 
+void ShellScreens::CancelTouches()
+{
+    mDialogs->CancelTouches();
+}
+
 void ShellScreens::ForwardTouch(TouchPhase phase, const TouchRecord& touch)
 {
     // An open dialog takes every touch.

@@ -182,6 +182,7 @@ public:
     bool HandleMessage(int32_t messageId, void* payload) override;
     // A move of a touch reaches them where its press and release do.
     void TouchMoved(const TouchRecord& touch) override;
+    void CancelTouches() override;
 
 private:
     enum TouchPhase { kForwardBegan, kForwardMoved, kForwardEnded };

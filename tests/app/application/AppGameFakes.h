@@ -134,6 +134,7 @@ public:
     void HideFullScreenLoader() override { mJournal.push_back("screens.HideLoader"); }
     void DrawFrame() override {}
     void TouchMoved(const Tavo::TouchRecord&) override { ++touchMoves; }
+    void CancelTouches() override { mJournal.push_back("screens.CancelTouches"); }
     std::function<void()> loaderDone;
     int touchMoves = 0;
 
@@ -146,6 +147,7 @@ public:
     FakeScreen(Journal& journal, std::string name) : mJournal(journal), mName(std::move(name)) {}
     ~FakeScreen() override { mJournal.push_back("deleted " + mName); }
     bool OnBackButton() override { return true; }
+    void CancelTouches() override { mJournal.push_back(mName + ".CancelTouches"); }
 
 private:
     Journal& mJournal;
@@ -446,6 +448,14 @@ public:
         asked.push_back(name);
         return std::find(loaded.begin(), loaded.end(), name) != loaded.end();
     }
+    void PrefetchGroups(const std::vector<std::string>& names) override
+    {
+        for (const std::string& n : names)
+            mJournal.push_back("resources.Prefetch " + n);
+    }
+    void Update() override { ++updates; }
+    void OnFocusChanged(bool gained) override { mJournal.push_back(gained ? "resources.FocusGained" : "resources.FocusLost"); }
+    int updates = 0;
     void ReleaseAll() override { loaded.clear(); }
     bool FileExists(const std::string& path) const override
     {

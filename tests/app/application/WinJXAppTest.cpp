@@ -355,6 +355,38 @@ TEST_F(WinJXAppTest, DebugBuildsHaveTheCheatRegistryWhileTheApplicationLives)
 }
 #endif
 
+// A press held when the window loses the focus is given up by every widget tree the game keeps:
+// the current state's screen and the dialogs over it.
+TEST_F(WinJXAppTest, ALostFocusCancelsThePressesOfTheScreenAndTheDialogs)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    app.SetGameState(Tavo::kStateStats);
+    ASSERT_TRUE(JournalHas(rig->journal, "created StatsScreen"));
+    app.OnLostFocus();
+    EXPECT_TRUE(JournalHas(rig->journal, "StatsScreen.CancelTouches"));
+    EXPECT_TRUE(JournalHas(rig->journal, "screens.CancelTouches"));
+}
+
+// The bundle's loads stream a step each frame; the round's groups are queued while the loadout
+// shows, and the bundle's GPU resources follow the focus.
+TEST_F(WinJXAppTest, TheResourcesStreamEachFrameAndFollowTheFocus)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    const int before = rig->resources.updates;
+    app.Update();
+    app.Update();
+    EXPECT_EQ(rig->resources.updates, before + 2);
+    app.SetGameState(Tavo::kStateBoosts);
+    for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS", "GameAssets"})
+        EXPECT_TRUE(JournalHas(rig->journal, std::string("resources.Prefetch ") + group)) << group;
+    app.OnLostFocus();
+    EXPECT_TRUE(JournalHas(rig->journal, "resources.FocusLost"));
+    app.OnGotFocus();
+    EXPECT_TRUE(JournalHas(rig->journal, "resources.FocusGained"));
+}
+
 TEST_F(WinJXAppTest, InputLifeCycleAndSoundCounters)
 {
     auto rig = Start();

@@ -72,6 +72,7 @@ public:
     }
     void HideFullScreenLoader() override {}
     void DrawFrame() override {}
+    void CancelTouches() override {}
 
     // Presses a button of the oldest open popup.
     void Answer(const std::string& button)

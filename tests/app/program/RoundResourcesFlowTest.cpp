@@ -67,6 +67,13 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
     for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"})
         EXPECT_EQ(CountOf(log, std::string("group ") + group + " loaded"), 1u) << group;
     EXPECT_NE(log.find("round rules: "), std::string::npos) << "the round did not start";
+    // They were queued while the loadout showed (not yet resident then) and streamed in over its
+    // frames, a step a frame, before the round's start asked for them.
+    for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"}) {
+        const size_t streamed = log.find(std::string("group ") + group + " streamed in over ");
+        ASSERT_NE(streamed, std::string::npos) << group;
+        EXPECT_LT(streamed, log.find(std::string("group ") + group + " loaded")) << group;
+    }
 
     // The board at rest draws the same picture frame after frame; once the swipe has made its
     // star gem, the gem's particles move around it, within about a cell of it on the board.

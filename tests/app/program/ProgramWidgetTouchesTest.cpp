@@ -1,0 +1,81 @@
+// The program's widget trees give up a held press when asked to (the window lost the focus): the
+// release that follows clicks nothing, while a press that was not cancelled still clicks.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/widgets/ButtonWidget.h"
+#include "app/program/ProgramDialogHost.h"
+#include "app/program/ProgramWidgetScreen.h"
+
+namespace {
+
+// A button clicks on its release while the pointer is over it.
+struct Clicks : Tavo::ButtonListener {
+    int pressed = 0;
+    void ButtonDepress(int) override { ++pressed; }
+};
+
+class TestPage : public Tavo::ProgramWidgetScreen {
+public:
+    TestPage() : ProgramWidgetScreen(200, 200, Tavo::Color(0, 0, 0)) {}
+    Tavo::WidgetManager& Widgets() { return mWidgets; }
+};
+
+Tavo::TouchRecord At(int x, int y)
+{
+    Tavo::TouchRecord touch;
+    touch.id = 1;
+    touch.x = touch.previousX = x;
+    touch.y = touch.previousY = y;
+    return touch;
+}
+
+// One widget tree of the program as a test drives it.
+struct Host {
+    const char* name;
+    std::function<Tavo::WidgetManager&()> widgets;
+    std::function<void(const Tavo::TouchRecord&)> began, ended;
+    std::function<void()> cancel;
+};
+
+TEST(ProgramWidgetTouchesTest, APressCancelledBeforeItsReleaseClicksNothing)
+{
+    Tavo::ProgramDialogHost dialogs(200, 200);
+    TestPage page;
+    const std::vector<Host> hosts = {
+        {"the dialog host", [&]() -> Tavo::WidgetManager& { return *dialogs.GetWidgetManager(); },
+         [&](const Tavo::TouchRecord& t) { dialogs.TouchBegan(t); },
+         [&](const Tavo::TouchRecord& t) { dialogs.TouchEnded(t); }, [&] { dialogs.CancelTouches(); }},
+        {"a widget page", [&]() -> Tavo::WidgetManager& { return page.Widgets(); },
+         [&](const Tavo::TouchRecord& t) { page.TouchBegan(t); },
+         [&](const Tavo::TouchRecord& t) { page.TouchEnded(t); }, [&] { page.CancelTouches(); }},
+    };
+    for (const Host& host : hosts) {
+        Clicks clicks;
+        auto button = std::make_unique<Tavo::ButtonWidget>(7, &clicks);
+        button->Resize(50, 50, 60, 40);
+        host.widgets().AddWidget(button.get());
+        // Without a cancel the release on the button clicks it.
+        host.began(At(70, 60));
+        host.ended(At(70, 60));
+        EXPECT_EQ(clicks.pressed, 1) << host.name;
+        // Pressed, then the focus goes: the release on the button after the return clicks nothing.
+        host.began(At(70, 60));
+        host.cancel();
+        host.ended(At(70, 60));
+        EXPECT_EQ(clicks.pressed, 1) << host.name;
+        // The next press is a press of its own.
+        host.began(At(70, 60));
+        host.ended(At(70, 60));
+        EXPECT_EQ(clicks.pressed, 2) << host.name;
+        host.widgets().RemoveWidget(button.get());
+    }
+}
+
+} // namespace
