@@ -437,6 +437,9 @@ void ProgramAds::OnDidEnterBackground()
     vokads::postApplicationDidEnterBackground();
     // The central services pause their payment-report polling, and poll again on return.
     mPlatform->notifyAppEvent("pause");
+    // The analytics session ends with the visit; the next one starts on the return.
+    if (const auto analytics = ZubSDKComponents::Get().Analytics())
+        analytics->applicationDidEnterBackground();
 }
 
 void ProgramAds::OnUsageSharingGiven()
@@ -449,6 +452,8 @@ void ProgramAds::OnWillEnterForeground()
 {
     vokads::postApplicationWillEnterForeground();
     mPlatform->notifyAppEvent("resume");
+    if (const auto analytics = ZubSDKComponents::Get().Analytics())
+        analytics->applicationWillEnterForeground();
 }
 
 std::function<bool()> ProgramAds::SubmitKeptRecords()
@@ -536,6 +541,9 @@ void ProgramAds::Pump()
     }
     for (auto& task : tasks)
         task();
+    // The analytics' frame-rate sampling counts the program's frames (the pump runs once a frame).
+    if (const auto analytics = ZubSDKComponents::Get().Analytics())
+        analytics->frameDrawn(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     PumpShownAds();
     if (!mDelayed.empty()) {
         const auto now = std::chrono::steady_clock::now();

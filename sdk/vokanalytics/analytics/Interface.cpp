@@ -195,6 +195,21 @@ std::function<bool()> VokAnalyticsLinux::submitKeptRecords()
     return mAnalytics->submitKeptRecords();
 }
 
+void VokAnalyticsLinux::applicationDidEnterBackground()
+{
+    mAnalytics->suspended();
+}
+
+void VokAnalyticsLinux::applicationWillEnterForeground()
+{
+    mAnalytics->resumed();
+}
+
+void VokAnalyticsLinux::frameDrawn(double timestampSeconds)
+{
+    mAnalytics->frameDrawn(timestampSeconds);
+}
+
 void VokAnalyticsLinux::logAdvertisementOpportunity(const std::string& placement, const std::string& rewardItem,
                                                     long long rewardAmount, bool missed, const ValueMap& userData)
 {

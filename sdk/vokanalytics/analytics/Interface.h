@@ -148,6 +148,12 @@ public:
     // The program is quitting: the kept records are sent now; the check answers true once that
     // submission is done (sent, or kept for the next launch).
     virtual std::function<bool()> submitKeptRecords() = 0;
+    // The application's life cycle as the host sees it: it went to the background, it is coming
+    // back to the foreground (each ends or starts an analytics session), and a frame was drawn at
+    // `timestampSeconds` of a steady clock (the frame-rate sampling).
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+    virtual void frameDrawn(double timestampSeconds) = 0;
 };
 
 // The values of a map as the SDK's dictionary: entries with an empty key, Undefined values and
@@ -199,6 +205,9 @@ public:
                            long long scBalance, long long secondsInGame, const ValueMap& userData) override;
     void logAdvertisementOpportunity(const std::string& placement, const std::string& rewardItem,
                                      long long rewardAmount, bool missed, const ValueMap& userData) override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void frameDrawn(double timestampSeconds) override;
     std::function<bool()> submitKeptRecords() override;
 
     // The analytics object behind the face (the host's life-cycle calls and tests).

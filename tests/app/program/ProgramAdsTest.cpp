@@ -19,6 +19,7 @@
 #include "ProgramFlowFixture.h"
 #include "game/ads/controller/AdController.h"
 #include "game/ads/controller/AdvertisingListener.h"
+#include "game/ads/sdk/ZubSDKComponents.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/screens/common/FeatureServices.h"
@@ -28,6 +29,7 @@
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -221,6 +223,29 @@ TEST_F(ProgramAdsTest, TheAdsSdkHasNativeAdsAndHearsTheBackgroundAndForeground)
     EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
     mAds.reset();
     EXPECT_FALSE(vokads::adsEnvironment().nativeAdClient) << "the SDK's environment goes with the program's ads";
+}
+
+// The analytics object hears the program's background and foreground: each visit away ends the
+// session's performance sample and the return starts a new one; and its frame-rate sampling
+// counts the program's frames, so the rate it reads is measured, not the target it starts from.
+TEST_F(ProgramAdsTest, TheAnalyticsHearTheBackgroundTheForegroundAndTheFrames)
+{
+    StartConsentFlow();
+    AnswerAll("accept", std::nullopt);
+    ASSERT_TRUE(PumpUntil([this] { return Posted(Tavo::kMsgAgeGateDone); })) << "the consent flow ends";
+    const std::shared_ptr<vokanalytics::IVokAnalytics> analytics = Tavo::ZubSDKComponents::Get().Analytics();
+    ASSERT_TRUE(analytics);
+    // A first launch is sampled: the session's sample counts its time (none: -1).
+    const auto sampledFor = [&analytics] { return analytics->perfGetValues()[4]; };
+    ASSERT_NE(sampledFor(), -1.0);
+    EXPECT_TRUE(PumpUntil([&analytics] {
+        const double fps = analytics->perfGetValues()[0];
+        return fps > 0.0 && fps != 30.0;
+    })) << "the sampler reads the frames' rate, not its target of 30";
+    mAds->OnDidEnterBackground();
+    EXPECT_EQ(sampledFor(), -1.0) << "the visit's sample ended with it";
+    mAds->OnWillEnterForeground();
+    EXPECT_NE(sampledFor(), -1.0) << "the return's session samples anew";
 }
 
 // The platform's tracking authorization is what the consent says: this system has no prompt, so
