@@ -953,8 +953,14 @@ int main(int argc, char** argv)
             (std::filesystem::path(documents) / "torvin-local-notifications.json").string());
         // Against the local game server its director serves the player services; otherwise the
         // build's director settings hold.
-        if (const int port = Tavo::GetLoopbackServerPortSetting())
+        if (const int port = Tavo::GetLoopbackServerPortSetting()) {
             torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
+            // Its network service verifies that the services answer before it sends to them: a
+            // silent server makes requests fail at once instead of each waiting out its time.
+            // Both ping endpoints are the local server's, so nothing leaves the loopback.
+            torvinSettings.network.primaryPingUrl = torvinSettings.corvane.liveDirectorUrl + "/ping";
+            torvinSettings.network.secondaryPingUrl = torvinSettings.network.primaryPingUrl;
+        }
         if (withSdks) {
             torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(torvinSettings, driver);
             // The game's custom tracking goes to the SDK's tracking from here on (held until it

@@ -49,6 +49,11 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
                          "--ask-consent --no-web-engine"),
               "");
     EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return AdRequests() > 0; }));
+    // The player services verified that the local server answers (a HEAD of its ping) before
+    // they sent to it.
+    const std::vector<TavoServer::ServerRequest> pings = mLocal.Server().GetRequests("/ping");
+    ASSERT_FALSE(pings.empty()) << "no ping of the player services";
+    EXPECT_EQ(pings.front().method, "HEAD");
     // The answer switched the player-services tracking on: the game's custom event of the
     // daily challenge's opening reached the server's tracking.
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"DC_OPENED"});

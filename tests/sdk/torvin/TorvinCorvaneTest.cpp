@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironmentUpdater.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
@@ -147,6 +150,39 @@ TEST_F(TorvinCorvaneTest, AnUnavailableDirectorEndsAtOnceAndHoldsOffTheNextUpdat
     mCore->onApplicationBackground();
     mCore->onApplicationForeground();
     EXPECT_FALSE(Environment()->isInCorvaneEnvironmentUpdateRateLimitingPeriod());
+}
+
+// The network service verifies the services against the local server's ping route (a HEAD): the
+// status is OK once it answered. When the ping goes unanswered the status becomes DEAD and a
+// request fails with 1002 without being sent, rather than waiting out its time-out.
+TEST_F(TorvinCorvaneTest, TheNetworkVerifiesTheServicesThroughTheLocalServersPing)
+{
+    std::string root = mServer.Server().GetRootUrl();
+    root.pop_back();  // the paths begin with "/"
+    Launch([&root](TorvinCoreSettings& settings) {
+        settings.network.primaryPingUrl = root + "/ping";
+        settings.network.secondaryPingUrl = root + "/ping";
+        settings.network.pingIntervals = {std::chrono::milliseconds(50)};
+    });
+    TorvinNetworkImpl& network = *mCore->network();
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] {
+        return Count("/ping") >= 1 && network.getNetworkStatus() == kTorvinNetworkOk;
+    }));
+    EXPECT_EQ(mServer.Server().GetRequests("/ping").at(0).method, "HEAD");
+
+    mServer.Server().AddRoute("/ping", [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Status(503);
+    });
+    network.forceRedetectNetworkStatus();
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] { return network.getNetworkStatus() == kTorvinNetworkDead; }));
+    std::optional<int> code;
+    network.sendGetRequest(root + "/anything", [&code](const std::shared_ptr<TorvinNetworkConnection>& done) {
+        const std::optional<TorvinError> error = done->response().error;
+        code = error ? error->code() : 0;
+    });
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), [&code] { return code.has_value(); }));
+    EXPECT_EQ(code, std::optional<int>(kTorvinErrorNoNetwork));
+    EXPECT_EQ(Count("/anything"), 0u) << "nothing was sent";
 }
 
 // A director reply that names a service over plain http off this machine, or on a host off its

@@ -171,6 +171,13 @@ ServerReply InAppNotifications(LocalRequest& r)
     return ServerReply::Json(WriteJson(reply));
 }
 
+// The ping endpoint the SDK's network service asks (a HEAD, which the server answers as a GET
+// without its body) to verify that its servers can be reached.
+ServerReply Ping(LocalRequest&)
+{
+    return ServerReply::Json("{}");
+}
+
 } // namespace
 
 const std::vector<LocalRoute>& PlayerServicesRoutes()
@@ -185,6 +192,7 @@ const std::vector<LocalRoute>& PlayerServicesRoutes()
         {"/ens/games/3400/devices", PushDevice},
         {"/ens/games/3400/events", PushEvent},
         {"/ens/games/3400/users/*/inapp", InAppNotifications},
+        {"/ping", Ping},
     };
     return routes;
 }
