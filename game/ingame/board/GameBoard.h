@@ -366,6 +366,8 @@ public:
     // count it shows.
     virtual void RefreshMusicAndCounters();
     virtual void PlayGameMusic();
+    // The sound of a swap the player began ("play_start_rotate").
+    virtual void PostSwapStartSound();
     // The detonator (bottom-left) and scramble (bottom-right) pieces the round started with, and
     // whether their one-time tip paused the clock this round.
     bool HasDetonatorPiece() const { return mHasDetonator; }

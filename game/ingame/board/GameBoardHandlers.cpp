@@ -208,8 +208,10 @@ void GameBoard::OnGameResumed() {
 void GameBoard::OnSwapStarted(KruspCore::SwapData* swap) {
     (void)swap;
     mCascade = 0;
-    Post("play_start_rotate");
+    PostSwapStartSound();
 }
+
+void GameBoard::PostSwapStartSound() { Post("play_start_rotate"); }
 
 void GameBoard::OnSwapCancelled(KruspCore::SwapData* swap) {
     (void)swap;

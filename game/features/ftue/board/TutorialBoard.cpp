@@ -23,6 +23,7 @@
 #include "game/core/support/GemColors.h"
 #include "game/core/support/ObjectPool.h"
 #include "game/core/tokens/CoinTokenLogic.h"
+#include "game/ingame/board/SoundHandler.h"
 
 namespace Tavo {
 
@@ -271,6 +272,11 @@ void TutorialBoard::OnSwapCompleted(KruspCore::SwapData* swap)
     } else if (m_step == 8 && !m_lessonDone && m_lessonStage >= 3 && m_lessonStage <= 5) {
         AdvanceLesson();
     }
+}
+
+void TutorialBoard::PlayGameMusic()
+{
+    SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic);
 }
 
 void TutorialBoard::OnBlazingSpeedEnded()

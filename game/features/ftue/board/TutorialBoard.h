@@ -72,6 +72,9 @@ public:
     void MouseUp(int x, int y, int clickCount) override;
     void OnSwapCompleted(KruspCore::SwapData* swap) override;
     void OnBlazingSpeedEnded() override;
+    // The scripted first games play under the menus' music, and their swaps are silent.
+    void PlayGameMusic() override;
+    void PostSwapStartSound() override {}
     // Idle-board taps count from step 4 on; earlier they are ignored.
     void OnTap();
 

@@ -17,6 +17,7 @@
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/features/ftue/board/TutorialBoard.h"
+#include "game/ingame/board/SoundHandler.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace {
@@ -144,6 +145,20 @@ TEST_F(TutorialBoardTest, StepZeroTakesOnlyItsOwnMove)
     EXPECT_EQ(actions.count, 2);
     EXPECT_EQ(host.events, std::vector<int32_t>({2, 3}));
     EXPECT_EQ(host.steps, std::vector<int32_t>({0, 1}));
+}
+
+// The first games play under the menus' music, and a swap the player begins makes no sound there
+// (an ordinary board plays the game's music and "play_start_rotate").
+TEST_F(TutorialBoardTest, TheTutorialPlaysMenuMusicAndItsSwapsAreSilent)
+{
+    board->RefreshMusicAndCounters();
+    EXPECT_EQ(Tavo::SoundHandler::GetInstance().GetSelection(), Tavo::SoundHandler::kMenuMusic);
+    Ticks(100);
+    board->SetStep(0);
+    Drag(0, 5, 0, -1);
+    Settle();
+    ASSERT_EQ(actions.count, 1) << "the step's swap ran";
+    for (const std::string& sound : services.sound.log) EXPECT_NE(sound, "play_start_rotate");
 }
 
 // The hand stands at the step's cell on the screen: the board's place plus its cells (step 0:
