@@ -171,8 +171,13 @@ void CSBoostLoadOut::AttachToScene()
     RebuildBoostList(true);
     RefreshRareGemPanel();
     UpdateContextualText();
-    if (mHeader)
-        mHeader->setString("EQUIP RARE GEM & BOOSTS");
+    RefreshRulesAlert();
+    // A contest's loadout is headed by the contest's name; the normal game's by what it asks.
+    if (mHeader) {
+        const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+        const std::string contest = services.isTournamentMode() ? services.currentTourName() : std::string();
+        mHeader->setString(contest.empty() ? "EQUIP RARE GEM & BOOSTS" : contest);
+    }
     mState = kNone;
 }
 

@@ -409,6 +409,38 @@ TEST_F(BoostLoadOutTest, InAContestTheButtonsFollowItsStateAndTheAlertItsRules)
     EXPECT_FALSE(visible("Alert_Rules"));
 }
 
+// The header names the contest the loadout is for; the normal game's loadout, and a contest mode
+// without a current contest, ask for the gem and the boosts. A contest's loadout shown against
+// rules it breaks shows the rules alert at once.
+struct HeaderCase {
+    bool contest;
+    const char* name;
+    const char* header;
+};
+
+class BoostLoadOutHeaderTest : public BoostLoadOutTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(BoostLoadOutHeaderTest, TheHeaderNamesTheContestAndTheAlertShowsAtOnce)
+{
+    const HeaderCase c = GetParam();
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.isTournamentMode = [c] { return c.contest; };
+    services.currentTourName = [c] { return std::string(c.name); };
+    services.canPlayCurrentTour = [] { return true; };
+    services.isTourLoadoutValid = [] { return false; };
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    auto* header = dynamic_cast<cocos2d::ui::Text*>(screen->getChildByName("Text_LBResets_Time"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->getString(), c.header);
+    EXPECT_EQ(screen->getChildByName("Alert_Rules")->isVisible(), c.contest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loadouts, BoostLoadOutHeaderTest,
+                         ::testing::Values(HeaderCase{false, "Blitz", "EQUIP RARE GEM & BOOSTS"},
+                                           HeaderCase{true, "", "EQUIP RARE GEM & BOOSTS"},
+                                           HeaderCase{true, "Blitz", "Blitz"}));
+
 TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhileAGemIsHeld)
 {
     CSBoostLoadOut* screen = Show();
