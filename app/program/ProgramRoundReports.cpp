@@ -60,24 +60,29 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
     GameStatsCompiler(source, &mPlayer).CompileGameStats(mStats);
     RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnRoundEnded(mStats, completed);
     ++mRounds;
-    ConnectionLog::LogInfo(__LINE__, "Round",
-                           std::string("round booked: ") + (completed ? "completed" : "quit") + ", score " +
-                               std::to_string(mStats.mScore) + ", moves " + std::to_string(mStats.mMoves) + ", good " +
-                               std::to_string(mStats.mGoodMoves) +
-                               ", flame bursts " + std::to_string(mStats.mFlameGemBursts) + ", flame gems " +
-                               std::to_string(mStats.mFlameDuduCreated) + ", star gems " +
-                               std::to_string(mStats.mStarDuduCreated) + ", hypercubes " +
-                               std::to_string(mStats.mHypercubesCreated) + ", best multiplier " +
-                               std::to_string(mStats.mMaxMultiplier) + ", rare gems " +
-                               std::to_string(mStats.mRareDuduDestroyed) + ", with " +
-                               (rareGem.empty() ? std::string("no rare gem") : "rare gem " + rareGem));
+    const std::string booked =
+        std::string("round booked: ") + (completed ? "completed" : "quit") + ", score " + std::to_string(mStats.mScore) +
+        ", moves " + std::to_string(mStats.mMoves) + ", good " + std::to_string(mStats.mGoodMoves) + ", flame bursts " +
+        std::to_string(mStats.mFlameGemBursts) + ", flame gems " + std::to_string(mStats.mFlameDuduCreated) +
+        ", star gems " + std::to_string(mStats.mStarDuduCreated) + ", hypercubes " +
+        std::to_string(mStats.mHypercubesCreated) + ", best multiplier " + std::to_string(mStats.mMaxMultiplier) +
+        ", rare gems " + std::to_string(mStats.mRareDuduDestroyed) + ", with " +
+        (rareGem.empty() ? std::string("no rare gem") : "rare gem " + rareGem);
     if (!completed) {
+        ConnectionLog::LogInfo(__LINE__, "Round", booked);
         Flush();
         return;
     }
     mBooked = true;
-    if (mCredited)
-        FlushRound();
+    // The board credits a finished round's payout before it books the round: the booking is told
+    // once it is on the device with its coins, and its report goes with them.
+    if (mCredited) {
+        SaveRoundDurably();
+        ConnectionLog::LogInfo(__LINE__, "Round", booked);
+        ReportRound();
+        return;
+    }
+    ConnectionLog::LogInfo(__LINE__, "Round", booked);
 }
 
 void ProgramRoundReports::RoundCredited()
@@ -89,21 +94,30 @@ void ProgramRoundReports::RoundCredited()
 
 void ProgramRoundReports::FlushRound()
 {
-    // The board credits a round's payouts before or after the round is booked: the report goes
-    // once both are in, so that it carries the round and its coins.
-    mBooked = false;
-    mCredited = false;
-    // The round and its coins are on the device before the report leaves: a program that ends
-    // before the report's answer starts again with them and sends the report again under its
-    // transaction. The booking alone may have been saved before the coins were credited, and the
-    // save is written in the background: a report that left first, applied by the server, would
-    // otherwise come again from that earlier file under the same transaction without the coins,
-    // and the server would take them back.
+    // A round's report goes once the round is booked and its payouts credited, so that it
+    // carries the round and its coins.
+    SaveRoundDurably();
+    ReportRound();
+}
+
+void ProgramRoundReports::SaveRoundDurably()
+{
+    // The round and its coins are on the device before the booking is told or its report
+    // leaves: a program that ends after either starts again with both, and sends the report again
+    // under its transaction. Saves are written in the background: a report that left first,
+    // applied by the server, would otherwise come again from an earlier file under the same
+    // transaction without the coins, and the server would take them back.
     SavePlayerData();
     BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
     const bool onDevice = writer == nullptr || writer->Flush();
     ConnectionLog::LogInfo(__LINE__, "Round",
                            onDevice ? "round saved with its coins" : "the round's save has not reached the device");
+}
+
+void ProgramRoundReports::ReportRound()
+{
+    mBooked = false;
+    mCredited = false;
     Flush();
 }
 

@@ -40,8 +40,9 @@ public:
     void OnRoundStarted();
     // The round on `board` ended: `completed` when it ran to its end, false when quit. The boosts
     // are the round's slots in order (an empty name for an empty slot).
-    // A completed round's report is sent once the round credited its payouts (RoundCredited),
-    // so that it carries the round's coins; a quit round's at once.
+    // A completed round's report is sent once the round credited its payouts (RoundCredited,
+    // which the board does before it books a finished round: the booking is saved with them and
+    // told once on the device), so that it carries the round's coins; a quit round's at once.
     void RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
                      std::vector<GameSessionBoost> boosts);
     // The round's coins are in the accounts: its report goes to the server with them.
@@ -91,6 +92,9 @@ public:
 private:
     void Flush();
     void FlushRound();
+    // The player's file with the round and its payout is written and on the device.
+    void SaveRoundDurably();
+    void ReportRound();
     PlayerDataCache& mPlayer;
     CommonDataCache* mCommon;
     Hooks mHooks;

@@ -4,6 +4,8 @@
 #include <string>
 #include <tuple>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/EventsWebView.h"
 #include "app/application/WinJXApp.h"
@@ -53,6 +55,13 @@ public:
     std::string ReportTransactionId() const override { return ProgramReportTransactionId(mPlayer); }
     void OnReportSent() override { AcceptProgramReport(mPlayer); }
     void SavePlayerData() override { mPlayer.Save(); }
+    void KeepReportOnDevice() override
+    {
+        mPlayer.Save();
+        BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
+        if (writer != nullptr && !writer->Flush())
+            ConnectionLog::LogInfo(__LINE__, "UserReport", "the report leaves before its save reached the device");
+    }
     std::string CachedIdentityId() const override { return mPlatformId(); }
     // The server's switches of the last client configuration; one it did not send is off.
     bool IsThrottleEnabled(const std::string& name) const override

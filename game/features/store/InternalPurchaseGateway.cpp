@@ -95,21 +95,33 @@ int32_t InternalPurchaseGateway::StateOfRefusal(const std::string& reason)
 {
     if (reason == "Insufficient balance")
         return PurchaseInfo::kInsufficientFunds;
-    if (reason == "Invalid Currency")
+    // The server's word for a product it does not sell, in either of the forms it uses.
+    if (reason == "Invalid Currency" || reason == "Invalid product" || reason == "Invalid Product")
         return PurchaseInfo::kInvalidProduct;
+    // Refused at the price shown: the purchase ends as one the player cannot make at that price,
+    // with the price asked kept to tell.
+    if (reason == kPriceChanged)
+        return PurchaseInfo::kInsufficientFunds;
     if (reason == "already claimed")
         return PurchaseInfo::kAlreadyClaimed;
     return PurchaseInfo::kFailed;
 }
 
-int64_t InternalPurchaseGateway::ChangedPrice(const StructuredData& reply, const ProductInfo* product) const
+int64_t InternalPurchaseGateway::AskedPrice(const StructuredData& reply, const ProductInfo* product)
 {
     if (product == nullptr || reply.GetString("$.currencyType", "") != product->GetCurrencyType())
         return -1;
     const std::string text = reply.GetString("$.price", "");
     if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
         return -1;
-    const int64_t asked = std::stoll(text);
+    return std::stoll(text);
+}
+
+int64_t InternalPurchaseGateway::ChangedPrice(const StructuredData& reply, const ProductInfo* product) const
+{
+    const int64_t asked = AskedPrice(reply, product);
+    if (asked < 0)
+        return -1;
     const int32_t type = CurrencyAccount::GetCurrencyTypeFromString(product->GetCurrencyType());
     const int64_t shown = static_cast<int64_t>(std::trunc(product->GetPrice()));
     // Short of the shown price too, the player is told so; only a balance that covers what was
@@ -156,7 +168,9 @@ void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase,
                                          ? set->GetInt64Value()
                                          : static_cast<int64_t>(std::trunc(m_host.GetAppTime())));
         }
-        if (StateOfRefusal(reason) == PurchaseInfo::kInsufficientFunds)
+        if (reason == kPriceChanged)
+            purchase->changedPrice = AskedPrice(*reply, product);
+        else if (StateOfRefusal(reason) == PurchaseInfo::kInsufficientFunds)
             purchase->changedPrice = ChangedPrice(*reply, product);
         purchase->SetState(StateOfRefusal(reason));
         if (product != nullptr && product->GetProductType() == "chest")

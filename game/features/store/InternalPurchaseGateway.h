@@ -41,13 +41,18 @@ public:
     // State 13 online, 8 offline.
     void FailPurchase(PurchaseInfo* purchase);
     void OnInternalPurchaseResponse(PurchaseInfo* purchase, const StructuredData* reply);
-    // "Insufficient balance" 6, "Invalid Currency" 10, "already claimed" 7, else 13.
+    // The server's refusal of a purchase whose shown price is no longer its price.
+    static constexpr const char* kPriceChanged = "Price changed";
+    // "Insufficient balance" and "Price changed" 6, "Invalid Currency" and "Invalid product" 10,
+    // "already claimed" 7, else 13.
     static int32_t StateOfRefusal(const std::string& reason);
 
 private:
     // The price a refusal for want of funds asked ("$.price" in "$.currencyType") when it is not
     // the product's shown price and the player's balance covers the shown one; -1 otherwise.
     int64_t ChangedPrice(const StructuredData& reply, const ProductInfo* product) const;
+    // The price a refusal names ("$.price" in the product's "$.currencyType"); -1 without one.
+    static int64_t AskedPrice(const StructuredData& reply, const ProductInfo* product);
 
     IStoreHost& m_host;
     ProductCatalogue& m_catalogue;

@@ -1,5 +1,9 @@
 #include "game/features/store/InternalPurchaseTask.h"
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "game/features/store/InternalPurchaseGateway.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -26,6 +30,11 @@ RequestSpec InternalPurchaseTask::BuildRequest() const
     args.sku = args.hasProduct ? m_purchase.GetProduct()->GetSku() : std::string();
     args.transactionId = m_purchase.transactionId;
     args.spinBoardId = m_purchase.GetFeatureId();
+    // A currency purchase names the price its button showed.
+    const ProductInfo* product = m_purchase.GetProduct();
+    if (args.kind == InternalPurchaseArgs::Currency && product != nullptr && product->GetCurrencyType() != "iap" &&
+        product->GetPrice() > 0 && product->GetPrice() < 1e15)
+        args.shownPrice = std::to_string(static_cast<int64_t>(std::trunc(product->GetPrice())));
     return BuildInternalPurchaseRequest(CurrentRequestIdentity(), args, CurrentRequestSalts());
 }
 

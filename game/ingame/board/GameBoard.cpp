@@ -568,7 +568,8 @@ void GameBoard::CreditRound() {
 }
 
 void GameBoard::RunEndOfRound() {
-    // 1: the round's coins are credited once, however long the end waits for its music.
+    // 1: the round's coins are credited once, however long the end waits for its music (a
+    // finished round's were credited with its booking; a round ended otherwise gets them here).
     CreditRound();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // 2

@@ -202,6 +202,9 @@ void GameBoard::ReportRoundCompleted() {
     if (!mSetup.replay) {
         if (score > best && !mServices.tournament->IsTournamentMode()) mServices.player->UpdateHighScoreLoadout();
         if (!mSetup.tutorial) mServices.player->SaveReplay();
+        // The round's payout is credited before the round is booked, so that the one save of the
+        // booking holds both: no moment after the booking has the score without its coins.
+        CreditRound();
         mServices.player->SubmitRound(mRoundCompleted);
     }
     mServices.tracking->TrackCustomEvent(MakeReport(

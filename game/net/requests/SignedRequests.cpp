@@ -27,6 +27,8 @@ RequestSpec BuildInternalPurchaseRequest(const RequestIdentity& id, const Intern
     AddPlatformParam(spec);
     spec.Add("requestType", InternalPurchaseRequestType(args.kind));
     spec.Add("featureId", args.spinBoardId);
+    if (!args.shownPrice.empty())
+        spec.Add("shownPrice", args.shownPrice);
     spec.Add("checksum", InternalPurchaseChecksum(args.hasProduct, args.transactionId, args.sku, args.spinBoardId,
                                                   salts.salt17));
     return spec;

@@ -19,6 +19,9 @@ struct InternalPurchaseArgs {
     std::string sku;
     std::string transactionId;
     std::string spinBoardId;
+    // The price the player was shown, in whole units of its currency ("" for none): the server
+    // refuses a purchase whose price has changed since rather than charge another.
+    std::string shownPrice;
 };
 
 struct SpinClaimArgs {

@@ -62,6 +62,7 @@ void VXSendUserReportTask::Send()
         SetStatus(TASK_DONE);
         return;
     }
+    mHost.KeepReportOnDevice();
     VXRequestTask::Send();
     if (GetStatus() < TASK_DONE)
         mHost.PostMessage(IUserReportSendHost::kMessageUserReportState, IUserReportSendHost::Sent);

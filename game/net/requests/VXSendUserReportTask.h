@@ -56,6 +56,10 @@ public:
     // Clears the reported entries, counts the report and makes a new transaction id.
     virtual void OnReportSent() = 0;
     virtual void SavePlayerData() = 0;
+    // Writes the player's data, with the report's transaction and its changes, to the device and
+    // waits until it is there: a report leaves only once a crash after it would send the same
+    // transaction again, never an older one without its changes.
+    virtual void KeepReportOnDevice() = 0;
     // The default user's variant loads that user's data before it sends.
     virtual void LoadDefaultUserReport() {}
 

@@ -4,9 +4,9 @@
 // applied the action's request, and a time after that; or the action's reply is withheld and the
 // run quits. The next start shows a balance on the device that the server holds too, and it is
 // the balance before the action or the one after it: never the action's coins twice, never a
-// balance the action's coins went missing from. The round's booking, and then its coins once they
-// are credited, are written to the player's file: kills spread over the moments after the round's
-// end fall around those saves.
+// balance the action's coins went missing from. The round's booking is written to the player's
+// file with its payout in one save: kills spread over the moments after the round's end fall
+// around it.
 //
 // A fixed moment per action runs by default; TAVO_CRASH_MOMENTS=all runs every moment of the table.
 
@@ -69,8 +69,10 @@ const std::vector<Moment>& AllMoments()
 {
     static const std::vector<Moment> moments = {
         {"RoundOver", Action::Round, false, kRoundOver, 0, false, false},
-        {"RoundBooked", Action::Round, false, kRoundBooked, 0, false, false},
-        {"RoundSaved", Action::Round, false, kRoundSaved, 0, true, true},
+        // The round is told booked once it is on the device with its payout: a kill right after
+        // finds its coins at the next start, on both sides.
+        {"RoundBooked", Action::Round, false, kRoundBooked, 0, true, true},
+        {"RoundSaved", Action::Round, false, kRoundSaved, 0, true, false},
         {"RoundSavedThen300ms", Action::Round, false, kRoundSaved, 300, true, false},
         {"ReportApplied", Action::Round, false, "", 0, true, false},
         {"ReportAppliedThen500ms", Action::Round, false, "", 500, true, false},

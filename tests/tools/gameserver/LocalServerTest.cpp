@@ -213,6 +213,8 @@ public:
     std::string ReportTransactionId() const override { return txn; }
     void OnReportSent() override {}
     void SavePlayerData() override {}
+    // Nothing here is kept on a device: the server's side of the report is under test.
+    void KeepReportOnDevice() override {}
     std::string CachedIdentityId() const override { return identity; }
     bool IsThrottleEnabled(const std::string& name) const override { return name == "enableSaveNCUserData"; }
     bool SyncingOnLaunch() const override { return false; }
@@ -361,13 +363,15 @@ protected:
         return value;
     }
     // The client's internal purchase (a currency purchase, a claim) as its store task builds it.
-    Json::Value Buy(int kind, const std::string& sku, const std::string& transaction, const std::string& feature = "")
+    Json::Value Buy(int kind, const std::string& sku, const std::string& transaction, const std::string& feature = "",
+                    const std::string& shownPrice = "")
     {
         Tavo::InternalPurchaseArgs args;
         args.kind = kind;
         args.sku = sku;
         args.transactionId = transaction;
         args.spinBoardId = feature;
+        args.shownPrice = shownPrice;
         Tavo::SetRequestDeviceId(device);
         return Send(Tavo::BuildInternalPurchaseRequest(Tavo::CurrentRequestIdentity(), args, Tavo::CurrentRequestSalts()));
     }
@@ -684,6 +688,20 @@ TEST_F(LocalServerTest, ACatalogueProductBoughtWithACurrencyIsChargedAndGrantedO
     EXPECT_EQ(raised["reason"].asString(), "Insufficient balance");
     EXPECT_EQ(raised["price"].asString(), "900");
     EXPECT_EQ(game->GetPlayer(id)["coins"].asInt(), 200);
+
+    // A purchase that names the price it showed is never charged another, whatever the balance:
+    // refused as a changed price, with the price asked. The price shown buys.
+    game->WithPlayer(id, [](Json::Value& p) { p["coins"] = 5000; });
+    for (const char* shown : {"500", "1000"}) {
+        const Json::Value moved = Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", std::string("s-") + shown, "", shown);
+        EXPECT_EQ(moved["status"].asString(), "failed") << shown;
+        EXPECT_EQ(moved["reason"].asString(), "Price changed") << shown;
+        EXPECT_EQ(moved["currencyType"].asString(), "coins") << shown;
+        EXPECT_EQ(moved["price"].asString(), "900") << shown;
+    }
+    EXPECT_EQ(game->GetPlayer(id)["coins"].asInt(), 5000);
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", "s-900", "", "900")["status"].asString(), "successfull");
+    EXPECT_EQ(game->GetPlayer(id)["coins"].asInt(), 4200);
 }
 
 // The quest's secret treasure: the configuration names it and says whether this player found it;

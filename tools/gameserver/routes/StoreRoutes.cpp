@@ -404,13 +404,20 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
     Json::Int64 price = 0;
     if (!CurrencyPrice(entry, currency, price))
         return GrantReply(r, Json::Value(), Json::Value(), "Invalid Currency");
+    // The price the device showed, when it names one: another price is never charged in its place.
+    const std::string shown = r.Value("shownPrice");
     bool poor = false;
+    bool changed = false;
     Json::Value granted(Json::objectValue);
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         if (!p["currencyPurchases"].isObject())
             p["currencyPurchases"] = Json::objectValue;
         if (p["currencyPurchases"].isMember(transaction)) {
             granted = p["currencyPurchases"][transaction];
+            return;
+        }
+        if (!shown.empty() && shown != std::to_string(price)) {
+            changed = true;
             return;
         }
         if (p.get(currency, 0).asInt64() < price) {
@@ -421,13 +428,13 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
         GrantProductRewards(p, entry, transaction, granted);
         p["currencyPurchases"][transaction] = granted;
     });
-    if (!poor)
+    if (!poor && !changed)
         return GrantReply(r, player, granted, nullptr);
     // The refusal names the price asked for: a device that showed another (the catalogue changed
     // since it read it) tells the player the new price, not that the player is short of coins.
     Json::Value reply = r.Success();
     reply["status"] = "failed";
-    reply["reason"] = "Insufficient balance";
+    reply["reason"] = changed ? "Price changed" : "Insufficient balance";
     reply["currencyType"] = currency;
     reply["price"] = std::to_string(price);
     return r.Reply(reply);

@@ -192,9 +192,11 @@ TEST_F(PurchaseDialogTest, DedicatedViews)
     EXPECT_EQ(shortfall->source, "STORE");
 }
 
-// A purchase refused for want of funds by a server that asks another price than the one shown:
-// a player whose balance covers the shown price is told the price changed and what it is now;
-// one short of the shown price too, or refused at the shown price, is told of the shortfall.
+// A currency purchase the server refused, told as what it is. Refused for want of funds at
+// another price than the one shown: a player whose balance covers the shown price is told the
+// price changed and what it is now; one short of the shown price too, or refused at the shown
+// price, is told of the shortfall. Refused for the changed price the purchase named: told so,
+// whatever the balance. An unknown product (the server's lower-case word too): told as refused.
 TEST_F(PurchaseDialogTest, ARefusalAtAChangedPriceTellsTheNewPrice)
 {
     Tavo::PurchaseRewardGranter granter(*host, currencies, controller->GetPurchaseObserver());
@@ -202,26 +204,37 @@ TEST_F(PurchaseDialogTest, ARefusalAtAChangedPriceTellsTheNewPrice)
                                           granter, currencies);
     struct Case {
         int64_t goldBars;
+        const char* reason;
         const char* price;  // asked by the server; the box shows 30
         const char* title;  // null: the out-of-currency view
-    } const cases[] = {{50, "80", "Price Changed"}, {10, "80", nullptr}, {50, "30", nullptr}};
+        const char* message;
+    } const cases[] = {
+        {50, "Insufficient balance", "80", "Price Changed", "The price of this product has changed. It now costs 80 gold bars."},
+        {10, "Insufficient balance", "80", nullptr, nullptr},
+        {50, "Insufficient balance", "30", nullptr, nullptr},
+        {10, "Price changed", "80", "Price Changed", "The price of this product has changed. It now costs 80 gold bars."},
+        {50, "Price changed", "20", "Price Changed", "The price of this product has changed. It now costs 20 gold bars."},
+        {50, "Invalid product", "", "Invalid Product", "The product you tried to purchase is not currently available for sale."},
+        {50, "Invalid Product", "", "Invalid Product", "The product you tried to purchase is not currently available for sale."},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reason) + " " + c.price + " with " + std::to_string(c.goldBars));
         currencies.SetBalance(1, c.goldBars);
         PurchaseInfo* purchase = Ended("box", PurchaseInfo::kCurrency, PurchaseInfo::kStarted);
-        const auto reply = StoreJson(std::string(R"({"result":"success","status":"failed","reason":"Insufficient balance",)") +
-                                     R"("currencyType":"currency1","price":")" + c.price + "\"}");
+        const auto reply = StoreJson(std::string(R"({"result":"success","status":"failed","reason":")") + c.reason +
+                                     R"(","currencyType":"currency1","price":")" + c.price + "\"}");
         gateway.OnInternalPurchaseResponse(purchase, &reply);
-        EXPECT_EQ(purchase->GetState(), PurchaseInfo::kInsufficientFunds) << c.price;
         presenter.shown.clear();
         Show(purchase);
-        ASSERT_EQ(presenter.shown.size(), 1u) << c.goldBars << " " << c.price;
+        ASSERT_EQ(presenter.shown.size(), 1u);
         if (c.title == nullptr) {
-            EXPECT_EQ(presenter.shown[0].first, "OutofCurrency") << c.goldBars << " " << c.price;
+            EXPECT_EQ(purchase->GetState(), PurchaseInfo::kInsufficientFunds);
+            EXPECT_EQ(presenter.shown[0].first, "OutofCurrency");
             continue;
         }
         ASSERT_NE(Popup(), nullptr);
         EXPECT_EQ(Popup()->title, c.title);
-        EXPECT_EQ(Popup()->message, "The price of this product has changed. It now costs 80 gold bars.");
+        EXPECT_EQ(Popup()->message, c.message);
     }
 }
 

@@ -50,6 +50,7 @@ public:
         txn = "txn-2";
     }
     void SavePlayerData() override { log.push_back("save"); }
+    void KeepReportOnDevice() override { log.push_back("kept"); }
     void LoadDefaultUserReport() override { log.push_back("load default"); }
     std::string CachedIdentityId() const override { return cachedIdentity; }
     bool IsThrottleEnabled(const std::string& name) const override
@@ -138,7 +139,8 @@ TEST_F(UserReportTaskTest, LoggedInReportAppliesTheServersPlayerState)
     RecordingReportHost host;
     host.offer = {0, "fin-3", 40, "coins"};
     EXPECT_EQ(RunReport(host), Tavo::TASK_DONE);
-    EXPECT_EQ(host.log, Joined({"sent", "spinFlag off", "save", "coins 1200", "boosts", "xp 4500", "high 98000",
+    // The report was on the device before it left.
+    EXPECT_EQ(host.log, Joined({"kept", "sent", "spinFlag off", "save", "coins 1200", "boosts", "xp 4500", "high 98000",
                                 "rma on", "inventory 1", "stars 14", "events https://events.example/page"},
                                Joined(kTourLines, {"shared toasters"})));
     EXPECT_EQ(host.syncStates, (std::vector<int>{1, 2}));
@@ -176,7 +178,7 @@ TEST_F(UserReportTaskTest, ReplyForAPlayerWhoChangedKeepsTheNewPlayersRecords)
     host.saveGuestData = true;
     host.currentUser = "someone-else";
     EXPECT_EQ(RunReport(host), Tavo::TASK_DONE);
-    EXPECT_EQ(host.log, Joined(Joined({"sent", "spinFlag off", "save"}, kTourLines), {"shared toasters"}));
+    EXPECT_EQ(host.log, Joined(Joined({"kept", "sent", "spinFlag off", "save"}, kTourLines), {"shared toasters"}));
 }
 
 TEST_F(UserReportTaskTest, GuestsSyncOnlyWithAnIdentityAndTheThrottle)
@@ -241,7 +243,8 @@ TEST_F(UserReportTaskTest, FailuresKeepTheReportForTheNextSync)
         RecordingReportHost host;
         host.txn = c.txn;
         EXPECT_EQ(RunReport(host), Tavo::TASK_ERROR);
-        EXPECT_TRUE(host.log.empty());
+        // Kept on the device before it left, and nothing of the failed answer applied.
+        EXPECT_EQ(host.log, (std::vector<std::string>{"kept"}));
         EXPECT_EQ(host.txn, c.txn);
         EXPECT_EQ(host.syncStates, (std::vector<int>{1, 3}));
     }
@@ -267,7 +270,7 @@ TEST_F(UserReportTaskTest, RateTheAppSwitchReadsEveryForm)
         // The default user's report applies nothing of the answer but this switch.
         Tavo::VXSendDefaultUserReportTask task(manager.get(), urls, host);
         EXPECT_EQ(Run(task), Tavo::TASK_DONE);
-        EXPECT_EQ(host.log, (std::vector<std::string>{"load default", "sent", "spinFlag off", "save",
+        EXPECT_EQ(host.log, (std::vector<std::string>{"load default", "kept", "sent", "spinFlag off", "save",
                                                       c.on ? "rma on" : "rma off"}));
         EXPECT_EQ(server.GetRequests("iosStandAlone/updateUser.php").back().Param("txn"), "txn-1");
     }
