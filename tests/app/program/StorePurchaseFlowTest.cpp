@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,10 +200,34 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
 
 // A chest bought with coins on the CHESTS page: its popup's BUY takes the price on the server, which
 // grants the chest's rewards; the chest opens with a tap and its reward items fly out of it to
-// their rows. The server holds the charge and the grants; the menu shows the new balances.
+// their rows. The server holds the charge and the grants; the menu shows the new balances. Then
+// the server raises the chest's price: the next BUY at the price the row still shows is refused,
+// charged nothing, and told as a changed price with the new one (not as a want of coins).
 TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRewardsFlyOutOfIt)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Once the first chest is paid, the server's catalogue asks 900 coins for it.
+    const std::string raisedProducts = At("server/data/products.json");
+    const TavoServer::RouteHandler purchase = mLocal.Server().GetRoute("kruspV2/purchaseCurrency.php");
+    ASSERT_TRUE(purchase);
+    // (The server writes its data files at its start: a flag, not the file, tells the first.)
+    auto raised = std::make_shared<bool>(false);
+    mLocal.Server().AddRoute("kruspV2/purchaseCurrency.php", [purchase, raisedProducts, raised](
+                                                                 const TavoServer::ServerRequest& request,
+                                                                 TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = purchase(request, server);
+        if (!*raised) {
+            *raised = true;
+            std::string products = TavoServer::LocalGame::DefaultDataFile("products.json");
+            const std::string was = R"("currencyType": "coins", "price": "500")";
+            if (const size_t at = products.find(was); at != std::string::npos)
+                products.replace(at, was.size(), R"("currencyType": "coins", "price": "900")");
+            fs::create_directories(fs::path(raisedProducts).parent_path());
+            std::ofstream(raisedProducts + ".tmp") << products;
+            fs::rename(raisedProducts + ".tmp", raisedProducts);
+        }
+        return reply;
+    });
     const std::string script = "wait MainMenu\nidle\nframes 20\ntap 297 40\n"  // the coin "+"
                                "wait Store\nframes 30\ntap 245 230\n"     // CHESTS
                                "frames 40\ntexts " + At("chests.txt") +
@@ -212,7 +237,10 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
                                "wait ChestOpeningSequence\nframes 30\nshot " + At("closed.png") +
                                "\ntap 320 440\nframes 60\nshot " + At("open.png") + "\ntexts " + At("open.txt") +
                                "\ntap 320 900\nwait Store\nframes 10\ntap 320 895\n"  // close it, then the store
-                               "wait MainMenu\nframes 30\ntexts " + At("menu.txt") + "\n";
+                               "wait MainMenu\nframes 30\ntexts " + At("menu.txt") +
+                               "\ntap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\n"
+                               "wait ChestInfo\nframes 30\ntap 320 740\n"  // the chest's BUY again
+                               "wait GenericPopup\nframes 30\ntexts " + At("raised.txt") + "\n";
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
     TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
@@ -222,8 +250,11 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "ProductTitle", "Treasure chest"));
     const auto purchases = mLocal.Server().GetRequests("kruspV2/purchaseCurrency.php");
-    ASSERT_EQ(purchases.size(), 1u);
+    ASSERT_EQ(purchases.size(), 2u);
     EXPECT_EQ(purchases.front().Param("sku").substr(purchases.front().Param("sku").rfind('.') + 1), "treasure");
+    // Each purchase names the price its row showed.
+    EXPECT_EQ(purchases.front().Param("shownPrice"), "500");
+    EXPECT_EQ(purchases.back().Param("shownPrice"), "500");
 
     // Opened, the chest shows one item per reward the server granted.
     const auto open = ReadScreenTexts(At("open.txt"));
@@ -251,6 +282,12 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     const auto menu = ReadScreenTexts(At("menu.txt"));
     EXPECT_EQ(FirstText(menu, "Text_Coin"), "600");
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(menu, "Text_Chips")), 20);
+
+    // The raised price was charged nothing and told as it is.
+    const auto refused = ReadScreenTexts(At("raised.txt"));
+    EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "Price Changed");
+    EXPECT_EQ(FirstText(refused, "Text_Notify_Desc"), "The price of this product has changed. It now costs 900 coins.");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 600);
 }
 
 // The pixels of a screenshot near a colour.
