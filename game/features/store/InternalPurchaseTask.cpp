@@ -68,6 +68,7 @@ void InternalPurchaseTask::ServiceRequestFailed(StructuredData& error, uint64_t 
 {
     (void)error;
     (void)userValue;
+    m_purchase.answerLost = true;
     Fail(TASK_ERROR, "FAILED");
 }
 

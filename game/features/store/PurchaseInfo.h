@@ -112,6 +112,9 @@ public:
     // The price the server asked when it refused the purchase for a price other than the one
     // the player was shown (the catalogue changed since it was read); -1 otherwise.
     int64_t changedPrice = -1;
+    // The request went out but no answer came (a cut connection, a timeout): the server may have
+    // charged it. Sent again under its transaction, it is charged at most once.
+    bool answerLost = false;
 
 private:
     // A rewarded ad-funded product counts the watched ad (kind "adSource") or

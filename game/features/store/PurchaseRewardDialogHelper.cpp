@@ -198,7 +198,14 @@ void PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(PurchaseInfo*& 
                          Buttons::kOk, nullptr);
         break;
     case PurchaseInfo::kFailed:
-        if (kind != PurchaseInfo::kAdSource)
+        // Without the server's answer nobody knows whether it charged: the player is not told
+        // otherwise, and RETRY sends the same transaction, which is charged at most once.
+        if (kind != PurchaseInfo::kAdSource && purchase->answerLost)
+            ShowGenericPopup("Failed",
+                             "The game server's answer to your purchase did not arrive, so it may have gone "
+                             "through. RETRY finishes it: it is never charged twice.",
+                             Buttons::kRetryCancel, RetryHandler(id));
+        else if (kind != PurchaseInfo::kAdSource)
             ShowGenericPopup("Failed",
                              "An error occured while processing your purchase. You have not been charged. ",
                              Buttons::kRetryCancel, RetryHandler(id));

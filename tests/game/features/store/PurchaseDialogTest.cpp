@@ -166,6 +166,17 @@ TEST_F(PurchaseDialogTest, PopupsByKindAndState)
             break;
         }
     }
+    // A purchase whose answer was lost may have been charged: the player is not told it was not.
+    PurchaseInfo* lost = Ended("box", PurchaseInfo::kCurrency, PurchaseInfo::kStarted);
+    lost->answerLost = true;
+    lost->SetState(PurchaseInfo::kFailed);
+    presenter.shown.clear();
+    Show(lost);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->title, "Failed");
+    EXPECT_EQ(Popup()->message.find("not been charged"), std::string::npos) << Popup()->message;
+    EXPECT_NE(Popup()->message.find("never charged twice"), std::string::npos) << Popup()->message;
+    EXPECT_TRUE(Popup()->clickCallback);
     // A purchase still in flight, or none at all, shows nothing.
     Show(Ended("box", 3, PurchaseInfo::kStarted));
     PurchaseInfo* none = nullptr;
