@@ -66,6 +66,8 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
     if (userId.empty()) {
         userId = defaultUser;
     }
+    // The guest's own progress, which a first social login takes along.
+    const bool guestWithRecord = outgoingUser == defaultUser && mPlayerData->CurrentRecord() != nullptr;
     if (mPlayerData->GetCurrentUserId() != userId) {
         mPlayerData->Save();
     }
@@ -97,7 +99,26 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
     } else {
         mHost->LeaveBreadcrumb("mPlayerData.Load started(" + userId + "," + (hasApple ? "true" : "false") + ")" +
                                suffix);
-        if (!mPlayerData->Load(userId)) {
+        const bool socialFromGuest = guestWithRecord && userId != defaultUser && userId != appleId && !keepLoadedState;
+        const bool loaded = mPlayerData->Load(userId);
+        bool guestCarried = false;
+        if (!loaded && socialFromGuest) {
+            // A social account this device has no file of: the guest who logs in is that
+            // account's player, with the rank, experience, games played and unlocks the guest
+            // earned (one player, not a new one beside the guest). Its file is the account's now.
+            guestCarried = mPlayerData->Load(defaultUser) && mPlayerData->CurrentRecord() != nullptr;
+            if (guestCarried) {
+                mPlayerData->KeepOnlyCurrentRecord();
+                mPlayerData->CurrentRecord()->mId = userId;
+                mPlayerData->SetCurrentUserId(userId);
+                mPlayerData->Save();
+                mHost->LeaveBreadcrumb("the guest's progress is the social account's" + suffix);
+            } else {
+                // The guest's file could not be read again: the account starts as it would.
+                mPlayerData->Load(userId);
+            }
+        }
+        if (!loaded && !guestCarried) {
             PlayerRecord& record = mPlayerData->FindOrCreateCurrentRecord();
             if (userId == defaultUser || (mLoginState != ELoginState::LOGGED_IN && userId == appleId)) {
                 for (int32_t medal = 1; medal <= PlayerDataCache::kMedalCount; ++medal) {

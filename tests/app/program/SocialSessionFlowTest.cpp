@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "game/screens/menus/MenuSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
@@ -60,15 +62,34 @@ protected:
     }
 };
 
+// The guest plays a round before the login (its statistics show the round's experience): the
+// account is that player, on the server under the same record.
 TEST_F(SocialSessionFlowTest, ALoggedInPlayersNextStartReportsItsSessionUnderTheSocialId)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(std::string(kLogIn) + "frames 120\n"), "");
+    WriteServerWithoutFinishers();
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false) +
+                         "tap 450 840\nwait MainMenu\nidle\nframes 30\n" + "tap 555 338\nframes 30\ntap 415 385\n"
+                         "wait Stats\nframes 30\ntexts " + At("guest.txt") + "\ntap 40 40\n" + kLogIn +
+                         "idle\nframes 120\n"),
+              "");
     const std::string userId = SocialUserId();
     ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+    const std::string guestMeter = FirstText(ReadScreenTexts(At("guest.txt")), ".rank.meter.meter_num");
+    ASSERT_NE(guestMeter, "0 / 250K") << "the guest's round earned experience";
 
     // The next start opens the kept session, then reports the session's start for that player.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 300\n"), "");
+    // One player on the server: the logged-in reports name the player the guest's reports did,
+    // whose experience is the guest's round's.
+    const auto guestReports = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
+    const auto accountReports = mLocal.Server().GetRequests("iosStandAlone/updateUser.php");
+    ASSERT_FALSE(guestReports.empty());
+    ASSERT_FALSE(accountReports.empty());
+    const std::string player = guestReports.back().BodyParam("secondary_id");
+    EXPECT_EQ(accountReports.back().BodyParam("secondary_id"), player);
+    EXPECT_EQ(accountReports.back().BodyParam("user_id"), userId);
+    EXPECT_EQ(MenuSupport::Grouped(mLocal.Game().GetPlayer(player).get("xp", 0).asInt64()) + " / 250K", guestMeter);
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "social/session.php"));
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"SessionStart", userId});
     std::vector<std::string> reported;

@@ -240,6 +240,45 @@ TEST_F(StatesTest, FirstUserFromTheDefaultUserTellsTheTutorialOnce)
     EXPECT_EQ(player.live.daily.mScore, 0);
 }
 
+// A guest's first social login on this device: the account is the guest's player, its rank,
+// experience, games played and unlocks carried, in the account's file only (the guest's record
+// is not left beside it). An account this device already has a file of is loaded as it is.
+TEST_F(StatesTest, AFirstSocialLoginTakesTheGuestsProgressAlong)
+{
+    player.live.records.push_back({});
+    Tavo::PlayerRecord& guest = player.live.records.back();
+    guest.mId = "_DEFAULTUSER_";
+    guest.mXP = 111050;
+    player.live.counters.mGamesPlayed = 14;
+    guest.mHighScore = 12000;
+    player.Save();
+    player.loggedIn = true;
+    player.saves.clear();
+    manager->SetupForUser("fb-1", false);
+    EXPECT_EQ(player.loads, (std::vector<std::string>{"fb-1", "_DEFAULTUSER_"}));
+    EXPECT_EQ(player.currentUser, "fb-1");
+    ASSERT_EQ(player.live.records.size(), 1u);
+    EXPECT_EQ(player.live.records[0].mId, "fb-1");
+    EXPECT_EQ(player.live.records[0].mXP, 111050);
+    EXPECT_EQ(player.live.counters.mGamesPlayed, 14);
+    EXPECT_EQ(player.live.records[0].mHighScore, 12000);
+    ASSERT_TRUE(player.files.count("fb-1"));
+    EXPECT_EQ(player.files["fb-1"].records.at(0).mXP, 111050);
+
+    // Back as the guest, then to an account the device keeps a file of: that file, untouched.
+    player.loggedIn = false;
+    manager->SetupForUser("_DEFAULTUSER_", false);
+    player.files["fb-2"].records.push_back({});
+    player.files["fb-2"].records.back().mId = "fb-2";
+    player.files["fb-2"].records.back().mXP = 5;
+    player.loads.clear();
+    player.loggedIn = true;
+    manager->SetupForUser("fb-2", false);
+    EXPECT_EQ(player.loads, (std::vector<std::string>{"fb-2"}));
+    ASSERT_NE(player.CurrentRecord(), nullptr);
+    EXPECT_EQ(player.CurrentRecord()->mXP, 5);
+}
+
 TEST_F(StatesTest, LoggingOutKeepsDeviceProgressButDropsThePendingUrl)
 {
     LogIn();
