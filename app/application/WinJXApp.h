@@ -509,6 +509,12 @@ public:
     bool IsTutorialPending() const { return !mSeenTutorial; }
     bool IsTutorialSeen() const { return mSeenTutorial; }
     void SetTutorialSeen(bool seen) { mSeenTutorial = seen; }
+    // True while a round of the first-time tutorial is played; the tutorial sets and clears it.
+    bool IsTutorialRound() const { return mTutorialRound; }
+    void SetTutorialRound(bool tutorialRound) { mTutorialRound = tutorialRound; }
+    // The spin board's auto-open flag (see mSpinBoardAutoOpen); the tutorial clears it while it
+    // shows the main menu.
+    void SetSpinBoardAutoOpen(bool open) { mSpinBoardAutoOpen = open; }
 
     // ---- services ------------------------------------------------------------------
     void PauseAudio();
@@ -643,6 +649,7 @@ private:
     bool mAppUpdated = false;
     bool mFrameworkInputBlocked = false;
     bool mSeenTutorial = false;
+    bool mTutorialRound = false;
     bool mHasFocus = true;
     bool mHarvestLaunchA = false, mHarvestLaunchB = false;
     bool mEventsPageFlag = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/application/WinJXApp.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "app/application/UpdateDialogManager.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/content/DownloadDialogs.h"
@@ -39,7 +40,13 @@ public:
     {
         return mResources && mResources->IsGroupLoaded(name);
     }
-    void ProcessStep() override {}
+    // One step of the resource-pack manager's loading; it returns at once when there is nothing
+    // to do (the groups this program loads are read whole as they are asked for).
+    void ProcessStep() override
+    {
+        if (RSBResStreamsManager* streams = mResources ? mResources->GetResStreamsManager() : nullptr)
+            streams->Update();
+    }
     bool UnloadGroups(const std::vector<std::string>& names) override
     {
         if (!mResources)

@@ -40,6 +40,9 @@ public:
     // As the consent reports it; nobody asked yet (no source): not determined.
     int32_t GetTrackingAuthorizationStatus() override { return mTrackingStatus ? mTrackingStatus() : 0; }
     void SetTrackingStatusSource(std::function<int32_t()> source) { mTrackingStatus = std::move(source); }
+    // Linux has no advertising identifier: the answer is always "none" (empty), which the
+    // configuration request and the attribution send as an unknown id, never a made-up one. It is a
+    // platform answer, not a hook left unset, so it is not among the seams --unset-seams lists.
     std::string GetAdvertisingIdentifier() override { return std::string(); }
     // The per-install id stands for the vendor identifier (empty until set).
     std::string GetIdentifierForVendor() override { return mVendorId; }

@@ -33,6 +33,8 @@
 #include "game/ads/targeting/AdTargetingProviders.h"
 #include "app/application/DeviceIdentity.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 #include "app/application/UpdateDialogManager.h"
 #include "app/application/EventsWebView.h"
 #include "app/application/WinJXApp.h"
@@ -80,6 +82,7 @@
 #include "game/net/requests/VXGetClientConfigTask.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuSupport.h"
 #include "platform/linux/KeychainItem.h"
@@ -233,6 +236,13 @@ public:
             mProfile = *carried;
             mProfile.Deserialize(nullptr);  // announces the settings
         }
+    }
+    // A player signing in from the device's own (default) player takes on the tutorial's progress
+    // that player saved.
+    void NotifyTutorialPlayerChanged() override
+    {
+        if (FTUEManager* tutorial = FTUEManager::GetInstance())
+            tutorial->MergeFlags(1);
     }
     // The switched-to player's volumes become the sound's levels.
     void ApplyProfileVolumes() override
@@ -492,6 +502,22 @@ public:
     }
     void ResetPlayerRecordsToDefaultUser() override { mPlayer.ResetToDefaults(); }
     void DeleteLocalUserData() override { mWipeAccount(); }
+    // The account's deletion waits under the full-screen network loader, which takes the taps.
+    void ShowFullScreenLoader(const std::string& text) override
+    {
+        ConnectionLog::LogInfo(__LINE__, "Net", "loader shown for " + text);
+        FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr);
+    }
+    void HideFullScreenLoader() override { FullScreenNetworkLoader::GetInstance()->Hide(); }
+    void SetTapFlag(bool flag) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetTapFlag(flag);
+    }
+    std::string GetSessionId() const override { return SessionData::GetInstance().GetSessionId(); }
+    std::string GetSellId() const override { return Tavo::GetSellId(); }
+    // The consent flow's end hands the age over (the application's handler of its message).
+    bool IsAgeGateAnswered() const override { return ZubSDKWrapper::GetInstance().IsAgeGateDone(); }
 
 private:
     PlayerDataCache& mPlayer;
@@ -2140,6 +2166,14 @@ void ProgramConnectedData::StartNotifications()
         };
         GetFeatureServices().areNotificationsOn = [notifications] { return notifications->AreNotificationsOn(); };
     }
+}
+
+void ProgramConnectedData::RefreshAdSettings()
+{
+    const ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    const bool targeted = wrapper.IsConsentEnabled(kConsentThirdPartyTargetedAds) && !wrapper.IsChildDirected();
+    if (VexlinInterstitial* interstitial = GetVexlinInterstitial())
+        interstitial->SetTargetedAdsOptOut(!targeted);
 }
 
 void ProgramConnectedData::ApplyNotificationSetting()

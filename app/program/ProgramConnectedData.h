@@ -131,7 +131,9 @@ public:
     // The player's stored notifications choice: the server's list fetched and scheduled, or
     // everything scheduled cancelled.
     void ApplyNotificationSetting() override;
-    void RefreshAdSettings() override {}
+    // The player's "ThirdPartyTargetedAds" answer reaches the in-house interstitial, which asks for
+    // untargeted ads of a player who refused it (or is not known to be an adult).
+    void RefreshAdSettings() override;
     void StartUpdateLegalTrackers(int32_t reason) override;
     void QueueWalletSync(bool updateQuestProgress) override;
     bool StartRegisterUserName(const std::string& name) override;

@@ -24,6 +24,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
+#include "game/net/URLManager.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 
@@ -368,6 +369,19 @@ void ProgramRareGems::ConsumePendingGrant(const std::string& itemType, const std
 std::string ProgramRareGems::GetEnvironmentLabel() const
 {
     return mApp ? mApp->GetEnvironmentLabel() : std::string();
+}
+
+std::string ProgramRareGems::GetAssetsBaseUrl()
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    const std::shared_ptr<URLManager> urls = app ? app->GetServices().urls : nullptr;
+    return urls ? urls->GetAssetsUrl() : std::string();
+}
+
+int32_t ProgramRareGems::GetClientVersionCode()
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    return app && app->GetServices().data ? app->GetServices().data->GetClientVersionCode() : 0;
 }
 
 std::string ProgramRareGems::GetSessionId() const

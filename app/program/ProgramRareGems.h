@@ -168,8 +168,10 @@ public:
     RareGemReportContext GetReportContext() override;
     void SendRareGemReport(const RareGemMetricsRecord& record) override;
     void TrackCustomEvent(int32_t eventType, const std::vector<std::pair<int32_t, std::string>>& values) override;
-    std::string GetAssetsBaseUrl() override { return std::string(); }
-    int32_t GetClientVersionCode() override { return 0; }
+    // The gems' inventory pictures come from the content server's assets address, under the
+    // client version the content is kept for.
+    std::string GetAssetsBaseUrl() override;
+    int32_t GetClientVersionCode() override;
     IRareGemOfferRandom& GetOfferRandom() override { return mOfferRandom; }
 
     // IHarvestViewHost

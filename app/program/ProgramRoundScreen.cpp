@@ -38,6 +38,10 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/core/support/GemColors.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
+#include "game/net/MetricsManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/TourInfo.h"
 #include "game/features/tournaments/TourProgress.h"
@@ -245,6 +249,37 @@ void ProgramBoardServices::Save()
 double ProgramBoardServices::GetDiagnosticValue() const
 {
     return mApp.GetDiagnosticValue();
+}
+
+void ProgramBoardServices::TrackCustomEvent(const TrackingEvent& event)
+{
+    std::vector<std::pair<int, std::string>> slots;
+    for (const auto& [type, value] : event.keys)
+        slots.emplace_back(type, value.value_or(std::string()));
+    TrackCustomSlots(event.type, slots);
+}
+
+bool ProgramBoardServices::HasMetricsManager() const
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    return app && app->GetMetricsManager();
+}
+
+std::string ProgramBoardServices::GetDeviceId() const
+{
+    return MetricsManager::GetInstance().GetDeviceId();
+}
+
+std::string ProgramBoardServices::GetUserId() const
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    const PlayerDataCache* data = app ? app->GetServices().playerData : nullptr;
+    return data ? data->GetCurrentUserId() : std::string();
+}
+
+std::string ProgramBoardServices::GetSessionId() const
+{
+    return SessionData::GetInstance().GetSessionId();
 }
 
 void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std::string& value)

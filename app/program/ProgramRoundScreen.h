@@ -100,6 +100,13 @@ public:
                           const std::pair<std::string, std::string>& negative) override;
     void CloseReplay() override;
     void SetCrashReportValue(const std::string& key, const std::string& value) override;
+    // The round's tracking events go to the game's tracking (which sends them only while the
+    // player allows it), naming the metrics device id, the current user and the play session.
+    void TrackCustomEvent(const TrackingEvent& event) override;
+    bool HasMetricsManager() const override;
+    std::string GetDeviceId() const override;
+    std::string GetUserId() const override;
+    std::string GetSessionId() const override;
     // The frame rate the application measures, which the board samples for its round report.
     double GetDiagnosticValue() const override;
 

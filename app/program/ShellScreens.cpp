@@ -33,6 +33,7 @@
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/meta/GameProfileSection.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/StoreController.h"
 #include "game/ingame/hud/CSInGameUI.h"
@@ -631,7 +632,8 @@ void ShellScreens::StartTutorialFeature()
     calls.setGameState = [this](int32_t state) { mPendingState = state; };
     calls.seenTutorial = [this] { return mApp->IsTutorialSeen(); };
     calls.setSeenTutorial = [this](bool seen) { mApp->SetTutorialSeen(seen); };
-    calls.networkReachable = [] { return true; };
+    calls.setTutorialRound = [this](bool tutorialRound) { mApp->SetTutorialRound(tutorialRound); };
+    calls.networkReachable = [this] { return mApp->IsNetworkReachable(); };
     // The tutorial's rewards (the boost-upgrade shards) go into the currency accounts.
     calls.earn = [](int32_t currency, int64_t amount, const std::string& reason) {
         CurrencyManager::GetInstance().Earn(currency, amount, reason, "", "", "", true);
@@ -654,6 +656,18 @@ void ShellScreens::StartTutorialFeature()
     calls.clock = [this] { return mApp->GetAppClock(); };
     calls.startSpinBoardTutorial = [this](const std::string& boardId) {
         if (SpinBoardFeature* spin = mApp->GetSpinBoardFeature()) spin->StartTutorialBoard(boardId);
+    };
+    calls.setSpinBoardAutoOpen = [this](bool open) { mApp->SetSpinBoardAutoOpen(open); };
+    // The default player's flags merge into a player who signs in from the device's own progress.
+    calls.defaultPlayerFlags = [this](std::string& flags, bool& isNewUser) {
+        const PlayerDataCache* data = mApp->GetServices().playerData;
+        GameProfileSetting saved;
+        GameProfileSection section(saved);
+        if (!data || !data->ReadUserSection(PlayerDataCache::kDefaultUserId, section))
+            return false;
+        flags = saved.mTutorialFlags;
+        isNewUser = saved.mNewTutorialUser;
+        return true;
     };
     calls.markVersionSeen = [this] {
         if (CommonDataCache* common = mApp->GetServices().commonData) common->UpdateProductVersion();

@@ -132,6 +132,19 @@ bool PlayerDataCache::Load(const std::string& userId)
     return true;
 }
 
+bool PlayerDataCache::ReadUserSection(const std::string& userId, IUserDataSection& section) const
+{
+    if (mAccountDeleted)
+        return false;
+    DataFileStore store(mDriver, GetUserDataPath(userId), mReport);
+    StructuredData document;
+    if (store.Read(document, "ReadUserSection", "PLAYER DATA LOAD FAIL! BAD FORMAT") != DataFileLoad::Loaded)
+        return false;
+    section.ResetSection();
+    section.ReadSection(*document.GetRoot());
+    return true;
+}
+
 void PlayerDataCache::LoadUsersAndSpins(const std::string& skipUserId)
 {
     DataFileStore store(mDriver, GetUserDataPath(mCurrentUserId), mReport);

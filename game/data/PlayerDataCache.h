@@ -120,6 +120,10 @@ public:
     // skipUserId (no reset). The placeholder record ranks just below the
     // current user's best score.
     void LoadUsersAndSpins(const std::string& skipUserId);
+    // Reads another user's saved file into a section that is not the cache's own (reset first),
+    // touching neither the current user nor his records. False when that user has no usable file
+    // or the account was deleted.
+    bool ReadUserSection(const std::string& userId, IUserDataSection& section) const;
     std::string GetUserDataPath(const std::string& userId) const;
 
     // Drops every record, or, when keepCurrent, every record but the current

@@ -2,12 +2,16 @@
 
 // The application-level effects the network tasks cause (clock, busy loader,
 // registry, tracking events, player data resets), supplied by the layers
-// above. Every operation does nothing by default, so the network layer can
-// run (and be tested) with only the parts a test cares about.
+// above. An operation the layers above leave out reports itself unwired
+// (once) and does nothing, so the network layer can run (and be tested) with
+// only the parts a test cares about, and nothing the program forgot fails in
+// silence.
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "TavoAppFramework/core/UnwiredReport.h"
 
 namespace Tavo {
 
@@ -16,57 +20,51 @@ public:
     virtual ~INetAppServices() = default;
 
     // The application's current server time, seconds since 1970.
-    virtual double GetCurrentServerTime() const { return 0.0; }
-    virtual void SetCurrentServerTime(double seconds) { (void)seconds; }
+    virtual double GetCurrentServerTime() const { ReportUnwired("INetAppServices::GetCurrentServerTime"); return 0.0; }
+    virtual void SetCurrentServerTime(double /*seconds*/) { ReportUnwired("INetAppServices::SetCurrentServerTime"); }
 
-    virtual void ShowFullScreenLoader(const std::string& text) { (void)text; }
-    virtual void HideFullScreenLoader() {}
-    virtual void SetTapFlag(bool flag) { (void)flag; }
+    // The full-screen network loader over the screens while a request of the player's runs, with
+    // the request's name for the log.
+    virtual void ShowFullScreenLoader(const std::string& /*text*/) { ReportUnwired("INetAppServices::ShowFullScreenLoader"); }
+    virtual void HideFullScreenLoader() { ReportUnwired("INetAppServices::HideFullScreenLoader"); }
+    virtual void SetTapFlag(bool /*flag*/) { ReportUnwired("INetAppServices::SetTapFlag"); }
 
     // Removes every registry value of the application, then writes false to
     // "QZGDPROptedOut" and "SeenTutorial".
-    virtual void ResetRegistry() {}
-    virtual void RegistryWriteString(const std::string& key, const std::string& value)
+    virtual void ResetRegistry() { ReportUnwired("INetAppServices::ResetRegistry"); }
+    virtual void RegistryWriteString(const std::string& /*key*/, const std::string& /*value*/)
     {
-        (void)key;
-        (void)value;
+        ReportUnwired("INetAppServices::RegistryWriteString");
     }
 
     // A custom tracking event with (type, text) key slots.
-    virtual void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots)
+    virtual void TrackCustomEvent(int /*eventId*/, const std::vector<std::pair<int, std::string>>& /*slots*/)
     {
-        (void)eventId;
-        (void)slots;
+        ReportUnwired("INetAppServices::TrackCustomEvent");
     }
-    virtual std::string GetSessionId() const { return std::string(); }
+    virtual std::string GetSessionId() const { ReportUnwired("INetAppServices::GetSessionId"); return std::string(); }
 
     // ---- the connected-data manager's account steps --------------------------------
     // Empties the player records and adds the one default user "_DEFAULTUSER_".
-    virtual void ResetPlayerRecordsToDefaultUser() {}
-    virtual void ResetCommonData() {}
-    virtual void CancelTasks(bool savePlayer, bool keepSocial, bool cancelRoot)
+    virtual void ResetPlayerRecordsToDefaultUser() { ReportUnwired("INetAppServices::ResetPlayerRecordsToDefaultUser"); }
+    virtual void ResetCommonData() { ReportUnwired("INetAppServices::ResetCommonData"); }
+    virtual void CancelTasks(bool /*savePlayer*/, bool /*keepSocial*/, bool /*cancelRoot*/)
     {
-        (void)savePlayer;
-        (void)keepSocial;
-        (void)cancelRoot;
+        ReportUnwired("INetAppServices::CancelTasks");
     }
-    virtual void AppleSignOut(bool clearKeychain, bool notify)
-    {
-        (void)clearKeychain;
-        (void)notify;
-    }
-    virtual void DeleteLocalUserData() {}
+    virtual void AppleSignOut(bool /*clearKeychain*/, bool /*notify*/) { ReportUnwired("INetAppServices::AppleSignOut"); }
+    virtual void DeleteLocalUserData() { ReportUnwired("INetAppServices::DeleteLocalUserData"); }
 
     // ---- identity platform ------------------------------------------------------
-    virtual std::string GetSellId() const { return std::string(); }
-    virtual void RefreshCachedCorvaneId() {}
-    // Whether the tracked user is the default user "_DEFAULTUSER_".
-    virtual bool IsDefaultUser() const { return true; }
-    virtual void StartDefaultLaunchSequence() {}
-    virtual void StartReLaunchSequence() {}
+    virtual std::string GetSellId() const { ReportUnwired("INetAppServices::GetSellId"); return std::string(); }
+    virtual void RefreshCachedCorvaneId() { ReportUnwired("INetAppServices::RefreshCachedCorvaneId"); }
+    // Whether the tracked user is the default user "_DEFAULTUSER_" (unset: taken to be).
+    virtual bool IsDefaultUser() const { ReportUnwired("INetAppServices::IsDefaultUser"); return true; }
+    virtual void StartDefaultLaunchSequence() { ReportUnwired("INetAppServices::StartDefaultLaunchSequence"); }
+    virtual void StartReLaunchSequence() { ReportUnwired("INetAppServices::StartReLaunchSequence"); }
 
-    // Whether the player has answered the age gate (nothing to wait for by default).
-    virtual bool IsAgeGateAnswered() const { return true; }
+    // Whether the player has answered the age gate (unset: nothing to wait for).
+    virtual bool IsAgeGateAnswered() const { ReportUnwired("INetAppServices::IsAgeGateAnswered"); return true; }
 };
 
 // The process-wide services, not owned; a do-nothing instance until the

@@ -26,7 +26,7 @@ constexpr int32_t kStateRound = 8;
 
 bool FtueProfileHost::ReadResourceText(const std::string& name, std::string& text)
 {
-    return m_calls.readResource && m_calls.readResource(name, text);
+    return m_calls.readResource(name, text);
 }
 
 std::string FtueProfileHost::GetProfileString(const std::string& key)
@@ -62,42 +62,42 @@ void FtueProfileHost::SetProfileInt(const std::string& key, int32_t value)
 
 void FtueProfileHost::SavePlayerData()
 {
-    if (m_calls.savePlayerData) m_calls.savePlayerData();
+    m_calls.savePlayerData();
 }
 
 bool FtueProfileHost::RegistryReadBoolean(const std::string& key, bool defaultValue)
 {
-    return m_calls.registryRead ? m_calls.registryRead(key, defaultValue) : defaultValue;
+    return m_calls.registryRead.CallOr(defaultValue, key, defaultValue);
 }
 
 void FtueProfileHost::RegistryWriteBoolean(const std::string& key, bool value)
 {
-    if (m_calls.registryWrite) m_calls.registryWrite(key, value);
+    m_calls.registryWrite(key, value);
 }
 
 int32_t FtueProfileHost::GetGameState()
 {
-    return m_calls.gameState ? m_calls.gameState() : 0;
+    return m_calls.gameState();
 }
 
 void FtueProfileHost::SetGameState(int32_t state)
 {
-    if (m_calls.setGameState) m_calls.setGameState(state);
+    m_calls.setGameState(state);
 }
 
 bool FtueProfileHost::GetSeenTutorial()
 {
-    return m_calls.seenTutorial ? m_calls.seenTutorial() : true;
+    return m_calls.seenTutorial();
 }
 
 void FtueProfileHost::SetSeenTutorial(bool seen)
 {
-    if (m_calls.setSeenTutorial) m_calls.setSeenTutorial(seen);
+    m_calls.setSeenTutorial(seen);
 }
 
 void FtueProfileHost::SetTutorialRound(bool tutorialRound)
 {
-    if (m_calls.setTutorialRound) m_calls.setTutorialRound(tutorialRound);
+    m_calls.setTutorialRound(tutorialRound);
 }
 
 std::string FtueProfileHost::GetTopViewName()
@@ -122,17 +122,17 @@ bool FtueProfileHost::IsSceneTransitionBusy()
 
 bool FtueProfileHost::IsNetworkReachable()
 {
-    return m_calls.networkReachable && m_calls.networkReachable();
+    return m_calls.networkReachable();
 }
 
 void FtueProfileHost::EarnCurrency(int32_t currency, int64_t amount, const std::string& reason)
 {
-    if (m_calls.earn) m_calls.earn(currency, amount, reason);
+    m_calls.earn(currency, amount, reason);
 }
 
 int64_t FtueProfileHost::GetDisplayedCurrency(int32_t currency)
 {
-    return m_calls.displayedCurrency ? m_calls.displayedCurrency(currency) : 0;
+    return m_calls.displayedCurrency(currency);
 }
 
 bool FtueProfileHost::HasView(const std::string& view)
@@ -152,17 +152,17 @@ void FtueProfileHost::SetPauseButtonEnabled(const std::string& button, bool enab
 
 int64_t FtueProfileHost::GetUnixTime()
 {
-    return m_calls.clock ? static_cast<int64_t>(m_calls.clock()) : 0;
+    return static_cast<int64_t>(m_calls.clock());
 }
 
 std::string FtueProfileHost::GetDeviceId()
 {
-    return m_calls.deviceId ? m_calls.deviceId() : std::string();
+    return m_calls.deviceId();
 }
 
 std::string FtueProfileHost::GetUserId()
 {
-    return m_calls.userId ? m_calls.userId() : std::string();
+    return m_calls.userId();
 }
 
 int32_t FtueProfileHost::GetMainMenuPlayMode()
@@ -177,7 +177,7 @@ std::string FtueProfileHost::GetSessionId()
 
 FtueFeature::FtueFeature(GameProfileSetting& profile, FtueAppCalls calls, QZ::Messaging::Dispatcher& dispatcher)
     : m_host(profile, calls),
-      m_actions(calls.board, calls.sound),
+      m_actions([board = calls.board] { return board(); }, [sound = calls.sound](const std::string& event) { sound(event); }),
       m_views([this] {
           if (m_manager) m_manager->CompleteAllFlows();
       })
@@ -269,12 +269,12 @@ void FtueBoardHost::HideTutorialArrow(GameBoard& board)
 
 bool FtueBoardHost::IsAppPaused()
 {
-    return m_host.Calls().isAppPaused && m_host.Calls().isAppPaused();
+    return m_host.Calls().isAppPaused();
 }
 
 void FtueBoardHost::ReportTutorialEvent(int32_t type)
 {
-    if (m_host.Calls().reportTutorialEvent) m_host.Calls().reportTutorialEvent(type, 0);
+    m_host.Calls().reportTutorialEvent(type, 0);
 }
 
 void FtueBoardHost::TrackStep(int32_t step)
@@ -288,7 +288,7 @@ TutorialWelcomeActions FtueFeature::WelcomeActions()
     // Each choice goes to the tutorial metrics report: type 1 on the welcome screen (1 play, 0 skip),
     // type 8 after the tutorial round (1 replay, 0 continue).
     const auto report = [host](int32_t type, int32_t parameter) {
-        if (host->Calls().reportTutorialEvent) host->Calls().reportTutorialEvent(type, parameter);
+        host->Calls().reportTutorialEvent(type, parameter);
     };
     // Every way into a tutorial round starts it with no boost equipped.
     const auto intoRound = [host] {
@@ -296,7 +296,7 @@ TutorialWelcomeActions FtueFeature::WelcomeActions()
         host->SetGameState(kStateRound);
     };
     const auto tap = [host] {
-        if (host->Calls().sound) host->Calls().sound("Play_generic_tap");
+        host->Calls().sound("Play_generic_tap");
     };
     TutorialWelcomeActions actions;
     actions.skip = [host, report, tap] {

@@ -22,50 +22,58 @@
 
 namespace Tavo {
 
-// What the tutorial needs of the application beyond the profile.
+// What the tutorial needs of the application beyond the profile. Every call is a seam the
+// application sets: one left unset reports itself when the tutorial reaches it and answers as an
+// absent feature would (nothing read, nothing done, false, 0 or "").
 struct FtueAppCalls {
-    std::function<bool(const std::string& name, std::string& text)> readResource;
-    std::function<void()> savePlayerData;
-    std::function<bool(const std::string& key, bool fallback)> registryRead;
-    std::function<void(const std::string& key, bool value)> registryWrite;
-    std::function<int32_t()> gameState;
-    std::function<void(int32_t state)> setGameState;
-    std::function<bool()> seenTutorial;
-    std::function<void(bool seen)> setSeenTutorial;
-    std::function<void(bool tutorialRound)> setTutorialRound;
-    std::function<bool()> networkReachable;
-    std::function<GameBoard*()> board;
-    std::function<void(const std::string& event)> sound;
-    std::function<void(int32_t currency, int64_t amount, const std::string& reason)> earn;
-    std::function<int64_t(int32_t currency)> displayedCurrency;
+    Seam<bool(const std::string& name, std::string& text)> readResource{"FtueAppCalls::readResource"};
+    Seam<void()> savePlayerData{"FtueAppCalls::savePlayerData"};
+    Seam<bool(const std::string& key, bool fallback)> registryRead{"FtueAppCalls::registryRead"};
+    Seam<void(const std::string& key, bool value)> registryWrite{"FtueAppCalls::registryWrite"};
+    Seam<int32_t()> gameState{"FtueAppCalls::gameState"};
+    Seam<void(int32_t state)> setGameState{"FtueAppCalls::setGameState"};
+    // Unset, the tutorial counts as seen: no flow waits for it.
+    Seam<bool()> seenTutorial{"FtueAppCalls::seenTutorial", true};
+    Seam<void(bool seen)> setSeenTutorial{"FtueAppCalls::setSeenTutorial"};
+    Seam<void(bool tutorialRound)> setTutorialRound{"FtueAppCalls::setTutorialRound"};
+    Seam<bool()> networkReachable{"FtueAppCalls::networkReachable"};
+    Seam<GameBoard*()> board{"FtueAppCalls::board"};
+    Seam<void(const std::string& event)> sound{"FtueAppCalls::sound"};
+    Seam<void(int32_t currency, int64_t amount, const std::string& reason)> earn{"FtueAppCalls::earn"};
+    Seam<int64_t(int32_t currency)> displayedCurrency{"FtueAppCalls::displayedCurrency"};
     // The player-platform upgrade state (1: the player's flags are synchronised with the server).
-    std::function<int32_t()> platformUpgradeState;
+    Seam<int32_t()> platformUpgradeState{"FtueAppCalls::platformUpgradeState"};
+    // The saved tutorial flags ("ftueflags") and new-player flag ("isftuenewuser") of the default
+    // (not signed-in) player, read from his file without touching the current player; false when
+    // he has none.
+    Seam<bool(std::string& flags, bool& isNewUser)> defaultPlayerFlags{"FtueAppCalls::defaultPlayerFlags"};
     // Server throttles ("enableTournaments"), the application clock (seconds), the start of the
     // tutorial board on the server, and the spin board's auto-open flag.
-    std::function<bool(const std::string& throttle)> isThrottleEnabled;
-    std::function<double()> clock;
-    std::function<void(const std::string& boardId)> startSpinBoardTutorial;
-    std::function<void(bool open)> setSpinBoardAutoOpen;
+    Seam<bool(const std::string& throttle)> isThrottleEnabled{"FtueAppCalls::isThrottleEnabled"};
+    Seam<double()> clock{"FtueAppCalls::clock"};
+    Seam<void(const std::string& boardId)> startSpinBoardTutorial{"FtueAppCalls::startSpinBoardTutorial"};
+    Seam<void(bool open)> setSpinBoardAutoOpen{"FtueAppCalls::setSpinBoardAutoOpen"};
     // The stored product version becomes the running one (the app no longer counts as updated).
-    std::function<void()> markVersionSeen;
+    Seam<void()> markVersionSeen{"FtueAppCalls::markVersionSeen"};
     // The rare-gem tracker: uses of a gem granted to the player, and a gem equipped for free.
-    std::function<void(const std::string& gem, int32_t uses)> grantRareGem;
-    std::function<void(const std::string& gem)> equipRareGem;
+    Seam<void(const std::string& gem, int32_t uses)> grantRareGem{"FtueAppCalls::grantRareGem"};
+    Seam<void(const std::string& gem)> equipRareGem{"FtueAppCalls::equipRareGem"};
     // The rare gem the next round plays ("" for none), and the shards its last round paid out.
-    std::function<std::string()> nextRoundRareGem;
-    std::function<int64_t()> lastRoundRareGemPayout;
+    Seam<std::string()> nextRoundRareGem{"FtueAppCalls::nextRoundRareGem"};
+    Seam<int64_t()> lastRoundRareGemPayout{"FtueAppCalls::lastRoundRareGemPayout"};
     // For the tutorial board: the application's pause (its speed lesson stands still meanwhile).
-    std::function<bool()> isAppPaused;
+    Seam<bool()> isAppPaused{"FtueAppCalls::isAppPaused"};
     // The player-services tracking's custom event (pairs of key type and value), and the tutorial
     // event of the metrics report (type, parameter; -1 for none).
-    std::function<void(int32_t eventId, const std::vector<std::pair<int32_t, std::string>>& slots)> trackCustomEvent;
-    std::function<void(int32_t type, int32_t parameter)> reportTutorialEvent;
+    Seam<void(int32_t eventId, const std::vector<std::pair<int32_t, std::string>>& slots)> trackCustomEvent{
+        "FtueAppCalls::trackCustomEvent"};
+    Seam<void(int32_t type, int32_t parameter)> reportTutorialEvent{"FtueAppCalls::reportTutorialEvent"};
     // What the tutorial's step event carries besides the coin balance (displayedCurrency of coins):
     // the current player's lifetime spend (0 without a player record), the metrics device id and
     // the current user id.
-    std::function<double()> lifetimeSpent;
-    std::function<std::string()> deviceId;
-    std::function<std::string()> userId;
+    Seam<double()> lifetimeSpent{"FtueAppCalls::lifetimeSpent"};
+    Seam<std::string()> deviceId{"FtueAppCalls::deviceId"};
+    Seam<std::string()> userId{"FtueAppCalls::userId"};
     // The player data's games played (the flow event's count), whether the round on screen is a
     // replay (no tutorial flow starts over one), and whether a modal dialog or the full-screen
     // network loader stands over the screens (the spin board's flow waits for them).
@@ -75,8 +83,8 @@ struct FtueAppCalls {
     Seam<bool()> networkLoaderShowing{"FtueAppCalls::networkLoaderShowing"};
 };
 
-// The host of the manager over the profile record and the calls above; missing calls answer as
-// "nothing there".
+// The host of the manager over the profile record and the calls above; unset calls report
+// themselves and answer as "nothing there".
 class FtueProfileHost : public IFtueHost {
 public:
     FtueProfileHost(GameProfileSetting& profile, FtueAppCalls calls) : m_profile(profile), m_calls(std::move(calls)) {}
@@ -103,9 +111,10 @@ public:
     bool IsNetworkReachable() override;
     void EarnCurrency(int32_t currency, int64_t amount, const std::string& reason) override;
     int64_t GetDisplayedCurrency(int32_t currency) override;
-    int32_t GetPlayerPlatformUpgradeState() override
+    int32_t GetPlayerPlatformUpgradeState() override { return m_calls.platformUpgradeState(); }
+    bool ReadDefaultPlayerFlags(std::string& flags, bool& isNewUser) override
     {
-        return m_calls.platformUpgradeState ? m_calls.platformUpgradeState() : 0;
+        return m_calls.defaultPlayerFlags(flags, isNewUser);
     }
     bool HasView(const std::string& view) override;
     int64_t GetGamesPlayed() override { return m_calls.gamesPlayed(); }
@@ -125,14 +134,8 @@ public:
     // The load-out sends its boost-animation message only while it plays "animation_Boost"; its
     // layout has none (it sends the animation's end itself as it shows), so there is none to send.
     void SendLoadOutBoostAnimation() override {}
-    void MarkCurrentVersionSeen() override
-    {
-        if (m_calls.markVersionSeen) m_calls.markVersionSeen();
-    }
-    void SetSpinBoardAutoOpen(bool open) override
-    {
-        if (m_calls.setSpinBoardAutoOpen) m_calls.setSpinBoardAutoOpen(open);
-    }
+    void MarkCurrentVersionSeen() override { m_calls.markVersionSeen(); }
+    void SetSpinBoardAutoOpen(bool open) override { m_calls.setSpinBoardAutoOpen(open); }
 
     // In FtueFeatureHooks.cpp: the features the flows lead to.
     bool AreTournamentsEnabled() override;
@@ -152,11 +155,8 @@ public:
     void UseTemporaryInventory(bool use) override;
     void GrantTutorialRareGem(const std::string& gem) override;
     void EquipTutorialRareGem(const std::string& gem) override;
-    std::string GetNextRoundRareGem() override { return m_calls.nextRoundRareGem ? m_calls.nextRoundRareGem() : std::string(); }
-    int64_t GetLastRoundRareGemPayout() override
-    {
-        return m_calls.lastRoundRareGemPayout ? m_calls.lastRoundRareGemPayout() : 0;
-    }
+    std::string GetNextRoundRareGem() override { return m_calls.nextRoundRareGem(); }
+    int64_t GetLastRoundRareGemPayout() override { return m_calls.lastRoundRareGemPayout(); }
     bool IsBoostEquipped(const std::string& boost) override;
     void UnequipBoost(const std::string& boost) override;
     void ClearEquippedBoosts() override;

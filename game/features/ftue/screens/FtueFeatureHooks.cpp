@@ -113,7 +113,7 @@ constexpr int32_t kTutorialRareGemUses = 2;
 
 bool FtueProfileHost::AreTournamentsEnabled()
 {
-    return m_calls.isThrottleEnabled && m_calls.isThrottleEnabled("enableTournaments");
+    return m_calls.isThrottleEnabled("enableTournaments");
 }
 
 bool FtueProfileHost::IsQuestBoardAvailable()
@@ -126,7 +126,7 @@ bool FtueProfileHost::IsFreeChestAvailable()
 {
     StoreController* store = StoreController::GetInstance();
     if (!store || !store->GetProductCatalogue().IsLoaded()) return false;
-    const double now = m_calls.clock ? m_calls.clock() : 0.0;
+    const double now = m_calls.clock();
     return store->GetProductCatalogue().IsFreeProductAvailable("chest", now);
 }
 
@@ -176,7 +176,7 @@ int32_t FtueProfileHost::StartRegularSpinBoardTutorial()
         QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
         if (dispatcher) dispatcher->Send(152, &total);
     }
-    if (m_calls.startSpinBoardTutorial) m_calls.startSpinBoardTutorial(board->spinBoardId);
+    m_calls.startSpinBoardTutorial(board->spinBoardId);
     return 1;
 }
 
@@ -232,12 +232,12 @@ void FtueProfileHost::GrantTutorialRareGem(const std::string& gem)
         sync->SetUseTemporaryCopy(true);
         sync->SetTemporaryCopy(inventory);
     }
-    if (m_calls.grantRareGem) m_calls.grantRareGem(gem, kTutorialRareGemUses);
+    m_calls.grantRareGem(gem, kTutorialRareGemUses);
 }
 
 void FtueProfileHost::EquipTutorialRareGem(const std::string& gem)
 {
-    if (!gem.empty() && m_calls.equipRareGem) m_calls.equipRareGem(gem);
+    if (!gem.empty()) m_calls.equipRareGem(gem);
 }
 
 bool FtueProfileHost::IsOpenCardUpgradeInCurrency2()
@@ -272,7 +272,7 @@ void FtueProfileHost::TrackTourAction(const std::string& action, const std::stri
 
 void FtueProfileHost::TrackCustomEvent(int32_t eventId, const std::vector<std::string>& values)
 {
-    if (!m_calls.trackCustomEvent) return;
+    if (!m_calls.trackCustomEvent.Wired()) return;
     constexpr int32_t kTextKey = 15;
     std::vector<std::pair<int32_t, std::string>> slots;
     for (const std::string& value : values) slots.emplace_back(kTextKey, value);
@@ -281,12 +281,12 @@ void FtueProfileHost::TrackCustomEvent(int32_t eventId, const std::vector<std::s
 
 void FtueProfileHost::TrackTutorialStep(const std::string& step) const
 {
-    if (!m_calls.trackCustomEvent) return;
+    if (!m_calls.trackCustomEvent.Wired()) return;
     constexpr int32_t kStepEvent = 3647;
     constexpr int32_t kTextKey = 15;
     constexpr int32_t kCoins = 0;
-    const double spent = m_calls.lifetimeSpent ? m_calls.lifetimeSpent() : 0.0;
-    const long long coins = m_calls.displayedCurrency ? static_cast<long long>(m_calls.displayedCurrency(kCoins)) : 0;
+    const double spent = m_calls.lifetimeSpent();
+    const long long coins = static_cast<long long>(m_calls.displayedCurrency(kCoins));
     // Keys 2 to 5 are sent empty, with no type.
     m_calls.trackCustomEvent(kStepEvent, {{kTextKey, step},
                                           {0, ""},
@@ -295,8 +295,8 @@ void FtueProfileHost::TrackTutorialStep(const std::string& step) const
                                           {0, ""},
                                           {kTextKey, FormatString("%lf", spent)},
                                           {kTextKey, FormatString("%lld", coins)},
-                                          {kTextKey, m_calls.deviceId ? m_calls.deviceId() : std::string()},
-                                          {kTextKey, m_calls.userId ? m_calls.userId() : std::string()},
+                                          {kTextKey, m_calls.deviceId()},
+                                          {kTextKey, m_calls.userId()},
                                           {kTextKey, ""}});
 }
 
