@@ -237,6 +237,36 @@ public:
             mProfile.Deserialize(nullptr);  // announces the settings
         }
     }
+    // A social login's start loads the round's resource groups, as entering a round does.
+    void LoadGameResourceGroups() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->LoadGameResourceGroups();
+    }
+    // A login's end drops the currency panel's amounts still counting up (every currency's, or
+    // the coins' only): the wallet the server gives replaces them.
+    void ClearPendingCurrencyDisplay(bool allTypes) override
+    {
+        CurrencyManager& wallet = CurrencyManager::GetInstance();
+        if (allTypes)
+            wallet.ClearAllPendingAmounts();
+        else
+            wallet.ClearPendingAmount(0);
+    }
+    // The effective app-tracking status, by the application's name for it: a kept social session
+    // resumes only where tracking is not denied.
+    std::string GetTrackingStatusName() const override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app ? app->GetTrackingAuthorizationStatusName() : WinJXApp::GetStatusNameForTracking(0);
+    }
+    // The metrics manager's sampling number, which the sampling report names.
+    double GetSamplingNumber() const override
+    {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        const MetricsManager* metrics = app ? app->GetMetricsManager() : nullptr;
+        return metrics ? metrics->GetSamplingKey() : 0.0;
+    }
     // A player signing in from the device's own (default) player takes on the tutorial's progress
     // that player saved.
     void NotifyTutorialPlayerChanged() override
@@ -759,7 +789,9 @@ public:
         mManager->ShowWelcomePopup(WideToNarrowString(message));
         WinJXApp* app = WinJXApp::GetInstance();
         MetricsManager* metrics = app ? app->GetMetricsManager() : nullptr;
-        if (!metrics || !PlayerIsLoggedIn())
+        // The player's record says whether he is logged in with the social network: the bonus of
+        // a login comes with its configuration while the login itself is still under way.
+        if (!metrics || !UserTracker(mPlayer).PlayerIsLoggedIn())
             return;
         CurrencyMetricsEvent report;
         const std::shared_ptr<URLManager> urls = mManager->GetURLManager();
@@ -2054,6 +2086,21 @@ bool ProgramConnectedData::IsAppleSignedIn() const
 std::string ProgramConnectedData::GetUserId() const
 {
     return mParts ? mParts->player.GetCurrentUserId() : std::string();
+}
+
+std::string ProgramConnectedData::GetAppleId() const
+{
+    return mParts ? mParts->environment.GetAppleId() : std::string();
+}
+
+bool ProgramConnectedData::IsLimitedLogin() const
+{
+    return mParts && mParts->environment.IsLimitedLogin();
+}
+
+std::string ProgramConnectedData::GetAccessToken() const
+{
+    return mParts ? mParts->environment.GetAccessToken() : std::string();
 }
 
 std::string ProgramConnectedData::GetDeviceId() const

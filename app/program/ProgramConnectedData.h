@@ -113,9 +113,11 @@ public:
     bool IsPlayerLoggedIn() const override;
     bool IsAppleSignedIn() const override;
     std::string GetUserId() const override;
-    std::string GetAppleId() const override { return {}; }
-    bool IsLimitedLogin() const override { return false; }
-    std::string GetAccessToken() const override { return {}; }
+    // As the requests name the player: the Apple id the player data keeps, whether the social
+    // session is a limited login, and its token.
+    std::string GetAppleId() const override;
+    bool IsLimitedLogin() const override;
+    std::string GetAccessToken() const override;
     std::string GetDeviceId() const override;
     std::string GetPendingLaunchUrl() const override { return mPendingLaunchUrl; }
     void SetPendingLaunchUrl(const std::string& url) override { mPendingLaunchUrl = url; }

@@ -1,8 +1,9 @@
 // The settings' Legal page against the local game server: the account's deletion asked, sent,
 // confirmed by its outcome popup and the server's player gone, with the install under a new id
 // from then on, and the player services' files of the deleted account wiped as the program ends;
-// a deletion the server refuses says so ("Oops!") and keeps the player and those files; and the
-// usage-sharing switch kept with the player data across a restart and reported to the server.
+// a deletion the server refuses says so ("Oops!") and keeps the player and those files, the back
+// key doing nothing while it waits under the network loader; and the usage-sharing switch kept
+// with the player data across a restart and reported to the server.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -97,11 +99,33 @@ TEST_F(AccountFlowTest, ADeletionIsSentConfirmedAndThePlayerIsGoneFromTheServer)
 TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    mLocal.Server().ScriptFailure(kDeletePath, {TavoServer::ScriptedFailure::Kind::ErrorCode, 100});
+    // The server holds its refusal until the test lets it go: meanwhile the deletion waits under
+    // the network loader, and the back key leaves the Legal page where it is.
+    const std::string arrived = At("arrived"), released = At("released"), held = At("held.txt");
+    mLocal.Server().AddRoute(kDeletePath, [arrived, released](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        std::ofstream(arrived) << "arrived\n";
+        TavoProgramTest::WaitFor([&] { return std::filesystem::exists(released); }, 60);
+        return TavoServer::ServerReply::Error(100);
+    });
     const std::vector<std::filesystem::path> services = WritePlayerServicesFiles();
-    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "wait GenericPopup\nframes 30\ntexts " +
-                         At("refused.txt") + "\n"),
-              "");
+    std::string result;
+    std::thread run([&] {
+        result = RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "waitfile " + arrived + "\nframes 10\ntexts " +
+                            At("waiting.txt") + "\nkey escape\nframes 30\ntexts " + held +
+                            "\nwait GenericPopup\nframes 30\ntexts " + At("refused.txt") + "\n");
+    });
+    TavoProgramTest::WaitFor([&] { return std::filesystem::exists(held); }, 120);
+    std::ofstream(released) << "released\n";
+    run.join();
+    ASSERT_EQ(result, "");
+    // The screens' texts but their running clocks.
+    const auto steady = [](TavoProgramTest::ScreenTexts texts) {
+        std::erase_if(texts, [](const auto& entry) { return entry.first.find("Timer") != std::string::npos; });
+        return texts;
+    };
+    const TavoProgramTest::ScreenTexts waiting = steady(TavoProgramTest::ReadScreenTexts(At("waiting.txt")));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(waiting, "Text_DeleteMyAccount", "DELETE MY ACCOUNT"));
+    EXPECT_EQ(steady(TavoProgramTest::ReadScreenTexts(held)), waiting) << "the back key went back under the loader";
     const auto deletions = mLocal.Server().GetRequests(kDeletePath);
     ASSERT_EQ(deletions.size(), 1u);
     const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At("refused.txt"));

@@ -337,4 +337,37 @@ TEST_F(PlayerDataCacheTest, FileNamesFromIdsStayInTheirFolder)
     EXPECT_EQ(again.mCounters.mOfflineLevel, 7);
 }
 
+// Another user's saved section is read into a section of its own, leaving the current user, his
+// records and his own sections as they are; a user without a file reads nothing.
+TEST_F(PlayerDataCacheTest, AnotherUsersSectionIsReadWithoutTouchingTheCurrentUser)
+{
+    {
+        Tavo::PlayerDataCache writer(mDriver.get());
+        ProfileSectionDouble saved;
+        saved.mValue = 42;
+        writer.AddSection(&saved);
+        writer.SetCurrentUserId("_DEFAULTUSER_");
+        ASSERT_TRUE(writer.Save());
+    }
+    Tavo::PlayerDataCache cache(mDriver.get());
+    ProfileSectionDouble own;
+    cache.AddSection(&own);
+    cache.SetCurrentUserId("me");
+    cache.mRecords.emplace_back("me");
+    own.mValue = 7;
+
+    ProfileSectionDouble other;
+    ASSERT_TRUE(cache.ReadUserSection("_DEFAULTUSER_", other));
+    EXPECT_EQ(other.mValue, 42);
+    EXPECT_EQ(own.mValue, 7);
+    EXPECT_EQ(cache.GetCurrentUserId(), "me");
+    ASSERT_EQ(cache.mRecords.size(), 1u);
+    EXPECT_EQ(cache.mRecords[0].mId, "me");
+
+    ProfileSectionDouble nobody;
+    nobody.mValue = 5;
+    EXPECT_FALSE(cache.ReadUserSection("nobody", nobody));
+    EXPECT_EQ(nobody.mValue, 5);
+}
+
 }  // namespace
