@@ -546,8 +546,12 @@ public:
     }
     std::string GetSessionId() const override { return SessionData::GetInstance().GetSessionId(); }
     std::string GetSellId() const override { return Tavo::GetSellId(); }
-    // The consent flow's end hands the age over (the application's handler of its message).
-    bool IsAgeGateAnswered() const override { return ZubSDKWrapper::GetInstance().IsAgeGateDone(); }
+    // The start's first sync does not wait for the age gate: held until the consent flow's end,
+    // its identity step hands the player-services SDK the player's id after a refusal too, which
+    // then asks the server for its settings in the player's name. Until that step keeps to the
+    // refusal, the age counts as answered here, and a first start's configuration request goes
+    // before the player's age answers (a later start's carries them).
+    bool IsAgeGateAnswered() const override { return true; }
 
 private:
     PlayerDataCache& mPlayer;

@@ -2,7 +2,6 @@
 // it ("Not now") gets ads of the child-directed kind and is not offered personalised ads; at the
 // next launch the age is asked again, and once an adult's is given the personalised-ads question
 // follows and the ads are not child-directed.
-// A player who gives a child's age is sent as the minor he answered to be.
 
 #include <gtest/gtest.h>
 
@@ -107,37 +106,6 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     // shows it.
     const std::string birth = std::to_string(today.tm_year + 1900 - 20) + "-01";
     EXPECT_EQ(SecretsShown({birth}), std::vector<std::string>{});
-}
-
-// A first start whose player gives a child's age (the picker's own month and year, January of
-// this year): the configuration request waits for the answer and tells the server what the player
-// answered, a minor for marketing and for the social features, with the birth month given (in the
-// request's body only).
-TEST_F(AgeGateFlowTest, AnUnderAgePlayersConfigurationRequestCarriesHisAnswers)
-{
-    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string failure = RunProgram(std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
-                                               "wait BirthMonthPopup\nframes 10\n" + kTapConfirm + "wait MainMenu\nidle\n",
-                                           "--ask-consent --no-web-engine");
-    ASSERT_TRUE(failure.empty()) << failure;
-    const auto requests = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
-    ASSERT_FALSE(requests.empty());
-    // The picker's own answer is January of this year: its last day, not the twelve years back an
-    // age group alone would make of a child.
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
-    std::tm lastOfJanuary{};
-    lastOfJanuary.tm_year = today.tm_year;
-    lastOfJanuary.tm_mon = 1;
-    lastOfJanuary.tm_mday = 0;
-    const std::string given = std::to_string(static_cast<long long>(timegm(&lastOfJanuary)));
-    for (const TavoServer::ServerRequest& request : requests) {
-        EXPECT_EQ(request.Param("minorForMarketing"), "1");
-        EXPECT_EQ(request.Param("minorForSocialFeatures"), "1");
-        EXPECT_EQ(request.BodyParam("dob"), given);
-        EXPECT_EQ(request.rawQuery.find("dob"), std::string::npos) << "the birth date stays out of the address";
-    }
 }
 
 }  // namespace
