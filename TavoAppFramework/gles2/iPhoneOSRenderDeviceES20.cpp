@@ -372,7 +372,7 @@ void iPhoneOSRenderDeviceES20::MapAtlas(float& u, float& v)
 
 void iPhoneOSRenderDeviceES20::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
-    if (!BeginScene())
+    if (!BeginScene() || !DrawsReachTarget())
         return;
     const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
     const std::uint32_t word = VertexColor(color);
@@ -408,7 +408,7 @@ void iPhoneOSRenderDeviceES20::FillRect(const Rect& rect, const Color& color, in
 void iPhoneOSRenderDeviceES20::FillPoly(const int (*points)[2], int count, const Rect* clipRect,
                                         const Color& color, int drawMode, int transX, int transY)
 {
-    if (points == nullptr || count < 3 || !BeginScene())
+    if (points == nullptr || count < 3 || !BeginScene() || !DrawsReachTarget())
         return;
     SetupBlend(drawMode);
     const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
@@ -554,7 +554,7 @@ void iPhoneOSRenderDeviceES20::DrawTexturedQuads(Image* image, float x, float y,
     GLImageRenderData* record = nullptr;
     if (!BeginScene() || !Setup2DTextured(image, drawMode, record))
         return;
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
+    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || !DrawsReachTarget())
         return;
     const std::uint32_t word = VertexColor(color);
     const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
@@ -597,7 +597,7 @@ void iPhoneOSRenderDeviceES20::DrawTransformedQuads(Image* image, const TavoMatr
     Image* source = image;
     if (!BeginScene() || !Setup2DTextured(image, drawMode, record))
         return;
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
+    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || !DrawsReachTarget())
         return;
     // Large opaque pictures are drawn without blending. An image with fully transparent
     // pixels is not opaque either: without blending those would show their colour.
@@ -790,7 +790,7 @@ void iPhoneOSRenderDeviceES20::BltTrianglesTex(Image* image, const TexturedVerte
     GLImageRenderData* record = nullptr;
     if (!BeginScene() || !Setup2DTextured(image, drawMode, record))
         return;
-    if (record->mPieces.size() != 1 || record->mMaxU > 1.0f || record->mMaxV > 1.0f)
+    if (record->mPieces.size() != 1 || record->mMaxU > 1.0f || record->mMaxV > 1.0f || !DrawsReachTarget())
         return;
     const GLTexHolder& piece = record->mPieces[0];
     mStateManager.SetTexture(0, piece.mTexture, piece.mTarget);

@@ -193,8 +193,9 @@ public:
     void DrawImageToFramebuffer(Image* image, int x, int y, int width, int height);
     // While on, the draws and clears aimed at the screen are not sent to GL: a frame nobody
     // looks at (a scripted run's frame between the ones it takes pictures of) costs the software
-    // rasteriser nothing. Everything else goes on as always: the batches, their states and
-    // counts, the textures, and every draw into a picture of the program's own.
+    // rasteriser nothing, and the quads and fills bound for it are not even built. Everything else
+    // goes on as always: the states, the textures, and every draw into a picture of the program's
+    // own.
     void SetScreenDrawsLeftOut(bool leftOut) { mScreenDrawsLeftOut = leftOut; }
     bool ScreenDrawsLeftOut() const { return mScreenDrawsLeftOut; }
     std::string GetInfoString(int kind);
@@ -283,7 +284,8 @@ private:
                                                float)>& visit);
     void MapAtlas(float& u, float& v);
     void BindVertexArrays(const void* vertices, std::uint32_t format, int stride);
-    // Whether what is drawn now reaches GL (see SetScreenDrawsLeftOut).
+    // Whether what is drawn now reaches GL (see SetScreenDrawsLeftOut). A quad's picture is made
+    // ready before this is asked, so the next frame that is drawn finds it as it would have.
     bool DrawsReachTarget() const;
     void DrawArrays(std::uint32_t mode, int count);
     void Clear(std::uint32_t mask);

@@ -771,6 +771,11 @@ void ShellScreens::DrawEngineLayer(int pass)
     iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
     if (!device || !mEngineStarted || !mBackend)
         return;
+    // A frame nobody looks at has had its layouts and orders brought up to date by the regular
+    // pass, which visits every node; another pass would only visit them again to throw its quads
+    // away.
+    if (device->ScreenDrawsLeftOut())
+        return;
     cocos2d::Director* director = cocos2d::Director::getInstance();
     UseScreenBackend();
     director->drawScenePass(pass, false);

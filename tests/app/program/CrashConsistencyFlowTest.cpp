@@ -237,7 +237,11 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
 
     // The next start, with the server answering again.
     mLocal.Server().AddRoute(route, handler);
-    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
+    // A withheld receipt is sent again at the next start and told as credited in a popup, which
+    // may come before the main menu or after it: the script closes it wherever it comes.
+    const std::string closeCredited =
+        moment.action == Action::Purchase && moment.withheld ? "wait GenericPopup\nframes 40\ntap 320 570\n" : "";
+    ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
     ASSERT_FALSE(player.empty());

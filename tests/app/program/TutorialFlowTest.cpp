@@ -172,7 +172,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
                       "tap 400 830\nwait DailyChallenge\nframes 30\ntexts " + (mDir / "daily-open.txt").string() +
                       "\ntap 80 850\nwait MainMenu\nframes 30\ntap 240 830\nwait SpinBoard\nframes 120\ntexts " +
                       (mDir / "gift.txt").string() + "\ntap 320 355\nframes 150\n" + claim + "texts " +
-                      (mDir / "again.txt").string() + "\nframes 60\n" + claim + claim + "frames 60\n",
+                      (mDir / "again.txt").string() + "\nframes 60\n" + claim + claim + "idle\nframes 60\n",
                   "--headless", local.Server().GetPort()),
               "");
     // The server's record of the tutorial board, read before the server stops.
