@@ -21,7 +21,13 @@ void ImageViewBinding::ShowBound()
 {
     if (!mView || !mBoundImage) return;
     const std::string path = mBoundImage->GetTexturePath();
-    if (!path.empty()) mView->LoadTexture(path, mBoundImage->GetTextureSource());
+    if (path.empty()) return;
+    // A sheet's frame that is not loaded (a picture still on its way from the server) would only
+    // leave the view as it is: it is shown once the picture is ready.
+    const DownloadableImageServices& services = GetDownloadableImageServices();
+    if (mBoundImage->GetTextureSource() == kTextureSourceFrame && services.hasFrame.Wired() && !services.hasFrame(path))
+        return;
+    mView->LoadTexture(path, mBoundImage->GetTextureSource());
 }
 
 void ImageViewBinding::SetImage(const std::shared_ptr<KruspImage>& image)

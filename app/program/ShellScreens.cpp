@@ -13,6 +13,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/platform/EngineFileHooks.h"
 #include "engine/platform/FileUtils.h"
@@ -33,6 +34,7 @@
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/ftue/screens/FtueScreens.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/StoreController.h"
@@ -234,6 +236,9 @@ void ShellScreens::InitAndRunFirstScene()
 
     CSInGameUI::RegisterReaders();
     RegisterRareGemScreenReaders();
+    // The quest board's introduction is a tutorial screen that the board loads with its views,
+    // whether the tutorial itself runs or not.
+    RegisterFtueScreenReaders();
     // The menus' pictures (star medals, backdrops) from the bundle; without them the screens
     // keep their plain layout looks.
     cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
@@ -319,6 +324,13 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out)
         std::replace(line.begin(), line.end(), '\n', ' ');
         out << node->getName() << ' ' << line << '\n';
     }
+    // Each timeline playing on a shown node: which animation and how far it has come, so that a
+    // run can see a layout's animation move between two looks.
+    for (cocos2d::Action* action : node->getRunningActions())
+        if (const auto* timeline = dynamic_cast<const cocostudio::timeline::ActionTimeline*>(action);
+            timeline && timeline->isPlaying())
+            out << "@timeline " << node->getName() << ' ' << timeline->getPlayingName() << ' '
+                << timeline->getCurrentFrame() << '\n';
     for (const cocos2d::Node* child : node->getChildren())
         WriteVisibleTexts(child, out);
 }

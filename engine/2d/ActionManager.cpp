@@ -77,6 +77,14 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     }));
 }
 
+std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const
+{
+    std::vector<Action*> actions;
+    for (const auto& entry : _entries)
+        if (!entry->removed && entry->target == target) actions.push_back(entry->action);
+    return actions;
+}
+
 void ActionManager::pauseTarget(Node* target)
 {
     if (std::find(_pausedTargets.begin(), _pausedTargets.end(), target) == _pausedTargets.end())

@@ -25,6 +25,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // The actions running on the target, oldest first.
+    std::vector<Action*> getActionsOfTarget(const Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void update(float dt);

@@ -481,6 +481,11 @@ size_t Node::getNumberOfRunningActions() const
     return _actionManager->getNumberOfRunningActionsInTarget(this);
 }
 
+std::vector<Action*> Node::getRunningActions() const
+{
+    return _actionManager->getActionsOfTarget(this);
+}
+
 // --- schedules
 
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key)

@@ -168,6 +168,7 @@ public:
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag);
     size_t getNumberOfRunningActions() const;
+    std::vector<Action*> getRunningActions() const;
 
     // --- schedules (keys are per node)
     void schedule(const std::function<void(float)>& callback, const std::string& key);

@@ -105,6 +105,8 @@ public:
     void pause() { _playing = false; }
     void resume();
     bool isPlaying() const { return _playing; }
+    // The named animation last started ("" for a range played without a name).
+    const std::string& getPlayingName() const { return _playingName; }
     int getCurrentFrame() const { return static_cast<int>(_currentFrame); }
     int getStartFrame() const { return _startFrame; }
     int getEndFrame() const { return _endFrame; }

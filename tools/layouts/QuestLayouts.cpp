@@ -14,6 +14,7 @@ const Numbers kQuestBack{25, 40, 70};
 const Numbers kQuestPageEven{45, 80, 120};
 const Numbers kQuestPageOdd{55, 95, 140};
 const Numbers kQuestGold{235, 190, 60};
+const Numbers kQuestShine{255, 250, 215};
 const Numbers kQuestGreen{40, 160, 90};
 const Numbers kQuestGrey{90, 90, 110};
 const Numbers kQuestMascot{240, 120, 40};
@@ -121,8 +122,18 @@ Layout ChestOpeningPopup()
     Layout layout{"Scene_ChestReward/Scene_ChestOpen.csb", Screen("Layout", "ChestOpen", "CSChestOpening"), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_ChestReward", 0, 0, 640, 960, Numbers{0, 0, 0}, 200).Set("touchEnabled", true));
-    layout.root.Add(Panel("Chest", 200, 420, 240, 200, kQuestGold));
-    layout.root.Add(Image("Chest_Container", 320, 520, 240, 200, kQuestGold).Set("touchEnabled", true));
+    // A tournament chest's rays and crown behind it, shown by their own timelines.
+    LayoutNode rays = Sized("Node", "Layer_Rays", 320, 520, 300, 300).Set("visible", false);
+    rays.Add(Panel("Layer_Rays_Body", 150, 150, 300, 300, kQuestShine, 70).Set("anchor", Numbers{0.5, 0.5}));
+    layout.root.Add(std::move(rays));
+    LayoutNode crown = Sized("Node", "Layer_Crown", 320, 660, 90, 60).Set("visible", false);
+    crown.Add(Panel("Layer_Crown_Body", 45, 30, 90, 60, kQuestGold).Set("anchor", Numbers{0.5, 0.5}));
+    layout.root.Add(std::move(crown));
+    // The chest: its picture (which takes the taps) and the shine its idle look sweeps across it.
+    LayoutNode chest = Panel("Chest", 200, 420, 240, 200, kQuestGold);
+    chest.Add(Image("Chest_Container", 120, 100, 240, 200, kQuestGold).Set("touchEnabled", true));
+    chest.Add(Panel("Image_ChestShine", 0, 0, 18, 200, kQuestShine, 140));
+    layout.root.Add(std::move(chest));
     // The revealed rewards fly from the chest's middle to their rows above it.
     layout.root.Add(Sized("Node", "RewardSpawnPosition", 320, 520, 0, 0));
     layout.root.Add(Area("RewardsPanel", 40, 640, 560, 280, Numbers{0, 0}));
@@ -141,6 +152,50 @@ Layout ChestOpeningPopup()
     layout.root.Add(Make("Particle", "ParticleChestOpen")
                         .Set("file", std::string("Particles/particle_BoostHitFeedback.plist"))
                         .Set("position", Numbers{320, 560}));
+    // The popup's own looks: the tap text beats while it waits for a tap and grows in with the
+    // rewards; a tournament chest's header steps play in turn before the chest.
+    layout.duration = 240;
+    layout.animations = {{"animation_TourInfo", 0, 30},       {"animation_TourRank", 31, 60},
+                         {"animationTapToContinue_Tour1", 61, 100}, {"animation_Tour_Outro", 101, 130},
+                         {"animation_YouGot", 131, 160},      {"animation_TapToContinue", 161, 200},
+                         {"animation_TapToContinue_Tour", 201, 240}};
+    layout.tracks = {Track{"TapText", "opacity",
+                           {{0, 255.0}, {61, 255.0}, {80, 90.0}, {100, 255.0}, {161, 255.0}, {180, 90.0}, {200, 255.0},
+                            {201, 255.0}, {220, 90.0}, {240, 255.0}}},
+                     Track{"TapText", "scale", {{0, Numbers{1, 1}}, {131, Numbers{0.4, 0.4}}, {160, Numbers{1, 1}}}}};
+    return layout;
+}
+
+// The chest's own timeline, run on the popup's "Chest": the idle shine, the opening's bounce and
+// the settling as the first rewards come out.
+Layout ChestAnimation()
+{
+    Layout layout{"Scene_ChestReward/Layer_ChestAnim.csb", Make("Node", "Chest"), 130, {}, {}};
+    layout.root.Set("size", Numbers{240, 200});
+    layout.animations = {{"animation_ChestIdle", 0, 60}, {"animation_ChestOpen", 61, 100},
+                         {"animation_ChestShowFirstBatch", 101, 130}};
+    layout.tracks = {Track{"Image_ChestShine", "position", {{0, Numbers{0, 0}}, {60, Numbers{222, 0}}}},
+                     Track{"Image_ChestShine", "visible", {{0, true}, {61, false}}},
+                     Track{"Chest_Container", "scale",
+                           {{0, Numbers{1, 1}}, {61, Numbers{1, 1}}, {80, Numbers{1.2, 1.2}}, {100, Numbers{1, 1}},
+                            {130, Numbers{0.9, 0.9}}}},
+                     Track{"Chest_Container", "rotation",
+                           {{0, 0.0}, {61, 0.0}, {68, -8.0}, {78, 8.0}, {88, -4.0}, {100, 0.0}}}};
+    return layout;
+}
+
+// The tournament chest's crown (it beats) and rays (they turn: a square's quarter turn loops
+// without a seam); each shows its node as it starts.
+Layout ChestCrownOrRays(const std::string& file, const std::string& node, const std::string& animation)
+{
+    Layout layout{file, Make("Node", node), 60, {}, {}};
+    layout.animations = {{animation, 0, 60}};
+    layout.tracks = {Track{node, "visible", {{0, true}}}};
+    if (node == "Layer_Rays")
+        layout.tracks.push_back(Track{node + "_Body", "rotation", {{0, 0.0}, {60, 90.0}}});
+    else
+        layout.tracks.push_back(
+            Track{node + "_Body", "scale", {{0, Numbers{1, 1}}, {30, Numbers{1.15, 1.15}}, {60, Numbers{1, 1}}}});
     return layout;
 }
 
@@ -207,7 +262,9 @@ Layout QuestIntro()
 std::vector<Layout> QuestLayouts()
 {
     return {QuestScene(), QuestPage(),         QuestTaskPanel(), QuestChest(),
-            QuestRewardToolTip(), ChestOpeningPopup(), QuestIcon(),  QuestMascot(), QuestMascotButton(), QuestIntro()};
+            QuestRewardToolTip(), ChestOpeningPopup(), ChestAnimation(),
+            ChestCrownOrRays("Scene_ChestReward/Layer_Crown.csb", "Layer_Crown", "animation_CrownIdle"),
+            ChestCrownOrRays("Scene_ChestReward/Layer_rays.csb", "Layer_Rays", "animation_RaysIdle"), QuestIcon(),  QuestMascot(), QuestMascotButton(), QuestIntro()};
 }
 
 std::vector<ViewEntry> QuestViews()

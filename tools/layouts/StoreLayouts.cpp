@@ -21,6 +21,7 @@ const Numbers kStoreGold{240, 200, 60};
 const Numbers kStoreGreen{40, 160, 70};
 const Numbers kStoreRed{180, 50, 50};
 const Numbers kStorePink{220, 90, 150};
+const Numbers kStoreShine{255, 255, 220};
 
 // The price button as cells and product popups embed it.
 LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButtonPanel")
@@ -31,6 +32,7 @@ LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButt
     buy.Set("size", Numbers{180, 60}).Set("position", Numbers{90, 30}).Set("anchor", Numbers{0.5, 0.5});
     buy.Set("ignoreSize", false).Set("touchEnabled", true);
     buy.Add(Panel("BuyButton_Plate", 0, 0, 180, 60, kStoreGreen));
+    buy.Add(Panel("Image_BuyShine", 0, 0, 14, 60, kStoreShine, 150));
     button.Add(std::move(buy));
     LayoutNode buyPanel = Area("Panel_BuyButton", 90, 30, 180, 60);
     buyPanel.Add(Image("CurrencyImage", 30, 30, 36, 36, kStoreGold));
@@ -43,8 +45,37 @@ LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButt
     strike.Add(std::move(struckPanel));
     button.Add(std::move(strike));
     LayoutNode watch = ButtonNode("WatchAdButton", "Text_WatchAd", "WATCH", 90, 30, 180, 60, kStorePink);
+    watch.children.insert(watch.children.begin() + 1,
+                          Panel("Image_WatchShine", 0, 0, 14, 60, kStoreShine, 150));
     button.Add(watch.Set("visible", false));
     return button;
+}
+
+// A sweep of `node` across a plate `width` wide, from `start` to `end` (looped, it starts over).
+Track Sweep(const std::string& node, int start, int end, double width, double y)
+{
+    return Track{node, "position", {{start, Numbers{0, y}}, {end, Numbers{width, y}}}};
+}
+
+// A node shown or hidden from each frame given on (a timeline holds a visibility until its next
+// keyframe).
+Track Shown(const std::string& node, std::vector<std::pair<int, bool>> from)
+{
+    Track track{node, "visible", {}};
+    for (const auto& [frame, visible] : from) track.frames.push_back({frame, visible});
+    return track;
+}
+
+// The price button's own file: its timeline's two looks. The default look sweeps a shine across
+// the buy button; the watch-ad look shows the watch-ad button in its place with its own shine.
+// (The button is a node of each embedding layout; only its timeline comes from here.)
+Layout PurchaseButtonLayer()
+{
+    Layout layout{"Scene_Store/Layer_PurchaseButton.csb", PurchaseButton(90, 45, "PurchaseButton"), 121, {}, {}};
+    layout.animations = {{"animation_PurchaseDefault", 0, 60}, {"animation_WatchAD", 61, 121}};
+    layout.tracks = {Sweep("Image_BuyShine", 0, 60, 166, 0), Sweep("Image_WatchShine", 61, 121, 166, 0),
+                     Shown("BuyButton", {{0, true}, {61, false}}), Shown("WatchAdButton", {{0, false}, {61, true}})};
+    return layout;
 }
 
 // A popup over the whole design area, behind it a dimming backdrop.
@@ -154,17 +185,23 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
 
 Layout FreeCoinsPopup()
 {
-    Layout layout = DimmedPopup("Scene_Offerwall/Scene_Offerwall.csb", "OfferWallPopup", "CSFreeCoinsPopup", 40);
+    Layout layout = DimmedPopup("Scene_Offerwall/Scene_Offerwall.csb", "OfferWallPopup", "CSFreeCoinsPopup", 150);
     layout.root.Add(Panel("Panel_FreeCoins", 70, 250, 500, 460, kStorePlate));
     layout.root.Add(Label("Text_FreeCoinsTitle", "FREE COINS", 320, 660, 40));
+    // Rays turning behind the box: a square's quarter turn loops without a seam.
+    layout.root.Add(Panel("Image_OfferRays", 320, 520, 170, 170, kStoreShine, 90).Set("anchor", Numbers{0.5, 0.5}));
     layout.root.Add(Image("Btn_Gacha_Box_close", 320, 520, 140, 140, kStoreGold).Set("touchEnabled", true));
     layout.root.Add(Label("Txt_CoinsEarned", "", 320, 430, 34));
     layout.root.Add(ButtonNode("Btn_WatchAd", "Text_WatchAd", "WATCH", 200, 330, 180, 70, kStoreGreen));
     layout.root.Add(ButtonNode("Btn_BankIt", "Text_BankIt", "BANK IT", 440, 330, 180, 70, kStoreGold));
     layout.root.Add(ButtonNode("Btn_Cancel", "Text_Cancel", "CANCEL", 320, 280, 180, 50, kStoreRed));
-    layout.animations = {{"animation_Offer", 0, 10},
-                         {"animation_RewardTap", 10, 20},
-                         {"animation_RewardReveal", 20, 40}};
+    // The offer turns the rays slowly; a reward ready to be tapped turns them fast and beats the
+    // box; the reveal holds the box and grows the earned amount in.
+    layout.animations = {{"animation_Offer", 0, 60}, {"animation_RewardTap", 61, 100}, {"animation_RewardReveal", 101, 150}};
+    layout.tracks = {Track{"Image_OfferRays", "rotation", {{0, 0.0}, {60, 90.0}, {61, 0.0}, {100, 90.0}, {101, 0.0}}},
+                     Track{"Btn_Gacha_Box_close", "scale",
+                           {{0, Numbers{1, 1}}, {61, Numbers{1, 1}}, {80, Numbers{1.2, 1.2}}, {100, Numbers{1, 1}}}},
+                     Track{"Txt_CoinsEarned", "scale", {{0, Numbers{1, 1}}, {101, Numbers{0.2, 0.2}}, {130, Numbers{1.3, 1.3}}, {150, Numbers{1, 1}}}}};
     return layout;
 }
 
@@ -183,12 +220,18 @@ Layout ProductInfoPopup()
 // The limited-time store: a sale banner with its countdown over one list of cells.
 Layout LimitedTimeStore()
 {
-    Layout layout{"Scene_Store/Scene_LTO.csb", Screen("Layout", "LTOStore", "LTOStoreScene"), 30, {}, {}};
+    Layout layout{"Scene_Store/Scene_LTO.csb", Screen("Layout", "LTOStore", "LTOStoreScene"), 180, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStorePageBack));
     LayoutNode banner = Panel("SaleOfferBannerPanel", 20, 720, 600, 90, kStorePink);
+    banner.Add(Panel("Image_BannerShine", 0, 0, 20, 90, kStoreShine, 120));
     banner.Add(Label("SaleOfferBannerText", "", 320, 45, 26));
-    banner.Add(FrameImage("Layer_HappyHourTimerIcon", 40, 45, 40, 40, kStoreTimerIconFrame));
+    // The clock's tick beats the icon's body.
+    LayoutNode timer = Sized("Node", "Layer_HappyHourTimerIcon", 40, 45, 40, 40);
+    LayoutNode body = Sized("Node", "Layer_ClockTick_Body", 20, 20, 40, 40);
+    body.Add(FrameImage("Image_TimerIcon", 20, 20, 40, 40, kStoreTimerIconFrame));
+    timer.Add(std::move(body));
+    banner.Add(std::move(timer));
     layout.root.Add(std::move(banner));
     LayoutNode list = Make("ScrollView", "ScrollView_Item");
     list.Set("size", Numbers{600, 560}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
@@ -196,20 +239,27 @@ Layout LimitedTimeStore()
     layout.root.Add(std::move(list));
     layout.root.Add(Area("DummyLTOItem", 20, 0, 600, 150, Numbers{0, 0}));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
-    layout.animations = {{"animation_1Entry", 0, 10}, {"animation_2Entries", 10, 20}, {"animation_default", 20, 30}};
+    // Each entry look sweeps a shine across the banner, the fewer offers the slower.
+    layout.animations = {{"animation_1Entry", 0, 60}, {"animation_2Entries", 61, 110}, {"animation_default", 111, 150}};
+    layout.tracks = {Track{"Image_BannerShine", "position",
+                           {{0, Numbers{0, 0}}, {60, Numbers{580, 0}}, {61, Numbers{0, 0}}, {110, Numbers{580, 0}},
+                            {111, Numbers{0, 0}}, {150, Numbers{580, 0}}}}};
     return layout;
 }
 
 // One currency reward: its icon and amount.
 Layout CurrencyReward()
 {
-    Layout layout{"Common/Layer_CurrencyReward.csb", Screen("Layout", "CurrencyReward", "CurrencyRewardUIItem"), 20,
+    Layout layout{"Common/Layer_CurrencyReward.csb", Screen("Layout", "CurrencyReward", "CurrencyRewardUIItem"), 60,
                   {}, {}};
     layout.root.Set("size", Numbers{110, 110}).Set("anchor", Numbers{0, 0});
     layout.root.Add(Panel("Panel_CurrencyPlate", 0, 0, 110, 110, kStoreBack));
     layout.root.Add(Image("CurrencyImage", 55, 70, 50, 50, kStoreGold));
     layout.root.Add(Label("Amount", "", 55, 22, 20));
-    layout.animations = {{"animation_Scaled", 0, 10}, {"animation_Info", 10, 20}};
+    // The scaled look beats the currency's picture; the information look holds it still.
+    layout.animations = {{"animation_Scaled", 0, 40}, {"animation_Info", 41, 60}};
+    layout.tracks = {Track{"CurrencyImage", "scale",
+                           {{0, Numbers{1, 1}}, {20, Numbers{1.25, 1.25}}, {40, Numbers{1, 1}}, {41, Numbers{1, 1}}}}};
     return layout;
 }
 
@@ -239,7 +289,7 @@ Layout RareGemReward()
 // The chest popup: the product popup with rows of what the chest holds.
 Layout ChestInfoPopup()
 {
-    Layout layout = DimmedPopup("Scene_Store/Scene_ItemInfo.csb", "ChestInfo", "StoreItemChestPurchasePopup", 30);
+    Layout layout = DimmedPopup("Scene_Store/Scene_ItemInfo.csb", "ChestInfo", "StoreItemChestPurchasePopup", 180);
     layout.root.Add(Panel("Panel_ProductInfo", 40, 170, 560, 620, kStorePlate));
     layout.root.Add(Image("ProductImage", 320, 700, 110, 110, kStoreGold));
     layout.root.Add(Label("ProductTitle", "", 320, 620, 32));
@@ -251,7 +301,18 @@ Layout ChestInfoPopup()
     layout.root.Add(Area("Panel_Root", 0, 0, 640, 960, Numbers{0, 0}));
     layout.root.Add(PurchaseButton(320, 220));
     layout.root.Add(ButtonNode("ButtonClose", "Text_Close", "X", 570, 760, 50, 50, kStoreRed));
-    layout.animations = {{"animation_Currencies", 0, 10}, {"animation_Dudu", 10, 20}, {"animation_Both", 20, 30}};
+    // Played once as the popup opens: the chest's picture grows in and what it holds (the items
+    // over the root panel) fades in with it. The three looks differ only in their length here.
+    layout.animations = {{"animation_Currencies", 0, 60}, {"animation_Dudu", 61, 120}, {"animation_Both", 121, 180}};
+    const auto grow = [](int at) {
+        return std::vector<Keyframe>{{at, Numbers{0.3, 0.3}}, {at + 40, Numbers{1.1, 1.1}}, {at + 59, Numbers{1, 1}}};
+    };
+    Track picture{"ProductImage", "scale", grow(0)};
+    for (int at : {61, 121})
+        for (const Keyframe& k : grow(at)) picture.frames.push_back(k);
+    layout.tracks = {std::move(picture),
+                     Track{"Panel_Root", "opacity",
+                           {{0, 0.0}, {60, 255.0}, {61, 0.0}, {120, 255.0}, {121, 0.0}, {180, 255.0}}}};
     return layout;
 }
 
@@ -368,7 +429,7 @@ Layout OutOfCurrencyPopup()
 
 std::vector<Layout> StoreLayouts()
 {
-    return {StoreScene(),     StoreLoading(),  StoreItem(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
+    return {StoreScene(),     StoreLoading(),  StoreItem(),     PurchaseButtonLayer(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
             CurrencyReward(), CurrencyRewardSmall(), RareGemReward(), ChestInfoPopup(),
             StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
             StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),

@@ -15,18 +15,21 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
-class FreeCoinsAdFlowTest : public TavoProgramTest::ProgramFlowTest {
+using TavoProgramTest::TimelineFlowTest;
+
+class FreeCoinsAdFlowTest : public TimelineFlowTest {
 protected:
-    FreeCoinsAdFlowTest() : ProgramFlowTest("tavo_freecoinsad") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    FreeCoinsAdFlowTest() : TimelineFlowTest("tavo_freecoinsad") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     void SetUp() override
     {
-        ProgramFlowTest::SetUp();
+        TimelineFlowTest::SetUp();
         WriteAdsThatPay();
         WriteCoinsOnlySpinBoard();
         // The store's free coins were claimed today: the store offers them for an ad.
@@ -55,7 +58,8 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
                                "wait MainMenu\nframes 120\ntexts " + At("banked.txt") +
                                // the coin "+", the free coins at the top, WATCH AD in their popup, the
                                // success popup's OK, Close
-                               "\ntap 297 40\nwait Store\nframes 30\ntexts " + At("store.txt") +
+                               "\ntap 297 40\nwait Store\nframes 30\ntexts " + At("store.txt") + "\n" +
+                               Shots("store") +
                                "\ntap 515 360\nwait StandaloneProductInfo\nframes 30\ntap 320 600\nwait GenericPopup\nframes 40\ntexts " + At("storead.txt") +
                                "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
                                // SPIN, the board's free spin, CLAIM: no spin is left
@@ -89,6 +93,10 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // The store's free coins, claimed today, are offered for an ad; the ad plays through the
     // stand-in and the server credits its coins once.
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("store.txt")), "ProductTitle", "Open coins"));
+    // Their price button plays its watch-ad look, the coin packs' buttons their default look: each
+    // sweeps its shine across the button as the frames go.
+    ExpectTimelineMoves("store", "BuyButtonPanel", "animation_WatchAD", {425, 330, 605, 390});
+    ExpectTimelineMoves("store", "BuyButtonPanel", "animation_PurchaseDefault", {425, 485, 605, 545});
     const auto storeAd = ReadScreenTexts(At("storead.txt"));
     EXPECT_EQ(FirstText(storeAd, "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(storeAd, "Text_Coin"), "1,500");
@@ -124,9 +132,9 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
 // The top bar's free coins with the local server's own data: its mediation's free-coins placement
 // pays the 4,000 coins the offer is for. WATCH shows them, BANK IT puts them on the coin account,
 // the user report takes them to the server once, and the next start shows the server's wallet.
-class FreeCoinsDefaultFlowTest : public TavoProgramTest::ProgramFlowTest {
+class FreeCoinsDefaultFlowTest : public TimelineFlowTest {
 protected:
-    FreeCoinsDefaultFlowTest() : ProgramFlowTest("tavo_freecoinsdefault") {}
+    FreeCoinsDefaultFlowTest() : TimelineFlowTest("tavo_freecoinsdefault") {}
 };
 
 TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTheServer)
@@ -135,11 +143,21 @@ TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTh
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
                                "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
-                               "frames 30\ntap 200 630\n"                              // WATCH
-                               "frames 120\ntexts " + At("watched.txt") + "\ntap 440 630\n"  // BANK IT
+                               "frames 30\n" + Shots("offer") + "tap 200 630\n"        // WATCH
+                               "frames 120\ntexts " + At("watched.txt") + "\n" + Shots("reward") +
+                               "tap 320 440\nframes 4\ntexts " + At("revealed.txt") +  // the box
+                               "\ntap 440 630\n"                                        // BANK IT
                                "wait MainMenu\nidle\nframes 60\ntexts " + At("banked.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "4,000");
+    // The popup's looks run on it in turn: the offer turns its rays behind the box, the reward
+    // ready to be tapped beats the box, and the tap on the box reveals it.
+    for (const auto& [shots, animation] : {std::pair{"offer", "animation_Offer"}, {"reward", "animation_RewardTap"}}) {
+        SCOPED_TRACE(shots);
+        ExpectTimelineMoves(shots, "OfferWallPopup", animation, {320 - 110, 440 - 110, 320 + 110, 440 + 110});
+    }
+    EXPECT_GE(TavoProgramTest::TimelineFrame(ReadScreenTexts(At("revealed.txt")), "OfferWallPopup",
+                                             "animation_RewardReveal"), 0);
     EXPECT_EQ(FirstText(ReadScreenTexts(At("banked.txt")), "Text_Coin"), "5,000");
 
     // The server holds them once: its 1,000 and the 4,000, with one watched free-coins ad.

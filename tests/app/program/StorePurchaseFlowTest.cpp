@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 #include "TavoAppFramework/core/SHA1.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -28,9 +29,9 @@ using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
-class StorePurchaseFlowTest : public TavoProgramTest::ProgramFlowTest {
+class StorePurchaseFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    StorePurchaseFlowTest() : ProgramFlowTest("storepurchase") {}
+    StorePurchaseFlowTest() : TimelineFlowTest("storepurchase") {}
 };
 
 TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByItsCoins)
@@ -232,10 +233,11 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
                                "wait Store\nframes 30\ntap 245 230\n"     // CHESTS
                                "frames 40\ntexts " + At("chests.txt") +
                                "\ntap 515 360\n"  // the chest's price: its contents popup
-                               "wait ChestInfo\nframes 30\ntexts " + At("info.txt") +
+                               "wait ChestInfo\n" + Shots("info") + "frames 30\ntexts " + At("info.txt") +
                                "\ntap 320 740\n"  // its BUY
-                               "wait ChestOpeningSequence\nframes 30\nshot " + At("closed.png") +
-                               "\ntap 320 440\nframes 60\nshot " + At("open.png") + "\ntexts " + At("open.txt") +
+                               "wait ChestOpeningSequence\nframes 30\n" + Shots("idle") + "shot " + At("closed.png") +
+                               "\ntap 320 440\nframes 4\n" + Shots("opening") + "frames 90\nshot " + At("open.png") +
+                               "\ntexts " + At("open.txt") +
                                "\ntap 320 900\nwait Store\nframes 10\ntap 320 895\n"  // close it, then the store
                                "wait MainMenu\nframes 30\ntexts " + At("menu.txt") +
                                "\ntap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\n"
@@ -249,6 +251,13 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
 
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "ProductTitle", "Treasure chest"));
+    // The contents popup plays its look for a chest of both kinds once as it opens: the chest's
+    // picture grows in. The chest popup's chest sweeps its shine while it waits for the tap,
+    // and on the tap bounces open, with the popup's own "you got" look beside it.
+    ExpectTimelineMoves("info", "ChestInfo", "animation_Both", {40, 170, 600, 790});
+    ExpectTimelineMoves("idle", "Chest", "animation_ChestIdle", {200, 340, 440, 540});
+    ExpectTimelineMoves("opening", "Chest", "animation_ChestOpen", {170, 310, 470, 570});
+    EXPECT_GE(TavoProgramTest::TimelineFrame(ReadScreenTexts(At("opening1.txt")), "ChestOpen", "animation_YouGot"), 0);
     const auto purchases = mLocal.Server().GetRequests("kruspV2/purchaseCurrency.php");
     ASSERT_EQ(purchases.size(), 2u);
     EXPECT_EQ(purchases.front().Param("sku").substr(purchases.front().Param("sku").rfind('.') + 1), "treasure");
@@ -333,7 +342,7 @@ TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButton
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string script = "wait MainMenu\nidle\nframes 30\ntexts " + At("menu1.txt") +
                                "\ntap 85 660\n"  // the limited-time offer's button
-                               "wait LTOStore\nframes 40\ntexts " + At("lto.txt") +
+                               "wait LTOStore\nframes 40\ntexts " + At("lto.txt") + "\n" + Shots("lto") +
                                "\ntap 515 765\n"  // the offer's price
                                "wait GenericPopup\nframes 40\ntexts " + At("bought.txt") +
                                "\ntap 320 570\nwait LTOStore\nframes 10\ntap 320 895\n"  // OK, CLOSE
@@ -350,6 +359,11 @@ TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButton
     EXPECT_TRUE(minutes >= 15 && minutes <= 30) << left;
     EXPECT_EQ(FirstText(lto, "SaleOfferBannerText"), "Ends in " + FirstText(lto, "LTOTimerText")) << FirstText(lto, "SaleOfferBannerText");
     EXPECT_TRUE(ShowsText(lto, "ProductTitle", "Vault of coins"));
+    // One offer: the store plays its one-entry look, a shine sweeping its banner, and the
+    // banner's clock ticks on its icon.
+    ExpectTimelineMoves("lto", "LTOStore", "animation_1Entry", {20, 150, 620, 240});
+    EXPECT_GE(TavoProgramTest::TimelineFrame(ReadScreenTexts(At("lto2.txt")), "Layer_HappyHourTimerIcon",
+                                             "animation_TimerTicking"), 0);
     EXPECT_TRUE(ShowsText(lto, "PriceText", "$2.99"));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("bought.txt")), "Text_Notify_Header"), "Success!");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"), "10,000");

@@ -153,15 +153,25 @@ TEST_F(DownloadableImageTest, ImageViewBindingFollowsItsPicture)
         binding.SetImage(image);
         binding.SetImage(image);
         EXPECT_EQ(image->GetReadyListenerCount(), 1u);
-        EXPECT_EQ(view->loads.size(), 2u);
-        EXPECT_EQ(view->loads.back(), (std::pair<std::string, int>{"CommonImages_Dudu/gem_red_2x.png", 1}));
+        // Its frame is in no loaded sheet: the view waits for the download instead of asking
+        // for a frame that is not there.
+        EXPECT_EQ(view->loads.size(), 0u);
         binding.SetImage(nullptr);
         EXPECT_EQ(binding.GetBoundImage(), image);
         downloader->Settle(0, true);
+        ASSERT_EQ(view->loads.size(), 1u);
         EXPECT_EQ(view->loads.back().second, Tavo::kTextureSourceFile);
         binding.LoadTexture("fixed.png", 0);
         EXPECT_EQ(image->GetReadyListenerCount(), 0u);
         EXPECT_EQ(view->loads.back().first, "fixed.png");
+    }
+    // A frame of a loaded sheet is shown at once.
+    {
+        Tavo::KruspImageGroup store(4);
+        auto known = std::make_shared<RecordingView>();
+        Tavo::ImageViewBinding binding(known);
+        binding.SetImage(store.GetImage("known", true));
+        EXPECT_EQ(known->loads, (std::vector<std::pair<std::string, int>>{{"Store/known.png", 1}}));
     }
     // Destroyed while its picture lives on: the picture no longer reaches the view.
     Tavo::ImageViewBinding viewless(nullptr);

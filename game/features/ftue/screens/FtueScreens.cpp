@@ -387,9 +387,9 @@ bool CSFTUEScene::ShowExtraPanel(int32_t panel)
         // The panel tells what the boost upgrades' currency is, with its icon.
         if (auto* item = FtueChild<cocos2d::ui::ImageView>(m_info, "Image_Item"))
             LoadBoostFrame(item, CocosAssetPaths::GetCurrencyIconPath("currency3"));
-        if (auto* header = FtueChild<cocos2d::ui::Text>(m_info, "Text_Header")) header->setString("SHARDS");
+        if (auto* header = FtueChild<cocos2d::ui::Text>(m_info, "Text_Header")) header->setString("LIGHT SEEDS");
         if (auto* text = FtueChild<cocos2d::ui::Text>(m_info, "Text_Description"))
-            text->setString("Shards are used to upgrade your boosts");
+            text->setString("Light seeds are used to upgrade your boosts");
         m_info->setVisible(true);
         return true;
     }

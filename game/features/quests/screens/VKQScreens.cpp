@@ -1066,6 +1066,14 @@ void CLVKQIcon::OnTap()
 
 // --- chest popup ----------------------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kChestTimelineLayouts[] = {"Scene_ChestReward/Layer_ChestAnim.csb",
+                                                 "Scene_ChestReward/Scene_ChestOpen.csb",
+                                                 "Scene_ChestReward/Layer_Crown.csb", "Scene_ChestReward/Layer_rays.csb"};
+
+}  // namespace
+
 void CSChestOpening::LoadMembers()
 {
     m_tapText = VKQChild<cocos2d::ui::Text>(this, "TapText");
@@ -1078,6 +1086,9 @@ void CSChestOpening::LoadMembers()
     m_rewardsPanel = getChildByName("RewardsPanel");
     m_gemTemplate = getChildByName("DummyGemReward");
     m_currencyTemplate = getChildByName("DummyCurrencyReward");
+    ReleaseTimelines();
+    for (int i = 0; i < 4; ++i)
+        m_timelines[i] = CreateRetainedTimeline(kChestTimelineLayouts[i]);
     m_particles.clear();
     for (const char* name : {"Particle_1", "Particle_2", "ParticleChestOpen"})
         if (cocos2d::Node* node = getChildByName(name)) {
@@ -1263,10 +1274,51 @@ void CSChestOpening::OnTapped()
         m_sequence->OnTapped();
 }
 
-bool CSChestOpening::PlayAnimation(ChestTimeline, const std::string&, bool)
+CSChestOpening::~CSChestOpening()
 {
-    // The chest's layout carries no timelines of its own: every step moves on at once.
-    return false;
+    ReleaseTimelines();
+}
+
+void CSChestOpening::ReleaseTimelines()
+{
+    for (cocostudio::timeline::ActionTimeline*& timeline : m_timelines)
+        ReleaseTimeline(timeline);
+}
+
+void CSChestOpening::OnViewUnloaded()
+{
+    for (ChestTimeline kind : {ChestTimeline::Chest, ChestTimeline::Scene, ChestTimeline::Crown, ChestTimeline::Rays})
+        if (cocos2d::Node* node = GetTimelineNode(kind))
+            node->stopAllActions();
+    ReleaseTimelines();
+}
+
+cocostudio::timeline::ActionTimeline* CSChestOpening::GetTimeline(ChestTimeline timeline) const
+{
+    return m_timelines[static_cast<int>(timeline)];
+}
+
+cocos2d::Node* CSChestOpening::GetTimelineNode(ChestTimeline timeline)
+{
+    switch (timeline) {
+    case ChestTimeline::Chest:
+        return m_chest;
+    case ChestTimeline::Scene:
+        return this;
+    case ChestTimeline::Crown:
+        return getChildByName("Layer_Crown");
+    case ChestTimeline::Rays:
+        return getChildByName("Layer_Rays");
+    }
+    return nullptr;
+}
+
+bool CSChestOpening::PlayAnimation(ChestTimeline timeline, const std::string& name, bool loop)
+{
+    // A play that ends tells the sequence, which waits for the chest's opening and its first
+    // batch; a looping one never ends.
+    return PlayTimelineAnimation(GetTimeline(timeline), GetTimelineNode(timeline), name, loop,
+                                 [this](const std::string& ended) { OnAnimationEnded(ended); });
 }
 
 void CSChestOpening::OnAnimationEnded(const std::string& name)

@@ -361,6 +361,7 @@ public:
     void LoadMembers() override;
     void AttachToScene() override;
     void DetachFromScene() override;
+    void OnViewUnloaded() override;
 
     ChestOpeningSequence* GetSequence() { return m_sequence.get(); }
     void OnTapped();
@@ -379,10 +380,16 @@ public:
     const std::string& GetChestFrame() const { return m_chestFrame; }
     // The currency trails under way after the closing tap, one a currency item.
     const std::vector<std::unique_ptr<CLCurrencyTrail>>& GetTrails() const { return m_trails; }
+    // The timeline of each of the chest's layouts (null when its file cannot be read) and the
+    // node it plays on.
+    cocostudio::timeline::ActionTimeline* GetTimeline(ChestTimeline timeline) const;
+    cocos2d::Node* GetTimelineNode(ChestTimeline timeline);
 
 private:
     friend CSChestOpening* CreateScreenNode<CSChestOpening>();
     CSChestOpening() = default;
+    ~CSChestOpening() override;
+    void ReleaseTimelines();
     void OnAnimationEnded(const std::string& name);
     void InitRewards(const std::vector<ChestRewardShown>& rewards);
     void ClearRewards();
@@ -415,6 +422,8 @@ private:
     ChestRewardRows m_rows;
     std::string m_chestFrame;
     std::unique_ptr<UIItemFlyController> m_fly = std::make_unique<UIItemFlyController>();
+    // Retained, by ChestTimeline: the chest, the scene, the crown and the rays.
+    cocostudio::timeline::ActionTimeline* m_timelines[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 }  // namespace Tavo

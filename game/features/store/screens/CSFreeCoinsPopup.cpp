@@ -11,6 +11,7 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/store/StoreHost.h"
 #include "game/features/store/screens/StoreScreens.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/MenuSupport.h"
@@ -33,11 +34,23 @@ FreeCoinsPopupServices& GetFreeCoinsPopupServices()
     return services;
 }
 
+CSFreeCoinsPopup::~CSFreeCoinsPopup()
+{
+    Tavo::ReleaseTimeline(m_timeline);
+}
+
 bool CSFreeCoinsPopup::HandleMessage(int32_t messageId, void* payload)
 {
     if ((messageId == kMsgRewardReady || messageId == kMsgRewardText) && payload)
         SetEarnedText(*static_cast<const int32_t*>(payload));
+    // The earned reward waits to be tapped open.
+    if (messageId == kMsgRewardReady && payload) PlayLook("animation_RewardTap");
     return true;
+}
+
+void CSFreeCoinsPopup::PlayLook(const char* animation)
+{
+    Tavo::PlayTimelineAnimation(m_timeline, this, animation, true);
 }
 
 void CSFreeCoinsPopup::SetEarnedText(int32_t amount)
@@ -65,7 +78,10 @@ void CSFreeCoinsPopup::LoadMembers()
         });
     if (m_gachaBox) {
         m_gachaBox->setTouchEnabled(true);
-        m_gachaBox->addClickEventListener([](cocos2d::Ref*) { ScreenServiceCalls::PostSound("Play_generic_tap"); });
+        m_gachaBox->addClickEventListener([this](cocos2d::Ref*) {
+            PlayLook("animation_RewardReveal");
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+        });
     }
     if (m_bankIt)
         m_bankIt->addClickEventListener([this](cocos2d::Ref*) {
@@ -77,11 +93,15 @@ void CSFreeCoinsPopup::LoadMembers()
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     for (int32_t id : {kMsgRewardReady, kMsgRewardText})
         if (dispatcher && !dispatcher->IsSubscribed(this, id)) dispatcher->Subscribe(this, id, 0);
+    Tavo::ReleaseTimeline(m_timeline);
+    m_timeline = Tavo::CreateRetainedTimeline("Scene_Offerwall/Scene_Offerwall.csb");
+    PlayLook("animation_Offer");
 }
 
 void CSFreeCoinsPopup::OnViewUnloaded()
 {
     stopAllActions();
+    Tavo::ReleaseTimeline(m_timeline);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         for (int32_t id : {kMsgRewardReady, kMsgRewardText})
             dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);

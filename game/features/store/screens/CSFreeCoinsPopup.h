@@ -13,6 +13,9 @@ class Button;
 class ImageView;
 class Text;
 }  // namespace cocos2d::ui
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 
 // What the free-coins popup needs of the ads and the player data. Every hook may be empty: an
 // empty ad hook ends the flow at once without a reward.
@@ -49,11 +52,15 @@ public:
     void BankCoins();
     int64_t GetEarnedCoins() const { return m_earned; }
     std::string GetEarnedText() const;
+    // The popup's own timeline: the offer, reward-ready and reveal looks play on it in turn.
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
 
 private:
     friend CSFreeCoinsPopup* CreateScreenNode<CSFreeCoinsPopup>();
     CSFreeCoinsPopup() = default;
+    ~CSFreeCoinsPopup() override;
     void SetEarnedText(int32_t amount);
+    void PlayLook(const char* animation);
 
     cocos2d::ui::Button* m_watchAd = nullptr;
     cocos2d::ui::Button* m_cancel = nullptr;
@@ -61,6 +68,7 @@ private:
     cocos2d::ui::Button* m_bankIt = nullptr;
     cocos2d::ui::Text* m_earnedText = nullptr;
     int64_t m_earned = 0;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;  // retained
 };
 
 using CSFreeCoinsPopupReader = CocosScreenReader<CSFreeCoinsPopup>;

@@ -13,6 +13,7 @@
 #include "game/features/store/screens/StoreDialogElement.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 
@@ -25,7 +26,22 @@ constexpr float kLtoCellGap = 5.0f;
 // One clock for every limited-time store of the process.
 float g_ltoTimerElapsed = 0.0f;
 
+constexpr const char* kSceneLayout = "Scene_Store/Scene_LTO.csb";
+constexpr const char* kClockLayout = "Common/Layer_ClockTick.csb";
+
 }  // namespace
+
+LTOStoreScene::~LTOStoreScene()
+{
+    ReleaseTimelines();
+}
+
+void LTOStoreScene::ReleaseTimelines()
+{
+    if (m_timerIcon && m_clockTimeline) m_timerIcon->stopAllActions();
+    ReleaseTimeline(m_clockTimeline);
+    ReleaseTimeline(m_sceneTimeline);
+}
 
 void LTOStoreScene::LoadMembers()
 {
@@ -43,6 +59,9 @@ void LTOStoreScene::LoadMembers()
     m_list = dynamic_cast<cocos2d::ui::ScrollView*>(getChildByName("ScrollView_Item"));
     m_templateCell = getChildByName("DummyLTOItem");
     m_timerIcon = m_banner ? m_banner->getChildByName("Layer_HappyHourTimerIcon") : nullptr;
+    ReleaseTimelines();
+    m_clockTimeline = CreateRetainedTimeline(kClockLayout);
+    m_sceneTimeline = CreateRetainedTimeline(kSceneLayout);
     if (m_templateCell) m_templateCell->setVisible(false);
     if (m_bannerText) m_bannerText->setString("");
     if (m_banner) m_banner->setVisible(false);
@@ -117,7 +136,7 @@ void LTOStoreScene::PlayEntryAnimation(int variant)
 {
     static const char* const kEntryAnimations[] = {"animation_1Entry", "animation_2Entries", "animation_default"};
     if (variant < 0 || variant > 2) return;
-    m_entryAnimation = kEntryAnimations[variant];
+    PlayTimelineAnimation(m_sceneTimeline, this, kEntryAnimations[variant], true);
 }
 
 void LTOStoreScene::UpdateSaleTimer()
@@ -126,6 +145,7 @@ void LTOStoreScene::UpdateSaleTimer()
         if (m_bannerText && m_bannerText->isVisible()) {
             m_bannerText->setString("");
             m_bannerText->setVisible(false);
+            if (m_timerIcon && m_clockTimeline) m_timerIcon->stopAllActions();
         }
         m_timerTicking = false;
         return;
@@ -134,7 +154,7 @@ void LTOStoreScene::UpdateSaleTimer()
     if (m_bannerText) m_bannerText->setString(text);
     if (!text.empty() && m_banner && !m_banner->isVisible()) {
         m_banner->setVisible(true);
-        m_timerTicking = m_timerIcon != nullptr;
+        m_timerTicking = PlayTimelineAnimation(m_clockTimeline, m_timerIcon, "animation_TimerTicking", true);
     }
 }
 
@@ -174,6 +194,7 @@ void LTOStoreScene::Close()
 void LTOStoreScene::OnViewUnloaded()
 {
     StoreScene::OnViewUnloaded();
+    ReleaseTimelines();
     m_group.reset();
     m_timerTicking = false;
 }

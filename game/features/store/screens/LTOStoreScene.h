@@ -8,6 +8,9 @@
 namespace cocos2d {
 class Node;
 }
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 namespace cocos2d::ui {
 class Layout;
 class Text;
@@ -39,7 +42,10 @@ public:
     // 0 "animation_1Entry", 1 "animation_2Entries", 2 "animation_default"; others nothing.
     void PlayEntryAnimation(int variant);
     void UpdateTick(float dt);
-    const std::string& GetEntryAnimation() const { return m_entryAnimation; }
+    // The scene's own timeline (its entry animations) and the banner clock's (null when the
+    // layout cannot be read).
+    cocostudio::timeline::ActionTimeline* GetSceneTimeline() const { return m_sceneTimeline; }
+    cocostudio::timeline::ActionTimeline* GetClockTimeline() const { return m_clockTimeline; }
     std::string GetBannerText() const;
     bool IsBannerShown() const;
     // The banner's clock ticks from the moment the banner shows.
@@ -48,13 +54,16 @@ public:
 private:
     friend LTOStoreScene* CreateScreenNode<LTOStoreScene>();
     LTOStoreScene() = default;
+    ~LTOStoreScene() override;
+    void ReleaseTimelines();
 
     cocos2d::ui::Text* m_bannerText = nullptr;
     cocos2d::ui::Layout* m_banner = nullptr;
     cocos2d::Node* m_templateCell = nullptr;
     cocos2d::Node* m_timerIcon = nullptr;
     std::shared_ptr<ProductInfoGroup> m_group;
-    std::string m_entryAnimation;
+    cocostudio::timeline::ActionTimeline* m_sceneTimeline = nullptr;  // retained
+    cocostudio::timeline::ActionTimeline* m_clockTimeline = nullptr;  // retained
     bool m_timerTicking = false;
     bool m_filled = false;
 };

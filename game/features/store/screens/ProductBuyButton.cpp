@@ -12,6 +12,7 @@
 #include "game/features/store/ProductInfo.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 
 namespace Tavo {
@@ -95,7 +96,10 @@ ProductPriceLook ComputeProductPriceLook(const ProductInfo& product)
     return look;
 }
 
-ProductBuyButton::~ProductBuyButton() = default;
+ProductBuyButton::~ProductBuyButton()
+{
+    ReleaseTimeline(m_timeline);
+}
 
 bool ProductBuyButton::HandleMessage(int32_t, void*)
 {
@@ -115,6 +119,8 @@ void ProductBuyButton::LoadMembers()
     m_struckOutCurrencyImage = BuyButtonChild<cocos2d::ui::ImageView>(this, "StruckOutCurrencyImage");
     if (m_buy) m_buy->addClickEventListener([this](cocos2d::Ref*) { FireBuy(); });
     if (m_watchAd) m_watchAd->addClickEventListener([this](cocos2d::Ref*) { FireWatchAd(); });
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline(kLayout);
     setVisible(true);
     m_state = BUY_REAL_MONEY;
     LayOutPrice();
@@ -126,6 +132,7 @@ void ProductBuyButton::OnViewUnloaded()
     m_buyListeners.clear();
     m_watchAdListeners.clear();
     stopAllActions();
+    ReleaseTimeline(m_timeline);
 }
 
 void ProductBuyButton::AttachToScene()
@@ -156,7 +163,6 @@ void ProductBuyButton::ApplyLook(const ProductPriceLook& look)
         if (m_struckOutCurrencyImage) m_struckOutCurrencyImage->loadTexture(icon, plist);
     }
     if (look.state == BUY_CURRENCY || look.state == BUY_REAL_MONEY) {
-        ShowWatchAdButton(false);
         if (m_priceText) m_priceText->setString(look.price);
         LayOutPrice();
         if (!look.struckOut.empty() && m_struckOutText) {
@@ -183,7 +189,9 @@ void ProductBuyButton::SetState(int state)
 
 void ProductBuyButton::PlayLooping(const std::string& animation)
 {
-    m_animation = animation;
+    // The looks differ in the layout's animations: which of the two buttons is shown (and so
+    // takes the tap) and the shine that runs across it.
+    PlayTimelineAnimation(m_timeline, this, animation, true);
 }
 
 void ProductBuyButton::LayOutPrice()
@@ -218,16 +226,8 @@ void ProductBuyButton::LayOutPrice()
     }
 }
 
-void ProductBuyButton::ShowWatchAdButton(bool watch)
-{
-    if (m_watchAd) m_watchAd->setVisible(watch);
-    if (m_buy) m_buy->setVisible(!watch);
-}
-
 void ProductBuyButton::ApplyFreeLook()
 {
-    // Only one of the two buttons takes the tap: the ad's while an ad earns the product.
-    ShowWatchAdButton(m_state == BUY_WATCH_AD);
     if (m_state == BUY_WATCH_AD) {
         PlayLooping("animation_WatchAD");
         return;

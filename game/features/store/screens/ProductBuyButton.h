@@ -17,6 +17,10 @@ class Layout;
 class Text;
 }  // namespace cocos2d::ui
 
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+
 namespace Tavo {
 
 class ProductInfo;
@@ -83,13 +87,17 @@ public:
     void RemoveListeners(const void* owner);
     void FireBuy();
     void FireWatchAd();
+    // The timeline of the button's own layout file, run on the button (null when the file cannot
+    // be read).
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
+
+    static constexpr const char* kLayout = "Scene_Store/Layer_PurchaseButton.csb";
 
 private:
     friend ProductBuyButton* CreateScreenNode<ProductBuyButton>();
     ProductBuyButton() = default;
     void ApplyLook(const ProductPriceLook& look);
     void LayOutPrice();
-    void ShowWatchAdButton(bool watch);
     void ApplyFreeLook();
     void PlayLooping(const std::string& animation);
 
@@ -102,7 +110,7 @@ private:
     cocos2d::ui::Layout* m_strikePanel = nullptr;
     cocos2d::ui::ImageView* m_currencyImage = nullptr;
     cocos2d::ui::ImageView* m_struckOutCurrencyImage = nullptr;
-    std::string m_animation;  // the look's animation last asked for
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;  // retained
     int m_state = BUY_REAL_MONEY;
     std::unique_ptr<ProductInfo> m_product;
     std::vector<std::pair<const void*, Listener>> m_buyListeners;

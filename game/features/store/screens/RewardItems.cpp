@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/features/store/RewardElement.h"
 #include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 
 namespace Tavo {
@@ -52,11 +53,19 @@ void CurrencyRewardUIItem::LoadMembers()
 {
     m_icon = RewardChild<cocos2d::ui::ImageView>(this, "CurrencyImage");
     m_amount = RewardChild<cocos2d::ui::Text>(this, "Amount");
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline("Common/Layer_CurrencyReward.csb");
+}
+
+CurrencyRewardUIItem::~CurrencyRewardUIItem()
+{
+    ReleaseTimeline(m_timeline);
 }
 
 void CurrencyRewardUIItem::OnViewUnloaded()
 {
     stopAllActions();
+    ReleaseTimeline(m_timeline);
 }
 
 void CurrencyRewardUIItem::SetReward(const std::string& currencyKey, uint64_t minimum, uint64_t maximum)
@@ -68,7 +77,7 @@ void CurrencyRewardUIItem::SetReward(const std::string& currencyKey, uint64_t mi
 
 void CurrencyRewardUIItem::PlayAnimation(int mode)
 {
-    m_animation = mode == 1 ? "animation_Info" : "animation_Scaled";
+    PlayTimelineAnimation(m_timeline, this, mode == 1 ? "animation_Info" : "animation_Scaled", true);
 }
 
 std::string CurrencyRewardUIItem::GetAmountText() const

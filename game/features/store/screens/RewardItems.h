@@ -13,6 +13,10 @@ class ImageView;
 class Text;
 }  // namespace cocos2d::ui
 
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+
 namespace Tavo {
 
 class RewardElement;
@@ -43,15 +47,16 @@ public:
     // 1 the information look, anything else the scaled look.
     void PlayAnimation(int mode);
     std::string GetAmountText() const;
-    const std::string& GetAnimation() const { return m_animation; }
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
 
 private:
     friend CurrencyRewardUIItem* CreateScreenNode<CurrencyRewardUIItem>();
     CurrencyRewardUIItem() = default;
+    ~CurrencyRewardUIItem() override;
 
     cocos2d::ui::Text* m_amount = nullptr;
     cocos2d::ui::ImageView* m_icon = nullptr;
-    std::string m_animation;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;  // retained
 };
 
 // The small currency reward of the tournament screens: the currency's icon ("Image_Currency") and

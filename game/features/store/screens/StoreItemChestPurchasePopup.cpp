@@ -8,6 +8,7 @@
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 
@@ -47,9 +48,16 @@ std::vector<cocos2d::Vec2> LayOutRewardRows(size_t count, const cocos2d::Size& i
     return points;
 }
 
+StoreItemChestPurchasePopup::~StoreItemChestPurchasePopup()
+{
+    ReleaseTimeline(m_timeline);
+}
+
 void StoreItemChestPurchasePopup::LoadMembers()
 {
     StoreItemPurchasePopup::LoadMembers();
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline("Scene_Store/Scene_ItemInfo.csb");
     m_currencyContainer = getChildByName("CurrencyRewardContainer");
     m_gemContainer = getChildByName("GemContainer");
     m_currencyTemplate = getChildByName("DummyCurrencyReward");
@@ -70,6 +78,8 @@ void StoreItemChestPurchasePopup::OnViewUnloaded()
     m_currencyItems.clear();
     m_gemItems.clear();
     m_itemsBuilt = false;
+    stopAllActions();
+    ReleaseTimeline(m_timeline);
     StoreItemPurchasePopup::OnViewUnloaded();
 }
 
@@ -140,7 +150,7 @@ void StoreItemChestPurchasePopup::PlayRewardAnimation(int32_t kind)
 {
     static const char* const kAnimations[] = {"animation_Currencies", "animation_Dudu", "animation_Both"};
     if (kind < 0 || kind > 2) return;
-    m_animation = kAnimations[kind];
+    PlayTimelineAnimation(m_timeline, this, kAnimations[kind], false);
 }
 
 }  // namespace Tavo

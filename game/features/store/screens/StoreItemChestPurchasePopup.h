@@ -12,6 +12,9 @@
 namespace cocos2d {
 class Node;
 }
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 
 namespace Tavo {
 
@@ -40,8 +43,9 @@ public:
 
     // 0 the close button, 1 the price button, anything else null.
     cocos2d::Node* GetTutorialElement(int32_t id) const;
+    // Plays once, on the popup, the look of kind kCurrencies, kGems or kBoth of the popup's layout.
     void PlayRewardAnimation(int32_t kind);
-    const std::string& GetAnimation() const { return m_animation; }
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
     const RewardItemList& GetCurrencyItems() const
     {
         return m_currencyItems;
@@ -51,6 +55,7 @@ public:
 private:
     friend StoreItemChestPurchasePopup* CreateScreenNode<StoreItemChestPurchasePopup>();
     StoreItemChestPurchasePopup() = default;
+    ~StoreItemChestPurchasePopup() override;
     void BuildRewardItems();
     static void PlaceItems(const RewardItemList& items,
                            const cocos2d::Node* container, const cocos2d::Node* itemTemplate);
@@ -64,7 +69,7 @@ private:
     cocos2d::Node* m_gemTemplate = nullptr;
     cocos2d::Node* m_rootPanel = nullptr;
     bool m_itemsBuilt = false;
-    std::string m_animation;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;  // retained
 };
 
 }  // namespace Tavo

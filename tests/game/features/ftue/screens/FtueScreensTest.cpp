@@ -149,8 +149,8 @@ TEST_F(FtueScreensTest, TheInformationPanelNamesTheShards)
     auto* text = Find<cocos2d::ui::Text>("ftue", "Text_Description");
     ASSERT_TRUE(panel && header && text);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(header->getString(), "SHARDS");
-    EXPECT_EQ(text->getString(), "Shards are used to upgrade your boosts");
+    EXPECT_EQ(header->getString(), "LIGHT SEEDS");
+    EXPECT_EQ(text->getString(), "Light seeds are used to upgrade your boosts");
 }
 
 TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)

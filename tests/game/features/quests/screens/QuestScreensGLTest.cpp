@@ -14,6 +14,7 @@
 
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
@@ -202,8 +203,24 @@ TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
     auto* chest = Root<Tavo::CSChestOpening>(Tavo::VKQViews::kChest);
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest->GetSequence()->GetState(), Tavo::ChestOpeningSequence::kChestIdle);
+    // The chest's own timeline plays on its node: the idle look, then on the tap its opening,
+    // which the sequence waits for before the reveal and the wait for the closing tap.
+    cocos2d::Node* chestNode = Find<cocos2d::Node>(Tavo::VKQViews::kChest, "Chest");
+    cocostudio::timeline::ActionTimeline* chestTimeline = chest->GetTimeline(Tavo::ChestTimeline::Chest);
+    ASSERT_NE(chestTimeline, nullptr);
+    EXPECT_EQ(chestTimeline->getPlayingName(), "animation_ChestIdle");
+    const std::vector<cocos2d::Action*> running = chestNode->getRunningActions();
+    EXPECT_NE(std::find(running.begin(), running.end(), chestTimeline), running.end());
+    const int idleFrame = chestTimeline->getCurrentFrame();
+    Frames(3);
+    EXPECT_NE(chestTimeline->getCurrentFrame(), idleFrame);
     TapCentre(Find<cocos2d::ui::Widget>(Tavo::VKQViews::kChest, "Chest_Container"));
-    EXPECT_EQ(chest->GetSequence()->GetState(), Tavo::ChestOpeningSequence::kWaitClose);
+    EXPECT_EQ(chest->GetSequence()->GetState(), Tavo::ChestOpeningSequence::kChestOpening);
+    EXPECT_EQ(chestTimeline->getPlayingName(), "animation_ChestOpen");
+    EXPECT_EQ(chest->GetTimeline(Tavo::ChestTimeline::Scene)->getPlayingName(), "animation_YouGot");
+    ASSERT_TRUE(FramesUntil([&] { return chest->GetSequence()->GetState() == Tavo::ChestOpeningSequence::kWaitClose; }));
+    EXPECT_EQ(chestTimeline->getPlayingName(), "animation_ChestShowFirstBatch");
+    EXPECT_EQ(chest->GetTimeline(Tavo::ChestTimeline::Scene)->getPlayingName(), "animation_TapToContinue");
     // The reveal flies one item per reward out of the chest: the coins in the upper row, the rare
     // gem below it, each resting at 1.2 once it has bounced.
     ASSERT_EQ(chest->GetCurrencyItems().size(), 1u);

@@ -18,6 +18,7 @@
 
 namespace store_screens_test {
 
+
 TEST(StoreRewardRows, ItemsGoInOneOrTwoRowsOverTheContainer)
 {
     struct Case {
@@ -60,7 +61,12 @@ TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
     auto* popup = Root<Tavo::StoreItemChestPurchasePopup>("ChestInfo");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Find<cocos2d::ui::Text>("ChestInfo", "ProductTitle")->getString(), "Gem Chest");
-    EXPECT_EQ(popup->GetAnimation(), "animation_Both");
+    // Gems and currencies: the popup plays its "both" look once and stops at its end.
+    const auto frames = [this](int n) { Frames(n); };
+    ExpectPlaysOn(popup, popup->GetTimeline(), "animation_Both", frames);
+    Frames(90);
+    EXPECT_FALSE(popup->GetTimeline()->isPlaying());
+    EXPECT_EQ(popup->GetTimeline()->getCurrentFrame(), popup->GetTimeline()->getAnimationInfo("animation_Both").endIndex);
 
     // Coins (the guaranteed 100 and the drawn 1,000 fold into one reward) and gold bars over the
     // currency row, the two gems over the gem row, in the product's order.
@@ -69,7 +75,7 @@ TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
         auto* item = dynamic_cast<Tavo::CurrencyRewardUIItem*>(node);
         ASSERT_NE(item, nullptr);
         currencies.push_back(reward->GetType() + " " + item->GetAmountText());
-        EXPECT_EQ(item->GetAnimation(), "animation_Scaled");
+        ExpectPlaysOn(item, item->GetTimeline(), "animation_Scaled", frames);
     }
     EXPECT_EQ(currencies, (std::vector<std::string>{"coins 1,100", "currency1 5"}));
     std::vector<std::string> gems;
@@ -108,6 +114,12 @@ TEST_F(StoreScreensTest, TheProductsSharingTheFirstProductsLabelGetTheFeaturedCe
     EXPECT_EQ(store->GetCells()[0]->GetAnimation(), "animation_PurchasableProduct");
     // Each cell plays its mode's animation from its own layout's timeline.
     for (Tavo::StoreDialogElement* cell : store->GetCells()) EXPECT_EQ(cell->getNumberOfRunningActions(), 1u);
+    // Its price button plays the default look of the button's own layout on itself, the buy button
+    // shown and the watch-ad button not.
+    Tavo::ProductBuyButton* button = store->GetCells()[0]->GetBuyButton();
+    ExpectPlaysOn(button, button ? button->GetTimeline() : nullptr, "animation_PurchaseDefault", [this](int n) { Frames(n); });
+    EXPECT_TRUE(button->getChildByName("BuyButton")->isVisible());
+    EXPECT_FALSE(button->getChildByName("WatchAdButton")->isVisible());
 }
 
 TEST_F(StoreScreensTest, TheLimitedTimeStoreListsItsOffersUnderTheCountdownAndMarksThem)
@@ -118,7 +130,11 @@ TEST_F(StoreScreensTest, TheLimitedTimeStoreListsItsOffersUnderTheCountdownAndMa
     auto* lto = Root<Tavo::LTOStoreScene>("LTOStore");
     ASSERT_NE(lto, nullptr);
     ASSERT_EQ(lto->GetCells().size(), 2u);
-    EXPECT_EQ(lto->GetEntryAnimation(), "animation_2Entries");
+    // Two offers: the scene plays its two-entries look; the banner's clock ticks on its icon.
+    const auto frames = [this](int n) { Frames(n); };
+    ExpectPlaysOn(lto, lto->GetSceneTimeline(), "animation_2Entries", frames);
+    ExpectPlaysOn(lto->getChildByName("Layer_HappyHourTimerIcon"), lto->GetClockTimeline(), "animation_TimerTicking",
+                  frames);
     for (Tavo::StoreDialogElement* cell : lto->GetCells()) {
         EXPECT_NE(dynamic_cast<Tavo::LTOStoreDialogElement*>(cell), nullptr);
         EXPECT_EQ(cell->GetProduct()->GetStoreSection(), "LTO");

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
@@ -33,6 +37,24 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace store_screens_test {
+
+// The timeline runs on the node, plays the named animation of its layout and moves on from the
+// frame it was at.
+inline void ExpectPlaysOn(cocos2d::Node* node, cocostudio::timeline::ActionTimeline* timeline, const std::string& name,
+                   const std::function<void(int)>& frames)
+{
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(timeline, nullptr) << name;
+    const std::vector<cocos2d::Action*> running = node->getRunningActions();
+    EXPECT_NE(std::find(running.begin(), running.end(), timeline), running.end()) << name;
+    EXPECT_EQ(timeline->getPlayingName(), name);
+    EXPECT_TRUE(timeline->isPlaying()) << name;
+    const int before = timeline->getCurrentFrame();
+    frames(3);
+    EXPECT_NE(timeline->getCurrentFrame(), before) << name;
+    EXPECT_GE(timeline->getCurrentFrame(), timeline->getAnimationInfo(name).startIndex) << name;
+    EXPECT_LE(timeline->getCurrentFrame(), timeline->getAnimationInfo(name).endIndex) << name;
+}
 
 using Tavo::PurchaseInfo;
 using Tavo::StandInStore;

@@ -325,6 +325,8 @@ TEST_F(StoreScreensTest, BankingFreeCoinsCreditsThemOnceAndSendsMessage36)
     Frames(30);
     auto* popup = Root<CSFreeCoinsPopup>("OfferWallPopup");
     ASSERT_NE(popup, nullptr);
+    const auto frames = [this](int n) { Frames(n); };
+    ExpectPlaysOn(popup, popup->GetTimeline(), "animation_Offer", frames);
     MessageCounter messages({Tavo::StoreMessages::kCurrencyDisplayChanged});
 
     popup->BankCoins();  // nothing earned yet: nothing credited, no message
@@ -334,6 +336,11 @@ TEST_F(StoreScreensTest, BankingFreeCoinsCreditsThemOnceAndSendsMessage36)
     Frames(2);
     EXPECT_EQ(popup->GetEarnedCoins(), 4000);
     EXPECT_EQ(popup->GetEarnedText(), "4,000");
+    // The earned reward waits to be tapped; the tap reveals it.
+    ExpectPlaysOn(popup, popup->GetTimeline(), "animation_RewardTap", frames);
+    TapCentre(Find<cocos2d::ui::ImageView>("OfferWallPopup", "Btn_Gacha_Box_close"));
+    Frames(1);
+    ExpectPlaysOn(popup, popup->GetTimeline(), "animation_RewardReveal", frames);
     popup->BankCoins();
     popup->BankCoins();  // a second press credits nothing
     EXPECT_EQ(messages.Count(Tavo::StoreMessages::kCurrencyDisplayChanged), 1);

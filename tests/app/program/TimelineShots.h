@@ -1,0 +1,90 @@
+#pragma once
+
+// What a run shows of the layouts' animations: the "@timeline <node> <animation> <frame>" lines
+// the program writes with a screen's texts for every timeline playing on a shown node, and the
+// pixels two pictures of the same place differ in.
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+#include "ProgramTestSupport.h"
+
+namespace TavoProgramTest {
+
+struct PlayingTimeline {
+    std::string node;
+    std::string animation;
+    int frame = -1;
+};
+
+// The timelines playing on the nodes called `node`, as the texts list them.
+inline std::vector<PlayingTimeline> TimelinesOn(const ScreenTexts& texts, const std::string& node)
+{
+    std::vector<PlayingTimeline> found;
+    const auto [from, to] = texts.equal_range("@timeline");
+    for (auto it = from; it != to; ++it) {
+        std::istringstream line(it->second);
+        PlayingTimeline timeline;
+        if (line >> timeline.node >> timeline.animation >> timeline.frame && timeline.node == node)
+            found.push_back(timeline);
+    }
+    return found;
+}
+
+// The frame of the first timeline playing `animation` on `node`; -1 when none plays it.
+inline int TimelineFrame(const ScreenTexts& texts, const std::string& node, const std::string& animation)
+{
+    for (const PlayingTimeline& timeline : TimelinesOn(texts, node))
+        if (timeline.animation == animation)
+            return timeline.frame;
+    return -1;
+}
+
+// How many pixels of the window rectangle [x0, x1) x [y0, y1) differ by more than `tolerance` in
+// some channel between two pictures of the same size.
+inline int ChangedPixels(const Screenshot& a, const Screenshot& b, int x0, int y0, int x1, int y1, int tolerance = 12)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int changed = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, a.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, a.width); ++x)
+            if (!NearColour(a.At(x, y), b.At(x, y), tolerance))
+                ++changed;
+    return changed;
+}
+
+// A run whose screens' animations are looked at: two pictures and their texts a few frames apart.
+class TimelineFlowTest : public ProgramFlowTest {
+protected:
+    using ProgramFlowTest::ProgramFlowTest;
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    // The script steps that take the pictures and texts "<name>1" and "<name>2".
+    std::string Shots(const std::string& name)
+    {
+        return "shot " + At(name + "1.png") + "\ntexts " + At(name + "1.txt") + "\nframes 8\nshot " +
+               At(name + "2.png") + "\ntexts " + At(name + "2.txt") + "\n";
+    }
+    // Between the two shots the animation played on the node and moved on, and the box of the
+    // window changed with it.
+    void ExpectTimelineMoves(const std::string& shots, const std::string& node, const std::string& animation, Box box)
+    {
+        const int first = TimelineFrame(ReadScreenTexts(At(shots + "1.txt")), node, animation);
+        const int second = TimelineFrame(ReadScreenTexts(At(shots + "2.txt")), node, animation);
+        EXPECT_GE(first, 0) << node << " plays no " << animation;
+        EXPECT_GE(second, 0) << node << " plays no " << animation;
+        EXPECT_NE(first, second) << animation;
+        Screenshot one, two;
+        ASSERT_TRUE(ReadScreenshot(At(shots + "1.png"), one));
+        ASSERT_TRUE(ReadScreenshot(At(shots + "2.png"), two));
+        EXPECT_GT(ChangedPixels(one, two, box.x0, box.y0, box.x1, box.y1), 20) << animation;
+    }
+};
+
+} // namespace TavoProgramTest
