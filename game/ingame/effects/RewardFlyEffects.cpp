@@ -209,9 +209,22 @@ void SimpleCoinFlyEffect::Draw(Graphics* g) {
     g->PushState();
     g->Translate(mCurrentX, mCurrentY);
     const float size = static_cast<float>(mSize.Refresh());
-    mCoin->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(mBrightness.Refresh() * 255.0), 0, 255)));
+    const int alpha = std::clamp(static_cast<int>(mBrightness.Refresh() * 255.0), 0, 255);
     g->SetScale(size, size, 0.0f, 0.0f);
-    mCoin->Draw(g);
+    Image* strip = mCoin->mImageComponent.mImage;
+    if (strip != nullptr && strip->GetCellCount() > 1) {
+        // A strip of a spinning coin: one of its cels, centred on the point, turning as it flies.
+        const int w = mCoin->mWidth / std::max(1, strip->mNumCols);
+        const int h = mCoin->mHeight / std::max(1, strip->mNumRows);
+        g->SetColorizeImages(true);
+        g->SetDrawMode(0);
+        g->SetColor(Color(255, 255, 255, alpha));
+        g->DrawImageCel(strip, Rect(-w / 2, -h / 2, w, h),
+                        std::min(static_cast<int>(mSpin * 10.0f), strip->GetCellCount() - 1));
+    } else {
+        mCoin->SetColor(Color(255, 255, 255, alpha));
+        mCoin->Draw(g);
+    }
     g->PopState();
 }
 

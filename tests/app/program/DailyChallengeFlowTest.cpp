@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -14,10 +15,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 #include "tools/assets/DailyChallengeScene.h"
 
 namespace {
@@ -29,6 +33,29 @@ using TavoProgramTest::ReadScreenTexts;
 
 class DailyChallengeFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // The reveal's steps are counted in the page's own updates; its coins fly some 140 to 200
+    // frames after the page is back: pictures and texts every 4 frames over that stretch.
+    static constexpr int kFlightShots = 16;
+    std::string FlightShots()
+    {
+        std::string steps = "\nframes 36";
+        for (int shot = 0; shot < kFlightShots; ++shot)
+            steps += "\nframes 4\nshot " + At("flight" + std::to_string(shot) + ".png") + "\ntexts " +
+                     At("flight" + std::to_string(shot) + ".txt");
+        return steps;
+    }
+    // The coins in flight in a shot's texts, where the page says each is.
+    std::vector<std::pair<int, int>> FlightCoins(int shot)
+    {
+        std::vector<std::pair<int, int>> found;
+        const auto texts = ReadScreenTexts(At("flight" + std::to_string(shot) + ".txt"));
+        const auto [from, to] = texts.equal_range("@coinflight");
+        for (auto it = from; it != to; ++it) {
+            int x = 0, y = 0;
+            if (std::sscanf(it->second.c_str(), "%d %d", &x, &y) == 2) found.emplace_back(x, y);
+        }
+        return found;
+    }
     // The player accepted the usage-sharing question in an earlier run: the result goes to the metrics.
     DailyChallengeFlowTest() : ProgramFlowTest("dailychallengeflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked); }
 };
@@ -36,13 +63,22 @@ protected:
 TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResultIsShown)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Any score reaches bronze, whose coins the reveal pays out.
+    Json::Value data;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+    data["challenges"][0]["config"]["starCatGoals"][0] = 1;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
-    // 30 s (900 frames) before its end phase.
+    // 30 s (900 frames) before its end phase; two rows of strokes score it.
     const std::string failure = RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
                                            "frames 30\ntexts " + At("page.txt") +
-                                           "\ntap 320 850\nwait GameUI\nframes 60\n"
+                                           "\ntap 320 850\nwait GameUI\nframes 90\n" +
+                                           TavoProgramTest::BoardRowStrokes(3, 4) +
                                            "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " +
-                                           At("reveal.txt") + "\nframes 300\n");  // the report on its way
+                                           At("reveal.txt") +
+                                           FlightShots() + "\nframes 300\n");  // the report on its way
     ASSERT_EQ(failure, "");
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
@@ -55,6 +91,23 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_FALSE(FirstText(reveal, ".DC_Interstitial.score.go_score").empty());
     EXPECT_EQ(FirstText(reveal, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
     EXPECT_TRUE(fs::exists(At("reveal.png")));
+    // Bronze's coins fly from its prize to the coin counter at the top: between two of the
+    // pictures a coin drawn where the page says it is moves up, and the picture changes there.
+    int moved = 0, changed = 0;
+    for (int shot = 0; shot + 1 < kFlightShots; ++shot) {
+        const auto one = FlightCoins(shot), two = FlightCoins(shot + 1);
+        if (one.empty() || two.empty() || two.front().second >= one.front().second - 10)
+            continue;
+        ++moved;
+        TavoProgramTest::Screenshot before, after;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("flight" + std::to_string(shot) + ".png"), before));
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("flight" + std::to_string(shot + 1) + ".png"), after));
+        changed = std::max(changed, TavoProgramTest::ChangedPixels(before, after, one.front().first - 24,
+                                                                    one.front().second - 24, one.front().first + 24,
+                                                                    one.front().second + 24));
+    }
+    EXPECT_GT(moved, 0) << "no coin seen flying";
+    EXPECT_GT(changed, 20);
     // The end of the reveal reported the result to the server's metrics: the challenge, the
     // attempt, the first tier's prize.
     const std::string metrics = TavoProgramTest::WaitForTexts(

@@ -19,7 +19,6 @@ namespace Tavo {
 namespace {
 
 // Updates a coin flight takes to reach the coin counter.
-constexpr int32_t kFlightTicks = 20;
 
 // The texts of the page, in the order a player reads them.
 const char* const kDcTextPaths[] = {
@@ -64,6 +63,16 @@ std::string Lower(std::string text)
 
 } // namespace
 
+// One coin of a prize flying to the coin counter. The screen steps it with its own update (the
+// tree's update of it does nothing), so that it moves once a page update wherever the page is
+// updated from.
+class DailyChallengeCoinFlight : public SimpleCoinFlyEffect {
+public:
+    using SimpleCoinFlyEffect::SimpleCoinFlyEffect;
+    void Update() override {}
+    void Step() { SimpleCoinFlyEffect::Update(); }
+};
+
 DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
                                            IDailyChallengeControllerHost& controllerHost)
     : mHost(host), mControllerHost(controllerHost), mLayout(host.builder)
@@ -92,8 +101,9 @@ DailyChallengeScreen::~DailyChallengeScreen()
     mController.reset();
     HoldToasters(false);
     SetClickOverlay(false);
-    // The bursts are this screen's, not the tree's.
+    // The bursts and the flights are this screen's, not the tree's.
     ClearCoinBursts();
+    ClearCoinFlights();
     RemoveAllWidgets(true, true);
 }
 
@@ -137,8 +147,7 @@ void DailyChallengeScreen::Update()
         mControllerHost.SetGameState(8);
         return;
     }
-    if (mFlightTicks > 0 && --mFlightTicks == 0)
-        mController->RefreshScreen();
+    StepCoinFlights();
     mController->UpdateTimer();
     mController->UpdateResultSequence();
     StepInHouseAd();
@@ -241,8 +250,14 @@ void DailyChallengeScreen::OnPopupButton(const std::string& buttonId)
 
 void DailyChallengeScreen::SetCoins(int64_t balance, int64_t newCoins)
 {
-    // The coins of new tiers are still on their way: the counter starts without them.
-    SetShownText(mLayout.Text(".DC_Header.playercoins.coins"), DcGrouped(std::max<int64_t>(balance - newCoins, 0)));
+    // The coins of new tiers are still on their way: the counter starts without them and counts
+    // each one that lands.
+    mBalance = balance;
+    mNewCoins = newCoins;
+    if (newCoins <= 0)
+        mLandedCoins = 0;
+    const int64_t coming = std::max<int64_t>(newCoins - mLandedCoins, 0);
+    SetShownText(mLayout.Text(".DC_Header.playercoins.coins"), DcGrouped(std::max<int64_t>(balance - coming, 0)));
 }
 
 void DailyChallengeScreen::SetTitle(const std::string& title)
@@ -441,10 +456,51 @@ void DailyChallengeScreen::FadeInterstitial(float t)
 
 void DailyChallengeScreen::StartCoinFlight(int tier, int32_t amount)
 {
-    (void)tier;
-    (void)amount;
     ++mFlights;
-    mFlightTicks = kFlightTicks;
+    // From the category's prize coins to the coin counter, the coin drawn from the shower's strip.
+    auto* shower = dynamic_cast<UIImage*>(mLayout.Element(".DC_Interstitial.golden_shower"));
+    UIBase* from = mLayout.Element(".Reward.Prizes.Coins", mLayout.Banner(tier));
+    UIBase* to = mLayout.Element(".DC_Header.playercoins.coins");
+    if (!DailyChallengeLayout::Present(shower) || !DailyChallengeLayout::Present(from) ||
+        !DailyChallengeLayout::Present(to)) {
+        mController->RefreshScreen();  // nothing to fly with: the counter shows the coins at once
+        return;
+    }
+    auto flight = std::make_unique<DailyChallengeCoinFlight>(shower, nullptr, amount, mWidth, mHeight);
+    const WidgetPoint origin = GetAbsPos(), start = from->GetAbsPos(), end = to->GetAbsPos();
+    flight->startX = static_cast<float>(start.x - origin.x + from->mWidth / 2);
+    flight->startY = static_cast<float>(start.y - origin.y + from->mHeight / 2);
+    // Onto the counter's first digits, where its text starts.
+    flight->targetX = end.x - origin.x + to->mHeight / 2;
+    flight->targetY = end.y - origin.y + to->mHeight / 2;
+    AddWidget(flight.get());
+    mCoinFlights.push_back({std::move(flight), tier, amount});
+}
+
+void DailyChallengeScreen::StepCoinFlights()
+{
+    for (auto it = mCoinFlights.begin(); it != mCoinFlights.end();) {
+        it->coin->Step();
+        if (!it->coin->IsFinished()) {
+            ++it;
+            continue;
+        }
+        // A coin that lands counts its share onto the counter; its prize is paid out.
+        const int tier = it->tier;
+        mLandedCoins += it->amount;
+        RemoveWidget(it->coin.get());
+        it = mCoinFlights.erase(it);
+        RefreshPrizeBanner(tier);
+        SetCoins(mBalance, mNewCoins);
+    }
+}
+
+void DailyChallengeScreen::ClearCoinFlights()
+{
+    for (const CoinFlight& flight : mCoinFlights)
+        if (WidgetContainer* parent = flight.coin->GetParent())
+            parent->RemoveWidget(flight.coin.get());
+    mCoinFlights.clear();
 }
 
 void DailyChallengeScreen::RefreshPrizeBanner(int tier)
@@ -474,7 +530,10 @@ void DailyChallengeScreen::FinishInterstitial()
 {
     HideInterstitial();
     SetClickOverlay(false);
-    mFlightTicks = 0;
+    // The coins still flying land at once.
+    ClearCoinFlights();
+    mLandedCoins = mNewCoins;
+    SetCoins(mBalance, mNewCoins);
 }
 
 std::string DailyChallengeScreen::DescribeTexts() const
@@ -492,6 +551,11 @@ std::string DailyChallengeScreen::DescribeTexts() const
         if (shown)
             out += std::string(path) + " " + element->label.text + "\n";
     }
+    // Where each coin on its way to the counter is now, in the page's points.
+    const WidgetPoint origin = GetAbsPos();
+    for (const CoinFlight& flight : mCoinFlights)
+        out += "@coinflight " + std::to_string(origin.x + flight.coin->GetCurrentX()) + " " +
+               std::to_string(origin.y + flight.coin->GetCurrentY()) + "\n";
     return out;
 }
 

@@ -23,6 +23,7 @@
 namespace Tavo {
 
 class JackpotExplosion;
+class DailyChallengeCoinFlight;
 
 // A generic popup the screen asks for: the pressed button's id comes back to OnPopupButton.
 struct DailyChallengePopup {
@@ -90,6 +91,8 @@ public:
     bool IsStartingRound() const { return mStartingRound; }
     int32_t GetOfferedTier() const { return mOfferedTier; }
     int32_t GetFlights() const { return mFlights; }
+    // The coins still on their way from a category's prize to the coin counter.
+    size_t GetCoinsInFlight() const { return mCoinFlights.size(); }
     // Every text element shown now, "<path> <text>" a line.
     std::string DescribeTexts() const;
 
@@ -125,7 +128,7 @@ public:
     // full alpha.
     void FadeInterstitial(float t) override;
     void StartCoinFlight(int tier, int32_t amount) override;
-    bool HasPendingAnimations() const override { return mFlightTicks > 0; }
+    bool HasPendingAnimations() const override { return !mCoinFlights.empty(); }
     void RefreshPrizeBanner(int tier) override;
     void FinishInterstitial() override;
     // The coin bursts of the categories the reveal reached in this round, each over its category.
@@ -142,6 +145,8 @@ private:
     // The tier's prize pictures for its kind, dimmed with its text once the prize is claimed.
     void ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed);
     void ClearCoinBursts();
+    void StepCoinFlights();
+    void ClearCoinFlights();
     void HoldToasters(bool hold);
     // Loads and shows the in-house ad once the page has been in front for a few updates, the
     // reveal is over and no tutorial runs; an ad back to idle after its cycle began is not tried
@@ -160,8 +165,18 @@ private:
     std::unique_ptr<ClickOverlay> mRetiredOverlay;
     // Owned; each in the tree under its category's lit element until the interstitial ends.
     std::vector<std::unique_ptr<JackpotExplosion>> mCoinBursts;
-    // Updates the coin flights under way still take.
-    int32_t mFlightTicks = 0;
+    // Owned; each in the tree, above the page, until it lands.
+    struct CoinFlight {
+        std::unique_ptr<DailyChallengeCoinFlight> coin;
+        int tier = 0;
+        int32_t amount = 0;
+    };
+    std::vector<CoinFlight> mCoinFlights;
+    // The balance and the new tiers' coins the counter was last given, and the coins landed on it
+    // since (the counter shows them as they land).
+    int64_t mBalance = 0;
+    int64_t mNewCoins = 0;
+    int64_t mLandedCoins = 0;
     int32_t mFlights = 0;
     int32_t mAttempts = 0;
     int32_t mRetryCost = 0;

@@ -131,10 +131,16 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     // Bronze's coins, won in this round, burst while the reveal plays; silver's gem has none. The
     // toasters are held back for the reveal's time and let go at its end.
     size_t bursts = 0;
-    for (int i = 0; i < 700 && screen->GetController().IsResultSequenceRunning(); ++i) {
+    // Bronze's coins fly one after another from its prize to the coin counter; the reveal ends
+    // once they have landed.
+    size_t inFlight = 0;
+    for (int i = 0; i < 1000 && screen->GetController().IsResultSequenceRunning(); ++i) {
         screen->Update();
         bursts = std::max(bursts, screen->GetCoinBurstCount());
+        inFlight = std::max(inFlight, screen->GetCoinsInFlight());
     }
+    EXPECT_EQ(inFlight, 4u);
+    EXPECT_EQ(screen->GetCoinsInFlight(), 0u);
     EXPECT_EQ(bursts, 1u);
     EXPECT_EQ(holds, (std::vector<bool>{true, false}));
     EXPECT_EQ(screen->GetCoinBurstCount(), 0u);
