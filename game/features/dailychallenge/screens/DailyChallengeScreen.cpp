@@ -252,11 +252,11 @@ void DailyChallengeScreen::SetCoins(int64_t balance, int64_t newCoins)
 {
     // The coins of new tiers are still on their way: the counter starts without them and counts
     // each one that lands.
-    mBalance = balance;
-    mNewCoins = newCoins;
+    mCounter.balance = balance;
+    mCounter.newCoins = newCoins;
     if (newCoins <= 0)
-        mLandedCoins = 0;
-    const int64_t coming = std::max<int64_t>(newCoins - mLandedCoins, 0);
+        mCounter.landed = 0;
+    const int64_t coming = std::max<int64_t>(newCoins - mCounter.landed, 0);
     SetShownText(mLayout.Text(".DC_Header.playercoins.coins"), DcGrouped(std::max<int64_t>(balance - coming, 0)));
 }
 
@@ -487,11 +487,11 @@ void DailyChallengeScreen::StepCoinFlights()
         }
         // A coin that lands counts its share onto the counter; its prize is paid out.
         const int tier = it->tier;
-        mLandedCoins += it->amount;
+        mCounter.landed += it->amount;
         RemoveWidget(it->coin.get());
         it = mCoinFlights.erase(it);
         RefreshPrizeBanner(tier);
-        SetCoins(mBalance, mNewCoins);
+        SetCoins(mCounter.balance, mCounter.newCoins);
     }
 }
 
@@ -532,8 +532,8 @@ void DailyChallengeScreen::FinishInterstitial()
     SetClickOverlay(false);
     // The coins still flying land at once.
     ClearCoinFlights();
-    mLandedCoins = mNewCoins;
-    SetCoins(mBalance, mNewCoins);
+    mCounter.landed = mCounter.newCoins;
+    SetCoins(mCounter.balance, mCounter.newCoins);
 }
 
 std::string DailyChallengeScreen::DescribeTexts() const

@@ -174,9 +174,9 @@ private:
     std::vector<CoinFlight> mCoinFlights;
     // The balance and the new tiers' coins the counter was last given, and the coins landed on it
     // since (the counter shows them as they land).
-    int64_t mBalance = 0;
-    int64_t mNewCoins = 0;
-    int64_t mLandedCoins = 0;
+    struct CoinCounter {
+        int64_t balance = 0, newCoins = 0, landed = 0;
+    } mCounter;
     int32_t mFlights = 0;
     int32_t mAttempts = 0;
     int32_t mRetryCost = 0;
