@@ -640,10 +640,11 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const int currencyIcon = kCurrencyIconSize;
     // The pictures the screens name in code in a last row (see below).
     const int codePicture = 96;
-    // And the tournament cards' backers and the leaders' position tags in a row of their own.
-    const int backerWidth = 160, backerHeight = 64, positionTag = 64;
+    // And the tournament cards' backers and the leaders' position tags in a row of their own, and
+    // the player ranks' badges in a last one.
+    const int backerWidth = 160, backerHeight = 64, positionTag = 64, rankBadge = 64;
     Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture + medal + currencyIcon +
-                                                                kSpinTileFrameSize + codePicture + backerHeight);
+                                                                kSpinTileFrameSize + codePicture + backerHeight + rankBadge);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -955,6 +956,20 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
             return y <= -4.0f ? 0xFFD8D8E0u : 0xFFF0C040u;
         });
     menuFrames.push_back({kFeatureLockFrame, {lockX, tournamentY, lockWidth, lockHeight}});
+    // The rank badges, one a ten ranks ("Scene_PostGame/rb_<n>.png", 0 to 10): a hexagon from
+    // bronze through silver to gold with a white star, the higher the brighter.
+    const int badgeY = tournamentY + backerHeight;
+    for (int b = 0; b <= 10; ++b) {
+        const int x = b * rankBadge;
+        const uint32_t face = b < 4 ? 0xFFC07840u : b < 8 ? 0xFFC8D0DCu : 0xFFF0C040u;
+        const uint32_t rim = b < 4 ? 0xFF6A3A18u : b < 8 ? 0xFF707888u : 0xFFA07010u;
+        GemArt::DrawShape(menuArt, x, badgeY, rankBadge, rankBadge, GemArt::Polygon(6, 0.95f, 0.95f, 0.0f), solid(rim));
+        GemArt::DrawShape(menuArt, x, badgeY, rankBadge, rankBadge, GemArt::Polygon(6, 0.8f, 0.8f, 0.0f), solid(face));
+        const float star = 0.3f + 0.02f * static_cast<float>(b);
+        GemArt::DrawShape(menuArt, x, badgeY, rankBadge, rankBadge, GemArt::Polygon(5, star, star * 0.45f, -1.5708f),
+                          solid(0xFFF8F8F8u));
+        menuFrames.push_back({"Scene_PostGame/rb_" + std::to_string(b) + ".png", {x, badgeY, rankBadge, rankBadge}});
+    }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);

@@ -129,10 +129,10 @@ Layout ChestOpeningPopup()
     LayoutNode crown = Sized("Node", "Layer_Crown", 320, 660, 90, 60).Set("visible", false);
     crown.Add(Panel("Layer_Crown_Body", 45, 30, 90, 60, kQuestGold).Set("anchor", Numbers{0.5, 0.5}));
     layout.root.Add(std::move(crown));
-    // The chest: its picture (which takes the taps) and the shine its idle look sweeps across it.
+    // The chest: its picture (which takes the taps) and the shine its idle look sweeps along its top.
     LayoutNode chest = Panel("Chest", 200, 420, 240, 200, kQuestGold);
     chest.Add(Image("Chest_Container", 120, 100, 240, 200, kQuestGold).Set("touchEnabled", true));
-    chest.Add(Panel("Image_ChestShine", 0, 0, 18, 200, kQuestShine, 140));
+    chest.Add(Panel("Image_ChestShine", 0, 182, 18, 18, kQuestShine, 140));
     layout.root.Add(std::move(chest));
     // The revealed rewards fly from the chest's middle to their rows above it.
     layout.root.Add(Sized("Node", "RewardSpawnPosition", 320, 520, 0, 0));
@@ -174,7 +174,7 @@ Layout ChestAnimation()
     layout.root.Set("size", Numbers{240, 200});
     layout.animations = {{"animation_ChestIdle", 0, 60}, {"animation_ChestOpen", 61, 100},
                          {"animation_ChestShowFirstBatch", 101, 130}};
-    layout.tracks = {Track{"Image_ChestShine", "position", {{0, Numbers{0, 0}}, {60, Numbers{222, 0}}}},
+    layout.tracks = {Track{"Image_ChestShine", "position", {{0, Numbers{0, 182}}, {60, Numbers{222, 182}}}},
                      Track{"Image_ChestShine", "visible", {{0, true}, {61, false}}},
                      Track{"Chest_Container", "scale",
                            {{0, Numbers{1, 1}}, {61, Numbers{1, 1}}, {80, Numbers{1.2, 1.2}}, {100, Numbers{1, 1}},

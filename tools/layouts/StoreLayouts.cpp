@@ -32,7 +32,8 @@ LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButt
     buy.Set("size", Numbers{180, 60}).Set("position", Numbers{90, 30}).Set("anchor", Numbers{0.5, 0.5});
     buy.Set("ignoreSize", false).Set("touchEnabled", true);
     buy.Add(Panel("BuyButton_Plate", 0, 0, 180, 60, kStoreGreen));
-    buy.Add(Panel("Image_BuyShine", 0, 0, 14, 60, kStoreShine, 150));
+    // The shine runs along the button's top edge, clear of its label and middle.
+    buy.Add(Panel("Image_BuyShine", 0, 48, 14, 12, kStoreShine, 150));
     button.Add(std::move(buy));
     LayoutNode buyPanel = Area("Panel_BuyButton", 90, 30, 180, 60);
     buyPanel.Add(Image("CurrencyImage", 30, 30, 36, 36, kStoreGold));
@@ -46,7 +47,7 @@ LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButt
     button.Add(std::move(strike));
     LayoutNode watch = ButtonNode("WatchAdButton", "Text_WatchAd", "WATCH", 90, 30, 180, 60, kStorePink);
     watch.children.insert(watch.children.begin() + 1,
-                          Panel("Image_WatchShine", 0, 0, 14, 60, kStoreShine, 150));
+                          Panel("Image_WatchShine", 0, 48, 14, 12, kStoreShine, 150));
     button.Add(watch.Set("visible", false));
     return button;
 }
@@ -73,7 +74,7 @@ Layout PurchaseButtonLayer()
 {
     Layout layout{"Scene_Store/Layer_PurchaseButton.csb", PurchaseButton(90, 45, "PurchaseButton"), 121, {}, {}};
     layout.animations = {{"animation_PurchaseDefault", 0, 60}, {"animation_WatchAD", 61, 121}};
-    layout.tracks = {Sweep("Image_BuyShine", 0, 60, 166, 0), Sweep("Image_WatchShine", 61, 121, 166, 0),
+    layout.tracks = {Sweep("Image_BuyShine", 0, 60, 166, 48), Sweep("Image_WatchShine", 61, 121, 166, 48),
                      Shown("BuyButton", {{0, true}, {61, false}}), Shown("WatchAdButton", {{0, false}, {61, true}})};
     return layout;
 }
@@ -224,7 +225,7 @@ Layout LimitedTimeStore()
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStorePageBack));
     LayoutNode banner = Panel("SaleOfferBannerPanel", 20, 720, 600, 90, kStorePink);
-    banner.Add(Panel("Image_BannerShine", 0, 0, 20, 90, kStoreShine, 120));
+    banner.Add(Panel("Image_BannerShine", 0, 76, 20, 14, kStoreShine, 120));
     banner.Add(Label("SaleOfferBannerText", "", 320, 45, 26));
     // The clock's tick beats the icon's body.
     LayoutNode timer = Sized("Node", "Layer_HappyHourTimerIcon", 40, 45, 40, 40);
@@ -239,11 +240,11 @@ Layout LimitedTimeStore()
     layout.root.Add(std::move(list));
     layout.root.Add(Area("DummyLTOItem", 20, 0, 600, 150, Numbers{0, 0}));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
-    // Each entry look sweeps a shine across the banner, the fewer offers the slower.
+    // Each entry look sweeps a shine along the banner's top, the fewer offers the slower.
     layout.animations = {{"animation_1Entry", 0, 60}, {"animation_2Entries", 61, 110}, {"animation_default", 111, 150}};
     layout.tracks = {Track{"Image_BannerShine", "position",
-                           {{0, Numbers{0, 0}}, {60, Numbers{580, 0}}, {61, Numbers{0, 0}}, {110, Numbers{580, 0}},
-                            {111, Numbers{0, 0}}, {150, Numbers{580, 0}}}}};
+                           {{0, Numbers{0, 76}}, {60, Numbers{580, 76}}, {61, Numbers{0, 76}}, {110, Numbers{580, 76}},
+                            {111, Numbers{0, 76}}, {150, Numbers{580, 76}}}}};
     return layout;
 }
 

@@ -338,6 +338,12 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(returning.Read("brightness"), "Text_Title", "BRIGHTNESS"));
     EXPECT_EQ(FirstText(returning.Read("delete"), "Text_Question"), "Delete your account? Your progress and purchases will be lost.");
 
+    // Every layout, picture, sheet and screen class the screens name was there: neither player's
+    // run missed one.
+    for (const char* folder : {"new", "returning"})
+        for (const char* missing : {"not found", "could not be read", "no reader registered"})
+            EXPECT_EQ(LinesWith(Output(folder), missing), std::vector<std::string>{}) << folder;
+
     // The seams met, against the list.
     std::set<std::string> met = UnwiredSeams(Output("new"));
     met.merge(UnwiredSeams(Output("returning")));

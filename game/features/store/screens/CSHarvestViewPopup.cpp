@@ -4,6 +4,8 @@
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
@@ -163,6 +165,9 @@ void CSHarvestViewPopup::PlayAnimation(cocos2d::ui::ImageView* image)
     if (m_offer->animationFrames.empty()) return;
     m_animatedImage = image;
     m_animationFrame = 0;
+    cocos2d::TextureCache* textures = cocos2d::Director::getInstance()->getTextureCache();
+    for (const std::string& frame : m_offer->animationFrames)
+        if (cocos2d::Texture2D* texture = textures->getTextureForKey(frame)) m_frameTextures.pushBack(texture);
     image->loadTexture(m_offer->animationFrames.front(), cocos2d::ui::Widget::TextureResType::LOCAL);
     image->setVisible(true);
     // The animation loops for as long as the popup shows.
@@ -182,6 +187,7 @@ void CSHarvestViewPopup::StopAnimation()
     unschedule("harvest_gem_animation");
     m_animatedImage->setVisible(false);
     m_animatedImage = nullptr;
+    m_frameTextures.clear();
 }
 
 void CSHarvestViewPopup::ActivateNow()

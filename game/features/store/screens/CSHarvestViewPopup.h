@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Vector.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
@@ -131,6 +133,9 @@ private:
     std::string m_gem;
     int32_t m_price = 0;
     cocos2d::ui::ImageView* m_animatedImage = nullptr;
+    // The flipbook's frames, held while it plays: the texture cache lets go of a texture no node
+    // draws (each time the scenes change), and all but the shown frame are such textures.
+    cocos2d::Vector<cocos2d::Texture2D*> m_frameTextures;
     std::size_t m_animationFrame = 0;
 };
 
