@@ -161,6 +161,10 @@ namespace {
 constexpr auto kRequestDeadline = std::chrono::seconds(5);
 // The connections served at once: a slow one takes a worker only until its deadline.
 constexpr std::size_t kWorkers = 48;
+// The connections waiting to be accepted. The client opens eight to eleven at once at launch; with
+// the library's 5 the queue overflowed whenever the accept thread waited for a processor, and the
+// rest waited a second for their SYN to be sent again.
+constexpr int kListenBacklog = 128;
 
 } // namespace
 
@@ -588,12 +592,21 @@ bool GameServer::Start(int port)
     mImpl->http.Post(".*", serve);
     mImpl->http.set_keep_alive_max_count(100);
     mImpl->http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // The library's backlog is built into it: the listening socket is kept as it is made, and
+    // listened on again with ours (which Linux takes for a socket already listening).
+    int listening = -1;
+    mImpl->http.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     if (port > 0) {
         mPort = mImpl->http.bind_to_port("127.0.0.1", port) ? port : 0;
     } else {
         mPort = mImpl->http.bind_to_any_port("127.0.0.1");
     }
-    if (mPort <= 0) {
+    mImpl->http.set_socket_options(httplib::default_socket_options);
+    if (mPort <= 0 || ::listen(listening, kListenBacklog) != 0) {
+        mPort = 0;
         return false;
     }
     mThread = std::thread([this] { mImpl->http.listen_after_bind(); });

@@ -9,6 +9,9 @@
 #include "sdk/vokcentralservices/tags/TagCache.h"
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -59,6 +62,48 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The accept queue's length of the loopback TCP socket listening on `port`, as the kernel reports
+// it (-1 when none is found).
+int ListenQueueLength(int port)
+{
+    const int link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (link < 0)
+        return -1;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof(message);
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = 1U << 10;  // TCP_LISTEN
+    int length = -1;
+    if (::send(link, &message, sizeof(message), 0) == static_cast<ssize_t>(sizeof(message))) {
+        alignas(nlmsghdr) char buffer[16384];
+        bool done = false;
+        while (!done) {
+            const ssize_t got = ::recv(link, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                break;
+            int left = static_cast<int>(got);
+            for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, left);
+                 header = NLMSG_NEXT(header, left)) {
+                if (header->nlmsg_type == NLMSG_DONE || header->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+                if (ntohs(socket->id.idiag_sport) == port)
+                    length = static_cast<int>(socket->idiag_wqueue);  // a listener's backlog
+            }
+        }
+    }
+    ::close(link);
+    return length;
+}
 
 // A request the client's own code built (a builder, or a task's BuildRequest), sent as its task
 // sends it; the reply is kept as JSON text.
@@ -518,6 +563,13 @@ TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)
     ASSERT_EQ(log.size(), paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(log[i], "POST " + TavoServer::GameServer::FullPath(paths[i]) + " 200");
+}
+
+TEST_F(LocalServerTest, TheListeningSocketQueuesTheClientsLaunchBurst)
+{
+    // The client opens up to eleven connections at once at launch: each must wait in the queue
+    // while the accept thread waits for a processor, not be dropped for a second's SYN retry.
+    EXPECT_GE(ListenQueueLength(server->GetPort()), 32);
 }
 
 TEST_F(LocalServerTest, MalformedCommonValuesAreRefusedAndUnknownPathsAreNotFound)
