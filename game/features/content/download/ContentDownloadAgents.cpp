@@ -27,6 +27,7 @@ ResumableDownloadAgent::ResumableDownloadAgent(ContentServerInfo server, INetwor
 {
     if (!mService)
         mService = &NetworkServiceManager::GetInstance();
+    mService->SetChannelConcurrency(kChannel, kTransfersInFlight);
 }
 
 ResumableDownloadAgent::~ResumableDownloadAgent()
@@ -227,6 +228,7 @@ CachedDownloadAgent::CachedDownloadAgent(std::unique_ptr<ResumableDownloadAgent>
         mInner->mProgressEvent.Add(Delegate3<uint32_t, uint32_t, const void*>(this, &CachedDownloadAgent::OnInnerProgress));
         mInner->mDownloadedEvent.Add(
             Delegate2<const std::string&, const void*>(this, &CachedDownloadAgent::OnInnerDownloaded));
+        mInner->AddFailureDelegate(DownloadFailureDelegate(this, &CachedDownloadAgent::OnInnerFailed));
     }
 }
 
@@ -238,6 +240,7 @@ CachedDownloadAgent::~CachedDownloadAgent()
         mInner->mProgressEvent.Remove(Delegate3<uint32_t, uint32_t, const void*>(this, &CachedDownloadAgent::OnInnerProgress));
         mInner->mDownloadedEvent.Remove(
             Delegate2<const std::string&, const void*>(this, &CachedDownloadAgent::OnInnerDownloaded));
+        mInner->RemoveFailureDelegate(DownloadFailureDelegate(this, &CachedDownloadAgent::OnInnerFailed));
     }
 }
 
@@ -254,6 +257,8 @@ void CachedDownloadAgent::Download(const DownloadItem& item)
 void CachedDownloadAgent::DownloadAll(const std::list<DownloadItem>& items)
 {
     mReady = false;
+    mFailed = false;
+    mInFlight.clear();
     mQueue = items;
     auto check = std::make_shared<Check>();
     check->files = mFiles;
@@ -303,10 +308,17 @@ void CachedDownloadAgent::OnCheckDone(const std::shared_ptr<Check>& check)
 
 void CachedDownloadAgent::StartNext()
 {
-    if (!mReady || mPaused || mDownloading || mQueue.empty() || !mInner)
+    // A request refused at once reports its failure from inside Download: no loop inside a loop.
+    if (mStarting)
         return;
-    mDownloading = true;
-    mInner->Download(mQueue.front());
+    mStarting = true;
+    while (mReady && !mPaused && !mFailed && mInner && !mQueue.empty() &&
+           mInFlight.size() < static_cast<std::size_t>(ResumableDownloadAgent::kTransfersInFlight)) {
+        mInFlight.splice(mInFlight.end(), mQueue, mQueue.begin());
+        const DownloadItem item = mInFlight.back();
+        mInner->Download(item);
+    }
+    mStarting = false;
 }
 
 void CachedDownloadAgent::OnInnerProgress(uint32_t received, uint32_t expected, const void* userData)
@@ -316,16 +328,29 @@ void CachedDownloadAgent::OnInnerProgress(uint32_t received, uint32_t expected, 
 
 void CachedDownloadAgent::OnInnerDownloaded(const std::string& path, const void* userData)
 {
-    mDownloading = false;
-    if (!mQueue.empty())
-        mQueue.pop_front();
+    // Transfers end in any order.
+    const auto done = std::find_if(mInFlight.begin(), mInFlight.end(), [&](const DownloadItem& item) {
+        return item.targetPath == path && item.userData == userData;
+    });
+    if (done != mInFlight.end())
+        mInFlight.erase(done);
     mDownloadedEvent.Fire(path, userData);
     StartNext();
 }
 
+void CachedDownloadAgent::OnInnerFailed(const std::list<std::string>& urls, const std::string& errorId)
+{
+    (void)urls;
+    (void)errorId;
+    // The owner hears the failure through its own delegate and retries or cancels; the files in
+    // transfer finish, and the failed one counts as not downloaded.
+    mFailed = true;
+}
+
 void CachedDownloadAgent::CancelAll()
 {
-    mDownloading = false;
+    mFailed = false;
+    mInFlight.clear();
     mQueue.clear();
     // A check still running is forgotten too: nothing it finds starts a download.
     mCheck.reset();

@@ -5,8 +5,8 @@
 // events. The resumable agent sends each file as one resumable request of the
 // network service; the cached agent puts in front of it a presence check (run
 // off the main thread) that reports files already on disk as downloaded, and
-// fetches the rest strictly one after another so an update can pause between
-// files.
+// fetches the rest a few at a time: with a slow server the files of a group
+// travel side by side, and a pause lets those in transfer finish.
 
 #include <cstdint>
 #include <functional>
@@ -71,8 +71,11 @@ public:
     static constexpr const char* kPlatformFolder = "iphone";
     static constexpr const char* kAssetsFolder = "game_assets/";
     static constexpr const char* kChannel = "downloadablecontent";
+    // The content channel's transfers at once: enough to hide a slow server's latency behind the
+    // other files of a group, few enough not to crowd out the game's own requests.
+    static constexpr int kTransfersInFlight = 4;
 
-    // `service` null: the process-wide network service.
+    // `service` null: the process-wide network service. The content channel gets its transfers.
     explicit ResumableDownloadAgent(ContentServerInfo server, INetworkServiceManager* service = nullptr);
     // Requests still running are abandoned: their replies never reach a dead agent.
     ~ResumableDownloadAgent() override;
@@ -149,39 +152,45 @@ public:
     // other goes straight to the inner agent. Not to be mixed with DownloadAll.
     void Download(const DownloadItem& item) override;
     // Checks presence in the background, reports present files (in list order)
-    // and then fetches the missing ones one at a time.
+    // and then fetches the missing ones, up to kTransfersInFlight at once in list order.
     void DownloadAll(const std::list<DownloadItem>& items) override;
     void CancelAll() override;
     // False when a path found present by the last check contains the name.
     bool IsNewDownload(const std::string& name) override;
-    // The file in transfer finishes; nothing new starts until Resume.
+    // The files in transfer finish; nothing new starts until Resume.
     void Pause() override { mPaused = true; }
     void Resume() override;
     void AddFailureDelegate(const DownloadFailureDelegate& delegate) override;
     void RemoveFailureDelegate(const DownloadFailureDelegate& delegate) override;
 
     bool IsReady() const { return mReady; }
-    bool IsDownloading() const { return mDownloading; }
-    std::size_t GetQueuedCount() const { return mQueue.size(); }
+    bool IsDownloading() const { return !mInFlight.empty(); }
+    // The files not yet downloaded: waiting and in transfer.
+    std::size_t GetQueuedCount() const { return mQueue.size() + mInFlight.size(); }
 
 private:
     struct Check;
     void OnInnerProgress(uint32_t received, uint32_t expected, const void* userData);
     void OnInnerDownloaded(const std::string& path, const void* userData);
+    void OnInnerFailed(const std::list<std::string>& urls, const std::string& errorId);
     void OnCheckDone(const std::shared_ptr<Check>& check);
     void StartNext();
 
     std::unique_ptr<ResumableDownloadAgent> mInner;
     std::shared_ptr<BackgroundTaskQueue> mTaskQueue;
     std::shared_ptr<IFileUtils> mFiles;
+    // Waiting to start, and started but not yet downloaded.
     std::list<DownloadItem> mQueue;
+    std::list<DownloadItem> mInFlight;
     std::vector<std::string> mPresentPaths;
     // The check whose answer is awaited; an older one's answer is dropped.
     std::shared_ptr<Check> mCheck;
     // Lets a check's answer tell whether the agent still exists.
     std::shared_ptr<CachedDownloadAgent*> mAlive;
     bool mPaused = false;
-    bool mDownloading = false;
+    // A transfer failed: nothing new starts until the next list or a cancel (the owner decides).
+    bool mFailed = false;
+    bool mStarting = false;
     bool mReady = false;
 };
 

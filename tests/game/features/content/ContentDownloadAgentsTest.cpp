@@ -225,7 +225,7 @@ public:
     }
 };
 
-TEST(ContentDownloadAgents, CachedAgentReportsPresentFilesAndFetchesTheRestOneByOne)
+TEST(ContentDownloadAgents, CachedAgentReportsPresentFilesAndFetchesTheRestAFewAtATime)
 {
     Server server;
     RecordingService service;
@@ -236,32 +236,51 @@ TEST(ContentDownloadAgents, CachedAgentReportsPresentFilesAndFetchesTheRestOneBy
                                     files);
     Heard heard;
     heard.Listen(agent);
+    auto targets = [&] {
+        std::vector<std::string> sent;
+        for (const auto& request : service.sent)
+            sent.push_back(request.target);
+        return sent;
+    };
 
     // Before any check every name is new.
     EXPECT_TRUE(agent.IsNewDownload("b.pak"));
-    agent.DownloadAll({{"a.pak", "/c/a.pak", nullptr}, {"b.pak", "/c/b.pak", nullptr}, {"c.pak", "/c/c.pak", nullptr}});
+    agent.DownloadAll({{"a.pak", "/c/a.pak", nullptr},
+                       {"b.pak", "/c/b.pak", nullptr},
+                       {"c.pak", "/c/c.pak", nullptr},
+                       {"d.pak", "/c/d.pak", nullptr},
+                       {"e.pak", "/c/e.pak", nullptr},
+                       {"f.pak", "/c/f.pak", nullptr},
+                       {"g.pak", "/c/g.pak", nullptr}});
     EXPECT_FALSE(agent.IsReady());
     EXPECT_TRUE(service.sent.empty());
     queue->RunAll();
-    // The present file is reported first, then only the first missing one is in transfer.
+    // The present file is reported first, then the first four missing ones travel side by side.
     EXPECT_EQ(heard.log, std::vector<std::string>{"done /c/b.pak"});
-    ASSERT_EQ(service.sent.size(), 1u);
-    EXPECT_EQ(service.sent[0].target, "/c/a.pak");
+    static_assert(Tavo::ResumableDownloadAgent::kTransfersInFlight == 4);
+    EXPECT_EQ(targets(), (std::vector<std::string>{"/c/a.pak", "/c/c.pak", "/c/d.pak", "/c/e.pak"}));
+    EXPECT_EQ(agent.GetQueuedCount(), 6u);
     EXPECT_FALSE(agent.IsNewDownload("b.pak"));
     EXPECT_FALSE(agent.IsNewDownload(""));
     EXPECT_TRUE(agent.IsNewDownload("a.pak"));
 
-    // Paused: the running file completes, the next waits for Resume.
+    // A transfer that ends (in any order) makes room for the next file.
+    service.Finish(1);
+    EXPECT_EQ(targets().back(), "/c/f.pak");
+    // Paused: the files in transfer complete, the next waits for Resume.
     agent.Pause();
     service.sent[0].listener->ServiceRequestProgress(1, 2, service.sent[0].userValue);
     service.Finish(0);
-    EXPECT_EQ(service.sent.size(), 1u);
+    service.Finish(2);
+    EXPECT_EQ(service.sent.size(), 5u);
     agent.Resume();
-    ASSERT_EQ(service.sent.size(), 2u);
-    EXPECT_EQ(service.sent[1].target, "/c/c.pak");
-    service.Finish(1);
-    EXPECT_EQ(heard.log,
-              (std::vector<std::string>{"done /c/b.pak", "progress 1/2", "done /c/a.pak", "done /c/c.pak"}));
+    ASSERT_EQ(service.sent.size(), 6u);
+    EXPECT_EQ(service.sent[5].target, "/c/g.pak");
+    for (std::size_t n : {3u, 4u, 5u})
+        service.Finish(n);
+    EXPECT_EQ(heard.log, (std::vector<std::string>{"done /c/b.pak", "done /c/c.pak", "progress 1/2", "done /c/a.pak",
+                                                    "done /c/d.pak", "done /c/e.pak", "done /c/f.pak",
+                                                    "done /c/g.pak"}));
     EXPECT_EQ(agent.GetQueuedCount(), 0u);
     EXPECT_FALSE(agent.IsDownloading());
 
@@ -270,6 +289,37 @@ TEST(ContentDownloadAgents, CachedAgentReportsPresentFilesAndFetchesTheRestOneBy
     EXPECT_EQ(heard.log.back(), "done /c/b.pak");
     agent.Download({"d.pak", "/c/d.pak", nullptr});
     EXPECT_EQ(service.sent.back().target, "/c/d.pak");
+}
+
+TEST(ContentDownloadAgents, CachedAgentStartsNothingNewAfterAFailedTransfer)
+{
+    Server server;
+    RecordingService service;
+    auto files = std::make_shared<PresentFiles>();
+    auto queue = std::make_shared<HeldQueue>();
+    Tavo::CachedDownloadAgent agent(std::make_unique<Tavo::ResumableDownloadAgent>(server.Info(), &service), queue,
+                                    files);
+    Heard heard;
+    heard.Listen(agent);
+    std::list<Tavo::DownloadItem> items;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        items.push_back({std::string(name) + ".pak", "/c/" + std::string(name) + ".pak", nullptr});
+    agent.DownloadAll(items);
+    queue->RunAll();
+    ASSERT_EQ(service.sent.size(), 4u);
+    Tavo::StructuredData error;
+    Tavo::NetworkServiceManager::MakeErrorData(error, "http://x/b.pak", "E404");
+    service.sent[1].listener->ServiceRequestFailed(error, service.sent[1].userValue);
+    // The owner heard of it and decides; the others in transfer still land, nothing new starts.
+    EXPECT_EQ(heard.log.back(), "failed http://x/b.pak E404");
+    service.Finish(0);
+    EXPECT_EQ(service.sent.size(), 4u);
+    EXPECT_EQ(heard.log.back(), "done /c/a.pak");
+    // A new list starts afresh.
+    agent.DownloadAll({{"b.pak", "/c/b.pak", nullptr}});
+    queue->RunAll();
+    ASSERT_EQ(service.sent.size(), 5u);
+    EXPECT_EQ(service.sent[4].target, "/c/b.pak");
 }
 
 TEST(ContentDownloadAgents, CachedAgentDropsChecksItNoLongerWaitsFor)
