@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/FileSync.h"
+
 namespace Tavo {
 
 namespace {
@@ -201,35 +203,52 @@ void BackgroundFileWriter::Work()
                 mWake.wait_until(lock, wakeAt);
             continue;
         }
-        // One write per file per batch: contents handed over meanwhile wait for the next frame.
+        // One write per file per batch: contents handed over meanwhile wait for the next frame. The
+        // batch's folders are synced once each at its end (a burst of saves into one folder costs
+        // one folder sync), and only then are its writes landed.
+        struct Written {
+            std::string path;
+            uint64_t version;
+            bool ok;
+        };
+        std::vector<Written> written;
+        lock.unlock();
+        FolderSyncBatch folders;
         for (const std::string& path : due) {
+            lock.lock();
             Entry& entry = mPending[path];
             entry.inFlight = true;
             const std::string bytes = entry.bytes;
             const Commit commit = entry.commit;
             const uint64_t version = entry.version;
             lock.unlock();
-            const bool ok = commit && commit(path, bytes);
-            if (!ok && mReport)
-                mReport(path);
-            lock.lock();
-            Entry& after = mPending[path];
+            written.push_back({path, version, commit && commit(path, bytes)});
+        }
+        const bool foldersSynced = folders.Finish();
+        for (Written& write : written) {
+            write.ok = write.ok && foldersSynced;
+            if (!write.ok && mReport)
+                mReport(write.path);
+        }
+        lock.lock();
+        for (const Written& write : written) {
+            Entry& after = mPending[write.path];
             after.inFlight = false;
-            if (ok)
+            if (write.ok)
                 ++mWritesDone;
             else
                 ++mFailedWrites;
-            if (after.version == version) {
-                if (ok) {
-                    mPending.erase(path);
+            if (after.version == write.version) {
+                if (write.ok) {
+                    mPending.erase(write.path);
                 } else {
                     after.failed = true;
                     after.retrying = false;
                     after.failedAt = Clock::now();
                 }
             }
-            mLanded.notify_all();
         }
+        mLanded.notify_all();
     }
 }
 

@@ -26,7 +26,45 @@ void CountSync()
         gOtherThreadSyncs.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The folders the innermost running batch of this thread has noted (none: no batch).
+thread_local std::set<std::string>* tBatchFolders = nullptr;
+
+bool SyncFolderNow(const std::string& folder)
+{
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool ok = SyncFileDescriptor(descriptor);
+    return (::close(descriptor) == 0) && ok;
+}
+
 } // namespace
+
+FolderSyncBatch::FolderSyncBatch()
+{
+    if (tBatchFolders == nullptr) {
+        tBatchFolders = &mFolders;
+        mOuter = true;
+    }
+}
+
+FolderSyncBatch::~FolderSyncBatch()
+{
+    Finish();
+}
+
+bool FolderSyncBatch::Finish()
+{
+    if (mFinished || !mOuter)
+        return true;
+    mFinished = true;
+    tBatchFolders = nullptr;
+    bool ok = true;
+    for (const std::string& folder : mFolders)
+        ok = SyncFolderNow(folder) && ok;
+    mFolders.clear();
+    return ok;
+}
 
 bool SyncFileDescriptor(int descriptor)
 {
@@ -36,11 +74,15 @@ bool SyncFileDescriptor(int descriptor)
 
 bool SyncFolder(const std::string& folder)
 {
-    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool ok = SyncFileDescriptor(descriptor);
-    return (::close(descriptor) == 0) && ok;
+    if (tBatchFolders != nullptr) {
+        // A folder that cannot be opened fails now, as it would unbatched.
+        struct stat info {};
+        if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+        tBatchFolders->insert(folder);
+        return true;
+    }
+    return SyncFolderNow(folder);
 }
 
 bool SyncFile(const std::string& path)

@@ -6,14 +6,36 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace Tavo {
 
 // fsync of an open descriptor; true when it succeeded.
 bool SyncFileDescriptor(int descriptor);
-// Flushes the folder's entries, so that a file renamed into it survives a power loss.
+// Flushes the folder's entries, so that a file renamed into it survives a power loss. Inside a
+// FolderSyncBatch of this thread the folder is only noted, and synced once at the batch's end.
 bool SyncFolder(const std::string& folder);
+
+// A batch of writes on one thread whose folders are synced once each at its end rather than once
+// per file: a burst of saves into one folder costs one folder sync. Until the batch ends its renames
+// are not yet durable, so its owner reports them landed only after Finish. Batches nest: the
+// outermost one syncs.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    // Finishes the batch when Finish was not called.
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+    // Syncs each folder noted since the batch began once; false when one of them failed.
+    bool Finish();
+
+private:
+    std::set<std::string> mFolders;
+    bool mOuter = false;
+    bool mFinished = false;
+};
 // Flushes a written file's contents (opened for reading only); false for a folder or nothing.
 bool SyncFile(const std::string& path);
 

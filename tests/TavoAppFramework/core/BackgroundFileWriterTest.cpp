@@ -218,6 +218,49 @@ TEST_F(BackgroundFileWriterTest, OnlyTheWritersThreadSyncsTheFilesItWrites)
     EXPECT_EQ(FileText(a), "later");
 }
 
+TEST_F(BackgroundFileWriterTest, ABatchOfWritesSyncsEachOfItsFoldersOnce)
+{
+    fs::create_directories(root / "sub");
+    const std::vector<std::string> files = {Path("a.dat"), Path("b.dat"), Path("c.dat"), Path("sub/d.dat"),
+                                            Path("sub/e.dat")};
+    BackgroundFileWriter writer({}, kNoTimeOut);
+    for (const std::string& file : files)
+        EXPECT_TRUE(writer.Submit(file, "batched " + file, Recording()));
+    const FileSyncCounts before = GetFileSyncCounts();
+    EXPECT_TRUE(writer.Flush());
+    const FileSyncCounts after = GetFileSyncCounts();
+    // Each file once, and each of the two folders once (not once per file).
+    EXPECT_EQ(after.otherThreads - before.otherThreads, files.size() + 2);
+    EXPECT_EQ(after.mainThread, before.mainThread);
+    for (const std::string& file : files)
+        EXPECT_EQ(FileText(file), "batched " + file);
+}
+
+TEST(FolderSyncBatch, FoldersAreSyncedOnceAtTheOutermostBatchsEnd)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tavo_folder_batch_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const uint64_t start = GetFileSyncCounts().mainThread;
+    {
+        FolderSyncBatch outer;
+        {
+            FolderSyncBatch inner;
+            EXPECT_TRUE(SyncFolder(folder.string()));
+            EXPECT_TRUE(inner.Finish());
+        }
+        EXPECT_TRUE(SyncFolder(folder.string()));
+        // A folder that is not there fails at once, batched or not.
+        EXPECT_FALSE(SyncFolder((folder / "missing").string()));
+        EXPECT_EQ(GetFileSyncCounts().mainThread, start);
+        EXPECT_TRUE(outer.Finish());
+        EXPECT_EQ(GetFileSyncCounts().mainThread, start + 1);
+    }
+    // Outside a batch a folder is synced at once.
+    EXPECT_TRUE(SyncFolder(folder.string()));
+    EXPECT_EQ(GetFileSyncCounts().mainThread, start + 2);
+    fs::remove_all(folder);
+}
+
 TEST_F(BackgroundFileWriterTest, ASaveOfTheContentsAFileHasWritesNothing)
 {
     const std::string a = Path("a.dat");
