@@ -1,8 +1,12 @@
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "TavoAppFramework/core/FileSync.h"
 
@@ -11,6 +15,21 @@ namespace Tavo {
 namespace {
 
 std::atomic<BackgroundFileWriter*> gInstalled{nullptr};
+
+// Whether the plain file at the path holds exactly these bytes already (read on the writer's
+// thread: a save that changed nothing costs no write and no sync).
+bool FileHolds(const std::string& path, const std::string& bytes)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) != bytes.size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad() && held == bytes;
+}
 
 } // namespace
 
@@ -210,6 +229,7 @@ void BackgroundFileWriter::Work()
             std::string path;
             uint64_t version;
             bool ok;
+            bool unchanged;
         };
         std::vector<Written> written;
         lock.unlock();
@@ -222,7 +242,10 @@ void BackgroundFileWriter::Work()
             const Commit commit = entry.commit;
             const uint64_t version = entry.version;
             lock.unlock();
-            written.push_back({path, version, commit && commit(path, bytes)});
+            if (FileHolds(path, bytes))
+                written.push_back({path, version, true, true});
+            else
+                written.push_back({path, version, commit && commit(path, bytes), false});
         }
         const bool foldersSynced = folders.Finish();
         for (Written& write : written) {
@@ -234,10 +257,10 @@ void BackgroundFileWriter::Work()
         for (const Written& write : written) {
             Entry& after = mPending[write.path];
             after.inFlight = false;
-            if (write.ok)
-                ++mWritesDone;
-            else
+            if (!write.ok)
                 ++mFailedWrites;
+            else if (!write.unchanged)
+                ++mWritesDone;
             if (after.version == write.version) {
                 if (write.ok) {
                     mPending.erase(write.path);

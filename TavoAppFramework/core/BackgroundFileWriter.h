@@ -4,7 +4,9 @@
 // device. A save hands over the file's next contents; the writer keeps only the newest contents
 // of each file and writes a file at most once a frame, so a burst of changes costs one write.
 // How a file is replaced stays the caller's (a temporary file, synced, renamed over the old one,
-// the folder synced): a crash at any moment leaves the last good copy or the new one.
+// the folder synced): a crash at any moment leaves the last good copy or the new one. The writes
+// of one batch sync each of their folders once, at the batch's end; contents the file already
+// holds are not written again.
 //
 // Until its write has landed a file's newest contents are here: the file's owners read them from
 // here (PendingContents) or wait for them (Settle) before they look at the file on disk. At the
@@ -63,6 +65,7 @@ public:
     // stay pending: reads still see them).
     bool Flush();
 
+    // Writes made (contents the file already held count as none).
     uint64_t GetWritesDone() const;
     uint64_t GetFailedWrites() const;
     // Whether some file's newest contents failed to land and have not landed since (also while

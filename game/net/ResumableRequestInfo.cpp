@@ -12,7 +12,6 @@
 #include <map>
 
 #include "TavoAppFramework/app/HttpDriver.h"
-#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MD5.h"
 #include "game/net/AsyncTaskManager.h"
@@ -312,6 +311,7 @@ void ResumableRequestInfo::DeletePartialFiles()
     if (!mPartialPath.empty()) {
         fs::remove(mPartialPath, ec);
         fs::remove(mMetaPath, ec);
+        fs::remove(mMetaPath + ".new", ec);
     }
 }
 
@@ -336,7 +336,28 @@ bool ResumableRequestInfo::WriteMetaFile()
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         text = std::to_string(mResumePosition) + '\n' + mValidator + '\n' + mIdentity + '\n';
     }
-    return WriteFileReplacing(mMetaPath, text.data(), text.size());
+    // Replaced whole (never a half-written position), but not flushed to the device: the part file
+    // it describes is not either, and a position lost to a power cut only makes the download start
+    // again, from an earlier copy's position or from the beginning. Flushing it (and its folder)
+    // after every buffer cost a start that fetched only its digest lists twenty syncs.
+    const std::string temporary = mMetaPath + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, mMetaPath, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
 }
 
 void ResumableRequestInfo::AddTask(std::unique_ptr<IAsyncNetworkTask> task)

@@ -314,8 +314,8 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     case InputStep::kSyncs:
-        std::printf("file syncs %s: %" PRIu64 " on the main thread\n", step.text.c_str(),
-                    GetFileSyncCounts().mainThread);
+        std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others\n", step.text.c_str(),
+                    GetFileSyncCounts().mainThread, GetFileSyncCounts().otherThreads);
         std::fflush(stdout);
         ++mStep;
         break;

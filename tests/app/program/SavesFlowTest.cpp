@@ -1,7 +1,9 @@
 // The player's saves in the program against the local game server: they are written and flushed
 // to the device off the main thread, and so is the content a first start installs, so a start
 // (the first one with its install too), a round's end and the quit each cost the main thread a
-// handful of file syncs at most (the program's script prints the count as it goes); and
+// handful of file syncs at most (the program's script prints the count as it goes); a start that
+// downloads nothing makes few syncs on any thread (the saver's skip unchanged files and sync a
+// folder once per batch); and
 // a change made on the program's last frame is in the player's data once the program has ended.
 
 #include <gtest/gtest.h>
@@ -30,8 +32,20 @@ protected:
         return std::regex_search(output, match, line) ? std::stoll(match[1].str()) : -1;
     }
 
+    // Every sync of the program so far, on all its threads, at a labelled line; -1 when there is none.
+    static int64_t AllSyncs(const std::string& output, const std::string& label)
+    {
+        const std::regex line("file syncs " + label + ": ([0-9]+) on the main thread, ([0-9]+) on the others");
+        std::smatch match;
+        return std::regex_search(output, match, line) ? std::stoll(match[1].str()) + std::stoll(match[2].str()) : -1;
+    }
+
     // A handful: what is left on the main thread after the saves went to the background writer.
     static constexpr int64_t kHandful = 5;
+    // A start with nothing to download: the dozen files it changes (the player's saves, the cached
+    // configurations, and the last good copies of the saves it read), and their folders at most once
+    // each. A start used to make sixty, twenty of them for the digest lists' partial downloads.
+    static constexpr int64_t kQuietStart = 24;
 };
 
 TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThread)
@@ -56,7 +70,7 @@ TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThre
     ASSERT_GE(freshQuit, fresh);
     EXPECT_LE(fresh, kHandful) << "at the first start, with its content install";
     EXPECT_LE(freshQuit - fresh, kHandful) << "at the first start's quit";
-    const std::string script = "wait MainMenu\nframes 60\nsyncs start\ntap 320 660\n"
+    const std::string script = "wait MainMenu\nidle\nframes 60\nsyncs start\ntap 320 660\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\nsyncs round\n"
                                "wait GameEnd\nframes 120\nsyncs end\n";
@@ -69,6 +83,7 @@ TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThre
     ASSERT_GE(end, round);
     ASSERT_GE(quit, end);
     EXPECT_LE(start, kHandful) << "at start";
+    EXPECT_LE(AllSyncs(output, "start"), kQuietStart) << "on every thread at a start that downloads nothing";
     EXPECT_LE(end - round, kHandful) << "at the round's end";
     EXPECT_LE(quit - end, kHandful) << "at quit";
 }
