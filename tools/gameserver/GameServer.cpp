@@ -404,8 +404,10 @@ void GameServer::SetKeepRequests(bool keep)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mKeepRequests = keep;
-    if (!keep)
+    if (!keep) {
         mRequests.clear();
+        mSpans.clear();
+    }
 }
 
 void GameServer::ClearRequests()
@@ -414,6 +416,19 @@ void GameServer::ClearRequests()
     mRequests.clear();
     mCounts.clear();
     mMaxActive.clear();
+    mSpans.clear();
+}
+
+std::vector<ServedSpan> GameServer::GetServedSpans() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSpans;
+}
+
+void GameServer::SetReplyDelay(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReplyDelay = std::max(0, milliseconds);
 }
 
 int GameServer::GetMaxConcurrent(const std::string& path) const
@@ -462,8 +477,11 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
     RouteHandler handler;
     ScriptedFailure failure;
     bool scripted = false;
+    const auto arrived = std::chrono::steady_clock::now();
+    int delay = 0;
     {
         std::lock_guard<std::mutex> lock(mMutex);
+        delay = mReplyDelay;
         if (mKeepRequests)
             mRequests.push_back(request);
         ++mCounts[request.path];
@@ -492,6 +510,8 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
         }
     }
     ServerReply reply;
+    if (delay > 0)
+        WaitOrStop(delay);
     if (scripted && failure.kind == ScriptedFailure::Kind::Delay) {
         WaitOrStop(failure.value);
         scripted = false;
@@ -518,6 +538,8 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
     {
         std::lock_guard<std::mutex> lock(mMutex);
         --mActive[request.path];
+        if (mKeepRequests)
+            mSpans.push_back({request.path, arrived, std::chrono::steady_clock::now()});
     }
     {
         std::lock_guard<std::mutex> lock(mLogMutex);

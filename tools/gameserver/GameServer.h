@@ -38,6 +38,7 @@
 // tells a test whether the client computed what it should have.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,13 @@ struct ServerReply {
 
 using RouteHandler = std::function<ServerReply(const ServerRequest& request, GameServer& server)>;
 
+// When a request arrived and when its reply was ready, on the server's steady clock.
+struct ServedSpan {
+    std::string path;
+    std::chrono::steady_clock::time_point arrived;
+    std::chrono::steady_clock::time_point answered;
+};
+
 struct ScriptedFailure {
     enum class Kind { Status, Delay, ErrorCode, CutBody };
     Kind kind = Kind::Status;
@@ -145,6 +153,10 @@ public:
     void ClearRequests();
     // Requests being handled right now, and the most seen at once, per path.
     int GetMaxConcurrent(const std::string& path) const;
+    // Every request answered so far (since ClearRequests), in the order they were answered.
+    std::vector<ServedSpan> GetServedSpans() const;
+    // Every request waits this long before its route runs, as behind a slow network (0: none).
+    void SetReplyDelay(int milliseconds);
 
     // ---- the server's view of the client's common parameters -----------------
     // The salt the server expects the request checksum to use.
@@ -181,6 +193,8 @@ private:
     std::map<std::string, size_t> mCounts;
     std::map<std::string, int> mActive;
     std::map<std::string, int> mMaxActive;
+    std::vector<ServedSpan> mSpans;
+    int mReplyDelay = 0;
     std::string mChecksumSalt;
     std::mutex mLogMutex;
     RequestLog mRequestLog;

@@ -307,6 +307,45 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
         EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
 }
 
+TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheFilesOfAGroupTravelSideBySide)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr auto kLate = std::chrono::seconds(2);
+    mLocal.Server().SetReplyDelay(static_cast<int>(std::chrono::milliseconds(kLate).count()));
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + WaitForStartContent() + "idle\nframes 10\n"), "");
+    // The content files of the start (not its digest lists), from the server's log of when each
+    // request arrived and was answered.
+    std::vector<TavoServer::ServedSpan> files;
+    for (const TavoServer::ServedSpan& span : mLocal.Server().GetServedSpans())
+        if (span.path.find("/game_assets/") != std::string::npos && span.path.find("SHA1") == std::string::npos)
+            files.push_back(span);
+    ASSERT_GE(files.size(), 5u);
+    // The most in flight at once: every reply is held two seconds, so files asked for together
+    // overlap however loaded the machine is.
+    std::size_t most = 0;
+    for (const auto& one : files)
+        most = std::max<std::size_t>(most, std::count_if(files.begin(), files.end(), [&](const auto& other) {
+                                         return other.arrived <= one.arrived && other.answered > one.arrived;
+                                     }));
+    EXPECT_GE(most, 3u) << files.size() << " files";
+    // One at a time they could not take less than two seconds each (the server holds every reply);
+    // side by side they take a few rounds, with room left for a loaded machine.
+    auto first = files.front().arrived, last = files.front().answered;
+    for (const auto& span : files) {
+        first = std::min(first, span.arrived);
+        last = std::max(last, span.answered);
+    }
+    EXPECT_LT(last - first, kLate * (files.size() - 1)) << files.size() << " files";
+    const auto spans = mLocal.Server().GetServedSpans();
+    const auto start = std::min_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
+                           return a.arrived < b.arrived;
+                       })->arrived;
+    const auto seconds = [](auto duration) { return std::chrono::duration<double>(duration).count(); };
+    std::printf("%zu content files, at most %zu in flight; %.1f s from the first file's request to the last's "
+                "reply, %.1f s from the start's first request\n",
+                files.size(), most, seconds(last - first), seconds(last - start));
+}
+
 } // namespace
 
 namespace {
