@@ -1,6 +1,7 @@
 // bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
 // Frame times of the program's own screens on one software core: the main menu, the store, the
-// spin board and a busy round, measured by the program itself (its input script's "measure"
+// settings, the quest board, the daily challenge page, the tournament lobby and a tournament's
+// information board, the spin board and a busy round, measured by the program itself (its input script's "measure"
 // step, every frame finished on the GPU) against the local game server, headless, with the GL
 // driver on the calling thread. Beside them, in the same run and on the same core, the
 // reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL device, the cost a
@@ -171,10 +172,9 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
         while (std::fgets(text, sizeof text, program))
             line(text);
         const int status = pclose(program);
-        if (status != 0) {
+        // A run that failed leaves its screens without figures; the other runs still measure theirs.
+        if (status != 0 && error.empty())
             error = "the program failed (" + std::to_string(status) + "); see " + (folder / "stderr.txt").string();
-            break;
-        }
     }
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
@@ -185,13 +185,21 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
 
 void MeasureScreens()
 {
-    // Two runs on one data folder: the menus (the spin board last, as nothing leads back from
-    // it), then a round.
+    // Runs on one data folder: the menus (the spin board last, as nothing leads back from it),
+    // then the pages a start of their own opens from the main menu, then a round.
     // The local server's promotion comes up over a new player's menu first; its X closes it.
     const std::vector<std::string> scripts = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n"
                                               "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
                                               "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
+                                              "wait MainMenu\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\n"
+                                              "measure 120 settings\ntap 320 810\n"
                                               "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
+                                              "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n"
+                                              "tap 320 700\nwait VKQScene\nframes 60\nmeasure 120 questboard\n",
+                                              "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 100\n"
+                                              "measure 120 daily\n",
+                                              "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\n"
+                                              "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n",
                                               RoundScript()};
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
@@ -230,6 +238,12 @@ void BM_Screen(benchmark::State& state, const char* label)
 }
 BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Settings, "settings")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, QuestIntro, "questintro")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, QuestBoard, "questboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, DailyChallenge, "daily")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TourLobby, "tourlobby")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TourInfo, "tourinfo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
