@@ -186,7 +186,7 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
 void MeasureScreens()
 {
     // Runs on one data folder: the menus (the spin board last, as nothing leads back from it),
-    // then the pages a start of their own opens from the main menu, then a round.
+    // a round, then the pages a start of their own opens from the main menu.
     // The local server's promotion comes up over a new player's menu first; its X closes it.
     const std::vector<std::string> scripts = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n"
                                               "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
@@ -194,13 +194,13 @@ void MeasureScreens()
                                               "wait MainMenu\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\n"
                                               "measure 120 settings\ntap 320 810\n"
                                               "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
+                                              RoundScript(),
                                               "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n"
-                                              "tap 320 700\nwait VKQScene\nframes 60\nmeasure 120 questboard\n",
+                                              "tapuntil VKQScene 320 700\nframes 60\nmeasure 120 questboard\n",
                                               "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 100\n"
                                               "measure 120 daily\n",
                                               "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\n"
-                                              "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n",
-                                              RoundScript()};
+                                              "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n"};
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0;
