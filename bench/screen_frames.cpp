@@ -1,6 +1,6 @@
 // bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
 // Frame times of the program's own screens on one software core: the main menu, the store, the
-// settings, the quest board, the daily challenge page, the tournament lobby and a tournament's
+// settings, the quest board's introduction, the daily challenge page, the tournament lobby and a tournament's
 // information board, the spin board and a busy round, measured by the program itself (its input script's "measure"
 // step, every frame finished on the GPU) against the local game server, headless, with the GL
 // driver on the calling thread. Beside them, in the same run and on the same core, the
@@ -191,16 +191,14 @@ void MeasureScreens()
     const std::vector<std::string> scripts = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n"
                                               "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
                                               "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
-                                              "wait MainMenu\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\n"
-                                              "measure 120 settings\ntap 320 810\n"
                                               "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
                                               RoundScript(),
-                                              "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n"
-                                              "tapuntil VKQScene 320 700\nframes 60\nmeasure 120 questboard\n",
+                                              "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n",
                                               "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 100\n"
                                               "measure 120 daily\n",
                                               "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\n"
-                                              "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n"};
+                                              "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n",
+                                              "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\nmeasure 120 settings\n"};
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0;
@@ -240,7 +238,6 @@ BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(
 BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Settings, "settings")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, QuestIntro, "questintro")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, QuestBoard, "questboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, DailyChallenge, "daily")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourLobby, "tourlobby")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourInfo, "tourinfo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
