@@ -2,8 +2,10 @@
 // and its tutorial flows: the player skips the tutorial's rounds on the welcome screen, finds
 // ITEM BOX, SPIN, DAILY and EVENTS greyed under a padlock, each tooltip counting the rounds that
 // unlock it; three rounds later (the third through the load-out's boost-reward and rare-gem
-// tutorials) the spin board's flow opens SPIN, and after a restart the daily challenge's flow opens
-// DAILY, whose page shows the day's challenge on a day in the middle of the server's week.
+// tutorials) the spin board's flow opens SPIN and the daily challenge's DAILY; the fourth to sixth
+// rounds go through the boost tutorials of the load-out and the round, the fifth opens the events
+// and the tournaments, the sixth the quest board and the item box. After a restart every unlock
+// is kept, and DAILY shows the day's challenge on a day in the middle of the server's week.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,26 @@ const std::string kThirdLoadout =
     "tap 320 498\nframes 60\ntap 60 80\nwait Inventory\nframes 60\ntap 125 192\nwait BoostLoadOutView\nframes 30\n";
 // A main-menu flow's single message box: its OK.
 const std::string kFlowOk = "tap 320 546\nframes 60\n";
+// The board's first stroke, made once the round runs; the round then plays out its clock.
+const std::string kStrokeToTheEnd = "swipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\ntap 450 840\nwait MainMenu\nidle\nframes 60\n";
+// The fourth to sixth rounds, each with its boost tutorial: the load-out points at a boost's card
+// (the first equip slot too for the first boost), whose USE equips it; the round then waits, its
+// clock stopped, for a tap on the boost's slot in the round's console. The fifth and sixth are
+// offered a rare gem first (NO THANKS).
+std::string BoostTutorialRound(int round)
+{
+    struct Step {
+        const char* cardTap;  // the boost's card, below the tutorial's message box
+        const char* slotTap;  // its slot in the round's console
+    };
+    static const Step kSteps[] = {{"tap 104 570\n", "tap 240 855\n"}, {"tap 248 570\n", "tap 390 855\n"},
+                                  {"tap 392 570\n", "tap 540 855\n"}};
+    const Step& step = kSteps[round - 4];
+    return std::string("tap 320 660\n") + (round > 4 ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
+           "wait BoostLoadOutView\nframes 60\n" + (round == 4 ? "tap 320 498\nframes 60\n" : "") + step.cardTap +
+           "frames 60\ntap 210 540\nframes 60\ntap 470 885\nwait GameUI\nframes 320\n" + step.slotTap + "frames 60\n" +
+           kStrokeToTheEnd;
+}
 
 // A padlock's gold in a button's top right corner (the button's left edge `x`).
 int LockGold(const std::string& shot, int x)
@@ -77,6 +99,12 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     first += Round() + Round() + Tooltips("two-", {{400, "daily"}}) + Round(kThirdLoadout) + "texts " + At("spinflow.txt") +
              "\n" + kFlowOk + "texts " + At("dailyflow.txt") + "\n" + kFlowOk + "shot " + At("spin.png") + "\n" +
              Tooltips("three-", {{550, "events"}, {90, "itembox"}});
+    // The fifth round's flows: the events' OK, then the tournaments' PLAY and their help's GET
+    // STARTED; the sixth's: QUEST, which the flow points at, and its introduction's GET STARTED.
+    first += BoostTutorialRound(4) + BoostTutorialRound(5) + "texts " + At("eventsflow.txt") + "\n" + kFlowOk +
+             "frames 140\ntexts " + At("tourflow.txt") + "\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" +
+             BoostTutorialRound(6) + "texts " + At("questflow.txt") +
+             "\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene\nframes 60\n";
     ASSERT_EQ(Run({"", first, "--seed 7", true, true}), "");
 
     // Every lock is told in words, counting the rounds its tutorial flow waits for.
@@ -98,18 +126,32 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     EXPECT_EQ(Tip("three-events.txt"), "Play 2 more rounds to unlock Events");
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("tutorial rounds played: 3"), std::string::npos);
-    EXPECT_NE(log.find("flow Daily_Spin_Unlocked completed"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    // Each tutorial flow the six rounds start runs to its end: the boosts' (which point at the
+    // load-out's cards and the round's slots) and the features' of the main menu.
+    for (const char* flow : {"Daily_Spin_Unlocked", "Daily_Challenge_Unlocked", "Boost_1_Equip", "Boost_2_Unlock",
+                             "Boost_2_Equip", "Boost_3_Unlock", "Boost_3_Equip", "Events_Unlocked",
+                             "Tournaments_Unlocked", "VKQ_Unlocked"})
+        EXPECT_NE(log.find("flow " + std::string(flow) + " completed"), std::string::npos)
+            << flow << "\n" << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.find("tutorial rounds played: 6"), std::string::npos);
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("eventsflow.txt")), "Text_FTUEMessage",
+                          "Events are open: tap EVENTS for this week's prizes."));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("tourflow.txt")), "Text_FTUEMessage", "Play a tournament to win prizes."));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("questflow.txt")), "Text_FTUEMessage",
+                          "The quest board is open: tap QUEST to finish tasks and win chests."));
 
-    // After a restart the unlock is kept; the daily challenge's flow opens DAILY, whose page has
-    // the server's challenge of the day; SPIN opens the spin board.
-    std::string second = "wait MainMenu\nidle\nframes 60\nshot " + At("daily.png") + "\n" +
+    // After a restart the unlocks are kept: the item box, the spin board and the daily challenge
+    // open, the tournaments' tab reads CHAMPIONS; EVENTS, unlocked while the default data runs no
+    // event, says one is coming. DAILY's page has the server's challenge of the day; SPIN opens
+    // the spin board.
+    std::string second = "wait MainMenu\nidle\nframes 60\nshot " + At("daily.png") + "\ntexts " + At("menu.txt") + "\n" +
                          Tooltips("restart-", {{550, "events"}}) + "tap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                          "\ntap 80 850\nwait MainMenu\nframes 60\ntap 240 830\nwait SpinBoard\nframes 30\n";
     ASSERT_EQ(Run({"", second, "--seed 8", true, true}), "");
-    EXPECT_EQ(Tip("restart-events.txt"), "Play 2 more rounds to unlock Events");
-    EXPECT_EQ(LockGold(At("daily.png"), 175), 0);
-    EXPECT_EQ(LockGold(At("daily.png"), 335), 0);
-    EXPECT_GT(LockGold(At("daily.png"), 25), 20);
+    EXPECT_EQ(Tip("restart-events.txt"), "New Events Coming Soon");
+    for (const int x : {25, 175, 335}) EXPECT_EQ(LockGold(At("daily.png"), x), 0) << x;
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("menu.txt")), "Text_TourMode", "CHAMPIONS"));
+    EXPECT_FALSE(ShowsText(ReadScreenTexts(At("menu.txt")), "Text_TourMode_Locked", "LOCKED"));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("page.txt")), ".DC_Body.Clever_Title"), "FIVE COLOURS");
 }
 
@@ -132,3 +174,4 @@ TEST_F(FeatureUnlockFlowTest, DailyOnADayWithoutAChallengeSaysSo)
 }
 
 } // namespace
+

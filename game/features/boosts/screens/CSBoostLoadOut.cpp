@@ -216,6 +216,20 @@ std::string CSBoostLoadOut::GetFTUETargetName(int32_t index)
     return index >= 0 && index < 7 ? kTargets[index] : std::string();
 }
 
+cocos2d::ui::Widget* CSBoostLoadOut::GetFTUETarget(int32_t index) const
+{
+    if (index == 8)
+        return GetSlotCard(0);
+    const std::string name = GetFTUETargetName(index);
+    if (index >= 0 && index < 5) {
+        for (CLBoostCard* card : mGridCards)
+            if (card != nullptr && card->GetElement().id == name)
+                return card;
+        return nullptr;
+    }
+    return name.empty() ? nullptr : Tavo::BoostScreenChild<cocos2d::ui::Widget>(const_cast<CSBoostLoadOut*>(this), name.c_str());
+}
+
 void CSBoostLoadOut::TrackLoadoutShown()
 {
     const Tavo::BoostManagerServices& boostServices = Tavo::BoostManager::GetInstance().GetServices();

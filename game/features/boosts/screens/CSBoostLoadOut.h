@@ -120,6 +120,10 @@ public:
     // The node a tutorial step points at, by its index: the five tutorial boosts, then the rare-gem
     // equip button and Play; empty for any other index.
     static std::string GetFTUETargetName(int32_t index);
+    // The widget of that index: a boost's card in the grid (the cards are made unnamed, so a
+    // look-up by name finds none), the named buttons, and the first equip slot as index 8; null
+    // when there is none.
+    cocos2d::ui::Widget* GetFTUETarget(int32_t index) const;
     // The loadout's telemetry of a play session's first showing (events 4107 and 4108).
     void TrackLoadoutShown();
 

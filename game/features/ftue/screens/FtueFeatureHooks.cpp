@@ -309,8 +309,8 @@ cocos2d::ui::Widget* FtueScreenActions::GetTargetWidget(const std::string& view,
         if (auto* popup = ViewAs<CSSpinBoardPopup>("SpinBoard"))
             widget = dynamic_cast<cocos2d::ui::Widget*>(popup->GetTutorialTarget(index));
     } else if (view == "BoostLoadOutView") {
-        cocos2d::Node* root = ViewRoot(view);
-        widget = index == 7 ? NamedWidget(root, "Panel_OpenCard") : NamedWidget(root, CSBoostLoadOut::GetFTUETargetName(index));
+        auto* loadOut = ViewAs<CSBoostLoadOut>(view);
+        widget = index == 7 ? NamedWidget(loadOut, "Panel_OpenCard") : loadOut ? loadOut->GetFTUETarget(index) : nullptr;
     } else if (view == "BoostOpenCard") {
         widget = index == 0 ? NamedWidget(NamedWidget(ViewRoot("BoostLoadOutView"), "Panel_OpenCard"), "Btn_Use") : nullptr;
     } else if (view == "BoostConsole") {
