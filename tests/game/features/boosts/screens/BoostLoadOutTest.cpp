@@ -642,6 +642,19 @@ TEST_F(BoostLoadOutTest, TutorialTargetsAndTheStoreRefreshAfterRewardedPurchases
 
     CSBoostLoadOut* screen = Show();
     ASSERT_NE(screen, nullptr);
+    // The tutorial's steps point at the boosts' cards, found by their boost (the grid's cards have
+    // no names; a boost the grid lacks has none), the first equip slot and the named buttons.
+    for (int32_t i = 0; i < 5; ++i) {
+        const std::string& boost = targets[static_cast<size_t>(i)];
+        CLBoostCard* expected = nullptr;
+        for (CLBoostCard* card : screen->GetGridCards())
+            if (card->GetElement().id == boost) expected = card;
+        EXPECT_EQ(screen->GetFTUETarget(i), expected) << boost;
+    }
+    ASSERT_NE(screen->GetFTUETarget(0), nullptr) << "the grid shows the Scrambler";
+    EXPECT_EQ(screen->GetFTUETarget(8), screen->GetSlotCard(0));
+    EXPECT_NE(screen->GetFTUETarget(6), nullptr);
+    EXPECT_EQ(screen->GetFTUETarget(9), nullptr);
     player.levels["ExtraTime"] = 3;
     EXPECT_FALSE(screen->OnPopupClosed("Store")) << "nothing bought: the grid stays";
     EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 1);
