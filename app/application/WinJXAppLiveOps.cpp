@@ -76,10 +76,12 @@ InterstitialActionServices AppActionServices()
     s.hasMainMenu = [] { return FrontMainMenu() != nullptr; };
     s.networkAvailable = &LiveOpsNetworkReachable;
     // The store stays shut to links while the tutorial's free chest waits to be claimed in it (a
-    // run without the tutorial has nothing pending).
+    // run without the tutorial has nothing pending). A store that sells no free chest has none
+    // waiting: its flow cannot start, and the links (the server's promotion among them) go to the
+    // store as they say.
     s.freeMysteryChestFlowPending = [] {
         FTUEManager* ftue = FTUEManager::GetInstance();
-        return ftue != nullptr && ftue->IsFreeMysteryChestFlowPending();
+        return ftue != nullptr && ftue->IsFreeMysteryChestFlowPending() && ftue->Host().IsFreeChestAvailable();
     };
     // The offerwall's opening from a link is an ad metric like the store's own entry.
     s.sendAdMetric = [](const std::string& category, const std::string& action, const std::string& label, int value) {

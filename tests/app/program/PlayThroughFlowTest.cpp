@@ -151,7 +151,7 @@ protected:
 };
 
 // The new player: the consent questions with the age, the tutorial's two rounds and the main
-// menu's first step; the server's promotion held back; the free coins of a rewarded ad; a round with the
+// menu's first step; the server's promotion, closed; the free coins of a rewarded ad; a round with the
 // offered rare gem and a boost, paused and resumed, ended with the offered finisher, to its
 // results; the quest board's introduction, its board, the chest its first page opens, and a task
 // of the next page.
@@ -179,9 +179,9 @@ Script NewPlayer(const fs::path& folder)
     // The blazing-speed round's meter steps, then home and the leaderboard step's NEXT.
     s("wait GameUI\nframes 150\ntap 320 355\nframes 600\ntap 320 355\nframes 600\ntap 320 355\n"
       "wait GameEnd\nframes 150\ntap 450 840\nwait MainMenu\nframes 60\ntap 320 642");
-    // The server's promotion leads into the store, which stays shut to links while the tutorial's
-    // free chest waits there: the promotion is held back.
-    s("frames 120").Texts("nopromo");
+    // The server's promotion over the menu (the default store sells no free chest, so none waits
+    // there for the tutorial): its X.
+    s("wait FeaturePromoPopup\nframes 20").Texts("promo")("tap 560 160\nwait MainMenu\nframes 30").Texts("nopromo");
     // The top bar's FREE: WATCH, then BANK IT.
     s("tapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
     // Play (a new player is offered no rare gem before the rare gems' and the item box's flows),
@@ -288,7 +288,8 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     const std::string newLog = Log("new");
     for (const char* flow : {"Welcome", "SandboxGame", "BlazingSpeedGame", "LeaderboardUnlocked"})
         EXPECT_NE(newLog.find("flow " + std::string(flow) + " completed"), std::string::npos) << flow;
-    EXPECT_EQ(newPlayer.Read("nopromo").count("Text_Close"), 0u) << "the store's promotion held back";
+    EXPECT_EQ(FirstText(newPlayer.Read("promo"), "Text_Close"), "X");
+    EXPECT_EQ(newPlayer.Read("nopromo").count("Text_Close"), 0u) << "the promotion closed";
     EXPECT_TRUE(ShowsText(newPlayer.Read("nopromo"), "Label", "ITEM BOX"));
     EXPECT_EQ(FirstText(newPlayer.Read("watched"), "Txt_CoinsEarned"), "250");
     EXPECT_EQ(FirstText(newPlayer.Read("pause"), "Text_Paused"), "PAUSED");
