@@ -22,6 +22,7 @@ using TavoProgramTest::ReadScreenTexts;
 
 class ClientConfigFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     ClientConfigFlowTest() : ProgramFlowTest("clientconfigflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
 
     // The game server's requests (its ".php" routes) from number `from` of the run on, by route

@@ -18,6 +18,7 @@ namespace {
 
 class ConsentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     ConsentFlowTest() : ProgramFlowTest("tavo_consentflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     // The ad requests the stand-in mediation client sent the local server.
     std::size_t AdRequests() { return mLocal.Server().CountRequests("vokads/v1/ad"); }

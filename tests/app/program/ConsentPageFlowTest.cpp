@@ -40,6 +40,7 @@ int RowOf(const TavoProgramTest::Screenshot& picture, int x, uint32_t colour)
 
 class ConsentPageFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     ConsentPageFlowTest() : ProgramFlowTest("tavo_consentpageflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     // The ad requests the stand-in mediation client sent the local server.
     std::size_t AdRequests() { return mLocal.Server().CountRequests("vokads/v1/ad"); }

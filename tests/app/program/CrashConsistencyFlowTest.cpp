@@ -133,6 +133,7 @@ protected:
     {
         // The spin board is on the menu of a player the tutorial's flows have unlocked it for.
         if (GetParam().action == Action::Claim)
+            // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
             mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
     }
     void SetUp() override

@@ -31,6 +31,7 @@ class DailyChallengeRecordsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     DailyChallengeRecordsFlowTest() : ProgramFlowTest("dailychallengerecords")
     {
+        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
         mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
     }
     // The server's challenge data with `change` applied to it.

@@ -26,6 +26,7 @@ using TavoProgramTest::TimelineFlowTest;
 
 class FreeCoinsAdFlowTest : public TimelineFlowTest {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     FreeCoinsAdFlowTest() : TimelineFlowTest("tavo_freecoinsad") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     void SetUp() override
     {

@@ -23,6 +23,7 @@ class GameModeChooserFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     GameModeChooserFlowTest() : ProgramFlowTest("gamemodechooserflow")
     {
+        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
         mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
         mPlayerName = "Velinor";
     }

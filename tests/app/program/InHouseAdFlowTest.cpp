@@ -150,6 +150,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
 TEST_F(InHouseAdFlowTest, TheDailyChallengePageShowsItsOwnPlacementsCreative)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
     // DAILY at (400, 830) in the menu.

@@ -238,6 +238,7 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
 // the spin board, the tournaments). Every case starts a new player on both sides.
 class LiveOpsWordFlowTest : public TavoProgramTest::ProgramFlowTest, public ::testing::WithParamInterface<std::string> {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     LiveOpsWordFlowTest() : ProgramFlowTest("liveopswordflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
 
     // The server's client configuration, changed by `edit`.
@@ -491,6 +492,7 @@ TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
     // A new player on both sides: the server's player files go too (their folder stays).
     fs::remove_all(mDir / "server" / "players");
     fs::create_directories(mDir / "server" / "players");
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kFeaturesUnlocked);
     WriteConfigWithoutPromotions();
     if (c.ads)

@@ -35,6 +35,7 @@ Drawing ReadDrawing(const std::string& output, const std::string& label)
 
 class MenuDrawingFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     MenuDrawingFlowTest() : ProgramFlowTest("menudrawing") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
 };
 

@@ -23,6 +23,7 @@ class ReplayFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     ReplayFlowTest() : ProgramFlowTest("replayflow")
     {
+        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
         mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
         mPlayerName = "Velinor";
     }

@@ -129,6 +129,7 @@ namespace {
 // client configuration again (whose finishers the round's tracker reads anew).
 class LoadoutInventoryFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     LoadoutInventoryFlowTest() : ProgramFlowTest("loadoutinventoryflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
     void SetUp() override
     {
@@ -233,6 +234,7 @@ namespace {
 // brings it. Escape goes back a step.
 class MainMenuPagesFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     MainMenuPagesFlowTest() : ProgramFlowTest("mainmenupagesflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
 };
 

@@ -110,6 +110,7 @@ class UnderAgeSocialFlowTest : public SocialSessionFlowTest {
 protected:
     UnderAgeSocialFlowTest()
     {
+        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
         mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
     }
 };

@@ -52,6 +52,7 @@ class TournamentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     TournamentFlowTest() : ProgramFlowTest("tournamentflow")
     {
+        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
         mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
         mPlayerName = "Velinor";
     }
