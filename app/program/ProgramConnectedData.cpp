@@ -1768,6 +1768,12 @@ void ProgramConnectedData::StartSocialLogin()
         mParts->manager->StartLoginSequence();
 }
 
+void ProgramConnectedData::LogOut()
+{
+    if (mParts && mParts->manager && IsPlayerLoggedIn())
+        mParts->manager->CancelTasks(true, false, false);
+}
+
 int32_t ProgramConnectedData::GetRivalLimit() const
 {
     return mParts ? mParts->configHost.rivalLimit : 0;

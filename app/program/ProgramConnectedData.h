@@ -181,6 +181,9 @@ public:
 
     // The social login (the login sequence: the stand-in's sign-in, then the player's data).
     void StartSocialLogin();
+    // The player logs out of the social network: the session ends here and on the server, and
+    // the player goes on as the default user.
+    void LogOut();
     // The daily rival limit of the last client configuration (0 before one).
     int32_t GetRivalLimit() const;
     // The social driver with the session's friends; null before the manager is made.

@@ -30,6 +30,10 @@ void ProgramCurrencyFlows::OnCurrencyFlow(const CurrencyFlow& flow)
     const std::string user = mSources.userId();
     const std::string source = flow.source.empty() ? std::string("UNKNOWN") : flow.source;
 
+    // The environment's label is the report hook's to fill in.
+    mSources.currencyReport(CurrencyMetricsEvent{
+        {std::string(), user}, source, flow.subtype, flow.subtype2, flow.event, flow.amount, flow.balance});
+
     GetNetAppServices().TrackCustomEvent(
         kEventCurrencyFlow, {{kText, (flow.amount < 0 ? "Out" : "In") + metric},
                              {kText, source},

@@ -35,6 +35,7 @@
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/screens/TourModeChooser.h"
 #include "game/features/tournaments/screens/TourScreens.h"
+#include "app/program/ProgramConnectedData.h"
 #include "app/program/ProgramConsent.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramRareGems.h"
@@ -217,6 +218,17 @@ void ProgramMenus::Install()
     f.isSocialLoggedIn = [this] {
         ProgramRareGems* gems = mScreens.GetRareGems();
         return gems != nullptr && gems->IsSocialLoggedIn();
+    };
+    // The settings' login offers the social connect popup (the age restriction's popup for a
+    // player it bars); their log-out puts the equipped rare gem back and ends the session on the
+    // device and, through the social driver, on the server.
+    f.showSocialConnect = [this] { mApp.ShowFacebookConnect(false); };
+    f.socialLogout = [this] {
+        if (ProgramRareGems* gems = mScreens.GetRareGems()) gems->Tracker().EquipRareGem("", 0, InventoryEntryKey());
+        if (auto* connected = dynamic_cast<ProgramConnectedData*>(mApp.GetServices().data)) connected->LogOut();
+    };
+    f.reportUiBehavior = [this](const std::string& type, const std::string& sub1, const std::string& sub2) {
+        mApp.ReportUIBehavior(type, sub1, sub2);
     };
 
     // Server links (a toaster's) run through the interstitial actions; a word none knows is

@@ -65,7 +65,7 @@ void InstallSettingsHooks(FeatureServices& f, WinJXApp& app, ProgramLinks links)
                                           "program that opens web links (xdg-open).",
                                           "OK", "OKAY", "", "", nullptr);
     };
-    // The program knows no social or Apple login: the player is the default user, whose
+    // A player logged in neither with the social login nor with Apple is the default user, whose
     // support id is made of the identity the game server confirmed.
     f.isDefaultUser = [] {
         const IRequestEnvironment* environment = GetRequestEnvironment();

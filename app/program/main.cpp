@@ -784,6 +784,13 @@ int main(int argc, char** argv)
         flowSources.deviceId = [] { return Tavo::MetricsManager::GetInstance().GetDeviceId(); };
         flowSources.userId = [&connected] { return connected.GetUserId(); };
         flowSources.sessionId = [] { return Tavo::SessionData::GetInstance().GetSessionId(); };
+        // Metrics leave only with the player's consent to usage sharing (the manager's own rule).
+        flowSources.currencyReport = [&application](Tavo::CurrencyMetricsEvent report) {
+            Tavo::MetricsManager* metrics = application ? application->GetMetricsManager() : nullptr;
+            if (!metrics) return;
+            report.environment = application->GetEnvironmentLabel();
+            Tavo::MetricsWrapper(*metrics, Tavo::MetricsWrapperContext()).SendCurrencyEvent(report);
+        };
         Tavo::ProgramCurrencyFlows currencyFlows(std::move(flowSources));
         Tavo::WinJXAppServices game;
         game.currencyFlows = &currencyFlows;

@@ -49,6 +49,23 @@ bool ReadSessionFile(const std::string& path, std::string& userId, std::string& 
     return !userId.empty() && !token.empty() && token.find('\n') == std::string::npos;
 }
 
+// The root object of a reply whose "result" is "success", kept in `tree`; null for any other reply.
+const StructuredData::Node* SuccessRoot(const std::string& body, StructuredData& tree)
+{
+    std::string text = body;
+    if (text.empty() || !JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr))
+        return nullptr;
+    const StructuredData::Node* root = tree.GetRoot();
+    const char* result = root && root->IsObject() ? root->GetMemberString("result", nullptr) : nullptr;
+    return result != nullptr && std::string(result) == "success" ? root : nullptr;
+}
+
+bool IsSuccessReply(const std::string& body)
+{
+    StructuredData tree;
+    return SuccessRoot(body, tree) != nullptr;
+}
+
 }  // namespace
 
 class LinuxSocialDriver::Request : public IHttpListener {
@@ -119,6 +136,42 @@ LinuxSocialDriver::~LinuxSocialDriver() = default;
 void LinuxSocialDriver::UseServer(Server server)
 {
     mServer = std::move(server);
+    SendSignOut();
+}
+
+std::string LinuxSocialDriver::SignOutFile() const
+{
+    return mServer.sessionFile.empty() ? std::string() : mServer.sessionFile + ".signout";
+}
+
+// The kept sign-out goes to the server; it stays kept until the server answered it. The server
+// ends only the session of that token, so sending it again, or after a new sign-in, ends nothing
+// else.
+void LinuxSocialDriver::SendSignOut()
+{
+    std::string userId;
+    std::string token;
+    if (mSignOut || !mServer.http || !mServer.serverUrl || !ReadSessionFile(SignOutFile(), userId, token))
+        return;
+    auto request = std::make_unique<Request>(
+        [this](bool ok, long status, const std::string& body) { SignOutFinished(ok && status == 200 && IsSuccessReply(body), status); });
+    Request* started = request.get();
+    mSignOut = std::move(request);
+    if (!started->Start(*mServer.http, mServer.serverUrl() + kSignOutPath, SessionBody(userId, token)))
+        mSignOut.reset();
+}
+
+void LinuxSocialDriver::SignOutFinished(bool answered, long status)
+{
+    std::unique_ptr<Request> done = std::move(mSignOut);
+    // Answered (the session ended, or the server had none of that token): nothing is left to send.
+    // Anything else keeps it for the next run.
+    if (answered) {
+        ::unlink(SignOutFile().c_str());
+        ConnectionLog::LogInfo(__LINE__, "Social", "the server ended the session");
+        return;
+    }
+    ConnectionLog::LogInfo(__LINE__, "Social", "the sign-out is kept for later (status " + std::to_string(status) + ")");
 }
 
 std::string LinuxSocialDriver::SignInBody(const std::string& deviceId)
@@ -197,14 +250,10 @@ std::string LinuxSocialDriver::GameRequestBody(const std::string& userId, const 
 
 bool LinuxSocialDriver::ReadGameRequestReply(const std::string& body, std::string& recipients)
 {
-    std::string text = body;
     StructuredData tree;
-    if (text.empty() || !JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr))
-        return false;
-    const StructuredData::Node* root = tree.GetRoot();
-    const char* result = root && root->IsObject() ? root->GetMemberString("result", nullptr) : nullptr;
-    const char* to = root && root->IsObject() ? root->GetMemberString("to", nullptr) : nullptr;
-    if (!result || std::string(result) != "success" || !to)
+    const StructuredData::Node* root = SuccessRoot(body, tree);
+    const char* to = root ? root->GetMemberString("to", nullptr) : nullptr;
+    if (!to)
         return false;
     // Ids joined with ",": nothing else may reach the listener.
     for (const char* c = to; *c != '\0'; ++c)
@@ -350,7 +399,14 @@ void LinuxSocialDriver::CloseSession()
         mGameRequest.reset();
         EndGameRequest(false, "the session was closed");
     }
-    // A log-out forgets the kept session.
+    // A log-out forgets the kept session and ends it on the server: the sign-out is written
+    // before the session is forgotten, so one of the two is always on the device.
+    if (mState == kSocialSessionOpen && !mAccount.userId.empty() && !mAccount.accessToken.empty() && mServer.http &&
+        !SignOutFile().empty()) {
+        mSignOut.reset();
+        if (WritePrivateFileAtomically(SignOutFile(), mAccount.userId + "\n" + mAccount.accessToken))
+            SendSignOut();
+    }
     if (!mServer.sessionFile.empty())
         ::unlink(mServer.sessionFile.c_str());
     mAccount = SocialAccountReply();

@@ -5,7 +5,9 @@
 // sign-in names the device and gets the account, its friends and an access
 // token; the session (user id and token) is kept in a private file, so the next
 // run opens it again without signing in, and a token the server no longer
-// takes ends it as expired. The token travels only in POST bodies and is never
+// takes ends it as expired. A log-out ends the session on the server too: the
+// sign-out is kept in a private file of its own until the server answered it,
+// so a crash or a lost network only delays it to the next run. The token travels only in POST bodies and is never
 // logged. Without a server the session never opens unless a test first allows
 // an account with AllowLogin, and then it behaves like a client whose player
 // accepted.
@@ -44,6 +46,7 @@ public:
     static constexpr const char* kSignInPath = "social/signIn.php";
     static constexpr const char* kSessionPath = "social/session.php";
     static constexpr const char* kGameRequestPath = "social/gameRequest.php";
+    static constexpr const char* kSignOutPath = "social/signOut.php";
     static constexpr int kTimeoutSeconds = 30;
     static constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
 
@@ -52,10 +55,14 @@ public:
     LinuxSocialDriver(const LinuxSocialDriver&) = delete;
     LinuxSocialDriver& operator=(const LinuxSocialDriver&) = delete;
 
-    // Signs in against the game server's social accounts from now on.
+    // Signs in against the game server's social accounts from now on; a sign-out an earlier run
+    // left unanswered is sent again.
     void UseServer(Server server);
+    // Whether a sign-out waits for the server's answer.
+    bool IsSignOutPending() const { return mSignOut != nullptr; }
     // The JSON bodies of the two requests.
     static std::string SignInBody(const std::string& deviceId);
+    // The sign-out's body is the session's, as SessionBody.
     static std::string SessionBody(const std::string& userId, const std::string& accessToken);
     // A reply of either route; false for anything that is not a successful account reply.
     static bool ReadAccountReply(const std::string& body, SocialAccountReply& out);
@@ -113,10 +120,14 @@ private:
     void Finished(bool ok, long status, const std::string& body, bool keptSession);
     void GameRequestFinished(bool ok, long status, const std::string& body);
     void EndGameRequest(bool sent, const std::string& recipientsOrError);
+    std::string SignOutFile() const;
+    void SendSignOut();
+    void SignOutFinished(bool answered, long status);
 
     Server mServer;
     std::unique_ptr<Request> mRequest;
     std::unique_ptr<Request> mGameRequest;
+    std::unique_ptr<Request> mSignOut;
     GameRequestDone mGameRequestDone;
     SocialAccountReply mAccount;
 

@@ -557,11 +557,16 @@ Layout Settings()
     s.Add(SwitchRow("CheckBox_Toasters", "Toasters", 330));
     s.Add(SwitchRow("CheckBox_Notifications", "Notifications", 275));
     s.Add(Entry("Btn_Howtoplay", "HOW TO PLAY", 200));
-    for (const char* hidden : {"Btn_Login", "Btn_Logout", "Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple",
-                               "Btn_GC"})
-        s.Add(Entry(hidden, "", 130).Set("visible", false));
+    // The last row: brightness on the left, the social login or log-out on the right (the screen
+    // shows the one that applies). The other store's copies, Sign in with Apple and Game Center
+    // are hidden copies of the row's right half.
+    s.Add(ButtonNode("Btn_Login", "Text_Login", "LOG IN", 350, 130, 190, 54, kMenuPlate).Set("visible", false));
+    s.Add(ButtonNode("Btn_Logout", "Text_Logout", "LOG OUT", 350, 130, 190, 54, kMenuPlate).Set("visible", false));
+    for (const char* hidden : {"Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple", "Btn_GC"})
+        s.Add(ButtonNode(hidden, "Text" + std::string(hidden).substr(3), "", 350, 130, 190, 54, kMenuPlate).Set("visible", false));
     // Shown by the screen when the brightness popup is there.
-    s.Add(Entry("Btn_Game_Brightness", "BRIGHTNESS", 130).Set("visible", false));
+    s.Add(ButtonNode("Btn_Game_Brightness", "Text_Game_Brightness", "BRIGHTNESS", 130, 130, 190, 54, kMenuPlate)
+              .Set("visible", false));
     s.Add(Label("Txt_ProductVersion", "", 240, 70, 18));
 
     LayoutNode help = SettingsPage("FileNode_Help", "Help");

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+
 namespace Tavo {
 
 namespace {
@@ -29,12 +31,18 @@ int32_t CurrencyAccount::GetCurrencyTypeFromString(const std::string& key)
         if (key == kCurrencyKeys[type])
             return type;
     }
+    // No warning here: the game asks this of every reward type to tell a currency from the rest.
     return -1;
 }
 
 std::string CurrencyAccount::GetCurrencyKeyFromType(int32_t type)
 {
     return type >= 0 && type < 4 ? std::string(kCurrencyKeys[type]) : std::string();
+}
+
+void CurrencyAccount::LogUnsupportedType(const char* function)
+{
+    ConnectionLog::LogWarning(__LINE__, function, "Currency type not supported ");
 }
 
 void CurrencyAccount::Announce(int64_t shown, bool animate) const
@@ -98,8 +106,15 @@ bool CurrencyAccount::Earn(int64_t amount, std::string source, const std::string
 bool CurrencyAccount::Consume(int64_t amount, std::string source, const std::string& subtype,
                               const std::string& subtype2, const std::string& event, bool animate)
 {
-    if (amount < 1 || amount > m_balance)
+    if (amount < 1)
         return false;
+    // A spend above the balance is refused whole rather than cut to the balance: the caller
+    // grants what it sells only on a spend that went through, so a cut spend would hand out the
+    // item for less than its price. It is written to the support log all the same.
+    if (amount > m_balance) {
+        ConnectionLog::LogWarning(__LINE__, "Consume", "OVER SPENDING " + m_key);
+        return false;
+    }
     SetBalance(m_balance - amount, animate);
     m_currencyDelta = CurrencySaturatingAdd(m_currencyDelta, -amount);
     TrackCurrencyFlow(-amount, std::move(source), subtype, subtype2, event);
@@ -112,9 +127,13 @@ void CurrencyAccount::SetCurrencyFromServerTotal(int64_t total, std::string sour
 {
     const int64_t newBalance = CurrencySaturatingAdd(total, m_anticipatedDelta);
     const int64_t oldBalance = m_balance;
+    const int64_t difference = CurrencySaturatingAdd(newBalance, oldBalance == INT64_MIN ? INT64_MAX : -oldBalance);
+    ConnectionLog::LogInfo(__LINE__, "SetCurrencyFromServerTotal",
+                           "Server " + m_key + " Sync : s " + std::to_string(newBalance) + " :l " +
+                               std::to_string(oldBalance) + " : " + std::to_string(difference));
     SetBalance(newBalance, animate);
     if (newBalance != oldBalance)
-        TrackCurrencyFlow(CurrencySaturatingAdd(newBalance, oldBalance == INT64_MIN ? INT64_MAX : -oldBalance), std::move(source), subtype, subtype2, event);
+        TrackCurrencyFlow(difference, std::move(source), subtype, subtype2, event);
     SavePlayerData();
 }
 

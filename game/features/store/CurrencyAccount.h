@@ -48,9 +48,12 @@ public:
     bool Earn(int64_t amount, std::string source, const std::string& subtype, const std::string& subtype2,
               const std::string& event, bool animate);
     // Debits the balance. A spend above the balance (or below 1) is refused and
-    // changes nothing: a shortfall is never reported as a spend.
+    // changes nothing: a shortfall is never reported as a spend. One above the
+    // balance writes "OVER SPENDING <key>" to the support log.
     bool Consume(int64_t amount, std::string source, const std::string& subtype, const std::string& subtype2,
                  const std::string& event, bool animate);
+    // The server's total (plus the anticipated delta) becomes the balance; the support log gets
+    // "Server <key> Sync : s <new> :l <old> : <difference>".
     void SetCurrencyFromServerTotal(int64_t total, std::string source, const std::string& subtype,
                                     const std::string& subtype2, const std::string& event, bool animate);
     void TrackCurrencyFlow(int64_t amount, std::string source, const std::string& subtype,
@@ -58,6 +61,8 @@ public:
 
     static int32_t GetCurrencyTypeFromString(const std::string& key);
     static std::string GetCurrencyKeyFromType(int32_t type);
+    // The support log's warning of a currency type outside 0..3, under the asking function's name.
+    static void LogUnsupportedType(const char* function);
 
 private:
     void Announce(int64_t shown, bool animate) const;

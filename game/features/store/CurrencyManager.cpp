@@ -32,11 +32,22 @@ CurrencyManager& CurrencyManager::GetInstance()
     return instance;
 }
 
-std::string CurrencyManager::GetCurrencyString(int32_t type) { return CurrencyAccount::GetCurrencyKeyFromType(type); }
+std::string CurrencyManager::GetCurrencyString(int32_t type)
+{
+    if (type < 0 || type >= kCurrencyCount) {
+        CurrencyAccount::LogUnsupportedType("GetCurrencyString");
+        return std::string();
+    }
+    return CurrencyAccount::GetCurrencyKeyFromType(type);
+}
 
 std::string CurrencyManager::GetCurrencyKeyForMossel(int32_t type)
 {
-    return type >= 0 && type < kCurrencyCount ? std::string(kCurrencyNameTable[type].targeting) : std::string();
+    if (type < 0 || type >= kCurrencyCount) {
+        CurrencyAccount::LogUnsupportedType("GetCurrencyKeyForMossel");
+        return std::string();
+    }
+    return std::string(kCurrencyNameTable[type].targeting);
 }
 
 std::string CurrencyManager::GetCurrencyDisplayName(const std::string& key)

@@ -70,6 +70,17 @@ struct FeatureServices {
     Tavo::Seam<void(const std::string& key, int64_t value)> setPlayerValue{"FeatureServices::setPlayerValue"};
     Tavo::Seam<bool()> isSocialLoggedIn{"FeatureServices::isSocialLoggedIn"};
     Tavo::Seam<void()> startSocialLogin{"FeatureServices::startSocialLogin"};
+    // The offer of the social login (the "FBConnect" popup; the age restriction's popup for a
+    // player it bars), and the log-out that ends the session on the device and on the server.
+    Tavo::Seam<void()> showSocialConnect{"FeatureServices::showSocialConnect"};
+    Tavo::Seam<void()> socialLogout{"FeatureServices::socialLogout"};
+    // A "UIBehavior" report of a tap ("FacebookLoginClick", "Tutorial", ...).
+    Tavo::Seam<void(const std::string& type, const std::string& sub1, const std::string& sub2)> reportUiBehavior{
+        "FeatureServices::reportUiBehavior"};
+    // Sign in with Apple and Game Center: this system has neither an Apple account nor a game
+    // centre to reach, so both stay unset and the settings do not offer them.
+    Tavo::Seam<void()> startAppleSignIn{"FeatureServices::startAppleSignIn", Tavo::NotOnThisPlatform{}};
+    Tavo::Seam<void()> openGameCenter{"FeatureServices::openGameCenter", Tavo::NotOnThisPlatform{}};
     // Registry values of the application ("IsATTDenied", "SeenTutorial", ...).
     Tavo::Seam<bool(const std::string& key)> registryFlag{"FeatureServices::registryFlag"};
     Tavo::Seam<void(const std::string& key, bool value)> setRegistryFlag{"FeatureServices::setRegistryFlag"};

@@ -80,13 +80,16 @@ void CSSettingsMenu::LoadMembers()
     // kept loaded does not drift.
     cocos2d::ui::Button* entries[5] = {m_consent[0], m_consent[1], m_consent[2], m_deleteAccount, m_impressum};
     for (int i = 0; i < 5; ++i) m_entryY[i] = entries[i] ? entries[i]->getPositionY() : 0.0f;
-    // Social login, Sign in with Apple and Game Center are not offered here; the brightness popup is
-    // when the registry has it.
-    for (const char* name : {"Btn_Login", "Btn_Logout", "Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple", "Btn_GC"})
-        if (auto* button = Child<Button>(this, name)) {
-            button->setEnabled(FeatureCalls::GameState() == 6);
-            button->setVisible(false);
-        }
+    // The social login and log-out; the second pair is another store's copy of the same two
+    // buttons, never shown here.
+    m_login = Child<Button>(this, "Btn_Login");
+    m_logout = Child<Button>(this, "Btn_Logout");
+    m_loginCopy = Child<Button>(this, "Btn_Login_Android");
+    m_logoutCopy = Child<Button>(this, "Btn_Logout_Android");
+    m_appleSignIn = Child<Button>(this, "Btn_Login_Apple");
+    m_gameCenter = Child<Button>(this, "Btn_GC");
+    for (Button* copy : {m_loginCopy, m_logoutCopy})
+        if (copy) copy->setVisible(false);
     if (auto* brightness = Child<Button>(this, "Btn_Game_Brightness"))
         brightness->setVisible(CocosSceneManager::GetInstance()->HasView("GameBrightness"));
     m_currentTab = 0;
@@ -164,6 +167,7 @@ void CSSettingsMenu::InitializeSettings()
         m_playerId = FeatureCalls::UserId();
     }
     if (m_playerIdLabel) m_playerIdLabel->setString(m_playerId);
+    UpdateLoginAnimation();
     // A device without notifications has no switch for them; its row says why.
     if (m_notifications) {
         const bool offered = services.setNotificationsOn.Wired();
@@ -174,6 +178,32 @@ void CSSettingsMenu::InitializeSettings()
             label->setString(offered ? "Notifications" : "No notifications on this computer");
     }
     PlaceConsentEntries();
+}
+
+void CSSettingsMenu::UpdateLoginAnimation()
+{
+    // The layout has no timeline: the buttons that apply are shown instead of played in. A
+    // logged-in player is offered the log-out, anyone else the login.
+    const FeatureServices& services = GetFeatureServices();
+    // Logging in or out is for the main menu only (a log-out mid-round would take the round's
+    // points). The view stays loaded between showings, so the state is read at every showing,
+    // not once when the view is first loaded.
+    const bool inMenu = FeatureCalls::GameState() == 6;
+    for (cocos2d::ui::Button* button : {m_login, m_logout, m_loginCopy, m_logoutCopy, m_appleSignIn})
+        if (button) button->setEnabled(inMenu);
+    const bool loggedIn = services.isSocialLoggedIn();
+    if (m_login) m_login->setVisible(!loggedIn && services.showSocialConnect.Wired());
+    if (m_logout) m_logout->setVisible(loggedIn && services.socialLogout.Wired());
+    if (m_appleSignIn) m_appleSignIn->setVisible(static_cast<bool>(services.startAppleSignIn));
+    if (m_gameCenter) m_gameCenter->setVisible(static_cast<bool>(services.openGameCenter));
+}
+
+void CSSettingsMenu::ShowLogoutConfirmation()
+{
+    const std::string message = FeatureCalls::GameState() == 8 ? "Any points or coins earned in this game will be lost."
+                                                                : "Logging out will make some features unavailable.";
+    MenuSupport::ShowConfirmation("LOGOUT?", message, "LOGOUT", "LOGOUT", "CANCEL", "CANCEL",
+                                  [this](std::string name) { OnConfirmPopupResult(name); });
 }
 
 void CSSettingsMenu::PlaceConsentEntries()
@@ -236,6 +266,31 @@ void CSSettingsMenu::InitializeButtonActions()
     bind(Child<Button>(this, "Btn_Close"), [this] { OnBackKey(); });
     bind(Child<Button>(m_pages[1], "Btn_Close"), [this] { OnBackKey(); });
     bind(Child<Button>(m_pages[2], "Btn_Close"), [this] { OnBackKey(); });
+    auto login = tap([this] {
+        FeatureServices& services = GetFeatureServices();
+        services.reportUiBehavior("FacebookLoginClick", "", "");
+        services.showSocialConnect();
+        OnBackKey();
+    });
+    auto logout = tap([this] {
+        FeatureServices& services = GetFeatureServices();
+        if (!services.isSocialLoggedIn()) return;
+        services.reportUiBehavior("FacebookLogout", "", "");
+        ShowLogoutConfirmation();
+    });
+    bind(m_login, login);
+    bind(m_loginCopy, login);
+    bind(m_logout, logout);
+    bind(m_logoutCopy, logout);
+    bind(m_appleSignIn, tap([this] {
+        GetFeatureServices().reportUiBehavior("AppleSigninClick", "", "");
+        GetFeatureServices().startAppleSignIn();
+        OnBackKey();
+    }));
+    bind(m_gameCenter, tap([] {
+        GetFeatureServices().reportUiBehavior("GameCenter", "", "");
+        GetFeatureServices().openGameCenter();
+    }));
     bind(Child<Button>(this, "Btn_Howtoplay"), tap([this] {
         SetPagesVisible(false);
         CocosSceneManager::GetInstance()->ShowPopup("HowToPlay");
@@ -332,6 +387,13 @@ void CSSettingsMenu::UpdateTabs(int page)
 
 void CSSettingsMenu::OnConfirmPopupResult(const std::string& buttonName)
 {
+    if (buttonName == "LOGOUT") {
+        // The log-out puts the equipped rare gem back and ends the session here and on the
+        // server.
+        GetFeatureServices().socialLogout();
+        OnBackKey();
+        return;
+    }
     if (buttonName != "TUTORIAL_EXIT" || !GetFeatureServices().startTutorial.Wired()) return;
     OnBackKey();
     GetFeatureServices().startTutorial();

@@ -21,8 +21,10 @@ class Text;
 // Settings: the volumes, auto hints, boost renewal, toasters and notifications, how to play and
 // the version. Help: the player ID, support, tutorial replay, review, fan page and credits.
 // Legal: the legal links, the three consent entries, the legal notice and account deletion.
-// Entries of features the game does not have here (social login, Game Center, brightness, web
-// links without a browser) are hidden. What changed is saved when the popup closes.
+// The Settings page offers the social login or, to a logged-in player, the log-out (confirmed
+// first). Entries of features this system has nothing behind (Sign in with Apple, Game Center,
+// brightness, web links without a browser) are hidden. What changed is saved when the popup
+// closes.
 class CSSettingsMenu : public cocos2d::ui::Widget,
                        public cocostudio::WidgetCallBackHandlerProtocol,
                        public ICocosViewLifeCycle,
@@ -51,7 +53,10 @@ public:
     {
         m_volumes.OnSfxSliderEvent(sender, type);
     }
+    // "LOGOUT" logs the player out, "TUTORIAL_EXIT" replays the tutorial; any other answer
+    // changes nothing.
     void OnConfirmPopupResult(const std::string& buttonName);
+    void ShowLogoutConfirmation();
     void RefreshConsentMarks(int kind);
     int GetCurrentTab() const { return m_currentTab; }
     int GetPendingMusicSwitch() const { return m_volumes.GetPendingMusicSwitch(); }
@@ -63,6 +68,7 @@ private:
     void InitializeSettings();
     void InitializeButtonActions();
     void PlaceConsentEntries();
+    void UpdateLoginAnimation();
     void OpenLink(const std::string& link, const std::string& offlineMessage);
     void ScrollToPage(int page);
     void SetPagesVisible(bool visible);
@@ -77,6 +83,12 @@ private:
     cocos2d::ui::CheckBox* m_toasters = nullptr;
     cocos2d::ui::CheckBox* m_notifications = nullptr;
     cocos2d::ui::Text* m_version = nullptr;
+    cocos2d::ui::Button* m_login = nullptr;
+    cocos2d::ui::Button* m_logout = nullptr;
+    cocos2d::ui::Button* m_loginCopy = nullptr;
+    cocos2d::ui::Button* m_logoutCopy = nullptr;
+    cocos2d::ui::Button* m_appleSignIn = nullptr;
+    cocos2d::ui::Button* m_gameCenter = nullptr;
     cocos2d::ui::Text* m_playerIdLabel = nullptr;
     cocos2d::ui::Text* m_footer = nullptr;
     std::string m_footerBase, m_playerId;

@@ -35,7 +35,10 @@ protected:
         ProgramFlowTest::SetUp();
         // The tutorial's flows have unlocked the menu's features (the tournaments among them) for
         // this player: its runs keep their data in the player's folder.
-        TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kFeaturesUnlocked);
+        // It shares usage, so the coins' metrics reports leave.
+        TavoProgramTest::WritePlayerProfileFlags(
+            mDir / "player" / "data",
+            TavoProgramTest::Joined(TavoProgramTest::kFeaturesUnlocked, TavoProgramTest::kUsageSharingAccepted));
         // and chosen a nickname, so the tournament's entry goes straight to the round.
         TavoProgramTest::WritePlayerName(mDir / "player" / "data", "Velinor");
         WriteServerWithoutFinishers();
@@ -91,6 +94,29 @@ TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDevic
     const std::vector<int64_t> reported = ReportedCoins();
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.front(), round1);
+    // Each flow of the coins is a currency report to the metrics: the round's earn and the
+    // entry's spend, each with the balance after it.
+    const auto coinReports = [this] {
+        return TavoProgramTest::LoggedEntries(TavoProgramTest::FileText(mDir / "server" / "metrics.log"), "payloads",
+                                              [](const Json::Value& payload) {
+                                                  return payload["MetricsType"].asString() == "GameCurrencyCoins";
+                                              });
+    };
+    const auto reportOf = [](const std::vector<Json::Value>& reports, int64_t amount, int64_t after) {
+        return std::any_of(reports.begin(), reports.end(), [&](const Json::Value& r) {
+            return r["Amount"].asInt64() == amount && r["CurrentBalance"].asInt64() == after;
+        });
+    };
+    std::vector<Json::Value> coins;
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        coins = coinReports();
+        return reportOf(coins, round1, 1000 + round1) && reportOf(coins, -100, 1000 + round1 - 100);
+    })) << TavoProgramTest::FileText(mDir / "server" / "metrics.log").substr(0, 3000);
+    for (const Json::Value& report : coins) {
+        EXPECT_EQ(report["MetricsVersion"].asString(), "1.0");
+        EXPECT_FALSE(report["Source"].asString().empty());
+        EXPECT_FALSE(report["DeviceID"].asString().empty());
+    }
 
     // The server holds the same balance: the entry charged once; the player's best is its weekly
     // leaderboard's score.

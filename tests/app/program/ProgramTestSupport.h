@@ -116,6 +116,23 @@ inline std::string WaitForTexts(const std::filesystem::path& file, const std::ve
     return text;
 }
 
+// The entries of the list `list` of every JSON line of a server log that pass `test` (the
+// metrics log's "payloads", ...).
+inline std::vector<Json::Value> LoggedEntries(const std::string& log, const char* list,
+                                              const std::function<bool(const Json::Value&)>& test)
+{
+    std::vector<Json::Value> entries;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value record;
+        if (TavoServer::ParseJson(line, record))
+            for (const Json::Value& entry : record[list])
+                if (test(entry))
+                    entries.push_back(entry);
+    }
+    return entries;
+}
+
 // Waits until the server has counted at least `count` requests on `path` (as given to AddRoute).
 inline bool WaitForRequests(const TavoServer::GameServer& server, const std::string& path, std::size_t count = 1,
                             double seconds = kServerWaitSeconds)

@@ -137,4 +137,59 @@ TEST_F(SettingsFlowTest, SupportWritesTheSupportMailToTheOutboxOneFileAMailAcros
     EXPECT_FALSE(std::filesystem::exists(outbox / "mail-3.txt"));
 }
 
+// A player who shares usage, so the taps' reports reach the server's metrics log.
+class SettingsLoginFlowTest : public SettingsFlowTest {
+protected:
+    SettingsLoginFlowTest() { mProfileFlags = TavoProgramTest::kUsageSharingAccepted; }
+};
+
+TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSessionOnTheServer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The Settings page's LOG IN (430, 650), the social connect popup's CONNECT (210, 560; that
+    // popup is drawn over the menu without joining the popup queue, so the script taps it until
+    // the new account's welcome is in front), the welcome's OK (320, 570).
+    ASSERT_EQ(RunProgram(std::string(kIntoSettings) + Texts("guest") +
+                         "tap 430 650\nframes 30\n" + Texts("connect") + "tapuntil GenericPopup 210 560\nframes 20\n"
+                         "tap 320 570\nwait MainMenu\nidle\n"),
+              "");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("guest.txt")), "Text_Login", "LOG IN"));
+    EXPECT_FALSE(ShowsText(ReadScreenTexts(At("guest.txt")), "Text_Logout", "LOG OUT"));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("connect.txt")), "Text_Login", "CONNECT"));
+    const Json::Value account = TavoProgramTest::WaitForPlayerRecord(
+        mDir / "server", [](const Json::Value& p) { return p["socialAccount"].isObject(); });
+    ASSERT_TRUE(account.isObject());
+    const std::string userId = account["id"].asString();
+    ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+    EXPECT_TRUE(account["socialAccount"].isMember("tokenDigest"));
+
+    // The next start is logged in again: the Settings offer LOG OUT, which asks first; LOGOUT
+    // (210, 570) ends the session, and the weekly leaderboard is the guest's again.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 20\n" + Texts("member") +
+                         "tap 430 650\nwait GenericPopup\nframes 20\n" + Texts("confirm") +
+                         "tap 210 570\nwait MainMenu\nidle\nframes 30\n" + Texts("menu")),
+              "");
+    const auto member = ReadScreenTexts(At("member.txt"));
+    EXPECT_TRUE(ShowsText(member, "Text_Logout", "LOG OUT"));
+    EXPECT_FALSE(ShowsText(member, "Text_Login", "LOG IN"));
+    const auto confirm = ReadScreenTexts(At("confirm.txt"));
+    EXPECT_EQ(FirstText(confirm, "Text_Notify_Header"), "LOGOUT?");
+    EXPECT_TRUE(ShowsText(confirm, "Text_Notify_Desc", "Logging out will make some features unavailable."));
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    EXPECT_TRUE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
+    EXPECT_TRUE(ShowsText(menu, "Text_PlayerName", "Log in to play with friends!"));
+    // The server's session of that account ended with the log-out; nothing is left to send.
+    const Json::Value signedOut = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [&userId](const Json::Value& p) {
+        return p["id"].asString() == userId && p["socialAccount"]["signOuts"].asInt() == 1;
+    });
+    ASSERT_TRUE(signedOut.isObject());
+    EXPECT_FALSE(signedOut["socialAccount"].isMember("tokenDigest"));
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signOut.php"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(mDir / "data" / "Keychain" / "social-session"));
+    // Both taps were reported.
+    const std::string metrics =
+        TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"FacebookLoginClick", "FacebookLogout"});
+    EXPECT_NE(metrics.find("FacebookLogout"), std::string::npos) << metrics.substr(0, 2000);
+}
+
 }  // namespace

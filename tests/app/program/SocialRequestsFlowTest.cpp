@@ -67,21 +67,6 @@ protected:
                 return message["text"].asString();
         return std::string();
     }
-    // The entries of the list `list` of every JSON line of a server log that pass `test`.
-    static std::vector<Json::Value> LoggedEntries(const std::string& log, const char* list,
-                                                  const std::function<bool(const Json::Value&)>& test)
-    {
-        std::vector<Json::Value> entries;
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);) {
-            Json::Value record;
-            if (TavoServer::ParseJson(line, record))
-                for (const Json::Value& entry : record[list])
-                    if (test(entry))
-                        entries.push_back(entry);
-        }
-        return entries;
-    }
 };
 
 TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTheServerKeeps)
@@ -186,7 +171,7 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
     // One report of the invite that went out, with the session, the player, the device and the
     // main menu it came from.
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"InviteInstance"});
-    const std::vector<Json::Value> reports = LoggedEntries(
+    const std::vector<Json::Value> reports = TavoProgramTest::LoggedEntries(
         metrics, "payloads", [](const Json::Value& payload) { return payload["MetricsType"].asString() == "InviteInstance"; });
     ASSERT_EQ(reports.size(), 1u) << metrics.substr(0, 2000);
     const Json::Value& report = reports[0];
@@ -205,7 +190,7 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
     // was sent, to how many friends (every friend of the account), by which device and player; ten
     // text values.
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"Invite Sent"});
-    const std::vector<Json::Value> events = LoggedEntries(tracked, "events", [](const Json::Value& event) {
+    const std::vector<Json::Value> events = TavoProgramTest::LoggedEntries(tracked, "events", [](const Json::Value& event) {
         return event["eventType"].asString() == "3734" && event["eventValue02"].asString() == "Invite Sent";
     });
     ASSERT_EQ(events.size(), 1u) << tracked.substr(0, 3000);

@@ -1,7 +1,8 @@
 // The Linux social driver against the local game server's social accounts: a sign-in gets the
 // device's account and friends, the session is kept in a private file and opened again by the
 // next run without signing in, a token the server no longer takes ends the session as expired,
-// and a log-out forgets it. The reply reader refuses what is not an account.
+// and a log-out forgets it and ends it on the server, however late the server hears of it. The
+// reply reader refuses what is not an account.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,17 @@ protected:
         return driver.GetSessionState();
     }
 
+    // Drives the HTTP driver until the driver's sign-out was answered.
+    bool WaitForSignOut(Tavo::LinuxSocialDriver& driver)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (driver.IsSignOutPending() && std::chrono::steady_clock::now() < until) {
+            http->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return !driver.IsSignOutPending();
+    }
+
     std::filesystem::path folder;
     std::unique_ptr<TavoServer::LocalGameServer> server;
     std::unique_ptr<Tavo::CurlHttpDriver> http;
@@ -135,6 +147,40 @@ TEST_F(SocialDriverServerTest, ASignInIsKeptAcrossRunsUntilTheServerTakesTheToke
     EXPECT_EQ(other->GetSessionState(), Tavo::kSocialSessionClosed);
     EXPECT_FALSE(std::filesystem::exists(folder / "other-session"));
     EXPECT_EQ(other->GetUserId(), "");
+    // It ends the session on the server too; the sign-out is kept until the server answered it.
+    EXPECT_TRUE(std::filesystem::exists(folder / "other-session.signout"));
+    ASSERT_TRUE(WaitForSignOut(*other));
+    EXPECT_FALSE(std::filesystem::exists(folder / "other-session.signout"));
+    const Json::Value signedOut = server->Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_FALSE(signedOut.isMember("tokenDigest"));
+    EXPECT_EQ(signedOut["signOuts"].asInt(), 1);
+}
+
+TEST_F(SocialDriverServerTest, ASignOutTheRunDidNotSeeAnsweredIsSentByTheNextRunAndEndsTheSessionOnce)
+{
+    SessionStates states;
+    auto driver = Driver("device-b", "session", states);
+    ASSERT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionOpen);
+    const std::string userId = driver->GetUserId();
+    // The run ends (as a crash would) right after the log-out, before any answer was read.
+    driver->CloseSession();
+    driver.reset();
+    ASSERT_TRUE(std::filesystem::exists(folder / "session.signout"));
+    struct stat info{};
+    ASSERT_EQ(::stat((folder / "session.signout").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << "the kept sign-out holds the token: the player's alone";
+
+    // The next run sends it again at once; however often it reached the server, the session
+    // ended once, and the next sign-in opens a new one.
+    SessionStates next;
+    auto again = Driver("device-b", "session", next);
+    EXPECT_TRUE(again->IsSignOutPending());
+    ASSERT_TRUE(WaitForSignOut(*again));
+    EXPECT_FALSE(std::filesystem::exists(folder / "session.signout"));
+    EXPECT_FALSE(server->Game().GetPlayer(userId)["socialAccount"].isMember("tokenDigest"));
+    EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["signOuts"].asInt(), 1);
+    ASSERT_EQ(OpenAndWait(*again), Tavo::kSocialSessionOpen);
+    EXPECT_TRUE(server->Game().GetPlayer(userId)["socialAccount"].isMember("tokenDigest"));
 }
 
 // A request dialog of the open session: the server records each request and names its

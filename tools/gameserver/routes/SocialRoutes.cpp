@@ -1,7 +1,8 @@
 // The social network's stand-in: one social account per device, made at its first sign-in, with
 // the friends of "social.json". A sign-in ("device_id") answers the account's id, name, friends
 // and a fresh access token; the token is kept only as a digest in the account's player file, and
-// a later session ("user_id" and "access_token") is opened only with the last token handed out.
+// a later session ("user_id" and "access_token") is opened only with the last token handed out,
+// until a sign-out ends it.
 // Everything travels in POST bodies, never in the address. An open session's request dialogs
 // (invites, score posts) are recorded with the account.
 
@@ -101,6 +102,23 @@ ServerReply OpenSession(LocalRequest& r)
     return r.Reply(AccountReply(r, userId, player));
 }
 
+// A log-out ("user_id", "access_token"): the session of that token ends, and the account is
+// known to have signed out. A token that is no longer the account's ends nothing and is
+// answered the same, so a sign-out sent again changes nothing more.
+ServerReply SignOut(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    const std::string token = r.request.BodyParam("access_token");
+    if (r.request.method != "POST" || userId.rfind("sn-", 0) != 0 || token.empty())
+        return ServerReply::Error(kSessionRefused);
+    if (TokenMatches(r.game.GetPlayer(userId), token))
+        r.game.WithPlayer(userId, [](Json::Value& p) {
+            p["socialAccount"].removeMember("tokenDigest");
+            p["socialAccount"]["signOuts"] = p["socialAccount"].get("signOuts", 0).asInt() + 1;
+        });
+    return r.Reply(r.Success());
+}
+
 // A request dialog of an open session ("user_id", "access_token"): an invite goes to every
 // friend of the account, a request naming its recipients to those of them that are friends, a
 // score post to nobody in particular. The account keeps the last requests; the reply names the
@@ -166,6 +184,7 @@ const std::vector<LocalRoute>& SocialRoutes()
         {"social/signIn.php", SignIn},
         {"social/session.php", OpenSession},
         {"social/gameRequest.php", GameRequest},
+        {"social/signOut.php", SignOut},
     };
     return routes;
 }

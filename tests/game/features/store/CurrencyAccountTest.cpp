@@ -1,8 +1,13 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/features/store/CurrencyManager.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
 
@@ -139,3 +144,52 @@ TEST(CurrencyAccounts, OnlyAConfirmedAnticipationOfAKnownTypeIsNotTemporary)
 }
 
 }  // namespace
+
+// The wallet's lines in the support log: a currency type the game does not have, a spend above
+// the balance (refused whole), and every server total applied, with the new and the old balance
+// and their difference.
+TEST(CurrencyAccounts, TheSupportLogTellsOfUnknownTypesOverSpendingAndEachServerSync)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("walletlog_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    Tavo::ConnectionLog::Reset();
+    Tavo::ConnectionLog::SetCachesFolder(folder.string() + "/");
+    Tavo::ConnectionLog::SetClock([] { return uint64_t{0}; });
+    Tavo::ConnectionLog::Open();
+
+    RecordingFlows recorder;
+    Tavo::CurrencyManager manager;
+    manager.SetServices({&recorder, &recorder, nullptr});
+    manager.SetBalance(0, 100);
+    manager.SetBalance(1, 40);
+    EXPECT_EQ(Tavo::CurrencyManager::GetCurrencyString(4), "");
+    EXPECT_EQ(Tavo::CurrencyManager::GetCurrencyKeyForMossel(-1), "");
+    EXPECT_FALSE(manager.Spend(0, 150, "shop", "", "", "", false));
+    EXPECT_EQ(manager.GetBalance(0), 100);
+    auto wallet = StoreJson(R"({"coins":"250","currency1":30})");
+    manager.UpdateBalancesFromServerJson(wallet.GetRoot(), "Server sync", "", "", "", false);
+    Tavo::ConnectionLog::Close();
+
+    std::ifstream file(folder / "L1_VexLog.txt");
+    std::vector<std::string> lines;
+    // Each line as "<prefix><category> - <message>", without the padding, line number and time.
+    for (std::string line; std::getline(file, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t dash = line.find(" - ");
+        if (tab == std::string::npos || dash == std::string::npos)
+            continue;
+        const std::size_t category = line.find_first_not_of(' ', tab + 1);
+        lines.push_back(line.substr(0, tab) + line.substr(category, line.find(' ', category) - category) +
+                        line.substr(dash));
+    }
+    Tavo::ConnectionLog::Reset();
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "WARNING: GetCurrencyString - Currency type not supported ",
+                         "WARNING: GetCurrencyKeyForMossel - Currency type not supported ",
+                         "WARNING: Consume - OVER SPENDING coins",
+                         "SetCurrencyFromServerTotal - Server coins Sync : s 250 :l 100 : 150",
+                         "SetCurrencyFromServerTotal - Server currency1 Sync : s 30 :l 40 : -10",
+                     }));
+}
