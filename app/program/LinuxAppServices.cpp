@@ -117,23 +117,29 @@ void LinuxAppServices::SetIdleTimerEnabled(bool enabled)
     SetScreenSaverEnabled(enabled);
 }
 
+bool LinuxAppServices::OpenInEngine(const std::string& url, IBrowserDelegate* delegate)
+{
+    const std::string scheme = TavoURL(url).GetScheme();
+    if (!mBrowser || (scheme != "https" && scheme != "http"))
+        return false;
+    EngineBrowser::Delegate events;
+    if (delegate) {
+        events.action = [delegate](const std::string& action, const std::string& page) {
+            delegate->OnActionTriggered(action, page);
+        };
+        events.closed = [delegate] { delegate->OnBrowserClosed(); };
+    }
+    // The page stays in the process: its address goes whole.
+    return mBrowser->Open(url, std::move(events));
+}
+
 bool LinuxAppServices::OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton)
 {
     // The page's own links and the back key close the in-app browser: no close button of ours.
     (void)keepCloseButton;
     const std::string scheme = TavoURL(url).GetScheme();
-    if (mBrowser && (scheme == "https" || scheme == "http")) {
-        EngineBrowser::Delegate events;
-        if (delegate) {
-            events.action = [delegate](const std::string& action, const std::string& page) {
-                delegate->OnActionTriggered(action, page);
-            };
-            events.closed = [delegate] { delegate->OnBrowserClosed(); };
-        }
-        // The page stays in the process: its address goes whole.
-        if (mBrowser->Open(url, std::move(events)))
-            return true;
-    }
+    if (OpenInEngine(url, delegate))
+        return true;
     // The system browser runs outside the process: its command line is visible
     // to every local user and it keeps the address in its history, so no
     // secret goes with the address.

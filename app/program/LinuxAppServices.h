@@ -52,6 +52,9 @@ public:
     std::string GetDeviceModel() override;
     void SetIdleTimerEnabled(bool enabled) override;
     bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) override;
+    // The same in the browser engine only: false, and nothing opened, where the engine does not
+    // run (the caller then opens the page its own way).
+    bool OpenInEngine(const std::string& url, IBrowserDelegate* delegate);
     // The browser of the web pages' engine; null: pages go to the system browser.
     void SetInAppBrowser(EngineBrowser* browser) { mBrowser = browser; }
 

@@ -1,13 +1,17 @@
 #include "app/program/ProgramSettingsHooks.h"
 
+#include <memory>
 #include <utility>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "app/application/GameStates.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/LinuxAppServices.h"
 #include "game/features/liveops/actions/LinkPolicy.h"
+#include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/net/RequestEnvironment.h"
+#include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuSupport.h"
 
@@ -44,10 +48,65 @@ std::string ProgramLinks::Resolve(const std::string& link) const
     return found->second;
 }
 
+namespace {
+
+// Why a page did not open: the player is asked to check the browser, except for the review,
+// whose failure says nothing.
+void ShowBrowserRestricted(const std::string& link)
+{
+    if (link == "review")
+        return;
+    MenuSupport::ShowConfirmation("Browser restricted",
+                                  "Please verify that you have enabled your browser under the \"Restrictions\" "
+                                  "heading in your device's general settings.",
+                                  "OK", "OKAY", "", "", nullptr);
+}
+
+// The in-app browser's listener for one of the game's pages. A page that could not be loaded
+// is reported ("exitAndShowError") and said on screen; the page's other "action://" links run
+// as the game's interstitial actions, but only from the game's own pages (https on one of their
+// hosts) or, with the game on the local server, from that server's pages.
+class GamePageDelegate final : public IBrowserDelegate {
+public:
+    GamePageDelegate(std::vector<std::string> hosts, std::string localServer)
+        : mHosts(std::move(hosts)), mLocalServer(std::move(localServer))
+    {
+    }
+    void Opened(const std::string& link) { mLink = link; }
+    void OnBrowserClosed() override {}
+    void OnActionTriggered(const std::string& action, const std::string& pageUrl) override
+    {
+        if (action.rfind(EngineLoadFailedAction(), 0) == 0) {
+            ConnectionLog::LogWarning(__LINE__, "Settings", "the page \"" + mLink + "\" could not be opened: " + action);
+            ShowBrowserRestricted(mLink);
+            return;
+        }
+        const bool ownPage = IsAllowedLink(pageUrl, mHosts) ||
+                             (!mLocalServer.empty() && pageUrl.rfind(mLocalServer, 0) == 0);
+        const std::string command = action.substr(std::string("action://").size());
+        if (!ownPage || command.rfind("exit", 0) == 0)
+            return;
+        if (!InterstitialActionRegistry::GetInstance().ExecuteAction(command))
+            ConnectionLog::LogInfo(__LINE__, "Settings", "the page's link did not run: " + command.substr(0, 80));
+    }
+
+private:
+    static const char* EngineLoadFailedAction() { return "action://exitAndShowError"; }
+    std::vector<std::string> mHosts;
+    std::string mLocalServer;
+    std::string mLink;
+};
+
+}  // namespace
+
 void InstallSettingsHooks(FeatureServices& f, WinJXApp& app, ProgramLinks links)
 {
-    // A link opens in the desktop's browser; one that cannot says why on screen.
-    f.openLink = [&app, links = std::move(links)](const std::string& link) {
+    // A link opens in the in-app browser where the browser engine runs, else in the desktop's
+    // browser; one that cannot open says why on screen.
+    const int loopbackPort = GetLoopbackServerPortSetting();
+    auto pages = std::make_shared<GamePageDelegate>(
+        links.allowedHosts, loopbackPort ? "http://127.0.0.1:" + std::to_string(loopbackPort) + "/" : std::string());
+    f.openLink = [&app, pages, links = std::move(links)](const std::string& link) {
         // The support form asks for the game's log: the support mail carries it, written before
         // the form opens so the player can attach it.
         if (link == "support")
@@ -59,11 +118,13 @@ void InstallSettingsHooks(FeatureServices& f, WinJXApp& app, ProgramLinks links)
                                           "", nullptr);
             return;
         }
+        // The game's own addresses carry nothing secret: the desktop's browser gets them whole.
+        auto* platform = dynamic_cast<LinuxAppServices*>(app.GetServices().platform);
+        pages->Opened(link);
+        if (platform && platform->OpenInEngine(address, pages.get()))
+            return;
         if (!app.OpenURL(address, false))
-            MenuSupport::ShowConfirmation("Browser restricted",
-                                          "No web browser could be started on this computer: install one, or a "
-                                          "program that opens web links (xdg-open).",
-                                          "OK", "OKAY", "", "", nullptr);
+            ShowBrowserRestricted(link);
     };
     // A player logged in neither with the social login nor with Apple is the default user, whose
     // support id is made of the identity the game server confirmed.

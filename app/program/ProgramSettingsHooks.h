@@ -13,7 +13,7 @@ class WinJXApp;
 // The web pages the menus lead to, by the name or path a screen asks for ("support", "terms",
 // "/en/privacy-policy"), and the hosts any of them may be on. A screen's link opens only when its
 // address is listed here and is https on one of the hosts: nothing a screen or the server hands
-// over reaches the desktop's opener otherwise.
+// over reaches a browser otherwise.
 struct ProgramLinks {
     std::map<std::string, std::string> addresses;
     std::vector<std::string> allowedHosts;
@@ -27,9 +27,10 @@ struct ProgramLinks {
 // The support mailbox the support mail is addressed to.
 inline constexpr const char* kProgramSupportMailbox = "support@vexlin.example";
 
-// The settings screen's hooks in this program: its links (opened in the desktop's browser, or a
-// popup saying why not; the support form's link first writes the support mail with the game's
-// log, which lands in the mail driver's outbox), the player's id as the game server knows it, the clipboard, the device's
+// The settings screen's hooks in this program: its links (opened in the in-app browser where the
+// browser engine runs, else in the desktop's browser, or a popup saying why not; the support
+// form's link first writes the support mail with the game's log, which lands in the mail
+// driver's outbox), the player's id as the game server knows it, the clipboard, the device's
 // country and the tutorial's replay.
 void InstallSettingsHooks(FeatureServices& services, WinJXApp& app, ProgramLinks links);
 

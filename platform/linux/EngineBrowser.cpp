@@ -65,8 +65,13 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
             delegate.action(kLoadFailedAction, page);
     };
     page->setEvents(std::move(events));
+    // The back key goes back a page; on the first page it closes the browser.
     page->setBackKey([this, opened] {
-        if (mPage.get() == opened)
+        if (mPage.get() != opened)
+            return;
+        if (mPage->canGoBack())
+            mPage->goBack();
+        else
             Close();
     });
     page->loadURL(url);

@@ -3,8 +3,8 @@
 // web page ("http", "https") in its own frame; an "action://..." address it asks for goes to the
 // delegate with the address of the page that asked (the delegate decides whether to trust it)
 // and loads nothing ("action://exit..." closes the browser first); every other address and
-// every link for a new window is dropped. The back key closes the browser, and so does a page
-// that cannot be opened, which then reaches the delegate as the action kLoadFailedAction; the
+// every link for a new window is dropped. The back key goes back a page, and on the first page
+// closes the browser; so does a page that cannot be opened, which then reaches the delegate as the action kLoadFailedAction; the
 // delegate hears each close once. Main thread only: its work runs in the engine's pump.
 #include <functional>
 #include <memory>

@@ -388,6 +388,16 @@ void EngineWebPage::back()
         key(kEscape);
 }
 
+bool EngineWebPage::canGoBack() const
+{
+    return webkit_web_view_can_go_back(mEngine->view);
+}
+
+void EngineWebPage::goBack()
+{
+    webkit_web_view_go_back(mEngine->view);
+}
+
 void EngineWebPage::key(std::uint32_t keysym)
 {
     wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(mEngine->exportable);

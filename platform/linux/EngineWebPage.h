@@ -80,6 +80,9 @@ public:
     // The back key (Escape): runs what `setBackKey` gave, else goes to the page as its key.
     void back();
     void setBackKey(std::function<void()> onBack) { mOnBack = std::move(onBack); }
+    // Whether the page has one to go back to, and going there (an in-app browser's back key).
+    bool canGoBack() const;
+    void goBack();
 
     // The engine's parts; public only so its callbacks, which are plain functions, can reach them.
     struct Engine;

@@ -118,7 +118,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "players": {"player-1": [{"id": "gift", "title": "A gift", "body": "A present waits in your inbox."}]},
   "tokens": {"player-1": "local-inapp-token"}})"},
         {"throttles.json", R"({"SessionReport": {"value": 1.0}, "PurchaseReport": {"value": 1.0},
-  "UIBehavior": {"value": 1.0}, "GamePlay": {"value": 1.0}, "DailyChallenges": {"value": 1.0}})"},
+  "UIBehavior": {"value": 1.0}, "GamePlay": {"value": 1.0}, "DailyChallenges": {"value": 1.0},
+  "GameCurrencyCoins": {"value": 1.0}})"},
         {"products.json", R"({"freeChestDuration": 3600,
   "products": [{"sku": "coins.small", "price": "0.99", "type": "coins", "groups": [{"name": "REGULAR", "skus": [
     {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},

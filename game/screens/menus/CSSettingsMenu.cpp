@@ -300,7 +300,7 @@ void CSSettingsMenu::InitializeButtonActions()
         if (m_pages[1]) m_pages[1]->setVisible(false);
         CocosSceneManager::GetInstance()->ShowPopup("Credits");
     }));
-    bind(Child<Button>(m_pages[1], "Btn_Tutorial"), tap([this] {
+    bind(Child<Button>(m_pages[1], "Btn_Tutorial"), [this, replay = tap([this] {
         const int state = FeatureCalls::GameState();
         if (state == 7 || state == 8) {
             MenuSupport::ShowConfirmation("START TUTORIAL?", "Any Rare Dudu and Boosts will be canceled.  Are you sure?",
@@ -312,7 +312,10 @@ void CSSettingsMenu::InitializeButtonActions()
         if (!GetFeatureServices().startTutorial.Wired()) return;
         OnBackKey();
         GetFeatureServices().startTutorial();
-    }));
+    })] {
+        GetFeatureServices().reportUiBehavior("Tutorial", "", "");
+        replay();
+    });
     if (m_playerIdLabel) {
         m_playerIdLabel->setTouchEnabled(true);
         m_playerIdLabel->addClickEventListener([this](cocos2d::Ref*) {
@@ -343,7 +346,20 @@ void CSSettingsMenu::InitializeButtonActions()
         Button* button = Child<Button>(link.page, link.button);
         if (!button) continue;
         if (!links && button != m_impressum) button->setVisible(false);
-        bind(button, tap([this, name = std::string(link.link), offline = std::string(link.offline)] { OpenLink(name, offline); }));
+        const std::string name = link.link;
+        // The fan page's tap is reported before its sound; the legal pages sound their opening.
+        const bool legal = name == "legal" || name == "terms" || name == "privacy";
+        auto open = tap([this, name, legal, offline = std::string(link.offline)] {
+            if (legal && SettingsOnline()) ScreenServiceCalls::PostSound("Play_generic_open");
+            OpenLink(name, offline);
+        });
+        if (name == "fanpage")
+            bind(button, [open] {
+                GetFeatureServices().reportUiBehavior("FacebookFanPageClick", "", "");
+                open();
+            });
+        else
+            bind(button, open);
     }
     bind(Child<Button>(this, "Btn_Game_Brightness"),
          tap([] { CocosSceneManager::GetInstance()->ShowPopup("GameBrightness"); }));

@@ -2,8 +2,10 @@
 // (the desktop's back key) closes them; the Help page shows the player's id as the game server
 // knows it and copies it; SUPPORT, REVIEW, FAN PAGE and the Legal page's LEGAL NOTES, TERMS OF USE
 // and PRIVACY open their pages in the desktop's browser (here an opener that records what it was
-// given); TUTORIAL brings the tutorial back. The notifications' switch is absent, its row saying
-// why. Without a browser to start, a link says so on screen. SUPPORT also writes the support mail,
+// given, as they do without the browser engine); TUTORIAL brings the tutorial back. Without a
+// browser to start, a link says so on screen; with the engine a page opens in the in-app browser,
+// and one that cannot load is reported. The Settings page logs the player in and, after a
+// restart, out again, which ends the session on the server. SUPPORT also writes the support mail,
 // with the game's log, to the outbox folder (this system sends no mail), one file a mail.
 
 #include <gtest/gtest.h>
@@ -59,7 +61,7 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
                                "tap 320 360\nframes 20\n" + Texts("legal") +
                                "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n" + Texts("replay");
     WritePlayerAfterTheTutorial();
-    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'", false, true}), "");
+    ASSERT_EQ(Run({std::string(), script, "--no-web-engine --url-opener '" + WriteRecordingOpener() + "'", false, true}), "");
 
     // The brightness entry is named, and the notifications' row has its switch (the program keeps
     // the schedule in its record file); Escape closed the settings (the script waited for the menu).
@@ -99,20 +101,37 @@ TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
                                Texts("refused");
-    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + At("no-such-opener") + "'", true}), "");
+    ASSERT_EQ(Run({std::string(), script, "--no-web-engine --url-opener '" + At("no-such-opener") + "'", true}), "");
     const TavoProgramTest::ScreenTexts refused = ReadScreenTexts(At("refused.txt"));
     EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "Browser restricted");
     EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc",
-                          "No web browser could be started on this computer: install one, or a program that opens "
-                          "web links (xdg-open)."))
+                          "Please verify that you have enabled your browser under the \"Restrictions\" heading in "
+                          "your device's general settings."))
         << FirstText(refused, "Text_Notify_Desc");
+}
+
+// With the browser engine the game's pages open in the in-app browser; one that cannot be loaded
+// (here the support form, whose host this machine cannot reach) closes, is reported in the log
+// and is said on screen.
+TEST_F(SettingsFlowTest, APageTheInAppBrowserCannotLoadIsReportedAndSaidOnScreen)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
+                               Texts("failed");
+    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
+    const TavoProgramTest::ScreenTexts failed = ReadScreenTexts(At("failed.txt"));
+    EXPECT_EQ(FirstText(failed, "Text_Notify_Header"), "Browser restricted");
+    EXPECT_NE(LastLogLine("could not be opened").find("action://exitAndShowError?type=NonHTTP"), std::string::npos)
+        << LastLogLine("could not be opened");
+    // The page went to the in-app browser, not to the desktop's.
+    EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
 }
 
 TEST_F(SettingsFlowTest, SupportWritesTheSupportMailToTheOutboxOneFileAMailAcrossRuns)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nframes 30\n";
-    const std::string opener = "--url-opener '" + WriteRecordingOpener() + "'";
+    const std::string opener = "--no-web-engine --url-opener '" + WriteRecordingOpener() + "'";
     WritePlayerAfterTheTutorial();
     ASSERT_EQ(Run({std::string(), script, opener, true}), "");
     const std::filesystem::path outbox = mDir / "data" / "Application Support" / "Outbox";

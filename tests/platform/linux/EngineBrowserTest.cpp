@@ -98,6 +98,9 @@ constexpr std::array<int, 3> kPlayButton{0xe8, 0x59, 0x0c};
 constexpr std::array<int, 3> kCloseButton{0x49, 0x50, 0x57};
 constexpr std::array<int, 3> kClaimButton{0x2f, 0x9e, 0x44};
 constexpr std::array<int, 3> kMoreButton{0x5c, 0x4b, 0x8a};
+constexpr std::array<int, 3> kHelpMoreLink{0xe6, 0x77, 0x00};
+constexpr std::array<int, 3> kHelpStoreLink{0x2b, 0x8a, 0x3e};
+constexpr std::array<int, 3> kHelpMoreBackground{0x5f, 0x3d, 0xc4};
 
 } // namespace
 
@@ -124,6 +127,36 @@ TEST_F(EnginePagesTest, TheEventsPagesActionLinkReachesTheGameAndTheBackKeyClose
     ASSERT_TRUE(WaitFor([&] { return closed == 1; }));
     EXPECT_FALSE(browser.IsOpen());
     EXPECT_EQ(EngineWebPage::front(), nullptr);
+}
+
+// The back key goes back a page, and on the first page closes the browser; an "action://" link
+// of either page reaches the game and loads nothing.
+TEST_F(EnginePagesTest, TheBackKeyGoesBackAPageAndOnTheFirstPageClosesTheBrowser)
+{
+    EngineBrowser browser(kWidth, kHeight);
+    std::vector<std::string> actions;
+    int closed = 0;
+    EngineBrowser::Delegate delegate;
+    delegate.action = [&](const std::string& action, const std::string&) { actions.push_back(action); };
+    delegate.closed = [&] { ++closed; };
+    ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/help.html", delegate));
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(Find(kHelpStoreLink, x, y)) << "the help page is drawn";
+    Tap(x, y);
+    ASSERT_TRUE(WaitFor([&] { return !actions.empty(); }));
+    EXPECT_EQ(actions, std::vector<std::string>{"action://openstore"});
+    ASSERT_TRUE(Find(kHelpMoreLink, x, y));
+    Tap(x, y);
+    ASSERT_TRUE(Find(kHelpMoreBackground, x, y)) << "the second page is drawn";
+
+    EngineWebPage::front()->back();
+    ASSERT_TRUE(Find(kHelpMoreLink, x, y)) << "back on the first page";
+    EXPECT_TRUE(browser.IsOpen());
+    EXPECT_EQ(closed, 0);
+    EngineWebPage::front()->back();
+    ASSERT_TRUE(WaitFor([&] { return closed == 1; }));
+    EXPECT_FALSE(browser.IsOpen());
 }
 
 // The page's exit link closes the browser first: the delegate hears the close, then the link.

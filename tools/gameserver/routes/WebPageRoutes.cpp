@@ -1,4 +1,4 @@
-// The game's own web pages: a sample in-app message and a sample events page, both made here
+// The game's own web pages: a sample in-app message, a sample events page and two help pages, all made here
 // (no file of anyone else's). They are for a browser, so they carry none of the game's common
 // request values. The message page ends itself by going to "vokact://close" (its "Claim" button
 // asks for the reward first, "vokact://claim?reward=coins100") and offers a link for a new
@@ -57,6 +57,22 @@ ServerReply EventsPage(LocalRequest&)
                 "<a id='name' class='button' style='top:67vh;background:#c2255c' "
                 "href='action://saveusername?name=EventPlayer'>Be EventPlayer</a>"
                 "<a id='close' class='button' style='top:80vh;background:#495057' href='action://exit'>Close</a>");
+}
+
+// The game's help pages as the in-app browser shows them: the first leads to a second page of
+// its own and to the store in the game ("action://openstore"); the second leads back only by the
+// browser's back key.
+ServerReply HelpPage(LocalRequest&)
+{
+    return Page("Help", "#0b7285",
+                "<h1>Help</h1>"
+                "<a id='more' class='button' style='background:#e67700' href='/pages/help-more.html'>How to play</a>"
+                "<a id='store' class='button' style='background:#2b8a3e' href='action://openstore'>Store</a>");
+}
+
+ServerReply HelpMorePage(LocalRequest&)
+{
+    return Page("How to play", "#5f3dc4", "<h1>Swap two gems to make a line of three.</h1>");
 }
 
 // The consent page. "setUpConsentDialog" gets the dialog's settings as JSON text in
@@ -145,6 +161,8 @@ const std::vector<LocalRoute>& WebPageRoutes()
         // The events' home, where a link to the events' own pages leads.
         {"/events/", EventsPage},
         {"/pages/consent.html", ConsentPage},
+        {"/pages/help.html", HelpPage},
+        {"/pages/help-more.html", HelpMorePage},
     };
     return routes;
 }
