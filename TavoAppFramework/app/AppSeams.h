@@ -172,6 +172,11 @@ public:
     // False, showing nothing, when the device can't send mail.
     virtual bool ComposeEmail(const std::string& subject, const std::string& body,
                               const std::string& recipient, const std::string& mimeType) = 0;
+    // Whether the device can send mail, and text messages; ComposeSms answers false, showing
+    // nothing, on a device that can't.
+    virtual bool CanSendMail() const = 0;
+    virtual bool CanSendText() const = 0;
+    virtual bool ComposeSms(const std::string& body) = 0;
 };
 
 } // namespace Tavo

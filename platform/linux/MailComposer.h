@@ -3,7 +3,7 @@
 // Mail composition on the Linux shell: each mail is written as a text file
 // ("mail-<n>.txt", numbered on from the mails already there) into an outbox
 // folder instead of opening a mail program. Without an outbox the device
-// counts as one that cannot send mail.
+// counts as one that cannot send mail. Text messages it cannot send at all.
 
 #include <string>
 
@@ -17,6 +17,10 @@ public:
 
     bool ComposeEmail(const std::string& subject, const std::string& body, const std::string& recipient,
                       const std::string& mimeType) override;
+    bool CanSendMail() const override { return !mOutbox.empty(); }
+    // This system sends no text messages: there is nothing to compose one with.
+    bool CanSendText() const override { return false; }
+    bool ComposeSms(const std::string&) override { return false; }
 
     // Path of the last mail written; empty when none was.
     const std::string& GetLastMailPath() const { return mLastMailPath; }

@@ -230,6 +230,9 @@ void PurchaseObserver::SendPurchaseReport(const PurchaseInfo& purchase)
         {"Quantity", ObserverCount(quantity)},
         {"DollarAmount", FormatString("%lf", static_cast<double>(product->GetUsdPrice()))},
     });
+    // The purchase's tracking goes like every other event: only while the player allows it. The
+    // tracking is not switched on around it for a player who switched it off, which would send
+    // the purchase against the player's own setting.
     m_host.TrackCustomEvent(kEventPurchase,
                             {type, product->GetSku(), ObserverCount(quantity),
                              FormatString("%f", static_cast<double>(product->GetUsdPrice())),

@@ -36,6 +36,9 @@ struct SupportLogMail : Tavo::IMessagingDriver {
         mime = m;
         return true;
     }
+    bool CanSendMail() const override { return true; }
+    bool CanSendText() const override { return false; }
+    bool ComposeSms(const std::string&) override { return false; }
 };
 
 class ConnectionLogTest : public ::testing::Test {

@@ -15,6 +15,9 @@ struct MailDouble : Tavo::IMessagingDriver {
         mails.push_back({subject, body, recipient, mimeType});
         return true;
     }
+    bool CanSendMail() const override { return true; }
+    bool CanSendText() const override { return false; }
+    bool ComposeSms(const std::string&) override { return false; }
     std::vector<std::vector<std::string>> mails;
 };
 

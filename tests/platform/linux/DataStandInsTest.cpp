@@ -130,13 +130,18 @@ TEST(LinuxLocalNotificationsTest, RecordFileHoldsTheScheduledRecordsUntilCancell
     std::filesystem::remove_all(folder);
 }
 
-TEST(LinuxMailComposerTest, WritesEachMailToTheOutboxAndRefusesWithoutOne)
+TEST(LinuxMailComposerTest, WritesEachMailToTheOutboxAndRefusesWithoutOneAndSendsNoTextMessage)
 {
     Tavo::LinuxMailComposer noOutbox;
+    EXPECT_FALSE(noOutbox.CanSendMail());
     EXPECT_FALSE(noOutbox.ComposeEmail("s", "b", "r@example.com", "text/plain"));
 
     const std::string folder = StandInFolder("outbox_");
     Tavo::LinuxMailComposer composer(folder);
+    EXPECT_TRUE(composer.CanSendMail());
+    // No text messages on this system, with an outbox or without.
+    EXPECT_FALSE(composer.CanSendText());
+    EXPECT_FALSE(composer.ComposeSms("hello"));
     ASSERT_TRUE(composer.ComposeEmail("Report\nBcc: x@y", "line 1\nline 2", "dev@example.com", "text/plain"));
     EXPECT_EQ(composer.GetMailCount(), 1);
     EXPECT_EQ(SlurpFile(composer.GetLastMailPath()),
