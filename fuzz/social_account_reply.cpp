@@ -2,7 +2,8 @@
 // A reply of the game server's social routes: it is refused, leaving the account untouched, or
 // read into an account whose id is set and whose friends list is a JSON list of that many
 // friends, each with a text id and name. As a game request's reply it is refused, leaving the
-// recipients untouched, or read into recipients without control characters.
+// recipients untouched, or read into recipients without control characters; a recorded request
+// is also an answered sign-out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         for (unsigned char c : recipients)
             if (c < 0x20 || c == 0x7F) std::abort();
+        if (!Tavo::LinuxSocialDriver::ReadSignOutReply(body)) std::abort();
     }
+    // An account reply is a successful reply too.
+    Tavo::SocialAccountReply probe;
+    if (Tavo::LinuxSocialDriver::ReadAccountReply(body, probe) && !Tavo::LinuxSocialDriver::ReadSignOutReply(body))
+        std::abort();
     Tavo::SocialAccountReply reply;
     reply.userId = "before";
     if (!Tavo::LinuxSocialDriver::ReadAccountReply(body, reply)) {

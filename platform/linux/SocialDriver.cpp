@@ -60,12 +60,6 @@ const StructuredData::Node* SuccessRoot(const std::string& body, StructuredData&
     return result != nullptr && std::string(result) == "success" ? root : nullptr;
 }
 
-bool IsSuccessReply(const std::string& body)
-{
-    StructuredData tree;
-    return SuccessRoot(body, tree) != nullptr;
-}
-
 }  // namespace
 
 class LinuxSocialDriver::Request : public IHttpListener {
@@ -154,7 +148,7 @@ void LinuxSocialDriver::SendSignOut()
     if (mSignOut || !mServer.http || !mServer.serverUrl || !ReadSessionFile(SignOutFile(), userId, token))
         return;
     auto request = std::make_unique<Request>(
-        [this](bool ok, long status, const std::string& body) { SignOutFinished(ok && status == 200 && IsSuccessReply(body), status); });
+        [this](bool ok, long status, const std::string& body) { SignOutFinished(ok && status == 200 && ReadSignOutReply(body), status); });
     Request* started = request.get();
     mSignOut = std::move(request);
     if (!started->Start(*mServer.http, mServer.serverUrl() + kSignOutPath, SessionBody(userId, token)))
@@ -246,6 +240,12 @@ std::string LinuxSocialDriver::GameRequestBody(const std::string& userId, const 
     std::string text;
     JsonWriter().WriteToString(text, body.GetRoot());
     return text;
+}
+
+bool LinuxSocialDriver::ReadSignOutReply(const std::string& body)
+{
+    StructuredData tree;
+    return SuccessRoot(body, tree) != nullptr;
 }
 
 bool LinuxSocialDriver::ReadGameRequestReply(const std::string& body, std::string& recipients)

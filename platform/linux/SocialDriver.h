@@ -79,6 +79,8 @@ public:
     using GameRequestDone = std::function<void(bool sent, const std::string& recipientsOrError)>;
     static std::string GameRequestBody(const std::string& userId, const std::string& accessToken,
                                        const GameRequest& request);
+    // A sign-out's reply: true when the server answered it (its "result" is "success").
+    static bool ReadSignOutReply(const std::string& body);
     // A game request's reply: true for a recorded request, with its recipients.
     static bool ReadGameRequestReply(const std::string& body, std::string& recipients);
     // Sends a game request with the open session. False, and done is never called, without an
