@@ -252,11 +252,12 @@ Script ReturningPlayer(const fs::path& folder)
     s("tap 550 830\nframes 60").Texts("events")("frames 60");
     // INBOX and the message, whose link closes the message center and opens the settings.
     s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox")("tap 300 240\nwait SettingsMenu\nframes 20");
-    // The sliders and switches; HOW TO PLAY and its CLOSE; the brightness, its slider and SAVE.
+    // The sliders and switches; HOW TO PLAY and its CLOSE; the brightness (the last row's left
+    // half), its slider and SAVE.
     s.Texts("settings")("tap 300 220\nframes 5\ntap 480 280\nframes 5\ntap 460 340\nframes 5\ntap 460 395\nframes 5\n"
                         "tap 460 450\nframes 5\ntap 460 505\nframes 10");
     s("tap 320 580\nwait HowToPlay\nframes 20").Texts("howto")("tap 320 775\nwait SettingsMenu\nframes 20");
-    s("tap 320 650\nwait GameBrightness\nframes 20").Texts("brightness")("tap 400 600\nframes 10\ntap 320 675\nwait SettingsMenu\nframes 20");
+    s("tap 210 650\nwait GameBrightness\nframes 20").Texts("brightness")("tap 400 600\nframes 10\ntap 320 675\nwait SettingsMenu\nframes 20");
     // HELP: the player's id, CREDITS and their CLOSE.
     s("tap 320 140\nframes 30\ntap 320 240\nframes 10\ntap 320 630\nwait Credits\nframes 30").Texts("credits");
     s("tap 320 880\nwait SettingsMenu\nframes 20");
