@@ -347,8 +347,12 @@ void RareGemTokenLogic::OnGemDestroyed(Gem* gem) {
             gem->SetLocked(true);
             ExplodeTokenGem(gem);
         }
+        return;
     }
-    // A coin or time token's gem is a flame gem going off: its own blast takes it off the board.
+    // A coin or time token's gem is marked destroyed and goes off as its own cause, so that the
+    // release in the next update finds it hit, whatever took it off the board.
+    gem->SetShattered(true);
+    gem->Blast(false);
 }
 
 // ---- Collection ----------------------------------------------------------------------------

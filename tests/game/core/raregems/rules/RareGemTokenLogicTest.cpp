@@ -287,6 +287,23 @@ TEST_F(TokenTest, AMatchedGiftGemGoesOutOfPlayAndBlastsOnce) {
     EXPECT_FALSE(plain->IsLocked());
 }
 
+// A coin or time token's gem taken off the board is marked destroyed and goes off as its own
+// cause; the next update releases its token.
+TEST_F(TokenTest, ADestroyedCoinOrTimeGemIsMarkedDestroyedAndGoesOffItself) {
+    for (const std::string type : {RGLogic::kTokenCoin, RGLogic::kTokenTime}) {
+        Begin(type);
+        Gem* gem = tokens().GetTokens().front()->gem;
+        ASSERT_FALSE(gem->IsShattered()) << type;
+        tokens().OnGemDestroyed(gem);
+        EXPECT_EQ(gem->GetPoints(), 10000) << type;
+        EXPECT_TRUE(gem->IsShattered()) << type;
+        EXPECT_TRUE(gem->IsHit()) << type << ": goes off";
+        EXPECT_FALSE(gem->IsLocked()) << type << ": stays in play";
+        tokens().UpdateTokens();
+        EXPECT_EQ(tokens().GetReleasedTokens().size(), 1u) << type;
+    }
+}
+
 // ---- Collection --------------------------------------------------------------------------
 
 TEST_F(TokenTest, ACoinCollectionAddsItsValueAndATimeCollectionAddsClockTime) {
