@@ -5,6 +5,9 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "app/application/WinJXApp.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/data/GameBoardStats.h"
 #include "game/data/GameStatsCompiler.h"
 #include "game/data/PlayerDataCache.h"
@@ -44,6 +47,24 @@ int64_t ProgramRoundReports::GetRareGemShardPayout() const
     return mPlayer.mRareGemShardPayout;
 }
 
+namespace {
+
+// A token gem's round in the booking line: its token type, the tokens collected (those of the
+// last hurrah among them) and the value their collections brought (coins, seconds or points).
+std::string TokenFigures(GameBoard& board)
+{
+    const KruspCore::RareDuduLogic* rare = board.GetEngine().GetRareDuduLogic();
+    const KruspCore::RareGemTokenLogic* tokens = board.GetEngine().GetRareGemTokenLogic();
+    const std::string type = rare != nullptr ? rare->GetActiveTokenType() : std::string();
+    if (type.empty() || tokens == nullptr)
+        return std::string();
+    return ", " + type + " tokens " + std::to_string(tokens->GetTokensCollected()) + " (last hurrah " +
+           std::to_string(tokens->GetTokensCountedInLastHurrah()) + "), collected value " +
+           std::to_string(tokens->GetCollectedValue());
+}
+
+}  // namespace
+
 void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
                                       std::vector<GameSessionBoost> boosts)
 {
@@ -67,7 +88,7 @@ void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const st
         ", star gems " + std::to_string(mStats.mStarDuduCreated) + ", hypercubes " +
         std::to_string(mStats.mHypercubesCreated) + ", best multiplier " + std::to_string(mStats.mMaxMultiplier) +
         ", rare gems " + std::to_string(mStats.mRareDuduDestroyed) + ", with " +
-        (rareGem.empty() ? std::string("no rare gem") : "rare gem " + rareGem);
+        (rareGem.empty() ? std::string("no rare gem") : "rare gem " + rareGem) + TokenFigures(board);
     if (!completed) {
         ConnectionLog::LogInfo(__LINE__, "Round", booked);
         Flush();

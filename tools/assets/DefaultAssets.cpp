@@ -1239,6 +1239,56 @@ std::string ConfiguredRareGemConfigText(const std::string& name, const std::stri
     )" + art + "}}";
 }
 
+// A token gem's configuration: tokens of its type on dudu of its colour, the first at the
+// round's start and more after refills (at most three on the board at once, two seconds apart),
+// each spinning on its gem in the gem's token picture; after the round the gem's show plays.
+std::string TokenRareGemConfigText(const std::string& name, const std::string& desc, const std::string& type,
+                                   const std::string& colour, int value)
+{
+    const std::string upper = DefaultAssetsUpper(name);
+    std::string art;
+    for (const char* scale : {"2x", "3x"}) {
+        const std::string x = DefaultAssetsUpper(scale);
+        art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper + "_HARVEST_" + x +
+               "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\", \"harvestAnim\": \"IMAGE_" + upper +
+               "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" + upper + "_" + x +
+               "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\"}";
+    }
+    return R"({"harvest": {"title": ")" + upper + R"(", "desc": ")" + desc + R"("},
+  "limited_time": false,
+  "specialGem": {"color": ")" + colour + R"(", "tokenType": ")" + type + R"(", "tokenValue": )" +
+           std::to_string(value) + R"(, "maxPerScreen": 3, "cooldown": 2},
+  "endGamePrize": {"introPrestigeFrameTrigger": 0},
+  "resources": {"common_art": {"prestige": ")" + kPrestigeShowAnim + R"("},
+    )" + art + "}}";
+}
+
+// A token's spinning picture: 4 rows of 5 cells, the disc of the token's colour narrowing and
+// widening as it turns once round.
+constexpr int kTokenSpinColumns = 5;
+constexpr int kTokenSpinRows = 4;
+Canvas TokenSpinPicture(uint32_t colour)
+{
+    constexpr int kCell = 48;
+    Canvas sheet(kCell * kTokenSpinColumns, kCell * kTokenSpinRows);
+    const int cells = kTokenSpinColumns * kTokenSpinRows;
+    for (int cell = 0; cell < cells; ++cell) {
+        const float turn = std::cos(6.2831853f * static_cast<float>(cell) / static_cast<float>(cells));
+        const float half = kCell * 0.42f;
+        const float halfWidth = std::max(half * std::fabs(turn), 3.0f);
+        const int left = (cell % kTokenSpinColumns) * kCell;
+        const int top = (cell / kTokenSpinColumns) * kCell;
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x) {
+                const float u = (x + 0.5f - kCell / 2.0f) / halfWidth;
+                const float v = (y + 0.5f - kCell / 2.0f) / half;
+                if (u * u + v * v <= 1.0f)
+                    sheet.Blend(left + x, top + y, colour, 1.0f);
+            }
+    }
+    return sheet;
+}
+
 // A downloadable item of the default resources, in the groups the content's resource groups
 // look for: its configuration group (the file's manifest id is the group's name, which is how
 // the groups ask for it), its global group and its art groups in both art scales, each art
@@ -1253,6 +1303,7 @@ struct ContentItem {
     int colour = 5;        // the gem its art shows (colour, kind)
     int kind = 2;
     uint32_t backing = 0;  // the colour of the square behind that gem; 0: none
+    uint32_t token = 0;    // a token gem's token colour; 0: the gem has no tokens
 };
 
 const std::vector<ContentItem>& DefaultContentItems()
@@ -1268,6 +1319,15 @@ const std::vector<ContentItem>& DefaultContentItems()
          true, std::string("dudu/") + kServedRareGem, 3, 3, kServedRareGemArtColour},
         {kServedFinisherAsset, DefaultFinisherContentText(), false, std::string("finishers/") + kServedFinisherAsset, 6,
          2, kServedFinisherArtColour},
+        {kCoinTokenRareGem,
+         TokenRareGemConfigText(kCoinTokenRareGem, "Coins spin on yellow dudu.", "coin", "YELLOW", kCoinTokenValue), true,
+         std::string(), 3, 0, 0, kCoinTokenColour},
+        {kTimeTokenRareGem,
+         TokenRareGemConfigText(kTimeTokenRareGem, "Clocks spin on blue dudu.", "time", "BLUE", kTimeTokenValue), true,
+         std::string(), 5, 0, 0, kTimeTokenColour},
+        {kGiftTokenRareGem,
+         TokenRareGemConfigText(kGiftTokenRareGem, "Gifts spin on red dudu.", "gift", "RED", kGiftTokenValue), true,
+         std::string(), 1, 0, 0, kGiftTokenColour},
     };
     return items;
 }
@@ -1363,6 +1423,14 @@ void DefaultAssetsContentItems(CatalogueBuilder& out)
             out.Picture(groups[i], folder + groups[i] + ".png", AssetKind::Texture, "IMAGE_" + groups[i], picture);
             if (offerArt)
                 DefaultAssetsOfferAnimation(out, groups[i], folder, item);
+            const bool scaleArt = groups[i] == DefaultAssetsUpper(item.name) + "_2X" ||
+                                  groups[i] == DefaultAssetsUpper(item.name) + "_3X";
+            if (item.token != 0 && scaleArt) {
+                const std::string scale = groups[i].substr(groups[i].size() - 2);
+                out.Picture(groups[i], folder + "token_" + scale + ".png", AssetKind::Texture,
+                            "IMAGE_" + DefaultAssetsUpper(item.name) + "_TOKEN_" + scale, TokenSpinPicture(item.token),
+                            kTokenSpinColumns, kTokenSpinRows);
+            }
         }
     }
     out.Picture(kServedSharedGroup, std::string("content/") + kServedSharedFolder + ".png", AssetKind::Texture,

@@ -31,6 +31,23 @@ constexpr const char* kConfiguredRareGemCharacterAsset = "character_duzoria";
 constexpr const char* kServedFinisherAsset = "finisher_lumen";
 constexpr unsigned kServedFinisherArtColour = 0xFF28C8D2u;
 
+// The shipped token gems, one of each token type: their configurations put tokens on dudu instead
+// of dropping special dudu (a coin token pays coins at the round's end, a time token adds seconds
+// to the clock, a gift token turns its gem into a special gem). Each token's spinning picture is
+// a disc of its own colour (0xAARRGGBB), which no other shipped picture has, so that a screenshot
+// finds the token on the board.
+constexpr const char* kCoinTokenRareGem = "aurimel";
+constexpr const char* kTimeTokenRareGem = "horalin";
+constexpr const char* kGiftTokenRareGem = "donavel";
+constexpr unsigned kCoinTokenColour = 0xFFF0C814u;
+constexpr unsigned kTimeTokenColour = 0xFF14C8F0u;
+constexpr unsigned kGiftTokenColour = 0xFFF01478u;
+// What each token is worth: coins for a coin token, seconds for a time token, points of the
+// collected value for a gift token.
+constexpr int kCoinTokenValue = 40;
+constexpr int kTimeTokenValue = 3;
+constexpr int kGiftTokenValue = 1;
+
 // The main menu's backdrop (0xAARRGGBB, the top of a faint vertical gradient) in the shipped
 // resources, and in the next release's main bundle, which the local game server can serve as a
 // major update: a screenshot of the menu tells which bundle the program opened.
