@@ -171,11 +171,14 @@ SoundBankData MakeQuestSoundBank()
         bank.sounds.push_back({sound, kSoundRate, std::move(samples)});
         bank.events.push_back({event, BankEvent::Action::Play, BankEvent::Bus::Effects, 1.0f, sound});
     };
-    // The mascot's steps down the column, its two idle calls, a task's tap and the treasure's claim.
+    // The mascot's steps down the column, its two idle calls, a task's tap, progress and
+    // completion, and the treasure's claim.
     play("Play_KruspQuest_CharacterMoveDown", "quest_step", SoundArtTone({392.0, 329.63}, 0.3, 9.0, 0.4));
     play("Play_KruspQuest_Idle_A", "quest_idle_a", SoundArtTone({523.25, 659.25}, 0.35, 7.0, 0.35));
     play("Play_KruspQuest_Idle_B", "quest_idle_b", SoundArtTone({587.33, 493.88}, 0.35, 7.0, 0.35));
     play("Play_KruspQuest_TapQuest", "quest_tap", SoundArtNoise(0.05, 80.0, 0.45));
+    play("Play_KruspQuest_QuestProgress", "quest_progress", SoundArtTone({440.0, 554.37}, 0.3, 8.0, 0.35));
+    play("Play_KruspQuest_QuestComplete", "quest_complete", SoundArtTone({523.25, 659.25, 783.99}, 0.5, 5.0, 0.4));
     play("Play_KruspQuest_TreasureClaim_General", "quest_treasure", SoundArtTone({783.99, 1046.5, 1318.5}, 0.7, 4.0, 0.45));
     return bank;
 }

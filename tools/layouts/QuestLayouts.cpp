@@ -74,25 +74,67 @@ Layout QuestPage()
     return layout;
 }
 
+// A task panel: its timeline unlocks the page (the lock in the corner goes, the backer settles)
+// and nods at a tap on a finished task, with the lock still there or not. The info layer over it
+// shows the completion.
 Layout QuestTaskPanel()
 {
-    Layout layout{"Scene_VKQ/Layer_VKQ_Panels.csb", Screen("Layout", "VKQ_Panels", "CLVKQTask"), 0, {}, {}};
+    Layout layout{"Scene_VKQ/Layer_VKQ_Panels.csb", Screen("Layout", "VKQ_Panels", "CLVKQTask"), 60, {}, {}};
     layout.root.Set("size", Numbers{260, 110}).Set("anchor", Numbers{0, 0});
+    layout.animations = {{"animation_VKQunlock", 0, 20},
+                         {"animation_Locked_CompletedOntap", 21, 40},
+                         {"animation_Unlocked_CompletedOntap", 41, 60}};
     layout.root.Add(Panel("Btn_Backer", 0, 0, 260, 110, kQuestGrey));
     layout.root.Add(Label("TaskDescriptionText", "", 130, 72, 20));
     layout.root.Add(Label("TaskProgressText", "0/0", 130, 32, 24));
     layout.root.Add(Panel("Image_Glow", 220, 70, 30, 30, kQuestGreen));
     // The task's icon, the picture its record names, once downloaded.
     layout.root.Add(Image("TaskIconImage", 34, 32, 40, 40, Numbers{255, 255, 255}));
+    layout.root.Add(Panel("Image_Lock", 238, 8, 16, 18, kQuestGold));
+    LayoutNode info = Make("ProjectNode", "Layer_VKQ_TaskInfo");
+    layout.root.Add(info.Set("file", std::string("Scene_VKQ/Layer_VKQ_TaskInfo.csb")).Set("position", Numbers{0, 0}));
+    const auto nod = [](int from) {
+        return Track{"Btn_Backer", "scale", {{from, Numbers{1, 1}}, {from + 8, Numbers{1.06, 1.06}}, {from + 19, Numbers{1, 1}}}};
+    };
+    Track backer{"Btn_Backer", "scale", {{0, Numbers{0.94, 0.94}}, {12, Numbers{1.04, 1.04}}, {20, Numbers{1, 1}}}};
+    Track nods = nod(21);
+    for (const Keyframe& frame : nod(41).frames) nods.frames.push_back(frame);
+    for (const Keyframe& frame : nods.frames) backer.frames.push_back(frame);
+    layout.tracks = {backer,
+                     Track{"Image_Lock", "visible", {{0, true}, {12, false}, {21, true}, {41, false}}}};
+    return layout;
+}
+
+// A task's completion: the band over the panel sweeps in green from its left edge with the
+// tick, which swells and settles; the last frame is the completed look.
+Layout QuestTaskInfo()
+{
+    Layout layout{"Scene_VKQ/Layer_VKQ_TaskInfo.csb", Make("Node", "VKQ_TaskInfo"), 40, {}, {}};
+    layout.root.Set("size", Numbers{260, 110});
+    layout.animations = {{"animation_completed", 0, 40}};
+    layout.root.Add(Panel("Image_CompletedBand", 0, 0, 260, 14, kQuestGreen).Set("visible", false));
+    layout.root.Add(Panel("Image_CompletedTick", 220, 70, 30, 30, kQuestGreen).Set("anchor", Numbers{0.5, 0.5}).Set("visible", false));
+    layout.tracks = {Track{"Image_CompletedBand", "visible", {{0, true}}},
+                     Track{"Image_CompletedBand", "scale", {{0, Numbers{0.05, 1}}, {30, Numbers{1, 1}}}},
+                     Track{"Image_CompletedTick", "visible", {{0, true}}},
+                     Track{"Image_CompletedTick", "scale", {{0, Numbers{0.2, 0.2}}, {24, Numbers{1.6, 1.6}}, {40, Numbers{1, 1}}}}};
     return layout;
 }
 
 Layout QuestChest()
 {
-    Layout layout{"Scene_VKQ/Layer_RewardBG.csb", Screen("Layout", "RewardBG", "CLVKQChest"), 30, {}, {}};
+    Layout layout{"Scene_VKQ/Layer_RewardBG.csb", Screen("Layout", "RewardBG", "CLVKQChest"), 180, {}, {}};
     layout.root.Set("size", Numbers{160, 140}).Set("anchor", Numbers{0, 0});
-    layout.animations = {{"animation_Reward", 0, 10}, {"animation_Reward_ClaimedMid", 10, 20},
-                         {"animation_Reward_ClaimedAll", 20, 30}};
+    // The chest to be won bobs; a claimed one swells and settles, the quest's last much more.
+    layout.animations = {{"animation_Reward", 0, 60}, {"animation_Reward_ClaimedMid", 61, 120},
+                         {"animation_Reward_ClaimedAll", 121, 180}};
+    for (const char* picture : {"Image_ChestLocked", "Image_ChestReady", "Image_ChestClaimed"})
+        layout.tracks.push_back(Track{picture, "position",
+                                      {{0, Numbers{20, 20}}, {30, Numbers{20, 28}}, {60, Numbers{20, 20}},
+                                       {61, Numbers{20, 20}}, {120, Numbers{20, 20}}}});
+    layout.tracks.push_back(Track{"Image_ChestClaimed", "scale",
+                                  {{0, Numbers{1, 1}}, {61, Numbers{1, 1}}, {80, Numbers{1.12, 1.12}}, {120, Numbers{1, 1}},
+                                   {121, Numbers{1, 1}}, {150, Numbers{1.3, 1.3}}, {180, Numbers{1, 1}}}});
     layout.root.Add(Panel("Image_ChestLocked", 20, 20, 120, 100, kQuestGrey));
     layout.root.Add(Panel("Image_ChestReady", 20, 20, 120, 100, kQuestGold));
     layout.root.Add(Panel("Image_ChestClaimed", 20, 20, 120, 100, kQuestGreen));
@@ -261,7 +303,7 @@ Layout QuestIntro()
 
 std::vector<Layout> QuestLayouts()
 {
-    return {QuestScene(), QuestPage(),         QuestTaskPanel(), QuestChest(),
+    return {QuestScene(), QuestPage(),         QuestTaskPanel(), QuestTaskInfo(), QuestChest(),
             QuestRewardToolTip(), ChestOpeningPopup(), ChestAnimation(),
             ChestCrownOrRays("Scene_ChestReward/Layer_Crown.csb", "Layer_Crown", "animation_CrownIdle"),
             ChestCrownOrRays("Scene_ChestReward/Layer_rays.csb", "Layer_Rays", "animation_RaysIdle"), QuestIcon(),  QuestMascot(), QuestMascotButton(), QuestIntro()};

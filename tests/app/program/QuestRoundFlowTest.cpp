@@ -2,7 +2,8 @@
 // whose fresh weekly quest stands at 0, a round is played from the main menu; its statistics go
 // into the user report, which the program sends when the round ends, the server counts the round
 // towards the running quest's open page, and the quest board shows every task of that page one
-// round further; a tap on the completed task says so.
+// round further: the completed task counts up with its sound and plays its completed look on its
+// info layer; a tap on the completed task nods and says so.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -41,13 +43,46 @@ protected:
     }
 };
 
+// Pictures and texts every 6 frames while the board replays the round: wherever the replay
+// starts (the board may wait for the round's report), some two in a row fall into the task's
+// completed look.
+constexpr int kReplayShots = 40;
+
 TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string replay;
+    for (int i = 0; i < kReplayShots; ++i)
+        replay += "shot " + At("replay" + std::to_string(i) + ".png") + "\ntexts " +
+                  At("replay" + std::to_string(i) + ".txt") + "\nframes 6\n";
     const std::string failure = RunProgram(
-        std::string(kOneRoundThenTheBoard) + "frames 240\ntexts " + At("after.txt") +
-        "\ntap 170 305\nframes 5\ntexts " + At("tip.txt") + "\n");  // the completed first task
+        std::string(kOneRoundThenTheBoard) + replay + "frames 30\ntexts " + At("after.txt") +
+            "\ntap 170 305\nframes 5\ntexts " + At("tip.txt") + "\n",  // the completed first task
+        "--sound-log '" + At("sound.txt") + "'");
     ASSERT_EQ(failure, "");
+
+    // The completed task's info layer played its completed look, and the panel changed between
+    // two pictures of it a few frames apart.
+    int shown = -1;
+    for (int i = 0; i + 1 < kReplayShots && shown < 0; ++i) {
+        const int first = TavoProgramTest::TimelineFrame(
+            TavoProgramTest::ReadScreenTexts(At("replay" + std::to_string(i) + ".txt")), "Layer_VKQ_TaskInfo",
+            "animation_completed");
+        const int second = TavoProgramTest::TimelineFrame(
+            TavoProgramTest::ReadScreenTexts(At("replay" + std::to_string(i + 1) + ".txt")), "Layer_VKQ_TaskInfo",
+            "animation_completed");
+        if (first >= 0 && second > first)
+            shown = i;
+    }
+    ASSERT_GE(shown, 0) << "no two pictures in a row show the completed look playing";
+    TavoProgramTest::Screenshot one, two;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("replay" + std::to_string(shown) + ".png"), one));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("replay" + std::to_string(shown + 1) + ".png"), two));
+    EXPECT_GT(TavoProgramTest::ChangedPixels(one, two, 40, 250, 300, 360), 20);
+    // The counts went up with their sounds.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    EXPECT_NE(sounds.find("Play_KruspQuest_QuestComplete"), std::string::npos) << sounds.substr(0, 2000);
+    EXPECT_NE(sounds.find("Play_KruspQuest_QuestProgress"), std::string::npos) << sounds.substr(0, 2000);
 
     // The first page's three play tasks (1, 2 and 3 rounds) each count the one round; the next
     // page's tasks (3 to 5 rounds) are untouched.
@@ -57,8 +92,10 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/3"));
     EXPECT_FALSE(ShowsText(after, "TaskProgressText", "0/2"));
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/4"));
-    // A tap on the completed task says so.
-    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("tip.txt")), "Text_Tips", "Task Completed"));
+    // A tap on the completed task nods on its unlocked page and says so.
+    const auto tip = TavoProgramTest::ReadScreenTexts(At("tip.txt"));
+    EXPECT_TRUE(ShowsText(tip, "Text_Tips", "Task Completed"));
+    EXPECT_GE(TavoProgramTest::TimelineFrame(tip, "Task", "animation_Unlocked_CompletedOntap"), 0);
 
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});

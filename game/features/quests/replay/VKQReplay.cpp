@@ -97,8 +97,17 @@ std::unique_ptr<VKQAnimationNode> VKQTaskAnimator::CreateAnimationNode(int32_t k
 
 void VKQTaskAnimator::StartAnimation(VKQAnimationNode& node, float)
 {
+    m_current = &node;
+    m_timelinePlays = false;
+    const int32_t kind = node.Data().id;
+    if (kind == kVKQPageUnlock) {
+        m_timelinePlays = m_hooks.playUnlock && m_hooks.playUnlock();
+        return;
+    }
     const std::shared_ptr<VKQTaskProgress> done = Progress();
     node.Data().start = done ? static_cast<float>(done->shownProgress) : 0.0f;
+    if (m_hooks.sound && (kind == kVKQTaskProgress || kind == kVKQTaskComplete))
+        m_hooks.sound(kind == kVKQTaskComplete ? "Play_KruspQuest_QuestComplete" : "Play_KruspQuest_QuestProgress");
 }
 
 void VKQTaskAnimator::UpdateAnimation(VKQAnimationNode& node, float)
@@ -108,11 +117,31 @@ void VKQTaskAnimator::UpdateAnimation(VKQAnimationNode& node, float)
         const float part = data.elapsed < data.duration ? data.elapsed / data.duration * data.count : data.count;
         m_shownCount = static_cast<int32_t>(data.start) + static_cast<int32_t>(part);
     }
+    // A timeline the panel plays ends the node itself.
+    if (m_timelinePlays)
+        return;
+    if (data.id == kVKQTaskComplete && data.elapsed > data.duration && m_hooks.playCompleted &&
+        m_hooks.playCompleted()) {
+        m_timelinePlays = true;
+        return;
+    }
     node.FinishIfElapsed();
+}
+
+void VKQTaskAnimator::FinishPlayed(int32_t kind)
+{
+    if (!m_current || !m_timelinePlays || m_current->Data().id != kind)
+        return;
+    m_timelinePlays = false;
+    m_current->Finish();
 }
 
 void VKQTaskAnimator::EndAnimation(VKQAnimationNode& node, float)
 {
+    if (m_current == &node) {
+        m_current = nullptr;
+        m_timelinePlays = false;
+    }
     if (node.Data().id == kVKQPageUnlock) {
         if (const std::shared_ptr<VKQPageProgress> page = m_progress ? m_progress->GetPageProgress(m_page) : nullptr)
             page->SetHasPlayedUnlockAnim(true);

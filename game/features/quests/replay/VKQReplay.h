@@ -33,12 +33,25 @@ enum VKQReplayKind : int32_t {
     kVKQChestClaim = 8,
 };
 
-// One task panel's animations. The panel draws ShownCount(); the node ends when its time is up
-// (a drawn panel may end it earlier when its own timeline ends).
+// What a drawn panel adds to its animations: their sounds, and its own timelines for the page's
+// unlock and the completed look. A play hook answers true when the panel plays the timeline; the
+// panel then ends the node with FinishPlayed once the timeline is over.
+struct VKQTaskPanelHooks {
+    std::function<void(const std::string& soundEvent)> sound;
+    std::function<bool()> playUnlock;
+    std::function<bool()> playCompleted;
+};
+
+// One task panel's animations. The panel draws ShownCount(); without a panel (or a timeline) a
+// node ends when its time is up.
 class VKQTaskAnimator : public IVKQAnimationHandler {
 public:
     VKQTaskAnimator(std::shared_ptr<VKQProgress> progress, std::shared_ptr<VKQTaskInfo> task, int32_t page,
                     int32_t index);
+    void SetPanelHooks(VKQTaskPanelHooks hooks) { m_hooks = std::move(hooks); }
+    // The panel's timeline of the current node of that kind is over: the node finishes (the
+    // page's unlock marks the page's flag when the node ends).
+    void FinishPlayed(int32_t kind);
 
     std::unique_ptr<VKQAnimationNode> CreateAnimationNode(int32_t kind) override;
     void StartAnimation(VKQAnimationNode& node, float seconds) override;
@@ -52,6 +65,7 @@ public:
     int32_t GetPage() const { return m_page; }
     int32_t GetIndex() const { return m_index; }
     const std::shared_ptr<VKQTaskInfo>& GetTask() const { return m_task; }
+    const std::shared_ptr<VKQProgress>& GetProgress() const { return m_progress; }
     // "%d/%d" of the shown count and the goal.
     std::string CounterText() const;
 
@@ -63,6 +77,10 @@ private:
     int32_t m_page;
     int32_t m_index;
     int32_t m_shownCount = 0;
+    VKQTaskPanelHooks m_hooks;
+    // The node this panel plays (null when none) and whether its timeline runs.
+    VKQAnimationNode* m_current = nullptr;
+    bool m_timelinePlays = false;
 };
 
 // What the builder needs of the scene: the scene's own node factory (kinds 0, 1, 5 to 8) and the

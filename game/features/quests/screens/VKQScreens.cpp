@@ -12,6 +12,7 @@
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Random.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -42,6 +43,9 @@ namespace {
 
 constexpr const char* kVKQPageLayout = "Scene_VKQ/Layer_QuestBG.csb";
 constexpr const char* kVKQTaskLayout = "Scene_VKQ/Layer_VKQ_Panels.csb";
+constexpr const char* kVKQTaskInfoLayout = "Scene_VKQ/Layer_VKQ_TaskInfo.csb";
+constexpr const char* kVKQUnlock = "animation_VKQunlock";
+constexpr const char* kVKQCompleted = "animation_completed";
 constexpr const char* kVKQChestLayout = "Scene_VKQ/Layer_RewardBG.csb";
 constexpr const char* kVKQTickKey = "CSVKQSceneTick";
 constexpr const char* kVKQTimerKey = "CSVKQSceneTimer";
@@ -141,18 +145,35 @@ const char* CLVKQTask::BackerColour(int32_t feature)
     return feature >= 1 && feature <= 5 ? kColours[feature - 1] : "Blue";
 }
 
+CLVKQTask::~CLVKQTask()
+{
+    ReleaseTimeline(m_panelTimeline);
+    ReleaseTimeline(m_infoTimeline);
+}
+
+void CLVKQTask::OnViewUnloaded()
+{
+    ReleaseTimeline(m_panelTimeline);
+    ReleaseTimeline(m_infoTimeline);
+}
+
 void CLVKQTask::LoadMembers()
 {
     m_backer = VKQChild<cocos2d::ui::Layout>(this, "Btn_Backer");
     m_counter = VKQChild<cocos2d::ui::Text>(this, "TaskProgressText");
     m_description = VKQChild<cocos2d::ui::Text>(this, "TaskDescriptionText");
     m_done = getChildByName("Image_Glow");
+    m_info = getChildByName("Layer_VKQ_TaskInfo");
     if (auto* icon = VKQChild<cocos2d::ui::ImageView>(this, "TaskIconImage"))
         m_icon = std::make_unique<KruspImageView>(icon);
     if (m_backer) {
         m_backer->setTouchEnabled(true);
         m_backer->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
     }
+    if (!m_panelTimeline)
+        m_panelTimeline = CreateRetainedTimeline(kVKQTaskLayout);
+    if (!m_infoTimeline)
+        m_infoTimeline = CreateRetainedTimeline(kVKQTaskInfoLayout);
 }
 
 bool CLVKQTask::SetTask(const std::shared_ptr<VKQProgress>& progress, const std::shared_ptr<VKQTaskInfo>& task,
@@ -161,14 +182,67 @@ bool CLVKQTask::SetTask(const std::shared_ptr<VKQProgress>& progress, const std:
     if (!task || index < 0 || index > 3)
         return false;
     m_animator = std::make_unique<VKQTaskAnimator>(progress, task, page, index);
+    VKQTaskPanelHooks hooks;
+    hooks.sound = [](const std::string& event) { VKQSound::GetInstance().PlaySound(event); };
+    hooks.playUnlock = [this] {
+        return PlayTimelineAnimation(m_panelTimeline, this, kVKQUnlock, false,
+                                     [this](const std::string& name) { OnTimelineFinished(name); });
+    };
+    // The count-up is over: the completed look plays on the info layer, and the sparkles.
+    hooks.playCompleted = [this] {
+        const bool played = PlayTimelineAnimation(m_infoTimeline, m_info, kVKQCompleted, false,
+                                                  [this](const std::string& name) { OnTimelineFinished(name); });
+        if (auto* sparkles = VKQChild<cocos2d::ParticleSystemQuad>(this, "Particle_1"))
+            sparkles->resetSystem();
+        return played;
+    };
+    m_animator->SetPanelHooks(std::move(hooks));
     VKQColour(m_backer, BackerColour(task->feature));
     if (m_description)
         m_description->setString(task->description);
     // The icon shows once downloaded; without an address it keeps the layout's picture.
     if (m_icon && !task->iconUrl.empty())
         m_icon->SetImage(KruspImageCache::GetImageEntry(kTaskIconImageGroup, task->iconUrl, false, true));
+    ShowSettledLooks();
     Refresh();
     return true;
+}
+
+bool CLVKQTask::PageUnlockPlayed() const
+{
+    const std::shared_ptr<VKQProgress> progress = m_animator ? m_animator->GetProgress() : nullptr;
+    const std::shared_ptr<VKQPageProgress> page = progress ? progress->GetPageProgress(m_animator->GetPage()) : nullptr;
+    return page && page->HasPlayedUnlockAnim();
+}
+
+void CLVKQTask::ShowSettledLooks()
+{
+    // A page unlocked before shows its unlocked look, a task seen complete its completed look:
+    // each timeline stands on its animation's last frame.
+    const auto settle = [](cocostudio::timeline::ActionTimeline* timeline, cocos2d::Node* node, const char* name) {
+        if (!node || !TimelineHas(timeline, name))
+            return;
+        node->stopAllActions();
+        node->runAction(timeline);
+        timeline->gotoFrameAndPause(timeline->getAnimationInfo(name).endIndex);
+    };
+    if (PageUnlockPlayed())
+        settle(m_panelTimeline, this, kVKQUnlock);
+    const std::shared_ptr<VKQProgress> progress = m_animator->GetProgress();
+    const std::shared_ptr<VKQTaskProgress> done =
+        progress ? progress->GetTaskProgress(m_animator->GetPage(), m_animator->GetIndex()) : nullptr;
+    if (done && done->shownProgress >= m_animator->GetTarget())
+        settle(m_infoTimeline, m_info, kVKQCompleted);
+}
+
+void CLVKQTask::OnTimelineFinished(const std::string& animation)
+{
+    if (!m_animator)
+        return;
+    if (animation == kVKQUnlock)
+        m_animator->FinishPlayed(kVKQPageUnlock);
+    else if (animation == kVKQCompleted)
+        m_animator->FinishPlayed(kVKQTaskComplete);
 }
 
 std::string CLVKQTask::CounterText() const
@@ -186,6 +260,17 @@ void CLVKQTask::Refresh()
         m_done->setVisible(m_animator->ShownCount() >= m_animator->GetTarget());
 }
 
+std::vector<std::string> CLVKQTask::TapCommands(const VKQTaskInfo& task)
+{
+    std::vector<std::string> commands;
+    if (task.deeplink.empty())
+        return commands;
+    commands.push_back(task.deeplink);
+    if (task.feature == 1 && task.categoryType == "gem")
+        commands.push_back("rgoffer=" + task.categoryValue);
+    return commands;
+}
+
 void CLVKQTask::OnTap()
 {
     if (!m_animator)
@@ -194,24 +279,31 @@ void CLVKQTask::OnTap()
     VKQController* controller = VKQScreensController();
     // A task of a quest that is over counts as finished too, but only a completed one says so.
     if (m_animator->IsComplete() || (controller && controller->IsCurrentQuestOver())) {
+        if (m_panelTimeline && m_panelTimeline->isPlaying())
+            return;
         if (controller)
             TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
                              m_animator->GetIndex());
+        PlayTimelineAnimation(m_panelTimeline, this,
+                              PageUnlockPlayed() ? "animation_Unlocked_CompletedOntap" : "animation_Locked_CompletedOntap",
+                              false);
         if (m_animator->IsComplete())
             CLToolTip::Show(this, kCompletedTip, true, true, 0.5f);
         return;
     }
-    const std::string command = m_animator->GetTask()->deeplink;
-    if (!IsVKQTaskCommandAllowed(command))
-        return;
     if (controller)
         TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
                          m_animator->GetIndex());
-    // The board closes only for a command that can run after it.
-    if (!GetVKQScreenServices().runCommand.Wired())
+    std::vector<std::string> commands = TapCommands(*m_animator->GetTask());
+    // Only the board's navigation commands run from a task; the board closes only for one.
+    commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                  [](const std::string& command) { return !IsVKQTaskCommandAllowed(command); }),
+                   commands.end());
+    if (commands.empty() || !GetVKQScreenServices().runCommand.Wired())
         return;
     SendScreenMessage(kVKQCloseBoardMessage);
-    GetVKQScreenServices().runCommand(command);
+    for (const std::string& command : commands)
+        GetVKQScreenServices().runCommand(command);
 }
 
 // --- chest ----------------------------------------------------------------------------------
@@ -252,8 +344,11 @@ bool CLVKQChest::SetReward(int32_t page, const std::shared_ptr<ProductInfo>& che
 
 void CLVKQChest::PlayRewardAnimation(bool claimed)
 {
-    m_animation = !claimed ? "animation_Reward" : m_lastPage ? "animation_Reward_ClaimedAll" : "animation_Reward_ClaimedMid";
-    PlayTimelineAnimation(m_timeline, this, m_animation, false);
+    PlayTimelineAnimation(m_timeline, this,
+                          !claimed     ? "animation_Reward"
+                          : m_lastPage ? "animation_Reward_ClaimedAll"
+                                       : "animation_Reward_ClaimedMid",
+                          false);
 }
 
 void CLVKQChest::ShowToolTip()

@@ -125,7 +125,9 @@ private:
 class CLVKQTask : public cocos2d::ui::Widget, public ICocosViewLifeCycle {
 public:
     static CLVKQTask* create() { return CreateScreenNode<CLVKQTask>(); }
+    ~CLVKQTask() override;
     void LoadMembers() override;
+    void OnViewUnloaded() override;
     bool SetTask(const std::shared_ptr<VKQProgress>& progress, const std::shared_ptr<VKQTaskInfo>& task,
                  int32_t page, int32_t index);
     VKQTaskAnimator* Animator() { return m_animator.get(); }
@@ -141,10 +143,20 @@ public:
     std::string CounterText() const;
     // "Purple", "Yellow" or "Blue" by the task's link kind.
     static const char* BackerColour(int32_t feature);
+    // The commands a tap on an unfinished task runs, in order: its link, and after a weekly
+    // leaderboard task of a gem the rare-gem offer of that gem.
+    static std::vector<std::string> TapCommands(const VKQTaskInfo& task);
+    // The panel's timeline (unlock, completed taps) and its info layer's (the completed look).
+    cocostudio::timeline::ActionTimeline* GetPanelTimeline() const { return m_panelTimeline; }
+    cocostudio::timeline::ActionTimeline* GetInfoTimeline() const { return m_infoTimeline; }
 
 private:
     friend CLVKQTask* CreateScreenNode<CLVKQTask>();
     CLVKQTask() = default;
+    // Shows the page's unlocked and the task's completed look, each its animation's last frame.
+    void ShowSettledLooks();
+    bool PageUnlockPlayed() const;
+    void OnTimelineFinished(const std::string& animation);
 
     std::unique_ptr<VKQTaskAnimator> m_animator;
     std::unique_ptr<KruspImageView> m_icon;
@@ -152,6 +164,9 @@ private:
     cocos2d::ui::Text* m_counter = nullptr;
     cocos2d::ui::Text* m_description = nullptr;
     cocos2d::Node* m_done = nullptr;
+    cocos2d::Node* m_info = nullptr;
+    cocostudio::timeline::ActionTimeline* m_panelTimeline = nullptr;
+    cocostudio::timeline::ActionTimeline* m_infoTimeline = nullptr;
 };
 
 // A page's chest: closed, ready (every task done) or claimed.
@@ -209,10 +224,10 @@ public:
     bool SetReward(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
                    const VKQInfo& quest, bool lastPage);
     // "animation_Reward" while the chest is to be won; once claimed "animation_Reward_ClaimedMid",
-    // or "animation_Reward_ClaimedAll" on the quest's last page.
+    // or "animation_Reward_ClaimedAll" on the quest's last page; played once on the chest.
     void PlayRewardAnimation(bool claimed);
-    // The animation last asked for ("" before any).
-    const std::string& GetAnimation() const { return m_animation; }
+    // The chest's timeline (null when its layout cannot be read).
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
     // A tap on the chest shows its tooltip.
     void ShowToolTip();
     VKQRewardToolTip* GetToolTip() const { return m_tip; }
@@ -222,7 +237,6 @@ private:
     CLVKQChest() = default;
     int32_t m_look = kLocked;
     bool m_lastPage = false;
-    std::string m_animation;
     VKQRewardToolTip* m_tip = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
 };

@@ -39,6 +39,23 @@ namespace quest_screens_gl_test {
 
 using QuestTest::Progress;
 
+// The chest's own timeline runs on the chest with that animation, standing within its frames.
+testing::AssertionResult ChestPlays(Tavo::CLVKQChest* chest, const std::string& animation)
+{
+    cocostudio::timeline::ActionTimeline* timeline = chest->GetTimeline();
+    if (!timeline)
+        return testing::AssertionFailure() << "the chest has no timeline";
+    const std::vector<cocos2d::Action*> actions = chest->getRunningActions();
+    if (std::find(actions.begin(), actions.end(), static_cast<cocos2d::Action*>(timeline)) == actions.end())
+        return testing::AssertionFailure() << "the timeline does not run on the chest";
+    if (timeline->getPlayingName() != animation)
+        return testing::AssertionFailure() << "the chest plays '" << timeline->getPlayingName() << "'";
+    const cocostudio::timeline::AnimationInfo info = timeline->getAnimationInfo(animation);
+    if (timeline->getCurrentFrame() < info.startIndex || timeline->getCurrentFrame() > info.endIndex)
+        return testing::AssertionFailure() << "frame " << timeline->getCurrentFrame() << " is outside " << animation;
+    return testing::AssertionSuccess();
+}
+
 class QuestScreensGLTest : public ScreenGLTest {
 protected:
     void SetUp() override
@@ -242,8 +259,8 @@ TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
     EXPECT_TRUE(world.controller->GetProgress()->GetPageProgress(0)->IsClaimed());
     EXPECT_EQ(scene->GetChests()[0]->GetLook(), Tavo::CLVKQChest::kClaimed);
     // The claimed chest of a middle page plays its claimed animation; the others wait to be won.
-    EXPECT_EQ(scene->GetChests()[0]->GetAnimation(), "animation_Reward_ClaimedMid");
-    EXPECT_EQ(scene->GetChests()[2]->GetAnimation(), "animation_Reward");
+    EXPECT_TRUE(ChestPlays(scene->GetChests()[0], "animation_Reward_ClaimedMid"));
+    EXPECT_TRUE(ChestPlays(scene->GetChests()[2], "animation_Reward"));
     EXPECT_EQ(scene->GetPlayer()->GetCurrentPage(), 1);
     EXPECT_EQ(world.controller->GetProgress()->GetTaskProgress(1, 0)->GetShownProgress(), 1);
     EXPECT_NE(world.FileText().find(R"("claimed":true)"), std::string::npos);
@@ -268,11 +285,15 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetChests()[0]->GetLook(), Tavo::CLVKQChest::kClaimed);
     EXPECT_EQ(scene->GetChests()[1]->GetLook(), Tavo::CLVKQChest::kLocked);
-    EXPECT_EQ(scene->GetChests()[0]->GetAnimation(), "animation_Reward_ClaimedMid");
-    EXPECT_EQ(scene->GetChests()[1]->GetAnimation(), "animation_Reward");
-    // The last page's chest, once claimed, plays the quest's closing animation.
+    EXPECT_TRUE(ChestPlays(scene->GetChests()[0], "animation_Reward_ClaimedMid"));
+    EXPECT_TRUE(ChestPlays(scene->GetChests()[1], "animation_Reward"));
+    // The last page's chest, once claimed, plays the quest's closing animation, frame by frame.
     scene->GetChests()[2]->PlayRewardAnimation(true);
-    EXPECT_EQ(scene->GetChests()[2]->GetAnimation(), "animation_Reward_ClaimedAll");
+    EXPECT_TRUE(ChestPlays(scene->GetChests()[2], "animation_Reward_ClaimedAll"));
+    const int claimedFrom = scene->GetChests()[2]->GetTimeline()->getCurrentFrame();
+    Frames(3);
+    EXPECT_TRUE(ChestPlays(scene->GetChests()[2], "animation_Reward_ClaimedAll"));
+    EXPECT_GT(scene->GetChests()[2]->GetTimeline()->getCurrentFrame(), claimedFrom);
     // Page 1 is in view: its chest is drawn grey (locked).
     DrawFrame();
     const cocos2d::Vec2 locked = scene->GetChests()[1]->convertToWorldSpace(cocos2d::Vec2(80, 70));
@@ -324,6 +345,27 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("openspinboard"));
     EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("rgoffer=Detonate"));
     EXPECT_FALSE(Tavo::IsVKQTaskCommandAllowed("currencygrant=coins,1000"));
+    // A weekly-leaderboard task of a gem ("gem" exactly) offers that gem after the leaderboard.
+    struct TapCase {
+        int32_t feature;
+        const char* categoryType;
+        const char* link;
+        std::vector<std::string> commands;
+    };
+    const TapCase cases[] = {
+        {1, "gem", "openweeklylb", {"openweeklylb", "rgoffer=Detonate"}},
+        {1, "Gem", "openweeklylb", {"openweeklylb"}},
+        {4, "gem", "openspinboard", {"openspinboard"}},
+        {1, "gem", "", {}},
+    };
+    for (const TapCase& c : cases) {
+        Tavo::VKQTaskInfo task;
+        task.feature = c.feature;
+        task.categoryType = c.categoryType;
+        task.categoryValue = "Detonate";
+        task.deeplink = c.link;
+        EXPECT_EQ(Tavo::CLVKQTask::TapCommands(task), c.commands) << c.categoryType << " " << c.link;
+    }
 }
 
 TEST_F(QuestScreensGLTest, TheMascotIdlesGreetsHammersAndCountsAnUnbrokenStreakOfTaps)
