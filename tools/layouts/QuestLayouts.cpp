@@ -61,15 +61,16 @@ Layout QuestPage()
     layout.root.Set("size", Numbers{640, kQuestPageHeight}).Set("anchor", Numbers{0, 0});
     layout.root.Add(Panel("Panel_PageBack", 0, 0, 640, kQuestPageHeight, kQuestPageEven));
     layout.root.Add(Panel("Panel_PageStripe", 0, 0, 30, kQuestPageHeight, kQuestPageOdd));
-    layout.root.Add(Image("Image_PathTop", 320, kQuestPageHeight - 20, 40, 40, kQuestPageOdd));
-    layout.root.Add(Image("Image_PathBottom", 320, 20, 40, 40, kQuestPageOdd));
+    // The column fades out at its very top and bottom; the scene hides the bands between pages.
+    layout.root.Add(Image("Image_TopGradient", 320, kQuestPageHeight - 20, 640, 40, kQuestBack).Set("opacity", 150.0));
+    layout.root.Add(Image("Image_BottomGradient", 320, 20, 640, 40, kQuestBack).Set("opacity", 150.0));
     const double three[] = {600, 450, 300};
     const double four[] = {660, 530, 400, 270};
     for (int i = 0; i < 3; ++i)
-        layout.root.Add(Area("TaskAnchor3_" + std::to_string(i), 40, three[i], 1, 1, Numbers{0, 0}));
+        layout.root.Add(Area("TaskPos_3_" + std::to_string(i), 40, three[i], 1, 1, Numbers{0, 0}));
     for (int i = 0; i < 4; ++i)
-        layout.root.Add(Area("TaskAnchor4_" + std::to_string(i), 40, four[i], 1, 1, Numbers{0, 0}));
-    layout.root.Add(Area("RewardAnchor", 420, 70, 1, 1, Numbers{0, 0}));
+        layout.root.Add(Area("TaskPos_4_" + std::to_string(i), 40, four[i], 1, 1, Numbers{0, 0}));
+    layout.root.Add(Area("RewardPosition", 420, 70, 1, 1, Numbers{0, 0}));
     layout.root.Add(Area("Panel_RewardHitArea", 500, 140, 160, 140).Set("touchEnabled", true));
     return layout;
 }

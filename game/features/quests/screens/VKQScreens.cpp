@@ -113,28 +113,46 @@ bool IsVKQTaskCommandAllowed(const std::string& command)
 
 // --- page -----------------------------------------------------------------------------------
 
-void CLVKQPage::LoadMembers() {}
+void CLVKQPage::LoadMembers()
+{
+    m_four.clear();
+    m_three.clear();
+    char name[32];
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof(name), "TaskPos_4_%d", i);
+        m_four.push_back(getChildByName(name));
+        if (i < 3) {
+            std::snprintf(name, sizeof(name), "TaskPos_3_%d", i);
+            m_three.push_back(getChildByName(name));
+        }
+    }
+    m_reward = getChildByName("RewardPosition");
+}
+
+void CLVKQPage::OnViewUnloaded()
+{
+    m_four.clear();
+    m_three.clear();
+}
 
 cocos2d::Vec2 CLVKQPage::TaskAnchor(size_t taskCount, size_t index) const
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "TaskAnchor%zu_%zu", taskCount >= 4 ? size_t(4) : size_t(3), index);
-    cocos2d::Node* anchor = getChildByName(name);
+    const std::vector<cocos2d::Node*>& anchors = taskCount >= 4 ? m_four : m_three;
+    cocos2d::Node* anchor = index < anchors.size() ? anchors[index] : nullptr;
     return anchor ? anchor->getPosition() : cocos2d::Vec2(40.0f, 700.0f - 160.0f * static_cast<float>(index));
 }
 
 cocos2d::Vec2 CLVKQPage::RewardAnchor() const
 {
-    cocos2d::Node* anchor = getChildByName("RewardAnchor");
-    return anchor ? anchor->getPosition() : cocos2d::Vec2(420.0f, 120.0f);
+    return m_reward ? m_reward->getPosition() : cocos2d::Vec2(420.0f, 120.0f);
 }
 
-void CLVKQPage::SetEnds(bool first, bool last)
+void CLVKQPage::UpdateGradients(bool first, bool last)
 {
-    if (cocos2d::Node* top = getChildByName("Image_PathTop"))
-        top->setVisible(!first);
-    if (cocos2d::Node* bottom = getChildByName("Image_PathBottom"))
-        bottom->setVisible(!last);
+    if (cocos2d::Node* top = getChildByName("Image_TopGradient"); top && !first)
+        top->setVisible(false);
+    if (cocos2d::Node* bottom = getChildByName("Image_BottomGradient"); bottom && !last)
+        bottom->setVisible(false);
 }
 
 // --- task -----------------------------------------------------------------------------------
@@ -609,7 +627,7 @@ void CSVKQScene::BuildColumn()
             page->setPosition(cocos2d::Vec2(0, top));
         }
         m_scroll->addChild(page, 0, "Page");
-        page->SetEnds(i == 0, i + 1 == n);
+        page->UpdateGradients(i == 0, i + 1 == n);
         m_pages.push_back(page);
         auto* chest = dynamic_cast<CLVKQChest*>(CocosSceneUtils::CreateNodeSized(kVKQChestLayout, view, m_rewardSize));
         if (chest) {

@@ -111,14 +111,23 @@ class CLVKQPage : public cocos2d::ui::Widget, public ICocosViewLifeCycle {
 public:
     static CLVKQPage* create() { return CreateScreenNode<CLVKQPage>(); }
     void LoadMembers() override;
-    // The anchor's point in the page's own space (mirrored pages map it in the scene).
+    void OnViewUnloaded() override;
+    // The anchor's point in the page's own space (mirrored pages map it in the scene): a page of
+    // four tasks uses the four-task anchors, one of fewer the three-task anchors.
     cocos2d::Vec2 TaskAnchor(size_t taskCount, size_t index) const;
     cocos2d::Vec2 RewardAnchor() const;
-    void SetEnds(bool first, bool last);
+    // Only the first page keeps its top gradient and only the last its bottom one.
+    void UpdateGradients(bool first, bool last);
+    // "TaskPos_4_0" to "_3" and "TaskPos_3_0" to "_2" (an entry null where the layout lacks it).
+    const std::vector<cocos2d::Node*>& GetFourTaskAnchors() const { return m_four; }
+    const std::vector<cocos2d::Node*>& GetThreeTaskAnchors() const { return m_three; }
 
 private:
     friend CLVKQPage* CreateScreenNode<CLVKQPage>();
     CLVKQPage() = default;
+    std::vector<cocos2d::Node*> m_four;
+    std::vector<cocos2d::Node*> m_three;
+    cocos2d::Node* m_reward = nullptr;
 };
 
 // One task panel: backer colour by link kind, description, "n/goal" counter, completed look.

@@ -287,6 +287,22 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     EXPECT_EQ(scene->GetChests()[1]->GetLook(), Tavo::CLVKQChest::kLocked);
     EXPECT_TRUE(ChestPlays(scene->GetChests()[0], "animation_Reward_ClaimedMid"));
     EXPECT_TRUE(ChestPlays(scene->GetChests()[1], "animation_Reward"));
+    // Every page binds its four- and three-task anchors; the column fades only at its two ends.
+    ASSERT_EQ(scene->GetPages().size(), 3u);
+    for (Tavo::CLVKQPage* page : scene->GetPages()) {
+        ASSERT_EQ(page->GetFourTaskAnchors().size(), 4u);
+        ASSERT_EQ(page->GetThreeTaskAnchors().size(), 3u);
+        EXPECT_EQ(page->GetThreeTaskAnchors()[2]->getName(), "TaskPos_3_2");
+        EXPECT_EQ(page->GetFourTaskAnchors()[3]->getName(), "TaskPos_4_3");
+    }
+    const auto shown = [&](size_t page, const char* gradient) {
+        return scene->GetPages()[page]->getChildByName(gradient)->isVisible();
+    };
+    EXPECT_TRUE(shown(0, "Image_TopGradient"));
+    EXPECT_FALSE(shown(0, "Image_BottomGradient"));
+    EXPECT_FALSE(shown(1, "Image_TopGradient") || shown(1, "Image_BottomGradient"));
+    EXPECT_FALSE(shown(2, "Image_TopGradient"));
+    EXPECT_TRUE(shown(2, "Image_BottomGradient"));
     // The last page's chest, once claimed, plays the quest's closing animation, frame by frame.
     scene->GetChests()[2]->PlayRewardAnimation(true);
     EXPECT_TRUE(ChestPlays(scene->GetChests()[2], "animation_Reward_ClaimedAll"));
