@@ -118,9 +118,11 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
     std::ofstream(released) << "released\n";
     run.join();
     ASSERT_EQ(result, "");
-    // The screens' texts but their running clocks.
+    // The screens' texts but their running clocks and the frames of their running animations.
     const auto steady = [](TavoProgramTest::ScreenTexts texts) {
-        std::erase_if(texts, [](const auto& entry) { return entry.first.find("Timer") != std::string::npos; });
+        std::erase_if(texts, [](const auto& entry) {
+            return entry.first.find("Timer") != std::string::npos || entry.first == "@timeline";
+        });
         return texts;
     };
     const TavoProgramTest::ScreenTexts waiting = steady(TavoProgramTest::ReadScreenTexts(At("waiting.txt")));
