@@ -1,11 +1,12 @@
 // bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
 // Frame times of the program's own screens on one software core: the main menu, the store, the
-// settings, the quest board's introduction, the daily challenge page, the tournament lobby and a tournament's
-// information board, the spin board and a busy round, measured by the program itself (its input script's "measure"
-// step, every frame finished on the GPU) against the local game server, headless, with the GL
-// driver on the calling thread. Beside them, in the same run and on the same core, the
-// reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL device, the cost a
-// screen pays for every screenful of blended pixels it draws.
+// settings, the quest board's introduction and the board itself, the daily challenge page, the
+// tournament lobby and a tournament's information board, the spin board, a purchase's popup over
+// the store, a busy round and a round's results, measured by the program itself (its input
+// script's "measure" step, every frame finished on the GPU) against the local game server,
+// headless, with the GL driver on the calling thread. Beside them, in the same run and on the
+// same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
+// device, the cost a screen pays for every screenful of blended pixels it draws.
 //
 // Each screen is one benchmark whose time is its median frame (manual time); the counter "p99"
 // is its 99th percentile in milliseconds; "blended_screens" and "opaque_screens" are the screens
@@ -86,9 +87,9 @@ std::string g_error;
 
 std::string RoundScript()
 {
-    // A round: the harvest view's Play, the loadout's Play, then rows of swaps across the board,
+    // A round: the main menu's Play, the loadout's Play, then rows of swaps across the board,
     // measured while the cascades they set off fall.
-    std::string script = "wait MainMenu\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+    std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
                          "wait GameUI\nframes 200\n";
     const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int row = 0; row < 8; ++row)
@@ -193,12 +194,19 @@ void MeasureScreens()
                                               "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
                                               "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
                                               RoundScript(),
-                                              "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n",
+                                              "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n"
+                                              "tap 320 700\nwait VKQScene\nframes 60\nmeasure 120 questboard\n",
                                               "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 100\n"
                                               "measure 120 daily\n",
                                               "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\n"
                                               "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n",
-                                              "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\nmeasure 120 settings\n"};
+                                              "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\nmeasure 120 settings\n",
+                                              // The store's first coin pack bought: its popup over the store.
+                                              "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
+                                              "wait GenericPopup\nframes 60\nmeasure 120 boughtpopup\n",
+                                              // A round left to run out, and its results.
+                                              "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+                                              "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"};
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0;
@@ -238,11 +246,14 @@ BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(
 BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Settings, "settings")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, QuestIntro, "questintro")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, QuestBoard, "questboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, BoughtPopup, "boughtpopup")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, DailyChallenge, "daily")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourLobby, "tourlobby")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourInfo, "tourinfo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Results, "results")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The live heap over a long session: 60 rounds one after another (the harvest view's No thanks,
 // the loadout's Play, the round to its end, Home), the heap read on the main menu after each.

@@ -244,22 +244,9 @@ bool RenderDeviceBackend::drawsOpaquely(const QuadCommand& command, OpaqueFrame*
 
 bool RenderDeviceBackend::coversTargetOpaquely(const QuadCommand& command)
 {
-    const V3F_C4B_T2F_Quad& q = command.quad;
-    // The cheap looks first: only quads over the whole target ask about their texels.
-    if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
-    // An upright rectangle only (the usual full-screen background); anything turned is left alone.
-    if (q.bl.vertices.x != q.tl.vertices.x || q.br.vertices.x != q.tr.vertices.x || q.bl.vertices.y != q.br.vertices.y ||
-        q.tl.vertices.y != q.tr.vertices.y)
-        return false;
-    const Extent extent = extentOnTarget(q);
-    const float width = static_cast<float>(_targetWidth), height = static_cast<float>(_targetHeight);
-    if (extent.left > 0.0f || extent.bottom > 0.0f || extent.right < width || extent.top < height) return false;
-    if (command.clipped) {
-        if (command.clip.getMinX() * _scaleX > 0.0f || command.clip.getMinY() * _scaleY > 0.0f ||
-            command.clip.getMaxX() * _scaleX < width || command.clip.getMaxY() * _scaleY < height)
-            return false;
-    }
-    return drawsOpaquely(command);
+    Cover cover;
+    return opaqueCover(command, cover) && cover.left == 0 && cover.top == 0 && cover.right == _targetWidth &&
+           cover.bottom == _targetHeight;
 }
 
 Tavo::MemoryImage* RenderDeviceBackend::whiteImage()
@@ -317,6 +304,37 @@ RenderDeviceBackend::PlainSource RenderDeviceBackend::plainSource(const QuadComm
     return {whiteImage(), {true, 0.5f, 0.5f}};
 }
 
+bool RenderDeviceBackend::opaqueCover(const QuadCommand& command, Cover& cover)
+{
+    const V3F_C4B_T2F_Quad& q = command.quad;
+    // The cheap looks first: only large quads ask about their texels. An upright rectangle only
+    // (the usual background or page); anything turned is left alone.
+    if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
+    if (q.bl.vertices.x != q.tl.vertices.x || q.br.vertices.x != q.tr.vertices.x || q.bl.vertices.y != q.br.vertices.y ||
+        q.tl.vertices.y != q.tr.vertices.y)
+        return false;
+    const Extent extent = extentOnTarget(q);
+    if (!largeOnTarget(extent)) return false;
+    // The pixels it surely paints: a pixel of margin inside each edge within the target, where
+    // filtering and rounding could leave one unpainted; an edge on or past the target's needs none.
+    const float width = static_cast<float>(_targetWidth), height = static_cast<float>(_targetHeight);
+    cover.left = extent.left <= 0.0f ? 0 : static_cast<int>(std::ceil(extent.left)) + 1;
+    cover.right = extent.right >= width ? _targetWidth : static_cast<int>(std::floor(extent.right)) - 1;
+    cover.top = extent.top >= height ? 0 : _targetHeight - static_cast<int>(std::floor(extent.top)) + 1;
+    cover.bottom = extent.bottom <= 0.0f ? _targetHeight : _targetHeight - static_cast<int>(std::ceil(extent.bottom)) - 1;
+    if (command.clipped) {
+        cover.left = std::max(cover.left, static_cast<int>(std::ceil(command.clip.getMinX() * _scaleX)));
+        cover.right = std::min(cover.right, static_cast<int>(std::floor(command.clip.getMaxX() * _scaleX)));
+        cover.top = std::max(cover.top, _targetHeight - static_cast<int>(std::floor(command.clip.getMaxY() * _scaleY)));
+        cover.bottom = std::min(cover.bottom, _targetHeight - static_cast<int>(std::ceil(command.clip.getMinY() * _scaleY)));
+    }
+    cover.left = std::max(cover.left, 0);
+    cover.top = std::max(cover.top, 0);
+    cover.right = std::min(cover.right, _targetWidth);
+    cover.bottom = std::min(cover.bottom, _targetHeight);
+    return cover.right > cover.left && cover.bottom > cover.top && drawsOpaquely(command);
+}
+
 void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
 {
     if (!_device) return;
@@ -340,6 +358,22 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         break;
     }
     _skippedQuads += first;
+    // Large opaque upright quads also hide what lies wholly under them, and the part of a large
+    // quad drawn before them that they paint over need not be filled: on one software core each
+    // screenful of pixels costs several milliseconds (a page over its scrim over the menu). With
+    // the depth test on (less or equal), an earlier quad nearer than a cover still wins, so that
+    // cover leaves it alone.
+    std::vector<Cover>& covers = _covers;
+    covers.clear();
+    constexpr size_t kMostCovers = 16;
+    for (size_t i = count; i-- > first && covers.size() < kMostCovers;) {
+        Cover cover;
+        if (opaqueCover(commands[i], cover)) {
+            cover.index = i;
+            cover.depth = farthestDepth(commands[i].quad);
+            covers.push_back(cover);
+        }
+    }
 
     // The frame's device calls in drawing order. A small quad joins the latest run of its image
     // and clip when nothing drawn after that run touches it, so it lands on the same pixels over
@@ -373,109 +407,167 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
             int bottom = _targetHeight - static_cast<int>(std::floor(command.clip.getMinY() * _scaleY));
             clip = Tavo::Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
         }
-        const auto sameClip = [&](const Run& run) {
-            return run.clipped == command.clipped && (!command.clipped || run.clip == clip);
-        };
-        // The latest (or the earliest) run the quad can join among those that `fits`: none before
-        // one it touches.
-        constexpr size_t kLookBack = 16;
-        const auto latestRun = [&](const auto& fits, bool earliest) {
-            Run* found = nullptr;
-            for (size_t r = used; r-- > 0 && used - r <= kLookBack;) {
-                Run& run = runs[r];
-                if (!run.alone && sameClip(run) && fits(run)) {
-                    found = &run;
-                    if (!earliest) break;
-                }
-                if (runTouches(run, extent)) break;
+        // Target pixels (y down) the quad can touch, rounded outwards and cut to its clip and the target.
+        const int visLeft = std::max(0, static_cast<int>(std::floor(extent.left)));
+        const int visRight = std::min(_targetWidth, static_cast<int>(std::ceil(extent.right)));
+        const int visTop = std::max(0, _targetHeight - static_cast<int>(std::ceil(extent.top)));
+        const int visBottom = std::min(_targetHeight, _targetHeight - static_cast<int>(std::floor(extent.bottom)));
+        Cover visible{visLeft, visTop, visRight, visBottom, 0};
+        if (command.clipped) {
+            visible.left = std::max(visible.left, clip.mX);
+            visible.right = std::min(visible.right, clip.mX + clip.mWidth);
+            visible.top = std::max(visible.top, clip.mY);
+            visible.bottom = std::min(visible.bottom, clip.mY + clip.mHeight);
+        }
+        // The latest cover over it that hides it whole leaves it out; a large quad gives up the
+        // part the cover over most of it paints, and is drawn in the pieces around that part.
+        const Cover* most = nullptr;
+        long mostArea = 0;
+        bool hidden = false;
+        const float depth = nearestDepth(command.quad);
+        for (const Cover& cover : covers) {
+            if (cover.index <= i) break;
+            if (_depthTest && depth < cover.depth) continue;
+            if (cover.left <= visible.left && cover.right >= visible.right && cover.top <= visible.top &&
+                cover.bottom >= visible.bottom) {
+                hidden = true;
+                break;
             }
-            return found;
-        };
-        Run* joined = nullptr;
-        Tavo::MemoryImage* image = nullptr;
-        WhiteTexel white;
-        bool plain = false;
-        if (command.texture) {
-            image = imageFor(command.texture);
-            if (image) white = _images[command.texture->getId()].white;
-        } else if (large) {
-            // Alone in its call and from an opaque image, so the device can draw an opaque fill unblended.
-            image = whiteImage();
-            white = {true, 0.5f, 0.5f};
-            plain = true;
-        } else {
-            // The earliest run with white it can join, so that what comes next (most often a picture
-            // over this panel) still finds its own run after it; else a new run of the next picture's
-            // sheet, or of the white image.
-            plain = true;
-            joined = latestRun([](const Run& run) { return run.white.found; }, true);
-            if (joined) {
-                image = joined->image;
-                white = joined->white;
-            } else {
-                const PlainSource source = plainSource(commands, i + 1, count);
-                image = source.image;
-                white = source.white;
+            const long area = static_cast<long>(std::max(0, std::min(cover.right, visible.right) - std::max(cover.left, visible.left))) *
+                              std::max(0, std::min(cover.bottom, visible.bottom) - std::max(cover.top, visible.top));
+            if (area > mostArea) {
+                mostArea = area;
+                most = &cover;
             }
         }
-        if (!image) continue;
-        // A large opaque frame of a partly transparent sheet is drawn from its own copy, which the
-        // device then knows to be opaque and draws without blending; its coordinates follow.
-        float u0 = 0.0f, v0 = 0.0f, uScale = 1.0f, vScale = 1.0f;
-        OpaqueFrame frame;
-        const bool opaque = large && drawsOpaquely(command, &frame);
-        if (large)
-            (opaque ? _largeOpaque : _largeBlended) += targetShare(extent);
-        if (opaque && frame.region) {
-            const TexelRect& rect = frame.rect;
-            if (frame.region->image) {
-                image = frame.region->image.get();
-                u0 = static_cast<float>(rect[0]) / static_cast<float>(command.texture->getPixelsWide());
-                v0 = static_cast<float>(rect[1]) / static_cast<float>(command.texture->getPixelsHigh());
-                uScale = static_cast<float>(command.texture->getPixelsWide()) / static_cast<float>(rect[2] - rect[0]);
-                vScale = static_cast<float>(command.texture->getPixelsHigh()) / static_cast<float>(rect[3] - rect[1]);
-            }
-        }
-        Tavo::Rect fillRect;
-        if (plain && large && plainFillRect(command, extent, clip, fillRect)) {
-            if (used == runs.size()) runs.emplace_back();
-            Run& run = runs[used++];
-            run = Run{};
-            run.alone = true;
-            run.fill = true;
-            run.fillRect = fillRect;
-            const Color4B& c = command.quad.bl.colors;
-            run.fillColor = Tavo::Color(c.r, c.g, c.b, c.a);
-            run.extents.push_back(extent);
+        if (hidden) {
+            ++_skippedQuads;
             continue;
         }
-        auto vertex = [&](const V3F_C4B_T2F& corner) {
-            Tavo::TexturedVertex v;
-            v.mX = corner.vertices.x * _scaleX;
-            v.mY = static_cast<float>(_targetHeight) - corner.vertices.y * _scaleY;
-            v.mZ = corner.vertices.z;
-            v.mColor = DeviceColorWord(corner.colors);
-            v.mU = plain ? white.u : (corner.u - u0) * uScale;
-            v.mV = plain ? white.v : (corner.v - v0) * vScale;
-            return v;
+        const auto draw = [&](bool clipped, const Tavo::Rect& clip, double share) {
+            QuadCommand piece = command;
+            piece.clipped = clipped;
+            const auto sameClip = [&](const Run& run) {
+                return run.clipped == clipped && (!clipped || run.clip == clip);
+            };
+            // The latest (or the earliest) run the quad can join among those that `fits`: none before
+            // one it touches.
+            constexpr size_t kLookBack = 16;
+            const auto latestRun = [&](const auto& fits, bool earliest) {
+                Run* found = nullptr;
+                for (size_t r = used; r-- > 0 && used - r <= kLookBack;) {
+                    Run& run = runs[r];
+                    if (!run.alone && sameClip(run) && fits(run)) {
+                        found = &run;
+                        if (!earliest) break;
+                    }
+                    if (runTouches(run, extent)) break;
+                }
+                return found;
+            };
+            Run* joined = nullptr;
+            Tavo::MemoryImage* image = nullptr;
+            WhiteTexel white;
+            bool plain = false;
+            if (command.texture) {
+                image = imageFor(command.texture);
+                if (image) white = _images[command.texture->getId()].white;
+            } else if (large) {
+                // Alone in its call and from an opaque image, so the device can draw an opaque fill unblended.
+                image = whiteImage();
+                white = {true, 0.5f, 0.5f};
+                plain = true;
+            } else {
+                // The earliest run with white it can join, so that what comes next (most often a picture
+                // over this panel) still finds its own run after it; else a new run of the next picture's
+                // sheet, or of the white image.
+                plain = true;
+                joined = latestRun([](const Run& run) { return run.white.found; }, true);
+                if (joined) {
+                    image = joined->image;
+                    white = joined->white;
+                } else {
+                    const PlainSource source = plainSource(commands, i + 1, count);
+                    image = source.image;
+                    white = source.white;
+                }
+            }
+            if (!image) return;
+            // A large opaque frame of a partly transparent sheet is drawn from its own copy, which the
+            // device then knows to be opaque and draws without blending; its coordinates follow.
+            float u0 = 0.0f, v0 = 0.0f, uScale = 1.0f, vScale = 1.0f;
+            OpaqueFrame frame;
+            const bool opaque = large && drawsOpaquely(command, &frame);
+            if (large)
+                (opaque ? _largeOpaque : _largeBlended) += share;
+            if (opaque && frame.region) {
+                const TexelRect& rect = frame.rect;
+                if (frame.region->image) {
+                    image = frame.region->image.get();
+                    u0 = static_cast<float>(rect[0]) / static_cast<float>(command.texture->getPixelsWide());
+                    v0 = static_cast<float>(rect[1]) / static_cast<float>(command.texture->getPixelsHigh());
+                    uScale = static_cast<float>(command.texture->getPixelsWide()) / static_cast<float>(rect[2] - rect[0]);
+                    vScale = static_cast<float>(command.texture->getPixelsHigh()) / static_cast<float>(rect[3] - rect[1]);
+                }
+            }
+            Tavo::Rect fillRect;
+            if (plain && large && plainFillRect(piece, extent, clip, fillRect)) {
+                if (used == runs.size()) runs.emplace_back();
+                Run& run = runs[used++];
+                run = Run{};
+                run.alone = true;
+                run.fill = true;
+                run.fillRect = fillRect;
+                const Color4B& c = command.quad.bl.colors;
+                run.fillColor = Tavo::Color(c.r, c.g, c.b, c.a);
+                run.extents.push_back(extent);
+                return;
+            }
+            auto vertex = [&](const V3F_C4B_T2F& corner) {
+                Tavo::TexturedVertex v;
+                v.mX = corner.vertices.x * _scaleX;
+                v.mY = static_cast<float>(_targetHeight) - corner.vertices.y * _scaleY;
+                v.mZ = corner.vertices.z;
+                v.mColor = DeviceColorWord(corner.colors);
+                v.mU = plain ? white.u : (corner.u - u0) * uScale;
+                v.mV = plain ? white.v : (corner.v - v0) * vScale;
+                return v;
+            };
+            const Tavo::TexturedVertex triangles[6] = {vertex(command.quad.bl), vertex(command.quad.br), vertex(command.quad.tl),
+                                                       vertex(command.quad.tl), vertex(command.quad.br), vertex(command.quad.tr)};
+            if (!joined && !large) joined = latestRun([image](const Run& run) { return run.image == image; }, false);
+            if (!joined) {
+                if (used == runs.size()) runs.emplace_back();
+                joined = &runs[used++];
+                joined->image = image;
+                joined->white = white;
+                joined->clipped = clipped;
+                joined->clip = clip;
+                joined->alone = large;
+                joined->fill = false;
+                joined->vertices.clear();
+                joined->extents.clear();
+            }
+            joined->vertices.insert(joined->vertices.end(), triangles, triangles + 6);
+            joined->extents.push_back(extent);
         };
-        const Tavo::TexturedVertex triangles[6] = {vertex(command.quad.bl), vertex(command.quad.br), vertex(command.quad.tl),
-                                                   vertex(command.quad.tl), vertex(command.quad.br), vertex(command.quad.tr)};
-        if (!joined && !large) joined = latestRun([image](const Run& run) { return run.image == image; }, false);
-        if (!joined) {
-            if (used == runs.size()) runs.emplace_back();
-            joined = &runs[used++];
-            joined->image = image;
-            joined->white = white;
-            joined->clipped = command.clipped;
-            joined->clip = clip;
-            joined->alone = large;
-            joined->fill = false;
-            joined->vertices.clear();
-            joined->extents.clear();
+        const long visibleArea = static_cast<long>(std::max(0, visible.right - visible.left)) * std::max(0, visible.bottom - visible.top);
+        if (!large || most == nullptr || mostArea * 4 < visibleArea) {
+            draw(command.clipped, clip, large ? targetShare(extent) : 0.0);
+            continue;
         }
-        joined->vertices.insert(joined->vertices.end(), triangles, triangles + 6);
-        joined->extents.push_back(extent);
+        // The pieces of the visible box around the cover: the bands above and below it across the
+        // whole box, and those on its left and right beside it.
+        const int coverTop = std::max(most->top, visible.top), coverBottom = std::min(most->bottom, visible.bottom);
+        const Tavo::Rect pieces[4] = {
+            Tavo::Rect(visible.left, visible.top, visible.right - visible.left, coverTop - visible.top),
+            Tavo::Rect(visible.left, coverBottom, visible.right - visible.left, visible.bottom - coverBottom),
+            Tavo::Rect(visible.left, coverTop, most->left - visible.left, coverBottom - coverTop),
+            Tavo::Rect(most->right, coverTop, visible.right - most->right, coverBottom - coverTop)};
+        const double target = static_cast<double>(_targetWidth) * _targetHeight;
+        for (const Tavo::Rect& rect : pieces)
+            if (rect.mWidth > 0 && rect.mHeight > 0)
+                draw(true, rect, static_cast<double>(rect.mWidth) * rect.mHeight / target);
     }
     for (size_t r = 0; r < used; ++r) {
         const Run& run = runs[r];

@@ -114,6 +114,15 @@ private:
         WhiteTexel white;
     };
     PlainSource plainSource(const QuadCommand* commands, size_t next, size_t count);
+    // Target pixels (y down, right and bottom exclusive) an opaque quad paints, and its place in
+    // the frame's quads.
+    struct Cover {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        size_t index = 0;
+        float depth = 0.0f;  // its farthest corner's
+    };
+    // A large opaque upright quad, with the whole pixels it surely paints.
+    bool opaqueCover(const QuadCommand& command, Cover& cover);
     // An opaque quad, upright and unclipped, over the whole target.
     bool coversTargetOpaquely(const QuadCommand& command);
     // The smallest and the largest depth of a quad's corners (nearer is smaller).
@@ -146,6 +155,7 @@ private:
     std::map<uint64_t, CachedImage> _images;
     std::unique_ptr<Tavo::MemoryImage> _white;
     std::vector<Run> _runs;  // kept between frames for their room
+    std::vector<Cover> _covers;  // the frame's, latest first; kept for their room
 };
 
 } // namespace cocos2d

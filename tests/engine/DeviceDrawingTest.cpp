@@ -124,8 +124,8 @@ TEST_F(EngineDeviceDrawingTest, QuadsBecomeTrianglesInTargetPixelsWithTheirTextu
 }
 
 // A full-screen opaque layer hides what is under it, so only it and what comes after are drawn;
-// a translucent or partial one hides nothing. The layer, a large plain panel, is a plain fill of
-// its target pixels.
+// a translucent one hides nothing, a partial one only what lies wholly under it. The layer, a
+// large plain panel, is a plain fill of its target pixels.
 TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
 {
     struct Case {
@@ -136,7 +136,7 @@ TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
     } const cases[] = {
         {R"("size":[640,960],"backgroundColor":[0,0,255])", 2, Tavo::Rect(0, 0, 320, 480), 255},
         {R"("size":[640,960],"backgroundColor":[0,0,255],"backgroundOpacity":200)", 3, Tavo::Rect(0, 0, 320, 480), 200},
-        {R"("size":[640,900],"backgroundColor":[0,0,255])", 3, Tavo::Rect(0, 30, 320, 450), 255},
+        {R"("size":[640,900],"backgroundColor":[0,0,255])", 2, Tavo::Rect(0, 30, 320, 450), 255},
     };
     for (const Case& c : cases) {
         const size_t skipped = DrawOnly(std::string(R"(
@@ -150,6 +150,39 @@ TEST_F(EngineDeviceDrawingTest, WhatAnOpaqueFullScreenLayerCoversIsLeftOut)
         const Tavo::Color& colour = device.fills[1].second;
         EXPECT_EQ(std::vector<int>({colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha}), std::vector<int>({0, 0, 255, c.alpha}))
             << c.cover;
+    }
+}
+
+// An opaque panel over part of the target hides what lies wholly under it, and a large layer
+// drawn before it is filled only around it: the bands above and below a full-width panel, a
+// pixel into the panel's inner edges (where rounding could leave one of the panel's unpainted).
+// A translucent panel hides nothing.
+TEST_F(EngineDeviceDrawingTest, AnOpaquePanelHidesWhatLiesUnderItAndALayerUnderItIsFilledAroundIt)
+{
+    struct Case {
+        const char* opacity;
+        std::vector<Tavo::Rect> backFills;
+        size_t skipped;
+        double blended;  // targets of large quads drawn blended
+    } const cases[] = {
+        {"255", {Tavo::Rect(0, 0, 320, 91), Tavo::Rect(0, 389, 320, 91)}, 1, 182.0 / 480.0},
+        {"200", {Tavo::Rect(0, 0, 320, 480)}, 0, 1.0 + 300.0 / 480.0},
+    };
+    for (const Case& c : cases) {
+        const double blendedBefore = backend->getLargeBlendedTargets();
+        const size_t skipped = DrawOnly(std::string(R"(
+            {"type":"Layout","name":"Back","size":[640,960],"position":[0,0],"backgroundColor":[255,0,0],"backgroundOpacity":128},
+            {"type":"Layout","name":"Under","size":[100,100],"position":[300,400],"backgroundColor":[0,0,255]},
+            {"type":"Layout","name":"Panel","size":[640,600],"position":[0,180],"backgroundColor":[0,255,0],"backgroundOpacity":)") +
+                                          c.opacity + "}");
+        EXPECT_EQ(skipped, c.skipped) << c.opacity;
+        EXPECT_EQ(device.draws.size(), 1 - c.skipped) << "the small panel under the panel, unless hidden";
+        // The clear, the back's fills, the panel's.
+        ASSERT_EQ(device.fills.size(), c.backFills.size() + 2) << c.opacity;
+        for (size_t i = 0; i < c.backFills.size(); ++i)
+            EXPECT_EQ(device.fills[1 + i].first, c.backFills[i]) << c.opacity << " " << i;
+        EXPECT_EQ(device.fills.back().first, Tavo::Rect(0, 90, 320, 300)) << c.opacity;
+        EXPECT_NEAR(backend->getLargeBlendedTargets() - blendedBefore, c.blended, 1e-9) << c.opacity;
     }
 }
 
