@@ -26,6 +26,7 @@
 #include "app/application/AppLiveOps.h"
 #include "app/application/CrashReport.h"
 #include "app/application/SharedReplyParts.h"
+#include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/LastMonetizationDateSection.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
@@ -1399,6 +1400,7 @@ struct ProgramConnectedData::Parts {
         player.GetUserReport().SetHost(&reportHost);
         player.AddSection(&profileSection);
         player.AddSection(&monetizationSection);
+        player.AddSection(&keptPurchasesSection);
     }
 
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
@@ -1435,6 +1437,8 @@ struct ProgramConnectedData::Parts {
     GameProfileSection profileSection;
     // The last purchase's date, for the ads' targeting.
     LastMonetizationDateSection monetizationSection{LastMonetizationDateProvider::GetInstance()};
+    // The currency purchases sent and not yet answered.
+    KeptCurrencyPurchasesSection keptPurchasesSection{KeptCurrencyPurchases::GetInstance()};
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
     ProgramEnvironment environment;

@@ -7,6 +7,7 @@
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseTask.h"
+#include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/ProductCatalogue.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -29,6 +30,12 @@ PurchaseInfo* InternalPurchaseGateway::SendInternalPurchaseRequest(ProductInfo* 
                                                                    const std::string& featureId)
 {
     PurchaseInfo* purchase = m_observer.CreatePurchase(product, transactionId, kind, cartInstanceId, featureId);
+    // A currency purchase is on the device with its transaction before it leaves.
+    if (kind == PurchaseInfo::kCurrency && product != nullptr) {
+        KeptCurrencyPurchases::GetInstance().Keep(
+            {transactionId, product->GetSku(), purchase->cartInstanceId, featureId});
+        m_host.SaveUserData();
+    }
     m_host.AddTaskSequence("InternalPurchase",
                            std::make_unique<InternalPurchaseTask>(m_host.GetNetworkService(), m_host.GetUrlManager(),
                                                                   *this, *purchase));
@@ -38,11 +45,9 @@ PurchaseInfo* InternalPurchaseGateway::SendInternalPurchaseRequest(ProductInfo* 
 PurchaseInfo* InternalPurchaseGateway::Purchase(ProductInfo* product, int32_t kind, const std::string& cartInstanceId,
                                                 const std::string& featureId)
 {
-    PurchaseInfo* purchase =
-        SendInternalPurchaseRequest(product, m_observer.NewFreshId(), kind, cartInstanceId, featureId);
-    if (product != nullptr && product->GetProductType() == "premiumboard")
-        purchase->SetFeatureId(m_host.GetPremiumSpinBoardId());
-    return purchase;
+    const bool premium = product != nullptr && product->GetProductType() == "premiumboard";
+    return SendInternalPurchaseRequest(product, m_observer.NewFreshId(), kind, cartInstanceId,
+                                       premium ? m_host.GetPremiumSpinBoardId() : featureId);
 }
 
 PurchaseInfo* InternalPurchaseGateway::RetryPurchase(const std::string& transactionId)
@@ -83,6 +88,12 @@ bool InternalPurchaseGateway::CompleteAdPurchase(PurchaseInfo* purchase, const s
     SendInternalPurchaseRequest(purchase->GetProduct(), purchase->transactionId, PurchaseInfo::kAdSource,
                                 cartInstanceId, "");
     return true;
+}
+
+void InternalPurchaseGateway::EndTransaction(const PurchaseInfo& purchase)
+{
+    if (KeptCurrencyPurchases::GetInstance().Forget(purchase.transactionId))
+        m_host.SaveUserData();
 }
 
 void InternalPurchaseGateway::FailPurchase(PurchaseInfo* purchase)
@@ -135,6 +146,9 @@ void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase,
 {
     if (purchase == nullptr || reply == nullptr)
         return;
+    // Answered: what it charged and granted is applied below, and the save that forgets the
+    // kept transaction holds it.
+    KeptCurrencyPurchases::GetInstance().Forget(purchase->transactionId);
     const std::string status = reply->GetString("$.status", "");
     ProductInfo* product = purchase->GetProduct();
     if (status == "successfull") {
@@ -178,6 +192,8 @@ void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase,
     }
     // Quest claims carry their own progress only when they failed.
     m_host.ReadSharedReplyParts(*reply, status != "successfull" || purchase->GetKind() != PurchaseInfo::kQuestClaim);
+    if (purchase->GetKind() == PurchaseInfo::kCurrency)
+        m_host.SaveUserData();
 }
 
 }  // namespace Tavo

@@ -38,6 +38,9 @@ public:
     PurchaseInfo* SendInternalPurchaseRequest(ProductInfo* product, const std::string& transactionId, int32_t kind,
                                               const std::string& cartInstanceId, const std::string& featureId);
     bool CompleteAdPurchase(PurchaseInfo* purchase, const std::string& cartInstanceId);
+    // The server answered the purchase, or its request never left: a kept currency purchase is
+    // forgotten and the player data saved.
+    void EndTransaction(const PurchaseInfo& purchase);
     // State 13 online, 8 offline.
     void FailPurchase(PurchaseInfo* purchase);
     void OnInternalPurchaseResponse(PurchaseInfo* purchase, const StructuredData* reply);

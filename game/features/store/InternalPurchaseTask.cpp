@@ -47,6 +47,7 @@ void InternalPurchaseTask::Fail(int status, const char* step)
 
 void InternalPurchaseTask::FailedToSend()
 {
+    m_gateway.EndTransaction(m_purchase);
     Fail(TASK_ERROR, "FailedToSend");
 }
 
@@ -82,6 +83,8 @@ void InternalPurchaseTask::ServiceRequestCompleted(StructuredData& reply, uint64
 {
     (void)userValue;
     if (ReadHeader(reply) != RESPONSE_SUCCESS) {
+        // The server answered and refused it: nothing was charged.
+        m_gateway.EndTransaction(m_purchase);
         Fail(TASK_ERROR, "ERROR");
         return;
     }

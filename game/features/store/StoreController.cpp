@@ -6,6 +6,7 @@
 #include "TavoAppFramework/core/GameConstants.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseGateway.h"
+#include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseFlowController.h"
 #include "game/features/store/PurchaseObserver.h"
@@ -352,8 +353,10 @@ void StoreController::ProcessPendingPayment()
     if (!m_catalogue->IsLoaded() || m_observer->GetCurrentPurchase() != nullptr)
         return;
     auto& records = m_observer->GetPendingRecords();
-    if (records.empty())
+    if (records.empty()) {
+        ResendKeptPurchase();
         return;
+    }
     const PendingPurchaseRecord record = records.front();
     records.pop_front();
     auto adopted = std::make_unique<PurchaseInfo>(record, *m_catalogue, [this] { return m_observer->NewFreshId(); });
@@ -371,6 +374,28 @@ void StoreController::ProcessPendingPayment()
 void StoreController::GetAdvertTargetingParams(AdvertTargetingParams& params)
 {
     params["isHappyHour"] = m_catalogue->IsHappyHourActive(m_host.GetAppTime()) ? "1" : "0";
+}
+
+// A currency purchase an earlier run sent without hearing the answer goes again under its own
+// transaction, one at a time; the server charges it once and answers what it charged. One for a
+// product the catalogue no longer lists cannot be sent again and is forgotten.
+void StoreController::ResendKeptPurchase()
+{
+    KeptCurrencyPurchases& kept = KeptCurrencyPurchases::GetInstance();
+    for (const KeptCurrencyPurchases::Record& record : kept.Records()) {
+        if (m_observer->FindPurchaseByTransactionId(record.transactionId) != nullptr)
+            continue;
+        ProductInfo* product = m_catalogue->FindProduct(record.sku);
+        if (product == nullptr || IsIapProduct(product)) {
+            kept.Forget(record.transactionId);
+            m_host.SaveUserData();
+            return;
+        }
+        const KeptCurrencyPurchases::Record resent = record;
+        m_observer->SetCurrentPurchase(m_gateway->SendInternalPurchaseRequest(
+            product, resent.transactionId, PurchaseInfo::kCurrency, resent.cartInstanceId, resent.featureId));
+        return;
+    }
 }
 
 }  // namespace Tavo

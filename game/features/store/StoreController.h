@@ -94,6 +94,7 @@ private:
     void OnPurchaseStateChanged(PurchaseInfo& purchase);
     void OnCatalogueStateChanged(int32_t state);
     void ProcessPendingPayment();
+    void ResendKeptPurchase();
 
     IStoreHost& m_host;
     IStoreRequests* m_requests;

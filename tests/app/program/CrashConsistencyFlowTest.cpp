@@ -8,6 +8,9 @@
 // file with its payout in one save: kills spread over the moments after the round's end fall
 // around it.
 //
+// A chest bought with coins whose reply is withheld and whose run is then killed is kept on the
+// device with its transaction: the next start sends it again, and it is charged once on both sides.
+//
 // A fixed moment per action runs by default; TAVO_CRASH_MOMENTS=all runs every moment of the table.
 
 #include <gtest/gtest.h>
@@ -30,7 +33,7 @@ namespace fs = std::filesystem;
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
-enum class Action { Round, Save, Purchase, Claim };
+enum class Action { Round, Save, Purchase, Claim, Chest };
 
 // A moment of the first run: killed `delayMs` after the support log holds `logLine` (or, with no
 // line, after the server has applied the action's request), or with the action's reply withheld.
@@ -44,6 +47,8 @@ struct Moment {
     bool settled;
     // One of the fixed moments every run of the tests has.
     bool always;
+    // The reply is withheld and the run killed once the server applied the request.
+    bool killed = false;
 };
 
 // The coins the player starts with, and what a purchase of the store's first coin pack ("Chest
@@ -51,6 +56,8 @@ struct Moment {
 constexpr int64_t kStartCoins = 1000;
 constexpr int64_t kCoinPack = 6000;
 constexpr int64_t kSpinCoins = 250;
+// The store's treasure chest costs 500 coins and holds 100 of them.
+constexpr int64_t kChestCoins = 100 - 500;
 
 // The support log's lines the moments start from (its network layer names the tasks it starts and a receipt it sends).
 constexpr const char* kRoundOver = "round over: ";
@@ -93,6 +100,7 @@ const std::vector<Moment>& AllMoments()
         {"ClaimAppliedThen300ms", Action::Claim, false, "", 300, true, false},
         {"ClaimAppliedThen1500ms", Action::Claim, false, "", 1500, true, false},
         {"ClaimWithheld", Action::Claim, true, "", 0, true, false},
+        {"ChestWithheldThenKilled", Action::Chest, true, "", 0, true, false, true},
     };
     return moments;
 }
@@ -117,6 +125,7 @@ std::string ActionRoute(Action action)
     switch (action) {
     case Action::Purchase: return "iosUniversal/validateReciptV2.php";
     case Action::Claim: return "kruspV2/claimSpin.php";
+    case Action::Chest: return "kruspV2/purchaseCurrency.php";
     default: return kReport;
     }
 }
@@ -155,9 +164,12 @@ protected:
             script += "tap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false);
         else if (moment.action == Action::Purchase)
             script += "tap 297 40\nwait Store\nframes 30\ntap 515 515\n";  // the coin "+", the first pack's price
+        else if (moment.action == Action::Chest)  // the coin "+", CHESTS, the chest's price, its BUY
+            script += "tap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\nwait ChestInfo\n"
+                      "frames 30\ntap 320 740\n";
         else
             script += "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\n";
-        if (moment.withheld)
+        if (moment.withheld && !moment.killed)
             return script + "waitfile " + applied + "\nframes 120\n";
         if (round)
             script += "tap 450 840\nwait MainMenu\nframes 180\n";
@@ -222,10 +234,10 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         return reply;
     });
     ProgramRun first{"", FirstScript(moment, applied), "--seed 7"};
-    if (!moment.withheld)
+    if (!moment.withheld || moment.killed)
         first.launcher = KillingLauncher(moment, applied);
     const std::string ended = Run(first);
-    if (moment.withheld)
+    if (moment.withheld && !moment.killed)
         ASSERT_EQ(ended, "");
     else
         ASSERT_TRUE(fs::exists(At("killed"))) << "the run ended before its moment: " << Output();
@@ -240,8 +252,11 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     mLocal.Server().AddRoute(route, handler);
     // A withheld receipt is sent again at the next start and told as credited in a popup, which
     // may come before the main menu or after it: the script closes it wherever it comes.
-    const std::string closeCredited =
+    std::string closeCredited =
         moment.action == Action::Purchase && moment.withheld ? "wait GenericPopup\nframes 40\ntap 320 570\n" : "";
+    // A chest bought before is opened once its purchase is answered.
+    if (moment.action == Action::Chest)
+        closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 90\ntap 320 900\n";
     ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
@@ -254,6 +269,8 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         gain = kCoinPack;
     else if (moment.action == Action::Claim)
         gain = kSpinCoins;
+    else if (moment.action == Action::Chest)
+        gain = kChestCoins;
     else
         for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kReport))
             if (CarriesCoins(request)) {
@@ -263,7 +280,7 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
                 EXPECT_EQ(carried, gain) << "a report of another change, under txn " << request.Param("txn");
             }
     if (moment.settled)
-        ASSERT_GT(gain, 0) << "the round's coins were reported by neither run\n" << firstLog;
+        ASSERT_NE(gain, 0) << "the round's coins were reported by neither run\n" << firstLog;
 
     const int64_t shown = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Coin"));
     const int64_t held = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [shown](const Json::Value& record) {
@@ -278,9 +295,32 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         << "shown " << shown << ", before " << kStartCoins << ", after " << kStartCoins + gain;
     if (moment.settled)
         EXPECT_EQ(shown, kStartCoins + gain) << "the action was done but its coins are gone; reports: " << ReportsSeen();
+    // A purchase sent again is the same transaction, which the server charged once.
+    if (moment.action == Action::Chest) {
+        const auto purchases = mLocal.Server().GetRequests(route);
+        ASSERT_GE(purchases.size(), 2u);
+        for (const TavoServer::ServerRequest& request : purchases)
+            EXPECT_EQ(request.Param("transactionId"), purchases.front().Param("transactionId"));
+        EXPECT_EQ(mLocal.Game().GetPlayer(player)["currencyPurchases"].size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CrashConsistencyFlowTest, ::testing::ValuesIn(ChosenMoments()),
+                         [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+// The chest's moment runs in every run of the tests besides the fixed ones (the whole table has
+// it already).
+std::vector<Moment> ChestMoment()
+{
+    std::vector<Moment> chest;
+    const char* chosen = std::getenv("TAVO_CRASH_MOMENTS");
+    for (const Moment& moment : AllMoments())
+        if (moment.action == Action::Chest && (chosen == nullptr || std::string(chosen) != "all"))
+            chest.push_back(moment);
+    return chest;
+}
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CrashConsistencyFlowTest);
+INSTANTIATE_TEST_SUITE_P(KeptPurchase, CrashConsistencyFlowTest, ::testing::ValuesIn(ChestMoment()),
                          [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 }  // namespace

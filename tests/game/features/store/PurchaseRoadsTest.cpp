@@ -12,6 +12,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseFlowController.h"
 #include "game/features/store/PurchaseObserver.h"
@@ -50,6 +51,7 @@ protected:
     void SetUp() override
     {
         RequestTaskTest::SetUp();
+        Tavo::KeptCurrencyPurchases::GetInstance().Clear();
         QZ::Messaging::CreateDispatcher();
         Tavo::ProductInfo::SetStoreIdPrefix(kRoadsPrefix);
         AddRoutes();
@@ -69,6 +71,7 @@ protected:
     {
         controller.reset();
         host.reset();
+        Tavo::KeptCurrencyPurchases::GetInstance().Clear();
         RequestTaskTest::TearDown();
     }
 
@@ -340,6 +343,66 @@ TEST_F(PurchaseRoadsTest, CurrencyPurchaseEndsInTheServersVerdict)
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].Param("transactionId"), requests[2].Param("transactionId"));
     EXPECT_EQ(requests[1].Param("checksum"), requests[2].Param("checksum"));
+}
+
+// A currency purchase is kept with its transaction, and saved, before its request leaves; an
+// answer forgets it. One whose answer was lost is sent again under its transaction once the
+// main menu shows in the next run, and charged once.
+TEST_F(PurchaseRoadsTest, ACurrencyPurchaseWhoseAnswerWasLostIsSentAgainUnderItsTransactionAtTheNextStart)
+{
+    Tavo::KeptCurrencyPurchases& kept = Tavo::KeptCurrencyPurchases::GetInstance();
+    serverGoldBars = 100;
+    PurchaseInfo* answered = controller->PurchaseProduct("g1", PurchaseInfo::kCurrency, nullptr, "", false);
+    ASSERT_NE(answered, nullptr);
+    EXPECT_TRUE(kept.Holds(answered->transactionId));
+    EXPECT_GE(host->saves, 1);
+    const int saved = host->saves;
+    host->RunQueued();
+    EXPECT_TRUE(answered->IsRewarded());
+    EXPECT_TRUE(kept.Records().empty());
+    EXPECT_GT(host->saves, saved);
+
+    PurchaseInfo* lost = controller->PurchaseProduct("g1", PurchaseInfo::kCurrency, nullptr, "cart-9", false);
+    const std::string transaction = lost->transactionId;
+    Tavo::StructuredData error;
+    static_cast<Tavo::NetworkRequestTask&>(*host->queued.front().second).ServiceRequestFailed(error, 0);
+    host->queued.clear();
+    EXPECT_EQ(lost->GetState(), PurchaseInfo::kFailed);
+    ASSERT_EQ(kept.Records().size(), 1u);
+    EXPECT_EQ(kept.Records()[0].sku, "g1");
+    EXPECT_EQ(kept.Records()[0].cartInstanceId, "cart-9");
+
+    // The file the next run reads holds it.
+    Tavo::StructuredData file;
+    file.BeginObject();
+    kept.Save(file);
+    file.EndObject();
+    kept.Clear();
+    controller.reset();
+    kept.Load(file.GetRoot());
+    controller = std::make_unique<Tavo::StoreController>(*host, *platform, nullptr, currencies);
+    controller->OnProductListReceived(kRoadsCatalogue);
+    platform->Update();
+    QZ::Messaging::GetDispatcher()->Send(Tavo::StoreController::kMessageMainMenuShown);
+    EXPECT_EQ(host->RunQueued(), std::vector<std::string>{"InternalPurchase"});
+    const auto requests = server.GetRequests("kruspV2/purchaseCurrency.php");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Param("transactionId"), transaction);
+    PurchaseInfo* resent = controller->GetPurchaseObserver().FindPurchaseByTransactionId(transaction);
+    ASSERT_NE(resent, nullptr);
+    EXPECT_TRUE(resent->IsRewarded());
+    EXPECT_EQ(resent->cartInstanceId, "cart-9");
+    EXPECT_TRUE(kept.Records().empty());
+    // Nothing is left to send when the menu shows again.
+    QZ::Messaging::GetDispatcher()->Send(Tavo::StoreController::kMessageMainMenuShown);
+    EXPECT_TRUE(host->RunQueued().empty());
+
+    // A request that never left is not kept.
+    PurchaseInfo* unsent = controller->PurchaseProduct("g1", PurchaseInfo::kCurrency, nullptr, "", false);
+    static_cast<Tavo::NetworkRequestTask&>(*host->queued.front().second).FailedToSend();
+    host->queued.clear();
+    EXPECT_EQ(unsent->GetState(), PurchaseInfo::kFailed);
+    EXPECT_TRUE(kept.Records().empty());
 }
 
 TEST_F(PurchaseRoadsTest, AdFundedProductIsGrantedOnlyAfterTheAdReportsCompletion)

@@ -38,12 +38,14 @@ public:
     std::vector<std::pair<int32_t, std::vector<std::string>>> events;
     std::vector<std::function<void(bool)>> adsShown;
     std::string premiumBoardId = "premium-7";
+    int saves = 0;  // the player data's saves
     std::vector<std::string> boardsLoaded;
     int32_t paidSpins = 4;
     int purchasesRecorded = 0;
     double lifetimeSpend = 0.0;  // US cents
     int uuidCounter = 0;
 
+    void SaveUserData() override { ++saves; }
     bool IsNetworkReachable() const override { return reachable; }
     Tavo::INetworkServiceManager* GetNetworkService() override { return m_service; }
     std::shared_ptr<Tavo::URLManager> GetUrlManager() override { return m_urls; }
