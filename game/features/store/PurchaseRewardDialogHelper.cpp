@@ -199,8 +199,15 @@ void PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(PurchaseInfo*& 
         break;
     case PurchaseInfo::kFailed:
         // Without the server's answer nobody knows whether it charged: the player is not told
-        // otherwise, and RETRY sends the same transaction, which is charged at most once.
-        if (kind != PurchaseInfo::kAdSource && purchase->answerLost)
+        // otherwise. RETRY sends the same transaction, which is charged at most once; a currency
+        // purchase is kept on the device and sent again at the next start all the same.
+        if (kind == PurchaseInfo::kCurrency && purchase->answerLost)
+            ShowGenericPopup("Failed",
+                             "The game server's answer to your purchase did not arrive, so it may have gone "
+                             "through. RETRY finishes it now, or the game finishes it at its next start: it is "
+                             "never charged twice.",
+                             Buttons::kRetryCancel, RetryHandler(id));
+        else if (kind != PurchaseInfo::kAdSource && purchase->answerLost)
             ShowGenericPopup("Failed",
                              "The game server's answer to your purchase did not arrive, so it may have gone "
                              "through. RETRY finishes it: it is never charged twice.",

@@ -176,6 +176,8 @@ TEST_F(PurchaseDialogTest, PopupsByKindAndState)
     EXPECT_EQ(Popup()->title, "Failed");
     EXPECT_EQ(Popup()->message.find("not been charged"), std::string::npos) << Popup()->message;
     EXPECT_NE(Popup()->message.find("never charged twice"), std::string::npos) << Popup()->message;
+    // Kept on the device, it is finished at the next start even when the player does not retry.
+    EXPECT_NE(Popup()->message.find("at its next start"), std::string::npos) << Popup()->message;
     EXPECT_TRUE(Popup()->clickCallback);
     // A purchase still in flight, or none at all, shows nothing.
     Show(Ended("box", 3, PurchaseInfo::kStarted));
