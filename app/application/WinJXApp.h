@@ -431,6 +431,12 @@ public:
     // ---- game flow ----------------------------------------------------------------
     void ShowPreGameForMode(int32_t mode);
     void ProceedToPreGame(int32_t mode);
+    // The current tournament's entry was charged: its rare-gem rule decides the way into the
+    // round (straight to the loadout when no gem is allowed, the contest's own gem offered when
+    // it names one, the usual offer otherwise).
+    void EnterCurrentTourRound();
+    // The offer's mode for a contest's first rare gem that it gives for free.
+    static constexpr int32_t kFreeTourRareGemOffer = 2;
     void ShowBoostLoadout(const std::string& boostName);
     const std::string& GetPendingBoostName() const { return mPendingBoostName; }
     void StartGame();

@@ -10,6 +10,7 @@
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
+#include "game/data/UserReport.h"
 #include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
@@ -145,6 +146,7 @@ void WinJXApp::StartTournaments()
         return environment ? environment->GetCorvaneId() : std::string();
     };
     services.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+    services.userReportPending = [this] { return mServices.data && mServices.data->HasPendingUserReport(); };
     // The process-wide engine the rounds play on, with the host's deletion helper as the round
     // screen installs it (the engine may be made here first, when a tournament becomes current).
     services.engine = [] {
@@ -230,6 +232,19 @@ void WinJXApp::StartTournaments()
         const PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
         return data && data->mTournamentBan;
     };
+    GetTourScreenServices().rareGemContentReady = [this](const std::string& gem) {
+        return mServices.isRareGemAvailable && mServices.isRareGemAvailable(gem);
+    };
+    GetTourScreenServices().userReportHasPendingData = [this] {
+        const PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+        return data && data->GetUserReport().HasPendingData();
+    };
+    // The lobby's REFRESH before the configuration came asks for it again, at once.
+    GetTourScreenServices().fetchClientConfig = [this] {
+        SetRefreshCooldown(0);
+        if (mServices.data)
+            mServices.data->StartSequence("FETCH_CONFIG");
+    };
     GetTourScreenServices().readRegistryNumber = [this](const std::string& name, int64_t& value) {
         return RegistryReadInt64(name, value);
     };
@@ -239,8 +254,30 @@ void WinJXApp::StartTournaments()
     // The entry was charged: the round goes through the pre-game steps under the current
     // tournament's rule set. The entry is used when the round starts; turning back from the
     // loadout refunds it.
-    GetTourScreenServices().playCurrentTour = [this] { ProceedToPreGame(0); };
+    GetTourScreenServices().playCurrentTour = [this] { EnterCurrentTourRound(); };
     GetTourScreenServices().claimReward = [this](const std::string& tourId) { mTournaments->ClaimReward(tourId); };
+}
+
+void WinJXApp::EnterCurrentTourRound()
+{
+    const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+    const auto criteria = tour ? tour->GetCriteria() : nullptr;
+    const auto gem = criteria ? criteria->GetRGCriterion() : nullptr;
+    if (gem && !gem->IsRareGemAllowed()) {
+        ShowBoostLoadout("");
+        return;
+    }
+    // A contest that names its gem offers that one (free on the first entry when it says so);
+    // one that names none offers what the player would be offered anyway.
+    if (gem && (gem->IsSpecificRareGem() || !gem->GetDefaultRgUpSell()) && !gem->GetRareGemName().empty()) {
+        const bool retry = mTournaments->GetController().HasJoinedTour(tour->GetTourId());
+        const bool free = gem->IsFirstRareGemFree() && !retry;
+        if (OfferRareGem(gem->GetRareGemName(), RareGemOfferRecord(), free ? kFreeTourRareGemOffer : 0))
+            return;
+        ShowBoostLoadout("");
+        return;
+    }
+    ProceedToPreGame(0);
 }
 
 bool WinJXApp::PlayRecordReplay(const PlayerRecord& player)

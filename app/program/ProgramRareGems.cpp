@@ -46,9 +46,9 @@ public:
     {
         // The pre-round offer is paid at the streak price, from no inventory entry; what the
         // application's offer record is worth in other modes has no inventory entry here either.
+        // A contest's first gem may come free.
         (void)record;
-        (void)mode;
-        return mController->Show(gem, InventoryEntryKey(), false);
+        return mController->Show(gem, InventoryEntryKey(), mode == WinJXApp::kFreeTourRareGemOffer);
     }
     bool ShowInventoryOffer(const std::string& gem, const InventoryEntryKey& key, bool free) override
     {

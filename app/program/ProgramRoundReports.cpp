@@ -217,8 +217,14 @@ std::string ProgramRoundReports::GetCurrentTournamentId() const
 void ProgramRoundReports::ClearCurrentTourLeaderboard()
 {
     TourFeature* tournaments = TourFeature::GetInstance();
-    if (TourLeaderboard* leaderboard = tournaments ? tournaments->GetLeaderboards().GetCurrentTourLeaderboard() : nullptr)
-        leaderboard->ClearEntries();
+    TourLeaderboard* leaderboard = tournaments ? tournaments->GetLeaderboards().GetCurrentTourLeaderboard() : nullptr;
+    if (leaderboard == nullptr)
+        return;
+    // The round's score goes out with the user report: the list waits for the server's verdict,
+    // which the report's reply brings with the fresh list.
+    leaderboard->ClearEntries();
+    leaderboard->SetScorePostState(TourLeaderboard::kPostRequested, "");
+    leaderboard->SetLoadState(TourLeaderboard::kNothingToShow);
 }
 
 ILastGameReplay* ProgramRoundReports::GetLastGameReplay()

@@ -64,6 +64,8 @@ Layout TourLobby()
     layout.root.Add(std::move(list));
     LayoutNode error = Area("Layer_TournamentError", 280, 125, 540, 240);
     error.Add(Label("Text_TournamentError", "", 270, 160, 22));
+    // What a player the server bars from tournaments reads in place of the list.
+    error.Add(Label("Text_Ban", "This account cannot play tournaments.", 270, 160, 22).Set("visible", false));
     error.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 270, 70, 200, 60, kTourGreen));
     layout.root.Add(std::move(error));
     layout.animations = {{"animation_Tournament", 0, 10}, {"animation_Error", 10, 20}};

@@ -254,11 +254,11 @@ void TourFeature::Send(int messageId, const std::string& payload)
 {
     if (messageId == TourMessages::kCurrentTourChanged)
         if (auto tour = m_controller->GetCurrentTourInfo()) m_referee.SetCriteria(tour->GetCriteria());
-    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
-    if (dispatcher == nullptr) return;
     // Handlers read the payload as a C string during the delivery only.
     std::string text = payload;
-    dispatcher->Send(messageId, text.data());
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(messageId, text.data());
+    // The current tournament's end fetches its list once more, the final standings.
+    if (messageId == TourMessages::kTourStateChanged) m_leaderboards->OnTourStateChanged(payload, m_services.userReportPending());
 }
 
 void TourFeature::Queue(std::unique_ptr<IDataTask> task)
@@ -322,6 +322,7 @@ void TourFeature::Update(IHttpDriver* http)
     if (now - m_lastTick >= 1.0) {
         m_lastTick += std::floor(now - m_lastTick);
         m_controller->Update1Sec();
+        m_leaderboards->AutoRefreshTick();
     }
 }
 

@@ -76,6 +76,9 @@ struct TourFeatureServices {
     // The view in front, and the network-lost warning of its screen (false: it takes none).
     Tavo::Seam<std::string()> frontViewName{"TourFeatureServices::frontViewName"};
     Tavo::Seam<bool(int oldStatus)> warnNetworkLost{"TourFeatureServices::warnNetworkLost"};
+    // A user report waits to be sent: its reply brings the lists of the tournaments it scores, so
+    // an ended tournament's list is not fetched on its own meanwhile.
+    Tavo::Seam<bool()> userReportPending{"TourFeatureServices::userReportPending"};
     // The store's reward claim of a tournament's reward product (the tournament id its source);
     // completion hears each later purchase state.
     Tavo::Seam<void(std::shared_ptr<ProductInfo> product, const std::string& tourId,
@@ -112,12 +115,15 @@ public:
     // tournaments are switched on. Message 29 and the data layer's follow-ups of the
     // configuration both lead here; a fetch already in flight is not asked for again.
     void RefreshFromClientConfig();
+    bool IsClientConfigReceived() const { return m_clientConfigReceived; }
 
     // The controller hears the tracker's changes (old, new) from here on, until the feature goes
     // or another tracker is given; null stops listening.
     void RegisterNetworkStatusListener(NetworkStatusTracker* tracker);
     void OnNetworkStatusChanged(NetworkStatusTracker::NetworkStatus oldStatus,
                                 NetworkStatusTracker::NetworkStatus newStatus);
+    // The tracker the feature listens to (null: none), which the tournament screens hear too.
+    NetworkStatusTracker* GetNetworkTracker() const { return m_networkTracker; }
 
     TourController& GetController() { return *m_controller; }
     TourLeaderboardController& GetLeaderboards() { return *m_leaderboards; }

@@ -74,6 +74,19 @@ void TourLeaderboard::SetScorePostState(int state, const std::string& reason)
     if (state == kRejected) m_controller.SetCrashValue("TourScoreRejected", reason);
 }
 
+void TourLeaderboard::SetAutoUpdate(bool on)
+{
+    if (on == m_autoUpdate) return;
+    m_autoUpdate = on;
+    if (on) ScheduleForAutoUpdate();
+}
+
+bool TourLeaderboard::IsAutoRefreshDue() const
+{
+    return m_autoUpdate &&
+           m_controller.Now() - m_autoScheduledAt >= static_cast<double>(m_controller.GetProgressCallFrequency());
+}
+
 void TourLeaderboard::ParseEntries(const StructuredData::Node* entries)
 {
     ClearEntries();
@@ -107,6 +120,7 @@ void TourLeaderboard::ParseEntries(const StructuredData::Node* entries)
         m_recordedTourState = tour->GetState();
         tour->ValidateState();
     }
+    if (m_autoUpdate) ScheduleForAutoUpdate();
     m_loadState = kLoaded;
     m_controller.Send(TourMessages::kLeaderboardChanged, m_tourId);
 }
@@ -195,11 +209,9 @@ void TourLeaderboardController::OnTourStateChanged(const std::string& tourId, bo
 
 void TourLeaderboardController::AutoRefreshTick()
 {
-    const double now = m_controller.Now();
-    if (now - m_lastAutoRefresh < static_cast<double>(m_controller.GetProgressCallFrequency())) return;
-    m_lastAutoRefresh = now;
     for (auto& [key, leaderboard] : m_leaderboards) {
-        if (!leaderboard->IsAutoUpdate()) continue;
+        if (!leaderboard->IsAutoRefreshDue()) continue;
+        leaderboard->ScheduleForAutoUpdate();
         m_controller.Send(TourMessages::kAutoRefreshStarting, std::string());
         Refresh(*leaderboard);
     }

@@ -44,7 +44,12 @@ public:
     const std::string& GetRejectionReason() const { return m_reason; }
     void SetScorePostState(int state, const std::string& reason);
     bool IsAutoUpdate() const { return m_autoUpdate; }
-    void SetAutoUpdate(bool on) { m_autoUpdate = on; }
+    // On: the list is fetched again every progress call frequency from now on (each load renews
+    // the wait); off: no more automatic fetches.
+    void SetAutoUpdate(bool on);
+    // The automatic fetch is due: on, and a whole progress call frequency since it was scheduled.
+    bool IsAutoRefreshDue() const;
+    void ScheduleForAutoUpdate() { m_autoScheduledAt = m_controller.Now(); }
 
     // Replaces the entries by the reply's array (null: none).
     void ParseEntries(const StructuredData::Node* entries);
@@ -72,6 +77,7 @@ private:
     int m_postState = kNoPostPending;
     std::string m_reason;
     bool m_autoUpdate = false;
+    double m_autoScheduledAt = 0;
     PlayerRecord* m_own = nullptr;
     std::set<const PlayerRecord*> m_tied;
 };
@@ -97,8 +103,8 @@ public:
     // rejected stops its automatic refresh and fetches once more (unless a user report is still
     // queued, whose reply brings the list).
     void OnTourStateChanged(const std::string& tourId, bool userReportPending);
-    // The automatic refresh, due every progress call frequency: message 119 and a fetch of each
-    // leaderboard that asks for it.
+    // The automatic refresh, run once a second: message 119 and a fetch of each leaderboard that
+    // asks for it and whose wait of a progress call frequency is over.
     void AutoRefreshTick();
 
     void OnLeaderboardReply(const std::string& userId, const std::string& tourId, const StructuredData::Node* entries);
@@ -117,7 +123,6 @@ private:
     TourController& m_controller;
     Requester m_requester;
     std::map<std::string, std::unique_ptr<TourLeaderboard>> m_leaderboards;
-    double m_lastAutoRefresh = 0;
 };
 
 }  // namespace Tavo

@@ -500,13 +500,20 @@ void CSGameEnd::RefreshTournamentLeaderboard()
         if (m_tourError) m_tourError->ShowTourError(0, "", nullptr);
         return;
     }
+    // A score the server refused is told as refused, not as a connection fault; one still waiting
+    // for its verdict is the connection's.
     const bool ongoing = hooks.tourState() == 1;
-    if (m_tourError)
-        m_tourError->ShowTourError(4,
-                                   ongoing ? "Your score was not considered due to error establishing connection with the server"
-                                           : "This Contest has ended. Come back soon to play the next one!!!",
-                                   nullptr);
-    hooks.trackTourError(ongoing ? 1 : 0);
+    std::string text = "This Contest has ended. Come back soon to play the next one!!!";
+    int error = kTourErrorEnded;
+    if (ongoing && post == 2) {
+        text = kScoreRejectedText;
+        error = kTourErrorScoreRejected;
+    } else if (ongoing) {
+        text = "Your score was not considered due to error establishing connection with the server";
+        error = kTourErrorScoreNotPosted;
+    }
+    if (m_tourError) m_tourError->ShowTourError(4, text, nullptr);
+    hooks.trackTourError(error);
 }
 
 void CSGameEnd::ShowLeaderboardError()
@@ -873,7 +880,11 @@ bool CSGameEnd::HandleMessage(int32_t messageId, void* payload)
         // Only the current tournament's list matters here.
         const char* tour = static_cast<const char*>(payload);
         const std::string current = EndHooks().tourId();
-        if (tour && current == tour) RefreshTournamentLeaderboard();
+        if (tour && current == tour) {
+            RefreshTournamentLeaderboard();
+            // The verdict on the round's score came with the list: the next entry is offered now.
+            UpdateTournamentEntryCost();
+        }
     } else if (messageId == kMsgUserReportState) {
         // A posted state comes without its value: the report failed when it is no longer being
         // sent and its round data is still there.

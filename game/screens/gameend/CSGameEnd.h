@@ -38,6 +38,13 @@ class CSGameEnd : public cocos2d::ui::Widget,
                   public QZ::Messaging::IHandler,
                   public IGameEndAnimationOwner {
 public:
+    // The tournament errors this screen reports: the contest ended, the score refused by the
+    // server, the score never reached it.
+    static constexpr int kTourErrorEnded = 0;
+    static constexpr int kTourErrorScoreRejected = 1;
+    static constexpr int kTourErrorScoreNotPosted = 7;
+    static constexpr const char* kScoreRejectedText =
+        "Your score was not accepted by the server and does not count in this Contest";
     static constexpr int kMsgAdEvent = 15;
     static constexpr int kDoubleCoinsRewardType = 4;  // the ads' reward type of doubled coins
     static constexpr int kMsgBalanceChanged = 36;

@@ -94,6 +94,9 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["userName"] = player.get("userName", "");
     reply["medals"] = player.get("medals", "0:0");
     reply["gamesPlayed"] = player.get("gamesPlayed", 0);
+    // A player the server bars from tournaments ("tournamentBan" on the player's record).
+    if (player.get("tournamentBan", false).asBool())
+        reply["tournament_ban"] = true;
     // The free-coins videos this player watched today (trackAd counts them): the client's daily
     // limit goes by this count.
     const Json::Value& freeCoins = player["adUsage"]["FREECOINS"];

@@ -191,15 +191,20 @@ Json::Value LeaderboardEntries(LocalRequest& r, const std::string& tourId, const
 
 // Why a reported score of the tournament is not taken (empty: it is): only a running
 // tournament takes scores, and a round still being played at its end may report within the
-// catalogue's grace period.
-std::string ScoreRefusal(const LocalGame& game, const Json::Value& tours, const std::string& tourId)
+// catalogue's grace period; a player barred from tournaments scores nothing, and a contest may
+// cap the scores it believes ("scoreLimit").
+std::string ScoreRefusal(const LocalGame& game, const Json::Value& tours, const Json::Value& report,
+                         const Json::Value& player)
 {
-    const Json::Value* tour = FindTour(tours, tourId);
+    const Json::Value* tour = FindTour(tours, report["tourId"].asString());
     if (tour == nullptr) return "unknown contest";
     const Json::Int64 grace = game.ReadData("tournaments.json").get("tournamentEndGracePeriod", 0).asInt64();
     const Json::Int64 now = ServerNow();
     if ((*tour)["startTime"].asInt64() > now) return "the contest has not started";
     if ((*tour)["endTime"].asInt64() + std::max<Json::Int64>(grace, 0) <= now) return "the contest has ended";
+    if (player.get("tournamentBan", false).asBool()) return "the player is barred from contests";
+    const Json::Int64 score = report.get("score", 0).isInt64() ? report.get("score", 0).asInt64() : 0;
+    if ((*tour)["scoreLimit"].isInt64() && score > (*tour)["scoreLimit"].asInt64()) return "the score is above the contest's limit";
     return std::string();
 }
 
@@ -275,7 +280,7 @@ void RecordTournamentReports(const LocalGame& game, const std::string& reportsJs
     const Json::Value tours = GeneratedTours(game);
     for (const Json::Value& report : ReadReports(reportsJson)) {
         if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
-        if (!ScoreRefusal(game, tours, report["tourId"].asString()).empty()) continue;
+        if (!ScoreRefusal(game, tours, report, player).empty()) continue;
         Json::Value& entry = player["tournaments"][report["tourId"].asString()];
         if (!entry.isObject()) {
             entry = Json::objectValue;
@@ -295,7 +300,7 @@ Json::Value TournamentScoreVerdicts(LocalRequest& r, const std::string& reportsJ
         if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
         if (report.get("isDummy", true).asBool()) continue;
         const std::string tourId = report["tourId"].asString();
-        const std::string refusal = ScoreRefusal(r.game, tours, tourId);
+        const std::string refusal = ScoreRefusal(r.game, tours, report, player);
         Json::Value verdict(Json::objectValue);
         verdict["tourId"] = tourId;
         verdict["status"] = refusal.empty() ? "ACCEPTED" : "REJECTED";

@@ -309,8 +309,19 @@ void CSTourInfoAndLB::LoadMembers()
     auto tour = controller ? controller->GetCurrentTourInfo() : nullptr;
     if (m_tieBreaker) m_tieBreaker->setVisible(tour && tour->GetObjective() && tour->GetObjective()->type != "score");
     m_tour.reset();
+    m_contentReady = false;
+    m_checkingContent = false;
     if (m_cost) m_cost->setVisible(false);
     if (m_timer) m_timer->setVisible(false);
+}
+
+void CSTourInfoAndLB::CheckContent()
+{
+    m_contentReady = true;
+    auto criteria = m_tour ? m_tour->GetCriteria() : nullptr;
+    auto gem = criteria ? criteria->GetRGCriterion() : nullptr;
+    if (gem && gem->IsSpecificRareGem() && !gem->GetRareGemName().empty())
+        m_contentReady = GetTourScreenServices().rareGemContentReady(gem->GetRareGemName());
 }
 
 void CSTourInfoAndLB::OnViewUnloaded() {}
@@ -336,6 +347,19 @@ void CSTourInfoAndLB::AttachToScene()
     SetInfoText(this, "Text_TournamentName", m_tour->GetName());
     SetInfoText(this, "Text_Description", m_tour->GetDescription());
     if (m_dlc) m_dlc->setVisible(false);
+    const int gameState = InfoGameState();
+    m_checkingContent = false;
+    if (gameState != kBoostsGameState && gameState != kGameOverGameState && m_tour->GetState() == TourInfo::kOngoing) {
+        if (!m_contentReady) CheckContent();
+        if (!m_contentReady) {
+            m_checkingContent = true;
+            if (m_dlc) m_dlc->setString(kContentLoadingText);
+            QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+            if (dispatcher && !dispatcher->IsSubscribed(this, TourScreenMessages::kDownloadInstalled))
+                dispatcher->Subscribe(this, TourScreenMessages::kDownloadInstalled, 0);
+        }
+        if (m_dlc) m_dlc->setVisible(!m_contentReady);
+    }
     UpdateEntryCost();
     m_tour->UpdateTimeLeftText();
     if (m_timer) {
@@ -356,10 +380,13 @@ void CSTourInfoAndLB::AttachToScene()
 void CSTourInfoAndLB::DetachFromScene()
 {
     unschedule("CSTourInfoAndLBTimer");
-    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         for (int32_t id : kInfoMessages)
             if (dispatcher->IsSubscribed(this, id))
                 dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+        if (dispatcher->IsSubscribed(this, TourScreenMessages::kDownloadInstalled))
+            dispatcher->Unsubscribe(this, TourScreenMessages::kDownloadInstalled, QZ::Messaging::Dispatcher::kAnyPriority);
+    }
 }
 
 bool CSTourInfoAndLB::OnBackKey()
@@ -410,7 +437,7 @@ void CSTourInfoAndLB::UpdateEntryCost()
         m_cost->setVisible(joined);
     } else if (m_tour->GetState() == TourInfo::kOngoing && gameState != kBoostsGameState &&
                gameState != kGameOverGameState) {
-        SetCostState(kCostPlay);
+        SetCostState(m_contentReady ? kCostPlay : kCostWaitForContent);
         m_cost->setVisible(true);
     } else {
         m_cost->setVisible(false);
@@ -435,6 +462,13 @@ bool CSTourInfoAndLB::HandleMessage(int32_t messageId, void* payload)
     switch (messageId) {
     case TourMessages::kTourStateChanged:
         if (m_tour && payload && m_tour->GetTourId() == static_cast<const char*>(payload)) UpdateEntryCost();
+        break;
+    case TourScreenMessages::kDownloadInstalled:
+        if (!m_checkingContent || m_contentReady) break;
+        CheckContent();
+        if (!m_contentReady) break;
+        if (m_dlc) m_dlc->setString(kContentLoadedText);
+        UpdateEntryCost();
         break;
     case TourScreenMessages::kOpenSlider:
     case TourScreenMessages::kTieBreakerOpen:

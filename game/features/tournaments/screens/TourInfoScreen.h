@@ -145,6 +145,9 @@ public:
     int GetCurrentTab() const { return m_tab; }
     int GetPendingDismissMessage() const { return m_pendingDismiss; }
     int GetCostState() const { return m_costState; }
+    bool IsContentReady() const { return m_contentReady; }
+    static constexpr const char* kContentLoadingText = "Please wait a few seconds while your content loads...";
+    static constexpr const char* kContentLoadedText = "Content loaded successfully!";
     bool IsCostShown() const;
     CLTourEntryCost* GetEntryCost() const { return m_cost; }
     // The entry button: the round when the loadout meets the criteria, else the popup that
@@ -161,6 +164,9 @@ private:
     CSTourInfoAndLB() = default;
     void UpdateEntryCost();
     void SetCostState(int state);
+    // Whether what the contest's rounds need is on the device (its own rare gem); until it is,
+    // the notice asks the player to wait and the entry is not offered.
+    void CheckContent();
 
     cocos2d::ui::Button* m_close = nullptr;
     cocos2d::ui::Button* m_info = nullptr;
@@ -176,6 +182,8 @@ private:
     int m_tab = kInfoTab;
     int m_pendingDismiss = 0;
     int m_costState = kCostPlay;
+    bool m_contentReady = false;
+    bool m_checkingContent = false;
 };
 
 }  // namespace Tavo

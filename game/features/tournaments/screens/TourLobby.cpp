@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourScreens.h"
@@ -27,6 +29,13 @@ const int32_t kLobbyMessages[] = {TourMessages::kClientConfigReceived, TourMessa
 const int32_t kCardMessages[] = {TourMessages::kTourStateChanged, TourMessages::kResultsTimeMoved,
                                  TourMessages::kRewardClaimed};
 constexpr float kLobbyCellGap = 8.0f;
+constexpr const char* kLobbyScreen = "TOURNAMENT_LOBBY";
+constexpr const char* kLobbyLayout = "Scene_Mainmenu/Layer_Tournament.csb";
+constexpr const char* kHeaderLayout = "Scene_Mainmenu/Layer_HeaderDecor.csb";
+// The tournament errors the lobby reports.
+constexpr int kTourErrorNoInternet = 3;
+constexpr int kTourErrorProgressFetch = 4;
+constexpr int kTourErrorCatalogueFetch = 5;
 
 void SetLobbyText(cocos2d::ui::Text* text, const std::string& value)
 {
@@ -283,11 +292,17 @@ void CLTourMenu::LoadMembers()
     m_errorLayer = TourChild<cocos2d::ui::Layout>(this, "Layer_TournamentError");
     m_errorText = TourChild<cocos2d::ui::Text>(this, "Text_TournamentError");
     m_refresh = TourChild<cocos2d::ui::Button>(this, "Btn_Refresh");
+    m_banText = TourChild<cocos2d::ui::Text>(this, "Text_Ban");
+    m_headerDecor = TourChild<cocos2d::Node>(this, "Layer_HeaderDecor");
     m_list = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_ActiveTours_extended");
+    ListenToNetwork(true);
+    if (!m_menuTimeline) m_menuTimeline = RetainTourTimeline(kLobbyLayout);
+    if (!m_headerTimeline) m_headerTimeline = RetainTourTimeline(kHeaderLayout);
     if (m_history) {
         m_history->setVisible(true);
         m_history->addClickEventListener([](cocos2d::Ref*) {
             CocosSceneManager::GetInstance()->ShowPopup(TourViews::kHistory, nullptr);
+            TrackTourAction("BTN_TOURNAMENT_HISTORY", kLobbyScreen, "");
         });
     }
     if (m_help)
@@ -311,18 +326,52 @@ void CLTourMenu::LoadMembers()
 
 void CLTourMenu::OnViewUnloaded()
 {
+    ListenToNetwork(false);
     ClearCells();
+    for (cocostudio::timeline::ActionTimeline** timeline : {&m_menuTimeline, &m_headerTimeline}) {
+        if (!*timeline) continue;
+        (*timeline)->stop();
+        (*timeline)->release();
+        *timeline = nullptr;
+    }
+}
+
+void CLTourMenu::ListenToNetwork(bool on)
+{
+    const Delegate<NetworkStatusTracker::NetworkStatus, NetworkStatusTracker::NetworkStatus> listener(
+        this, &CLTourMenu::OnNetworkStatusChanged);
+    if (m_networkTracker) m_networkTracker->GetNetworkStatusChanged().Remove(listener);
+    TourFeature* feature = on ? TourScreensFeature() : nullptr;
+    m_networkTracker = feature ? feature->GetNetworkTracker() : nullptr;
+    if (m_networkTracker) m_networkTracker->GetNetworkStatusChanged().Add(listener);
+}
+
+void CLTourMenu::OnNetworkStatusChanged(NetworkStatusTracker::NetworkStatus, NetworkStatusTracker::NetworkStatus newStatus)
+{
+    if (static_cast<int>(newStatus) == 0) SetState(kError, false, "");
 }
 
 void CLTourMenu::AttachToScene()
 {
     SubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
+    if (m_headerDecor && m_headerTimeline && m_headerTimeline->IsAnimationInfoExists("animation_GlowLoop")) {
+        m_headerDecor->stopAllActions();
+        m_headerDecor->runAction(m_headerTimeline);
+        m_headerTimeline->play("animation_GlowLoop", true);
+    }
+    // Scores waiting in the user report may have moved the player's standings: the progress is
+    // read again before the lobby decides what to show.
+    TourController* controller = TourScreensController();
+    if (controller && controller->GetTourCatalogue().IsLoaded() && GetTourScreenServices().userReportHasPendingData())
+        controller->GetProgressHandler().SyncProgress(controller->GetUserId(), true, false);
     DecideState();
+    if (m_list) m_savedScrollY = m_list->getInnerContainerPosition().y;
 }
 
 void CLTourMenu::DetachFromScene()
 {
     UnsubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
+    if (m_headerDecor && m_headerTimeline) m_headerDecor->stopAction(m_headerTimeline);
     m_tourIds.clear();
     // The next decision applies its state even when it equals the one before hiding.
     m_state = kNone;
@@ -373,6 +422,16 @@ void CLTourMenu::SetErrorLayer(int mode, const std::string& text, bool refresh)
     if (m_errorLayer) m_errorLayer->setVisible(mode != kErrorOff);
     SetLobbyText(m_errorText, text);
     if (m_refresh) m_refresh->setVisible(refresh);
+    if (m_banText) m_banText->setVisible(mode == kErrorBanned);
+}
+
+void CLTourMenu::PlayStateAnimation(int state)
+{
+    const char* animation = state == kTourList ? "animation_Tournament" : "animation_Error";
+    if (!m_menuTimeline || !m_menuTimeline->IsAnimationInfoExists(animation)) return;
+    stopAllActions();
+    runAction(m_menuTimeline);
+    m_menuTimeline->play(animation, false);
 }
 
 void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message)
@@ -383,6 +442,7 @@ void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message
     }
     if (state == m_state && state != kUnavailable) return;
     m_state = state;
+    PlayStateAnimation(state);
     const bool network = TourScreensNetworkAvailable();
     bool listShown = false;
     bool historyEnabled = false;
@@ -408,6 +468,9 @@ void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message
     default:
         if (network) SetErrorLayer(kErrorFailed, "An error occured while loading Contests", true);
         else SetErrorLayer(kErrorNoNetwork, "Check your device settings and then REFRESH", true);
+        TrackTourError(!network ? kTourErrorNoInternet
+                                : state == kCatalogueError ? kTourErrorCatalogueFetch : kTourErrorProgressFetch,
+                       kLobbyScreen, "");
         break;
     }
     if (m_history) m_history->setEnabled(historyEnabled);
@@ -417,7 +480,8 @@ void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message
 void CLTourMenu::DecideState()
 {
     TourController* controller = TourScreensController();
-    if (!controller || !controller->IsTournamentsEnabled()) {
+    // A player the server bars from tournaments gets no list, whatever the switch says.
+    if (!controller || !controller->IsTournamentsEnabled() || GetTourScreenServices().playerBanned()) {
         SetState(kUnavailable, false, "");
         return;
     }
@@ -496,8 +560,15 @@ void CLTourMenu::BuildCells()
 void CLTourMenu::OnRefresh()
 {
     if (!TourScreensNetworkAvailable()) return;
+    TourFeature* feature = TourScreensFeature();
     TourController* controller = TourScreensController();
-    if (!controller) return;
+    if (!controller || !feature) return;
+    // Without the client configuration there is no catalogue to ask for: the configuration is
+    // asked for again, and its arrival (message 29) fetches the rest.
+    if (!feature->IsClientConfigReceived()) {
+        GetTourScreenServices().fetchClientConfig();
+        return;
+    }
     if (controller->GetTourCatalogue().IsLoaded() && m_state != kCatalogueError)
         controller->GetProgressHandler().SyncProgress(controller->GetUserId(), true, false);
     else

@@ -14,8 +14,13 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
+#include "game/net/NetworkStatusTracker.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocostudio::timeline {
+class ActionTimeline;
+}  // namespace cocostudio::timeline
 
 namespace cocos2d::ui {
 class Button;
@@ -111,6 +116,8 @@ public:
     void DecideState();
     void RefreshTourList();
     void OnRefresh();
+    // The network went (new status 0): the lobby says so at once, the list it held stays behind.
+    void OnNetworkStatusChanged(NetworkStatusTracker::NetworkStatus oldStatus, NetworkStatusTracker::NetworkStatus newStatus);
     int GetState() const { return m_state; }
     int GetErrorMode() const { return m_errorMode; }
     std::string GetErrorText() const;
@@ -121,6 +128,8 @@ private:
     friend CLTourMenu* CreateScreenNode<CLTourMenu>();
     CLTourMenu() = default;
     void SetErrorLayer(int mode, const std::string& text, bool refresh);
+    void ListenToNetwork(bool on);
+    void PlayStateAnimation(int state);
     void ClearCells();
     void BuildCells();
 
@@ -136,6 +145,11 @@ private:
     cocos2d::ui::Layout* m_errorLayer = nullptr;
     cocos2d::ui::Text* m_errorText = nullptr;
     cocos2d::ui::Button* m_refresh = nullptr;
+    cocos2d::ui::Text* m_banText = nullptr;
+    cocos2d::Node* m_headerDecor = nullptr;
+    cocostudio::timeline::ActionTimeline* m_menuTimeline = nullptr;
+    cocostudio::timeline::ActionTimeline* m_headerTimeline = nullptr;
+    NetworkStatusTracker* m_networkTracker = nullptr;
     float m_savedScrollY = 0.0f;
 };
 

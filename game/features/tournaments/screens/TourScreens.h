@@ -66,6 +66,15 @@ struct TourScreenServices {
     // Whether the server bars the player from tournaments (the client configuration's ban): the
     // lobby of closed tournaments then shows the player banned. Unset: not banned.
     Tavo::Seam<bool()> playerBanned{"TourScreenServices::playerBanned", false};
+    // Whether the player's user report holds round data not yet sent: the lobby shown then syncs
+    // the progress again, which the report's scores may have moved. Unset: nothing pending.
+    Tavo::Seam<bool()> userReportHasPendingData{"TourScreenServices::userReportHasPendingData", false};
+    // The lobby's REFRESH before the client configuration came: the configuration is asked for
+    // again (unset: nothing is asked).
+    Tavo::Seam<void()> fetchClientConfig{"TourScreenServices::fetchClientConfig"};
+    // Whether a rare gem's content is on the device, so that a contest that names the gem can be
+    // played (unset: it is not).
+    Tavo::Seam<bool(const std::string& gem)> rareGemContentReady{"TourScreenServices::rareGemContentReady", false};
     // Whether the tutorial has unlocked tournaments (unset: locked).
     Tavo::Seam<bool()> tournamentsUnlocked{"TourScreenServices::tournamentsUnlocked"};
     // The application's registry numbers (unset: nothing is read or kept).

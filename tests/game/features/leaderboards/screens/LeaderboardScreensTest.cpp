@@ -803,6 +803,7 @@ TEST_F(LeaderboardScreensTest, TheResultsScreenShowsTheTournamentPanelsStatesAnd
     RunTasks();
     EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderInfo);
     EXPECT_FALSE(layer->HasRefreshAction());
+    EXPECT_EQ(layer->GetGenericErrorText()->getString(), CSGameEnd::kScoreRejectedText);
     EXPECT_EQ(calls.back(), "error 1");
 
     // A list of another tournament changes nothing; the current one with the score taken shows
