@@ -235,6 +235,17 @@ void WinJXApp::StartTournaments()
     GetTourScreenServices().rareGemContentReady = [this](const std::string& gem) {
         return mServices.isRareGemAvailable && mServices.isRareGemAvailable(gem);
     };
+    // A gem's name as the offer shows it: the shipped gems' own, a downloaded gem's title.
+    GetTourScreenServices().rareGemDisplayName = [this](const std::string& gem) {
+        std::string name;
+        for (wchar_t c : RareGemTracker::BuiltInDisplayName(gem))
+            name.push_back(static_cast<char>(c & 0xFF));
+        if (name.empty() && mServices.rareGems)
+            for (const RareGemDescriptor& descriptor : mServices.rareGems->GetRareGemDescriptors())
+                if (descriptor.mId == gem)
+                    name = descriptor.mTitle;
+        return name.empty() ? gem : name;
+    };
     GetTourScreenServices().userReportHasPendingData = [this] {
         const PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
         return data && data->GetUserReport().HasPendingData();

@@ -87,6 +87,8 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             step.kind = InputStep::kIdle;
         } else if (word == "online") {
             step.kind = InputStep::kOnline;
+        } else if (word == "offline") {
+            step.kind = InputStep::kOffline;
         } else if (word == "waitfile") {
             step.kind = InputStep::kWaitFile;
             if (!ReadName(in, step.text)) return fail("waitfile needs a file name");

@@ -20,6 +20,7 @@ namespace Tavo {
 //                     reply the next step needs, and what the program sent on it)
 //   online            until the program's network is there again (its monitor has seen a lost
 //                     network come back)
+//   offline           until the program's network monitor has seen the network go
 //   waitfile <file>   until that file exists (what the program writes in its own time, such
 //                     as a downloaded picture's cache file)
 //   shot <file.png>   write the next drawn frame as PNG
@@ -37,7 +38,7 @@ namespace Tavo {
 //                     install (journal, aside, movedin, synced); the script goes on at once
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall, kIdle, kOnline };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall, kIdle, kOnline, kOffline };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text or install step
     float x = 0.0f, y = 0.0f;

@@ -229,6 +229,10 @@ void SdlRunLoop::StepScript()
         Waited(CurlHttpDriver::AllReachable(), now,
                [&] { return "the input script waited in vain for the network to come back" + ScreenDescription(); });
         break;
+    case InputStep::kOffline:
+        Waited(!CurlHttpDriver::AllReachable(), now,
+               [&] { return "the input script waited in vain for the network to go" + ScreenDescription(); });
+        break;
     case InputStep::kWaitFile: {
         std::error_code error;
         if (Waited(std::filesystem::exists(step.text, error), now,

@@ -153,11 +153,18 @@ bool RareGemTracker::IsRareGemAvailable(const std::string& id, bool ignoreVaulte
     return Tavo::IsSupportedRareGem(group->mDescriptors, id);
 }
 
-std::wstring RareGemTracker::GetRareGemDisplayName(const std::string& id)
+std::wstring RareGemTracker::BuiltInDisplayName(const std::string& id)
 {
     for (const BuiltInName& builtIn : kBuiltInNames)
         if (id == builtIn.id)
             return builtIn.name;
+    return std::wstring();
+}
+
+std::wstring RareGemTracker::GetRareGemDisplayName(const std::string& id)
+{
+    if (std::wstring builtIn = BuiltInDisplayName(id); !builtIn.empty())
+        return builtIn;
     const RareGemDescriptor* descriptor = GetRareGemDescriptor(id);
     if (!descriptor || !descriptor->mIsDynamic)
         return std::wstring();

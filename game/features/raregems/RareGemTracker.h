@@ -45,6 +45,8 @@ public:
     std::string GetLinkedFinisherName(const std::string& id);
     bool IsRareGemAvailable(const std::string& id, bool ignoreVaulted) override;
     std::wstring GetRareGemDisplayName(const std::string& id);
+    // The name of a gem the game ships with (empty for any other gem).
+    static std::wstring BuiltInDisplayName(const std::string& id);
     // The gem's picture on the assets server; an id with characters outside letters, digits, '-',
     // '_' and '.' is percent-encoded so that it stays one path segment.
     std::string GetRareGemImageUrl(const std::string& id);

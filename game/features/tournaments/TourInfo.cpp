@@ -176,6 +176,10 @@ void TourInfo::ValidateState()
         if (now >= GetEndTime()) SetState(kComputingResults);
         break;
     case kComputingResults:
+        if (m_endConfirmed) {
+            SetState(kEnded);
+            break;
+        }
         if (GetResultsTime() > now) break;
         if (m_context.HasJoinedTour(m_tourId)) m_context.RequestResultsSync();
         else SetState(kEnded);
@@ -183,7 +187,7 @@ void TourInfo::ValidateState()
     case kEnded:
         if (now > GetExpiryTime()) {
             SetState(kExpired);
-        } else if (GetResultsTime() > now) {
+        } else if (!m_endConfirmed && GetResultsTime() > now) {
             SetState(kComputingResults);
             ValidateState();
         }
@@ -192,8 +196,15 @@ void TourInfo::ValidateState()
     }
 }
 
+void TourInfo::ConfirmEnded()
+{
+    m_endConfirmed = true;
+    if (m_state <= kComputingResults) SetState(kEnded);
+}
+
 void TourInfo::SetExpectedDuration(int64_t seconds)
 {
+    m_endConfirmed = false;
     const double previous = GetResultsTime();
     const double now = m_context.Now();
     const int64_t wait = static_cast<int64_t>(now - GetEndTime() + static_cast<double>(seconds) + m_jitter);

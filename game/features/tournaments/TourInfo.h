@@ -73,6 +73,10 @@ public:
     void ValidateState();
     // A progress reply says the results come in `seconds`.
     void SetExpectedDuration(int64_t seconds);
+    // The server says the tournament is over for the player (its progress reads "inactive"):
+    // ended, and not taken back to computing its results by the device's own estimate of when
+    // they are due, until the server tells of a new wait.
+    void ConfirmEnded();
     void UpdateTimeLeftText();
     // A round objective other than score, or a boost criterion that names a boost or asks
     // for a level above 1.
@@ -97,6 +101,7 @@ private:
     std::string m_timeLeftText;
     int m_leaderboardSize = kDefaultLeaderboardSize;
     int64_t m_resultsWait = 0;
+    bool m_endConfirmed = false;
     int m_jitter = 0;
     int m_state = kNotStarted;
     std::pair<std::string, int64_t> m_joiningCost{std::string(), 0};

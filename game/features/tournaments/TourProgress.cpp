@@ -122,7 +122,7 @@ bool TourProgress::Parse(const StructuredData::Node* tournaments, TourCatalogue&
                                                        : TourProgressInfo::kUnknown;
         if (!tour) continue;
         if (entry->status == TourProgressInfo::kInactive && tour->GetState() <= TourInfo::kComputingResults) {
-            tour->SetState(TourInfo::kEnded);
+            tour->ConfirmEnded();
         } else if (entry->status == TourProgressInfo::kComputingResults) {
             tour->SetState(TourInfo::kComputingResults);
             tour->SetExpectedDuration(intOf("expectedDuration", 0));

@@ -95,7 +95,10 @@ void EnterTourRound(const TourInfo& tour)
         TrackTourAction("FTUE_CREATE_PROFILE", "TOURNAMENT_FTUE", tour.GetTourId());
         return;
     }
-    if (!feature->GetReferee().IsValid()) {
+    // The loadout's Play judges the whole loadout; here only its boosts are, since the rare gem
+    // a contest asks for is offered on the way in.
+    const TourReferee& referee = feature->GetReferee();
+    if (!referee.IsBoostCountAllowed() || !referee.AreBoostCriteriaMet()) {
         CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
         return;
     }

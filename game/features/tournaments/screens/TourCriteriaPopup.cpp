@@ -80,7 +80,8 @@ std::vector<TourCriterionLine> TourCriterionLines(const TourReferee& referee)
         }
     }
     if (auto gem = criteria->GetRGCriterion(); gem && gem->GetRequirement() != TourRGCriterion::kNoRequirement)
-        lines.push_back({gem->GetDisplayText(), referee.MatchesRareGemCriterion()});
+        lines.push_back({gem->GetDisplayText(GetTourScreenServices().rareGemDisplayName(gem->GetRareGemName())),
+                         referee.MatchesRareGemCriterion()});
     std::reverse(lines.begin(), lines.end());
     return lines;
 }

@@ -31,7 +31,6 @@ const int32_t kCardMessages[] = {TourMessages::kTourStateChanged, TourMessages::
 constexpr float kLobbyCellGap = 8.0f;
 constexpr const char* kLobbyScreen = "TOURNAMENT_LOBBY";
 constexpr const char* kLobbyLayout = "Scene_Mainmenu/Layer_Tournament.csb";
-constexpr const char* kHeaderLayout = "Scene_Mainmenu/Layer_HeaderDecor.csb";
 // The tournament errors the lobby reports.
 constexpr int kTourErrorNoInternet = 3;
 constexpr int kTourErrorProgressFetch = 4;
@@ -293,11 +292,9 @@ void CLTourMenu::LoadMembers()
     m_errorText = TourChild<cocos2d::ui::Text>(this, "Text_TournamentError");
     m_refresh = TourChild<cocos2d::ui::Button>(this, "Btn_Refresh");
     m_banText = TourChild<cocos2d::ui::Text>(this, "Text_Ban");
-    m_headerDecor = TourChild<cocos2d::Node>(this, "Layer_HeaderDecor");
     m_list = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_ActiveTours_extended");
     ListenToNetwork(true);
     if (!m_menuTimeline) m_menuTimeline = RetainTourTimeline(kLobbyLayout);
-    if (!m_headerTimeline) m_headerTimeline = RetainTourTimeline(kHeaderLayout);
     if (m_history) {
         m_history->setVisible(true);
         m_history->addClickEventListener([](cocos2d::Ref*) {
@@ -328,11 +325,10 @@ void CLTourMenu::OnViewUnloaded()
 {
     ListenToNetwork(false);
     ClearCells();
-    for (cocostudio::timeline::ActionTimeline** timeline : {&m_menuTimeline, &m_headerTimeline}) {
-        if (!*timeline) continue;
-        (*timeline)->stop();
-        (*timeline)->release();
-        *timeline = nullptr;
+    if (m_menuTimeline) {
+        m_menuTimeline->stop();
+        m_menuTimeline->release();
+        m_menuTimeline = nullptr;
     }
 }
 
@@ -354,11 +350,6 @@ void CLTourMenu::OnNetworkStatusChanged(NetworkStatusTracker::NetworkStatus, Net
 void CLTourMenu::AttachToScene()
 {
     SubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
-    if (m_headerDecor && m_headerTimeline && m_headerTimeline->IsAnimationInfoExists("animation_GlowLoop")) {
-        m_headerDecor->stopAllActions();
-        m_headerDecor->runAction(m_headerTimeline);
-        m_headerTimeline->play("animation_GlowLoop", true);
-    }
     // Scores waiting in the user report may have moved the player's standings: the progress is
     // read again before the lobby decides what to show.
     TourController* controller = TourScreensController();
@@ -371,7 +362,6 @@ void CLTourMenu::AttachToScene()
 void CLTourMenu::DetachFromScene()
 {
     UnsubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
-    if (m_headerDecor && m_headerTimeline) m_headerDecor->stopAction(m_headerTimeline);
     m_tourIds.clear();
     // The next decision applies its state even when it equals the one before hiding.
     m_state = kNone;

@@ -146,9 +146,7 @@ private:
     cocos2d::ui::Text* m_errorText = nullptr;
     cocos2d::ui::Button* m_refresh = nullptr;
     cocos2d::ui::Text* m_banText = nullptr;
-    cocos2d::Node* m_headerDecor = nullptr;
     cocostudio::timeline::ActionTimeline* m_menuTimeline = nullptr;
-    cocostudio::timeline::ActionTimeline* m_headerTimeline = nullptr;
     NetworkStatusTracker* m_networkTracker = nullptr;
     float m_savedScrollY = 0.0f;
 };

@@ -267,7 +267,8 @@ void CLTourInfo::Build()
     std::vector<std::string> rules;
     if (auto criteria = tour->GetCriteria()) {
         if (auto gem = criteria->GetRGCriterion()) {
-            const std::string text = gem->GetDisplayText();
+            const std::string text =
+                gem->GetDisplayText(GetTourScreenServices().rareGemDisplayName(gem->GetRareGemName()));
             if (!text.empty()) requirements.push_back("Equip " + text);
         }
         const std::string boosts = criteria->GetBoostRequirementText();

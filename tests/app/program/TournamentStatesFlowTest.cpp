@@ -1,0 +1,221 @@
+// A contest's states as the player meets them, under Xvfb against the local game server playing
+// the contest's side: a contest that ends while its loadout or its leaderboard is shown, a lost
+// network and a barred player in the lobby, a contest that names its rare gem, and a score the
+// server refuses. Each start plays one scenario; the server's data for it is written before.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+namespace contest_states {
+
+namespace fs = std::filesystem;
+
+namespace tp = TavoProgramTest;
+
+// The main menu's CHAMPIONS and the lobby's answers; the lobby's cards (VIP Marathon first, then
+// Weekly Blitz); the information screen's PLAY; the rare-gem offer's NO THANKS; the loadout's Play.
+constexpr const char* kLobby = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\n";
+constexpr const char* kVipCard = "tap 320 355\nwait TourInfoAndLB\nframes 40\n";
+constexpr const char* kBlitzCard = "tap 320 475\nwait TourInfoAndLB\nframes 40\n";
+constexpr const char* kInfoPlay = "tap 320 825\n";
+constexpr const char* kNoThanks = "wait HarvestView\nframes 20\ntap 440 690\n";
+constexpr const char* kLoadoutPlay = "wait BoostLoadOutView\nframes 30\ntap 470 885\n";
+
+class TournamentStatesFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    TournamentStatesFlowTest() : ProgramFlowTest("tourstates")
+    {
+        mProfileFlags = tp::kFeaturesUnlocked;
+        mPlayerName = "Velinor";
+    }
+
+    std::vector<TavoServer::ServerRequest> Requests(const std::string& path) { return mLocal.Server().GetRequests(path); }
+    std::string PlayerId()
+    {
+        const auto requests = Requests("kruspV2/getTournamentProgress.php");
+        return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
+    }
+    Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(PlayerId()); }
+    // A new player's first start, then the server's record of the player's rounds in a contest
+    // with that best score (empty when the start failed).
+    std::string PlayerWhoJoined(const std::string& tourId, Json::Int64 score)
+    {
+        if (!RunProgram("wait MainMenu\nframes 60\n").empty()) return std::string();
+        const std::string player = PlayerId();
+        if (!player.empty())
+            mLocal.Game().WithPlayer(player, [&](Json::Value& p) {
+                p["tournaments"][tourId]["score"] = score;
+                p["tournaments"][tourId]["claimed"] = false;
+            });
+        return player;
+    }
+
+    // The server's contests as its default data has them, changed by `change`.
+    void WriteTournaments(const std::function<void(Json::Value& data)>& change)
+    {
+        Json::Value data;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), data));
+        change(data);
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(data);
+    }
+    static Json::Value& Tour(Json::Value& data, const std::string& id)
+    {
+        for (Json::Value& tour : data["tournaments"])
+            if (tour["tournamentId"].asString() == id) return tour;
+        static Json::Value none;
+        return none;
+    }
+    // The contests' times are offsets into the server's week: the offset of `seconds` from now.
+    static Json::Int64 OffsetFromNow(Json::Int64 seconds)
+    {
+        const Json::Int64 now = TavoServer::ServerClockNow();
+        return now - TavoServer::WeekStart(now) + seconds;
+    }
+};
+
+// The player has joined Weekly Blitz (the server's record of an earlier round). Its leaderboard
+// shown, the list is fetched again every progress call frequency (two seconds here); the server
+// then ends the contest (its final standings put the player first): the player's next progress
+// read says so, the list is fetched once more and shows those standings, and no automatic fetch
+// follows. The contest running again, its loadout is shown when the server ends it: the loadout
+// says that the contest has ended by its name, as the lobby shows it.
+TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboardAndItsLoadoutNamesIt)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    const std::string player = PlayerWhoJoined("weekly-blitz", 1500);
+    ASSERT_FALSE(player.empty());
+    auto running = [](Json::Value& data) { data["tournamentProgressCallFrequency"] = 2; };
+    // The server ends the contest ten minutes ago.
+    const Json::Int64 endedOffset = OffsetFromNow(-600);
+    auto ended = [endedOffset](Json::Value& data) {
+        data["tournamentProgressCallFrequency"] = 2;
+        Json::Value& blitz = Tour(data, "weekly-blitz");
+        blitz["startOffset"] = endedOffset - 3600;
+        blitz["endOffset"] = endedOffset;
+    };
+    WriteTournaments(running);
+    mLocal.Server().ClearRequests();
+
+    const std::string lists = "kruspV2/getTournamentLeaderboard.php";
+    const std::string progress = "kruspV2/getTournamentProgress.php";
+    size_t whileRunning = 0, atEnd = 0;
+    bool reloaded = false;
+    std::thread contest([&] {
+        // The first load and two automatic fetches.
+        if (!tp::WaitFor([&] { return Requests(lists).size() >= 3; }, 60)) return;
+        whileRunning = Requests(lists).size();
+        mLocal.Game().WithPlayer(player, [](Json::Value& p) { p["tournaments"]["weekly-blitz"]["score"] = 999999; });
+        WriteTournaments(ended);
+        // The next progress read tells the player; the list is fetched after it.
+        const size_t progressAtEnd = Requests(progress).size();
+        if (!tp::WaitFor([&] { return Requests(progress).size() > progressAtEnd; }, 60)) return;
+        atEnd = Requests(lists).size();
+        reloaded = tp::WaitFor([&] { return Requests(lists).size() > atEnd; }, 30);
+        std::ofstream(At("ended.flag")) << "ended\n";
+    });
+    std::string failure = RunProgram(std::string(kLobby) + kBlitzCard + "texts " + At("shown.txt") + "\nwaitfile " +
+                                     At("ended.flag") + "\nidle\nframes 20\ntexts " + At("final.txt") + "\n");
+    contest.join();
+    const size_t afterEnd = Requests(lists).size();
+    ASSERT_EQ(failure, "");
+    const auto shown = tp::ReadScreenTexts(At("shown.txt"));
+    EXPECT_TRUE(tp::ShowsText(shown, "Text_TournamentName", "Weekly Blitz")) << tp::FileText(At("shown.txt"));
+    EXPECT_GE(whileRunning, 3u) << "the list is fetched again while it is shown";
+    EXPECT_TRUE(reloaded) << "the list is fetched once more when the contest ends";
+    EXPECT_EQ(afterEnd, atEnd + 1) << "no automatic fetch after the end";
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("final.txt")), "Text_HighScore", "999,999")) << tp::FileText(At("final.txt"));
+
+    // Running again; PLAY, NO THANKS, and the loadout shown when the server ends the contest.
+    WriteTournaments(running);
+    std::thread end([&] {
+        if (tp::WaitFor([&] { return fs::exists(At("loadout.txt")); }, 120)) WriteTournaments(ended);
+    });
+    failure = RunProgram(std::string(kLobby) + kBlitzCard + kInfoPlay + kNoThanks + "wait BoostLoadOutView\nframes 30\ntexts " +
+                         At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " + At("ended.txt") +
+                         "\ntap 320 570\nwait MainMenu\n");
+    end.join();
+    ASSERT_EQ(failure, "");
+    const auto endedTexts = tp::ReadScreenTexts(At("ended.txt"));
+    EXPECT_EQ(tp::FirstText(endedTexts, "Text_Notify_Header"), "Weekly Blitz has ended") << tp::FileText(At("ended.txt"));
+    EXPECT_TRUE(tp::ShowsText(endedTexts, "Text_Notify_Desc",
+                          "The Contest you are trying to play has ended. A new one can be played from the lobby"));
+}
+
+// The network goes while the lobby lists the contests (the local server stops): the lobby says so
+// at once. The server then bars the player from tournaments: the next start's lobby tells the
+// player so, lists no contest and offers no REFRESH.
+TEST_F(TournamentStatesFlowTest, TheLobbyTellsALostNetworkAndABarredPlayer)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    const int port = mLocal.Server().GetPort();
+    std::thread network([&] {
+        if (tp::WaitFor([&] { return fs::exists(At("lobby.txt")); }, 120)) mLocal.Stop();
+    });
+    const std::string failure =
+        RunProgram(std::string(kLobby) + "texts " + At("lobby.txt") + "\noffline\nframes 10\ntexts " + At("lost.txt") + "\n");
+    network.join();
+    std::string restartError;
+    ASSERT_TRUE(mLocal.Start(restartError, port)) << restartError;
+    ASSERT_EQ(failure, "");
+    const auto lobby = tp::ReadScreenTexts(At("lobby.txt"));
+    EXPECT_TRUE(tp::ShowsText(lobby, "TitleText", "Weekly Blitz")) << tp::FileText(At("lobby.txt"));
+    const auto lost = tp::ReadScreenTexts(At("lost.txt"));
+    EXPECT_TRUE(tp::ShowsText(lost, "Text_TournamentError", "Check your device settings and then REFRESH")) << tp::FileText(At("lost.txt"));
+    EXPECT_TRUE(tp::ShowsText(lost, "Text_Refresh", "REFRESH")) << tp::FileText(At("lost.txt"));
+
+    const std::string player = PlayerId();
+    ASSERT_FALSE(player.empty());
+    mLocal.Game().WithPlayer(player, [](Json::Value& p) { p["tournamentBan"] = true; });
+    ASSERT_EQ(RunProgram(std::string(kLobby) + "texts " + At("banned.txt") + "\n"), "");
+    const auto banned = tp::ReadScreenTexts(At("banned.txt"));
+    const std::string shownBanned = tp::FileText(At("banned.txt"));
+    EXPECT_TRUE(tp::ShowsText(banned, "Text_Ban", "This account cannot play tournaments.")) << shownBanned;
+    EXPECT_FALSE(tp::ShowsText(banned, "TitleText", "Weekly Blitz")) << shownBanned;
+    EXPECT_FALSE(tp::ShowsText(banned, "Text_Refresh", "REFRESH")) << shownBanned;
+}
+
+// VIP Marathon asks for the VOZ'E VOR rare gem: PLAY offers that gem, and a loadout without it is
+// refused. Weekly Blitz believes no score above 0: a round that scores is refused by the server,
+// and its end says the score was not accepted, not that the connection failed.
+TEST_F(TournamentStatesFlowTest, AContestsOwnRareGemIsOfferedAndRequiredAndARefusedScoreIsToldAsRefused)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteServerWithoutFinishers();
+    WriteTournaments([](Json::Value& data) {
+        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
+        criteria["rgRequirement"] = "SpecificRG";
+        criteria["rgName"] = "vozevor";
+        Tour(data, "weekly-blitz")["scoreLimit"] = 0;
+    });
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kVipCard + "texts " + At("info.txt") + "\n" + kInfoPlay +
+                         "wait HarvestView\nframes 20\ntexts " + At("offer.txt") + "\ntap 440 690\n" + kLoadoutPlay +
+                         "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") + "\n"),
+              "");
+    EXPECT_EQ(tp::FirstText(tp::ReadScreenTexts(At("offer.txt")), "Text_GemName"), "VOZ'E VOR") << tp::FileText(At("offer.txt"));
+    const auto refused = tp::ReadScreenTexts(At("refused.txt"));
+    EXPECT_TRUE(tp::ShowsText(refused, "Text_Rules", "VOZ'E VOR Rare Gem")) << tp::FileText(At("refused.txt"));
+
+    const std::string strokes = tp::BoardRowStrokes(3, 4);
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kBlitzCard + kInfoPlay + kNoThanks + kLoadoutPlay + "wait GameUI\nframes 90\n" +
+                         strokes + "wait GameEnd\nidle\nframes 60\ntexts " + At("end.txt") + "\n"),
+              "");
+    const auto end = tp::ReadScreenTexts(At("end.txt"));
+    const std::string shownEnd = tp::FileText(At("end.txt"));
+    EXPECT_TRUE(tp::ShowsText(end, "GenericErrorText", "Your score was not accepted by the server and does not count in this Contest"))
+        << shownEnd;
+    EXPECT_FALSE(tp::ShowsText(end, "GenericErrorText",
+                           "Your score was not considered due to error establishing connection with the server"))
+        << shownEnd;
+    EXPECT_EQ(ServerPlayer()["tournaments"]["weekly-blitz"].get("score", 0).asInt64(), 0) << "the server kept no score";
+}
+
+} // namespace contest_states
+} // namespace
