@@ -161,6 +161,36 @@ TEST_F(ProgramUserReportTest, AJoinARoundAndALowerBestReachTheServersTournamentA
     EXPECT_EQ(player["high_score"].asInt64(), 4200);
 }
 
+// A contest may cap the scores it believes, and a player the server bars from tournaments
+// scores nothing: the program's report of such a round leaves the server's record of the contest
+// as it was.
+TEST_F(ProgramUserReportTest, AScoreAboveTheContestsLimitOrOfABarredPlayerIsNotKept)
+{
+    Json::Value data;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), data));
+    for (Json::Value& tour : data["tournaments"])
+        if (tour["tournamentId"].asString() == "weekly-blitz") tour["scoreLimit"] = 5000;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(data);
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddDummyTournamentReport("weekly-blitz");
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    auto reportRound = [&](int64_t score) {
+        Tavo::GameRoundStats stats;
+        stats.mTourId = "weekly-blitz";
+        stats.mScore = score;
+        report.RecordGameSession(stats, true);
+        return SendReport();
+    };
+    ASSERT_EQ(reportRound(9999), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["tournaments"]["weekly-blitz"]["score"].asInt64(), 0) << "above the limit";
+    ASSERT_EQ(reportRound(4000), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["tournaments"]["weekly-blitz"]["score"].asInt64(), 4000);
+    mLocal.Game().WithPlayer(kReportPlayer, [](Json::Value& p) { p["tournamentBan"] = true; });
+    ASSERT_EQ(reportRound(4500), Tavo::TASK_DONE);
+    EXPECT_EQ(ServerPlayer()["tournaments"]["weekly-blitz"]["score"].asInt64(), 4000) << "barred";
+}
+
 // Rounds the program reports move the running quest's first open page on the server (each task
 // of its first page asks for rounds played, up to 1, 2 and 3); a report without rounds moves nothing.
 TEST_F(ProgramUserReportTest, ReportedRoundsMoveTheRunningQuestUpToEachTasksTarget)

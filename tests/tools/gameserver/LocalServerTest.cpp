@@ -789,6 +789,15 @@ TEST_F(LocalServerTest, TheConfigurationCarriesTodaysFreeCoinsVideos)
     EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "2");
 }
 
+// A player the server bars from tournaments is told so with the configuration the program asks
+// for; anyone else's configuration says nothing of it.
+TEST_F(LocalServerTest, TheConfigurationOfABarredPlayerCarriesTheBan)
+{
+    EXPECT_FALSE(Config().isMember("tournament_ban"));
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& p) { p["tournamentBan"] = true; });
+    EXPECT_TRUE(Config()["tournament_ban"].asBool());
+}
+
 TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
 {
     const std::string path = "kruspV2/claimLiveOpsGrant.php";
