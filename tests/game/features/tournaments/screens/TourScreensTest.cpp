@@ -24,6 +24,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreScreens.h"
+#include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
@@ -304,6 +305,40 @@ TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
 
 // Closed tournaments: a player the server bars from them is shown banned, any other is told they
 // are not available.
+// The lobby's errors and its HISTORY reach the tournaments' telemetry, with the lobby as the
+// screen; a network that goes while the list is shown is told at once, without waiting for a
+// message of the tournaments.
+TEST_F(TourScreensTest, TheLobbyTellsALostNetworkAndReportsItsErrorsAndItsHistory)
+{
+    std::vector<std::string> events;
+    Tavo::SetTourEventSink([&events](int, const std::string& what, const std::string& screen, const std::string&) {
+        events.push_back(what + " " + screen);
+    });
+    struct Reset {
+        ~Reset() { Tavo::SetTourEventSink(nullptr); }
+    } reset;
+    Tavo::CLTourMenu* lobby = Lobby();
+    ASSERT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList);
+    lobby->SetState(Tavo::CLTourMenu::kCatalogueError, false, "");
+    lobby->SetState(Tavo::CLTourMenu::kError, false, "");
+    bool online = false;
+    Tavo::GetTourScreenServices().networkAvailable = [&online] { return online; };
+    lobby->SetState(Tavo::CLTourMenu::kCatalogueError, false, "");
+    EXPECT_EQ(events, (std::vector<std::string>{"TOUR_CATALOGUE_FETCH_ERROR TOURNAMENT_LOBBY",
+                                                "TOUR_PROGRESS_FETCH_ERROR TOURNAMENT_LOBBY",
+                                                "TOUR_NO_INTERNET TOURNAMENT_LOBBY"}));
+    online = true;
+    lobby->DecideState();
+    ASSERT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList);
+    lobby->OnNetworkStatusChanged(NetworkStatusTracker::WiFi, NetworkStatusTracker::NotReachable);
+    EXPECT_EQ(lobby->GetState(), Tavo::CLTourMenu::kError);
+    events.clear();
+    lobby->DecideState();
+    TapCentre(Find<cocos2d::ui::Button>("Lobby", "Btn_History"));
+    Frames(2);
+    EXPECT_EQ(events, std::vector<std::string>{"BTN_TOURNAMENT_HISTORY TOURNAMENT_LOBBY"});
+}
+
 TEST_F(TourScreensTest, TheClosedLobbyShowsABarredPlayerBanned)
 {
     Tavo::CLTourMenu* lobby = Lobby();
@@ -409,6 +444,43 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     EXPECT_EQ(panel->GetLastAnimation(), "animation_Intro");
     EXPECT_EQ(panel->GetBoxRows().size(), 1u);
     EXPECT_EQ(panel->GetRewardList()->getItems().size(), 1u);
+}
+
+// A contest that names its rare gem waits for the gem's content: the information screen asks the
+// player to wait and does not offer the entry, until an installed download brings the gem.
+TEST_F(TourScreensTest, TheInformationOfAContestWhoseGemIsNotHereWaitsForItsContent)
+{
+    const std::string vip = ScreensTour("tour-b", "Vip Sprint", "vip", kNow - 3600, kNow + 5 * 86400,
+                                        R"(,"rewardTiers":[{"minRank":1,"maxRank":10,"reward":{"sku":"chest-silver","type":"coins","amount":100}}])");
+    const size_t at = catalogueJson.find(vip);
+    ASSERT_NE(at, std::string::npos);
+    catalogueJson.replace(at, vip.size(),
+                          ScreensTour("tour-b", "Vip Sprint", "vip", kNow - 3600, kNow + 5 * 86400,
+                                      R"(,"criteria":{"rgRequirement":"SpecificRG","rgName":"vozevor","maxBoosts":3})"
+                                      R"(,"rewardTiers":[{"minRank":1,"maxRank":10,"reward":{"sku":"chest-silver","type":"coins","amount":100}}])"));
+    bool gemHere = false;
+    Tavo::GetTourScreenServices().rareGemContentReady = [&gemHere](const std::string& gem) { return gem == "vozevor" && gemHere; };
+    MakeFeature();
+    LoadTournaments();
+    Frames(2);
+    ASSERT_NE(Card("tour-b"), nullptr);
+    TapCentre(Card("tour-b")->GetRootPanel());
+    Frames(30);
+    auto* info = Root<Tavo::CSTourInfoAndLB>("TourInfoAndLB");
+    ASSERT_NE(info, nullptr);
+    auto* notice = Find<cocos2d::ui::Text>("TourInfoAndLB", "Text_DLC");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->getString(), Tavo::CSTourInfoAndLB::kContentLoadingText);
+    EXPECT_EQ(info->GetCostState(), Tavo::CSTourInfoAndLB::kCostWaitForContent);
+    // A download of something else: still waiting.
+    QZ::Messaging::GetDispatcher()->Send(Tavo::TourScreenMessages::kDownloadInstalled, nullptr);
+    EXPECT_EQ(info->GetCostState(), Tavo::CSTourInfoAndLB::kCostWaitForContent);
+    gemHere = true;
+    QZ::Messaging::GetDispatcher()->Send(Tavo::TourScreenMessages::kDownloadInstalled, nullptr);
+    EXPECT_EQ(notice->getString(), Tavo::CSTourInfoAndLB::kContentLoadedText);
+    EXPECT_EQ(info->GetCostState(), Tavo::CSTourInfoAndLB::kCostPlay);
+    EXPECT_TRUE(info->IsContentReady());
 }
 
 TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
