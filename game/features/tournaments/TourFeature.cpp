@@ -323,6 +323,7 @@ void TourFeature::Update(IHttpDriver* http)
         m_lastTick += std::floor(now - m_lastTick);
         m_controller->Update1Sec();
         m_leaderboards->AutoRefreshTick();
+        m_leaderboards->RefreshAfterUserReport(m_services.userReportPending());
     }
 }
 

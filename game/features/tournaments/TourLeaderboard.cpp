@@ -197,12 +197,29 @@ int TourLeaderboardController::EnsureCurrentLoaded(bool fetchWhenEmpty)
 void TourLeaderboardController::OnTourStateChanged(const std::string& tourId, bool userReportPending)
 {
     auto current = m_controller.GetCurrentTourInfo();
-    if (!current || tourId != m_controller.GetCurrentTourId() || current->GetState() != TourInfo::kEnded ||
-        userReportPending)
+    if (!current || tourId != m_controller.GetCurrentTourId() || current->GetState() != TourInfo::kEnded) return;
+    if (userReportPending) {
+        m_endRefreshHeld = true;
+        m_endedAt = m_controller.Now();
         return;
+    }
+    m_endRefreshHeld = false;
     for (auto& [key, leaderboard] : m_leaderboards) {
         if (leaderboard->GetScorePostState() == TourLeaderboard::kRejected) continue;
         leaderboard->SetAutoUpdate(false);
+        Refresh(*leaderboard);
+    }
+}
+
+void TourLeaderboardController::RefreshAfterUserReport(bool userReportPending)
+{
+    if (!m_endRefreshHeld || userReportPending) return;
+    m_endRefreshHeld = false;
+    for (auto& [key, leaderboard] : m_leaderboards) {
+        if (leaderboard->GetScorePostState() == TourLeaderboard::kRejected) continue;
+        leaderboard->SetAutoUpdate(false);
+        // The report's reply brought this one's list since the end.
+        if (leaderboard->GetLoadState() == TourLeaderboard::kLoaded && leaderboard->GetLastLoadTime() >= m_endedAt) continue;
         Refresh(*leaderboard);
     }
 }

@@ -36,6 +36,7 @@ public:
     const PlayerRecord* GetTiedNeighbour(const PlayerRecord* entry, bool below) const;
 
     int GetLoadState() const { return m_loadState; }
+    double GetLastLoadTime() const { return m_lastLoadTime; }
     void SetLoadState(int state);
     void SetLoadFailed();
     void ClearEntries();
@@ -103,6 +104,9 @@ public:
     // rejected stops its automatic refresh and fetches once more (unless a user report is still
     // queued, whose reply brings the list).
     void OnTourStateChanged(const std::string& tourId, bool userReportPending);
+    // Once the user report that held back that fetch has gone, the lists its reply did not bring
+    // are fetched (run each second).
+    void RefreshAfterUserReport(bool userReportPending);
     // The automatic refresh, run once a second: message 119 and a fetch of each leaderboard that
     // asks for it and whose wait of a progress call frequency is over.
     void AutoRefreshTick();
@@ -123,6 +127,8 @@ private:
     TourController& m_controller;
     Requester m_requester;
     std::map<std::string, std::unique_ptr<TourLeaderboard>> m_leaderboards;
+    bool m_endRefreshHeld = false;
+    double m_endedAt = 0;
 };
 
 }  // namespace Tavo

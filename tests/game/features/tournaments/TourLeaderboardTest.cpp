@@ -210,6 +210,24 @@ TEST_F(TourLeaderboardTest, TheEndOfTheCurrentTournamentFetchesOnceMoreAndStopsA
     boards.OnTourStateChanged("t", false);
     EXPECT_EQ(requests.size(), 2u);
     EXPECT_FALSE(board.IsAutoUpdate());
+    boards.RefreshAfterUserReport(false);
+    EXPECT_EQ(requests.size(), 2u) << "fetched already";
+}
+
+// A report that held back the end's fetch without bringing the list (it scored no round of the
+// tournament): once it has gone, the list is fetched; one whose reply brought it is not.
+TEST_F(TourLeaderboardTest, AnEndsFetchHeldBackByAUserReportFollowsTheReport)
+{
+    Reply(kFive);
+    world.now += 10;
+    world.Tour("t").SetState(Tavo::TourInfo::kEnded);
+    boards.OnTourStateChanged("t", true);
+    boards.RefreshAfterUserReport(true);
+    EXPECT_EQ(requests.size(), 0u);
+    boards.RefreshAfterUserReport(false);
+    EXPECT_EQ(requests.size(), 1u);
+    boards.RefreshAfterUserReport(false);
+    EXPECT_EQ(requests.size(), 1u) << "once";
 }
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
