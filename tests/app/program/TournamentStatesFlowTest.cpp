@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,7 +66,10 @@ protected:
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), data));
         change(data);
         fs::create_directories(mDir / "server" / "data");
-        std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(data);
+        // Written aside and renamed into place: the server never reads half a file.
+        const fs::path file = mDir / "server" / "data" / "tournaments.json";
+        std::ofstream(file.string() + ".new") << TavoServer::WriteJson(data);
+        fs::rename(file.string() + ".new", file);
     }
     static Json::Value& Tour(Json::Value& data, const std::string& id)
     {
@@ -106,31 +111,60 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
 
     const std::string lists = "kruspV2/getTournamentLeaderboard.php";
     const std::string progress = "kruspV2/getTournamentProgress.php";
-    size_t whileRunning = 0, atEnd = 0;
-    bool reloaded = false;
+    using Clock = std::chrono::steady_clock;
+    // When the server received (or answered) each request of a path.
+    auto times = [this](const std::string& path, bool answered) {
+        std::vector<Clock::time_point> at;
+        for (const TavoServer::ServedSpan& span : mLocal.Server().GetServedSpans())
+            if (span.path.find(path) != std::string::npos) at.push_back(answered ? span.answered : span.arrived);
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    auto countAfter = [](const std::vector<Clock::time_point>& at, Clock::time_point from) {
+        return static_cast<size_t>(std::count_if(at.begin(), at.end(), [from](Clock::time_point t) { return t > from; }));
+    };
+    size_t whileRunning = 0, afterFirst = 0, afterSecond = 0;
+    bool reloaded = false, settled = false;
     std::thread contest([&] {
         // The first load and two automatic fetches.
         if (!tp::WaitFor([&] { return Requests(lists).size() >= 3; }, 60)) return;
         whileRunning = Requests(lists).size();
         mLocal.Game().WithPlayer(player, [](Json::Value& p) { p["tournaments"]["weekly-blitz"]["score"] = 999999; });
         WriteTournaments(ended);
-        // The next progress read tells the player; the list is fetched after it.
-        const size_t progressAtEnd = Requests(progress).size();
-        if (!tp::WaitFor([&] { return Requests(progress).size() > progressAtEnd; }, 60)) return;
-        atEnd = Requests(lists).size();
-        reloaded = tp::WaitFor([&] { return Requests(lists).size() > atEnd; }, 30);
+        const Clock::time_point written = Clock::now();
+        // One progress read is on its way at a time: the first answered from now on may still
+        // have read the running contest, the second has not. The player learns of the end from
+        // one of the two, so the end's fetch arrives after the first.
+        std::vector<Clock::time_point> told;
+        if (!tp::WaitFor([&] { return countAfter(told = times(progress, true), written) >= 2; }, 60)) return;
+        told.erase(told.begin(), std::find_if(told.begin(), told.end(), [&](Clock::time_point t) { return t > written; }));
+        reloaded = tp::WaitFor([&] { return countAfter(times(lists, false), told[0]) >= 1; }, 60);
+        // No automatic fetch follows: the player goes on reading the progress (two reads and two
+        // of its call frequencies after the last fetch) and no list comes with it.
+        settled = tp::WaitFor(
+            [&] {
+                const auto fetched = times(lists, false);
+                const Clock::time_point last = fetched.empty() ? written : fetched.back();
+                return countAfter(times(progress, false), last) >= 2 && Clock::now() - last > std::chrono::seconds(4);
+            },
+            60);
+        afterFirst = countAfter(times(lists, false), told[0]);
+        afterSecond = countAfter(times(lists, false), told[1]);
         std::ofstream(At("ended.flag")) << "ended\n";
     });
     std::string failure = RunProgram(std::string(kLobby) + kBlitzCard + "texts " + At("shown.txt") + "\nwaitfile " +
                                      At("ended.flag") + "\nidle\nframes 20\ntexts " + At("final.txt") + "\n");
     contest.join();
-    const size_t afterEnd = Requests(lists).size();
     ASSERT_EQ(failure, "");
     const auto shown = tp::ReadScreenTexts(At("shown.txt"));
     EXPECT_TRUE(tp::ShowsText(shown, "Text_TournamentName", "Weekly Blitz")) << tp::FileText(At("shown.txt"));
     EXPECT_GE(whileRunning, 3u) << "the list is fetched again while it is shown";
     EXPECT_TRUE(reloaded) << "the list is fetched once more when the contest ends";
-    EXPECT_EQ(afterEnd, atEnd + 1) << "no automatic fetch after the end";
+    EXPECT_TRUE(settled) << "no automatic fetch after the end";
+    // One fetch once the player knows; an automatic one may have crossed the reply that told.
+    EXPECT_GE(afterFirst, 1u);
+    EXPECT_LE(afterFirst, 2u) << "no automatic fetch after the end";
+    EXPECT_LE(afterSecond, 1u) << "no automatic fetch after the end";
     EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("final.txt")), "Text_HighScore", "999,999")) << tp::FileText(At("final.txt"));
 
     // Running again; PLAY, NO THANKS, and the loadout shown when the server ends the contest.
