@@ -22,10 +22,11 @@ namespace fs = std::filesystem;
 namespace tp = TavoProgramTest;
 
 // The main menu's CHAMPIONS and the lobby's answers; the lobby's cards (VIP Marathon first, then
-// Weekly Blitz); the information screen's PLAY; the rare-gem offer's NO THANKS; the loadout's Play.
+// Weekly Blitz, tapped until the information opens: a loaded machine may still be drawing the
+// lobby); the information screen's PLAY; the rare-gem offer's NO THANKS; the loadout's Play.
 constexpr const char* kLobby = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\n";
-constexpr const char* kVipCard = "tap 320 355\nwait TourInfoAndLB\nframes 40\n";
-constexpr const char* kBlitzCard = "tap 320 475\nwait TourInfoAndLB\nframes 40\n";
+constexpr const char* kVipCard = "tapuntil TourInfoAndLB 320 355\nframes 40\n";
+constexpr const char* kBlitzCard = "tapuntil TourInfoAndLB 320 475\nframes 40\n";
 constexpr const char* kInfoPlay = "tap 320 825\n";
 constexpr const char* kNoThanks = "wait HarvestView\nframes 20\ntap 440 690\n";
 constexpr const char* kLoadoutPlay = "wait BoostLoadOutView\nframes 30\ntap 470 885\n";
