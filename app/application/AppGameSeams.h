@@ -429,6 +429,8 @@ public:
     virtual void RestoreContinuousStreak(const std::string& gemId, bool continuous) = 0;
     // Whether the boosts that act through a rare gem work with the gem the next round plays.
     virtual bool ActiveRareGemSupportsGemBoosts() = 0;
+    // The equipped gem's art and resource groups made ready while the loadout shows it.
+    virtual void LoadRareGemResources(const std::string& gemId) = 0;
 };
 
 // The screen of the rare-gem offer state also controls the offer.

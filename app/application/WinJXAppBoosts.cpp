@@ -165,6 +165,10 @@ void WinJXApp::StartBoosts()
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.readShippedConfig = ReadShippedBoostConfig;
+    // The loadout remembers the contest it was chosen for (empty: the normal game).
+    services.tournamentId = [this] {
+        return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();
+    };
     services.trackEvent = [](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
         GetNetAppServices().TrackCustomEvent(type, values);
     };
@@ -228,6 +232,21 @@ void WinJXApp::StartBoosts()
     screens.currentTourName = [this] {
         const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
         return tour ? tour->GetName() : std::string();
+    };
+    screens.currentTourId = [this] {
+        return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();
+    };
+    screens.currentTourTimeLeft = [this] {
+        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+        return tour ? tour->GetTimeLeftText() : std::string();
+    };
+    screens.currentTourHasBoostRequirements = [this] {
+        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+        return tour && tour->HasSpecialRequirements();
+    };
+    screens.loadRareGemResources = [this](const std::string& gem) {
+        if (mServices.rareGems)
+            mServices.rareGems->LoadRareGemResources(gem);
     };
     screens.currentTourState = [this] {
         const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;

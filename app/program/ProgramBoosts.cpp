@@ -30,10 +30,12 @@ public:
     void ApplyBoostReply(const StructuredData&) override {}
     std::string GetLoadoutSlot(int32_t slot) const override { return mLoadout[static_cast<size_t>(slot)]; }
     void SetLoadoutSlot(int32_t slot, const std::string& id) override { mLoadout[static_cast<size_t>(slot)] = id; }
-    void SetLoadoutGameMode(const std::string&) override {}
+    void SetLoadoutGameMode(const std::string& id) override { mGameMode = id; }
+    std::string GetLoadoutGameMode() const override { return mGameMode; }
 
 private:
     std::array<std::string, BoostManager::kSlotCount> mLoadout;
+    std::string mGameMode;
 };
 
 } // namespace

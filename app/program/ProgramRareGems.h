@@ -110,6 +110,7 @@ public:
     std::string GetActiveRareGem() override { return Tracker().GetActiveRareGem(); }
     int32_t GetActiveRareGemPrice() override { return Tracker().GetRareGemPrice(); }
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }
+    void LoadRareGemResources(const std::string& gemId) override { Tracker().LoadRareGemAssets(gemId, 2); }
     void EquipGrantedRareGem(const std::string& gemId, const InventoryEntryKey& grant) override;
     std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
     void ResetOfferCounters() override { Tracker().ResetCounters(); }

@@ -197,6 +197,8 @@ Layout BoostLoadOut()
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack));
     layout.root.Add(Label("Text_LBResets_Time", "", 320, 900, 34));
+    // A contest's time left, above its name; the screen shows it while a contest is current.
+    layout.root.Add(Label("Text_TournamentEndTimer", "", 320, 938, 18).Set("visible", false));
     layout.root.Add(Label("Text_Contextual", "", 320, 850, 22));
     for (int i = 0; i < 3; ++i)
         layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
@@ -253,11 +255,12 @@ Layout BoostLoadOut()
     layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
     // The rare gem: the equip button (an invitation while none is equipped, the gem's picture and
     // price once one is), its remove and change choices, and the contest's buttons and rules alert.
-    layout.root.Add(ButtonNode("Btn_RGEquip", "Text_RGEquip", "", 60, 880, 90, 90, kInventoryPlate));
+    LayoutNode equip = ButtonNode("Btn_RGEquip", "Text_RGEquip", "", 60, 880, 90, 90, kInventoryPlate);
+    equip.Add(Image("RG_Holder", 45, 45, 70, 70, kInventoryGem).Set("visible", false));
+    layout.root.Add(std::move(equip));
     LayoutNode invite = Area("Panel_RGEquip", 60, 880, 90, 90);
     invite.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
     layout.root.Add(std::move(invite));
-    layout.root.Add(Image("Image_RGIcon", 60, 880, 70, 70, kInventoryGem).Set("visible", false));
     LayoutNode coins = Panel("Panel_Coins", 115, 862, 110, 36, kInventoryPlate);
     coins.Set("visible", false);
     coins.Add(FrameImage("Icon_RGCoins", 18, 18, 24, 24, kCoinIconFrame));

@@ -384,6 +384,21 @@ void BoostManager::UnequipAll()
         EquipBoostAtSlot("", slot);
 }
 
+std::string BoostManager::GetLoadoutGameMode() const
+{
+    return Player() ? Player()->GetLoadoutGameMode() : std::string();
+}
+
+void BoostManager::ClearEquippedBoosts()
+{
+    IBoostPlayer* player = Player();
+    if (player == nullptr)
+        return;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        player->SetLoadoutSlot(slot, std::string());
+    player->SetLoadoutGameMode(std::string());
+}
+
 bool BoostManager::IsBoostEquipped(const std::string& id) const
 {
     return FindSlotOfBoost(id, false) != kSlotCount;

@@ -56,6 +56,7 @@ public:
     virtual std::string GetLoadoutSlot(int32_t slot) const = 0;
     virtual void SetLoadoutSlot(int32_t slot, const std::string& boostId) = 0;
     virtual void SetLoadoutGameMode(const std::string& gameModeId) = 0;
+    virtual std::string GetLoadoutGameMode() const = 0;
 
     // Whether the player's first loadout was filled: it is filled once, and a loadout the player
     // empties afterwards stays empty. Kept as long as the loadout itself.
@@ -172,6 +173,10 @@ public:
     void SeedFirstLoadout(bool contest);
     int32_t UnequipBoost(const std::string& id);
     void UnequipAll();
+    // The game-mode id the loadout was chosen for: the contest's id, empty for the normal game.
+    std::string GetLoadoutGameMode() const;
+    // Empties the stored loadout: its three slots and the game mode it was chosen for.
+    void ClearEquippedBoosts();
     bool IsBoostEquipped(const std::string& id) const;
     // 0 to 2, or 3 when not found.
     int32_t FindSlotOfBoost(const std::string& id, bool inRound) const;

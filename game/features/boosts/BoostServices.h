@@ -37,7 +37,7 @@ public:
     std::string GetLoadoutSlot(int32_t slot) const override;
     void SetLoadoutSlot(int32_t slot, const std::string& boostId) override;
     void SetLoadoutGameMode(const std::string& gameModeId) override { mGameMode = gameModeId; }
-    const std::string& GetLoadoutGameMode() const { return mGameMode; }
+    std::string GetLoadoutGameMode() const override { return mGameMode; }
 
 private:
     PlayerDataCache& mData;

@@ -262,6 +262,7 @@ public:
     }
     std::vector<Tavo::RareGemDescriptor> GetRareGemDescriptors() override { return descriptors; }
     std::vector<Tavo::RareGemDescriptor> descriptors;
+    void LoadRareGemResources(const std::string& gem) override { mJournal.push_back("gems.LoadResources " + gem); }
 
 private:
     Journal& mJournal;

@@ -38,6 +38,7 @@ public:
     std::string GetLoadoutSlot(int32_t slot) const override { return loadout[static_cast<size_t>(slot)]; }
     void SetLoadoutSlot(int32_t slot, const std::string& id) override { loadout[static_cast<size_t>(slot)] = id; }
     void SetLoadoutGameMode(const std::string&) override {}
+    std::string GetLoadoutGameMode() const override { return std::string(); }
     std::array<std::string, 3> loadout;
 };
 

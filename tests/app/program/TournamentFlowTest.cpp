@@ -75,22 +75,40 @@ protected:
 
 // Window points: the chooser's CHAMPIONS, the lobby's first card (VIP Marathon), its PLAY, the
 // rare-gem offer's NO THANKS; on the loadout the Detonator card and its Use, then Play.
-constexpr const char* kEnterVipWithDetonator =
+constexpr const char* kEnterVipLoadout =
     "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n"
     "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
     "wait HarvestView\nframes 20\ntap 440 690\n"
-    "wait BoostLoadOutView\nframes 30\n"
-    "tap 536 523\nframes 20\ntap 210 540\nframes 30\n"
-    "tap 470 885\n";
+    "wait BoostLoadOutView\nframes 30\n";
+constexpr const char* kEquipDetonatorAndPlay = "tap 536 523\nframes 20\ntap 210 540\nframes 30\ntap 470 885\n";
 
 TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefusedAndNoScoreIsPosted)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string failure = RunProgram(std::string(kEnterVipWithDetonator) +
-                                           "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") +
+    // The contest ends within the hour: its loadout's timer counts the seconds down.
+    Json::Value tournaments;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), tournaments));
+    const Json::Int64 now = TavoServer::ServerClockNow();
+    for (Json::Value& tour : tournaments["tournaments"])
+        if (tour["tournamentId"].asString() == "vip-marathon")
+            tour["endOffset"] = now - TavoServer::WeekStart(now) + 1800;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
+    const std::string failure = RunProgram(std::string(kEnterVipLoadout) + "texts " + At("loadout1.txt") +
+                                           "\nframes 90\ntexts " + At("loadout2.txt") + "\nshot " + At("loadout.png") +
+                                           "\n" + kEquipDetonatorAndPlay + "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") +
                                            "\nshot " + At("refused.png") + "\nframes 240\ntexts " + At("after.txt") +
                                            "\n");
     ASSERT_EQ(failure, "");
+    // The contest's loadout is headed by its name, with its time left running above it.
+    const auto first = TavoProgramTest::ReadScreenTexts(At("loadout1.txt"));
+    const auto second = TavoProgramTest::ReadScreenTexts(At("loadout2.txt"));
+    EXPECT_EQ(FirstText(first, "Text_LBResets_Time"), "VIP Marathon") << TavoProgramTest::FileText(At("loadout1.txt"));
+    const std::string before = FirstText(first, "Text_TournamentEndTimer");
+    const std::string after = FirstText(second, "Text_TournamentEndTimer");
+    EXPECT_EQ(before.rfind("Ends in 2", 0), 0u) << before;
+    EXPECT_EQ(after.rfind("Ends in 2", 0), 0u) << after;
+    EXPECT_NE(before, after);
     // The popup names the rule the loadout breaks; the loadout stays, no round was played.
     const auto refused = TavoProgramTest::ReadScreenTexts(At("refused.txt"));
     EXPECT_TRUE(ShowsText(refused, "Text_Rules", "Must not Equip any Boost"));

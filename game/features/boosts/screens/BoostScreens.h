@@ -76,6 +76,14 @@ struct BoostScreenServices {
     // the contest's action and error reports (a screen name for the detail; the current contest's
     // id goes with them).
     Tavo::Seam<std::string()> currentTourName{"BoostScreenServices::currentTourName"};
+    // The current contest's id (empty without one), its time left as the screens show it ("Ends in
+    // 2d 4h"), and whether it asks something of the boosts (an objective other than score, a
+    // named boost or a level above 1).
+    Tavo::Seam<std::string()> currentTourId{"BoostScreenServices::currentTourId"};
+    Tavo::Seam<std::string()> currentTourTimeLeft{"BoostScreenServices::currentTourTimeLeft"};
+    Tavo::Seam<bool()> currentTourHasBoostRequirements{"BoostScreenServices::currentTourHasBoostRequirements"};
+    // Makes the equipped rare gem's art and resource groups ready for the round.
+    Tavo::Seam<void(const std::string& gemId)> loadRareGemResources{"BoostScreenServices::loadRareGemResources"};
     Tavo::Seam<int32_t()> currentTourState{"BoostScreenServices::currentTourState", -1};
     Tavo::Seam<void(const std::string& action, const std::string& screen)>
         trackTourAction{"BoostScreenServices::trackTourAction"};

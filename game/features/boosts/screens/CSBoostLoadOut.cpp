@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "game/data/PlayerRecord.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -27,6 +28,7 @@
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/InventoryOpenMode.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -50,6 +52,8 @@ constexpr int32_t kMsgTourStateChanged = 112;
 constexpr int32_t kMsgTourLoadoutChecked = 115;
 // The inventory opened from the loadout's rare-gem buttons.
 constexpr int32_t kInventoryFromLoadout = 3;
+// The picture group of the rare gems' icons.
+constexpr int32_t kRareGemImageGroup = 0;
 
 constexpr const char* kClassicBoosts[] = {"Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier"};
 // The boosts that act through a rare gem.
@@ -82,6 +86,9 @@ void CSBoostLoadOut::LoadMembers()
     mGrid = Tavo::BoostScreenChild<cocos2d::ui::ScrollView>(this, "ScrollView_Boost");
     mHint = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Contextual");
     mHeader = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_LBResets_Time");
+    mTimer = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_TournamentEndTimer");
+    if (auto* holder = Tavo::BoostScreenChild<cocos2d::ui::ImageView>(getChildByName("Btn_RGEquip"), "RG_Holder"))
+        mGemIcon = std::make_unique<Tavo::KruspImageView>(holder);
     mCardTemplate = getChildByName("Boost_Element_Dummy");
     mOpenPanel = getChildByName("Panel_OpenCard");
     mOpenScrim = getChildByName("Panel_ScrimOpenCard");
@@ -161,29 +168,61 @@ void CSBoostLoadOut::Subscribe(bool on)
 
 CSBoostLoadOut::CSBoostLoadOut() = default;
 
+void CSBoostLoadOut::EmptyForeignLoadout()
+{
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (!services.isTournamentMode() || !services.currentTourHasBoostRequirements())
+        return;
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    if (boosts.GetLoadoutGameMode() == services.currentTourId())
+        return;
+    boosts.UnequipAll();
+    boosts.ClearEquippedBoosts();
+}
+
 void CSBoostLoadOut::AttachToScene()
 {
-    mFirstShow = true;
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    const bool contest = services.isTournamentMode();
     Tavo::ContestBoostRequirements::GetInstance().Load();
+    EmptyForeignLoadout();
     Subscribe(true);
+    // The timer shows with the first update that has a contest; the alert once the rules are read.
+    for (const char* name : {"Text_TournamentEndTimer", "Alert_Rules"})
+        if (cocos2d::Node* node = getChildByName(name))
+            node->setVisible(false);
     Tavo::BoostManager::GetInstance().LoadCachedConfig();
-    Tavo::BoostManager::GetInstance().SeedFirstLoadout(Tavo::GetBoostScreenServices().isTournamentMode());
-    RebuildBoostList(true);
+    Tavo::BoostManager::GetInstance().SeedFirstLoadout(contest);
     RefreshRareGemPanel();
+    RebuildBoostList(true);
     UpdateContextualText();
     RefreshRulesAlert();
+    mFirstShow = true;
     // A contest's loadout is headed by the contest's name; the normal game's by what it asks.
     if (mHeader) {
-        const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-        const std::string contest = services.isTournamentMode() ? services.currentTourName() : std::string();
-        mHeader->setString(contest.empty() ? "EQUIP RARE GEM & BOOSTS" : contest);
+        const std::string name = contest ? services.currentTourName() : std::string();
+        mHeader->setString(name.empty() ? "EQUIP RARE GEM & BOOSTS" : name);
     }
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        dispatcher->Send(kMsgExpandCurrency, nullptr);
+        dispatcher->Send(kMsgHubLeft, nullptr);
+    }
+    for (const char* name : {"Btn_LB", "Btn_Info"})
+        if (cocos2d::Node* node = getChildByName(name))
+            node->setVisible(false);
     mState = kNone;
+    if (!isScheduled(kUpdateKey))
+        schedule([this](float dt) { UpdateFrame(dt); }, kUpdateKey);
+    if (contest && !services.isNetworkAvailable())
+        OnTourNetworkLost();
 }
 
 void CSBoostLoadOut::PostAttachToScene()
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    const std::string gem = services.activeRareGem();
+    if (!gem.empty())
+        services.loadRareGemResources(gem);
     if (services.takeFirstLoadoutShowing())
         TrackLoadoutShown();
     SetScreenState(kMain);
@@ -195,8 +234,10 @@ void CSBoostLoadOut::PostAttachToScene()
 
 void CSBoostLoadOut::OnViewUnloaded()
 {
+    GetScreenServices().unloadResourceGroup(kGlobalResourceGroup);
     Tavo::BoostAssets& art = Tavo::BoostAssets::GetInstance();
     art.UnloadMenuArt(art.GetLoadedBoosts());
+    mGemIcon.reset();
 }
 
 bool CSBoostLoadOut::OnPopupClosed(const std::string& popupName)
@@ -300,17 +341,20 @@ void CSBoostLoadOut::PlayRewardTrail(int32_t count, int32_t currencyType, cocos2
 
 void CSBoostLoadOut::UpdateFrame(float dt)
 {
-    if (!mRewardTrail)
-        return;
-    if (!mRewardTrail->IsFinished()) {
+    if (mRewardTrail && !mRewardTrail->IsFinished()) {
         mRewardTrail->Update(dt);
-        return;
+    } else if (mRewardTrail) {
+        mRewardTrail->Stop();
+        mRewardTrail.reset();
+        mOpened = FindBoostElement(mOpened.id);
+        if (mOpenCard)
+            mOpenCard->SetBoostElement(mOpened);
     }
-    mRewardTrail->Stop();
-    mRewardTrail.reset();
-    mOpened = FindBoostElement(mOpened.id);
-    if (mOpenCard)
-        mOpenCard->SetBoostElement(mOpened);
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (mTimer && services.isTournamentMode() && services.currentTourState() >= 0) {
+        mTimer->setVisible(true);
+        mTimer->setString(services.currentTourTimeLeft());
+    }
 }
 
 bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
@@ -495,8 +539,12 @@ void CSBoostLoadOut::RefreshRareGemPanel()
             node->setVisible(visible);
     };
     show("Panel_RGEquip", !equipped);
-    show("Image_RGIcon", equipped);
     show("Panel_Coins", equipped);
+    if (mGemIcon) {
+        if (equipped)
+            mGemIcon->SetImage(Tavo::KruspImageCache::GetImageEntry(kRareGemImageGroup, services.activeRareGem(), false, false));
+        mGemIcon->GetImageView()->setVisible(equipped);
+    }
     if (auto* button = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_RGEquip")) {
         // The two frames belong to the shipped menu sheet; without it the button keeps its look.
         const char* frame = equipped ? "Common/N_RGIcon_Equipped.png" : "Common/N_RGIcon_BG.png";

@@ -31,6 +31,10 @@ class CLBoostOpenCard;
 class CLBoostUpgrade;
 class CLCurrencyTrail;
 
+namespace Tavo {
+class KruspImageView;
+}
+
 class CSBoostLoadOut : public cocos2d::ui::Widget,
                        public cocostudio::WidgetCallBackHandlerProtocol,
                        public ICocosViewLifeCycle,
@@ -47,6 +51,12 @@ public:
     static constexpr int32_t kMsgBoostAnnounced = 87;
     static constexpr int32_t kMsgLoadoutRefreshed = 84;
     static constexpr int32_t kMsgBoostLevelChanged = 90;
+    // Sent at every showing: the currency panel expands (78) and the top bar hides its
+    // main-menu-only buttons (100).
+    static constexpr int32_t kMsgExpandCurrency = 78;
+    static constexpr int32_t kMsgHubLeft = 100;
+    // The resource group of the screen's own art, unloaded with the view.
+    static constexpr const char* kGlobalResourceGroup = "COCOS_SCENE_BOOST_GLOBAL";
     struct BoostLevelMessage {
         std::string id;
         int32_t level = 0;
@@ -85,7 +95,7 @@ public:
     // The upgrade's reward flying from `node` into the currency panel (nothing for a null node);
     // the opened card shows the rebuilt element once it has landed.
     void PlayRewardTrail(int32_t count, int32_t currencyType, cocos2d::Node* node);
-    // Every frame while the screen is attached: the reward trail.
+    // Every frame while the screen is attached: the reward trail, and a contest's time left.
     void UpdateFrame(float dt);
     const CLCurrencyTrail* GetRewardTrail() const { return mRewardTrail.get(); }
 
@@ -114,6 +124,10 @@ public:
     void RefreshTournamentButtons();
     void RefreshRulesAlert();
     void SetScreenState(int32_t state, int32_t slot = 0);
+    // A contest that asks something of the boosts gets a loadout chosen for it: one chosen for
+    // the normal game or another contest is emptied.
+    void EmptyForeignLoadout();
+    const Tavo::KruspImageView* GetRareGemIcon() const { return mGemIcon.get(); }
     // The configurations in grid order: the five classic boosts first, then the rest by order value.
     static std::vector<const Tavo::boostV2::BoostConfig*> GetOrderedBoostConfigs();
     Tavo::BoostMenuElement FindBoostElement(const std::string& id) const;
@@ -152,6 +166,9 @@ private:
     cocos2d::ui::ScrollView* mGrid = nullptr;
     cocos2d::ui::Text* mHint = nullptr;
     cocos2d::ui::Text* mHeader = nullptr;
+    cocos2d::ui::Text* mTimer = nullptr;
+    // The equipped rare gem's picture on "RG_Holder" inside the equip button.
+    std::unique_ptr<Tavo::KruspImageView> mGemIcon;
     cocos2d::Node* mCardTemplate = nullptr;
     cocos2d::Node* mOpenPanel = nullptr;
     cocos2d::Node* mOpenScrim = nullptr;

@@ -24,7 +24,10 @@
 #include "game/features/store/PurchaseInfo.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+#include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "tests/game/features/boosts/BoostTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -43,6 +46,22 @@ public:
     std::vector<std::string> lines;
 };
 
+// The ids of the messages it was subscribed to, in the order they came.
+class MessageLog : public QZ::Messaging::IHandler {
+public:
+    explicit MessageLog(std::initializer_list<int32_t> ids)
+    {
+        for (int32_t id : ids) QZ::Messaging::GetDispatcher()->Subscribe(this, id, 100);
+    }
+    ~MessageLog() override { QZ::Messaging::GetDispatcher()->UnsubscribeAll(this); }
+    bool HandleMessage(int32_t id, void*) override
+    {
+        ids.push_back(id);
+        return true;
+    }
+    std::vector<int32_t> ids;
+};
+
 class BoostLoadOutTest : public ScreenTest {
 protected:
     void SetUp() override
@@ -50,6 +69,8 @@ protected:
         ScreenTest::SetUp();
         Tavo::RegisterBoostScreenReaders();
         GetFeatureServices() = FeatureServices();
+        Tavo::GetBoostScreenServices().isNetworkAvailable = [] { return true; };
+        GetScreenServices().unloadResourceGroup = [this](const std::string& group) { unloaded.push_back(group); };
         // Every boost's menu and game art is present.
         for (const char* id : {"EXTRATIME", "SCRAMBLER", "DETONATOR"})
             for (const char* kind : {"_MENU_2X", "_GAME_2X"}) art.present.insert(std::string("COCOS_") + id + kind);
@@ -120,6 +141,7 @@ protected:
     }
 
     BoostTest::ArtFiles art;
+    std::vector<std::string> unloaded;
     BoostTest::MemoryPlayer player;
     Tavo::CurrencyManager currency;
     BoostTest::CountingRequests requests;
@@ -344,7 +366,9 @@ TEST_F(BoostLoadOutTest, TheRareGemPanelEquipsShowsThePriceAndUnequips)
     auto visible = [screen](const char* name) { return screen->getChildByName(name)->isVisible(); };
     auto button = [screen](const char* name) { return dynamic_cast<cocos2d::ui::Button*>(screen->getChildByName(name)); };
     EXPECT_TRUE(visible("Panel_RGEquip"));
-    EXPECT_FALSE(visible("Image_RGIcon"));
+    cocos2d::Node* holder = screen->getChildByName("Btn_RGEquip")->getChildByName("RG_Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->isVisible());
     EXPECT_FALSE(visible("Panel_Coins"));
     // Without a gem the equip button opens the inventory.
     sounds.clear();
@@ -360,7 +384,10 @@ TEST_F(BoostLoadOutTest, TheRareGemPanelEquipsShowsThePriceAndUnequips)
     gem = "ZUVEVADOD";
     QZ::Messaging::GetDispatcher()->Send(85, nullptr);
     EXPECT_FALSE(visible("Panel_RGEquip"));
-    EXPECT_TRUE(visible("Image_RGIcon"));
+    EXPECT_TRUE(holder->isVisible());
+    ASSERT_NE(screen->GetRareGemIcon(), nullptr);
+    ASSERT_NE(screen->GetRareGemIcon()->GetBoundImage(), nullptr);
+    EXPECT_EQ(screen->GetRareGemIcon()->GetBoundImage()->GetFrameName(), "CommonImages_Dudu/ZUVEVADOD_2x.png");
     EXPECT_TRUE(visible("Panel_Coins"));
     auto* coins = dynamic_cast<cocos2d::ui::Text*>(screen->getChildByName("Panel_Coins")->getChildByName("Text_RGCoins"));
     ASSERT_NE(coins, nullptr);
@@ -440,6 +467,129 @@ INSTANTIATE_TEST_SUITE_P(Loadouts, BoostLoadOutHeaderTest,
                          ::testing::Values(HeaderCase{false, "Blitz", "EQUIP RARE GEM & BOOSTS"},
                                            HeaderCase{true, "", "EQUIP RARE GEM & BOOSTS"},
                                            HeaderCase{true, "Blitz", "Blitz"}));
+
+// A contest that asks something of the boosts gets a loadout chosen for it: one chosen for the
+// normal game or another contest is emptied before the grid is drawn; one chosen for it stays, and
+// so does any loadout of a contest that asks nothing of the boosts, or of the normal game.
+struct ForeignLoadoutCase {
+    bool contest;
+    bool requirements;
+    const char* chosenFor;
+    bool emptied;
+};
+
+class BoostLoadOutForeignLoadoutTest : public BoostLoadOutTest,
+                                       public ::testing::WithParamInterface<ForeignLoadoutCase> {};
+
+TEST_P(BoostLoadOutForeignLoadoutTest, ALoadoutChosenElsewhereIsEmptiedForAContestWithBoostRules)
+{
+    const ForeignLoadoutCase c = GetParam();
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.isTournamentMode = [c] { return c.contest; };
+    services.currentTourId = [c] { return std::string(c.contest ? "blitz" : ""); };
+    services.currentTourHasBoostRequirements = [c] { return c.requirements; };
+    services.isTourLoadoutValid = [] { return true; };
+    boosts().EquipBoostAtSlot("ExtraTime", 0);
+    boosts().EquipBoostAtSlot("Detonator", 2);
+    player.gameMode = c.chosenFor;
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(boosts().HasEquippedBoost(false), !c.emptied);
+    EXPECT_EQ(screen->GetSlotCard(0)->GetElement().id, c.emptied ? "" : "ExtraTime");
+    EXPECT_EQ(screen->GetSlotCard(2)->GetElement().id, c.emptied ? "" : "Detonator");
+    EXPECT_EQ(player.gameMode, c.emptied ? "" : c.chosenFor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loadouts, BoostLoadOutForeignLoadoutTest,
+                         ::testing::Values(ForeignLoadoutCase{false, true, "other", false},
+                                           ForeignLoadoutCase{true, false, "", false},
+                                           ForeignLoadoutCase{true, true, "blitz", false},
+                                           ForeignLoadoutCase{true, true, "", true},
+                                           ForeignLoadoutCase{true, true, "other", true}));
+
+// Each showing tells the currency panel to expand (78) and the top bar to hide its main-menu
+// buttons (100); a contest's time left shows above its name and follows the contest every frame,
+// until the screen goes.
+TEST_F(BoostLoadOutTest, EachShowingTellsTheHudAndAContestsTimerFollowsItEveryFrame)
+{
+    std::string left = "Ends in 0m 42s";
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.isTournamentMode = [] { return true; };
+    services.currentTourName = [] { return std::string("Blitz"); };
+    services.currentTourState = [] { return 1; };
+    services.currentTourTimeLeft = [&left] { return left; };
+    services.canPlayCurrentTour = [] { return true; };
+    services.isTourLoadoutValid = [] { return true; };
+    MessageLog log({78, 100});
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(log.ids, (std::vector<int32_t>{78, 100}));
+    auto* timer = dynamic_cast<cocos2d::ui::Text*>(screen->getChildByName("Text_TournamentEndTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_EQ(timer->getString(), "Ends in 0m 42s");
+    left = "Ends in 0m 41s";
+    Frames(1);
+    EXPECT_EQ(timer->getString(), "Ends in 0m 41s");
+    screen->DetachFromScene();
+    left = "Ends in 0m 40s";
+    Frames(2);
+    EXPECT_EQ(timer->getString(), "Ends in 0m 41s");
+}
+
+TEST_F(BoostLoadOutTest, TheNormalGamesLoadoutHasNoTimer)
+{
+    Tavo::GetBoostScreenServices().currentTourTimeLeft = [] { return std::string("Ends in 1d 2h"); };
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->getChildByName("Text_TournamentEndTimer")->isVisible());
+}
+
+// A contest's loadout shown without a network says so at once; the normal game's does not ask.
+struct OfflineCase {
+    bool contest;
+    bool notice;
+};
+
+class BoostLoadOutOfflineTest : public BoostLoadOutTest, public ::testing::WithParamInterface<OfflineCase> {};
+
+TEST_P(BoostLoadOutOfflineTest, AContestsLoadoutShownOfflineTellsThePlayer)
+{
+    const OfflineCase c = GetParam();
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.isTournamentMode = [c] { return c.contest; };
+    services.isNetworkAvailable = [] { return false; };
+    services.isTourLoadoutValid = [] { return true; };
+    ASSERT_NE(Show(), nullptr);
+    const std::string popup = TakePopup();
+    EXPECT_EQ(popup.rfind("No Internet | Please make sure you are connected to the internet in order to play in "
+                          "champions mode.", 0) == 0,
+              c.notice)
+        << popup;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loadouts, BoostLoadOutOfflineTest,
+                         ::testing::Values(OfflineCase{true, true}, OfflineCase{false, false}));
+
+// The equipped rare gem's art is made ready as the screen shows, its picture is bound on the equip
+// button; the view's unloading lets go of the screen's own resource group and of the picture.
+TEST_F(BoostLoadOutTest, TheEquippedGemsResourcesLoadAsTheScreenShowsAndTheViewsGroupGoesWithIt)
+{
+    std::vector<std::string> loaded;
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.activeRareGem = [] { return std::string("ZUVEVADOD"); };
+    services.activeRareGemPrice = [] { return int64_t{300}; };
+    services.loadRareGemResources = [&loaded](const std::string& gem) { loaded.push_back(gem); };
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(loaded, std::vector<std::string>{"ZUVEVADOD"});
+    ASSERT_NE(screen->GetRareGemIcon(), nullptr);
+    ASSERT_NE(screen->GetRareGemIcon()->GetBoundImage(), nullptr);
+    EXPECT_TRUE(screen->getChildByName("Btn_RGEquip")->getChildByName("RG_Holder")->isVisible());
+    screen->OnViewUnloaded();
+    EXPECT_EQ(std::count(unloaded.begin(), unloaded.end(), std::string("COCOS_SCENE_BOOST_GLOBAL")), 1);
+    EXPECT_EQ(screen->GetRareGemIcon(), nullptr);
+}
 
 TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhileAGemIsHeld)
 {
