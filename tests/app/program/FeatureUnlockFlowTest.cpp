@@ -93,8 +93,8 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     } clock(wednesday - now);
 
     // A new player: the welcome screen's SKIP, the leaderboard's flow, the four locked buttons.
-    std::string first = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n"
-                        "shot " + At("locked.png") + "\n" +
+    std::string first = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+                        TavoProgramTest::kClosePromotion + "shot " + At("locked.png") + "\n" +
                         Tooltips("locked-", {{90, "itembox"}, {240, "spin"}, {400, "daily"}, {550, "events"}});
     first += Round() + Round() + Tooltips("two-", {{400, "daily"}}) + Round(kThirdLoadout) + "texts " + At("spinflow.txt") +
              "\n" + kFlowOk + "texts " + At("dailyflow.txt") + "\n" + kFlowOk + "shot " + At("spin.png") + "\n" +
@@ -165,7 +165,7 @@ TEST_F(FeatureUnlockFlowTest, DailyOnADayWithoutAChallengeSaysSo)
     data["challenges"][0]["endOffset"] = 2 * 86400 - 1;
     std::ofstream(At("server/data/dailychallenge.json")) << TavoServer::WriteJson(data);
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"dailychallengeunlocked"});
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 400 830\nwait GenericPopup\nframes 20\ntexts " +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 400 830\nwait GenericPopup\nframes 20\ntexts " +
                          At("popup.txt") + "\ntap 320 570\nwait MainMenu\n"),
               "");
     const TavoProgramTest::ScreenTexts popup = ReadScreenTexts(At("popup.txt"));

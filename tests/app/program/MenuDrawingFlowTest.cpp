@@ -42,9 +42,8 @@ protected:
 TEST_F(MenuDrawingFlowTest, TheMenusBackdropAndTheStoresPageHideWhatLiesUnderThem)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    WriteConfigWithoutPromotions();
     // The top bar's store button at (297, 40).
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\nshot " + At("menu.png") + "\nmeasure 10 menu\ntap 297 40\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 60\nshot " + At("menu.png") + "\nmeasure 10 menu\ntap 297 40\n"
                          "wait Store\nframes 60\nshot " + At("store.png") + "\nmeasure 10 store\n"),
               "");
     const std::string output = Output();

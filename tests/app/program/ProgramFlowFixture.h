@@ -84,6 +84,11 @@ inline constexpr const char* kTapYearDown = "tap 140 480\n";
 inline constexpr const char* kTapConfirm = "tap 210 640\n";
 inline constexpr const char* kTapNotNow = "tap 430 640\n";
 inline constexpr const char* kTapAccept = "tap 210 570\n";
+// The server's promotion over a player's first main menu with the default data, closed with its X
+// (the popup's top right corner): a start that reaches its first main menu with the server there
+// meets it where it first waits for the menu. It surfaces once a player (its history in the data
+// folder keeps the showing), so later starts on the same data folder go without it.
+inline const std::string kClosePromotion = "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\n";
 // From the main menu to the settings' Legal page.
 inline constexpr const char* kLegalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
 // A player the tutorial's flows have unlocked the main menu's features for (the item box, the rare
@@ -195,6 +200,43 @@ inline void WritePlayerName(const std::filesystem::path& dataDir, const std::str
         });
 }
 
+// The suites whose scripts do not close the promotion at their first main menu yet: they run
+// without it until they do, and each leaves the list as its scripts take kClosePromotion.
+inline const std::string kSuitesNotClosingThePromotion =
+    "AccountFlowTest AgeGateFlowTest BoostLoadoutFlowTest ClientConfigFlowTest ConsentFlowTest "
+    "ConsentPageFlowTest ContentInstallFlowTest CrashConsistencyFlowTest CurrencyFlowTest "
+    "CurrencyPanelFlowTest DailyChallengeFlowTest DailyChallengeRecordsFlowTest "
+    "DamagedDataFolderFlowTest DamagedSavesFlowTest DataFolderLockFlowTest EventsPageFlowTest "
+    "FailedSavesFlowTest FinisherRoundTest FirstRunAdChoicesFlowTest ForcedUpdateFlowTest "
+    "FreeCoinsAdFlowTest FreeCoinsAdOutcomeFlowTest FreeCoinsDefaultFlowTest GameModeChooserFlowTest "
+    "GameProgramTest GameScreenshotTest GiftLinkFlowTest IdentityFileFlowTest InAppMessageFlowTest "
+    "InHouseAdFlowTest InventoryFlowTest IronSourceAdFlowTest LeaderboardFlowTest LinuxAppServicesTest "
+    "LiveOpsWordFlowTest LoadoutInventoryFlowTest LostReportAnswerFlowTest MainMenuPagesFlowTest "
+    "MessageCenterFlowTest NativeAdFlowTest NotificationFlowTest OfferwallFlowTest OutsideOpenTest "
+    "ProgramAdsTest ProgramBoostsShipped ProgramBoostsTest ProgramCurrenciesTest "
+    "ProgramDailyChallengeTest ProgramIdentityTest ProgramPortSettingTest ProgramRareGemShareTest "
+    "ProgramRareGemsTest ProgramRoundReportsTest ProgramServerTest ProgramStartFlowTest "
+    "ProgramUserReportTest ProgramWidgetTouchesTest PushRegistrationFlowTest QuestChestFlowTest "
+    "QuestProgressFileFlowTest QuestRoundFlowTest QuitFlushFlowTest RareGemOfferFlowTest "
+    "RareGemRoundFlowTest RecordingSoundRoundTest ReplayFlowTest RoundResourcesFlowTest "
+    "RoundResultsFlowTest SavesFlowTest ScreenFlowTest ServerPlayerFileFlowTest SettingsFlowTest "
+    "SettingsLoginFlowTest SocialFlowTest SocialRequestsFlowTest SocialSessionFlowTest "
+    "SoundSettingsFlowTest SpinBoardBeforeConfigurationFlowTest SpinBoardFlowTest SpinBoardGiftFlowTest "
+    "StorePurchaseFlowTest ToasterFlowTest TokenRareGemFlowTest TopBarFlowTest TournamentFlowTest "
+    "TournamentNicknameFlowTest TutorialFlowTest UnderAgeSocialFlowTest UsageSharingFlowTest "
+    "WeeklyRivalFetchFlowTest";
+inline bool SuiteClosesThePromotion()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return true;
+    // A parameterised suite's name carries its instantiation's ("Moments/...").
+    std::string suite = test->test_suite_name();
+    if (const size_t slash = suite.rfind('/'); slash != std::string::npos) suite = suite.substr(slash + 1);
+    std::istringstream names(kSuitesNotClosingThePromotion);
+    return std::find(std::istream_iterator<std::string>(names), std::istream_iterator<std::string>(), suite) ==
+           std::istream_iterator<std::string>();
+}
+
 class ProgramFlowTest : public ::testing::Test {
 protected:
     explicit ProgramFlowTest(const std::string& folder)
@@ -209,7 +251,7 @@ protected:
             WritePlayerProfileFlags(mDir / "data", mProfileFlags);
         if (!mPlayerName.empty())
             WritePlayerName(mDir / "data", mPlayerName);
-        if (!mWithFeaturePromos)
+        if (!mWithFeaturePromos || !SuiteClosesThePromotion())
             WriteConfigWithoutPromotions();
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
@@ -498,7 +540,9 @@ protected:
    "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
     }
 
-    bool mWithFeaturePromos = false;
+    // The local server serves its default data, feature promotions and all; a test about something
+    // the promotion would stand in the way of and that cannot close it turns it off, saying why.
+    bool mWithFeaturePromos = true;
     // The profile flags of the player the runs start with (none: a new player, who has not
     // answered the usage-sharing question).
     std::vector<std::string> mProfileFlags;
