@@ -641,7 +641,10 @@ float GameBoard::GetTimeLeftForDisplay() const {
 }
 
 int32_t GameBoard::GetDisplayedMultiplier() const {
-    const int32_t m = mLogic.GetMultiplier();
+    // The multiplier the gems have raised (1 at a round's start), not the engine's scripted score
+    // multiplier, which rests at 0 in a plain round.
+    const KruspCore::MultiplierGemLogic* gems = mLogic.GetMultiplierGemLogic();
+    const int32_t m = gems != nullptr ? gems->GetMultiplier() : 1;
     if (mRareGemLogic != nullptr && mRareGemLogic->OverridesMultiplierDisplay()) return m - mRareGemLogic->GetMultiplierOffset();
     return (IsLastHurrahRunning() || IsRoundOver()) ? m - mEndMultiplierAdjust : m;
 }

@@ -93,6 +93,9 @@ TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
     const TavoProgramTest::ScreenTexts round = TavoProgramTest::ReadScreenTexts(At("round.txt"));
     for (const auto& [key, text] : round)
         if (key == "Text_LimitedUse") EXPECT_EQ(text, "") << "a boost in the round";
+    // A plain round's multiplier reads x1 until a multiplier gem raises it.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(round, "Text_Multiplier", "x1")) << TavoProgramTest::FirstText(round, "Text_Multiplier");
+    EXPECT_FALSE(TavoProgramTest::ShowsText(round, "Text_Multiplier", "x0"));
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("round boosts: none"), std::string::npos);
     EXPECT_EQ(log.find("Boosts:: no boost_config.json"), std::string::npos) << "read before the resources opened";

@@ -182,7 +182,8 @@ TEST(RareGemBoardTest, TheBoardMakesTheLogicOfTheActiveGem) {
         EXPECT_EQ(engine->GetRareDuduLogic()->GetActiveRareGemName(), c.gem);
         // The widget renders the show only for the gems that have one.
         EXPECT_EQ(board.GetPrestigeRenderer() == board.GetRareGemWidget(), c.widget) << c.gem;
-        if (c.gem.empty()) EXPECT_EQ(board.GetDisplayedMultiplier(), engine->GetMultiplier());
+        // Without a gem the board shows the multiplier the multiplier gems raised, 1 at the start.
+        if (c.gem.empty()) EXPECT_EQ(board.GetDisplayedMultiplier(), 1);
     }
 }
 
