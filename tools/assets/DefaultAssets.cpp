@@ -644,7 +644,8 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     // the player ranks' badges in a last one.
     const int backerWidth = 160, backerHeight = 64, positionTag = 64, rankBadge = 64;
     Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture + medal + currencyIcon +
-                                                                kSpinTileFrameSize + codePicture + backerHeight + rankBadge);
+                                                                kSpinTileFrameSize + codePicture + backerHeight + rankBadge +
+                                                                kChestBoxHeight);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -969,6 +970,24 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         GemArt::DrawShape(menuArt, x, badgeY, rankBadge, rankBadge, GemArt::Polygon(5, star, star * 0.45f, -1.5708f),
                           solid(0xFFF8F8F8u));
         menuFrames.push_back({"Scene_PostGame/rb_" + std::to_string(b) + ".png", {x, badgeY, rankBadge, rankBadge}});
+    }
+    // The opening's chests in a last row: the box below its lid's seam, the lid lighter above it,
+    // the band across both and the lock on the seam.
+    const int chestY = badgeY + rankBadge;
+    for (int t = 1; t <= kChestTierCount; ++t) {
+        const int x = (t - 1) * kChestBoxWidth;
+        const uint32_t band = t == 1 ? 0xFFB08830u : t == 2 ? 0xFFD0A030u : t == 3 ? 0xFFF0C040u : 0xFFFFE070u;
+        const uint32_t wood = 0xFF000000u | kChestBoxColour, lid = wood + 0x00141008u;
+        GemArt::DrawShape(menuArt, x, chestY, kChestBoxWidth, kChestBoxHeight,
+                          [](float u, float v) { return std::abs(u) < 0.92f && std::abs(v) < 0.85f; },
+                          [wood, lid, band](float u, float v) {
+                              if (std::abs(u) < 0.1f || std::abs(v + 0.2f) < 0.05f) return band;
+                              return v < -0.2f ? lid : wood;
+                          });
+        GemArt::DrawShape(menuArt, x, chestY, kChestBoxWidth, kChestBoxHeight,
+                          GemArt::Rectangle(-0.14f, -0.3f, 0.14f, 0.02f), solid(0xFF302818u));
+        menuFrames.push_back({"Scene_ChestReward/Chest0" + std::to_string(t) + "_Box.png",
+                              {x, chestY, kChestBoxWidth, kChestBoxHeight}});
     }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),

@@ -147,6 +147,12 @@ const std::vector<std::pair<std::string, std::string>>& CurrencyIconFrames();
 constexpr int kCurrencyIconSize = 48;
 // Beside the currencies' icons in the menu pictures: the store banner's stopwatch.
 constexpr const char* kStoreTimerIconFrame = "Scene_Store/Timer_Icon.png";
+// The chest opening's chests in the menu pictures, one a tier ("Scene_ChestReward/Chest0<tier>_Box.png",
+// tiers 1 to 4, as large as the opening's chest): a wooden box of this colour, its lid a little
+// lighter, with a gold band and lock; the band is brighter the higher the tier.
+constexpr int kChestTierCount = 4;
+constexpr int kChestBoxWidth = 240, kChestBoxHeight = 200;
+constexpr uint32_t kChestBoxColour = 0x8A4E22;
 // The spin board's tile backers and upgrade frames ("Scene_SpinBoard/Tile_*.png"), in a row of
 // their own below.
 constexpr int kSpinTileFrameSize = 64;

@@ -172,9 +172,11 @@ Layout ChestOpeningPopup()
     LayoutNode crown = Sized("Node", "Layer_Crown", 320, 660, 90, 60).Set("visible", false);
     crown.Add(Panel("Layer_Crown_Body", 45, 30, 90, 60, kQuestGold).Set("anchor", Numbers{0.5, 0.5}));
     layout.root.Add(std::move(crown));
-    // The chest: its picture (which takes the taps) and the shine its idle look sweeps along its top.
+    // The chest: its picture (which takes the taps; untinted, the tier's chest the opening puts in
+    // it, over the gold plate that stands for a chest without one) and the shine its idle look
+    // sweeps along its top.
     LayoutNode chest = Panel("Chest", 200, 420, 240, 200, kQuestGold);
-    chest.Add(Image("Chest_Container", 120, 100, 240, 200, kQuestGold).Set("touchEnabled", true));
+    chest.Add(Image("Chest_Container", 120, 100, 240, 200, Numbers{255, 255, 255}).Set("touchEnabled", true));
     chest.Add(Panel("Image_ChestShine", 0, 182, 18, 18, kQuestShine, 140));
     layout.root.Add(std::move(chest));
     // The revealed rewards fly from the chest's middle to their rows above it.

@@ -19,6 +19,7 @@
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 #include "TavoAppFramework/core/SHA1.h"
+#include "tools/assets/DefaultAssets.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -199,6 +200,16 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Chips")), 40);
 }
 
+// The pixels of a screenshot near a colour.
+int CountColour(const TavoProgramTest::Screenshot& picture, uint32_t colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += TavoProgramTest::NearColour(picture.At(x, y), colour, 12) ? 1 : 0;
+    return count;
+}
+
 // A chest bought with coins on the CHESTS page: its popup's BUY takes the price on the server, which
 // grants the chest's rewards; the chest opens with a tap and its reward items fly out of it to
 // their rows. The server holds the charge and the grants; the menu shows the new balances. Then
@@ -280,6 +291,10 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
         for (int x = 60; x < 600; x += 10)
             changed += closed.At(x, y) != opened.At(x, y) ? 1 : 0;
     EXPECT_GT(changed, 50);
+    // The chest itself is the default resources' tier-2 chest: its wooden box is drawn, closed
+    // and opened.
+    EXPECT_GT(CountColour(closed, Tavo::DefaultAssets::kChestBoxColour), 5000);
+    EXPECT_GT(CountColour(opened, Tavo::DefaultAssets::kChestBoxColour), 5000);
 
     // The server took the 500 coins and granted 100 coins, 20 gold bars and the rare gem.
     const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {
@@ -297,16 +312,6 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "Price Changed");
     EXPECT_EQ(FirstText(refused, "Text_Notify_Desc"), "The price of this product has changed. It now costs 900 coins.");
     EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 600);
-}
-
-// The pixels of a screenshot near a colour.
-int CountColour(const TavoProgramTest::Screenshot& picture, uint32_t colour)
-{
-    int count = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            count += TavoProgramTest::NearColour(picture.At(x, y), colour, 12) ? 1 : 0;
-    return count;
 }
 
 // The chest on the CHESTS page shows the picture the catalogue names on the local server: the
