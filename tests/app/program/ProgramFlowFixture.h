@@ -223,7 +223,7 @@ inline const std::string kSuitesNotClosingThePromotion =
     "SettingsLoginFlowTest SocialFlowTest SocialRequestsFlowTest SocialSessionFlowTest "
     "SoundSettingsFlowTest SpinBoardBeforeConfigurationFlowTest SpinBoardFlowTest SpinBoardGiftFlowTest "
     "StorePurchaseFlowTest ToasterFlowTest TokenRareGemFlowTest TopBarFlowTest TournamentFlowTest "
-    "TournamentNicknameFlowTest TutorialFlowTest UnderAgeSocialFlowTest UsageSharingFlowTest "
+    "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UnderAgeSocialFlowTest UsageSharingFlowTest "
     "WeeklyRivalFetchFlowTest";
 inline bool SuiteClosesThePromotion()
 {
