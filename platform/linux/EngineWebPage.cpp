@@ -111,7 +111,11 @@ struct EngineWebPage::Engine {
             // first frame of the new document comes on a channel of its own and may be handed
             // over before the commit is told, and a still page paints nothing after that frame.
             engine->owner->mLoaded = false;
-            engine->owner->mFramesAtStart = engine->owner->mFrameCount;
+            // A load the host asked for was counted at the asking: its document's first frame
+            // may even come before the engine tells that the load started.
+            if (!engine->owner->mCountedAtAsking)
+                engine->owner->mFramesAtStart = engine->owner->mFrameCount;
+            engine->owner->mCountedAtAsking = false;
         }
         // The engine ends a failed load too: that one was reported as failed.
         if (event == WEBKIT_LOAD_FINISHED && !engine->failedLoad)
@@ -250,12 +254,18 @@ void EngineWebPage::setEvents(Events events)
 void EngineWebPage::loadURL(const std::string& url)
 {
     mHostLoad = true;
+    mLoaded = false;
+    mFramesAtStart = mFrameCount;
+    mCountedAtAsking = true;
     webkit_web_view_load_uri(mEngine->view, url.c_str());
 }
 
 void EngineWebPage::loadHTML(const std::string& html, const std::string& baseURL)
 {
     mHostLoad = true;
+    mLoaded = false;
+    mFramesAtStart = mFrameCount;
+    mCountedAtAsking = true;
     webkit_web_view_load_html(mEngine->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 

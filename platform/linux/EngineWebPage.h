@@ -103,6 +103,8 @@ private:
     bool mShown = false;
     // A load the host started whose navigation has not been decided yet.
     bool mHostLoad = false;
+    // The frames of the host's own load were counted when it asked for it (see loadChanged).
+    bool mCountedAtAsking = false;
     std::string mDocument;
     bool mLoaded = false;
     std::uint64_t mFrameCount = 0;
