@@ -92,7 +92,10 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_EQ(FirstText(reveal, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
     EXPECT_TRUE(fs::exists(At("reveal.png")));
     // Bronze's coins fly from its prize to the coin counter at the top: between two of the
-    // pictures a coin drawn where the page says it is moves up, and the picture changes there.
+    // pictures the page's lead coin moves up, and the picture changes along its way. The coins
+    // behind the lead keep its starting place covered for a while, and the drawn lead can be a
+    // step of its flight behind the page's figure, so the whole stretch between the two places
+    // is compared.
     int moved = 0, changed = 0;
     for (int shot = 0; shot + 1 < kFlightShots; ++shot) {
         const auto one = FlightCoins(shot), two = FlightCoins(shot + 1);
@@ -102,9 +105,9 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
         TavoProgramTest::Screenshot before, after;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("flight" + std::to_string(shot) + ".png"), before));
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("flight" + std::to_string(shot + 1) + ".png"), after));
-        changed = std::max(changed, TavoProgramTest::ChangedPixels(before, after, one.front().first - 24,
-                                                                    one.front().second - 24, one.front().first + 24,
-                                                                    one.front().second + 24));
+        const auto [x0, x1] = std::minmax(one.front().first, two.front().first);
+        const auto [y0, y1] = std::minmax(one.front().second, two.front().second);
+        changed = std::max(changed, TavoProgramTest::ChangedPixels(before, after, x0 - 24, y0 - 24, x1 + 24, y1 + 24));
     }
     EXPECT_GT(moved, 0) << "no coin seen flying";
     EXPECT_GT(changed, 20);

@@ -164,8 +164,10 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     });
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     // On the board: the gift's OK, then CLAIM through the tutorial's copy of it; each claim's
-    // reward popup is closed (320, 580) and its tile's effect fills the frenzy meter.
-    const std::string claim = "tap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\nframes 240\n";
+    // reward popup is closed (320, 580) and its tile's effect fills the frenzy meter. The popup
+    // opens at the tap and shows its reward, and takes its close, once the claim's reply is in:
+    // the script waits for the reply, not a count of frames.
+    const std::string claim = "tap 320 760\nwait SpinBoardReward\nidle\nframes 90\ntap 320 580\nframes 240\n";
     // ITEM BOX and DAILY now open their screens (the item box's Close, the page's back button).
     ASSERT_EQ(Run("wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\nframes 40\ntexts " +
                       (mDir / "itembox-open.txt").string() + "\ntap 320 895\nwait MainMenu\nframes 30\n"
