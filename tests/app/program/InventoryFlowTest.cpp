@@ -32,8 +32,8 @@ protected:
         mLocal.Server().ClearRequests();
         // REFRESH does nothing while the new player's content is still downloading or installing:
         // the taps wait for it and for the replies.
-        std::string script = "wait MainMenu\nframes 60\ntap 90 830\nwait Inventory\n" + WaitForStartContent() +
-                             "idle\nframes 60\n";
+        std::string script = TavoProgramTest::kClosePromotion + "frames 60\ntap 90 830\nwait Inventory\n" +
+                             WaitForStartContent() + "idle\nframes 60\n";
         if (refresh)
             script += "tap 540 140\n";
         script += "idle\nframes 30\ntap 320 895\nwait MainMenu\nframes 30\n";

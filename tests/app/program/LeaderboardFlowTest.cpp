@@ -27,8 +27,8 @@ protected:
 TEST_F(LeaderboardFlowTest, TheMainMenuShowsTheWeeklyLeaderboardWithThePlayersRowAndTheResetCounter)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string failure = RunProgram("wait MainMenu\nidle\nframes 30\nshot " + At("menu.png") + "\ntexts " +
-                                           At("menu.txt") + "\n");
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\nshot " + At("menu.png") +
+                                           "\ntexts " + At("menu.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;
 
     const auto menu = ReadScreenTexts(At("menu.txt"));
@@ -64,7 +64,7 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string failure = RunProgram("wait MainMenu\nidle\nframes 20\n"
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 20\n"
                                            "tap 555 338\n"  // the arrow of the player's row
                                            "frames 30\nshot " + At("info.png") + "\ntexts " + At("info.txt") +
                                            "\ntap 415 385\n"  // STATS

@@ -98,7 +98,7 @@ TEST_F(ProgramStartFlowTest, AnUnknownOptionIsRefusedWithTheOptionsAndAKnownOneR
 TEST_F(ProgramStartFlowTest, AScriptedRunTouchesNoneOfThePlayerServicesSdk)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 60\n"), "");
     EXPECT_EQ(SdkLines(Output(), "TVN_"), std::vector<std::string>{});
     EXPECT_EQ(SdkFiles(), std::vector<std::string>{});
     for (const char* path : {"/director/", "/tracking/", "/user/api/"})
@@ -110,10 +110,10 @@ TEST_F(ProgramStartFlowTest, AConsentingPlayersLaterStartLaunchesTheSdkBeforeUsi
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteDirectorPostingEachSecond();
     // The first start puts the questions (the game's own popups): Accept (pressed twice, in case
-    // the question came late), the birth month's Not now.
+    // the question came late), the birth month's Not now; then the promotion over the main menu.
     ASSERT_EQ(RunProgram(std::string("frames 400\n") + TavoProgramTest::kTapAccept + "frames 100\n" +
                              TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n" +
-                             TavoProgramTest::kTapNotNow + "wait MainMenu\nframes 60\n",
+                             TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion + "frames 60\n",
                          "--ask-consent --no-web-engine"),
               "");
     EXPECT_EQ(SdkLines(Output(), "TVN_FATAL"), std::vector<std::string>{});

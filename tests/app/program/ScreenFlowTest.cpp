@@ -149,7 +149,7 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     // classic places (Scrambler first, Detonator fourth). The new player's loadout starts with the
     // first three configured boosts: each slot card's REMOVE empties it first.
     const std::string failure = RunProgram(
-        "wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntap 320 660\n"  // Play, the content in
+        TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 30\ntap 320 660\n"  // Play, the content in
         "wait HarvestView\nframes 20\ntap 440 690\n"          // the rare-gem offer's NO THANKS
         "wait BoostLoadOutView\nframes 30\n"
         "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
@@ -190,7 +190,7 @@ TEST_F(LoadoutInventoryFlowTest, UseNowOnAGrantedGemEquipsItForTheNextRound)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The item box's first card (the top left of its list) holds the player's two Zuvevadod gems.
     // The card's USE NOW acts once the gem's content is in.
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntap 90 830\n"  // ITEM BOX
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 30\ntap 90 830\n"  // ITEM BOX
                          "wait Inventory\nframes 40\ntap 125 270\n"    // the card's USE NOW
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
                          "wait GameUI\nframes 60\n"),
@@ -205,7 +205,7 @@ TEST_F(LoadoutInventoryFlowTest, UseNowOnAGrantedGemEquipsItForTheNextRound)
 TEST_F(LoadoutInventoryFlowTest, TheLoadoutsRareGemPlusOpensTheItemBoxWhoseUseNowEquipsTheGemThere)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 320 660\n"      // Play
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n"  // Play
                          "wait HarvestView\nframes 20\ntap 440 690\n"   // the rare-gem offer's NO THANKS
                          "wait BoostLoadOutView\nframes 30\ntexts " + At("before.txt") +
                          "\ntap 60 80\n"                                  // RARE GEM +
@@ -241,8 +241,8 @@ protected:
 TEST_F(MainMenuPagesFlowTest, ADragAcrossThePagesBringsTheTournamentsPage)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\nshot " + At("weekly.png") + "\nswipe 560 420 80 420\nframes 90\nshot " +
-                         At("dragged.png") + "\n"),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 240\nshot " + At("weekly.png") +
+                         "\nswipe 560 420 80 420\nframes 90\nshot " + At("dragged.png") + "\n"),
               "");
     // The page's plate beside its title (window pixels, y down): the weekly leaderboard's blue,
     // then the tournaments' purple.
@@ -259,7 +259,8 @@ TEST_F(MainMenuPagesFlowTest, ADragAcrossThePagesBringsTheTournamentsPage)
 TEST_F(MainMenuPagesFlowTest, EscapeLeavesTheStoreAndTheSettingsForTheMainMenu)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\ntap 590 45\nwait Store\nframes 30\nkey escape\nwait MainMenu\nframes 30\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "frames 120\ntap 590 45\nwait Store\nframes 30\nkey escape\nwait MainMenu\nframes 30\n"
                          "tap 50 45\nwait SettingsMenu\nframes 20\nkey escape\nwait MainMenu\nframes 30\ntexts " +
                          At("menu.txt") + "\n"),
               "");
