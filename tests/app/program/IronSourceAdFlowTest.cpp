@@ -74,7 +74,7 @@ TEST_F(IronSourceAdFlowTest, ARewardedPlacementPaysUntilItsCapAndItsImpressionRe
         if (c.consented)
             TavoProgramTest::WritePlayerProfileFlags(mDir / folder / "data", TavoProgramTest::kUsageSharingAccepted);
         const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n" + c.age +
-                                   "wait MainMenu\nidle\n"
+                                   TavoProgramTest::kClosePromotion + "idle\n"
                                    "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
                                    "frames 30\ntexts " + At(folder + "/menu.txt") + "\ntap 200 630\n"  // WATCH
                                    "frames 120\ntexts " + At(folder + "/watched.txt") +
@@ -128,8 +128,10 @@ TEST_F(IronSourceAdFlowTest, TheMediationInterstitialIsShownByItsPlacementName)
     std::ofstream(mDir / "server" / "data" / "ads.json")
         << R"({"adUnits": {"DefaultInterstitial": {"fill": true, "picture": {"seed": 0},)"
            R"( "show": {"result": "complete", "lengthMs": 6000}}}, "default": {"fill": false}})";
+    // The interstitial goes first over the main menu: the promotion surfaces once it has closed.
     ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + "wait MainMenu\nwait WebPage\nframes 20\nshot " +
-                             At("ad.png") + "\nwait MainMenu\nframes 60\ntexts " + At("closed.txt") + "\n",
+                             At("ad.png") + "\n" + TavoProgramTest::kClosePromotion + "frames 60\ntexts " +
+                             At("closed.txt") + "\n",
                          "--ask-consent"),
               "");
     TavoProgramTest::Screenshot picture;

@@ -106,7 +106,7 @@ TEST_F(LiveOpsFlowTest, ATargetedPromotionSurfacesOnlyWhileItsConditionHolds)
     }
 }
 
-// The flows of the message center run without the promotion standing over the main menu.
+// The flows of the message center, from a new player's first main menu once its promotion is closed.
 class MessageCenterFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     MessageCenterFlowTest() : ProgramFlowTest("messagecenterflow") {}
@@ -118,8 +118,8 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     // The list request follows the configuration: the menu is read once both are answered.
     // INBOX at (80, 760) in the menu's design, (80, 200) in the window.
     const std::string failure =
-        RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("menu.txt") + "\ntap 560 660\nwait Dialog\nframes 30\ntexts " +
-                   At("inbox.txt") + "\nshot " + At("inbox.png") + "\n");
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntexts " + At("menu.txt") +
+                   "\ntap 560 660\nwait Dialog\nframes 30\ntexts " + At("inbox.txt") + "\nshot " + At("inbox.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));
     // The top bar's INBOX, its alert counting the message.
@@ -146,7 +146,7 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The page opened from INBOX and closed with its X (575, 35 in the window).
-    const std::string first = "wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("unread.txt") +
+    const std::string first = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntexts " + At("unread.txt") +
                               "\ntap 560 660\nwait Dialog\nframes 30\ntap 575 35\nwait MainMenu\nframes 30\ntexts " +
                               At("read.txt") + "\n";
     ASSERT_EQ(RunProgram(first), "");
@@ -154,7 +154,8 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
     EXPECT_EQ(FirstText(ReadScreenTexts(At("read.txt")), "Text_MessageCenter"), "INBOX");
     EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("read.txt")), "Text_Alert", "1"));
 
-    // The next launch gets the same message from the server again, and knows it was seen.
+    // The next launch gets the same message from the server again, and knows it was seen (the
+    // promotion, shown once, stays away).
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("again.txt") + "\n"), "");
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getMessageCenterList.php", 2));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_MessageCenter"), "INBOX");
@@ -166,8 +167,9 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
 TEST_F(MessageCenterFlowTest, TheWelcomeMessageOpensTheStoreItNames)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\ntexts " +
-                               At("inbox.txt") + "\ntap 320 250\nwait Store\nframes 30\ntexts " + At("store.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\ntexts " + At("inbox.txt") +
+                               "\ntap 320 250\nwait Store\nframes 30\ntexts " + At("store.txt") +
                                "\ntap 320 895\nwait MainMenu\nframes 30\ntexts " + At("menu.txt") + "\n";
     ASSERT_EQ(RunProgram(script), "");
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("inbox.txt")), "MessageRow",
@@ -209,7 +211,7 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
     // tapped once its requests are answered (its rows come with them).
     const std::string inbox = "tap 560 660\nwait Dialog\nidle\nframes 30\n";
     const std::string script =
-        "wait MainMenu\nidle\nframes 600\n" + inbox + "texts " + At("page.txt") +
+        TavoProgramTest::kClosePromotion + "idle\nframes 600\n" + inbox + "texts " + At("page.txt") +
         "\ntap 320 550\nwait GenericPopup\nframes 20\ntexts " + At("word.txt") + "\nkey escape\nwait MainMenu\nframes 20\n" +
         inbox + "tap 320 450\nwait GenericPopup\nframes 20\ntexts " + At("elsewhere.txt") +
         "\nkey escape\nwait MainMenu\nframes 20\n" + inbox +
@@ -494,7 +496,6 @@ TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
     fs::create_directories(mDir / "server" / "players");
     // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kFeaturesUnlocked);
-    WriteConfigWithoutPromotions();
     if (c.ads)
         OfferAds();
     if (c.setUp)
@@ -513,7 +514,7 @@ TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
                             : pageLink      ? kOpenEvents + "tap 320 " + std::to_string(PageButtonY(c.link)) + "\n"
                                             : std::string("tap 560 660\nwait Dialog\nframes 30\ntap 320 250\n");
     const std::string script = std::string(c.ads ? TavoProgramTest::kConsentPageAcceptedNoAge : "") +
-                               "wait MainMenu\nidle\nframes 60\n" + c.before + tap + c.after;
+                               TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + c.before + tap + c.after;
     const std::string arguments =
         std::string(c.ads ? "--ask-consent " : "") + "--url-opener '" + WriteRecordingOpener() + "'";
     const std::string failure = RunProgram(script, arguments);

@@ -58,12 +58,13 @@ TEST_F(NativeAdFlowTest, TheMainMenusBillboardDrawsTheServedCreativeAndTheServer
     // kept for the next start.
     const std::string kept = (mDir / "data" / "Caches" / "vok" / "tags" / "SDK_CONFIG_VOKADS").string();
     std::string failure =
-        RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + "wait MainMenu\nwaitfile " + kept + "\nframes 30\n",
+        RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion + "waitfile " + kept +
+                       "\nframes 30\n",
                    "--ask-consent");
     ASSERT_TRUE(failure.empty()) << failure << TavoProgramTest::FileText(mDir / "out.txt").substr(0, 4000);
 
-    // The next start: on the main menu the shot is taken once the server has the picture's
-    // impression.
+    // The next start (the promotion, shown once, stays away): on the main menu the shot is taken
+    // once the server has the picture's impression.
     const std::string impressions = (mDir / "server" / "data" / "native_impressions.json").string();
     failure = RunProgram(TavoProgramTest::kConsentPageNoAge + "wait MainMenu\nwaitfile " + impressions +
                              "\nframes 10\nshot " + At("billboard.png") + "\n",

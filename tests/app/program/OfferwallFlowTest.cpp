@@ -57,11 +57,12 @@ TEST_F(OfferwallFlowTest, EarnNowOpensTheOfferwallAndItsShardsArePaidOnTheMainMe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The consent page answered (the ads SDK runs only then: the terms accepted, the age not
-    // given); Play (a new player is offered no rare gem), the loadout's Play; the finisher offer's Use, EARN NOW; the thank-you popup's button; the
-    // offer's No thanks; the results' main menu.
+    // given); the promotion over the first main menu closed; Play (a new player is offered no rare
+    // gem), the loadout's Play; the finisher offer's Use, EARN NOW; the thank-you popup's button;
+    // the offer's No thanks; the results' main menu.
     const std::string script =
-        TavoProgramTest::kConsentPageAcceptedNoAge +
-        "wait MainMenu\nidle\nframes 240\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\n"
+        TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
+        "idle\nframes 240\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\n"
         "wait GameUI\nwait FinisherPopup\nframes 30\ntap 220 640\n"
         "wait OutofCurrency\nframes 30\ntexts " + At("ooc.txt") + "\ntap 430 550\n"
         "wait WebPage\nframes 20\nshot " + At("wall.png") + "\n"
