@@ -195,7 +195,7 @@ TEST_P(LostReportAnswerFlowTest, TheRoundsCoinsArePaidOnceByTheNextStart)
         return reply;
     });
     TavoProgramTest::ProgramFlowTest::ProgramRun first{
-        "", "wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") +
+        "", TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") +
                 "\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false) + "texts " + At("results.txt") + "\n" + kHome +
                 "waitfile " + applied + "\nframes 30\n",
         "--seed 7"};
@@ -215,7 +215,7 @@ TEST_P(LostReportAnswerFlowTest, TheRoundsCoinsArePaidOnceByTheNextStart)
     if (GetParam() == ReportRunEnd::Quit)
         EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("results.txt")), "Text_Currency")), round);
 
-    // The next start, with the server answering again.
+    // The next start, with the server answering again (the promotion, shown once, stays away).
     mLocal.Server().AddRoute(kReport, report);
     ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
     const std::vector<std::string> sent = CoinReportTransactions();

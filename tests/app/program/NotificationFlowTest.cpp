@@ -60,8 +60,10 @@ protected:
                              : R"({"GrantResetIn": "3600", "LocalNotifications": []})");
     }
 
-    // Until the main menu, and until the requests after the client configuration are answered.
+    // Until the main menu, and until the requests after the client configuration are answered; a
+    // new player's first start closes the promotion over it first (shown once, it stays away after).
     static constexpr const char* kToTheMenu = "wait MainMenu\nidle\nframes 60\nidle\n";
+    const std::string kFirstToTheMenu = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\n";
 };
 
 TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsCurrentList)
@@ -69,7 +71,7 @@ TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsC
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerNotifications(true);
     const int64_t before = static_cast<int64_t>(std::time(nullptr));
-    ASSERT_EQ(RunProgram(kToTheMenu), "");
+    ASSERT_EQ(RunProgram(kFirstToTheMenu), "");
     const int64_t after = static_cast<int64_t>(std::time(nullptr));
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/localNotificationsV2.php"));
 
@@ -112,7 +114,7 @@ TEST_F(NotificationFlowTest, AStartFromARewardedNotificationGreetsThePlayerAndTh
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerNotifications(true);
-    ASSERT_EQ(RunProgram(kToTheMenu), "");
+    ASSERT_EQ(RunProgram(kFirstToTheMenu), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/localNotificationsV2.php"));
     ASSERT_EQ(ScheduledNotifications().size(), 1u);
     const Json::Value first = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& player) {

@@ -45,12 +45,14 @@ protected:
     }
     // The board (the main menu opens it by itself, or its quest icon at (575, 203) does) closed
     // with its X at (600, 50).
-    static constexpr const char* kBoard =
-        "wait MainMenu\nidle\ntapuntil VKQScene 575 203\nframes 120\ntap 600 50\nwait MainMenu\nframes 60\n";
-    // A start through the board; the main menu's texts after it.
-    TavoProgramTest::ScreenTexts Start(const std::string& name)
+    static constexpr const char* kBoard = "wait MainMenu\nidle\ntapuntil VKQScene 575 203\nframes 120\ntap 600 50\n";
+    // A start through the board; the main menu's texts after it. The first start's promotion
+    // surfaces on the menu the board's X brings back (the board goes first).
+    TavoProgramTest::ScreenTexts Start(const std::string& name, bool first = false)
     {
-        EXPECT_EQ(RunProgram(std::string(kBoard) + "texts " + At(name) + "\n"), "");
+        EXPECT_EQ(RunProgram(std::string(kBoard) + (first ? TavoProgramTest::kClosePromotion : "wait MainMenu\n") +
+                             "frames 60\ntexts " + At(name) + "\n"),
+                  "");
         return TavoProgramTest::ReadScreenTexts(At(name));
     }
 };
@@ -58,7 +60,7 @@ protected:
 TEST_F(QuestProgressFileFlowTest, ADamagedFileIsRebuiltFromItsGoodCopyAndBothDamagedAreTold)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    Start("first.txt");
+    Start("first.txt", true);
     Start("second.txt");
     ASSERT_TRUE(IsQuestRecord(TavoProgramTest::FileText(File()))) << TavoProgramTest::FileText(File());
     ASSERT_TRUE(fs::exists(GoodCopy()));

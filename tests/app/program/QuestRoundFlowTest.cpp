@@ -23,14 +23,17 @@ using TavoProgramTest::ShowsText;
 
 // Window points (the design's 640 x 960, y down): the board the main menu opens by itself for a
 // player with the board unlocked, closed with its X; a round from the main menu, home again, and
-// the quest icon right of the game-mode chooser, which opens the board again.
-constexpr const char* kOneRoundThenTheBoard =
-    "wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\nwait MainMenu\nframes 60\n"
+// the quest icon right of the game-mode chooser, which opens the board again. The board goes
+// before the promotion: a new player's promotion surfaces on the menu the board's X brings back.
+constexpr const char* kFirstBoardClosed = "wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\n";
+constexpr const char* kOneRoundToTheBoard =
+    "wait MainMenu\nframes 60\n"
     "tap 320 660\n"                                  // Play
     "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
     "wait GameUI\nwait GameEnd\nframes 120\n"
     "tap 450 840\n"                                  // Home
     "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\n";
+const std::string kOneRoundThenTheBoard = std::string(kFirstBoardClosed) + kOneRoundToTheBoard;
 
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -134,6 +137,8 @@ protected:
         ProgramFlowTest::SetUp();
         WriteOneRoundQuest();
     }
+    const std::string kOneRoundThenTheBoardPromotionClosed =
+        std::string(kFirstBoardClosed) + TavoProgramTest::kClosePromotion + kOneRoundToTheBoard;
 };
 
 TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
@@ -141,7 +146,7 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The chest popup's chest at (320, 440); a tap outside it, on the popup's cover, closes it.
     const std::string failure = RunProgram(
-        std::string(kOneRoundThenTheBoard) + "wait ChestOpeningSequence\nframes 30\n"
+        kOneRoundThenTheBoardPromotionClosed + "wait ChestOpeningSequence\nframes 30\n"
         "tap 320 440\nframes 60\ntexts " + At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
@@ -163,7 +168,7 @@ TEST_F(QuestChestFlowTest, TheClosingTapSendsTheChestsCoinsIntoTheCurrencyPanel)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string failure = RunProgram(
-        std::string(kOneRoundThenTheBoard) + "wait ChestOpeningSequence\nframes 30\n"
+        kOneRoundThenTheBoardPromotionClosed + "wait ChestOpeningSequence\nframes 30\n"
         "tap 320 440\nframes 60\ntap 320 900\nframes 2\ntexts " + At("leaving.txt") +
         "\nwait VKQScene\nframes 20\ntexts " + At("board.txt") + "\n",
         "--sound-log '" + At("sound.txt") + "'");
