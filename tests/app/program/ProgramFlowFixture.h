@@ -217,12 +217,12 @@ inline const std::string kSuitesNotClosingThePromotion =
     "ProgramDailyChallengeTest ProgramIdentityTest ProgramPortSettingTest ProgramRareGemShareTest "
     "ProgramRareGemsTest ProgramRoundReportsTest ProgramServerTest ProgramStartFlowTest "
     "ProgramUserReportTest ProgramWidgetTouchesTest PushRegistrationFlowTest QuestChestFlowTest "
-    "QuestProgressFileFlowTest QuestRoundFlowTest QuitFlushFlowTest RareGemOfferFlowTest "
-    "RareGemRoundFlowTest RecordingSoundRoundTest ReplayFlowTest RoundResourcesFlowTest "
+    "QuestProgressFileFlowTest "
+    "ReplayFlowTest RoundResourcesFlowTest "
     "RoundResultsFlowTest SavesFlowTest ScreenFlowTest ServerPlayerFileFlowTest SettingsFlowTest "
     "SettingsLoginFlowTest SocialFlowTest SocialRequestsFlowTest SocialSessionFlowTest "
     "SoundSettingsFlowTest SpinBoardBeforeConfigurationFlowTest SpinBoardFlowTest SpinBoardGiftFlowTest "
-    "StorePurchaseFlowTest ToasterFlowTest TokenRareGemFlowTest TopBarFlowTest TournamentFlowTest "
+    "StorePurchaseFlowTest ToasterFlowTest TopBarFlowTest TournamentFlowTest "
     "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UnderAgeSocialFlowTest UsageSharingFlowTest "
     "WeeklyRivalFetchFlowTest";
 inline bool SuiteClosesThePromotion()
