@@ -220,10 +220,10 @@ inline const std::string kSuitesNotClosingThePromotion =
     "QuestProgressFileFlowTest "
     ""
     ""
-    "SocialRequestsFlowTest SocialSessionFlowTest "
-    "SoundSettingsFlowTest SpinBoardBeforeConfigurationFlowTest SpinBoardFlowTest SpinBoardGiftFlowTest "
+    ""
+    "SpinBoardBeforeConfigurationFlowTest SpinBoardFlowTest SpinBoardGiftFlowTest "
     "StorePurchaseFlowTest ToasterFlowTest TopBarFlowTest TournamentFlowTest "
-    "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UnderAgeSocialFlowTest UsageSharingFlowTest "
+    "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UsageSharingFlowTest "
     "WeeklyRivalFetchFlowTest";
 inline bool SuiteClosesThePromotion()
 {
