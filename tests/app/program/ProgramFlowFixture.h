@@ -221,8 +221,8 @@ inline const std::string kSuitesNotClosingThePromotion =
     ""
     ""
     ""
-    "SpinBoardBeforeConfigurationFlowTest SpinBoardFlowTest SpinBoardGiftFlowTest "
-    "StorePurchaseFlowTest ToasterFlowTest TopBarFlowTest TournamentFlowTest "
+    ""
+    "StorePurchaseFlowTest TournamentFlowTest "
     "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UsageSharingFlowTest "
     "WeeklyRivalFetchFlowTest";
 inline bool SuiteClosesThePromotion()
