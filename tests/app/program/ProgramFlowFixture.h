@@ -222,7 +222,7 @@ inline const std::string kSuitesNotClosingThePromotion =
     ""
     ""
     ""
-    "StorePurchaseFlowTest TournamentFlowTest "
+    "TournamentFlowTest "
     "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UsageSharingFlowTest "
     "WeeklyRivalFetchFlowTest";
 inline bool SuiteClosesThePromotion()
