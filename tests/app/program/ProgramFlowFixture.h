@@ -222,8 +222,8 @@ inline const std::string kSuitesNotClosingThePromotion =
     ""
     ""
     ""
-    "TournamentFlowTest "
-    "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UsageSharingFlowTest "
+    ""
+    "TutorialFlowTest UsageSharingFlowTest "
     "WeeklyRivalFetchFlowTest";
 inline bool SuiteClosesThePromotion()
 {
