@@ -223,7 +223,7 @@ inline const std::string kSuitesNotClosingThePromotion =
     ""
     ""
     ""
-    "TutorialFlowTest UsageSharingFlowTest "
+    "UsageSharingFlowTest "
     "WeeklyRivalFetchFlowTest";
 inline bool SuiteClosesThePromotion()
 {
