@@ -217,14 +217,7 @@ inline const std::string kSuitesNotClosingThePromotion =
     "ProgramDailyChallengeTest ProgramIdentityTest ProgramPortSettingTest ProgramRareGemShareTest "
     "ProgramRareGemsTest ProgramRoundReportsTest ProgramServerTest ProgramStartFlowTest "
     "ProgramUserReportTest ProgramWidgetTouchesTest PushRegistrationFlowTest QuestChestFlowTest "
-    "QuestProgressFileFlowTest "
-    ""
-    ""
-    ""
-    ""
-    ""
-    "UsageSharingFlowTest "
-    "WeeklyRivalFetchFlowTest";
+    "QuestProgressFileFlowTest";
 inline bool SuiteClosesThePromotion()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
