@@ -129,8 +129,9 @@ constexpr const char* kLastWeeklyRowInfo = "swipe 300 490 300 320\nframes 30\nsw
 TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyReplayFromTheServer)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // A first round, the player's best, which the user report takes to the server.
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) +
+    // A first round, the player's best, which the user report takes to the server; the promotion
+    // over the first main menu closed before.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) +
                          "tap 450 840\nwait MainMenu\nframes 30\n"),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
@@ -167,8 +168,9 @@ TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyR
 TEST_F(WeeklyRivalFetchFlowTest, ANewPlayerWatchesTheFirstRivalsRound)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The first row's arrow (555, 338) and, in its info element, WATCH (500, 385); the end's CLOSE.
-    const std::string script = std::string(kLogInWeekly) + "tap 555 338\nframes 40\ntexts " + At("info.txt") +
+    // The promotion over the first main menu closed; the first row's arrow (555, 338) and, in its
+    // info element, WATCH (500, 385); the end's CLOSE.
+    const std::string script = TavoProgramTest::kClosePromotion + kLogInWeekly + "tap 555 338\nframes 40\ntexts " + At("info.txt") +
                                "\ntap 500 385\nwait GameUI\nwait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
                                "\ntap 210 570\nwait MainMenu\nframes 10\n";
     ASSERT_EQ(RunProgram(script), "");

@@ -210,15 +210,7 @@ inline const std::string kSuitesNotClosingThePromotion =
     "FailedSavesFlowTest FinisherRoundTest FirstRunAdChoicesFlowTest ForcedUpdateFlowTest "
     "FreeCoinsAdFlowTest FreeCoinsAdOutcomeFlowTest FreeCoinsDefaultFlowTest GameModeChooserFlowTest "
     "GameProgramTest GameScreenshotTest GiftLinkFlowTest IdentityFileFlowTest InAppMessageFlowTest "
-    "InHouseAdFlowTest "
-    "QuestRoundFlowTest QuitFlushFlowTest RareGemOfferFlowTest "
-    "RareGemRoundFlowTest RecordingSoundRoundTest ReplayFlowTest RoundResourcesFlowTest "
-    "RoundResultsFlowTest SavesFlowTest ScreenFlowTest ServerPlayerFileFlowTest SettingsFlowTest "
-    "SettingsLoginFlowTest SocialFlowTest SocialRequestsFlowTest SocialSessionFlowTest "
-    "SoundSettingsFlowTest SpinBoardBeforeConfigurationFlowTest SpinBoardFlowTest SpinBoardGiftFlowTest "
-    "StorePurchaseFlowTest ToasterFlowTest TokenRareGemFlowTest TopBarFlowTest TournamentFlowTest "
-    "TournamentNicknameFlowTest TournamentStatesFlowTest TutorialFlowTest UnderAgeSocialFlowTest UsageSharingFlowTest "
-    "WeeklyRivalFetchFlowTest";
+    "InHouseAdFlowTest";
 inline bool SuiteClosesThePromotion()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -22,18 +22,20 @@ namespace fs = std::filesystem;
 using TavoProgramTest::ShowsText;
 
 // Window points (the design's 640 x 960, y down): the board the main menu opens by itself for a
-// player with the board unlocked, closed with its X; a round from the main menu, home again, and
-// the quest icon right of the game-mode chooser, which opens the board again. The board goes
-// before the promotion: a new player's promotion surfaces on the menu the board's X brings back.
-constexpr const char* kFirstBoardClosed = "wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\n";
-constexpr const char* kOneRoundToTheBoard =
-    "wait MainMenu\nframes 60\n"
-    "tap 320 660\n"                                  // Play
-    "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
-    "wait GameUI\nwait GameEnd\nframes 120\n"
-    "tap 450 840\n"                                  // Home
-    "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\n";
-const std::string kOneRoundThenTheBoard = std::string(kFirstBoardClosed) + kOneRoundToTheBoard;
+// player with the board unlocked, closed with its X, and the server's promotion, which waits for
+// the board to close, closed too (where the suite is served it); a round from the main menu, home
+// again, and the quest icon right of the game-mode chooser, which opens the board again.
+std::string OneRoundThenTheBoard()
+{
+    return std::string("wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\n") +
+           (TavoProgramTest::SuiteClosesThePromotion() ? TavoProgramTest::kClosePromotion : "wait MainMenu\n") +
+           "frames 60\n"
+           "tap 320 660\n"                                  // Play
+           "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
+           "wait GameUI\nwait GameEnd\nframes 120\n"
+           "tap 450 840\n"                                  // Home
+           "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\n";
+}
 
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -59,7 +61,7 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
         replay += "shot " + At("replay" + std::to_string(i) + ".png") + "\ntexts " +
                   At("replay" + std::to_string(i) + ".txt") + "\nframes 6\n";
     const std::string failure = RunProgram(
-        std::string(kOneRoundThenTheBoard) + replay + "frames 30\ntexts " + At("after.txt") +
+        OneRoundThenTheBoard() + replay + "frames 30\ntexts " + At("after.txt") +
             "\ntap 170 305\nframes 5\ntexts " + At("tip.txt") + "\n",  // the completed first task
         "--sound-log '" + At("sound.txt") + "'");
     ASSERT_EQ(failure, "");
@@ -115,8 +117,9 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
 TEST_F(QuestRoundFlowTest, TheBoardQuietsTheMusicWhileItIsUpAndGivesItBackWhenClosed)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nframes 120\ntexts " + At("board.txt") +
-                             "\ntap 600 50\nwait MainMenu\nframes 240\n",
+    // The promotion surfaces once the board has closed.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nframes 120\ntexts " + At("board.txt") + "\ntap 600 50\n" +
+                             TavoProgramTest::kClosePromotion + "frames 240\n",
                          "--sound-log '" + At("sound.txt") + "'"),
               "");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("board.txt")), "TaskProgressText", "0/1"));
@@ -137,8 +140,6 @@ protected:
         ProgramFlowTest::SetUp();
         WriteOneRoundQuest();
     }
-    const std::string kOneRoundThenTheBoardPromotionClosed =
-        std::string(kFirstBoardClosed) + TavoProgramTest::kClosePromotion + kOneRoundToTheBoard;
 };
 
 TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
@@ -146,7 +147,7 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The chest popup's chest at (320, 440); a tap outside it, on the popup's cover, closes it.
     const std::string failure = RunProgram(
-        kOneRoundThenTheBoardPromotionClosed + "wait ChestOpeningSequence\nframes 30\n"
+        OneRoundThenTheBoard() + "wait ChestOpeningSequence\nframes 30\n"
         "tap 320 440\nframes 60\ntexts " + At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
@@ -168,7 +169,7 @@ TEST_F(QuestChestFlowTest, TheClosingTapSendsTheChestsCoinsIntoTheCurrencyPanel)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string failure = RunProgram(
-        kOneRoundThenTheBoardPromotionClosed + "wait ChestOpeningSequence\nframes 30\n"
+        OneRoundThenTheBoard() + "wait ChestOpeningSequence\nframes 30\n"
         "tap 320 440\nframes 60\ntap 320 900\nframes 2\ntexts " + At("leaving.txt") +
         "\nwait VKQScene\nframes 20\ntexts " + At("board.txt") + "\n",
         "--sound-log '" + At("sound.txt") + "'");

@@ -53,11 +53,12 @@ TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
             std::this_thread::sleep_for(std::chrono::seconds(1));
         return logEvents(request, server);
     });
-    // Accept the terms, give no age (Not now), open the top bar's FREE offer and tap WATCH; the
-    // script ends on the next frame.
+    // Accept the terms, give no age (Not now), close the promotion over the first main menu, open
+    // the top bar's FREE offer and tap WATCH; the script ends on the next frame.
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
-                               "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                               TavoProgramTest::kClosePromotion +
+                               "idle\ntapuntil OfferWallPopup 50 135\n"
                                "idle\nframes 30\ntap 200 630\nframes 1\n";
     std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;

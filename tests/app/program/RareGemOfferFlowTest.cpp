@@ -48,8 +48,6 @@ protected:
             gem["is_dynamic_gem"] = true;
         value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
         value["rare_gem_menu"][0]["rare_dudu"].append(gem);
-        // No feature promotion stands over the main menu's Play.
-        value.removeMember("featurePromo");
         std::ofstream(config) << TavoServer::WriteJson(value);
     }
     // The rare gems' and the item box's tutorials have run (with `more` flags of the profile): a
@@ -74,7 +72,7 @@ protected:
     // From the main menu: Play, the offer's texts, Activate, the loadout's Play, into the round.
     std::string IntoTheRound() const
     {
-        return "wait MainMenu\nidle\nframes 20\ntap 320 660\n"  // Play
+        return TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
                "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
                "\ntap 200 690\n"                             // Activate
                "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
@@ -166,7 +164,7 @@ TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenBeforeTheItemBoxLeadsToThe
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("zuvevadod", 300, false);
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"rgunlocked"});
-    Run("wait MainMenu\nidle\nframes 20\ntap 320 660\n"  // Play
+    Run(TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
         "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
         "wait GameUI\nframes 200\ntap 590 120\n"            // the round's pause button
         "wait PauseMenu\nframes 10\ntap 150 595\n"          // RESTART
@@ -189,7 +187,7 @@ TEST_F(RareGemOfferFlowTest, AGemWhoseArtGroupFileIsMissingIsNotOffered)
     OfferAlone("vozevor", 500, false);
     UnlockOffers();
     const std::string play = "wait MainMenu\nidle\nframes 20\ntap 320 660\n";
-    Run(play + "wait HarvestView\nframes 20\ntexts " + File("offer.txt") + "\n");
+    Run(TavoProgramTest::kClosePromotion + play + "wait HarvestView\nframes 20\ntexts " + File("offer.txt") + "\n");
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"),
               "VOZ'E VOR");
 
@@ -305,7 +303,7 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferDrawsItsPicture)
     std::string shots;
     for (int shot = 0; shot < 3; ++shot)
         shots += "frames 7\nshot " + File("offer" + std::to_string(shot) + ".png") + "\n";
-    Run("wait MainMenu\nidle\nframes 20\ntap 320 660\n"  // Play
+    Run(TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
         "wait HarvestView\nframes 30\ntexts " + File("offer.txt") + "\n" + shots);
 
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"), "DUZORIA");

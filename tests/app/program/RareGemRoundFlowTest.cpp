@@ -24,10 +24,10 @@ protected:
 TEST_F(RareGemRoundFlowTest, TheEquippedKangarooOpensTheRoundWithItsIntroArtAndSound)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // From the main menu into a round (Play, where a new player is offered no rare gem, the
-    // loadout's Play), then a picture early in the intro; the program ends with the script, a few
-    // seconds in.
-    const std::string script = "wait MainMenu\nidle\ntap 320 660\n"
+    // From the main menu, once its promotion is closed, into a round (Play, where a new player is
+    // offered no rare gem, the loadout's Play), then a picture early in the intro; the program
+    // ends with the script, a few seconds in.
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\n"
                                "wait BoostLoadOutView\ntap 470 885\n"
                                "wait GameUI\nframes 20\nshot " + At("intro.png") + "\nframes 30\n";
     ASSERT_EQ(RunProgram(script, "--rare-gem zirorOvor --sound-log '" + At("sound.txt") + "'"), "");

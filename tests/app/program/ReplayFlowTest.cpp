@@ -86,7 +86,8 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     // starts at the offer; the Detonator goes in once the loadout shows.
     const std::string round = TavoProgramTest::RoundByStrokes(1);
     ASSERT_EQ(round.rfind(kNoGemOffer, 0), 0u);
-    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + kEquipDetonator +
+    // The first start closes the promotion over its first main menu.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + kNoGemOffer + kEquipDetonator +
                              round.substr(std::string(kNoGemOffer).size()),
                          "--rare-gem vozevor"),
               "");
@@ -137,8 +138,9 @@ TEST_F(ReplayFlowTest, ThePlayersBestRoundPlaysAgainFromTheWeeklyLeaderboardWith
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The first round, the player's best: the seeded loadout and a rare gem.
-    ASSERT_EQ(RunProgram(std::string(kMenuPlay) + TavoProgramTest::RoundByStrokes(1) + "tap 450 840\nwait MainMenu\n"
-                                                                                         "frames 30\n",
+    // The first start closes the promotion over its first main menu.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kMenuPlay + TavoProgramTest::RoundByStrokes(1) +
+                             "tap 450 840\nwait MainMenu\nframes 30\n",
                          "--rare-gem vozevor"),
               "");
     const std::string played = ScoreAndBoard(LastLogLine("round over: "));

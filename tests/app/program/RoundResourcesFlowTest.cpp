@@ -51,7 +51,7 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
     // gems crosses two lines of three: a star gem. A scripted frame is a fixed step of game time,
     // so each picture shows the same moment on any machine.
     const std::string shot = At("shot");
-    const std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
                                "tap 470 885\nwait GameUI\nframes 200\nshot " + shot + "1.png\nframes 3\nshot " + shot +
                                "2.png\nswipe 354 455 422 455\nframes 90\nshot " + shot + "3.png\nframes 3\nshot " +
                                shot + "4.png\n";

@@ -45,7 +45,7 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     // special gem. The bottom row's first two gems swapped match nothing, twice: two missed matches.
     const std::string match = "swipe 148 249 148 318\nframes 90\n";
     const std::string miss = "swipe 79 730 148 730\nframes 60\n";
-    const std::string script = "wait MainMenu\nidle\ntap 320 660\n"
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\n" + match + miss + miss + "wait GameEnd\nframes 300\ntexts " +
                                At("results.txt") + "\nshot " + At("results.png") + "\n"
@@ -124,7 +124,8 @@ TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
     const std::string oneMatch = "wait BoostLoadOutView\nframes 10\n"
                                  "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\n"
                                  "wait GameEnd\nframes 120\n";
-    ASSERT_EQ(RunProgram(toRound + oneMatch + "texts " + At("high.txt") + "\n", "--seed 7 --rare-gem zirorOvor"), "");
+    // The first start closes the promotion over its first main menu; the restart meets none.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toRound + oneMatch + "texts " + At("high.txt") + "\n", "--seed 7 --rare-gem zirorOvor"), "");
     ASSERT_EQ(RunProgram(toRound + TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("lower.txt") + "\n", "--seed 7"),
               "");
     const TavoProgramTest::ScreenTexts high = TavoProgramTest::ReadScreenTexts(At("high.txt"));
@@ -147,7 +148,7 @@ TEST_F(RoundResultsFlowTest, TheRoundAnnouncesItsMinuteOverTheBoard)
     std::string shots;
     for (int i = 0; i < kShots; ++i)
         shots += "frames 40\nshot " + At("round" + std::to_string(i) + ".png") + "\n";
-    const std::string script = "wait MainMenu\nidle\ntap 320 660\n"
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\n" + shots;
     ASSERT_EQ(RunProgram(script, "--seed 7"), "");

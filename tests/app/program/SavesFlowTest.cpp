@@ -51,17 +51,18 @@ protected:
 TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThread)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // A first start makes the player and installs the content the server offers a new player: it
-    // is measured until the install's version file is there and the install has been taken in
-    // (however long the install takes on this machine). The second start, with its content in
-    // place, is measured through a round to its results.
+    // A first start makes the player, installs the content the server offers a new player and
+    // shows the promotion over the main menu, closed: it is measured until the install's version
+    // file is there and the install has been taken in (however long the install takes on this
+    // machine). The second start, with its content in place, is measured through a round to its
+    // results.
     const std::filesystem::path installed = mDir / "installed";
     std::error_code error;
     std::filesystem::create_directory_symlink(mDir / "data" / "Application Support" / "No_Backup" / "content", installed,
                                               error);
     ASSERT_FALSE(error) << error.message();
     ASSERT_EQ(Run({std::string(),
-                   "wait MainMenu\nwaitfile " + (installed / "zzversion").string() + "\nframes 60\nsyncs installed\n",
+                   TavoProgramTest::kClosePromotion + "waitfile " + (installed / "zzversion").string() + "\nframes 60\nsyncs installed\n",
                    std::string(), true}),
               "");
     const std::string first = Output();
@@ -93,8 +94,9 @@ TEST_F(SavesFlowTest, AChangeOnTheLastFrameIsSavedBeforeTheProgramEnds)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Settings from the top bar; Auto Hints switched off and the settings closed on the script's
     // last frames: the program ends right after.
-    ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 30\n"
-                                  "tap 460 340\nframes 5\ntap 320 810\nframes 1\n",
+    ASSERT_EQ(Run({std::string(),
+                   TavoProgramTest::kClosePromotion + "frames 30\ntap 50 45\nwait SettingsMenu\nframes 30\n"
+                                                      "tap 460 340\nframes 5\ntap 320 810\nframes 1\n",
                    std::string(), true}),
               "");
     bool autoHint = true;
@@ -114,7 +116,7 @@ TEST_F(SavesFlowTest, AStartRemovesTheTemporaryFilesAKilledRunLeftAndNothingElse
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << "half a save";
     }
-    ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 30\n", std::string(), true}), "");
+    ASSERT_EQ(Run({std::string(), TavoProgramTest::kClosePromotion + "frames 30\n", std::string(), true}), "");
     for (const std::filesystem::path& file : stale)
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
     EXPECT_TRUE(std::filesystem::exists(kept));

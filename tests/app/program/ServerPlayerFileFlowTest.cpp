@@ -26,7 +26,7 @@ protected:
 TEST_F(ServerPlayerFileFlowTest, ADamagedServerFileKeepsThePlayersWallet)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(Run({"player", "wait MainMenu\nidle\n"}), "");
+    ASSERT_EQ(Run({"player", TavoProgramTest::kClosePromotion + "idle\n"}), "");
     TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
     ASSERT_FALSE(player.empty());

@@ -43,8 +43,10 @@ protected:
         TavoProgramTest::WriteStoredFlag(mDir / "data", "SeenTutorial", true);
     }
 
-    // From the main menu into the settings (the top bar's button).
+    // From the main menu into the settings (the top bar's button); a first start closes the
+    // promotion over its main menu before.
     static constexpr const char* kIntoSettings = "wait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\n";
+    static std::string FirstIntoSettings() { return TavoProgramTest::kClosePromotion + kIntoSettings; }
 };
 
 TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
@@ -53,7 +55,7 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
     // Help (320, 140): the player's id (320, 240), SUPPORT (320, 350), REVIEW (320, 490), FAN PAGE
     // (320, 560). Legal (480, 140): LEGAL NOTES (320, 240), TERMS OF USE (320, 300), PRIVACY
     // (320, 360). Then Help again and TUTORIAL (320, 420).
-    const std::string script = std::string(kIntoSettings) + Texts("settings") + "shot " + At("settings.png") + "\n" +
+    const std::string script = FirstIntoSettings() + Texts("settings") + "shot " + At("settings.png") + "\n" +
                                "key escape\nwait MainMenu\nframes 20\ntap 50 45\nwait SettingsMenu\nframes 20\n"
                                "tap 320 140\nframes 30\n" + Texts("help") + "shot " + At("help.png") + "\ntap 320 240\nframes 10\n" + Texts("copied") +
                                "tap 320 350\nframes 20\ntap 320 490\nframes 20\ntap 320 560\nframes 20\n"
@@ -99,7 +101,7 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
 TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
+    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
                                Texts("refused");
     ASSERT_EQ(Run({std::string(), script, "--no-web-engine --url-opener '" + At("no-such-opener") + "'", true}), "");
     const TavoProgramTest::ScreenTexts refused = ReadScreenTexts(At("refused.txt"));
@@ -116,7 +118,7 @@ TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
 TEST_F(SettingsFlowTest, APageTheInAppBrowserCannotLoadIsReportedAndSaidOnScreen)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
+    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
                                Texts("failed");
     ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
     const TavoProgramTest::ScreenTexts failed = ReadScreenTexts(At("failed.txt"));
@@ -133,7 +135,7 @@ TEST_F(SettingsFlowTest, SupportWritesTheSupportMailToTheOutboxOneFileAMailAcros
     const std::string script = std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nframes 30\n";
     const std::string opener = "--no-web-engine --url-opener '" + WriteRecordingOpener() + "'";
     WritePlayerAfterTheTutorial();
-    ASSERT_EQ(Run({std::string(), script, opener, true}), "");
+    ASSERT_EQ(Run({std::string(), TavoProgramTest::kClosePromotion + script, opener, true}), "");
     const std::filesystem::path outbox = mDir / "data" / "Application Support" / "Outbox";
     const std::string mail = TavoProgramTest::FileText(outbox / "mail-1.txt");
     ASSERT_FALSE(mail.empty()) << Output();
@@ -168,7 +170,7 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     // The Settings page's LOG IN (430, 650), the social connect popup's CONNECT (210, 560; that
     // popup is drawn over the menu without joining the popup queue, so the script taps it until
     // the new account's welcome is in front), the welcome's OK (320, 570).
-    ASSERT_EQ(RunProgram(std::string(kIntoSettings) + Texts("guest") +
+    ASSERT_EQ(RunProgram(FirstIntoSettings() + Texts("guest") +
                          "tap 430 650\nframes 30\n" + Texts("connect") + "tapuntil GenericPopup 210 560\nframes 20\n"
                          "tap 320 570\nwait MainMenu\nidle\n"),
               "");

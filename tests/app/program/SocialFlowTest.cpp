@@ -43,15 +43,15 @@ protected:
 TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLoggedInAfterARestart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // LOG IN (510, 531) on the weekly leaderboard; the new player's welcome (OK at 320, 570). Then
-    // a round with the Ziror Ovor (Play, the loadout's Play; one match of
-    // the seed's board), on the results the rare gem's SHARE (520, 400) and the share popup's SEND
+    // The promotion over the first main menu closed, LOG IN (510, 531) on the weekly leaderboard;
+    // the new player's welcome (OK at 320, 570). Then a round with the Ziror Ovor (Play, the
+    // loadout's Play; one match of the seed's board), on the results the rare gem's SHARE (520, 400) and the share popup's SEND
     // (320, 810) to every friend listed, HOME (450, 840). On the menu the leaderboard scrolled to
     // its end: the last rival's arrow (555, 482), POKE (245, 529), YES (210, 570).
     const std::string match = "swipe 148 249 148 318\nframes 90\n";
     const std::string scroll = "swipe 300 490 300 320\nframes 30\n";
     const std::string script =
-        "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntexts " + At("welcome.txt") +
+        TavoProgramTest::kClosePromotion + "frames 30\ntap 510 531\nwait GenericPopup\nframes 20\ntexts " + At("welcome.txt") +
         "\ntap 320 570\nframes 30\ntexts " + At("loggedin.txt") +
         "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
         "wait GameUI\nframes 120\n" + match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " +

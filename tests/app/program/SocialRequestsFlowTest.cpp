@@ -73,10 +73,11 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     AllowRivals();
-    // LOG IN (510, 531) and the welcome's OK; the same corner's INVITE; a round and its score's
-    // SHARE, HOME; the last rival's RIVAL (330, 529) and the question's YES (210, 570).
+    // The promotion over the first main menu closed, LOG IN (510, 531) and the welcome's OK; the
+    // same corner's INVITE; a round and its score's SHARE, HOME; the last rival's RIVAL (330, 529)
+    // and the question's YES (210, 570).
     const std::string script =
-        "wait MainMenu\nidle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\nframes 60\ntexts " +
+        TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\nframes 60\ntexts " +
         At("loggedin.txt") + "\ntap 510 531\nframes 120\n" + kRound + kShareScore + "frames 60\ntexts " +
         At("results.txt") + "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n" + kLastRivalInfo + "texts " + At("before.txt") +
         "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " + At("confirm.txt") + "\ntap 210 570\nidle\nframes 300\ntexts " +
@@ -137,7 +138,7 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
 TEST_F(SocialRequestsFlowTest, AGuestsScorePostIsRefusedOnScreenAndNothingReachesTheServer)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\n" + kRound + kShareScore + "wait GenericPopup\nframes 20\ntexts " +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 30\n" + kRound + kShareScore + "wait GenericPopup\nframes 20\ntexts " +
                              At("refused.txt") + "\n",
                          "--seed 7 --rare-gem zirorOvor"),
               "");
@@ -154,8 +155,9 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"
-                               "wait MainMenu\nidle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                               TavoProgramTest::kClosePromotion +
+                               "idle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"
                                "frames 60\ntap 510 531\nidle\nframes 300\nidle\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
 

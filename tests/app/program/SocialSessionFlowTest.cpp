@@ -68,7 +68,9 @@ TEST_F(SocialSessionFlowTest, ALoggedInPlayersNextStartReportsItsSessionUnderThe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerWithoutFinishers();
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false) +
+    // The first start closes the promotion over its main menu; the next meets none.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
+                         TavoProgramTest::RoundByStrokes(2, false) +
                          "tap 450 840\nwait MainMenu\nidle\nframes 30\n" + "tap 555 338\nframes 30\ntap 415 385\n"
                          "wait Stats\nframes 30\ntexts " + At("guest.txt") + "\ntap 40 40\n" + kLogIn +
                          "idle\nframes 120\n"),
@@ -122,9 +124,9 @@ TEST_F(UnderAgeSocialFlowTest, AnUnderAgePlayerIsOfferedNoSocialLogin)
     std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n";
     for (int i = 0; i < 8; ++i)
         script += "tap 140 480\nframes 2\n";
-    // Then LOG IN on the weekly leaderboard; that popup's OK; CHAMPIONS, the Weekly Blitz card,
-    // its PLAY, which asks for a nickname.
-    script += "tap 210 640\nwait MainMenu\nframes 240\ntap 510 531\nframes 30\ntexts " + At("login.txt") +
+    // Then the promotion over the first main menu closed, LOG IN on the weekly leaderboard; that
+    // popup's OK; CHAMPIONS, the Weekly Blitz card, its PLAY, which asks for a nickname.
+    script += "tap 210 640\n" + TavoProgramTest::kClosePromotion + "frames 240\ntap 510 531\nframes 30\ntexts " + At("login.txt") +
               "\ntap 320 570\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nframes 40\n"
               "tap 320 825\nwait NameEntry\nframes 30\ntexts " + At("nickname.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");

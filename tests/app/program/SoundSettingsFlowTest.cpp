@@ -67,9 +67,10 @@ TEST_F(SoundSettingsFlowTest, VolumesSetByDragAndTapAreAppliedKeptAcrossARestart
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string first = At("first/");
-    // Settings from the top bar; the music thumb dragged from 90 to 30 percent; a tap on the
-    // effects track at 60 percent; Auto Hints switched off; closed.
-    ASSERT_EQ(Run(SoundRun("first", "wait MainMenu\nframes 30\ntap 50 45\n"
+    // The promotion over the first main menu closed, settings from the top bar; the music thumb
+    // dragged from 90 to 30 percent; a tap on the effects track at 60 percent; Auto Hints switched
+    // off; closed.
+    ASSERT_EQ(Run(SoundRun("first", TavoProgramTest::kClosePromotion + "frames 30\ntap 50 45\n"
                                     "wait SettingsMenu\nframes 30\nshot " + first + "before.png\n"
                                     "swipe " + SliderPoint(90, kMusicSliderY) + " " + SliderPoint(30, kMusicSliderY) +
                                     "\nframes 10\ntap " + SliderPoint(60, kSfxSliderY) + "\nframes 10\n"
@@ -130,7 +131,7 @@ TEST_F(SoundSettingsFlowTest, TheScreensPlayTheirOpenTapAndCloseSounds)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The settings (a switch, the HELP tab, CLOSE), then Play (a new player is offered no rare
     // gem), the loadout's Play, and in the round the pause screen opened and resumed.
-    ASSERT_EQ(Run(SoundRun("run", "wait MainMenu\nframes 30\ntap 50 45\n"
+    ASSERT_EQ(Run(SoundRun("run", TavoProgramTest::kClosePromotion + "frames 30\ntap 50 45\n"
                                   "wait SettingsMenu\nframes 30\n"
                                   "tap " + std::to_string(kAutoHintsX) + " " + std::to_string(kAutoHintsY) +
                                   "\nframes 10\ntap 320 140\nframes 30\ntap 320 810\n"

@@ -42,10 +42,10 @@ protected:
 TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTheBalance)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // SPIN at (240, 830) in the menu; the board's spin button at (320, 760); the reward popup's
-    // CLAIM at (320, 580).
+    // The promotion over the first main menu closed, SPIN at (240, 830) in the menu; the board's
+    // spin button at (320, 760); the reward popup's CLAIM at (320, 580).
     const std::string failure =
-        RunProgram("wait MainMenu\nidle\nframes 30\ntexts " + At("menu.txt") + "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " +
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") + "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " +
                    At("board.txt") + "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
                    "\ntap 320 580\nframes 200\nshot " + At("after.png") + "\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
@@ -129,7 +129,8 @@ std::vector<std::string> PopupLines(const TavoProgramTest::ScreenTexts& texts)
 TEST_F(SpinBoardGiftFlowTest, TheGiftOfSpinsIsTheOnlyPopupOverTheBoardAndItsOkLeavesTheBoardInFront)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // SKIP on the welcome screen.
+    // SKIP on the welcome screen; the leaderboard's tutorial flow then holds the main menu, so the
+    // promotion does not surface in this run.
     ASSERT_EQ(Run({"", "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\n", "--seed 3", false, true}), "");
     TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
         if (profile.mTutorialFlags.size() < 23) profile.mTutorialFlags.resize(23, '0');
@@ -139,8 +140,9 @@ TEST_F(SpinBoardGiftFlowTest, TheGiftOfSpinsIsTheOnlyPopupOverTheBoardAndItsOkLe
         profile.SetFlag("dailyspinunlocked", true);
         profile.SetFlag("dailychallengeunlocked", true);
     });
-    // SPIN in the menu; the message's OK at (320, 355).
-    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 30\ntap 240 830\nwait SpinBoardFTUEReward\nframes 60\ntexts " + At("gift.txt") +
+    // The promotion over this first free main menu closed, SPIN in the menu; the message's OK at
+    // (320, 355).
+    ASSERT_EQ(Run({"", TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 240 830\nwait SpinBoardFTUEReward\nframes 60\ntexts " + At("gift.txt") +
                            "\ntap 320 355\nwait SpinBoard\nframes 150\ntexts " + At("after.txt") + "\n",
                        "--seed 3", false, true}),
               "");
@@ -193,7 +195,9 @@ protected:
 };
 
 // SPIN while the configuration is still on its way: the board waits behind the loader, with no
-// "Uh Oh!", and opens by itself once the configuration and then the catalogue have come.
+// "Uh Oh!", and opens by itself once the configuration and then the catalogue have come. The
+// promotion the configuration brings finds the menu covered by the loader, then the board, and
+// does not surface in the run.
 TEST_F(SpinBoardBeforeConfigurationFlowTest, ASpinBeforeTheConfigurationWaitsBehindTheLoaderAndThenOpensTheBoard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;

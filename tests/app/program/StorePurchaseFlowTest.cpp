@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -39,7 +41,7 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string script = "wait MainMenu\nidle\nframes 20\ntexts " + At("menu.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntexts " + At("menu.txt") +
                                "\ntap 297 40\n"  // the currency panel's coin "+"
                                "wait Store\nframes 30\nshot " + At("store.png") + "\ntexts " + At("store.txt") +
                                "\ntap 515 515\n"  // the price of the first coin pack (under the free coins), "Chest of coins"
@@ -123,7 +125,7 @@ int64_t BannerSecondsLeft(const std::string& banner)
 TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithGoldBarsFromTheHappyHour)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nidle\nframes 20\ntap 297 40\n"  // the coin "+"
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 297 40\n"  // the coin "+"
                                "wait Store\nframes 40\nshot " + At("coins.png") + "\ntexts " + At("coins.txt") +
                                "\ntap 95 230\n"  // BARS
                                "frames 40\nshot " + At("bars.png") + "\ntexts " + At("bars1.txt") +
@@ -240,7 +242,7 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
         }
         return reply;
     });
-    const std::string script = "wait MainMenu\nidle\nframes 20\ntap 297 40\n"  // the coin "+"
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 297 40\n"  // the coin "+"
                                "wait Store\nframes 30\ntap 245 230\n"     // CHESTS
                                "frames 40\ntexts " + At("chests.txt") +
                                "\ntap 515 360\n"  // the chest's price: its contents popup
@@ -326,7 +328,7 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
                             TavoServer::kProductPictureRoute + "?sku=treasure";
     const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
     const std::string toChests = "wait MainMenu\nidle\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n";
-    ASSERT_EQ(RunProgram(toChests + "waitfile " + cached + "\nframes 20\nshot " + At("first.png") + "\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toChests + "waitfile " + cached + "\nframes 20\nshot " + At("first.png") + "\n"), "");
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
     ASSERT_EQ(RunProgram(toChests + "frames 40\nshot " + At("second.png") + "\ntexts " + At("chests.txt") + "\n"), "");
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
@@ -345,7 +347,7 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
 TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButtonAndGrantedOnce)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nidle\nframes 30\ntexts " + At("menu1.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu1.txt") +
                                "\ntap 85 660\n"  // the limited-time offer's button
                                "wait LTOStore\nframes 40\ntexts " + At("lto.txt") + "\n" + Shots("lto") +
                                "\ntap 515 765\n"  // the offer's price
@@ -410,7 +412,8 @@ std::string BuyFirstCoinPack(const std::string& bought, const std::string& menu)
 TEST_F(StorePurchaseFlowTest, APurchaseInEachOfTwoRunsIsCreditedAndTheServerHoldsBoth)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    std::string failure = RunProgram(BuyFirstCoinPack(At("bought1.txt"), At("menu1.txt")));
+    // The first run closes the promotion over its first main menu; the second meets none.
+    std::string failure = RunProgram(TavoProgramTest::kClosePromotion + BuyFirstCoinPack(At("bought1.txt"), At("menu1.txt")));
     ASSERT_TRUE(failure.empty()) << failure;
     TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
     const std::string player =
@@ -459,10 +462,22 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     KeepUnfinishedPayment(mDir / "data", "STANDIN-0a1b2c3d-000001", "com.krusp.match3.coins.large");
+    // The promotion, ready once its picture is in, would otherwise race the delivered payment for
+    // the first main menu: its picture is held until that payment's popup has been on screen, so
+    // the promotion surfaces once the popup is answered (bounded, so that a program that never
+    // gets there still ends).
+    const TavoServer::RouteHandler picture = mLocal.Server().GetRoute(TavoServer::kFeaturePromoPictureRoute);
+    ASSERT_TRUE(picture);
+    const fs::path shown = At("restored.txt");
+    mLocal.Server().AddRoute(TavoServer::kFeaturePromoPictureRoute,
+                             [picture, shown](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                                 for (int i = 0; i < 1200 && !fs::exists(shown); ++i)
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                 return picture(request, server);
+                             });
     // The delivered payment's popup may come before or after the menu is in front.
-    std::string failure = RunProgram("wait GenericPopup\nframes 40\ntexts " +
-                                     At("restored.txt") + "\ntap 320 570\nwait MainMenu\nframes 20\ntexts " +
-                                     At("menu1.txt") + "\n");
+    std::string failure = RunProgram("wait GenericPopup\nframes 40\ntexts " + At("restored.txt") + "\ntap 320 570\n" +
+                                     TavoProgramTest::kClosePromotion + "frames 20\ntexts " + At("menu1.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;
     const auto restored = ReadScreenTexts(At("restored.txt"));
     EXPECT_EQ(FirstText(restored, "Text_Notify_Header"), "Success!");
@@ -517,7 +532,7 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
 TEST_F(StorePurchaseFlowTest, WithTheServerDownTheMenuKeepsTheBalanceAndTheStoreSaysItIsUnavailable)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 200\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 200\n"), "");
     mLocal.Stop();
     const std::string failure = RunProgram("wait MainMenu\nframes 20\ntexts " + At("menu.txt") +
                                            "\ntap 297 40\nwait GenericPopup\nframes 40\ntexts " + At("tapped.txt") +
@@ -538,7 +553,7 @@ TEST_F(StorePurchaseFlowTest, WithTheServerDownTheMenuKeepsTheBalanceAndTheStore
 TEST_F(StorePurchaseFlowTest, ASpinPackBoughtWithGoldBarsAndAQuitWithTheStoreOpenMeetNoUnsetHook)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nframes 20\ntap 297 40\n"  // the coin "+"
+    const std::string script = TavoProgramTest::kClosePromotion + "frames 20\ntap 297 40\n"  // the coin "+"
                                "wait Store\nframes 40\ntap 95 230\n"      // BARS
                                "frames 40\ntap 515 360\n"                 // the bag of gold bars
                                "wait GenericPopup\nframes 40\ntap 320 570\n"

@@ -36,11 +36,12 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The tracking posts each second; the run lasts for some posts.
     WriteDirectorPostingEachSecond();
-    // The terms accepted (pressed twice in case they came late), no age given; then the toaster,
-    // tapped from the moment the menu is there, as it may come with the menu.
+    // The terms accepted (pressed twice in case they came late), no age given; the promotion over
+    // the first main menu closed; then the toaster, tapped from the moment the menu is free, as it
+    // may come with the menu.
     ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n"
-                                     "tap 430 640\nwait MainMenu\n") +
-                             kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
+                                     "tap 430 640\n") +
+                             TavoProgramTest::kClosePromotion + kTapTheToaster + "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
                          "--ask-consent --no-web-engine"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);

@@ -64,7 +64,6 @@ public:
             if (gem["id"].asString() == mGem.id) kept.append(gem);
         if (kept.size() != 1) return "the default catalogue does not offer " + mGem.id;
         value["rare_gem_menu"][0]["rare_dudu"] = kept;
-        value.removeMember("featurePromo");
         std::ofstream(config) << TavoServer::WriteJson(value);
         TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kRareGemOffersUnlocked);
         return std::string();
@@ -76,7 +75,7 @@ public:
         const auto centre = [](int origin, int cell) {
             return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5)));
         };
-        std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\n"  // Play
+        std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
                              "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
                              "\ntap 200 690\n"                                 // Activate
                              "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play

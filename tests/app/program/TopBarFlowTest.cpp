@@ -104,7 +104,7 @@ TEST_F(TopBarFlowTest, TheRunningSalesBannerShowsItsTitleAndTimeLeftAndOpensTheS
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The local server's catalogue runs a happy hour on gold bars for 45 minutes.
-    const std::string script = "wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("menu.txt") + "\n" + kBannerTap +
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntexts " + At("menu.txt") + "\n" + kBannerTap +
                                "wait Store\nframes 30\ntexts " + At("store.txt") + "\n";
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
@@ -127,7 +127,7 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteOfferAndFreeChest();
 
-    const std::string first = "wait MainMenu\nidle\nframes 60\nidle\nshot " + At("menu.png") + "\ntexts " + At("menu.txt") +
+    const std::string first = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\nshot " + At("menu.png") + "\ntexts " + At("menu.txt") +
                               "\n" + kOfferTap + "wait LTOStore\nframes 30\ntexts " + At("offer.txt") + "\n";
     const std::string failure = RunProgram(first);
     ASSERT_TRUE(failure.empty()) << failure;
@@ -169,7 +169,7 @@ TEST_F(TopBarFlowTest, TheSalesPictureComesFromTheServerOnceAndThenFromTheCache)
     const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
                             TavoServer::kProductPictureRoute + "?sku=BARS_HAPPYHOUR";
     const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
-    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + cached + "\nframes 60\nshot " + At("first.png") + "\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + cached + "\nframes 60\nshot " + At("first.png") + "\n"), "");
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\nshot " + At("second.png") + "\ntexts " + At("menu.txt") + "\n"), "");
     EXPECT_NE(FirstText(ReadScreenTexts(At("menu.txt")), "SaleBannerTitleText").find("HAPPY"), std::string::npos);

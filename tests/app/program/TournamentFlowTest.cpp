@@ -94,7 +94,7 @@ TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefuse
             tour["endOffset"] = now - TavoServer::WeekStart(now) + 1800;
     fs::create_directories(mDir / "server" / "data");
     std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
-    const std::string failure = RunProgram(std::string(kEnterVipLoadout) + "texts " + At("loadout1.txt") +
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + kEnterVipLoadout + "texts " + At("loadout1.txt") +
                                            "\nframes 90\ntexts " + At("loadout2.txt") + "\nshot " + At("loadout.png") +
                                            "\n" + kEquipDetonatorAndPlay + "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") +
                                            "\nshot " + At("refused.png") + "\nframes 240\ntexts " + At("after.txt") +
@@ -143,7 +143,7 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the second card (Weekly Blitz), PLAY, NO THANKS, the loadout's Play.
     // After the round the entry-cost button where PLAY AGAIN stands enters the contest again.
-    ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntexts ") + At("menu.txt") +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 240\ntexts " + At("menu.txt") +
                          "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" + kPlayRoundFromInfo + "texts " + At("end.txt") +
                          "\nshot " + At("end.png") + "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " +
                          At("again.txt") + "\n"),
@@ -180,7 +180,7 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsThe
     WriteServerWithoutFinishers();
     // CHAMPIONS, Weekly Blitz, the round; RETRY (the end's entry-cost button), the second round;
     // Home, CHAMPIONS, HISTORY.
-    ASSERT_EQ(RunProgram(std::string("wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n") +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" +
                          kPlayRoundFromInfo + "texts " + At("first.txt") + "\ntap 190 840\n" +
                          "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
                          "wait GameUI\nframes 60\nwait GameEnd\nframes 240\ntexts " + At("second.txt") +
@@ -244,7 +244,8 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
                At("lobby" + run + ".txt") + "\ntap 320 475\nwait TourInfoAndLB\nframes 40\ntexts " +
                At("info" + run + ".txt") + "\n";
     };
-    ASSERT_EQ(RunProgram(toInfo("") + "tap 320 825\nwait HarvestView\nframes 30\ntexts " + At("charged.txt") +
+    // The first start closes the promotion over its first main menu; the next meets none.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toInfo("") + "tap 320 825\nwait HarvestView\nframes 30\ntexts " + At("charged.txt") +
                          "\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
                          "wait GameUI\nwait GameEnd\nframes 240\ntexts " + At("end.txt") +
                          "\ntap 450 840\nwait MainMenu\nframes 180\ntexts " + At("home.txt") + "\n"),
@@ -299,10 +300,11 @@ TEST_F(TournamentFlowTest, TheRoundsReportTellsTheTrackingWhatItsEntryCost)
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
     director["telemetryFreq"] = 1;
     std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
-    // The terms accepted, no age given; Weekly Blitz's round.
+    // The terms accepted, no age given, the promotion over the first main menu closed; Weekly
+    // Blitz's round.
     ASSERT_EQ(RunProgram(std::string("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\n"
-                                     "frames 10\ntap 430 640\nwait MainMenu\nframes 240\ntap 355 210\nframes 60\n"
-                                     "idle\nframes 30\ntap 320 475\n") +
+                                     "frames 10\ntap 430 640\n") +
+                             TavoProgramTest::kClosePromotion + "frames 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" +
                              kPlayRoundFromInfo + "frames 300\n",
                          "--ask-consent --no-web-engine"),
               "");
@@ -335,7 +337,7 @@ TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRou
     // CHAMPIONS, the Weekly Blitz card, PLAY, NO THANKS; on the notice its OK, then the loadout's
     // Play once the server answers again.
     const std::string failure = RunProgram(
-        "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
+        TavoProgramTest::kClosePromotion + "frames 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
         "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
         "wait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
         At("notice.txt") + "\ntap 320 570\nwait BoostLoadOutView\nonline\nframes 30\ntap 470 885\n"
@@ -364,7 +366,7 @@ constexpr const char* kLastWeekCard = "tap 320 360\n";
 TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedAfterARestart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 120\n"), "");
     const std::string player = PlayerId();
     ASSERT_FALSE(player.empty());
     mLocal.Game().WithPlayer(player, [](Json::Value& p) {
@@ -428,7 +430,8 @@ constexpr const char* kConfirmNickname = "tap 320 530\n";
 TEST_F(TournamentNicknameFlowTest, AFirstEntryAsksForANicknameWhichTheServerKeepsAndTheNextStartRemembers)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + kTypeNickname + "texts " + At("asked.txt") + "\nshot " +
+    // The first start closes the promotion over its first main menu; the restart meets none.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitzPlay + kTypeNickname + "texts " + At("asked.txt") + "\nshot " +
                          At("asked.png") + "\n" + kConfirmNickname +
                          "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\n"),
               "");
@@ -452,8 +455,8 @@ TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingA
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the VIP Marathon card, its PLAY; the nickname; then the round from the information screen.
     const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n";
-    ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" + kTypeNickname +
-                         kConfirmNickname + kPlayRoundFromInfo + "texts " + At("end.txt") + "\nshot " + At("end.png") +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +
+                         kTypeNickname + kConfirmNickname + kPlayRoundFromInfo + "texts " + At("end.txt") + "\nshot " + At("end.png") +
                          "\n"),
               "");
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
@@ -483,8 +486,8 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
     const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n";
-    ASSERT_EQ(RunProgram(vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" + kTypeNickname + kConfirmNickname +
-                         "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +
+                         kTypeNickname + kConfirmNickname + "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 90\n" +
                          strokes + "texts " + At("round.txt") + "\nwait GameEnd\nframes 240\ntexts " + At("end.txt") +
                          "\nshot " + At("end.png") + "\n"),
@@ -517,7 +520,7 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
 TEST_F(TournamentNicknameFlowTest, AReinstalledPlayerGetsTheNicknameTheServerKeptAndIsNotAskedAgain)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + kTypeNickname + kConfirmNickname +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitzPlay + kTypeNickname + kConfirmNickname +
                          "wait TourInfoAndLB\nframes 40\n"),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitFor([this] { return ServerPlayer()["userName"].asString() == "Zorvik7"; }));
@@ -532,7 +535,8 @@ TEST_F(TournamentNicknameFlowTest, AReinstalledPlayerGetsTheNicknameTheServerKep
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
     mLocal.Server().ClearRequests();
 
-    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitzPlay) + "wait HarvestView\nframes 20\n"), "");
+    // The reinstall took the promotion's history with the rest: the promotion surfaces again.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitzPlay + "wait HarvestView\nframes 20\n"), "");
     EXPECT_EQ(PlayerId(), player) << "the reinstalled program is the same player";
     EXPECT_EQ(NameRequests(), 0u);
 }
@@ -543,9 +547,10 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteDirectorPostingEachSecond();
-    // Accept the terms, give no age; then the first entry, which asks for the nickname.
+    // Accept the terms, give no age, close the promotion over the first main menu; then the first
+    // entry, which asks for the nickname.
     ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
-                         "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + std::string(kWeeklyBlitzPlay) +
+                         "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + TavoProgramTest::kClosePromotion + kWeeklyBlitzPlay +
                          "wait NameEntry\nframes 600\n",
                          "--ask-consent --no-web-engine"),
               "");

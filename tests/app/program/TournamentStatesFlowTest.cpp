@@ -46,11 +46,12 @@ protected:
         return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
     }
     Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(PlayerId()); }
-    // A new player's first start, then the server's record of the player's rounds in a contest
-    // with that best score (empty when the start failed).
+    // A new player's first start (the promotion over its main menu closed), then the server's
+    // record of the player's rounds in a contest with that best score (empty when the start
+    // failed).
     std::string PlayerWhoJoined(const std::string& tourId, Json::Int64 score)
     {
-        if (!RunProgram("wait MainMenu\nframes 60\n").empty()) return std::string();
+        if (!RunProgram(tp::kClosePromotion + "frames 60\n").empty()) return std::string();
         const std::string player = PlayerId();
         if (!player.empty())
             mLocal.Game().WithPlayer(player, [&](Json::Value& p) {
@@ -195,7 +196,7 @@ TEST_F(TournamentStatesFlowTest, TheLobbyTellsALostNetworkAndABarredPlayer)
         if (tp::WaitFor([&] { return fs::exists(At("lobby.txt")); }, 120)) mLocal.Stop();
     });
     const std::string failure =
-        RunProgram(std::string(kLobby) + "texts " + At("lobby.txt") + "\noffline\nframes 10\ntexts " + At("lost.txt") + "\n");
+        RunProgram(tp::kClosePromotion + kLobby + "texts " + At("lobby.txt") + "\noffline\nframes 10\ntexts " + At("lost.txt") + "\n");
     network.join();
     std::string restartError;
     ASSERT_TRUE(mLocal.Start(restartError, port)) << restartError;
@@ -230,7 +231,8 @@ TEST_F(TournamentStatesFlowTest, AContestsOwnRareGemIsOfferedAndRequiredAndARefu
         criteria["rgName"] = "vozevor";
         Tour(data, "weekly-blitz")["scoreLimit"] = 0;
     });
-    ASSERT_EQ(RunProgram(std::string(kLobby) + kVipCard + "texts " + At("info.txt") + "\n" + kInfoPlay +
+    // The first start closes the promotion over its first main menu; the next meets none.
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kVipCard + "texts " + At("info.txt") + "\n" + kInfoPlay +
                          "wait HarvestView\nframes 20\ntexts " + At("offer.txt") + "\ntap 440 690\n" + kLoadoutPlay +
                          "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") + "\n"),
               "");

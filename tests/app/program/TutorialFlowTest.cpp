@@ -129,14 +129,14 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     // spin's flow has unlocked it, the spin board (SPIN in the menu) shows its tutorial on the
     // server's tutorial board, with its spins granted.
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
-    TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server");
     TavoServer::LocalGameServer local((mDir / "server").string());
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
-    // The player's tutorial has not reached the flows of ITEM BOX, SPIN and DAILY yet (the two
+    // The first start with the server shows its promotion over the main menu, closed. The
+    // player's tutorial has not reached the flows of ITEM BOX, SPIN and DAILY yet (the two
     // tutorial rounds count for none of them): each says how many rounds unlock it, and the main
     // menu stays in front.
-    std::string locked = "wait MainMenu\nframes 60\n";
+    std::string locked = TavoProgramTest::kClosePromotion + "frames 60\n";
     for (const auto& [x, file] : {std::pair{90, "itembox.txt"}, {240, "spin.txt"}, {400, "daily.txt"}})
         locked += "tap " + std::to_string(x) + " 830\nframes 30\ntexts " + (mDir / file).string() +
                   "\nwait MainMenu\nframes 150\n";
@@ -303,7 +303,6 @@ TEST_F(TutorialFlowTest, TheQuestBoardsMessageShowsOnceAndNotAgainAfterARestart)
         profile.mGamesPlayedInTutorial = 6;
         profile.mQuestBoardUnlocked = false;
     });
-    TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server");
     TavoServer::LocalGameServer local((mDir / "server").string());
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
@@ -326,8 +325,10 @@ TEST_F(TutorialFlowTest, TheQuestBoardsMessageShowsOnceAndNotAgainAfterARestart)
     EXPECT_NE(first.find("flow VKQ_Unlocked completed"), std::string::npos)
         << first.substr(first.size() > 3000 ? first.size() - 3000 : 0);
 
+    // The quest flow held the main menu, and then the board stood over it, to that run's end: the
+    // promotion surfaces over this start's main menu, closed.
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
-    ASSERT_EQ(Run("wait MainMenu\nframes 240\ntexts " + (mDir / "second.txt").string() + "\n", "--headless",
+    ASSERT_EQ(Run(TavoProgramTest::kClosePromotion + "frames 240\ntexts " + (mDir / "second.txt").string() + "\n", "--headless",
                   local.Server().GetPort()),
               "");
     local.Stop();

@@ -93,10 +93,11 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
         std::string arguments;
         bool adsAsked;  // an answer was given: the rewarded ads are preloaded
     };
-    // Decline at (430, 570), the question's right button, until the age question shows; its
-    // "Not now" at (430, 640) leaves the age unknown.
+    // The first start closes the promotion over its main menu; the second, on the same data,
+    // meets none. Decline at (430, 570), the question's right button, until the age question
+    // shows; its "Not now" at (430, 640) leaves the age unknown.
     const Run runs[] = {
-        {"nobody asked", "wait MainMenu\nframes 600\n", "", false},
+        {"nobody asked", TavoProgramTest::kClosePromotion + "frames 600\n", "", false},
         {"declined", "frames 400\ntapuntil BirthMonthPopup 430 570\nframes 10\ntap 430 640\nwait MainMenu\nframes 600\n",
          "--ask-consent --no-web-engine", true},
     };
