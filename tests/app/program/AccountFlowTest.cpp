@@ -66,8 +66,8 @@ TEST_F(AccountFlowTest, ADeletionIsSentConfirmedAndThePlayerIsGoneFromTheServer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::vector<std::filesystem::path> services = WritePlayerServicesFiles();
-    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "wait PostDeletionPopup\nframes 30\ntexts " +
-                         At("deleted.txt") + "\nframes 60\n"),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kOpenLegalPage + kDeleteAccount +
+                         "wait PostDeletionPopup\nframes 30\ntexts " + At("deleted.txt") + "\nframes 60\n"),
               "");
     const auto deletions = mLocal.Server().GetRequests(kDeletePath);
     ASSERT_EQ(deletions.size(), 1u);
@@ -86,9 +86,10 @@ TEST_F(AccountFlowTest, ADeletionIsSentConfirmedAndThePlayerIsGoneFromTheServer)
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
     EXPECT_EQ(output.find("could not be written"), std::string::npos);
 
-    // The next start is a new player under a new id; nothing names the deleted one again.
+    // The next start is a new player under a new id, whom the promotion meets again (the wipe took
+    // its history too); nothing names the deleted one again.
     mLocal.Server().ClearRequests();
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 120\n"), "");
     EXPECT_EQ(Output().find("!!! Wipe begin !!!"), std::string::npos) << "a run without a deletion wipes nothing";
     const std::set<std::string> ids = SecondaryIds();
     EXPECT_FALSE(ids.empty());
@@ -110,7 +111,7 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
     const std::vector<std::filesystem::path> services = WritePlayerServicesFiles();
     std::string result;
     std::thread run([&] {
-        result = RunProgram(std::string(kOpenLegalPage) + kDeleteAccount + "waitfile " + arrived + "\nframes 10\ntexts " +
+        result = RunProgram(TavoProgramTest::kClosePromotion + kOpenLegalPage + kDeleteAccount + "waitfile " + arrived + "\nframes 10\ntexts " +
                             At("waiting.txt") + "\nkey escape\nframes 30\ntexts " + held +
                             "\nwait GenericPopup\nframes 30\ntexts " + At("refused.txt") + "\n");
     });
@@ -151,7 +152,7 @@ TEST_F(AccountFlowTest, TheUsageSharingSwitchIsKeptAcrossARestartAndReportedToTh
     // USAGE SHARING, its ON, its X; the page's marks read after the popup closed.
     const std::string openSwitch = "tap 320 430\nwait UsageSharingConsentPopup\nframes 20\n";
     const std::string closeSwitch = "frames 20\ntap 540 310\nwait SettingsMenu\nframes 20\n";
-    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + openSwitch + "tap 210 480\n" + closeSwitch + "texts " +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kOpenLegalPage + openSwitch + "tap 210 480\n" + closeSwitch + "texts " +
                          At("on.txt") + "\nframes 60\n"),
               "");
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kTrackersPath));

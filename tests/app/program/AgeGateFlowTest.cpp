@@ -69,7 +69,7 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     // picker's empty middle), the age not given.
     std::string failure = RunProgram(std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
                                          "wait BirthMonthPopup\nframes 10\n" + kTapNotNow +
-                                         "wait MainMenu\nframes 300\nidle\n",
+                                         TavoProgramTest::kClosePromotion + "frames 300\nidle\n",
                                      "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     std::string log = SupportLog();

@@ -42,7 +42,7 @@ protected:
         // replies cannot all be waited for); a new player is offered no rare gem. The loader is
         // drawn while the report is held (the picture is taken before the texts let it go), and
         // gone in front of the loadout.
-        const std::string script = "wait MainMenu\n" + WaitForStartContent() +
+        const std::string script = TavoProgramTest::kClosePromotion + WaitForStartContent() +
                                    "frames 20\ntap 320 660\n"
                                    "frames 30\nshot " + At("loader.png") + "\ntexts " + released.string() + "\n"
                                    "wait BoostLoadOutView\nframes 30\nshot " + At("loadout.png") +
@@ -74,7 +74,7 @@ TEST_F(BoostLoadoutFlowTest, ALoadoutThePlayerEmptiedPlaysNoBoost)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Each of the three slot cards opens its boost, whose REMOVE takes it out of the loadout.
-    std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\n"
+    std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"
                          "wait BoostLoadOutView\nframes 30\ntexts " + At("seeded.txt") + "\n";
     for (const char* slot : {"150 260", "320 260", "490 260"})
         script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
@@ -114,7 +114,7 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
     // second the two others, put in by the grid's cards (Mystery third of the first row,
     // Multiplier first of the second) and their Use after the slots were emptied. In each round,
     // once play has begun, every slot is tapped.
-    std::string script = std::string(kToLoadout) + "tap 470 885\nwait GameUI\nframes 200\n" + kTapEverySlot +
+    std::string script = TavoProgramTest::kClosePromotion + kToLoadout + "tap 470 885\nwait GameUI\nframes 200\n" + kTapEverySlot +
                          "wait GameEnd\nframes 120\ntap 450 840\n" + kToLoadout;
     for (const char* slot : {"150 260", "320 260", "490 260"})
         script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";

@@ -62,7 +62,7 @@ TEST_F(ClientConfigFlowTest, ARoundsReportCostsOneRequest)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string counted = At("counted.png"), go = At("go");
-    const std::string script = "wait MainMenu\nidle\nshot " + counted + "\nwaitfile " + go +
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nshot " + counted + "\nwaitfile " + go +
                                "\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\nframes 120\n"
                                "swipe 148 249 148 318\nframes 90\nwait GameEnd\nidle\nframes 60\n";
@@ -87,7 +87,7 @@ TEST_F(ClientConfigFlowTest, ARoundsReportCostsOneRequest)
 TEST_F(ClientConfigFlowTest, TheReplysWalletClientIdAndSwitchReachTheirOwners)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\ntexts " + At("first.txt") + "\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\ntexts " + At("first.txt") + "\n"), "");
     const std::string player = PlayerId();
     ASSERT_FALSE(player.empty());
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("first.txt")), "Text_Coin")), 1000);
@@ -129,7 +129,7 @@ TEST_F(ClientConfigFlowTest, AGuestsRoundStaysOnTheDeviceWhileTheServerKeepsNoGu
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ChangeServerConfig([](Json::Value& config) { config["throttles"]["enableSaveNCUserData"] = 0; });
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
                          "wait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\nframes 120\n"
                          "swipe 148 249 148 318\nframes 90\nwait GameEnd\nidle\nframes 120\n",
                          "--seed 7"),
@@ -157,7 +157,7 @@ TEST_F(ClientConfigFlowTest, AGuestsRoundStaysOnTheDeviceWhileTheServerKeepsNoGu
 TEST_F(ClientConfigFlowTest, OnlyTheReportAfterAFirstConnectTellsTheSpinsAndGamesPlayed)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\n"), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php"));
     const auto first = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
     EXPECT_TRUE(first.back().HasParam("gamesPlayed"));

@@ -45,7 +45,7 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     // tracking's next post (each second of real time) on a heavily loaded machine too, where a
     // post can be slow to leave.
     ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
-                         "wait BirthMonthPopup\nframes 10\ntap 430 640\nwait MainMenu\nframes 300\n"
+                         "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + TavoProgramTest::kClosePromotion + "frames 300\n"
                          "tap 400 830\nwait DailyChallenge\nframes 600\n",
                          "--ask-consent --no-web-engine"),
               "");

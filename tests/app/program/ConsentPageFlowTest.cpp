@@ -91,7 +91,7 @@ TEST_F(ConsentPageFlowTest, TheServersConsentPageIsAnsweredWithTapsAndItsAnswerI
     for (int i = 0; i < 30; ++i)
         script += "tap " + std::to_string(kStepperColumn) + " " + std::to_string(yearDown + 20) + "\nframes 4\n";
     script += "frames 30\ntap 320 " + std::to_string(confirm + 30) + "\nframes 90\nshot " + At("ads.png") + "\n" +
-              acceptTap + "wait MainMenu\nframes 300\n";
+              acceptTap + TavoProgramTest::kClosePromotion + "frames 300\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent"), "");
     EXPECT_TRUE(TavoProgramTest::NearColour(Shot("again.png").At(20, 20), kAgeBackground, 4))
         << "the terms are not asked again";
