@@ -75,7 +75,6 @@ protected:
         entry["is_dynamic_gem"] = true;
         value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
         value["rare_gem_menu"][0]["rare_dudu"].append(entry);
-        value.removeMember("featurePromo");
         std::ofstream(config) << TavoServer::WriteJson(value);
     }
     std::string SupportLogs() const
@@ -94,7 +93,7 @@ protected:
 TEST_F(ContentInstallFlowTest, ARestartFindsTheInstalledGroupWithoutFetchingItAgain)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\nidle\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\nidle\nframes 60\n"), "");
     std::vector<std::string> first;
     TavoProgramTest::WaitFor([&] {
         first = ContentPaths();
@@ -133,7 +132,7 @@ TEST_F(ContentInstallFlowTest, AServedGroupTheBundleShipsAsItIsIsNotDownloaded)
     fs::copy_file(bundle / (shipped + ".rsg"), served / (shipped + ".rsg.dat"));
     fs::copy_file(bundle / (shipped + ".rsg"), served / "UNSHIPPED_COPY.rsg.dat");
 
-    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "UNSHIPPED_COPY.rsg\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + ScriptContentFolder() + "UNSHIPPED_COPY.rsg\nframes 60\n"), "");
     const std::vector<std::string> paths = ContentPaths();
     EXPECT_EQ(Count(paths, "/global_ui/UNSHIPPED_COPY.rsg.dat"), 1);
     EXPECT_EQ(Count(paths, "/global_ui/" + shipped + ".rsg.dat"), 0);
@@ -145,7 +144,7 @@ TEST_F(ContentInstallFlowTest, AServedGroupTheBundleShipsAsItIsIsNotDownloaded)
 TEST_F(ContentInstallFlowTest, AnInterruptedInstallIsRolledBackBeforeTheResourcesOpen)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\nidle\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\nidle\nframes 60\n"), "");
     ASSERT_TRUE(fs::exists(ContentFolder() / "GLOBAL_UI_2X.rsg"));
     const std::string installed = TavoProgramTest::FileText(ContentFolder() / "GLOBAL_UI_2X.rsg");
     // A second install of the group died after it had moved its copy in place of the first one.
@@ -180,7 +179,7 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
     std::string installed;
     for (const std::string& group : groups)
         installed += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + installed + "idle\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + installed + "idle\nframes 60\n"), "");
     const std::vector<std::string> first = ContentPaths();
     for (const std::string& group : groups) {
         EXPECT_EQ(Count(first, "/dudu/" + gem + "/" + group + ".rsg.dat"), 1) << group;
@@ -264,7 +263,7 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
     });
 
     // The first start: the broken reply went out, and the program has had time to see its end.
-    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + brokenMark + "\nframes 300\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + brokenMark + "\nframes 300\n"), "");
     {
         std::lock_guard<std::mutex> lock(seen->mutex);
         EXPECT_TRUE(seen->overlapped) << "no second file of the gem was asked for while the first was in flight";
@@ -312,7 +311,7 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheFilesOfAGroupTravel
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     constexpr auto kLate = std::chrono::seconds(2);
     mLocal.Server().SetReplyDelay(static_cast<int>(std::chrono::milliseconds(kLate).count()));
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + WaitForStartContent() + "idle\nframes 10\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 10\n"), "");
     // The content files of the start (not its digest lists), from the server's log of when each
     // request arrived and was answered.
     std::vector<TavoServer::ServedSpan> files;
@@ -400,7 +399,7 @@ TEST_F(ContentInstallFlowTest, WithPriorityDownloadsTheDailyChallengesGroupComes
     // The picture after is taken once every group is in, the content is marked current (the
     // install's last step) and nothing more is on its way: the content check looks at its lists
     // again once an install is taken in, so the program is let settle twice.
-    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + held + "\nframes 30\nshot " + during + "\n" +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + held + "\nframes 30\nshot " + during + "\n" +
                          WaitForStartContent() + "waitfile " + ScriptContentFolder() +
                          "zzversion\nidle\nframes 60\nidle\nframes 30\nshot " + At("after.png") + "\n"),
               "");
@@ -531,7 +530,7 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
 
     // The popup's one button, LOAD, at (320, 570); after the reload the main menu tells of the
     // update (its OK at the same place) and is in front again.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 2\nshot " + At("shipped.png") + "\nwait GenericPopup\nframes 30\ntexts " +
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 2\nshot " + At("shipped.png") + "\n" + TavoProgramTest::kClosePromotion + "wait GenericPopup\nframes 30\ntexts " +
                          At("ready.txt") + "\ntap 320 570\nframes 60\nwait GenericPopup\nframes 30\ntexts " +
                          At("done.txt") + "\ntap 320 570\nwait MainMenu\nframes 60\nshot " + At("taken.png") + "\n"),
               "")

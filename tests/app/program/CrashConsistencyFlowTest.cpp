@@ -158,7 +158,7 @@ protected:
     // applied the action.
     std::string FirstScript(const Moment& moment, const std::string& applied)
     {
-        std::string script = "wait MainMenu\n" + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") + "\n";
+        std::string script = TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") + "\n";
         const bool round = moment.action == Action::Round || moment.action == Action::Save;
         if (round)
             script += "tap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false);

@@ -60,7 +60,7 @@ protected:
 TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDeviceAndTheServerAcrossRestarts)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string first = "wait MainMenu\nframes 240\ntexts " + At("menu1.txt") +
+    const std::string first = TavoProgramTest::kClosePromotion + "frames 240\ntexts " + At("menu1.txt") +
                               "\ntap 320 660\n" + RoundToResults() + "texts " + At("results1.txt") + "\n" + kHome +
                               "texts " + At("menu2.txt") +
                               "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"   // CHAMPIONS, the Weekly Blitz card

@@ -20,7 +20,7 @@ protected:
 TEST_F(CurrencyPanelFlowTest, TheCoinPlaceShowsTheSheetsCoinIcon)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\nshot " + At("menu.png") + "\ntexts " + At("menu.txt") + "\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 60\nshot " + At("menu.png") + "\ntexts " + At("menu.txt") + "\n"), "");
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("menu.txt")), "Text_Coin"), "1,000");
     // The coin's place: 32 pixels square with its top-left corner at (136, 24) of the window. The
     // sheet's coin is a gold disc there (the panel's own plate colour no longer stands in for it).

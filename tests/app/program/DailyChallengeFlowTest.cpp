@@ -72,7 +72,7 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
     // 30 s (900 frames) before its end phase; two rows of strokes score it.
-    const std::string failure = RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
                                            "frames 30\ntexts " + At("page.txt") +
                                            "\ntap 320 850\nwait GameUI\nframes 90\n" +
                                            TavoProgramTest::BoardRowStrokes(3, 4) +
@@ -136,7 +136,7 @@ TEST_F(DailyChallengeFlowTest, APopupOverThePageLeavesThePageInView)
     data["challenges"].append(second);
     std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     // Back from the round a tap ends the result's reveal; the next is Play.
-    const std::string failure = RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\n"
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\n"
                                            "shot " + At("page.png") + "\ntap 320 850\nwait GameUI\nframes 60\n"
                                            "wait DailyChallenge\nframes 100\ntap 320 850\nframes 20\ntap 320 850\n"
                                            "wait GenericPopup\nframes 40\nshot " + At("popup.png") + "\n");
@@ -173,7 +173,7 @@ TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)
         ClockAhead() { TavoServer::SetServerClockOffset(3 * 86400); }
         ~ClockAhead() { TavoServer::SetServerClockOffset(0); }
     } ahead;
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
                          At("page.txt") + "\n"),
               "");
     const auto page = ReadScreenTexts(At("page.txt"));
@@ -215,7 +215,7 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     // Two rows of strokes across the board score the round; the round lasts 30 s (900 frames).
     const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
     // The reveal takes 600 updates before it reports; the run ends well within them.
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                          "\ntap 320 850\nwait GameUI\nframes 90\n" + strokes + "wait DailyChallenge\nframes 70\ntexts " +
                          At("reveal.txt") + "\ntap 320 850\nframes 5\ntexts " + At("skipped.txt") + "\nshot " +
                          At("skipped.png") + "\nwait DailyChallenge\nframes 60\n",
@@ -306,7 +306,7 @@ TEST_F(DailyChallengeFlowTest, AToasterThatComesDuringTheRevealWaitsForItsEnd)
     constexpr int kDumps = 12;
     for (int i = 0; i < kDumps; ++i)
         dumps += "frames 40\ntexts " + At("page" + std::to_string(i) + ".txt") + "\n";
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\n"
                          "wait GameUI\nframes 90\n" + TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\n" +
                          dumps),
               "");
@@ -343,7 +343,7 @@ TEST_F(DailyChallengeFlowTest, TheStarsTheServerHoldsComeBackWithTheRoundsReport
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string opened = At("opened.png"), earned = At("earned"), replied = At("replied");
     // The page's Back at (80, 850).
-    const std::string script = "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\nshot " +
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\nshot " +
                                opened + "\nwaitfile " + earned + "\ntap 320 850\nwait GameUI\nframes 60\n"
                                "wait DailyChallenge\nwaitfile " + replied + "\nframes 700\ntapuntil MainMenu 80 850\n"
                                "idle\ntap 400 830\nwait DailyChallenge\nframes 30\nshot " + At("page.png") + "\n";

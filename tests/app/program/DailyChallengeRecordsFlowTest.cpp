@@ -50,7 +50,6 @@ protected:
         Json::Value config;
         std::istringstream text(TavoServer::LocalGame::DefaultDataFile("config.json"));
         ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &config, nullptr));
-        config.removeMember("featurePromo");
         change(config);
         std::ofstream(At("server/data/config.json")) << Json::writeString(Json::StreamWriterBuilder(), config);
     }
@@ -94,7 +93,7 @@ TEST_F(DailyChallengeRecordsFlowTest, AnAttemptOutlastsAReplyWithNumbersAsText)
     // A player past the events' tutorial too: its rounds are no tutorial rounds.
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::Joined(mProfileFlags, {"eventsunlocked"}));
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850); the round lasts 30 s.
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
                          "tap 320 850\nwait GameUI\nframes 60\nwait DailyChallenge\nframes 100\ntexts " +
                          At("played.txt") + "\nframes 120\n"),
               "");
@@ -127,7 +126,7 @@ TEST_F(DailyChallengeRecordsFlowTest, TheAttemptAndStarsOutlastWholeRepliesOfOdd
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The round's reply gives the player two stars of today's challenge.
     WriteChallenges([](Json::Value& data) { data["challenges"][0]["replyMembers"]["starCats"] = 2; });
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
                          "tap 320 850\nwait GameUI\nframes 60\nwait DailyChallenge\nframes 100\nframes 120\n"),
               "");
     const Tavo::DailyChallengeAccomplishment played = SavedRecord();

@@ -79,7 +79,7 @@ TEST_P(DamagedDataFolderFlowTest, EveryStartWithAFolderInAFilesPlaceReachesTheMa
     const std::string part = GetParam();
     // The first start installs the content; the second reads every save whole, as every start
     // does before a damage can strike, so each has its last good copy beside it.
-    ASSERT_EQ(Run({std::string(), "wait MainMenu\nwaitfile " + ScriptContentFolder() + "zzversion\nframes 30\n",
+    ASSERT_EQ(Run({std::string(), TavoProgramTest::kClosePromotion + "waitfile " + ScriptContentFolder() + "zzversion\nframes 30\n",
                    std::string(), true}),
               "");
     ASSERT_EQ(Run({std::string(), "wait MainMenu\nframes 30\n", std::string(), true}), "");
@@ -141,7 +141,7 @@ TEST_F(DataFolderLockFlowTest, ASecondCopyIsRefusedWhileTheFirstRunsAndAKilledFi
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The first copy stays at the main menu until it is killed (its script waits for a file
     // nobody writes).
-    const pid_t first = Start("first", "wait MainMenu\ntexts " + At("menu.txt") + "\nwaitfile " + At("never") + "\n");
+    const pid_t first = Start("first", TavoProgramTest::kClosePromotion + "texts " + At("menu.txt") + "\nwaitfile " + At("never") + "\n");
     ASSERT_GT(first, 0);
     const bool atMenu = TavoProgramTest::WaitFor([&] { return fs::exists(At("menu.txt")); }, 120.0);
     // The second copy runs on the first's data folder (the scratch folder's own).

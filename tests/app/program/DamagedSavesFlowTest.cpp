@@ -60,7 +60,7 @@ protected:
 TEST_F(DamagedSavesFlowTest, ThePlayersWeeklyBestOutlastsEachDamagedSave)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(Run({"player", "wait MainMenu\nidle\nframes 240\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) + "texts " +
+    ASSERT_EQ(Run({"player", TavoProgramTest::kClosePromotion + "idle\nframes 240\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) + "texts " +
                                  At("results.txt") + "\n",
                    "--seed 7"}),
               "");
@@ -109,7 +109,7 @@ TEST_F(DamagedSavesFlowTest, ADamagedSaveWithNoGoodCopyIsToldOnceAndKeptAside)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The first start makes the saves, the second reads them whole.
-    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
+    ASSERT_EQ(Run({"player", TavoProgramTest::kClosePromotion + "frames 120\n"}), "");
     ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
     const fs::path common = Documents() / "cdata_sd.dat";
     ASSERT_TRUE(fs::exists(common));
@@ -139,7 +139,7 @@ TEST_F(DamagedSavesFlowTest, ADamagedSaveThatCannotBeMovedIsNeverWrittenOverAndT
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     if (std::system("unshare -m true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no mount namespace can be made here";
-    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
+    ASSERT_EQ(Run({"player", TavoProgramTest::kClosePromotion + "frames 120\n"}), "");
     ASSERT_EQ(Run({"player", "wait MainMenu\nframes 120\n"}), "");
     const fs::path common = Documents() / "cdata_sd.dat";
     ASSERT_TRUE(fs::exists(common));
