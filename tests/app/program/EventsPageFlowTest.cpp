@@ -68,7 +68,7 @@ TEST_F(EventsPageFlowTest, TheEventsEntryOpensTheServersPageWhoseActionLinksReac
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The entry, then the page once it has loaded and painted.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 120\ntexts " + At("menu.txt") + "\n" + kTapEvents +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 120\ntexts " + At("menu.txt") + "\n" + kTapEvents +
                          "wait WebPage\nframes 60\nshot " + At("page.png") + "\n"),
               "");
     const auto menu = ReadScreenTexts(At("menu.txt"));

@@ -65,7 +65,7 @@ TEST_F(FailedSavesFlowTest, AFailedSaveIsToldOnceAndLandsOnceTheFolderIsBack)
     const std::string settings = "tap 50 45\nwait SettingsMenu\nframes 30\n", toggle = "tap 460 340\n";
     const std::string close = "tap 320 810\nwait MainMenu\nframes 30\n";
     const std::string script =
-        "wait MainMenu\nidle\nframes 30\ntexts " + At("menu.txt") + "\nwaitfile " + At("broken") + "\n" + settings +
+        TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") + "\nwaitfile " + At("broken") + "\n" + settings +
         toggle + "wait GenericPopup\nframes 30\ntexts " + At("told.txt") + "\ntap 320 570\nwait SettingsMenu\n" +
         "frames 30\n" + toggle + "frames 200\ntexts " + At("again.txt") + "\nwaitfile " + At("mended") + "\n" + close +
         "texts " + At("saved.txt") + "\nwaitfile " + At("broken-again") + "\n" + settings + toggle +

@@ -90,7 +90,7 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     // time after Use (the extra time, then the character's entry). Three pictures in that span.
     // Pictures of the first seconds after Use show the extra time's announcement come and go.
     constexpr int kExtraShots = 8;
-    std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse;
+    std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\n" + kUse;
     for (int i = 0; i < kExtraShots; ++i) script += "frames 15\nshot " + At("extra" + std::to_string(i) + ".png") + "\n";
     script += "frames 180\n";
     for (int i = 0; i < 3; ++i) script += "shot " + At("act" + std::to_string(i) + ".png") + "\nframes 40\n";
@@ -154,7 +154,7 @@ TEST_F(FinisherRoundTest, WithTheServersFinisherSwitchOffNoFinisherIsFetchedOrOf
     value["throttles"]["finisher"] = false;
     std::ofstream(config) << TavoServer::WriteJson(value);
 
-    ASSERT_EQ(RunProgram(std::string(kToRound) + "wait GameEnd\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kToRound + "wait GameEnd\nframes 60\n"), "");
 
     for (const char* path : {"getFinishers.php", "getGemCharacters.php"})
         for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
@@ -171,7 +171,7 @@ TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)
     // The server's finisher costs 200 coins.
     SetFinisherCoinPrice(200);
 
-    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
                                "\nshot " + At("offer.png") + "\n" + kUse + "wait GameEnd\nframes 200\ntexts " +
                                At("results.txt") + "\n";
     ASSERT_EQ(RunProgram(script), "");
@@ -227,7 +227,7 @@ TEST_F(FinisherRoundTest, AStorePricedFinisherIsBoughtThroughTheStore)
     products["products"].append(product);
     std::ofstream(data / "products.json") << TavoServer::WriteJson(products);
 
-    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
                                "\n" + kUse + "frames 60\nshot " + At("bought.png") + "\nwait GameEnd\nframes 200\ntexts " +
                                At("results.txt") + "\n";
     ASSERT_EQ(RunProgram(script), "");
@@ -256,7 +256,7 @@ TEST_F(FinisherRoundTest, ATooDearFinisherAsksForCoinsAndTheRoundEndsOnlyAfterTh
 
     // Twenty seconds in the out-of-currency popup, well past the offer's own lifetime; then its X,
     // and the offer's No thanks.
-    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse +
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\n" + kUse +
                                "wait OutofCurrency\nframes 600\ntexts " + At("ooc.txt") +
                                "\ntap 545 355\nwait FinisherPopup\nframes 10\ntexts " + At("offer.txt") +
                                "\ntap 460 640\nwait GameEnd\nframes 200\ntexts " + At("results.txt") + "\n";
@@ -285,7 +285,7 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     SetFinisherCoinPrice(200);
     AddUnofferedFinisher();
 
-    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
                                "\n" + kNoThanks + "wait GameEnd\nframes 30\n";
     ASSERT_EQ(RunProgram(script, SoundArguments()), "");
 
@@ -314,7 +314,7 @@ TEST_F(FinisherRoundTest, ThePlusBesideTheOffersCoinPriceOpensTheStoresCoins)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     SetFinisherCoinPrice(200);
 
-    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
                                "\n" + kAddCoins + "wait Store\nframes 30\ntexts " + At("store.txt") + "\n";
     ASSERT_EQ(RunProgram(script), "");
 
@@ -332,7 +332,7 @@ TEST_F(FinisherRoundTest, AFinisherUnderAnotherIdHasItsPictureOnTheResultsCard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     EditFinishers([](Json::Value& value) { value["configs"][0]["id"] = "finisher-thrower"; });
-    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse +
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\n" + kUse +
                                "wait GameEnd\nframes 300\nshot " + At("results.png") + "\n";
     ASSERT_EQ(RunProgram(script), "");
     EXPECT_NE(Log().find("finisher offered: finisher-thrower, taken"), std::string::npos);
@@ -362,7 +362,7 @@ TEST_F(FinisherRoundTest, ADownloadedFinishersCharacterWearsItsDownloadedPicture
     std::string wait;
     for (const std::string& group : groups)
         wait += "waitfile " + (link / (group + ".rsg")).string() + "\n";
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + wait + "frames 60\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + wait + "frames 60\n"), "");
     const auto downloads = [&] {
         long count = 0;
         for (const auto& request : mLocal.Server().GetRequests())

@@ -52,7 +52,7 @@ protected:
                              "wait BirthMonthPopup\nframes 10\n";
         for (int i = 0; i < 20; ++i)
             script += std::string(kTapYearDown) + "frames 2\n";
-        return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + "wait MainMenu\nframes 300\n" +
+        return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + TavoProgramTest::kClosePromotion + "frames 300\n" +
                kLegalPage + "texts " + At(name) + "\n";
     }
     // Both ad choices are on the Legal page in the texts a run wrote to `name`.

@@ -50,8 +50,8 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
-                               "wait MainMenu\nidle\n"
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +     // no age given
+                               TavoProgramTest::kClosePromotion + "idle\n"
                                "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
                                "frames 30\ntexts " + At("menu.txt") + "\ntap 200 630\n"  // WATCH
                                "frames 120\ntexts " + At("watched.txt") +
@@ -142,8 +142,8 @@ TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTh
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
-                               "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +     // no age given
+                               TavoProgramTest::kClosePromotion + "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
                                "frames 30\n" + Shots("offer") + "tap 200 630\n"        // WATCH
                                "frames 120\ntexts " + At("watched.txt") + "\n" + Shots("reward") +
                                "tap 320 440\nframes 4\ntexts " + At("revealed.txt") +  // the box
@@ -208,8 +208,8 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
         {"showfailed", R"({"result": "showFailed"})", "Oops! Out of Ads", 1000},
     };
     const std::string consent = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
-                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n"       // no age given
-                                "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +     // no age given
+                                TavoProgramTest::kClosePromotion + "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
                                 "frames 30\ntap 200 630\n";                              // WATCH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,8 +263,8 @@ TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
            R"( "show": {"result": "complete", "lengthMs": 6000, "reward": {"amount": 250, "label": "coins"}}}})";
     // The consent page of the local server over the start-up: Accept on its terms, Not now on its
     // birth month.
-    const std::string script = TavoProgramTest::kConsentPageAcceptedNoAge +
-                               "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+    const std::string script = TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
+                               "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
                                "frames 30\ntap 200 630\n"                                // WATCH
                                "wait WebPage\nframes 20\nshot " + At("ad.png") + "\nwait OfferWallPopup\nframes 60\ntexts " + At("watched.txt") +
                                "\ntap 440 630\n"  // BANK IT

@@ -36,7 +36,7 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     // Then the lobby's second card (Weekly Blitz: one minute with fast gem drops), its PLAY, the
     // rare-gem offer's NO THANKS, the loadout's Play; after the round, home and the lobby.
     const std::string failure = RunProgram(
-        "wait MainMenu\nframes 240\nshot " + At("menu.png") + "\ntap 355 210\nframes 60\nshot " + At("lobby.png") +
+        TavoProgramTest::kClosePromotion + "frames 240\nshot " + At("menu.png") + "\ntap 355 210\nframes 60\nshot " + At("lobby.png") +
         "\ntexts " + At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
         "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"                   // CHAMPIONS, the second card
         "wait TourInfoAndLB\nframes 40\ntexts " + At("info.txt") +
