@@ -203,10 +203,7 @@ inline void WritePlayerName(const std::filesystem::path& dataDir, const std::str
 // The suites whose scripts do not close the promotion at their first main menu yet: they run
 // without it until they do, and each leaves the list as its scripts take kClosePromotion.
 inline const std::string kSuitesNotClosingThePromotion =
-    "EventsPageFlowTest "
-    "FailedSavesFlowTest FinisherRoundTest FirstRunAdChoicesFlowTest ForcedUpdateFlowTest "
-    "FreeCoinsAdFlowTest FreeCoinsAdOutcomeFlowTest FreeCoinsDefaultFlowTest GameModeChooserFlowTest "
-    "GameProgramTest GameScreenshotTest GiftLinkFlowTest IdentityFileFlowTest InAppMessageFlowTest "
+    "GiftLinkFlowTest IdentityFileFlowTest InAppMessageFlowTest "
     "InHouseAdFlowTest";
 inline bool SuiteClosesThePromotion()
 {
