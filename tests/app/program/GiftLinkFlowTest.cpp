@@ -74,8 +74,20 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     // The coin gift's dialog over the main menu; its OK applies the balance the server answered.
     // A new player starts with the server's default coins; whether the start's own replies or the
     // gift's come first is the network's affair, so the balance before the gift is that default.
+    // The promotion, which also stands over a new player's first main menu, follows the dialog's
+    // OK: its picture is served once the dialog has been read.
+    const TavoServer::RouteHandler picture = mLocal.Server().GetRoute(TavoServer::kFeaturePromoPictureRoute);
+    ASSERT_TRUE(picture);
+    mLocal.Server().AddRoute(TavoServer::kFeaturePromoPictureRoute,
+                             [picture, read = At("gift.txt")](const TavoServer::ServerRequest& request,
+                                                              TavoServer::GameServer& server) {
+                                 // Bounded, so that a run that never shows the dialog still ends.
+                                 TavoProgramTest::WaitFor([&] { return fs::exists(read); }, 120.0);
+                                 return picture(request, server);
+                             });
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") + "\nshot " +
-                             At("gift.png") + "\ntap 320 570\nframes 60\ntexts " + At("after.txt") + "\n",
+                             At("gift.png") + "\ntap 320 570\n" + TavoProgramTest::kClosePromotion + "frames 60\ntexts " +
+                             At("after.txt") + "\n",
                          kGiftLink),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
@@ -106,7 +118,7 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDialog)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + WaitForStartContent() + "idle\n"), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\n"), "");
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + WaitForStartContent() + "idle\nframes 20\ntexts " + At("gift.txt") +
                              "\ntap 320 570\nwait HarvestView\nframes 20\ntexts " + At("offer.txt") +
                              "\ntap 200 690\nwait BoostLoadOutView\nframes 30\n",
@@ -150,6 +162,8 @@ TEST_F(GiftLinkFlowTest, AnInnerAddressIsFollowedOnlyOntoTheGamesOwnHosts)
         const std::string folder = std::string("inner-") + c.redeemed;
         const std::string link = std::string("--open-url 'vantrellekrusp://open?zgift=local-coins#target_url=https%3A%2F%2F") +
                                  c.innerHost + "%2Fshare%3Fzgift%3Dlocal-gem'";
+        // The gift's dialog stands over the new player's menu to the run's end, before the
+        // promotion can come.
         ProgramRun run{folder, "wait MainMenu\nwait GenericPopup\nidle\nframes 20\n", link};
         ASSERT_EQ(Run(run), "");
         const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [&c](const Json::Value& record) {

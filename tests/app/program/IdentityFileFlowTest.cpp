@@ -66,9 +66,11 @@ protected:
             players += entry.path().extension() == ".json";
         return players;
     }
-    std::string RunToTheMainMenu()
+    // A start to the main menu: a new player's first closes the promotion over it.
+    std::string RunToTheMainMenu(bool first = false)
     {
-        return Run({std::string(), "wait MainMenu\nframes 60\n", std::string(), true});
+        return Run({std::string(), (first ? TavoProgramTest::kClosePromotion : "wait MainMenu\n") + "frames 60\n",
+                    std::string(), true});
     }
 };
 
@@ -76,7 +78,7 @@ TEST_P(IdentityFileFlowTest, ADamagedIdentityFileKeepsThePlayersAccount)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     constexpr const char* kUpgrade = "iosUniversal/upgradeCorvane.php";
-    ASSERT_EQ(RunToTheMainMenu(), "");
+    ASSERT_EQ(RunToTheMainMenu(true), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kUpgrade));
     const std::set<std::string> first = SecondaryIds();
     ASSERT_EQ(first.size(), 1u);

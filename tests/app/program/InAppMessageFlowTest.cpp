@@ -89,8 +89,7 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuItsLinkGoesThrou
     const std::string arguments = "--ask-consent --url-opener '" + WriteRecordingOpener() + "'";
     // The first launch: the player accepts the terms (the tags are asked for in the player's name,
     // only with usage sharing) and gives no age.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge +
-                             "wait MainMenu\nframes 300\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion + "frames 300\n",
                          arguments),
               "");
     EXPECT_GE(TagRequests(), 1u);

@@ -37,14 +37,34 @@ protected:
                R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
                R"( "action": "opensettings"}}]}})";
     }
+    // The ad service answers a placement only once the promotion has surfaced over the run's data
+    // folder `data` (its history counts the showing): both stand over a new player's first main
+    // menu, whichever is ready first, and the runs close the promotion before they meet the ad.
+    void PlacementsAfterThePromotion(const fs::path& data)
+    {
+        const std::string route = "/ads/3/vtrkrusp/*/*/*";
+        if (!mPlacement)
+            mPlacement = mLocal.Server().GetRoute(route);
+        ASSERT_TRUE(mPlacement);
+        const fs::path history = data / "Documents" / "FeaturePromoSurfaceHistory.json";
+        mLocal.Server().AddRoute(route, [served = mPlacement, history](const TavoServer::ServerRequest& request,
+                                                                       TavoServer::GameServer& server) {
+            // Bounded, so that a run the promotion never surfaces in still ends.
+            TavoProgramTest::WaitFor(
+                [&] { return TavoProgramTest::FileText(history).find("\"showCount\":1") != std::string::npos; }, 120.0);
+            return served(request, server);
+        });
+    }
+    TavoServer::RouteHandler mPlacement;
 };
 
 TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The popup's close button at (560, 160) in the window.
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait InterstitialPopup\nframes 20\ntexts " + At("ad.txt") + "\nshot " +
-                         At("ad.png") + "\ntap 560 160\nframes 40\ntexts " + At("closed.txt") + "\n"),
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "wait InterstitialPopup\nframes 20\ntexts " + At("ad.txt") +
+                         "\nshot " + At("ad.png") + "\ntap 560 160\nframes 40\ntexts " + At("closed.txt") + "\n"),
               "");
     std::size_t placements = 0;
     for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
@@ -72,7 +92,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The mediation interstitial needs the ads SDK, which runs once the consent page is answered
     // (the terms accepted, the age not given).
-    const std::string withSdk = TavoProgramTest::kConsentPageAcceptedNoAge + "wait MainMenu\n";
+    const std::string withSdk = TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion;
     struct Case {
         const char* kind;
         const char* reply;     // the ad-serving service's answer to every placement
@@ -87,7 +107,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
          R"({"ads": [{"provider": "mossel", "id": "house-1", "payload": {)"
          R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
          R"( "action": "opensettings"}}]})",
-         "wait MainMenu\n", "", "InterstitialPopup", "tap 560 160\n", 100, 180, 150, 180},
+         TavoProgramTest::kClosePromotion, "", "InterstitialPopup", "tap 560 160\n", 100, 180, 150, 180},
         {"google_dfp", R"({"ads": [{"provider": "google_dfp", "id": "dfp-1", "payload": {"ad_unit_id": "any-unit"}}]})",
          withSdk, "--ask-consent ", "WebPage", "", 4, 4, 90, 4},
     };
@@ -107,6 +127,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
         fs::create_directories(mDir / folder);
         fs::remove_all(mDir / folder / "data");
         fs::copy(mDir / "data", mDir / folder / "data", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / folder / "data"));
         ProgramRun run;
         run.folder = folder;
         run.script = c.prelude + "wait " + std::string(c.adView) + "\nframes 20\nshot " + At(folder + "/ad.png") +
@@ -154,7 +175,9 @@ TEST_F(InHouseAdFlowTest, TheDailyChallengePageShowsItsOwnPlacementsCreative)
     mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
     // DAILY at (400, 830) in the menu.
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait InterstitialPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 40\ntap 400 830\n"
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "wait InterstitialPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 40\ntap 400 830\n"
                          "wait DailyChallenge\nwait InterstitialPopup\nframes 20\nshot " + At("ad.png") +
                          "\ntap 560 160\nframes 40\nshot " + At("closed.png") + "\ntexts " + At("closed.txt") + "\n"),
               "");
