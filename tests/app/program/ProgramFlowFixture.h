@@ -202,9 +202,7 @@ inline void WritePlayerName(const std::filesystem::path& dataDir, const std::str
 
 // The suites whose scripts do not close the promotion at their first main menu yet: they run
 // without it until they do, and each leaves the list as its scripts take kClosePromotion.
-inline const std::string kSuitesNotClosingThePromotion =
-    "GiftLinkFlowTest IdentityFileFlowTest InAppMessageFlowTest "
-    "InHouseAdFlowTest";
+inline const std::string kSuitesNotClosingThePromotion = "";
 inline bool SuiteClosesThePromotion()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
