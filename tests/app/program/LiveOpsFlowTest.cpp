@@ -31,7 +31,7 @@ using TavoProgramTest::ReadScreenTexts;
 
 class LiveOpsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    LiveOpsFlowTest() : ProgramFlowTest("liveopsflow") { mWithFeaturePromos = true; }
+    LiveOpsFlowTest() : ProgramFlowTest("liveopsflow") {}
 };
 
 TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)

@@ -88,7 +88,7 @@ std::set<std::string> UnwiredSeams(const std::string& output)
 
 class PlayThroughFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    PlayThroughFlowTest() : ProgramFlowTest("playthrough") { mWithFeaturePromos = true; }
+    PlayThroughFlowTest() : ProgramFlowTest("playthrough") {}
     void SetUp() override
     {
         ProgramFlowTest::SetUp();

@@ -41,18 +41,6 @@
 
 namespace TavoProgramTest {
 
-// The local server's client configuration without its feature promotions, whose popup would
-// stand over the main menu of flows that are about something else: written into `serverDir`.
-inline void WriteConfigWithoutPromotions(const std::filesystem::path& serverDir)
-{
-    Json::Value config;
-    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("config.json"));
-    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &config, nullptr));
-    config.removeMember("featurePromo");
-    std::filesystem::create_directories(serverDir / "data");
-    std::ofstream(serverDir / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
-}
-
 // The local server's consent configuration with GDPR applying, so that the consent questions ask
 // about personalised ads too: written into `serverDir`.
 inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
@@ -200,21 +188,6 @@ inline void WritePlayerName(const std::filesystem::path& dataDir, const std::str
         });
 }
 
-// The suites whose scripts do not close the promotion at their first main menu yet: they run
-// without it until they do, and each leaves the list as its scripts take kClosePromotion.
-inline const std::string kSuitesNotClosingThePromotion = "";
-inline bool SuiteClosesThePromotion()
-{
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (test == nullptr) return true;
-    // A parameterised suite's name carries its instantiation's ("Moments/...").
-    std::string suite = test->test_suite_name();
-    if (const size_t slash = suite.rfind('/'); slash != std::string::npos) suite = suite.substr(slash + 1);
-    std::istringstream names(kSuitesNotClosingThePromotion);
-    return std::find(std::istream_iterator<std::string>(names), std::istream_iterator<std::string>(), suite) ==
-           std::istream_iterator<std::string>();
-}
-
 class ProgramFlowTest : public ::testing::Test {
 protected:
     explicit ProgramFlowTest(const std::string& folder)
@@ -229,8 +202,6 @@ protected:
             WritePlayerProfileFlags(mDir / "data", mProfileFlags);
         if (!mPlayerName.empty())
             WritePlayerName(mDir / "data", mPlayerName);
-        if (!mWithFeaturePromos || !SuiteClosesThePromotion())
-            WriteConfigWithoutPromotions();
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
     }
@@ -373,7 +344,6 @@ protected:
         return lines;
     }
 
-    void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
     // The director asks for the player-services tracking's posts each second (the default asks
     // every five minutes, so what a run tracks would reach the server only with the post at its
     // end, which a program quitting on a loaded machine may not wait for).
@@ -518,9 +488,6 @@ protected:
    "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
     }
 
-    // The local server serves its default data, feature promotions and all; a test about something
-    // the promotion would stand in the way of and that cannot close it turns it off, saying why.
-    bool mWithFeaturePromos = true;
     // The profile flags of the player the runs start with (none: a new player, who has not
     // answered the usage-sharing question).
     std::vector<std::string> mProfileFlags;

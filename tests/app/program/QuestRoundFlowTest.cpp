@@ -23,12 +23,12 @@ using TavoProgramTest::ShowsText;
 
 // Window points (the design's 640 x 960, y down): the board the main menu opens by itself for a
 // player with the board unlocked, closed with its X, and the server's promotion, which waits for
-// the board to close, closed too (where the suite is served it); a round from the main menu, home
+// the board to close, closed too; a round from the main menu, home
 // again, and the quest icon right of the game-mode chooser, which opens the board again.
 std::string OneRoundThenTheBoard()
 {
     return std::string("wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\n") +
-           (TavoProgramTest::SuiteClosesThePromotion() ? TavoProgramTest::kClosePromotion : "wait MainMenu\n") +
+           TavoProgramTest::kClosePromotion +
            "frames 60\n"
            "tap 320 660\n"                                  // Play
            "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play

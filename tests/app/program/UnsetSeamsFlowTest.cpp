@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 class UnsetSeamsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    UnsetSeamsFlowTest() : ProgramFlowTest("unsetseams") { mWithFeaturePromos = true; }
+    UnsetSeamsFlowTest() : ProgramFlowTest("unsetseams") {}
 };
 
 TEST_F(UnsetSeamsFlowTest, TheSeamsLeftUnsetAreTheListedOnes)
