@@ -26,6 +26,7 @@
 #include "app/application/AppLiveOps.h"
 #include "app/application/CrashReport.h"
 #include "app/application/SharedReplyParts.h"
+#include "game/features/store/KeptClaims.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/LastMonetizationDateSection.h"
 #include "game/screens/common/ToasterManager.h"
@@ -1401,6 +1402,7 @@ struct ProgramConnectedData::Parts {
         player.AddSection(&profileSection);
         player.AddSection(&monetizationSection);
         player.AddSection(&keptPurchasesSection);
+        player.AddSection(&keptClaimsSection);
     }
 
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
@@ -1439,6 +1441,8 @@ struct ProgramConnectedData::Parts {
     LastMonetizationDateSection monetizationSection{LastMonetizationDateProvider::GetInstance()};
     // The currency purchases sent and not yet answered.
     KeptCurrencyPurchasesSection keptPurchasesSection{KeptCurrencyPurchases::GetInstance()};
+    // The reward claims sent and not yet answered.
+    KeptClaimsSection keptClaimsSection{KeptClaims::GetInstance()};
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
     ProgramEnvironment environment;

@@ -7,6 +7,7 @@
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseTask.h"
+#include "game/features/store/KeptClaims.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/ProductCatalogue.h"
 #include "game/features/store/ProductInfo.h"
@@ -34,6 +35,11 @@ PurchaseInfo* InternalPurchaseGateway::SendInternalPurchaseRequest(ProductInfo* 
     if (kind == PurchaseInfo::kCurrency && product != nullptr) {
         KeptCurrencyPurchases::GetInstance().Keep(
             {transactionId, product->GetSku(), purchase->cartInstanceId, featureId});
+        m_host.SaveUserData();
+    }
+    // So is a reward claim: its answer may be lost, and it goes again under the same transaction.
+    if (KeptClaims::IsKeptKind(kind) && product != nullptr) {
+        KeptClaims::GetInstance().Keep({transactionId, kind, product->GetSku(), featureId});
         m_host.SaveUserData();
     }
     m_host.AddTaskSequence("InternalPurchase",
@@ -149,6 +155,7 @@ void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase,
     // Answered: what it charged and granted is applied below, and the save that forgets the
     // kept transaction holds it.
     KeptCurrencyPurchases::GetInstance().Forget(purchase->transactionId);
+    const bool claimAnswered = KeptClaims::GetInstance().Forget(purchase->transactionId);
     const std::string status = reply->GetString("$.status", "");
     ProductInfo* product = purchase->GetProduct();
     if (status == "successfull") {
@@ -192,7 +199,7 @@ void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase,
     }
     // Quest claims carry their own progress only when they failed.
     m_host.ReadSharedReplyParts(*reply, status != "successfull" || purchase->GetKind() != PurchaseInfo::kQuestClaim);
-    if (purchase->GetKind() == PurchaseInfo::kCurrency)
+    if (purchase->GetKind() == PurchaseInfo::kCurrency || claimAnswered)
         m_host.SaveUserData();
 }
 

@@ -6,6 +6,7 @@
 #include "TavoAppFramework/core/GameConstants.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseGateway.h"
+#include "game/features/store/KeptClaims.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseFlowController.h"
@@ -209,7 +210,24 @@ PurchaseInfo* StoreController::Claim(ProductInfo* product, int32_t kind, Purchas
 {
     if (product == nullptr)
         return nullptr;
-    PurchaseInfo* purchase = m_gateway->Purchase(product, kind, "", featureId);
+    // An entry whose claim is kept unanswered is claimed again under that claim's transaction,
+    // which the server pays once: a fresh one would be refused as claimed once the first came.
+    const KeptClaims::Record* kept = KeptClaims::GetInstance().Find(kind, featureId);
+    PurchaseInfo* purchase = nullptr;
+    if (kept != nullptr && kept->sku == product->GetSku()) {
+        const std::string transactionId = kept->transactionId;
+        // Still in flight: its answer is what the new claim waits for.
+        PurchaseInfo* earlier = m_observer->FindPurchaseByTransactionId(transactionId);
+        if (earlier != nullptr && earlier->IsInProgress()) {
+            purchase = earlier;
+        } else {
+            if (earlier != nullptr)
+                earlier->SetState(PurchaseInfo::kRetrying);
+            purchase = m_gateway->SendInternalPurchaseRequest(product, transactionId, kind, "", featureId);
+        }
+    } else {
+        purchase = m_gateway->Purchase(product, kind, "", featureId);
+    }
     if (purchase != nullptr && callback)
         purchase->SetStateCallback(std::move(callback));
     return purchase;

@@ -322,6 +322,11 @@ void TourFeature::Update(IHttpDriver* http)
     if (now - m_lastTick >= 1.0) {
         m_lastTick += std::floor(now - m_lastTick);
         m_controller->Update1Sec();
+        // A kept claim's reward opens over the main menu, never over a round, and is sent only
+        // with the network there.
+        if (m_services.gameState && m_services.gameState() == kStateMainMenu &&
+            (!m_services.isNetworkReachable || m_services.isNetworkReachable()))
+            m_rewards.ResendKeptClaims(*m_controller);
         m_leaderboards->AutoRefreshTick();
         m_leaderboards->RefreshAfterUserReport(m_services.userReportPending());
     }

@@ -10,6 +10,9 @@
 //
 // A chest bought with coins whose reply is withheld and whose run is then killed is kept on the
 // device with its transaction: the next start sends it again, and it is charged once on both sides.
+// So is the claim of an ended tournament's reward whose reply is withheld and whose run quits or
+// is killed: the next start sends it again under its transaction, the server answers it with what
+// it paid, and the device opens the reward's chest once.
 //
 // A fixed moment per action runs by default; TAVO_CRASH_MOMENTS=all runs every moment of the table.
 
@@ -33,7 +36,7 @@ namespace fs = std::filesystem;
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
-enum class Action { Round, Save, Purchase, Claim, Chest };
+enum class Action { Round, Save, Purchase, Claim, Chest, TourClaim };
 
 // A moment of the first run: killed `delayMs` after the support log holds `logLine` (or, with no
 // line, after the server has applied the action's request), or with the action's reply withheld.
@@ -58,6 +61,8 @@ constexpr int64_t kCoinPack = 6000;
 constexpr int64_t kSpinCoins = 250;
 // The store's treasure chest costs 500 coins and holds 100 of them.
 constexpr int64_t kChestCoins = 100 - 500;
+// Last week's cup, in which the player stands in the silver tier, pays 500 coins.
+constexpr int64_t kTourCoins = 500;
 
 // The support log's lines the moments start from (its network layer names the tasks it starts and a receipt it sends).
 constexpr const char* kRoundOver = "round over: ";
@@ -101,6 +106,8 @@ const std::vector<Moment>& AllMoments()
         {"ClaimAppliedThen1500ms", Action::Claim, false, "", 1500, true, false},
         {"ClaimWithheld", Action::Claim, true, "", 0, true, false},
         {"ChestWithheldThenKilled", Action::Chest, true, "", 0, true, false, true},
+        {"TourClaimWithheld", Action::TourClaim, true, "", 0, true, false},
+        {"TourClaimAppliedThenKilled", Action::TourClaim, true, "", 0, true, false, true},
     };
     return moments;
 }
@@ -125,7 +132,8 @@ std::string ActionRoute(Action action)
     switch (action) {
     case Action::Purchase: return "iosUniversal/validateReciptV2.php";
     case Action::Claim: return "kruspV2/claimSpin.php";
-    case Action::Chest: return "kruspV2/purchaseCurrency.php";
+    case Action::Chest:
+    case Action::TourClaim: return "kruspV2/purchaseCurrency.php";
     default: return kReport;
     }
 }
@@ -135,13 +143,26 @@ bool CarriesCoins(const TavoServer::ServerRequest& request)
     return !request.Param("coins").empty() && request.Param("coins") != "0";
 }
 
+bool IsTourClaim(const TavoServer::ServerRequest& request)
+{
+    return request.Param("requestType") == "tournamentClaim";
+}
+
+// Whether a request of the action's route carries the action itself.
+bool CarriesAction(Action action, const TavoServer::ServerRequest& request)
+{
+    if (action == Action::TourClaim)
+        return IsTourClaim(request);
+    return ActionRoute(action) != kReport || CarriesCoins(request);
+}
+
 class CrashConsistencyFlowTest : public TavoProgramTest::ProgramFlowTest,
                                  public ::testing::WithParamInterface<Moment> {
 protected:
     CrashConsistencyFlowTest() : ProgramFlowTest("crashconsistency")
     {
         // The spin board is on the menu of a player the tutorial's flows have unlocked it for.
-        if (GetParam().action == Action::Claim)
+        if (GetParam().action == Action::Claim || GetParam().action == Action::TourClaim)
             // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
             mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
     }
@@ -151,6 +172,18 @@ protected:
         WriteServerWithoutFinishers();
         if (GetParam().action == Action::Claim)
             WriteCoinsOnlySpinBoard();
+        if (GetParam().action == Action::TourClaim)
+            WriteLastWeeksCupToClaim();
+    }
+
+    // Every player stands second in last week's cup, with its reward to claim.
+    void WriteLastWeeksCupToClaim()
+    {
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        player["tournaments"]["last-week"]["score"] = 150000;
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
     }
 
     // The first run's script: the main menu's balance, then the action and the way back to the
@@ -167,6 +200,8 @@ protected:
         else if (moment.action == Action::Chest)  // the coin "+", CHESTS, the chest's price, its BUY
             script += "tap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\nwait ChestInfo\n"
                       "frames 30\ntap 320 740\n";
+        else if (moment.action == Action::TourClaim)  // CHAMPIONS, last week's card
+            script += "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 360\n";
         else
             script += "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\n";
         if (moment.withheld && !moment.killed)
@@ -214,16 +249,15 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const Moment& moment = GetParam();
     const std::string route = ActionRoute(moment.action);
-    const bool reportRoute = route == kReport;
     // The server marks the action's request once it has applied it; a withheld reply drops the
     // connection before its body.
     const std::string applied = At("applied");
     const TavoServer::RouteHandler handler = mLocal.Server().GetRoute(route);
     ASSERT_TRUE(handler);
-    mLocal.Server().AddRoute(route, [handler, applied, reportRoute, withheld = moment.withheld](
+    mLocal.Server().AddRoute(route, [handler, applied, action = moment.action, withheld = moment.withheld](
                                         const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
         TavoServer::ServerReply reply = handler(request, server);
-        if (reportRoute && !CarriesCoins(request))
+        if (!CarriesAction(action, request))
             return reply;
         if (!fs::exists(applied)) {
             std::ofstream(applied + ".tmp") << "1";
@@ -257,6 +291,11 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     // A chest bought before is opened once its purchase is answered.
     if (moment.action == Action::Chest)
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 90\ntap 320 900\n";
+    // A tournament's reward claimed before opens its chest once its claim is answered: the chest's
+    // header names the cup (a tap goes on), a tap opens it and one beside it closes it.
+    if (moment.action == Action::TourClaim)
+        closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nframes 60\ntexts " +
+                        At("chest.txt") + "\ntap 320 900\n";
     ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
@@ -271,6 +310,8 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         gain = kSpinCoins;
     else if (moment.action == Action::Chest)
         gain = kChestCoins;
+    else if (moment.action == Action::TourClaim)
+        gain = kTourCoins;
     else
         for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kReport))
             if (CarriesCoins(request)) {
@@ -303,19 +344,35 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
             EXPECT_EQ(request.Param("transactionId"), purchases.front().Param("transactionId"));
         EXPECT_EQ(mLocal.Game().GetPlayer(player)["currencyPurchases"].size(), 1u);
     }
+    // The claim sent again is the same transaction, answered with what the first paid: the chest
+    // showed the reward, and the server holds the cup claimed once.
+    if (moment.action == Action::TourClaim) {
+        std::vector<std::string> transactions;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(route))
+            if (IsTourClaim(request))
+                transactions.push_back(request.Param("transactionId"));
+        ASSERT_EQ(transactions.size(), 2u) << "the claim, then once again at the next start";
+        EXPECT_FALSE(transactions[0].empty());
+        EXPECT_EQ(transactions[1], transactions[0]);
+        EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "500"));
+        const Json::Value cup = mLocal.Game().GetPlayer(player)["tournaments"]["last-week"];
+        EXPECT_TRUE(cup.get("claimed", false).asBool());
+        EXPECT_EQ(cup.get("claimTransaction", "").asString(), transactions[0]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CrashConsistencyFlowTest, ::testing::ValuesIn(ChosenMoments()),
                          [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
-// The chest's moment runs in every run of the tests besides the fixed ones (the whole table has
-// it already).
+// The moments of a kept transaction (the chest's purchase, the tournament's claim) run in every
+// run of the tests besides the fixed ones (the whole table has them already).
 std::vector<Moment> ChestMoment()
 {
     std::vector<Moment> chest;
     const char* chosen = std::getenv("TAVO_CRASH_MOMENTS");
     for (const Moment& moment : AllMoments())
-        if (moment.action == Action::Chest && (chosen == nullptr || std::string(chosen) != "all"))
+        if ((moment.action == Action::Chest || moment.action == Action::TourClaim) &&
+            (chosen == nullptr || std::string(chosen) != "all"))
             chest.push_back(moment);
     return chest;
 }

@@ -202,11 +202,20 @@ ServerReply ClaimQuestReward(LocalRequest& r)
     if (!QuestClaimTarget(r, questId, page) || quest.isNull() || quest["questId"].asString() != questId ||
         page >= quest["pages"].size())
         return ServerReply::Error(101);
+    const std::string transaction = r.Value("transactionId");
     Json::Int64 granted = 0;
     bool claimed = false;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         Json::Value& progress = QuestProgressOf(p, quest);
         Json::Value& entry = progress["pages"][page];
+        // The claim that opened the chest, sent again (its answer was lost): answered with what
+        // it granted, and nothing more granted.
+        if (entry["claimed"].asBool() && !transaction.empty() &&
+            entry.get("claimTransaction", "").asString() == transaction) {
+            granted = entry.get("claimGranted", 0).asInt64();
+            claimed = true;
+            return;
+        }
         if (entry["claimed"].asBool() || !QuestPageComplete(quest["pages"][page], entry))
             return;
         for (const Json::Value& reward : quest["pages"][page]["reward"]["rewards"]["guaranteed"])
@@ -215,6 +224,10 @@ ServerReply ClaimQuestReward(LocalRequest& r)
                 granted += reward.get("amount", 0).asInt64();
         p["coins"] = p.get("coins", 0).asInt64() + granted;
         entry["claimed"] = true;
+        if (!transaction.empty()) {
+            entry["claimTransaction"] = transaction;
+            entry["claimGranted"] = granted;
+        }
         claimed = true;
     });
     Json::Value reply = r.Success();

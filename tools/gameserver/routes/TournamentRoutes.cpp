@@ -334,6 +334,12 @@ ServerReply ClaimTournamentReward(LocalRequest& r)
             refusal = "not ended";
             return;
         }
+        // The claim that paid the entry, sent again (its answer was lost): answered with what it
+        // paid, and nothing more paid.
+        if (entry.get("claimed", false).asBool() && entry.get("claimTransaction", "").asString() == transaction) {
+            paid = entry.get("claimPaid", 0).asInt64();
+            return;
+        }
         if (entry.get("claimed", false).asBool()) {
             refusal = "already claimed";
             return;
@@ -350,6 +356,8 @@ ServerReply ClaimTournamentReward(LocalRequest& r)
         entry["claimed"] = true;
         if ((*reward)["type"].asString() == "coins") paid = (*reward).get("amount", 0).asInt64();
         p["coins"] = p.get("coins", 0).asInt64() + paid;
+        entry["claimTransaction"] = transaction;
+        entry["claimPaid"] = paid;
     });
     Json::Value reply = r.Success();
     if (!refusal.empty()) {

@@ -1,0 +1,108 @@
+// The kept reward claims as the player's data file brings them back: a damaged or foreign file
+// gives what of it is a claim this client makes, and nothing else; what was kept saves and reads
+// back the same.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/features/store/KeptClaims.h"
+#include "game/features/store/PurchaseInfo.h"
+
+namespace {
+
+using Tavo::KeptClaims;
+using Tavo::PurchaseInfo;
+
+std::vector<std::string> IdsRead(std::string text)
+{
+    Tavo::StructuredData file;
+    Tavo::JsonReader reader;
+    reader.Parse(text.data(), text.data() + text.size(), file, nullptr);
+    KeptClaims kept;
+    kept.Load(file.GetRoot());
+    std::vector<std::string> ids;
+    for (const KeptClaims::Record& record : kept.Records())
+        ids.push_back(record.transactionId);
+    return ids;
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string text;
+    std::vector<std::string> read;
+};
+
+std::string Claim(const std::string& id, const std::string& kind, const std::string& sku = "chest-silver",
+                  const std::string& feature = "last-week")
+{
+    return R"({"transactionId": ")" + id + R"(", "kind": )" + kind + R"(, "sku": ")" + sku +
+           R"(", "featureId": ")" + feature + R"("})";
+}
+
+TEST(KeptClaimsTest, ADamagedFileGivesOnlyTheClaimsItHoldsWhole)
+{
+    const std::string tour = std::to_string(PurchaseInfo::kTournamentClaim);
+    const std::string quest = std::to_string(PurchaseInfo::kQuestClaim);
+    std::string many = R"({"keptClaims": [)";
+    for (size_t i = 0; i < KeptClaims::kMostKept + 3; ++i)
+        many += (i ? "," : "") + Claim("t" + std::to_string(i), quest, "quest.chest.1", "q," + std::to_string(i));
+    many += "]}";
+    std::vector<std::string> mostKept;
+    for (size_t i = 0; i < KeptClaims::kMostKept; ++i)
+        mostKept.push_back("t" + std::to_string(i));
+    const std::vector<DamagedFile> files = {
+        {"whole", R"({"keptClaims": [)" + Claim("a", tour) + "," + Claim("b", quest, "quest.chest.1", "q,0") + "]}",
+         {"a", "b"}},
+        {"cut short", R"({"keptClaims": [)" + Claim("a", tour) + R"(, {"transactionId": "b", "ki)", {"a"}},
+        {"not json", "\x01\xff{{[", {}},
+        {"no section", R"({"keptCurrencyPurchases": [])", {}},
+        {"section not a list", R"({"keptClaims": {"transactionId": "a"}})", {}},
+        {"entries not objects", R"({"keptClaims": [1, "a", null, [], )" + Claim("a", tour) + "]}", {"a"}},
+        {"kind missing or not a number",
+         R"({"keptClaims": [{"transactionId": "a", "sku": "s"}, )" + Claim("b", "\"3\"") + "," + Claim("c", "3.5") +
+             "]}",
+         {}},
+        {"kind not a claim", R"({"keptClaims": [)" + Claim("a", "0") + "," + Claim("b", "-3") + "," +
+                                 Claim("c", "99") + "," + Claim("d", "4294967299") + "]}",
+         {}},
+        {"no id or sku", R"({"keptClaims": [)" + Claim("", tour) + "," + Claim("b", tour, "") + "]}", {}},
+        {"over-long text", R"({"keptClaims": [)" + Claim(std::string(129, 'x'), tour) + "," +
+                               Claim("b", tour, std::string(129, 's')) + "," +
+                               Claim("c", tour, "s", std::string(129, 'f')) + "," + Claim("d", tour) + "]}",
+         {"d"}},
+        {"one entry twice", R"({"keptClaims": [)" + Claim("a", tour) + "," + Claim("b", tour) + "]}", {"a"}},
+        {"one id twice", R"({"keptClaims": [)" + Claim("a", tour) + "," + Claim("a", quest, "q", "q,1") + "]}",
+         {"a"}},
+        {"too many", many, mostKept},
+    };
+    for (const DamagedFile& file : files)
+        EXPECT_EQ(IdsRead(file.text), file.read) << file.name;
+}
+
+TEST(KeptClaimsTest, WhatIsKeptSavesAndReadsBackAndIsFoundByItsEntry)
+{
+    KeptClaims kept;
+    kept.Keep({"t1", PurchaseInfo::kTournamentClaim, "chest-silver", "last-week"});
+    kept.Keep({"t2", PurchaseInfo::kQuestClaim, "quest.chest.1", "weekly-quest,0"});
+    kept.Keep({"t3", PurchaseInfo::kCurrency, "g1", ""});  // a purchase, kept elsewhere
+    Tavo::StructuredData file;
+    file.BeginObject();
+    kept.Save(file);
+    file.EndObject();
+    KeptClaims again;
+    again.Load(file.GetRoot());
+    ASSERT_EQ(again.Records().size(), 2u);
+    const KeptClaims::Record* tour = again.Find(PurchaseInfo::kTournamentClaim, "last-week");
+    ASSERT_NE(tour, nullptr);
+    EXPECT_EQ(tour->transactionId, "t1");
+    EXPECT_EQ(tour->sku, "chest-silver");
+    EXPECT_EQ(again.Find(PurchaseInfo::kQuestClaim, "last-week"), nullptr);
+    EXPECT_TRUE(again.Forget("t1"));
+    EXPECT_FALSE(again.Forget("t1"));
+    EXPECT_EQ(again.Find(PurchaseInfo::kTournamentClaim, "last-week"), nullptr);
+}
+
+}  // namespace
