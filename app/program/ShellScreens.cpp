@@ -1,6 +1,7 @@
 #include "app/program/ShellScreens.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -338,6 +339,16 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out)
 } // namespace
 
 bool ShellScreens::WriteScreenTexts(const std::string& file) const
+{
+    // Written beside the file and moved in place: whoever watches for the file (a test that
+    // kills the run once it is there) finds it whole or not at all.
+    const std::string written = file + ".writing";
+    if (!WriteScreenTextsTo(written))
+        return false;
+    return std::rename(written.c_str(), file.c_str()) == 0;
+}
+
+bool ShellScreens::WriteScreenTextsTo(const std::string& file) const
 {
     std::ofstream out(file, std::ios::trunc);
     if (!out)

@@ -185,6 +185,7 @@ public:
     void CancelTouches() override;
 
 private:
+    bool WriteScreenTextsTo(const std::string& file) const;
     enum TouchPhase { kForwardBegan, kForwardMoved, kForwardEnded };
     // Hands a touch to the open dialogs, else to the engine's screens when they take touches now.
     void ForwardTouch(TouchPhase phase, const TouchRecord& touch);

@@ -1,10 +1,13 @@
 #include "game/features/quests/VKQFeature.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/features/quests/board/VKQRules.h"
 #include "game/features/quests/screens/VKQScreens.h"
+#include "game/features/store/KeptClaims.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/DataTask.h"
@@ -170,10 +173,38 @@ void VKQFeature::ClaimChest(const std::string& questId, int32_t page, std::funct
             alreadyClaimed();
         return;
     }
+    const std::string claimed = questId + "," + std::to_string(page);
+    if (std::find(m_claimedPages.begin(), m_claimedPages.end(), claimed) == m_claimedPages.end())
+        m_claimedPages.push_back(claimed);
     store->ClaimQuestReward(info->GetReward().get(), [alreadyClaimed](PurchaseInfo* purchase) {
         if (purchase && purchase->GetState() == PurchaseInfo::kAlreadyClaimed && alreadyClaimed)
             alreadyClaimed();
     }, questId, page);
+}
+
+void VKQFeature::ResendKeptClaims()
+{
+    // Offline the claim would only fail again, with a popup the player did not ask for.
+    if (m_services.isNetworkReachable && !m_services.isNetworkReachable())
+        return;
+    const std::vector<KeptClaims::Record> kept = KeptClaims::GetInstance().Records();
+    for (const KeptClaims::Record& record : kept) {
+        if (record.kind != PurchaseInfo::kQuestClaim ||
+            std::find(m_claimedPages.begin(), m_claimedPages.end(), record.featureId) != m_claimedPages.end())
+            continue;
+        const size_t comma = record.featureId.rfind(',');
+        if (comma == std::string::npos || comma == 0 || comma + 1 == record.featureId.size())
+            continue;
+        char* end = nullptr;
+        const long page = std::strtol(record.featureId.c_str() + comma + 1, &end, 10);
+        if (*end != '\0' || page < 0 || page > 1000)
+            continue;
+        const std::shared_ptr<VKQInfo> quest = m_controller->GetQuest(record.featureId.substr(0, comma));
+        const std::shared_ptr<VKQPageInfo> info = quest ? quest->GetPage(static_cast<int32_t>(page)) : nullptr;
+        if (!info || !info->GetReward() || info->GetReward()->GetSku() != record.sku)
+            continue;
+        ClaimChest(quest->questId, static_cast<int32_t>(page), nullptr);
+    }
 }
 
 void VKQFeature::FetchAfterConfiguration()
@@ -203,6 +234,9 @@ bool VKQFeature::HandleMessage(int32_t messageId, void* payload)
         }
     }
     m_controller->HandleMessage(messageId, word);
+    // The quests' data is back: a chest claim an earlier run did not hear answered goes again.
+    if (messageId == kVKQProgressChanged)
+        ResendKeptClaims();
     return true;
 }
 

@@ -86,12 +86,17 @@ public:
 private:
     void Queue(std::unique_ptr<IDataTask> task);
     void ClaimChest(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed);
+    // Sends again each kept chest claim of a page this run has not claimed, once the quests'
+    // data names its quest and page (the server answers a repeat with what it granted).
+    void ResendKeptClaims();
 
     VKQFeatureServices m_services;
     std::unique_ptr<IFileDriver> m_ownFiles;
     DataFileStore m_file;
     std::unique_ptr<VKQController> m_controller;
     bool m_configReceived = false;
+    // The pages ("<quest>,<page>") whose chest this run claimed or sent again.
+    std::vector<std::string> m_claimedPages;
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
 };

@@ -414,6 +414,23 @@ void StoreController::ResendKeptPurchase()
             product, resent.transactionId, PurchaseInfo::kCurrency, resent.cartInstanceId, resent.featureId));
         return;
     }
+    // The secret treasure's claim is a catalogue product's: it goes again from here under its
+    // transaction, which the server grants once (the other claims go from their features, whose
+    // data names their products).
+    if (!m_host.IsNetworkReachable())
+        return;
+    for (const KeptClaims::Record& record : KeptClaims::GetInstance().Records()) {
+        if (record.kind != PurchaseInfo::kEasterEggClaim ||
+            m_observer->FindPurchaseByTransactionId(record.transactionId) != nullptr)
+            continue;
+        ProductInfo* product = m_catalogue->FindProduct(record.sku);
+        if (product == nullptr)
+            continue;
+        const KeptClaims::Record resent = record;
+        m_gateway->SendInternalPurchaseRequest(product, resent.transactionId, PurchaseInfo::kEasterEggClaim, "",
+                                               resent.featureId);
+        return;
+    }
 }
 
 }  // namespace Tavo

@@ -12,7 +12,8 @@
 // device with its transaction: the next start sends it again, and it is charged once on both sides.
 // So is the claim of an ended tournament's reward whose reply is withheld and whose run quits or
 // is killed: the next start sends it again under its transaction, the server answers it with what
-// it paid, and the device opens the reward's chest once.
+// it paid, and the device opens the reward's chest once. A quest page's chest claimed from the
+// board goes the same way.
 //
 // A fixed moment per action runs by default; TAVO_CRASH_MOMENTS=all runs every moment of the table.
 
@@ -36,7 +37,7 @@ namespace fs = std::filesystem;
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
-enum class Action { Round, Save, Purchase, Claim, Chest, TourClaim };
+enum class Action { Round, Save, Purchase, Claim, Chest, TourClaim, QuestChest };
 
 // A moment of the first run: killed `delayMs` after the support log holds `logLine` (or, with no
 // line, after the server has applied the action's request), or with the action's reply withheld.
@@ -63,6 +64,8 @@ constexpr int64_t kSpinCoins = 250;
 constexpr int64_t kChestCoins = 100 - 500;
 // Last week's cup, in which the player stands in the silver tier, pays 500 coins.
 constexpr int64_t kTourCoins = 500;
+// The quest's first page, complete on the server, holds a chest of 100 coins.
+constexpr int64_t kQuestChestCoins = 100;
 
 // The support log's lines the moments start from (its network layer names the tasks it starts and a receipt it sends).
 constexpr const char* kRoundOver = "round over: ";
@@ -108,6 +111,8 @@ const std::vector<Moment>& AllMoments()
         {"ChestWithheldThenKilled", Action::Chest, true, "", 0, true, false, true},
         {"TourClaimWithheld", Action::TourClaim, true, "", 0, true, false},
         {"TourClaimAppliedThenKilled", Action::TourClaim, true, "", 0, true, false, true},
+        {"QuestChestWithheld", Action::QuestChest, true, "", 0, true, false},
+        {"QuestChestAppliedThenKilled", Action::QuestChest, true, "", 0, true, false, true},
     };
     return moments;
 }
@@ -134,6 +139,7 @@ std::string ActionRoute(Action action)
     case Action::Claim: return "kruspV2/claimSpin.php";
     case Action::Chest:
     case Action::TourClaim: return "kruspV2/purchaseCurrency.php";
+    case Action::QuestChest: return "kruspV2/claimQuestReward.php";
     default: return kReport;
     }
 }
@@ -165,6 +171,9 @@ protected:
         if (GetParam().action == Action::Claim || GetParam().action == Action::TourClaim)
             // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
             mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
+        // The quest board opens by itself for a player it is unlocked for.
+        if (GetParam().action == Action::QuestChest)
+            mProfileFlags = {"vkqUnlocked"};
     }
     void SetUp() override
     {
@@ -174,6 +183,31 @@ protected:
             WriteCoinsOnlySpinBoard();
         if (GetParam().action == Action::TourClaim)
             WriteLastWeeksCupToClaim();
+        if (GetParam().action == Action::QuestChest)
+            WriteQuestChestToClaim();
+    }
+
+    // The one-round quest's first page stands complete on the server for every player, its chest
+    // to claim.
+    void WriteQuestChestToClaim()
+    {
+        WriteOneRoundQuest();
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        Json::Value& progress = player["questProgress"];
+        progress["id"] = "one-round-quest";
+        for (int page = 0; page < 2; ++page) {
+            Json::Value entry;
+            entry["id"] = page;
+            entry["claimed"] = false;
+            for (int task = 0; task < 3; ++task) {
+                entry["tasks"][task]["id"] = task;
+                entry["tasks"][task]["progress"] = page == 0 ? 1 : 0;
+            }
+            progress["pages"].append(entry);
+        }
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
     }
 
     // Every player stands second in last week's cup, with its reward to claim.
@@ -202,7 +236,8 @@ protected:
                       "frames 30\ntap 320 740\n";
         else if (moment.action == Action::TourClaim)  // CHAMPIONS, last week's card
             script += "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 360\n";
-        else
+        // (The quest board opens by itself, and its replay claims the complete page's chest.)
+        else if (moment.action == Action::Claim)
             script += "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\n";
         if (moment.withheld && !moment.killed)
             return script + "waitfile " + applied + "\nframes 120\n";
@@ -227,13 +262,15 @@ protected:
     }
 
     // Starts the program through a shell that kills it (once it holds the moment's condition and
-    // the delay has passed) and leaves a mark that it did.
+    // the delay has passed) and leaves a mark that it did. An action the program takes by itself
+    // at the start (the board's chest) may be applied before the main menu's balance was read: the
+    // kill waits for both.
     std::string KillingLauncher(const Moment& moment, const std::string& applied)
     {
         const std::string condition = *moment.logLine
                                           ? "grep -qF \"" + std::string(moment.logLine) + "\" \"" +
                                                 At("data/Caches/L1_VexLog.txt") + "\" 2>/dev/null"
-                                          : "[ -e \"" + applied + "\" ]";
+                                          : "{ [ -e \"" + applied + "\" ] && [ -e \"" + At("menu1.txt") + "\" ]; }";
         const std::string delay = std::to_string(moment.delayMs / 1000) + "." +
                                   std::string(3 - std::to_string(moment.delayMs % 1000).size(), '0') +
                                   std::to_string(moment.delayMs % 1000);
@@ -296,6 +333,9 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     if (moment.action == Action::TourClaim)
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nframes 60\ntexts " +
                         At("chest.txt") + "\ntap 320 900\n";
+    if (moment.action == Action::QuestChest)
+        closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
+                        "\ntap 320 900\nframes 120\n";
     ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
@@ -312,6 +352,8 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         gain = kChestCoins;
     else if (moment.action == Action::TourClaim)
         gain = kTourCoins;
+    else if (moment.action == Action::QuestChest)
+        gain = kQuestChestCoins;
     else
         for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kReport))
             if (CarriesCoins(request)) {
@@ -359,6 +401,16 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         EXPECT_TRUE(cup.get("claimed", false).asBool());
         EXPECT_EQ(cup.get("claimTransaction", "").asString(), transactions[0]);
     }
+    if (moment.action == Action::QuestChest) {
+        const auto claims = mLocal.Server().GetRequests(route);
+        ASSERT_EQ(claims.size(), 2u) << "the claim, then once again at the next start";
+        EXPECT_FALSE(claims[0].Param("transactionId").empty());
+        EXPECT_EQ(claims[1].Param("transactionId"), claims[0].Param("transactionId"));
+        EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "100"));
+        const Json::Value page = mLocal.Game().GetPlayer(player)["questProgress"]["pages"][0];
+        EXPECT_TRUE(page.get("claimed", false).asBool());
+        EXPECT_EQ(page.get("claimTransaction", "").asString(), claims[0].Param("transactionId"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CrashConsistencyFlowTest, ::testing::ValuesIn(ChosenMoments()),
@@ -371,7 +423,8 @@ std::vector<Moment> ChestMoment()
     std::vector<Moment> chest;
     const char* chosen = std::getenv("TAVO_CRASH_MOMENTS");
     for (const Moment& moment : AllMoments())
-        if ((moment.action == Action::Chest || moment.action == Action::TourClaim) &&
+        if ((moment.action == Action::Chest || moment.action == Action::TourClaim ||
+             moment.action == Action::QuestChest) &&
             (chosen == nullptr || std::string(chosen) != "all"))
             chest.push_back(moment);
     return chest;
