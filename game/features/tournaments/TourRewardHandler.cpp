@@ -23,9 +23,9 @@ bool TourRewardHandler::ClaimRewardForTour(TourController& controller, const std
 
 void TourRewardHandler::ResendKeptClaims(TourController& controller)
 {
-    if (!m_claim || !controller.GetTourCatalogue().IsLoaded()) return;
-    auto progress = controller.GetProgressHandler().GetUserProgress(controller.GetUserId());
-    if (progress->GetSyncState() != TourProgress::kUpToDate) return;
+    if (!m_claim || !controller.GetTourCatalogue().IsLoaded() ||
+        !controller.GetProgressHandler().HasProgressRecord(controller.GetUserId()))
+        return;
     const std::vector<KeptClaims::Record> kept = KeptClaims::GetInstance().Records();
     for (const KeptClaims::Record& record : kept) {
         if (record.kind != PurchaseInfo::kTournamentClaim ||
