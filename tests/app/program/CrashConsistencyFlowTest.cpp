@@ -225,7 +225,10 @@ protected:
     // applied the action.
     std::string FirstScript(const Moment& moment, const std::string& applied)
     {
-        std::string script = TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") + "\n";
+        // The server's promotion waits behind the quest board, which opens by itself for a player it
+        // is unlocked for and stays up while it claims the page's chest.
+        const std::string menu = moment.action == Action::QuestChest ? "wait MainMenu\n" : TavoProgramTest::kClosePromotion;
+        std::string script = menu + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") + "\n";
         const bool round = moment.action == Action::Round || moment.action == Action::Save;
         if (round)
             script += "tap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false);
@@ -334,8 +337,9 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nframes 60\ntexts " +
                         At("chest.txt") + "\ntap 320 900\n";
     if (moment.action == Action::QuestChest)
+        // The promotion the first run's board held back comes once the chest is closed.
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
-                        "\ntap 320 900\nframes 120\n";
+                        "\ntap 320 900\n" + TavoProgramTest::kClosePromotion;
     ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
