@@ -10,23 +10,7 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/store/KeptClaims.h"
 
-namespace {
-
 using Tavo::KeptClaims;
-
-bool Same(const std::vector<KeptClaims::Record>& a, const std::vector<KeptClaims::Record>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].transactionId != b[i].transactionId || a[i].kind != b[i].kind || a[i].sku != b[i].sku ||
-            a[i].featureId != b[i].featureId)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -57,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saved.EndObject();
     KeptClaims again;
     again.Load(saved.GetRoot());
-    if (!Same(again.Records(), records))
+    if (again.Records() != records)
         __builtin_trap();
     return 0;
 }

@@ -10,23 +10,6 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
 
-namespace {
-
-bool Same(const std::vector<Tavo::KeptCurrencyPurchases::Record>& a,
-          const std::vector<Tavo::KeptCurrencyPurchases::Record>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].transactionId != b[i].transactionId || a[i].sku != b[i].sku ||
-            a[i].cartInstanceId != b[i].cartInstanceId || a[i].featureId != b[i].featureId)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -53,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saved.EndObject();
     Tavo::KeptCurrencyPurchases again;
     again.Load(saved.GetRoot());
-    if (!Same(again.Records(), records))
+    if (again.Records() != records)
         __builtin_trap();
     return 0;
 }

@@ -27,6 +27,7 @@ public:
         std::string sku;
         // What is claimed: the tournament, "<quest>,<page>", or none for the treasure.
         std::string featureId;
+        bool operator==(const Record&) const = default;
     };
     // The most a file brings back: more is not a player's doing.
     static constexpr size_t kMostKept = 32;

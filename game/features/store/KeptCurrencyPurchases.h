@@ -21,6 +21,7 @@ public:
         std::string sku;
         std::string cartInstanceId;
         std::string featureId;
+        bool operator==(const Record&) const = default;
     };
     // The most a file brings back: more is not a player's doing.
     static constexpr size_t kMostKept = 32;
