@@ -475,9 +475,10 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
                                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
                                  return picture(request, server);
                              });
-    // The delivered payment's popup may come before or after the menu is in front.
+    // The delivered payment's popup may come before or after the menu is in front; the coin counter
+    // counts up to the credited balance once the popups have gone, so its text is read after that.
     std::string failure = RunProgram("wait GenericPopup\nframes 40\ntexts " + At("restored.txt") + "\ntap 320 570\n" +
-                                     TavoProgramTest::kClosePromotion + "frames 20\ntexts " + At("menu1.txt") + "\n");
+                                     TavoProgramTest::kClosePromotion + "idle\nframes 120\ntexts " + At("menu1.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;
     const auto restored = ReadScreenTexts(At("restored.txt"));
     EXPECT_EQ(FirstText(restored, "Text_Notify_Header"), "Success!");
