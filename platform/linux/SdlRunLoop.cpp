@@ -236,7 +236,7 @@ void SdlRunLoop::StepScript()
     case InputStep::kWaitFile: {
         std::error_code error;
         if (Waited(std::filesystem::exists(step.text, error), now,
-                   [&] { return "the input script waited in vain for the file " + step.text; }))
+                   [&] { return "the input script waited in vain for the file " + step.text + ScreenDescription(); }))
             StepScript();
         break;
     }
