@@ -18,7 +18,7 @@
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/resources/streams/RSBBundleWriter.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
-#include "tools/assets/PictureStreamsDriver.h"
+#include "TavoAppFramework/resources/streams/PictureStreamsDriver.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "TavoAppFramework/widgets/UIData.h"
-#include "tools/assets/PictureStreamsDriver.h"
+#include "TavoAppFramework/resources/streams/PictureStreamsDriver.h"
 
 namespace Tavo {
 

@@ -50,7 +50,7 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "app/program/ShellScreens.h"
-#include "tools/assets/DefaultAssets.h"
+#include "game/screens/common/ArtFrameNames.h"
 
 namespace Tavo {
 
@@ -354,14 +354,14 @@ void ProgramMenus::Install()
         return reports ? reports->GetRoundBoost(slot).name : std::string();
     };
     // The round's boost icons are the default resources' sheet, loaded when the round opened.
-    g.boostIconFrame = [](const std::string& boost) { return DefaultAssets::BoostIconFrame(boost, "active"); };
+    g.boostIconFrame = [](const std::string& boost) { return ArtFrameNames::BoostIconFrame(boost, "active"); };
     // The rare gem's picture is the menu pictures' sheet's, by the gem's name.
-    g.rareGemIconFrame = [](const std::string& gem) { return DefaultAssets::RareGemIconFrame(gem); };
+    g.rareGemIconFrame = [](const std::string& gem) { return ArtFrameNames::RareGemIconFrame(gem); };
     // A contest's objective: its picture in the same sheet; the rare gem's own objective (its
     // dudu destroyed) is named by the gem and shows the gem's picture.
     g.objectiveIconFrame = [](const std::string& objective) {
-        const std::string frame = DefaultAssets::ObjectiveIconFrame(objective);
-        return frame.empty() ? DefaultAssets::RareGemIconFrame(objective) : frame;
+        const std::string frame = ArtFrameNames::ObjectiveIconFrame(objective);
+        return frame.empty() ? ArtFrameNames::RareGemIconFrame(objective) : frame;
     };
     g.boostLevel = [this](const std::string& boost) {
         const ProgramRoundReports* reports = mScreens.GetRoundReports();

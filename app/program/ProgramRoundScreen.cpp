@@ -61,7 +61,7 @@
 #include "app/program/ProgramFinishers.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ShellScreens.h"
-#include "tools/assets/DefaultAssets.h"
+#include "game/screens/common/ArtFrameNames.h"
 
 namespace Tavo {
 
@@ -474,7 +474,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         // The boost slots take their icons from the sheet of the default resources; without it
         // they stay empty and the round plays on.
         cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
-        if (!frames->addSpriteFramesWithFile(DefaultAssets::kBoostIconSheet))
+        if (!frames->addSpriteFramesWithFile(ArtFrameNames::kBoostIconSheet))
             ConnectionLog::LogInfo(__LINE__, "Round", "no boost icons: " + frames->getLastError());
         mHudHost = std::make_shared<ProgramHudHost>(&screen);
         CocosSceneManager::GetInstance()->GoToScene("GameUI", false, std::make_shared<InGameHudViewData>(mHudHost));

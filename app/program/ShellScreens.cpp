@@ -61,7 +61,7 @@
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramDailyChallengeScreen.h"
 #include "app/program/ProgramFinishers.h"
-#include "tools/assets/DefaultAssets.h"
+#include "game/screens/common/ArtFrameNames.h"
 
 namespace Tavo {
 
@@ -243,7 +243,7 @@ void ShellScreens::InitAndRunFirstScene()
     // The menus' pictures (star medals, backdrops) from the bundle; without them the screens
     // keep their plain layout looks.
     cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
-    if (!frames->addSpriteFramesWithFile(DefaultAssets::kMenuArtSheet))
+    if (!frames->addSpriteFramesWithFile(ArtFrameNames::kMenuArtSheet))
         ConnectionLog::LogInfo(__LINE__, "Screens", "no menu pictures: " + frames->getLastError());
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     manager->Initialize();

@@ -1181,29 +1181,6 @@ const std::vector<std::string>& BoostIconLooks()
     return looks;
 }
 
-std::string BoostIconFrame(const std::string& boost, const std::string& look)
-{
-    return "Scene_Game/boost_" + boost + "_" + look + ".png";
-}
-
-std::string RareGemIconFrame(const std::string& gem)
-{
-    return "Common/RG_" + gem + ".png";
-}
-
-const std::vector<std::string>& ObjectiveIconKeys()
-{
-    static const std::vector<std::string> keys = {"AllDudu",    "SpecialDudu", "gem_red",    "gem_orange", "gem_yellow",
-                                                  "gem_green",  "gem_blue",    "gem_purple", "gem_white"};
-    return keys;
-}
-
-std::string ObjectiveIconFrame(const std::string& key)
-{
-    const std::vector<std::string>& keys = ObjectiveIconKeys();
-    return std::find(keys.begin(), keys.end(), key) == keys.end() ? std::string() : "Common/Objective_" + key + ".png";
-}
-
 const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()
 {
     static const std::vector<std::pair<std::string, uint32_t>> gems = {

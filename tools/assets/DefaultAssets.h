@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/screens/common/ArtFrameNames.h"
 #include "tools/assets/DefaultBoostConfig.h"
 
 namespace Tavo::DefaultAssets {
@@ -82,10 +83,10 @@ bool WriteCatalogue(const std::string& inputFolder, const std::string& bundleFol
 // The boost slots' icons: one sheet in the engine layer's sheet form (its picture beside it, with
 // the same name ending in ".png"), holding a frame per boost and slot look, named as a slot asks
 // for it ("Scene_Game/boost_<boost>_<look>.png"). The boosts are the program's own.
-constexpr const char* kBoostIconSheet = "_Game/BoostIcons.json";
+using ArtFrameNames::kBoostIconSheet;
 const std::vector<std::string>& BoostIconNames();
 const std::vector<std::string>& BoostIconLooks();
-std::string BoostIconFrame(const std::string& boost, const std::string& look);
+using ArtFrameNames::BoostIconFrame;
 constexpr int kBoostIconSize = 96;
 
 // Each boost's own art, in the packages the loadout and the round load by the boost's id: per art
@@ -105,7 +106,7 @@ constexpr int kBoostPackageFrameSize = 100;
 // daily challenge ("Common/MainMenu_BG.png", "Common/bg_dailychallenges.png"), and the pictures the
 // spin board's layouts name per placement: the frenzy meters' fills ("SpinBoard/FrenzyFill_Regular.png",
 // "SpinBoard/FrenzyFill_Premium.png") and the claim button's halo ("SpinBoard/ClaimGlow.png").
-constexpr const char* kMenuArtSheet = "_Game/MenuArt.json";
+using ArtFrameNames::kMenuArtSheet;
 // The settings' controls in the menu pictures: a slider's track, fill and thumb, and a switch's
 // box and the mark that shows it on.
 constexpr const char* kSliderTrackFrame = "Common/Slider_Track.png";
@@ -128,7 +129,7 @@ constexpr int kStarMedalSize = 80;
 // The results card's pictures in the menu pictures, one row of medal-sized squares: each built-in
 // rare gem's ("Common/RG_<gem>.png", its gem on a disc of its own colour) and the default
 // finisher's ("Common/<finisher id>.png", the character's orange figure, as the card names it).
-std::string RareGemIconFrame(const std::string& gem);
+using ArtFrameNames::RareGemIconFrame;
 // The built-in rare gems with a picture on the results card, and each one's disc colour (0xRRGGBB).
 const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours();
 constexpr uint32_t kFinisherIconColour = 0xE0662E;
@@ -136,8 +137,8 @@ constexpr uint32_t kFinisherIconColour = 0xE0662E;
 // the round's objective gives ("AllDudu", "SpecialDudu", "gem_<colour>"): "" for a key without one.
 // Each is a dark plate; all dudu shows three gems of different colours, a colour's dudu one gem of
 // that colour, special dudu a gold star.
-std::string ObjectiveIconFrame(const std::string& key);
-const std::vector<std::string>& ObjectiveIconKeys();
+using ArtFrameNames::ObjectiveIconFrame;
+using ArtFrameNames::ObjectiveIconKeys;
 constexpr uint32_t kObjectiveIconPlateColour = 0x283048;
 // The board's text announcement of a finisher's extra time: its caption (yellow, over the time).
 constexpr const char* kExtraTimeCaptionText = "EXTRA TIME";

@@ -32,7 +32,7 @@
 #include "game/screens/common/CocosAssetPaths.h"
 #include "tools/assets/DefaultAssets.h"
 #include "tools/assets/GemArt.h"
-#include "tools/assets/PictureStreamsDriver.h"
+#include "TavoAppFramework/resources/streams/PictureStreamsDriver.h"
 #include "tools/assets/RareGemArt.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/assets/PictureStreamsDriver.h"
+#include "TavoAppFramework/resources/streams/PictureStreamsDriver.h"
 
 #include <memory>
 
