@@ -19,7 +19,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 add_library(tavo_options INTERFACE)
-target_compile_options(tavo_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# A field left out of a designated initializer takes its declared default on purpose: that is how
+# the code writes "the rest as usual", so it is no warning here.
+target_compile_options(tavo_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_include_directories(tavo_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(TAVO_SANITIZE OR TAVO_FUZZ)

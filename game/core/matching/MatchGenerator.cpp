@@ -174,8 +174,8 @@ void MatchGeneratorViewCell(Gem* gem, uint64_t cellBit, MatchGeneratorColumnBits
     const int color = gem->GetColor();
     const uint64_t bit = cellBit << (8 * row);
     const bool present = color != 0;
-    out.opens |= present & (gem->GetKind() != kGemHypercube) ? bit : 0;
-    out.joins |= present & gem->IsMatchable() ? bit : 0;
+    out.opens |= (present & (gem->GetKind() != kGemHypercube)) ? bit : 0;
+    out.joins |= (present & gem->IsMatchable()) ? bit : 0;
     if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
         byColor[static_cast<size_t>(color)] |= bit;
     } else {

@@ -300,7 +300,7 @@ void CSSettingsMenu::InitializeButtonActions()
         if (m_pages[1]) m_pages[1]->setVisible(false);
         CocosSceneManager::GetInstance()->ShowPopup("Credits");
     }));
-    bind(Child<Button>(m_pages[1], "Btn_Tutorial"), [this, replay = tap([this] {
+    bind(Child<Button>(m_pages[1], "Btn_Tutorial"), [replay = tap([this] {
         const int state = FeatureCalls::GameState();
         if (state == 7 || state == 8) {
             MenuSupport::ShowConfirmation("START TUTORIAL?", "Any Rare Dudu and Boosts will be canceled.  Are you sure?",
