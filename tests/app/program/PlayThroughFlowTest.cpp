@@ -239,7 +239,7 @@ Script SkippingPlayer(const fs::path& folder)
     // opens the first page's chest (a tap on it, one beside it to close), and the board's X,
     // tapped until the menu is back (the board takes it once the chest's coins have flown).
     s(TavoProgramTest::BoostLessonRound(4))(TavoProgramTest::BoostLessonRound(5)).Texts("eventsflow")(TavoProgramTest::kFlowOk);
-    s("frames 140").Texts("tourflow")("tap 320 546\nframes 100\ntap 320 810\nframes 100");
+    s("idle\nframes 140").Texts("tourflow")("tap 320 546\nframes 100\ntap 320 810\nframes 100");
     s(TavoProgramTest::BoostLessonRound(6)).Texts("questflow");
     s("tap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene");
     s("wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60").Texts("questchest")("tap 320 900\nframes 120");
@@ -368,6 +368,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_EQ(FirstText(skipper.Read("bought"), "Text_Notify_Header"), "Success!");
     // The spin board's tutorial: its gift of spins, a claim's reward, the next step.
     EXPECT_TRUE(ShowsText(skipper.Read("spin"), "Text_FTUEMessage", "Here are 10 free spins to start with!"));
+    EXPECT_EQ(FirstText(skipper.Read("spin"), "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
     EXPECT_EQ(FirstText(skipper.Read("spinreward"), "Text_YouWon"), "YOU'VE WON!");
     EXPECT_TRUE(ShowsText(skipper.Read("spinagain"), "Text_FTUEMessage", "Spin again!"));
     EXPECT_EQ(FirstText(skipper.Read("daily"), ".DC_Body.Clever_Title"), "FIVE COLOURS");
