@@ -66,7 +66,7 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     std::string first = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
                         TavoProgramTest::kClosePromotion + "shot " + At("locked.png") + "\n" +
                         Tooltips("locked-", {{90, "itembox"}, {240, "spin"}, {400, "daily"}, {550, "events"}});
-    first += LessonRound() + LessonRound() + Tooltips("two-", {{400, "daily"}}) + LessonRound(TavoProgramTest::RareGemLessonLoadout()) + "texts " + At("spinflow.txt") +
+    first += LessonRound() + LessonRound() + Tooltips("two-", {{400, "daily"}}) + LessonRound(TavoProgramTest::kRareGemLessonLoadout) + "texts " + At("spinflow.txt") +
              "\n" + kFlowOk + "texts " + At("dailyflow.txt") + "\n" + kFlowOk + "shot " + At("spin.png") + "\n" +
              Tooltips("three-", {{550, "events"}, {90, "itembox"}});
     // The fifth round's flows: the events' OK, then the tournaments' PLAY and their help's GET

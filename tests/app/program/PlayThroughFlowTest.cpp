@@ -231,7 +231,7 @@ Script SkippingPlayer(const fs::path& folder)
     // Two rounds; the third's load-out with the boost reward and the rare gem's lesson, whose
     // inventory shows the granted gem alone; the spin board's and the day's challenge's flows over
     // the menu, their OKs.
-    s(TavoProgramTest::LessonRound())(TavoProgramTest::LessonRound())(TavoProgramTest::LessonRound(TavoProgramTest::RareGemLessonLoadout()));
+    s(TavoProgramTest::LessonRound())(TavoProgramTest::LessonRound())(TavoProgramTest::LessonRound(TavoProgramTest::kRareGemLessonLoadout));
     s.Texts("spinflow")(TavoProgramTest::kFlowOk).Texts("dailyflow")(TavoProgramTest::kFlowOk);
     // The boosts' lessons; after the fifth round the events' flow (OK) and the tournaments' (PLAY,
     // then their help's GET STARTED); after the sixth the quest board's, which points at QUEST:

@@ -191,13 +191,10 @@ inline std::string LessonRound(const std::string& loadout = std::string())
            kStrokeToTheEnd;
 }
 // The third round's load-out: the boost reward's CLAIM, then the rare-gem lesson's slot and, in
-// the inventory it opens, the granted gem's card at (`cardX`, `cardY`) (the first card, unless
-// the player holds other gems), which takes it into the round.
-inline std::string RareGemLessonLoadout(int cardX = 125, int cardY = 192)
-{
-    return "tap 320 498\nframes 60\ntap 60 80\nwait Inventory\nframes 60\ntap " + std::to_string(cardX) + " " +
-           std::to_string(cardY) + "\nwait BoostLoadOutView\nframes 30\n";
-}
+// the inventory it opens (which shows the lesson's grant alone), the granted gem's card, which
+// takes it into the round.
+inline constexpr const char* kRareGemLessonLoadout =
+    "tap 320 498\nframes 60\ntap 60 80\nwait Inventory\nframes 60\ntap 125 192\nwait BoostLoadOutView\nframes 30\n";
 // A main-menu flow's single message box: its OK.
 inline constexpr const char* kFlowOk = "tap 320 546\nframes 60\n";
 // The fourth to sixth rounds, each with its boost lesson: the load-out points at a boost's card
