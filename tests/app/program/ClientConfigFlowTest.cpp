@@ -22,8 +22,8 @@ using TavoProgramTest::ReadScreenTexts;
 
 class ClientConfigFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    ClientConfigFlowTest() : ProgramFlowTest("clientconfigflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
+    ClientConfigFlowTest() : ProgramFlowTest("clientconfigflow") { mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked; }
 
     // The game server's requests (its ".php" routes) from number `from` of the run on, by route
     // (the path after the server's base).

@@ -18,8 +18,8 @@ namespace {
 
 class ConsentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    ConsentFlowTest() : ProgramFlowTest("tavo_consentflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // Only DAILY is opened: its unlock alone, which a new player earns in three rounds (FeatureUnlockFlowTest plays them).
+    ConsentFlowTest() : ProgramFlowTest("tavo_consentflow") { mProfileFlags = {"dailychallengeunlocked"}; }
     // The ad requests the stand-in mediation client sent the local server.
     std::size_t AdRequests() { return mLocal.Server().CountRequests("vokads/v1/ad"); }
 };

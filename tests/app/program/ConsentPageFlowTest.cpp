@@ -40,8 +40,8 @@ int RowOf(const TavoProgramTest::Screenshot& picture, int x, uint32_t colour)
 
 class ConsentPageFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    ConsentPageFlowTest() : ProgramFlowTest("tavo_consentpageflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // A new player: none of the menu's features is opened.
+    ConsentPageFlowTest() : ProgramFlowTest("tavo_consentpageflow") {}
     // The ad requests the stand-in mediation client sent the local server.
     std::size_t AdRequests() { return mLocal.Server().CountRequests("vokads/v1/ad"); }
     // The window's picture saved by the last run as `name`.

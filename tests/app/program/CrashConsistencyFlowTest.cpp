@@ -167,10 +167,11 @@ class CrashConsistencyFlowTest : public TavoProgramTest::ProgramFlowTest,
 protected:
     CrashConsistencyFlowTest() : ProgramFlowTest("crashconsistency")
     {
-        // The spin board is on the menu of a player the tutorial's flows have unlocked it for.
-        if (GetParam().action == Action::Claim || GetParam().action == Action::TourClaim)
-            // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-            mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
+        // The spin board's claim and the lobby's need their feature's unlock alone (FeatureUnlockFlowTest plays them open).
+        if (GetParam().action == Action::Claim)
+            mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailyspinunlocked"});
+        if (GetParam().action == Action::TourClaim)
+            mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"tournamentsunlocked"});
         // The quest board opens by itself for a player it is unlocked for.
         if (GetParam().action == Action::QuestChest)
             mProfileFlags = {"vkqUnlocked"};

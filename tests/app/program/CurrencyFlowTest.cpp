@@ -36,9 +36,10 @@ protected:
         // The tutorial's flows have unlocked the menu's features (the tournaments among them) for
         // this player: its runs keep their data in the player's folder.
         // It shares usage, so the coins' metrics reports leave.
+        // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
         TavoProgramTest::WritePlayerProfileFlags(
             mDir / "player" / "data",
-            TavoProgramTest::Joined(TavoProgramTest::kFeaturesUnlocked, TavoProgramTest::kUsageSharingAccepted));
+            TavoProgramTest::Joined(TavoProgramTest::kTournamentRoundsUnlocked, TavoProgramTest::kUsageSharingAccepted));
         // and chosen a nickname, so the tournament's entry goes straight to the round.
         TavoProgramTest::WritePlayerName(mDir / "player" / "data", "Velinor");
         WriteServerWithoutFinishers();

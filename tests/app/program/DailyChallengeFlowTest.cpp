@@ -57,7 +57,8 @@ protected:
         return found;
     }
     // The player accepted the usage-sharing question in an earlier run: the result goes to the metrics.
-    DailyChallengeFlowTest() : ProgramFlowTest("dailychallengeflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked); }
+    // Only DAILY is opened: its unlock alone, which a new player earns in three rounds (FeatureUnlockFlowTest plays them).
+    DailyChallengeFlowTest() : ProgramFlowTest("dailychallengeflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailychallengeunlocked"}); }
 };
 
 TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResultIsShown)

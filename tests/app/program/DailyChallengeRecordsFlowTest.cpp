@@ -31,8 +31,8 @@ class DailyChallengeRecordsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     DailyChallengeRecordsFlowTest() : ProgramFlowTest("dailychallengerecords")
     {
-        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+        // Only DAILY is opened: its unlock alone, which a new player earns in three rounds (FeatureUnlockFlowTest plays them).
+        mProfileFlags = {"dailychallengeunlocked"};
     }
     // The server's challenge data with `change` applied to it.
     void WriteChallenges(const std::function<void(Json::Value&)>& change)

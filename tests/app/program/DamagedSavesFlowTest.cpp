@@ -37,8 +37,9 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // The menu's features are unlocked; no finisher holds the round's end.
-        TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kFeaturesUnlocked);
+        // The round passes the rare-gem offer: its unlocks alone (FeatureUnlockFlowTest plays them
+        // open); no finisher holds the round's end.
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "player" / "data", TavoProgramTest::kRareGemOffersUnlocked);
         WriteServerWithoutFinishers();
     }
     fs::path Documents() const { return mDir / "player" / "data" / "Documents"; }

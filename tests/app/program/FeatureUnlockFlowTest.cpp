@@ -20,42 +20,12 @@ using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
-// Window points (640 x 960, y down): the feature buttons' row; a round from the main menu's PLAY
-// through the load-out (`loadout` runs there; a new player is offered no rare gem before it) to
-// its results, and HOME back to the menu.
+// Window points (640 x 960, y down): the feature buttons' row. The rounds and their lessons are
+// the fixture's (a new player is offered no rare gem before the third round's lesson).
 constexpr int kButtonsY = 830;
-std::string Round(const std::string& loadout = std::string())
-{
-    return "tap 320 660\nwait BoostLoadOutView\nframes 30\n" + loadout +
-           "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\n"
-           "tap 450 840\nwait MainMenu\nidle\nframes 60\n";
-}
-// The third round's load-out: the boost reward's CLAIM, then the rare-gem tutorial's slot, the
-// granted gem in the inventory, which takes it into the round.
-const std::string kThirdLoadout =
-    "tap 320 498\nframes 60\ntap 60 80\nwait Inventory\nframes 60\ntap 125 192\nwait BoostLoadOutView\nframes 30\n";
-// A main-menu flow's single message box: its OK.
-const std::string kFlowOk = "tap 320 546\nframes 60\n";
-// The board's first stroke, made once the round runs; the round then plays out its clock.
-const std::string kStrokeToTheEnd = "swipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\ntap 450 840\nwait MainMenu\nidle\nframes 60\n";
-// The fourth to sixth rounds, each with its boost tutorial: the load-out points at a boost's card
-// (the first equip slot too for the first boost), whose USE equips it; the round then waits, its
-// clock stopped, for a tap on the boost's slot in the round's console. The fifth and sixth are
-// offered a rare gem first (NO THANKS).
-std::string BoostTutorialRound(int round)
-{
-    struct Step {
-        const char* cardTap;  // the boost's card, below the tutorial's message box
-        const char* slotTap;  // its slot in the round's console
-    };
-    static const Step kSteps[] = {{"tap 104 570\n", "tap 240 855\n"}, {"tap 248 570\n", "tap 390 855\n"},
-                                  {"tap 392 570\n", "tap 540 855\n"}};
-    const Step& step = kSteps[round - 4];
-    return std::string("tap 320 660\n") + (round > 4 ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
-           "wait BoostLoadOutView\nframes 60\n" + (round == 4 ? "tap 320 498\nframes 60\n" : "") + step.cardTap +
-           "frames 60\ntap 210 540\nframes 60\ntap 470 885\nwait GameUI\nframes 320\n" + step.slotTap + "frames 60\n" +
-           kStrokeToTheEnd;
-}
+using TavoProgramTest::BoostLessonRound;
+using TavoProgramTest::kFlowOk;
+using TavoProgramTest::LessonRound;
 
 // A padlock's gold in a button's top right corner (the button's left edge `x`).
 int LockGold(const std::string& shot, int x)
@@ -96,14 +66,14 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     std::string first = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
                         TavoProgramTest::kClosePromotion + "shot " + At("locked.png") + "\n" +
                         Tooltips("locked-", {{90, "itembox"}, {240, "spin"}, {400, "daily"}, {550, "events"}});
-    first += Round() + Round() + Tooltips("two-", {{400, "daily"}}) + Round(kThirdLoadout) + "texts " + At("spinflow.txt") +
+    first += LessonRound() + LessonRound() + Tooltips("two-", {{400, "daily"}}) + LessonRound(TavoProgramTest::kRareGemLessonLoadout) + "texts " + At("spinflow.txt") +
              "\n" + kFlowOk + "texts " + At("dailyflow.txt") + "\n" + kFlowOk + "shot " + At("spin.png") + "\n" +
              Tooltips("three-", {{550, "events"}, {90, "itembox"}});
     // The fifth round's flows: the events' OK, then the tournaments' PLAY and their help's GET
     // STARTED; the sixth's: QUEST, which the flow points at, and its introduction's GET STARTED.
-    first += BoostTutorialRound(4) + BoostTutorialRound(5) + "texts " + At("eventsflow.txt") + "\n" + kFlowOk +
+    first += BoostLessonRound(4) + BoostLessonRound(5) + "texts " + At("eventsflow.txt") + "\n" + kFlowOk +
              "frames 140\ntexts " + At("tourflow.txt") + "\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" +
-             BoostTutorialRound(6) + "texts " + At("questflow.txt") +
+             BoostLessonRound(6) + "texts " + At("questflow.txt") +
              "\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene\nframes 60\n";
     ASSERT_EQ(Run({"", first, "--seed 7", true, true}), "");
 

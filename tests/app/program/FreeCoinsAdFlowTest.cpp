@@ -26,8 +26,8 @@ using TavoProgramTest::TimelineFlowTest;
 
 class FreeCoinsAdFlowTest : public TimelineFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    FreeCoinsAdFlowTest() : TimelineFlowTest("tavo_freecoinsad") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // Only SPIN is opened: its unlock alone (FeatureUnlockFlowTest plays it open).
+    FreeCoinsAdFlowTest() : TimelineFlowTest("tavo_freecoinsad") { mProfileFlags = {"dailyspinunlocked"}; }
     void SetUp() override
     {
         TimelineFlowTest::SetUp();

@@ -23,8 +23,8 @@ class GameModeChooserFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     GameModeChooserFlowTest() : ProgramFlowTest("gamemodechooserflow")
     {
-        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+        // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
+        mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked;
         mPlayerName = "Velinor";
     }
 };

@@ -171,8 +171,8 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
 TEST_F(InHouseAdFlowTest, TheDailyChallengePageShowsItsOwnPlacementsCreative)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked);
+    // Only DAILY is opened: its unlock alone, which a new player earns in three rounds (FeatureUnlockFlowTest plays them).
+    mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailychallengeunlocked"});
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
     // DAILY at (400, 830) in the menu.
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));

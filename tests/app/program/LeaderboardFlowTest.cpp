@@ -107,8 +107,8 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
 // A logged-in player's weekly rivals, with the best round the server kept as the replay they show.
 class WeeklyRivalFetchFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    WeeklyRivalFetchFlowTest() : ProgramFlowTest("weeklyfetch") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // Only rounds through the rare-gem offer: its unlocks alone (FeatureUnlockFlowTest plays them open).
+    WeeklyRivalFetchFlowTest() : ProgramFlowTest("weeklyfetch") { mProfileFlags = TavoProgramTest::kRareGemOffersUnlocked; }
 
     // The rival of the one replay the run asked for, a weekly one outside any tournament; empty
     // when there was not exactly one such request.

@@ -240,7 +240,7 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
 // the spin board, the tournaments). Every case starts a new player on both sides.
 class LiveOpsWordFlowTest : public TavoProgramTest::ProgramFlowTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
+    // The words open every kind of feature, one a case: the whole set (FeatureUnlockFlowTest plays them open).
     LiveOpsWordFlowTest() : ProgramFlowTest("liveopswordflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
 
     // The server's client configuration, changed by `edit`.
@@ -494,7 +494,7 @@ TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
     // A new player on both sides: the server's player files go too (their folder stays).
     fs::remove_all(mDir / "server" / "players");
     fs::create_directories(mDir / "server" / "players");
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
+    // The new player's data, written again: the features the words open.
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kFeaturesUnlocked);
     if (c.ads)
         OfferAds();

@@ -35,8 +35,8 @@ Drawing ReadDrawing(const std::string& output, const std::string& label)
 
 class MenuDrawingFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    MenuDrawingFlowTest() : ProgramFlowTest("menudrawing") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // A new player's menu, its locked buttons as it first meets them: none of its features is opened.
+    MenuDrawingFlowTest() : ProgramFlowTest("menudrawing") {}
 };
 
 TEST_F(MenuDrawingFlowTest, TheMenusBackdropAndTheStoresPageHideWhatLiesUnderThem)

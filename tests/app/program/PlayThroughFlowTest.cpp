@@ -5,12 +5,13 @@
 // those lines, and the seams it meets are exactly the ones data/unwired-seams.txt lists, each with
 // the feature it belongs to. A seam wired since drops out of the list; one newly met goes into it.
 //
-// Two players play, side by side against the one server, each a run of the program:
-// - a new player, whose first start asks the consent questions and plays the tutorial, and who
-//   meets the quest board's introduction;
-// - a returning player (the tutorial skipped, as the other flow tests' players are), whose spin
-//   board offers the day's free spin rather than the board's own tutorial (TutorialFlowTest plays
-//   that), and who plays the rest.
+// Two new players play, side by side against the one server, each a run of the program from an
+// empty data folder (no profile flag written for either: what they have, they earned by playing):
+// - one whose first start asks the consent questions and plays the tutorial, and who meets the
+//   quest board's introduction;
+// - one who skips the tutorial on its welcome screen and plays six rounds, through the lessons
+//   the default tutorial flows give them, until the rounds played have unlocked every feature of
+//   the main menu, and then plays the rest.
 // One player playing everything would take twice as long: each run draws its frames on one
 // processor, so the two take about the time of the longer one on a machine with two.
 
@@ -93,19 +94,17 @@ protected:
     {
         ProgramFlowTest::SetUp();
         if (HasFatalFailure()) return;
-        // The returning player has been through the flows that unlock the main menu's features.
-        TavoProgramTest::WritePlayerProfileFlags(mDir / "returning" / "data", TavoProgramTest::kFeaturesUnlocked);
-        if (HasFatalFailure()) return;
         // The harvest offer has one gem, the configured Duzoria, which the item box lists too
-        // (the server grants the returning player two).
+        // (the server grants every player two). The tutorial's own gem, which the rare gems'
+        // lesson grants, stays described, never offered (weight 0): without it the lesson's card
+        // has nothing to show.
         Edit("config.json", [](Json::Value& config) {
-            Json::Value gem;
-            gem["id"] = "duzoria";
-            gem["cost"] = 350;
-            gem["weight"] = 1;
-            gem["is_dynamic_gem"] = true;
-            config["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
-            config["rare_gem_menu"][0]["rare_dudu"].append(gem);
+            Json::Value kept(Json::arrayValue);
+            for (Json::Value gem : config["rare_gem_menu"][0]["rare_dudu"]) {
+                if (gem["id"] == "vozevor") gem["weight"] = 0;
+                if (gem["id"] == "duzoria" || gem["id"] == "vozevor") kept.append(gem);
+            }
+            config["rare_gem_menu"][0]["rare_dudu"] = kept;
         });
         // Every player stands second in last week's cup, with its reward to claim.
         Edit("player_defaults.json", [](Json::Value& player) {
@@ -207,24 +206,52 @@ Script NewPlayer(const fs::path& folder)
     return s;
 }
 
-// The returning player: the promotion, which leads into the store, and a coin pack bought there;
-// the spin board's free spin and its reward; the day's challenge played to its result; the
-// tournament lobby, last week's reward, the running tournament's entry, round and leaderboard,
-// the history; the weekly leaderboard's log-in, its own row and the statistics; the item box; the
-// events button; the message center and its message's link to the settings, and there every
-// switch and slider, how to play, the brightness, the help page with the player's id and the
-// credits, and the legal page with usage sharing and the account's deletion.
-Script ReturningPlayer(const fs::path& folder)
+// The second new player, who skips the tutorial on its welcome screen: the promotion, which
+// leads into the store, and a coin pack bought there; six rounds, through the lessons the default
+// tutorial flows give them (the boost reward and the rare gem's in the third round's load-out,
+// a boost's in each of the next three), and the main menu's flows they unlock: the spin board
+// and the day's challenge after the third, the events and the tournaments after the fifth, the
+// quest board after the sixth, whose introduction and board follow; the spin board with its own
+// tutorial and its reward; the day's challenge played to its result; the tournament lobby, last
+// week's reward, the running tournament's entry, round and leaderboard, the history; the weekly
+// leaderboard's own row and the statistics; the item box; the events button; the message center
+// and its message's link to the settings, and there every switch and slider, how to play, the
+// brightness, the help page with the player's id and the credits, and the legal page with usage
+// sharing and the account's deletion.
+Script SkippingPlayer(const fs::path& folder)
 {
     Script s(folder);
+    // SKIP; the leaderboard's flow over the first main menu, its NEXT.
+    s("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60").Texts("skipped")("tap 320 642\nframes 60");
     // The promotion's picture opens the store on its coins; the first coin pack's price, the
     // stand-in store's payment and the success popup's OK; the store's Close.
-    s("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 320 460");
+    s("wait FeaturePromoPopup\nframes 20\ntap 320 460");
     s("wait Store\nframes 30").Texts("store")("tap 515 515\nwait GenericPopup\nframes 40").Texts("bought");
-    s("tap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 30");
-    // SPIN, the board's free spin, CLAIM in the reward popup, the board's X.
-    s("tap 240 830\nwait SpinBoard\nframes 60").Texts("spin")("tap 320 760\nwait SpinBoardReward\nframes 90").Texts("spinreward");
-    s("tapuntil SpinBoard 320 580\nframes 200\ntap 600 40\nwait MainMenu\nframes 30");
+    s("tap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nidle\nframes 60").Texts("locked");
+    // Two rounds; the third's load-out with the boost reward and the rare gem's lesson, whose
+    // inventory shows the granted gem alone; the spin board's and the day's challenge's flows over
+    // the menu, their OKs.
+    s(TavoProgramTest::LessonRound())(TavoProgramTest::LessonRound())(TavoProgramTest::LessonRound(TavoProgramTest::kRareGemLessonLoadout));
+    s.Texts("spinflow")(TavoProgramTest::kFlowOk).Texts("dailyflow")(TavoProgramTest::kFlowOk);
+    // The boosts' lessons; after the fifth round the events' flow (OK) and the tournaments' (PLAY,
+    // then their help's GET STARTED); after the sixth the quest board's, which points at QUEST:
+    // the introduction's GET STARTED, the board, which replays the rounds into its tasks and
+    // opens the first page's chest (a tap on it, one beside it to close), and the board's X,
+    // tapped until the menu is back (the board takes it once the chest's coins have flown).
+    s(TavoProgramTest::BoostLessonRound(4))(TavoProgramTest::BoostLessonRound(5)).Texts("eventsflow")(TavoProgramTest::kFlowOk);
+    s("idle\nframes 140").Texts("tourflow")("tap 320 546\nframes 100\ntap 320 810\nframes 100");
+    s(TavoProgramTest::BoostLessonRound(6)).Texts("questflow");
+    s("tap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene");
+    s("wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60").Texts("questchest")("tap 320 900\nframes 120");
+    s("frames 60\ntapuntil MainMenu 600 50\nidle\nframes 60").Texts("unlocked");
+    // SPIN: the board's own tutorial, its gift's OK, then CLAIM three times, each reward popup
+    // closed once its reply is in (the premium board's flow, which follows, waits for a premium
+    // board the default data does not run); the board's X.
+    s("tap 240 830\nwait SpinBoard\nframes 120").Texts("spin")("tap 320 355\nframes 150");
+    const std::string claim = "tap 320 760\nwait SpinBoardReward\nidle\nframes 90\n";
+    const std::string closeReward = "tap 320 580\nframes 240\n";
+    s(claim).Texts("spinreward")(closeReward).Texts("spinagain")(claim + closeReward + claim + closeReward);
+    s("idle\nframes 60\ntap 600 40\nwait MainMenu\nframes 30");
     // DAILY, Play, strokes; the page comes back with the result; its back button.
     s("tap 400 830\nwait DailyChallenge\nframes 30").Texts("daily")("tap 320 850\nwait GameUI\nframes 150").Strokes({2, 5});
     s("wait DailyChallenge\nframes 100").Texts("reveal")("frames 300\ntap 80 850\nwait MainMenu\nframes 30");
@@ -239,7 +266,9 @@ Script ReturningPlayer(const fs::path& folder)
     // The first entry asks for a nickname: its field, the name typed, OK; then JOIN again.
     s("tap 320 825\nwait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10").Texts("nickname");
     s("tap 320 530\nwait TourInfoAndLB\nframes 40");
-    s("tap 320 825\nwait HarvestView\nframes 20").Texts("offer")("tap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885");
+    // The load-out, at the player's sixth round and later, shows the diamonds' lesson: its two NEXTs.
+    s("tap 320 825\nwait HarvestView\nframes 20").Texts("offer")("tap 440 690\nwait BoostLoadOutView\nframes 60").Texts("diamonds");
+    s("tap 320 450\nframes 40\ntap 320 594\nframes 40\ntap 470 885");
     s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
     s("tap 355 210\nidle\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
     s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
@@ -274,11 +303,11 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const Script newPlayer = NewPlayer(mDir / "new");
-    const Script returning = ReturningPlayer(mDir / "returning");
+    const Script skipper = SkippingPlayer(mDir / "skipper");
     std::future<std::string> first = std::async(std::launch::async, [&] {
         return Run({"new", newPlayer.Text(), "--seed 3 --ask-consent --no-web-engine", true, true});
     });
-    const std::string second = Run({"returning", returning.Text(), "--seed 3", true, false});
+    const std::string second = Run({"skipper", skipper.Text(), "--seed 3", true, true});
     ASSERT_EQ(first.get(), "");
     ASSERT_EQ(second, "");
 
@@ -305,50 +334,79 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     // The next page's task link opened the spin board, at its introduction.
     EXPECT_TRUE(ShowsText(newPlayer.Read("questlink"), "Text_InfoTitle", "FREE SPINS FOR YOU!"));
 
-    // The returning player's.
-    EXPECT_TRUE(ShowsText(returning.Read("store"), "ProductTitle", "Chest of coins"));
-    EXPECT_EQ(FirstText(returning.Read("offer"), "Text_GemName"), "DUZORIA");
-    EXPECT_EQ(FirstText(returning.Read("bought"), "Text_Notify_Header"), "Success!");
-    EXPECT_EQ(FirstText(returning.Read("spin"), "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
-    EXPECT_EQ(FirstText(returning.Read("spinreward"), "Text_YouWon"), "YOU'VE WON!");
-    EXPECT_EQ(FirstText(returning.Read("daily"), ".DC_Body.Clever_Title"), "FIVE COLOURS");
-    EXPECT_EQ(FirstText(returning.Read("reveal"), ".DC_Interstitial.rank_subheadline").rfind("Star Cat Level: ", 0), 0u);
-    const ScreenTexts lobby = returning.Read("lobby");
+    // The skipping player's. The menu it first met had the tournaments locked; its rounds
+    // unlocked every feature through the default flows, each flow's message as the player saw
+    // it, and the lessons on the way ran to their ends.
+    const struct {
+        const char* file;
+        const char* node;
+        const char* text;
+    } unlocking[] = {
+        {"skipped", "Text_FTUEMessage", "Beat your friends! Your best score of the week goes on the leaderboard."},
+        {"locked", "Text_TourMode_Locked", "LOCKED"},
+        {"spinflow", "Text_FTUEMessage", "The spin board is open: a free spin every day!"},
+        {"dailyflow", "Text_FTUEMessage", "A new challenge every day, with prizes for every star."},
+        {"eventsflow", "Text_FTUEMessage", "Events are open: tap EVENTS for this week's prizes."},
+        {"tourflow", "Text_FTUEMessage", "Play a tournament to win prizes."},
+        {"questflow", "Text_FTUEMessage", "The quest board is open: tap QUEST to finish tasks and win chests."},
+        {"questchest", "Amount", "100"},
+        {"unlocked", "Text_TourMode", "CHAMPIONS"},
+        {"diamonds", "Text_FTUEMessage", "Some upgrades cost diamonds."},
+    };
+    for (const auto& shown : unlocking)
+        EXPECT_TRUE(ShowsText(skipper.Read(shown.file), shown.node, shown.text)) << shown.file;
+    EXPECT_FALSE(ShowsText(skipper.Read("unlocked"), "Text_TourMode_Locked", "LOCKED"));
+    const std::string skipperLog = Log("skipper");
+    EXPECT_NE(skipperLog.find("tutorial rounds played: 6"), std::string::npos);
+    for (const char* flow : {"LeaderboardUnlocked", "Boost_Upgrade_Reward", "RareGemUnlocked", "Daily_Spin_Unlocked",
+                             "Daily_Challenge_Unlocked", "Boost_1_Equip", "Boost_2_Unlock", "Boost_2_Equip",
+                             "Boost_3_Unlock", "Boost_3_Equip", "Events_Unlocked", "Tournaments_Unlocked",
+                             "VKQ_Unlocked", "Regular_SpinBoard", "Boost_Upgrade_Currency2_Intro"})
+        EXPECT_NE(skipperLog.find("flow " + std::string(flow) + " completed"), std::string::npos) << flow;
+    EXPECT_TRUE(ShowsText(skipper.Read("store"), "ProductTitle", "Chest of coins"));
+    EXPECT_EQ(FirstText(skipper.Read("offer"), "Text_GemName"), "DUZORIA");
+    EXPECT_EQ(FirstText(skipper.Read("bought"), "Text_Notify_Header"), "Success!");
+    // The spin board's tutorial: its gift of spins, a claim's reward, the next step.
+    EXPECT_TRUE(ShowsText(skipper.Read("spin"), "Text_FTUEMessage", "Here are 10 free spins to start with!"));
+    EXPECT_EQ(FirstText(skipper.Read("spin"), "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
+    EXPECT_EQ(FirstText(skipper.Read("spinreward"), "Text_YouWon"), "YOU'VE WON!");
+    EXPECT_TRUE(ShowsText(skipper.Read("spinagain"), "Text_FTUEMessage", "Spin again!"));
+    EXPECT_EQ(FirstText(skipper.Read("daily"), ".DC_Body.Clever_Title"), "FIVE COLOURS");
+    EXPECT_EQ(FirstText(skipper.Read("reveal"), ".DC_Interstitial.rank_subheadline").rfind("Star Cat Level: ", 0), 0u);
+    const ScreenTexts lobby = skipper.Read("lobby");
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Last Week's Cup"));
     EXPECT_TRUE(ShowsText(lobby, "Middle_Text", "Claim your Reward"));
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
-    EXPECT_TRUE(ShowsText(returning.Read("tourchest"), "Amount", "500")) << "second: the silver tier";
-    EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_Id_02", "JOIN"));
-    EXPECT_TRUE(ShowsText(returning.Read("tourinfo"), "Text_Cost", "100"));
-    EXPECT_TRUE(ShowsText(returning.Read("nickname"), "Text_NameTitle", "CHOOSE A NICKNAME"));
-    const std::string returningLog = Log("returning");
-    EXPECT_NE(returningLog.find("round rules: the contest weekly-blitz's, 20 s"), std::string::npos);
-    EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_Id_02", "RETRY"));
-    EXPECT_TRUE(ShowsText(returning.Read("tourboard"), "Text_Cost", "25"));
-    EXPECT_EQ(FirstText(returning.Read("history"), "Text_HistoryTitle"), "HISTORY");
-    EXPECT_EQ(FirstText(returning.Read("rowinfo"), "Text_Stats"), "STATS");
-    EXPECT_EQ(FirstText(returning.Read("stats"), ".l_stats_name"), "Your Stats");
-    EXPECT_TRUE(ShowsText(returning.Read("inventory"), "Text_UseCount", "2"));
-    // The events page stays locked for every player who began as a new one: none of the new
-    // player's tutorial flows unlocks it.
-    EXPECT_TRUE(ShowsText(returning.Read("events"), "Text_Tips", "Continue playing to unlock Events"));
-    EXPECT_TRUE(ShowsText(returning.Read("inbox"), "MessageRow", "Welcome to the message center! Tap here to visit the store."));
-    EXPECT_EQ(FirstText(returning.Read("settings"), "Text_TabSettings"), "SETTINGS");
-    EXPECT_EQ(FirstText(returning.Read("howto"), "Title"), "HOW TO PLAY");
-    EXPECT_TRUE(ShowsText(returning.Read("credits"), "Text_Credit0", "VANTRELLE KRUSP"));
-    EXPECT_EQ(FirstText(returning.Read("usage"), "Text_Question"), "Share usage data to help us improve the game?");
-    EXPECT_TRUE(ShowsText(returning.Read("brightness"), "Text_Title", "BRIGHTNESS"));
-    EXPECT_EQ(FirstText(returning.Read("delete"), "Text_Question"), "Delete your account? Your progress and purchases will be lost.");
+    EXPECT_TRUE(ShowsText(skipper.Read("tourchest"), "Amount", "500")) << "second: the silver tier";
+    EXPECT_TRUE(ShowsText(skipper.Read("tourinfo"), "Text_Id_02", "JOIN"));
+    EXPECT_TRUE(ShowsText(skipper.Read("tourinfo"), "Text_Cost", "100"));
+    EXPECT_TRUE(ShowsText(skipper.Read("nickname"), "Text_NameTitle", "CHOOSE A NICKNAME"));
+    EXPECT_NE(skipperLog.find("round rules: the contest weekly-blitz's, 20 s"), std::string::npos);
+    EXPECT_TRUE(ShowsText(skipper.Read("tourboard"), "Text_Id_02", "RETRY"));
+    EXPECT_TRUE(ShowsText(skipper.Read("tourboard"), "Text_Cost", "25"));
+    EXPECT_EQ(FirstText(skipper.Read("history"), "Text_HistoryTitle"), "HISTORY");
+    EXPECT_EQ(FirstText(skipper.Read("rowinfo"), "Text_Stats"), "STATS");
+    EXPECT_EQ(FirstText(skipper.Read("stats"), ".l_stats_name"), "Your Stats");
+    EXPECT_TRUE(ShowsText(skipper.Read("inventory"), "Text_UseCount", "2"));
+    // The events are unlocked; the default data runs no event, which EVENTS says.
+    EXPECT_TRUE(ShowsText(skipper.Read("events"), "Text_Tips", "New Events Coming Soon"));
+    EXPECT_TRUE(ShowsText(skipper.Read("inbox"), "MessageRow", "Welcome to the message center! Tap here to visit the store."));
+    EXPECT_EQ(FirstText(skipper.Read("settings"), "Text_TabSettings"), "SETTINGS");
+    EXPECT_EQ(FirstText(skipper.Read("howto"), "Title"), "HOW TO PLAY");
+    EXPECT_TRUE(ShowsText(skipper.Read("credits"), "Text_Credit0", "VANTRELLE KRUSP"));
+    EXPECT_EQ(FirstText(skipper.Read("usage"), "Text_Question"), "Share usage data to help us improve the game?");
+    EXPECT_TRUE(ShowsText(skipper.Read("brightness"), "Text_Title", "BRIGHTNESS"));
+    EXPECT_EQ(FirstText(skipper.Read("delete"), "Text_Question"), "Delete your account? Your progress and purchases will be lost.");
 
     // Every layout, picture, sheet and screen class the screens name was there: neither player's
     // run missed one.
-    for (const char* folder : {"new", "returning"})
+    for (const char* folder : {"new", "skipper"})
         for (const char* missing : {"not found", "could not be read", "no reader registered"})
             EXPECT_EQ(LinesWith(Output(folder), missing), std::vector<std::string>{}) << folder;
 
     // The seams met, against the list.
     std::set<std::string> met = UnwiredSeams(Output("new"));
-    met.merge(UnwiredSeams(Output("returning")));
+    met.merge(UnwiredSeams(Output("skipper")));
     EXPECT_EQ(TavoProgramTest::CompareWithSeamList(met, fs::path(TAVO_TEST_DATA_DIR) / "unwired-seams.txt", "met"), "");
 }
 

@@ -88,6 +88,9 @@ inline const std::vector<std::string> kFeaturesUnlocked = {"harvestAndInventoryU
 // A player the rare gems' and the item box's tutorials have unlocked the rare-gem offers for: a
 // new player is offered no rare gem before a round.
 inline const std::vector<std::string> kRareGemOffersUnlocked = {"rgunlocked", "harvestAndInventoryUnlocked"};
+// A player the tournaments are open for, whose rounds pass the rare-gem offer on their way.
+inline const std::vector<std::string> kTournamentRoundsUnlocked = {"rgunlocked", "harvestAndInventoryUnlocked",
+                                                                   "tournamentsunlocked"};
 inline std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
 {
     first.insert(first.end(), second.begin(), second.end());
@@ -174,6 +177,43 @@ inline std::string RoundByStrokes(int passes, bool gemOffered = true)
                 script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
                           centre(215, row) + "\nframes 6\n";
     return script + "wait GameEnd\nframes 120\n";
+}
+
+// A new player's rounds as the default tutorial flows meet them, each from the main menu's PLAY
+// through the load-out (`loadout` runs there; a new player is offered no rare gem before the
+// third round's lesson) to its results, a stroke once the round runs, its clock played out, and
+// HOME back to the menu.
+inline constexpr const char* kStrokeToTheEnd =
+    "swipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\ntap 450 840\nwait MainMenu\nidle\nframes 60\n";
+inline std::string LessonRound(const std::string& loadout = std::string())
+{
+    return "tap 320 660\nwait BoostLoadOutView\nframes 30\n" + loadout + "tap 470 885\nwait GameUI\nframes 120\n" +
+           kStrokeToTheEnd;
+}
+// The third round's load-out: the boost reward's CLAIM, then the rare-gem lesson's slot and, in
+// the inventory it opens (which shows the lesson's grant alone), the granted gem's card, which
+// takes it into the round.
+inline constexpr const char* kRareGemLessonLoadout =
+    "tap 320 498\nframes 60\ntap 60 80\nwait Inventory\nframes 60\ntap 125 192\nwait BoostLoadOutView\nframes 30\n";
+// A main-menu flow's single message box: its OK.
+inline constexpr const char* kFlowOk = "tap 320 546\nframes 60\n";
+// The fourth to sixth rounds, each with its boost lesson: the load-out points at a boost's card
+// (the first equip slot too for the first boost), whose USE equips it; the round then waits, its
+// clock stopped, for a tap on the boost's slot in the round's console. The fifth and sixth are
+// offered a rare gem first (NO THANKS).
+inline std::string BoostLessonRound(int round)
+{
+    struct Step {
+        const char* cardTap;  // the boost's card, below the lesson's message box
+        const char* slotTap;  // its slot in the round's console
+    };
+    static const Step kSteps[] = {{"tap 104 570\n", "tap 240 855\n"}, {"tap 248 570\n", "tap 390 855\n"},
+                                  {"tap 392 570\n", "tap 540 855\n"}};
+    const Step& step = kSteps[round - 4];
+    return std::string("tap 320 660\n") + (round > 4 ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
+           "wait BoostLoadOutView\nframes 60\n" + (round == 4 ? "tap 320 498\nframes 60\n" : "") + step.cardTap +
+           "frames 60\ntap 210 540\nframes 60\ntap 470 885\nwait GameUI\nframes 320\n" + step.slotTap + "frames 60\n" +
+           kStrokeToTheEnd;
 }
 
 // The default player's nickname in the data folder (the one the tournaments' first entry asks

@@ -129,8 +129,8 @@ namespace {
 // client configuration again (whose finishers the round's tracker reads anew).
 class LoadoutInventoryFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    LoadoutInventoryFlowTest() : ProgramFlowTest("loadoutinventoryflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // Only the item box and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
+    LoadoutInventoryFlowTest() : ProgramFlowTest("loadoutinventoryflow") { mProfileFlags = TavoProgramTest::kRareGemOffersUnlocked; }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
@@ -234,8 +234,8 @@ namespace {
 // brings it. Escape goes back a step.
 class MainMenuPagesFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
-    // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-    MainMenuPagesFlowTest() : ProgramFlowTest("mainmenupagesflow") { mProfileFlags = TavoProgramTest::kFeaturesUnlocked; }
+    // Only the tournaments' page: its unlock alone (FeatureUnlockFlowTest plays it open).
+    MainMenuPagesFlowTest() : ProgramFlowTest("mainmenupagesflow") { mProfileFlags = {"tournamentsunlocked"}; }
 };
 
 TEST_F(MainMenuPagesFlowTest, ADragAcrossThePagesBringsTheTournamentsPage)

@@ -112,8 +112,8 @@ class UnderAgeSocialFlowTest : public SocialSessionFlowTest {
 protected:
     UnderAgeSocialFlowTest()
     {
-        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+        // Only the tournaments' entry: its unlock alone (FeatureUnlockFlowTest plays it open).
+        mProfileFlags = {"tournamentsunlocked"};
     }
 };
 

@@ -30,8 +30,9 @@ using TavoProgramTest::ReadScreenTexts;
 class SpinBoardFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the main menu asks for the
-    // in-house ad with the player's targeting.
-    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, TavoProgramTest::kFeaturesUnlocked); }
+    // in-house ad with the player's targeting. Only SPIN is opened: its unlock alone, which a new
+    // player earns in three rounds (FeatureUnlockFlowTest plays them).
+    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailyspinunlocked"}); }
     void SetUp() override
     {
         ProgramFlowTest::SetUp();

@@ -52,8 +52,8 @@ class TournamentFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     TournamentFlowTest() : ProgramFlowTest("tournamentflow")
     {
-        // Not about the unlocks: a run without the tutorial cannot play them open (FeatureUnlockFlowTest does).
-        mProfileFlags = TavoProgramTest::kFeaturesUnlocked;
+        // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
+        mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked;
         mPlayerName = "Velinor";
     }
 

@@ -35,7 +35,8 @@ class TournamentStatesFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     TournamentStatesFlowTest() : ProgramFlowTest("tourstates")
     {
-        mProfileFlags = tp::kFeaturesUnlocked;
+        // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
+        mProfileFlags = tp::kTournamentRoundsUnlocked;
         mPlayerName = "Velinor";
     }
 
