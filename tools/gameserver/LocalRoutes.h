@@ -221,6 +221,9 @@ constexpr const char* kProductPictureRoute = "kruspV2/productPicture.php";
 // The colour of a sale's banner picture (a product group with "picture": true gets one as its
 // "imageUrl", from the same route by the group's name).
 constexpr uint32_t kSalePictureColour = 0xE8A01F;
+// The colour of a quest page's chest picture (each page's reward gets one as its "image", from the
+// same route by the reward's sku).
+constexpr uint32_t kQuestChestPictureColour = 0x9A4FE0;
 
 // A promotion of the client configuration with a "picture" (its title, lines and ground colour, for
 // this server only) gets the address of the picture this server draws from it as its
