@@ -212,6 +212,14 @@ private:
 std::string RgbPng(int width, int height, const std::string& pixels);
 // A size x size RGB PNG: a disc of `colour` (0xRRGGBB) on a pale ground.
 std::string DiscPicturePng(int size, uint32_t colour);
+// A size x size RGB PNG: a chest whose box is `colour` (0xRRGGBB), its lid darker, with a gold
+// band and lock, on a pale ground.
+std::string ChestPicturePng(int size, uint32_t colour);
+// The lid's colour of such a chest: the box's at 70 %.
+constexpr uint32_t ChestLidColour(uint32_t colour)
+{
+    return ((colour >> 16 & 0xFF) * 70 / 100) << 16 | ((colour >> 8 & 0xFF) * 70 / 100) << 8 | (colour & 0xFF) * 70 / 100;
+}
 // The address of this server's routes as the client reached it ("http://<host>/vtr/mobile/").
 std::string LocalServerAddress(const LocalRequest& request);
 // The colour of the store products' pictures this server draws (a catalogue entry with

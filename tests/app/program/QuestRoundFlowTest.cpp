@@ -124,7 +124,9 @@ TEST_F(QuestRoundFlowTest, ThePagesChestShowsThePictureTheServerNamesForIt)
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 3u);
     TavoProgramTest::Screenshot board;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board.png"), board));
-    EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 1000);
+    // The chest's box and, above it, its darker lid.
+    EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 800);
+    EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::ChestLidColour(TavoServer::kQuestChestPictureColour)), 200);
 }
 
 // The board opened by the main menu quiets the music to a quarter of the player's volume while it

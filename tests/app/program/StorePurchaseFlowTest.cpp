@@ -333,8 +333,11 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
     TavoProgramTest::Screenshot first, second;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("first.png"), first));
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("second.png"), second));
-    EXPECT_GT(CountColour(first, TavoServer::kProductPictureColour), 1000);
-    EXPECT_GT(CountColour(second, TavoServer::kProductPictureColour), 1000);
+    // The picture is a chest: its box and its darker lid.
+    for (const TavoProgramTest::Screenshot* shot : {&first, &second}) {
+        EXPECT_GT(CountColour(*shot, TavoServer::kProductPictureColour), 800);
+        EXPECT_GT(CountColour(*shot, TavoServer::ChestLidColour(TavoServer::kProductPictureColour)), 200);
+    }
 }
 
 // The limited-time offer: the top bar's button counts down its time; it opens the limited-time

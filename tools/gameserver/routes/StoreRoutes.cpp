@@ -151,10 +151,13 @@ ServerReply ProductPicture(LocalRequest& r)
         for (const Json::Value& quest : quests["quests"])
             for (const Json::Value& page : quest["pages"])
                 if (page["reward"]["sku"].isString() && page["reward"]["sku"].asString() == r.Value("sku"))
-                    return ServerReply::Bytes(DiscPicturePng(64, kQuestChestPictureColour), "image/png");
+                    return ServerReply::Bytes(ChestPicturePng(64, kQuestChestPictureColour), "image/png");
         return ServerReply::Error(101);
     }
-    return ServerReply::Bytes(DiscPicturePng(64, kProductPictureColour), "image/png");
+    // A chest is drawn as one; any other product as a disc.
+    return ServerReply::Bytes(entry.get("type", "").asString() == "chest" ? ChestPicturePng(64, kProductPictureColour)
+                                                                          : DiscPicturePng(64, kProductPictureColour),
+                              "image/png");
 }
 
 ServerReply Products(LocalRequest& r)
