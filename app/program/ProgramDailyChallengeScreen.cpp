@@ -1,9 +1,11 @@
 #include "app/program/ProgramDailyChallengeScreen.h"
 
+#include <cctype>
 #include <utility>
 
 #include "app/application/IVtrKruspApplication.h"
 #include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/raregems/RareGemTracker.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 #include "game/screens/common/FeatureServices.h"
@@ -42,6 +44,14 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
                 mPage->OnPopupButton(id);
         };
         screens.ShowGenericPopup(info);
+    };
+    // A rare-gem prize is named by its gem's own name, in capitals; a gem the game does not ship
+    // keeps its id.
+    mHost.rareGemDisplayName = [](const std::string& gem) {
+        std::string name;
+        for (wchar_t c : RareGemTracker::BuiltInDisplayName(gem))
+            name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c & 0xFF))));
+        return name.empty() ? gem : name;
     };
     // The daily challenge's rewarded ads go to the application's watch tracker as their type.
     mHost.setAdOfferPending = [](bool offered) {

@@ -3,6 +3,7 @@
 #include "tools/assets/DailyChallengeScene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -127,10 +128,14 @@ DcSceneNode Prizes()
         children.push_back(Group(name, 20, y, 120, 80,
                                  {Block(name + "_Inactive", 20, y, 120, 80, Colours::kTierOff),
                                   Block(name + "_Active", 20, y, 120, 80, Colours::kTierOn[i])}));
+        // The prize's gem icons, hidden until the page shows the one of the tier's gem.
         DcSceneNode gems = Group("images", 170, y + 10, 60, 60);
-        for (const char* icon : {"ico_s_vozevor", "ico_s_steed", "ico_s_phoenix", "ico_s_moon", "ico_s_kanga",
-                                 "ico_s_dynamicrg"})
-            gems.children.push_back(Group(icon, 170, y + 10, 60, 60));
+        for (const auto& [icon, gem] : DailyChallengeGemIcons()) {
+            DcSceneNode picture = Group(icon, 170, y + 10, 60, 60, {}, false);
+            picture.properties += ", \"IMAGE\": {\"ID\": \"" + DailyChallengeGemIconImage(icon) + "\"}";
+            gems.children.push_back(std::move(picture));
+        }
+        gems.children.push_back(Group("ico_s_dynamicrg", 170, y + 10, 60, 60, {}, false));
         children.push_back(Group(
             "SC_Banner_" + name, 160, y, 460, 80,
             {Group("Reward", 160, y, 460, 80,
@@ -183,6 +188,22 @@ DcSceneNode Interstitial()
 }
 
 } // namespace
+
+const std::vector<std::pair<std::string, std::string>>& DailyChallengeGemIcons()
+{
+    static const std::vector<std::pair<std::string, std::string>> icons = {
+        {"ico_s_vozevor", "vozevor"},    {"ico_s_steed", "rodudezIziru"}, {"ico_s_phoenix", "dazuzuzAzuri"},
+        {"ico_s_moon", "zuvevadod"},     {"ico_s_kanga", "zirorOvor"}};
+    return icons;
+}
+
+std::string DailyChallengeGemIconImage(const std::string& icon)
+{
+    std::string id = "IMAGE_DC_" + icon;
+    for (char& c : id)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return id;
+}
 
 std::string MakeDailyChallengeScene()
 {

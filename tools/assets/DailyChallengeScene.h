@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tavo::DefaultAssets {
 
@@ -10,6 +12,12 @@ namespace Tavo::DefaultAssets {
 // buttons, and the result interstitial over everything (hidden until a round's result is shown).
 // Plain coloured blocks stand for the art; texts use the small system font.
 std::string MakeDailyChallengeScene();
+
+// The rare-gem icons of a tier's prize banner ("ico_s_<name>") and the built-in gem each stands for;
+// each draws the picture "IMAGE_DC_ICO_S_<NAME>" of the challenge's global group. The dynamic
+// gem's icon ("ico_s_dynamicrg") has no picture of its own: the page gives it the gem's.
+const std::vector<std::pair<std::string, std::string>>& DailyChallengeGemIcons();
+std::string DailyChallengeGemIconImage(const std::string& icon);
 
 // The colours of the blocks, which the screen tests read back.
 struct DailyChallengeSceneColours {

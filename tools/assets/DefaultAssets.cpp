@@ -1363,6 +1363,24 @@ void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
     // The coins of the result reveal's bursts.
     out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coin_strip.png", AssetKind::Texture, "IMAGE_DC_COIN_STRIP",
                 DefaultAssetsCoinStrip(), kCoinStripFrames, 1);
+    // A rare-gem prize's icons: each built-in gem's white gem on a disc of its own colour, as the
+    // results card shows it.
+    for (const auto& [icon, gemId] : DailyChallengeGemIcons()) {
+        uint32_t colour = 0x808080;
+        for (const auto& [gem, disc] : RareGemIconColours())
+            if (gem == gemId)
+                colour = disc;
+        constexpr int kIcon = 60;
+        Canvas picture(kIcon, kIcon);
+        GemArt::DrawShape(picture, 0, 0, kIcon, kIcon, GemArt::Circle(0.95f),
+                          [colour](float, float) { return 0xFF000000u | colour; });
+        const Canvas gem = GemArt::MakeGem(kIcon / 2, 7, 0);
+        for (int y = 0; y < gem.height; ++y)
+            for (int x = 0; x < gem.width; ++x)
+                picture.Blend(kIcon / 4 + x, kIcon / 4 + y, gem.At(x, y), 1.0f);
+        out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/" + icon + ".png", AssetKind::Texture,
+                    DailyChallengeGemIconImage(icon), picture);
+    }
 }
 
 const std::vector<std::string>& ContentGroupNames()

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -78,6 +79,33 @@ std::string DiscPicturePng(int size, uint32_t colour)
             for (unsigned char c : rgb) pixels.push_back(static_cast<char>(inside ? c : 235));
         }
     }
+    return RgbPng(size, size, pixels);
+}
+
+std::string ChestPicturePng(int size, uint32_t colour)
+{
+    // A box of `colour` under a darker lid, a gold band between them with a lock in its middle,
+    // on the pale ground, its corners left pale.
+    const auto rgb = [](uint32_t c) {
+        return std::string{static_cast<char>(c >> 16 & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c & 0xFF)};
+    };
+    const std::string body = rgb(colour), lid = rgb(ChestLidColour(colour)), gold = rgb(0xF0C830), ground = rgb(0xEBEBEB);
+    const int left = size / 8, right = size - size / 8, top = size / 5, bottom = size - size / 8;
+    const int bandTop = size * 2 / 5, bandBottom = bandTop + size / 10;
+    std::string pixels;
+    pixels.reserve(static_cast<size_t>(size) * size * 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool inBox = x >= left && x < right && y >= top && y < bottom &&
+                               !((x == left || x == right - 1) && (y == top || y == bottom - 1));
+            const bool lock = std::abs(2 * x + 1 - size) < size / 6 && y >= bandTop - size / 20 && y < bandBottom + size / 10;
+            if (!inBox)
+                pixels += ground;
+            else if (lock || (y >= bandTop && y < bandBottom))
+                pixels += gold;
+            else
+                pixels += y < bandTop ? lid : body;
+        }
     return RgbPng(size, size, pixels);
 }
 

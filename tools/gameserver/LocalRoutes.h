@@ -212,6 +212,14 @@ private:
 std::string RgbPng(int width, int height, const std::string& pixels);
 // A size x size RGB PNG: a disc of `colour` (0xRRGGBB) on a pale ground.
 std::string DiscPicturePng(int size, uint32_t colour);
+// A size x size RGB PNG: a chest whose box is `colour` (0xRRGGBB), its lid darker, with a gold
+// band and lock, on a pale ground.
+std::string ChestPicturePng(int size, uint32_t colour);
+// The lid's colour of such a chest: the box's at 70 %.
+constexpr uint32_t ChestLidColour(uint32_t colour)
+{
+    return ((colour >> 16 & 0xFF) * 70 / 100) << 16 | ((colour >> 8 & 0xFF) * 70 / 100) << 8 | (colour & 0xFF) * 70 / 100;
+}
 // The address of this server's routes as the client reached it ("http://<host>/vtr/mobile/").
 std::string LocalServerAddress(const LocalRequest& request);
 // The colour of the store products' pictures this server draws (a catalogue entry with
@@ -221,6 +229,9 @@ constexpr const char* kProductPictureRoute = "kruspV2/productPicture.php";
 // The colour of a sale's banner picture (a product group with "picture": true gets one as its
 // "imageUrl", from the same route by the group's name).
 constexpr uint32_t kSalePictureColour = 0xE8A01F;
+// The colour of a quest page's chest picture (each page's reward gets one as its "image", from the
+// same route by the reward's sku).
+constexpr uint32_t kQuestChestPictureColour = 0x9A4FE0;
 
 // A promotion of the client configuration with a "picture" (its title, lines and ground colour, for
 // this server only) gets the address of the picture this server draws from it as its

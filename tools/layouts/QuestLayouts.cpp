@@ -139,6 +139,9 @@ Layout QuestChest()
     layout.root.Add(Panel("Image_ChestLocked", 20, 20, 120, 100, kQuestGrey));
     layout.root.Add(Panel("Image_ChestReady", 20, 20, 120, 100, kQuestGold));
     layout.root.Add(Panel("Image_ChestClaimed", 20, 20, 120, 100, kQuestGreen));
+    // The chest's own picture, which the server names, over the look's plate (nothing is drawn
+    // until it has arrived).
+    layout.root.Add(Image("Image_Chest", 80, 70, 72, 72, Numbers{255, 255, 255}));
     // The chest's tooltip above it (hidden until a tap).
     LayoutNode tip = Make("ProjectNode", "Layer_QuestRewardToolTip");
     layout.root.Add(tip.Set("file", std::string("Scene_VKQ/Layer_QuestRewardToolTip.csb")).Set("position", Numbers{-70, 130}));

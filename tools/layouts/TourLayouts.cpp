@@ -86,6 +86,31 @@ LayoutNode TourCardCost()
     return cost;
 }
 
+// The card cost's own file: its timeline's two looks, each played once as the card is given its
+// cost. A cost beats its currency's icon three times and rests; a free entry shows FREE in place
+// of the amount and beats it the same way. (The cost is a node of the card's layout; only its
+// timeline comes from here.)
+Layout TourCardCostLooks()
+{
+    Layout layout{"Scene_Tournament/Layer_TournamentClaim.csb", TourCardCost(), 360, {}, {}};
+    layout.animations = {{"animation_TCurrency", 0, 180}, {"animation_TFREE", 181, 360}};
+    const auto beats = [](const std::string& node, int start) {
+        Track track{node, "scale", {}};
+        for (int beat = 0; beat < 3; ++beat) {
+            track.frames.push_back({start + 60 * beat, Numbers{1, 1}});
+            track.frames.push_back({start + 60 * beat + 30, Numbers{1.5, 1.5}});
+        }
+        track.frames.push_back({start + 179, Numbers{1, 1}});
+        return track;
+    };
+    const auto shown = [](const std::string& node, bool cost) {
+        return Track{node, "visible", {{0, cost}, {181, !cost}}};
+    };
+    layout.tracks = {beats("Currency_Image", 0), beats("Text_Free", 181), shown("Currency_Image", true),
+                     shown("Currency_Text", true), shown("Text_Free", false)};
+    return layout;
+}
+
 // The entry-cost button of the information screen (the first panel) and of a tournament round's
 // results screen (the second): JOIN or RETRY, the amount and the currency's icon, or FREE.
 LayoutNode TourCostPanel(const std::string& name, bool visible)
@@ -398,7 +423,7 @@ Layout ChooserSheen()
 
 std::vector<Layout> TourLayouts()
 {
-    return {TourLobby(),          TourCard(),           TourEntryCostLayer(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
+    return {TourLobby(),          TourCard(),           TourCardCostLooks(),            TourEntryCostLayer(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
             TourInfoRewardCell(), TourLeaderboardRow(), TourLeaderboardRewardCell(), RankTierBackground(),
             TourHistoryPopup(),   TourHistoryRow(),     TourHelpPopup(),             TourCriteriaPopup(),
             TourRuleLine(),       GameplayModeChooser(), ChooserSheen()};

@@ -15,6 +15,7 @@
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/rules/RareGemToken.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/view/BoardArt.h"
@@ -54,12 +55,15 @@ bool BoardDrawingHasRareGemToken(const KruspCore::Gem& gem) {
     return token != nullptr && !token->released;
 }
 
-// The value a multiplier gem shows: one more than the current multiplier, capped by the rules
-// engine's maximum.
+// The value a multiplier gem shows: one more than the multiplier the multiplier gems have raised
+// (1 at a round's start, so the first gem shows "x2"), capped by the rules engine's maximum. The
+// engine's scripted score multiplier, which rests at 0 in a plain round, would show "x1" on
+// every gem.
 int32_t BoardDrawingMultiplierLabel(const KruspCore::KruspLogic& logic) {
     const KruspCore::Config* config = logic.GetConfig();
     const int32_t most = config != nullptr ? config->multiplierGemLogicMaxMultipliers : 7;
-    return 1 + std::min(logic.GetMultiplier(), most);
+    const KruspCore::MultiplierGemLogic* gems = logic.GetMultiplierGemLogic();
+    return 1 + std::min(gems != nullptr ? gems->GetMultiplier() : 1, most);
 }
 
 // A picture centred in the cell whose top-left corner is (cx, cy); cel 0 unless given.

@@ -23,6 +23,7 @@
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 #include "tools/assets/DailyChallengeScene.h"
+#include "tools/assets/RareGemArt.h"
 
 namespace {
 
@@ -121,6 +122,50 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_NE(metrics.find("DailyChallengeID", report), std::string::npos);
     EXPECT_NE(metrics.find("AttemptNumber", report), std::string::npos);
     EXPECT_NE(metrics.find("PayoutType", report), std::string::npos);
+}
+
+// A tier whose prize is a rare gem shows that gem's icon on its banner, with the gem's name, where
+// a coin prize shows its coins. The default challenge pays coins on every tier, so this test serves
+// one whose gold prize is the Voz'e Vor gem.
+TEST_F(DailyChallengeFlowTest, ARareGemPrizeShowsItsGemsIconOnItsBanner)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value data;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+    Json::Value gem;
+    gem["type"] = "rareGemGrant";
+    gem["value"] = "vozevor";
+    data["challenges"][0]["config"]["starCatRewards"][2] = gem;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
+                         At("page.txt") + "\nshot " + At("page.png") + "\n"),
+              "");
+    const auto page = ReadScreenTexts(At("page.txt"));
+    EXPECT_EQ(FirstText(page, ".DC_Prizes.SC_Banner_Gold.Reward.Text_RG"), "VOZ'E VOR");
+    EXPECT_EQ(FirstText(page, ".DC_Prizes.SC_Banner_Gold.Reward.Text_Coin"), "<none>");
+    EXPECT_EQ(FirstText(page, ".DC_Prizes.SC_Banner_Silver.Reward.Text_Coin"), "500");
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    // The gem's icon, a disc of its own colour, fills gold's prize square (170..230 across, 670..730
+    // down) and nothing else on the page; silver's square shows its coins and no gem.
+    const auto countIn = [&shot](uint32_t colour, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += TavoProgramTest::NearColour(shot.At(x, y), colour, 12) ? 1 : 0;
+        return count;
+    };
+    const int inGold = countIn(Tavo::DefaultAssets::kVozeVorHeadColour, 170, 670, 230, 730);
+    EXPECT_GT(inGold, 1000) << "no gem icon on gold's banner";
+    EXPECT_EQ(countIn(Tavo::DefaultAssets::kVozeVorHeadColour, 0, 0, shot.width, shot.height), inGold);
+    EXPECT_EQ(countIn(Tavo::DefaultAssets::kZirorOvorBeltColour, 170, 670, 230, 730), 0) << "another gem's icon shown";
+    using Colours = Tavo::DefaultAssets::DailyChallengeSceneColours;
+    const uint32_t coins = static_cast<uint32_t>(Colours::kPrizeCoins[0]) << 16 |
+                           static_cast<uint32_t>(Colours::kPrizeCoins[1]) << 8 | static_cast<uint32_t>(Colours::kPrizeCoins[2]);
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(200, 600), coins)) << std::hex << shot.At(200, 600);
+    EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(178, 700), coins, 24)) << std::hex << shot.At(178, 700);
 }
 
 // A popup over the page leaves the page in view under it (the page used to step aside, leaving

@@ -24,6 +24,7 @@
 
 #include "ProgramTestSupport.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
@@ -256,6 +257,17 @@ protected:
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
+    // Where the program keeps the picture the local server draws for `sku` (a product, a sale's
+    // group or a quest's chest) once it has fetched it: the caches folder's pictures.
+    std::string CachedProductPicture(const std::string& sku)
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+        if (!folders.Init())
+            return std::string();
+        const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
+                                TavoServer::kProductPictureRoute + "?sku=" + sku;
+        return (std::filesystem::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    }
     // The last line of the program's log that holds `marker`, from the marker on ("" when none).
     std::string LastLogLine(const std::string& marker) const
     {

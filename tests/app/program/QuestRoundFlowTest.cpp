@@ -14,6 +14,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -109,6 +110,23 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"GamePlay", "WasGameCompleted"});
     EXPECT_NE(metrics.find("GamePlay"), std::string::npos);
     EXPECT_NE(metrics.find("WasGameCompleted"), std::string::npos);
+}
+
+// The page's chest shows the picture the server names for the page's reward: the board the main
+// menu opens by itself fetches it into the caches folder's pictures and draws it over the chest.
+TEST_F(QuestRoundFlowTest, ThePagesChestShowsThePictureTheServerNamesForIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string cached = CachedProductPicture("quest.chest.1");
+    ASSERT_FALSE(cached.empty());
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nwaitfile " + cached + "\nframes 20\nshot " + At("board.png") + "\n"), "");
+    // Each of the quest's three pages asks for its own chest's picture once.
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 3u);
+    TavoProgramTest::Screenshot board;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board.png"), board));
+    // The chest's box and, above it, its darker lid.
+    EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 800);
+    EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::ChestLidColour(TavoServer::kQuestChestPictureColour)), 200);
 }
 
 // The board opened by the main menu quiets the music to a quarter of the player's volume while it

@@ -20,7 +20,6 @@
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
-#include "TavoAppFramework/core/SHA1.h"
 #include "tools/assets/DefaultAssets.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -322,11 +321,8 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
 TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromTheCache)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
-    ASSERT_TRUE(folders.Init());
-    const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
-                            TavoServer::kProductPictureRoute + "?sku=treasure";
-    const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    const std::string cached = CachedProductPicture("treasure");
+    ASSERT_FALSE(cached.empty());
     const std::string toChests = "wait MainMenu\nidle\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toChests + "waitfile " + cached + "\nframes 20\nshot " + At("first.png") + "\n"), "");
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
@@ -337,8 +333,11 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
     TavoProgramTest::Screenshot first, second;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("first.png"), first));
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("second.png"), second));
-    EXPECT_GT(CountColour(first, TavoServer::kProductPictureColour), 1000);
-    EXPECT_GT(CountColour(second, TavoServer::kProductPictureColour), 1000);
+    // The picture is a chest: its box and its darker lid.
+    for (const TavoProgramTest::Screenshot* shot : {&first, &second}) {
+        EXPECT_GT(CountColour(*shot, TavoServer::kProductPictureColour), 800);
+        EXPECT_GT(CountColour(*shot, TavoServer::ChestLidColour(TavoServer::kProductPictureColour)), 200);
+    }
 }
 
 // The limited-time offer: the top bar's button counts down its time; it opens the limited-time

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
-#include "TavoAppFramework/core/SHA1.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -164,11 +163,8 @@ TEST_F(TopBarFlowTest, TheSalesPictureComesFromTheServerOnceAndThenFromTheCache)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteSaleWithPicture();
-    Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
-    ASSERT_TRUE(folders.Init());
-    const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
-                            TavoServer::kProductPictureRoute + "?sku=BARS_HAPPYHOUR";
-    const std::string cached = (fs::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    const std::string cached = CachedProductPicture("BARS_HAPPYHOUR");
+    ASSERT_FALSE(cached.empty());
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + cached + "\nframes 60\nshot " + At("first.png") + "\n"), "");
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 1u);
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\nshot " + At("second.png") + "\ntexts " + At("menu.txt") + "\n"), "");

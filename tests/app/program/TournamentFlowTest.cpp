@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace {
@@ -287,6 +288,42 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
     EXPECT_TRUE(ShowsText(info2, "Text_Id_02", "RETRY"));
     EXPECT_TRUE(ShowsText(info2, "Text_Cost", "25"));
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), balance);
+}
+
+// A card's cost is drawn by its look, which its own timeline plays on it as the lobby fills the
+// card: a paid entry's look draws the amount and the coin, a free entry's (next week's sprint, at
+// the bottom of the list) FREE with no coin.
+TEST_F(TournamentFlowTest, TheCardsCostIsDrawnByItsLook)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\nshot " +
+                         At("top.png") + "\nswipe 320 520 320 320\nframes 60\nshot " + At("bottom.png") + "\ntexts " +
+                         At("bottom.txt") + "\n"),
+              "");
+    const auto texts = TavoProgramTest::ReadScreenTexts(At("bottom.txt"));
+    EXPECT_TRUE(ShowsText(texts, "TitleText", "Next Week's Sprint"));
+    EXPECT_TRUE(ShowsText(texts, "Text_Free", "FREE"));
+    // In a cost's box at the right of a card: the coin's gold, and the light of a word drawn.
+    TavoProgramTest::Screenshot top, bottom;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("top.png"), top));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("bottom.png"), bottom));
+    const auto count = [](const TavoProgramTest::Screenshot& shot, int y0, bool gold) {
+        int found = 0;
+        for (int y = y0; y < y0 + 45; ++y)
+            for (int x = 490; x < 580; ++x) {
+                const uint32_t c = shot.At(x, y);
+                const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+                found += gold ? (r > 180 && g > 90 && g < 215 && b < 120) : (r > 180 && g > 180 && b > 180);
+            }
+        return found;
+    };
+    // The lobby opened on VIP Marathon (500) and Weekly Blitz (100): each cost's coin drawn.
+    EXPECT_GT(count(top, 365, true), 20) << "VIP Marathon's coin";
+    EXPECT_GT(count(top, 483, true), 20) << "Weekly Blitz's coin";
+    // Scrolled to the end, next week's sprint is free: FREE drawn in its box, and no coin.
+    EXPECT_GT(count(bottom, 483, false), 30) << "FREE";
+    EXPECT_EQ(count(bottom, 483, true), 0) << "a coin on a free entry";
+    EXPECT_GT(count(bottom, 365, true), 20) << "Weekly Blitz's coin, scrolled up";
 }
 
 // The report of a tournament round tells the tracking (the consent given) what the entry cost:

@@ -1244,6 +1244,26 @@ TEST_F(LocalServerTest, TheChestsPictureIsOneThisServerDraws)
     }
 }
 
+// Each quest page's chest names a picture this server draws, by the chest's sku.
+TEST_F(LocalServerTest, AQuestPagesChestNamesAPictureThisServerDraws)
+{
+    const Json::Value quests = Quests();
+    ASSERT_GT(quests["quests"].size(), 0u);
+    const std::string prefix = "http://127.0.0.1:" + std::to_string(server->GetPort()) + "/vtr/mobile/";
+    httplib::Client pictures("127.0.0.1", server->GetPort());
+    int pages = 0;
+    for (const Json::Value& page : quests["quests"][0]["pages"]) {
+        const std::string image = page["reward"]["image"].asString();
+        ASSERT_EQ(image, prefix + TavoServer::kProductPictureRoute + "?sku=" + page["reward"]["sku"].asString());
+        auto picture = pictures.Get(image.substr(prefix.size() - 12));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png") << image;
+        EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << image;
+        ++pages;
+    }
+    EXPECT_EQ(pages, 3);
+}
+
 // The default promotion's picture is one this server draws from its texts: the configuration names
 // its address (and keeps the texts to itself), the address serves a PNG of the popup's size, and
 // an id without a picture has none.

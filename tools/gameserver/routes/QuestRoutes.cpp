@@ -173,6 +173,15 @@ ServerReply Quests(LocalRequest& r)
     Json::Value reply = r.Success();
     reply["user_id"] = r.playerId;
     reply["quests"] = GeneratedQuests(r.game);
+    // Each page's chest names the picture this server draws for it.
+    for (Json::Value& generated : reply["quests"])
+        for (Json::Value& page : generated["pages"]) {
+            if (!page.isObject() || !page.get("reward", Json::Value()).isObject())
+                continue;
+            Json::Value& reward = page["reward"];
+            if (reward.get("sku", Json::Value()).isString())
+                reward["image"] = LocalServerAddress(r) + kProductPictureRoute + "?sku=" + reward["sku"].asString();
+        }
     reply["questProgress"] = progress;
     return r.Reply(reply);
 }

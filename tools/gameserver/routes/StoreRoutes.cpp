@@ -145,9 +145,19 @@ ServerReply ProductPicture(LocalRequest& r)
     if (FindPictureGroup(catalogue, r.Value("sku")).isObject())
         return ServerReply::Bytes(DiscPicturePng(64, kSalePictureColour), "image/png");
     const Json::Value entry = FindSku(catalogue, r.Value("sku"));
-    if (!entry.isObject() || !entry.get("picture", false).asBool())
+    if (!entry.isObject() || !entry.get("picture", false).asBool()) {
+        // A quest page's chest is no catalogue entry: its picture is the quest's own.
+        const Json::Value quests = r.game.ReadData("quests.json");
+        for (const Json::Value& quest : quests["quests"])
+            for (const Json::Value& page : quest["pages"])
+                if (page["reward"]["sku"].isString() && page["reward"]["sku"].asString() == r.Value("sku"))
+                    return ServerReply::Bytes(ChestPicturePng(64, kQuestChestPictureColour), "image/png");
         return ServerReply::Error(101);
-    return ServerReply::Bytes(DiscPicturePng(64, kProductPictureColour), "image/png");
+    }
+    // A chest is drawn as one; any other product as a disc.
+    return ServerReply::Bytes(entry.get("type", "").asString() == "chest" ? ChestPicturePng(64, kProductPictureColour)
+                                                                          : DiscPicturePng(64, kProductPictureColour),
+                              "image/png");
 }
 
 ServerReply Products(LocalRequest& r)

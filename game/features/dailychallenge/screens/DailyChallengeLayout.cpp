@@ -57,6 +57,22 @@ UIText* DailyChallengeLayout::NewAvailableText(int which) const
     return Text(which == 1 ? ".DC_Header.timer.new_available" : ".DC_Header.timer.new_available2");
 }
 
+UIBase* DailyChallengeLayout::HappyHourElement(int which) const
+{
+    static const char* const kPaths[3] = {".DC_Header.playercoins.HappyHourSale",
+                                          ".DC_Header.playercoins.HappyHourSale.Buttom_BG",
+                                          ".DC_Header.playercoins.HappyHourSale.Buttom_BG.Text_Timer"};
+    return which >= 0 && which < 3 ? Element(kPaths[which]) : nullptr;
+}
+
+const std::vector<std::pair<std::string, std::string>>& DailyChallengeLayout::GemIcons()
+{
+    static const std::vector<std::pair<std::string, std::string>> icons = {
+        {"ico_s_vozevor", "vozevor"},    {"ico_s_steed", "rodudezIziru"}, {"ico_s_phoenix", "dazuzuzAzuri"},
+        {"ico_s_moon", "zuvevadod"},     {"ico_s_kanga", "zirorOvor"}};
+    return icons;
+}
+
 std::string DailyChallengeLayout::TierName(int tier, bool capitalised)
 {
     std::string name;

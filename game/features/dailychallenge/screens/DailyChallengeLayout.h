@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tavo {
 
@@ -37,6 +39,11 @@ public:
     UIBase* WatchAdButton() const { return Element(".DC_Footer.DC_WatchAD"); }
     // ".DC_Header.timer.new_available" for 1, else its second variant.
     UIText* NewAvailableText(int which) const;
+
+    // The header's happy-hour sale (0), its back (1) and the back's timer (2).
+    UIBase* HappyHourElement(int which) const;
+    // A prize banner's icons of the built-in rare gems, each with the gem it is shown for.
+    static const std::vector<std::pair<std::string, std::string>>& GemIcons();
 
     // "Bronze", "Silver", "Gold" (capitalised) or their lower-case names.
     static std::string TierName(int tier, bool capitalised);

@@ -79,6 +79,9 @@ DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
 {
     Resize(0, 0, host.screenWidth, host.screenHeight);
     mLayout.BuildScene(this, this);
+    // The header's happy-hour sale is kept for whoever shows it; the page itself leaves it be.
+    for (int which = 0; which < 3; ++which)
+        mHappyHour[which] = mLayout.HappyHourElement(which);
     Show(mLayout.Element(".DC_Body.Equipment.boosts_rg"), false);
     for (int tier = 1; tier <= 3; ++tier)
         Show(mLayout.Element(".Reward.Prizes.rg.GRANT", mLayout.Banner(tier)), false);
@@ -97,14 +100,16 @@ DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
 
 DailyChallengeScreen::~DailyChallengeScreen()
 {
-    mController->OnScreenClosed(mStartingRound);
-    mController.reset();
-    HoldToasters(false);
     SetClickOverlay(false);
     // The bursts and the flights are this screen's, not the tree's.
     ClearCoinBursts();
     ClearCoinFlights();
+    // The page's elements go before the controller lets go of the challenge's pictures: a picture
+    // several elements draw (a gem's icon on each banner) tells only one of them when it goes.
     RemoveAllWidgets(true, true);
+    mController->OnScreenClosed(mStartingRound);
+    mController.reset();
+    HoldToasters(false);
 }
 
 void DailyChallengeScreen::Open()
@@ -308,12 +313,13 @@ void DailyChallengeScreen::SetTierReward(const std::string& tierName, int tier, 
         gemName = mHost.rareGemDisplayName(rewardText);
     SetShownText(mLayout.Text(".Reward.Text_RG", banner), isRareGem ? gemName : std::string());
     // A prize already paid out is dimmed; one the reveal is still to award is not yet.
-    ShowPrize(tierName, tier, isRareGem, !notYetReached && !animatePending);
+    ShowPrize(tierName, tier, isRareGem ? rewardText : std::string(), !notYetReached && !animatePending);
     SetShownText(mLayout.Text(FormatString(".threshold_%d", tier), banner), goalText);
 }
 
-void DailyChallengeScreen::ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed)
+void DailyChallengeScreen::ShowPrize(const std::string& tierName, int tier, const std::string& rareGem, bool claimed)
 {
+    const bool isRareGem = !rareGem.empty();
     UIBase* banner = mLayout.Banner(tier);
     if (claimed)
         TintWhite(mLayout.Text(isRareGem ? ".Reward.Text_RG" : ".Reward.Text_Coin", banner), kClaimedTextAlpha);
@@ -329,6 +335,24 @@ void DailyChallengeScreen::ShowPrize(const std::string& tierName, int tier, bool
     Show(gems, isRareGem);
     if (isRareGem)
         TintWhite(gems, pictureAlpha);
+    SetRareGemPrize(gems, rareGem, pictureAlpha);
+}
+
+void DailyChallengeScreen::SetRareGemPrize(UIBase* gems, const std::string& rareGem, int alpha)
+{
+    if (!DailyChallengeLayout::Present(gems))
+        return;
+    // The banner's icon of a built-in gem is shown for its gem alone.
+    for (const auto& [icon, gem] : DailyChallengeLayout::GemIcons()) {
+        UIBase* picture = mLayout.Element("." + icon, gems);
+        const bool shown = !rareGem.empty() && rareGem == gem;
+        Show(picture, shown);
+        if (shown)
+            TintWhite(picture, alpha);
+    }
+    // A gem the server defined would show its inventory picture here; until the page can fetch
+    // one, its icon stays hidden rather than show an empty square.
+    Show(mLayout.Element(".ico_s_dynamicrg", gems), false);
 }
 
 void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
@@ -511,7 +535,10 @@ void DailyChallengeScreen::RefreshPrizeBanner(int tier)
     const int maxStars = mController->GetMaxStarCats();
     SetTierBanner(name, tier, maxStars, mController->GetEarnedStars(), false);
     // The reveal paid this tier out.
-    ShowPrize(name, tier, mController->GetRewardType(tier) == kDailyChallengeRewardRareGem, true);
+    std::string gem;
+    if (mController->GetRewardType(tier) == kDailyChallengeRewardRareGem)
+        mController->GetRewardText(tier, gem);
+    ShowPrize(name, tier, gem, true);
 }
 
 void DailyChallengeScreen::SetClickOverlay(bool on)

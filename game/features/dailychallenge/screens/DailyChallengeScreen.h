@@ -89,6 +89,8 @@ public:
     DailyChallengeController& GetController() { return *mController; }
     const DailyChallengeLayout& GetLayout() const { return mLayout; }
     bool IsStartingRound() const { return mStartingRound; }
+    // The header's happy-hour sale, its back and its timer, kept once the scene is built.
+    UIBase* GetHappyHourSale() const { return mHappyHour[0]; }
     int32_t GetOfferedTier() const { return mOfferedTier; }
     int32_t GetFlights() const { return mFlights; }
     // The coins still on their way from a category's prize to the coin counter.
@@ -142,8 +144,11 @@ private:
     // A burst of coins over category `tier`'s lit element of the interstitial, from the
     // interstitial's golden shower.
     void PlayCoinSplosion(int tier);
-    // The tier's prize pictures for its kind, dimmed with its text once the prize is claimed.
-    void ShowPrize(const std::string& tierName, int tier, bool isRareGem, bool claimed);
+    // The tier's prize pictures for its kind (a rare gem's when `rareGem` names one, the coins'
+    // otherwise), dimmed with its text once the prize is claimed.
+    void ShowPrize(const std::string& tierName, int tier, const std::string& rareGem, bool claimed);
+    // Under a banner's gem container, the icon of `rareGem` alone, at `alpha`.
+    void SetRareGemPrize(UIBase* gems, const std::string& rareGem, int alpha);
     void ClearCoinBursts();
     void StepCoinFlights();
     void ClearCoinFlights();
@@ -183,6 +188,7 @@ private:
     int32_t mOfferedTier = 0;
     std::string mOfferedGem;
     bool mHoldingToasters = false;
+    UIBase* mHappyHour[3] = {nullptr, nullptr, nullptr};
     // The in-house ad's last step answered busy; the page's placement is named; the updates the
     // page has been in front without a break before it was.
     bool mAdCycleRunning = false;

@@ -339,6 +339,8 @@ void CLVKQChest::OnViewUnloaded()
 void CLVKQChest::LoadMembers()
 {
     m_tip = VKQChild<VKQRewardToolTip>(this, "Layer_QuestRewardToolTip");
+    if (auto* image = VKQChild<cocos2d::ui::ImageView>(this, "Image_Chest"))
+        m_chestImage = std::make_unique<KruspImageView>(image);
     if (!m_timeline)
         m_timeline = CreateRetainedTimeline(kVKQChestLayout);
     setTouchEnabled(true);
@@ -352,12 +354,27 @@ bool CLVKQChest::SetReward(int32_t page, const std::shared_ptr<ProductInfo>& che
     if (!chest || !m_tip || !m_tip->SetRewards(page, chest, progress, quest))
         return false;
     m_lastPage = lastPage;
+    m_reward = chest;
+    // A page built into a scene already shown has its picture asked for now.
+    ShowChestPicture();
     const std::shared_ptr<VKQPageProgress> done = progress.GetPageProgress(page);
     const bool claimed = done && done->IsClaimed();
     if (claimed)
         m_tip->SetEarnedText();
     PlayRewardAnimation(claimed);
     return true;
+}
+
+void CLVKQChest::AttachToScene()
+{
+    ShowChestPicture();
+}
+
+void CLVKQChest::ShowChestPicture()
+{
+    if (!m_chestImage || !m_reward || m_reward->GetImage().empty())
+        return;
+    m_chestImage->SetImage(KruspImageCache::GetImageEntry(kChestImageGroup, m_reward->GetImage(), false, true));
 }
 
 void CLVKQChest::PlayRewardAnimation(bool claimed)

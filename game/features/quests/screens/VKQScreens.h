@@ -224,6 +224,8 @@ public:
     ~CLVKQChest() override;
     void LoadMembers() override;
     void OnViewUnloaded() override;
+    // Shows the page's chest's picture, from the web image cache once it has it.
+    void AttachToScene() override;
     // Shows the look's picture; a ready chest that becomes claimed (its popup has closed) plays
     // the claimed animation.
     void SetLook(int32_t look);
@@ -240,12 +242,20 @@ public:
     // A tap on the chest shows its tooltip.
     void ShowToolTip();
     VKQRewardToolTip* GetToolTip() const { return m_tip; }
+    // The image "Image_Chest" that shows the chest's picture (null when the layout has none).
+    KruspImageView* GetChestImage() const { return m_chestImage.get(); }
+
+    // The web image cache's group of the chests' pictures.
+    static constexpr int kChestImageGroup = 5;
 
 private:
     friend CLVKQChest* CreateScreenNode<CLVKQChest>();
     CLVKQChest() = default;
+    void ShowChestPicture();
     int32_t m_look = kLocked;
     bool m_lastPage = false;
+    std::shared_ptr<ProductInfo> m_reward;
+    std::unique_ptr<KruspImageView> m_chestImage;
     VKQRewardToolTip* m_tip = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
 };

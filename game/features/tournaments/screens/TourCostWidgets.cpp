@@ -11,6 +11,7 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -60,6 +61,11 @@ std::string CostLine(bool retry, const std::string& currency, int64_t amount)
 
 }  // namespace
 
+CLTourCost::~CLTourCost()
+{
+    ReleaseTimeline(m_timeline);
+}
+
 void CLTourCost::LoadMembers()
 {
     m_joinRetry1 = TourChild<cocos2d::ui::Text>(this, "JoinRetry_Text_01");
@@ -67,6 +73,12 @@ void CLTourCost::LoadMembers()
     m_amountText = TourChild<cocos2d::ui::Text>(this, "Currency_Text");
     m_currencyImage = TourChild<cocos2d::ui::ImageView>(this, "Currency_Image");
     m_free = getChildByName("Text_Free");
+    if (!m_timeline) m_timeline = CreateRetainedTimeline(kLooksLayout);
+}
+
+void CLTourCost::OnViewUnloaded()
+{
+    ReleaseTimeline(m_timeline);
 }
 
 void CLTourCost::SetCost(bool isRetry, const TourCostRecord& cost)
@@ -78,7 +90,14 @@ void CLTourCost::SetCost(bool isRetry, const TourCostRecord& cost)
     m_amount = cost.second;
     SetText(m_joinRetry1, JoinOrRetry(isRetry));
     SetText(m_joinRetry2, JoinOrRetry(isRetry));
-    ShowAmount(m_amountText, m_currencyImage, m_free, m_currency, m_amount);
+    if (m_amount != 0) {
+        SetText(m_amountText, UIFormat::FormatCompactNumber(static_cast<uint64_t>(m_amount < 0 ? 0 : m_amount), false));
+        ShowCurrencyIcon(m_currencyImage, m_currency);
+    }
+    // The look shows the amount and its icon, or FREE in their place; without its timeline the
+    // widget shows them itself.
+    if (!PlayTimelineAnimation(m_timeline, this, m_amount != 0 ? "animation_TCurrency" : "animation_TFREE", false))
+        ShowAmount(m_amountText, m_currencyImage, m_free, m_currency, m_amount);
 }
 
 std::string CLTourCost::GetText() const { return CostLine(m_isRetry, m_currency, m_amount); }

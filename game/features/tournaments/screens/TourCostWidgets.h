@@ -38,13 +38,20 @@ class CLTourCost : public cocos2d::ui::Widget,
 public:
     static CLTourCost* create() { return CreateScreenNode<CLTourCost>(); }
 
+    ~CLTourCost() override;
     bool HandleMessage(int32_t, void*) override { return true; }
     void LoadMembers() override;
-    void OnViewUnloaded() override {}
+    void OnViewUnloaded() override;
     void AttachToScene() override {}
     void DetachFromScene() override {}
 
-    // Replaces everything shown: the words, the amount and its icon, or FREE for nothing.
+    static constexpr const char* kLooksLayout = "Scene_Tournament/Layer_TournamentClaim.csb";
+    // The cost's looks, from their own layout file, run on the widget (null when the file cannot
+    // be read).
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
+
+    // Replaces everything shown: the words, the amount and its icon, or FREE for nothing; the
+    // cost's look ("animation_TCurrency", or "animation_TFREE" for nothing) plays once.
     void SetCost(bool isRetry, const TourCostRecord& cost);
     bool IsRetry() const { return m_isRetry; }
     const std::string& GetCurrency() const { return m_currency; }
@@ -64,6 +71,7 @@ private:
     cocos2d::ui::Text* m_amountText = nullptr;
     cocos2d::ui::ImageView* m_currencyImage = nullptr;
     cocos2d::Node* m_free = nullptr;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
 };
 
 class TourInfo;

@@ -28,6 +28,7 @@
 #include "game/core/raregems/boardside/RareGemLogicFactory.h"
 #include "game/core/raregems/rules/RareGemToken.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
@@ -392,7 +393,9 @@ TEST_F(BoardDrawingGLTest, TheDazuzuzAzuriDrawsItsPrismGem) {
 }
 
 // A multiplier gem carries its "x" label in white, centred in the cell; without the label font
-// the gem is drawn alone.
+// the gem is drawn alone. The label is one more than the multiplier the gems have raised: "x2" at
+// a round's start (the engine's scripted score multiplier, at 0, plays no part), and another
+// number's pixels once the multiplier has gone up to 3 ("x4").
 TEST_F(BoardDrawingGLTest, MultiplierGemShowsItsLabelWithTheLabelFont) {
     TickUntilSettled();
     KruspCore::Board* grid = engine->GetBoard();
@@ -413,8 +416,24 @@ TEST_F(BoardDrawingGLTest, MultiplierGemShowsItsLabelWithTheLabelFont) {
         Tavo::SysFont font("Sans", 10);
         ASSERT_TRUE(Tavo::SysFont::GetLastError().empty()) << Tavo::SysFont::GetLastError();
         art.gemText = &font;
+        ASSERT_EQ(engine->GetMultiplier(), 0);
+        ASSERT_EQ(engine->GetMultiplierGemLogic()->GetMultiplier(), 1);
         ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_GT(whitePixels(), 4);
+        const auto cellPixels = [&] { return sContext->ReadPixelsRGBA(column * kCell, row * kCell, kCell, kCell); };
+        const auto atStart = cellPixels();
+        // The same gem and frame with the engine's own multiplier moved: the label stays.
+        engine->SetMultiplier(5);
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(cellPixels(), atStart);
+        engine->SetMultiplier(0);
+        ASSERT_TRUE(engine->GetMultiplierGemLogic()->SetMultiplier(3));
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        const auto raised = cellPixels();
+        EXPECT_GT(whitePixels(), 4);
+        int differing = 0;
+        for (size_t i = 0; i < raised.size(); ++i) differing += raised[i] != atStart[i];
+        EXPECT_GT(differing, 8) << "the label did not change with the multiplier";
         art.gemText = nullptr;
     }
     Tavo::SysFont::ReleaseSharedFont();

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/core/UnwiredReport.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -257,7 +259,8 @@ TEST_F(TourScreensTest, TheLobbyListsTheTournamentsThePlayerCanOpen)
     EXPECT_EQ(Card("tour-c")->GetBottomText(), "Reward expires in 6d");
 }
 
-// A card's cost widget says JOIN or RETRY, and the amount in compact form or FREE.
+// A card's cost widget says JOIN or RETRY, and the amount in compact form or FREE; its own
+// timeline plays the cost's look or the free look on it, moving on frame by frame.
 TEST_F(TourScreensTest, ACardsCostShowsTheWordsAndTheAmountOrFree)
 {
     auto* cost = dynamic_cast<Tavo::CLTourCost*>(Card("tour-a")->getChildByName("Layer_Cost"));
@@ -282,6 +285,16 @@ TEST_F(TourScreensTest, ACardsCostShowsTheWordsAndTheAmountOrFree)
         EXPECT_EQ(text("JoinRetry_Text_02"), c.words) << c.cost.second;
         EXPECT_EQ(text("Currency_Text"), c.amount) << c.cost.second;
         EXPECT_EQ(text("Text_Free"), c.free ? "FREE" : "(hidden)") << c.cost.second;
+        cocostudio::timeline::ActionTimeline* timeline = cost->GetTimeline();
+        ASSERT_NE(timeline, nullptr);
+        const std::string look = c.free ? "animation_TFREE" : "animation_TCurrency";
+        const std::vector<cocos2d::Action*> running = cost->getRunningActions();
+        EXPECT_NE(std::find(running.begin(), running.end(), timeline), running.end()) << look;
+        EXPECT_EQ(timeline->getPlayingName(), look);
+        const int before = timeline->getCurrentFrame();
+        Frames(3);
+        EXPECT_GT(timeline->getCurrentFrame(), before) << look;
+        EXPECT_LE(timeline->getCurrentFrame(), timeline->getAnimationInfo(look).endIndex) << look;
     }
 }
 
