@@ -65,7 +65,7 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
                                "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
                                // SPIN, the board's free spin, CLAIM: no spin is left
                                "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
-                               "\ntap 320 580\nframes 240\ntexts " + At("packs.txt") + "\n";
+                               "\ntap 320 580\nframes 60\nidle\nframes 400\ntexts " + At("packs.txt") + "\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 
