@@ -83,10 +83,12 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     for (const Json::Value& receiver : share["receivers"])
         EXPECT_EQ(receiver.asString().rfind("weekly-", 0), 0u) << receiver.asString();
 
-    // The poke asked first, then reached the server once.
+    // The poke asked first, then reached the server once, from the social account that signed
+    // in (not the device's own player): the day's count follows the account.
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("poke.txt")), "Text_Notify_Desc", "Are you sure you want to poke Rival 12 ?"));
     const Json::Value poker = PlayerWhere([](const Json::Value& p) { return p["pokes"]["sent"].isObject(); });
     ASSERT_TRUE(poker.isObject());
+    EXPECT_EQ(poker["id"].asString(), userId);
     EXPECT_EQ(poker["pokes"]["sent"].getMemberNames(), std::vector<std::string>{"weekly-12"});
     EXPECT_EQ(poker["pokes"]["sent"]["weekly-12"].asInt(), 1);
     EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/registerPoke.php"), 1u);
