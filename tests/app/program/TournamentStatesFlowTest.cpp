@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 namespace contest_states {
@@ -31,9 +32,9 @@ constexpr const char* kInfoPlay = "tap 320 825\n";
 constexpr const char* kNoThanks = "wait HarvestView\nframes 20\ntap 440 690\n";
 constexpr const char* kLoadoutPlay = "wait BoostLoadOutView\nframes 30\ntap 470 885\n";
 
-class TournamentStatesFlowTest : public TavoProgramTest::ProgramFlowTest {
+class TournamentStatesFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    TournamentStatesFlowTest() : ProgramFlowTest("tourstates")
+    TournamentStatesFlowTest() : TimelineFlowTest("tourstates")
     {
         mProfileFlags = tp::kFeaturesUnlocked;
         mPlayerName = "Velinor";
@@ -183,6 +184,18 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
     EXPECT_EQ(tp::FirstText(endedTexts, "Text_Notify_Header"), "Weekly Blitz has ended") << tp::FileText(At("ended.txt"));
     EXPECT_TRUE(tp::ShowsText(endedTexts, "Text_Notify_Desc",
                           "The Contest you are trying to play has ended. A new one can be played from the lobby"));
+}
+
+// The lobby's header glows while the lobby is shown: its timeline loops on the header and the
+// line of light along it brightens between two looks.
+TEST_F(TournamentStatesFlowTest, TheLobbysHeaderGlowsWhileTheLobbyIsShown)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + Shots("header")), "");
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("header1.txt")), "TitleText", "Weekly Blitz"))
+        << tp::FileText(At("header1.txt"));
+    // The header's line of light, along the bottom of its plate, on the window.
+    ExpectTimelineMoves("header", "Layer_HeaderDecor", "animation_GlowLoop", {50, 285, 590, 302});
 }
 
 // The network goes while the lobby lists the contests (the local server stops): the lobby says so
