@@ -57,8 +57,8 @@ struct TourFeatureServices {
     // consumable gem, character, rozazi or boost configuration).
     const IReplayAssets* replayAssets = nullptr;
     std::function<bool(const std::string& gem)> isRareGemAvailable;
-    // The checksum of a boost's configuration on this device (none: the boost is not configured
-    // here, and a replay naming it is refused).
+    // The checksum of a boost's configuration on this device (none: the boost or its in-round art
+    // is not here, and a replay naming it is refused).
     std::function<std::optional<std::string>(const std::string& boost)> boostConfigChecksum;
     // The poke's limit per day, the player's own record and its popups and loader (none: the
     // generic popup and the full-screen loader of the scene manager).

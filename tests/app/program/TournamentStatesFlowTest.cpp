@@ -198,6 +198,36 @@ TEST_F(TournamentStatesFlowTest, TheLobbysHeaderGlowsWhileTheLobbyIsShown)
     ExpectTimelineMoves("header", "Layer_HeaderDecor", "animation_GlowLoop", {50, 285, 590, 302});
 }
 
+// A contest whose rules name a boost waits for that boost's in-round art: VIP Marathon names one
+// whose art is not on the device, so its information asks the player to wait and its PLAY starts
+// nothing; Weekly Blitz names one whose art is here and shows no notice.
+TEST_F(TournamentStatesFlowTest, AContestsInformationWaitsForTheArtOfTheBoostsItsRulesName)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteTournaments([](Json::Value& data) {
+        Tour(data, "vip-marathon")["criteria"]["maxBoosts"] = 3;
+        Tour(data, "vip-marathon")["criteria"]["boosts"][0]["boost"] = "Gembacker";
+        Tour(data, "weekly-blitz")["criteria"]["boosts"][0]["boost"] = "ExtraTime";
+    });
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kVipCard + "texts " + At("vip.txt") + "\n" + kInfoPlay +
+                         "frames 60\nidle\ntexts " + At("played.txt") + "\n"),
+              "");
+    const auto vip = tp::ReadScreenTexts(At("vip.txt"));
+    EXPECT_TRUE(tp::ShowsText(vip, "Text_DLC", "Please wait a few seconds while your content loads..."))
+        << tp::FileText(At("vip.txt"));
+    const std::string played = tp::FileText(At("played.txt"));
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("played.txt")), "Text_DLC",
+                              "Please wait a few seconds while your content loads..."))
+        << played;
+    EXPECT_EQ(played.find("BoostLoadOutView"), std::string::npos) << played;
+    EXPECT_EQ(played.find("HarvestView"), std::string::npos) << played;
+
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kBlitzCard + "texts " + At("blitz.txt") + "\n"), "");
+    const auto blitz = tp::ReadScreenTexts(At("blitz.txt"));
+    EXPECT_TRUE(tp::ShowsText(blitz, "Text_TournamentName", "Weekly Blitz")) << tp::FileText(At("blitz.txt"));
+    EXPECT_EQ(blitz.count("Text_DLC"), 0u) << tp::FileText(At("blitz.txt"));
+}
+
 // The network goes while the lobby lists the contests (the local server stops): the lobby says so
 // at once. The server then bars the player from tournaments: the next start's lobby tells the
 // player so, lists no contest and offers no REFRESH.
