@@ -228,6 +228,45 @@ TEST_F(TournamentStatesFlowTest, AContestsInformationWaitsForTheArtOfTheBoostsIt
     EXPECT_EQ(blitz.count("Text_DLC"), 0u) << tp::FileText(At("blitz.txt"));
 }
 
+// VIP Marathon asks for the VOZ'E VOR rare gem and gives it free on the first entry: a new player's
+// PLAY offers the gem for nothing, and the loadout shows it equipped at no cost. A player
+// who has played the contest before (the server's record of an earlier round) is offered the gem
+// at its price.
+TEST_F(TournamentStatesFlowTest, AContestsRareGemComesFreeOnTheFirstEntryOnly)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteServerWithoutFinishers();
+    WriteTournaments([](Json::Value& data) {
+        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
+        criteria["rgRequirement"] = "SpecificRG";
+        criteria["rgName"] = "vozevor";
+        criteria["isFirstRGFree"] = true;
+    });
+    // The offer's ACTIVATE (200, 690).
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kVipCard + kInfoPlay + "wait HarvestView\nframes 20\ntexts " +
+                         At("free.txt") + "\ntap 200 690\nwait BoostLoadOutView\nidle\nframes 60\ntexts " +
+                         At("taken.txt") + "\n"),
+              "");
+    const auto free = tp::ReadScreenTexts(At("free.txt"));
+    EXPECT_EQ(tp::FirstText(free, "Text_GemName"), "VOZ'E VOR") << tp::FileText(At("free.txt"));
+    EXPECT_TRUE(tp::ShowsText(free, "Text_Coin", "Free!")) << tp::FileText(At("free.txt"));
+    // The loadout shows the gem equipped, at the price it was paid: nothing.
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("taken.txt")), "Text_RGCoins", "0")) << tp::FileText(At("taken.txt"));
+
+    const std::string player = PlayerId();
+    ASSERT_FALSE(player.empty());
+    mLocal.Game().WithPlayer(player, [](Json::Value& p) {
+        p["tournaments"]["vip-marathon"]["score"] = 1000;
+        p["tournaments"]["vip-marathon"]["claimed"] = false;
+    });
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kVipCard + kInfoPlay + "wait HarvestView\nframes 20\ntexts " +
+                         At("priced.txt") + "\n"),
+              "");
+    const auto priced = tp::ReadScreenTexts(At("priced.txt"));
+    EXPECT_EQ(tp::FirstText(priced, "Text_GemName"), "VOZ'E VOR") << tp::FileText(At("priced.txt"));
+    EXPECT_FALSE(tp::ShowsText(priced, "Text_Coin", "Free!")) << tp::FileText(At("priced.txt"));
+}
+
 // The network goes while the lobby lists the contests (the local server stops): the lobby says so
 // at once. The server then bars the player from tournaments: the next start's lobby tells the
 // player so, lists no contest and offers no REFRESH.
