@@ -81,6 +81,14 @@ protected:
         static Json::Value none;
         return none;
     }
+    // VIP Marathon's rules ask for the VOZ'E VOR rare gem; its rules are returned for more.
+    static Json::Value& AskForVozeVor(Json::Value& data)
+    {
+        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
+        criteria["rgRequirement"] = "SpecificRG";
+        criteria["rgName"] = "vozevor";
+        return criteria;
+    }
     // The contests' times are offsets into the server's week: the offset of `seconds` from now.
     static Json::Int64 OffsetFromNow(Json::Int64 seconds)
     {
@@ -236,12 +244,7 @@ TEST_F(TournamentStatesFlowTest, AContestsRareGemComesFreeOnTheFirstEntryOnly)
 {
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     WriteServerWithoutFinishers();
-    WriteTournaments([](Json::Value& data) {
-        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
-        criteria["rgRequirement"] = "SpecificRG";
-        criteria["rgName"] = "vozevor";
-        criteria["isFirstRGFree"] = true;
-    });
+    WriteTournaments([](Json::Value& data) { AskForVozeVor(data)["isFirstRGFree"] = true; });
     // The offer's ACTIVATE (200, 690).
     ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kVipCard + kInfoPlay + "wait HarvestView\nframes 20\ntexts " +
                          At("free.txt") + "\ntap 200 690\nwait BoostLoadOutView\nidle\nframes 60\ntexts " +
@@ -308,9 +311,7 @@ TEST_F(TournamentStatesFlowTest, AContestsOwnRareGemIsOfferedAndRequiredAndARefu
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     WriteServerWithoutFinishers();
     WriteTournaments([](Json::Value& data) {
-        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
-        criteria["rgRequirement"] = "SpecificRG";
-        criteria["rgName"] = "vozevor";
+        AskForVozeVor(data);
         Tour(data, "weekly-blitz")["scoreLimit"] = 0;
     });
     // The first start closes the promotion over its first main menu; the next meets none.
