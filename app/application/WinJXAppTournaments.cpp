@@ -157,6 +157,15 @@ void WinJXApp::StartTournaments()
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
+    // A replay's finisher and gem character are checked against the configurations and content
+    // the rounds play with.
+    services.finisherChecksums = [this](int channel, const std::string& id) -> std::optional<IReplayAssets::Checksums> {
+        IReplayAssets::Checksums found;
+        if (!mServices.finisherReplayChecksums.Wired() ||
+            !mServices.finisherReplayChecksums(channel, id, found.config, found.asset))
+            return std::nullopt;
+        return found;
+    };
     // A replay's boosts must have their in-round art here and are checked against the boost
     // configuration the rounds are built from.
     services.boostConfigChecksum = [](const std::string& boost) -> std::optional<std::string> {
