@@ -112,6 +112,11 @@ struct WinJXAppServices {
     // Unread messages of the message center, all kinds together.
     Seam<int32_t()> unreadMessageCount{"WinJXAppServices::unreadMessageCount"};
     Seam<bool(const std::string& gem)> isRareGemAvailable{"WinJXAppServices::isRareGemAvailable"};
+    // A configured finisher's (channel 0) or gem character's (channel 1) checksums as a replay
+    // names them: its configuration's and its content's; none when it is not configured here or
+    // its content is missing.
+    Seam<bool(int32_t channel, const std::string& id, std::string& configChecksum, std::string& assetChecksum)>
+        finisherReplayChecksums{"WinJXAppServices::finisherReplayChecksums"};
     // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
     Seam<bool(std::string& text)> readOfflineLeaderboard{"WinJXAppServices::readOfflineLeaderboard"};
     // Told the name of each start-up step as it runs (diagnostics; none: not told).

@@ -12,6 +12,7 @@
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserReport.h"
 #include "game/data/UserTracker.h"
+#include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
@@ -156,8 +157,20 @@ void WinJXApp::StartTournaments()
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
-    // A replay's boosts are checked against the boost configuration the rounds are built from.
+    // A replay's finisher and gem character are checked against the configurations and content
+    // the rounds play with.
+    services.finisherChecksums = [this](int channel, const std::string& id) -> std::optional<IReplayAssets::Checksums> {
+        IReplayAssets::Checksums found;
+        if (!mServices.finisherReplayChecksums.Wired() ||
+            !mServices.finisherReplayChecksums(channel, id, found.config, found.asset))
+            return std::nullopt;
+        return found;
+    };
+    // A replay's boosts must have their in-round art here and are checked against the boost
+    // configuration the rounds are built from.
     services.boostConfigChecksum = [](const std::string& boost) -> std::optional<std::string> {
+        if (!BoostAssets::GetInstance().LoadGameSpriteSheet(boost))
+            return std::nullopt;
         const boostV2::BoostConfig* config = BoostManager::GetInstance().FindBoostConfig(boost);
         if (config == nullptr)
             return std::nullopt;
@@ -234,6 +247,10 @@ void WinJXApp::StartTournaments()
     };
     GetTourScreenServices().rareGemContentReady = [this](const std::string& gem) {
         return mServices.isRareGemAvailable && mServices.isRareGemAvailable(gem);
+    };
+    // A contest's boosts are ready once their in-round art loads.
+    GetTourScreenServices().loadBoostGameArt = [](const std::string& boost) {
+        return BoostAssets::GetInstance().LoadGameSpriteSheet(boost);
     };
     // A gem's name as the offer shows it: the shipped gems' own, a downloaded gem's title.
     GetTourScreenServices().rareGemDisplayName = [this](const std::string& gem) {

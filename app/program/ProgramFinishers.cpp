@@ -105,6 +105,21 @@ void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
 
 FinisherTracker& ProgramFinishers::GetTracker() { return ProgramFinisherTracker(); }
 
+std::optional<ProgramFinishers::ReplayEntry> ProgramFinishers::DescribeForReplay(int32_t channel, const std::string& id) {
+    const FinisherDescriptor* descriptor = id.empty() ? nullptr : GetTracker().GetConfig(channel).FindDescriptor(id);
+    if (!descriptor) return std::nullopt;
+    ReplayEntry entry;
+    entry.configChecksum = descriptor->checksum;
+    if (descriptor->assetId.empty()) return entry;
+    const ContentRecord* record = mContentRecords ? mContentRecords->Find(descriptor->assetId) : nullptr;
+    entry.contentFound = record != nullptr;
+    if (record) {
+        entry.assetName = descriptor->assetId;
+        entry.assetChecksum = record->GetChecksum();
+    }
+    return entry;
+}
+
 void ProgramFinishers::SetContentRecords(FinisherContentRecords* records) {
     mContentRecords = records;
     GetCharacters().SetContentUnloader([this] {

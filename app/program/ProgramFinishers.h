@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,18 @@ public:
     // The finisher the player took in the round on the board ("" for none): its id, which names
     // its picture on the results card.
     const std::string& GetRoundFinisher() const { return mRoundFinisher; }
+
+    // What a replay names of a configured finisher (channel 0) or gem character (channel 1): its
+    // configuration's checksum and its content's name and checksum (both empty when the
+    // configuration names no content). None when the id is not configured; content that is
+    // named but not on the device leaves contentFound false.
+    struct ReplayEntry {
+        std::string configChecksum;
+        std::string assetName;
+        std::string assetChecksum;
+        bool contentFound = true;
+    };
+    std::optional<ReplayEntry> DescribeForReplay(int32_t channel, const std::string& id);
 
     FinisherTracker& GetTracker();
     // The gem character of the rounds: the rare gem the round plays links it.

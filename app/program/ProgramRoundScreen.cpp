@@ -217,10 +217,38 @@ void ProgramBoardServices::SaveReplay()
     TourFeature* tournaments = TourFeature::GetInstance();
     if (tournaments == nullptr || mReplayEngine == nullptr)
         return;
-    // The round's rare gem and its boosts with their configurations' checksums; no gem character
-    // or rozazi finisher is named, so none is checked when the replay is played.
+    // The round's rare gem with its gem character, the finisher on offer (the chosen one, else
+    // the first configured) and the boosts, each with its configuration's checksum and its
+    // content's: a replay plays only where they are the same. A character or finisher whose
+    // content is not on the device leaves a replay that names nothing, which never plays.
     ReplayHeader assets;
     assets.rareGemName = mRoundRareGem;
+    ProgramFinishers& finishers = ProgramFinishers::Get();
+    // Names one configured finisher or character with its checksums; false when its content is
+    // missing (or, with `required`, when it is not configured).
+    const auto name = [&finishers](int32_t channel, const std::string& id, bool required, std::string* out[4]) {
+        const auto entry = finishers.DescribeForReplay(channel, id);
+        if (!entry)
+            return !required;
+        if (!entry->contentFound)
+            return false;
+        *out[0] = id;
+        *out[1] = entry->configChecksum;
+        *out[2] = entry->assetName;
+        *out[3] = entry->assetChecksum;
+        return true;
+    };
+    std::string* character[4] = {&assets.characterConfigName, &assets.characterConfigChecksum,
+                                 &assets.characterAssetName, &assets.characterAssetChecksum};
+    std::string* rozazi[4] = {&assets.rozaziConfigName, &assets.rozaziConfigChecksum, &assets.rozaziAssetName,
+                              &assets.rozaziAssetChecksum};
+    const std::string rozaziId = finishers.GetTracker().GetCurrentId(FinisherConfig::kFinisherChannel);
+    if ((!mRoundRareGem.empty() &&
+         !name(FinisherConfig::kCharacterChannel, finishers.GetTracker().GetGemCharacter(), false, character)) ||
+        (!rozaziId.empty() && !name(FinisherConfig::kFinisherChannel, rozaziId, true, rozazi))) {
+        tournaments->SaveRoundReplay(*mReplayEngine, nullptr);
+        return;
+    }
     if (mReplayBoosts)
         for (const auto& [name, level] : mReplayBoosts()) {
             const boostV2::BoostConfig* config = BoostManager::GetInstance().FindBoostConfig(name);

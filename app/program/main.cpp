@@ -798,6 +798,16 @@ int main(int argc, char** argv)
         game.isRareGemAvailable = [&rareGems](const std::string& gem) {
             return rareGems.Tracker().IsRareGemAvailable(gem, false);
         };
+        // A replay's finisher and gem character: the configurations the server sent and the
+        // content on the device.
+        game.finisherReplayChecksums = [](int32_t channel, const std::string& id, std::string& config,
+                                          std::string& asset) {
+            const auto entry = Tavo::ProgramFinishers::Get().DescribeForReplay(channel, id);
+            if (!entry || !entry->contentFound) return false;
+            config = entry->configChecksum;
+            asset = entry->assetChecksum;
+            return true;
+        };
         game.data = &connected;
         game.maxRivals = [&connected] { return connected.GetRivalLimit(); };
         // The weekly leaderboard's rival flags and invites go through the connected-data manager.

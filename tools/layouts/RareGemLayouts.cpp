@@ -33,10 +33,26 @@ Layout RareGemSharePopup()
     layout.root.Add(Area("RGShare_DummyElement", 320, 200, 560, 90));
     layout.root.Add(Sized("CheckBox", "CheckBox_SelectAll", 90, 180, 48, 48));
     layout.root.Add(ButtonNode("Btn_Send", "Text_Send", "SEND", 320, 150, 200, 70, kShareGreen));
-    layout.root.Add(ButtonNode("Button_FBinvite", "Text_Invite", "INVITE FRIENDS", 320, 450, 300, 70, kShareBlue));
-    layout.root.Add(ButtonNode("Button_FBconnect", "Text_Connect", "CONNECT", 320, 450, 300, 70, kShareBlue));
+    layout.root.Add(
+        ButtonNode("Button_FBinvite", "Text_Invite", "INVITE FRIENDS", 320, 450, 300, 70, kShareBlue).Set("visible", false));
+    layout.root.Add(
+        ButtonNode("Button_FBconnect", "Text_Connect", "CONNECT", 320, 450, 300, 70, kShareBlue).Set("visible", false));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 580, 850, 50, 50, kShareRed));
-    layout.animations = {{"animation_Share", 0, 10}, {"animation_Invite", 10, 20}, {"animation_Login", 20, 30}};
+    layout.animations = {{"animation_Share", 0, 10}, {"animation_Invite", 11, 20}, {"animation_Login", 21, 30}};
+    // Each state shows its own controls only: the friends' list with its select-all and SEND for a
+    // player with friends, INVITE FRIENDS for one without, CONNECT for a player not logged in.
+    const std::vector<std::pair<std::string, int>> shownIn = {
+        {"ScrollView_RGshare_extended", 0}, {"CheckBox_SelectAll", 0}, {"Btn_Send", 0},
+        {"Button_FBinvite", 1},             {"Button_FBconnect", 2}};
+    for (const auto& [node, state] : shownIn) {
+        Track track{node, "visible", {}};
+        for (int range = 0; range < 3; ++range) {
+            const int start = range == 0 ? 0 : range * 10 + 1;
+            track.frames.push_back({start, range == state});
+            track.frames.push_back({range * 10 + 10, range == state});
+        }
+        layout.tracks.push_back(std::move(track));
+    }
     return layout;
 }
 

@@ -50,12 +50,33 @@ LayoutNode TourTapPanel(const std::string& name, double w, double h)
     return panel.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
 }
 
+// The line of light along the lobby's header, under its buttons and clear of its plate's middle;
+// the header's timeline pulses it.
+LayoutNode HeaderGlow()
+{
+    LayoutNode glow = Sized("Layout", "Panel_HeaderGlow", 280, 4, 540, 6).Set("backgroundColor", kTourGold);
+    return glow.Set("backgroundOpacity", 255.0).Set("opacity", 40.0);
+}
+
+// "Scene_Mainmenu/Layer_HeaderDecor.csb": the header's timeline, run on the lobby's
+// "Layer_HeaderDecor"; its loop brightens the glow and dims it again.
+Layout HeaderDecor()
+{
+    Layout layout{"Scene_Mainmenu/Layer_HeaderDecor.csb", Area("Layer_HeaderDecor", 280, 25, 560, 50), 40, {}, {}};
+    layout.root.Add(HeaderGlow());
+    layout.animations = {{"animation_GlowLoop", 0, 40}};
+    layout.tracks = {Track{"Panel_HeaderGlow", "opacity", {{0, 40.0}, {20, 200.0}, {40, 40.0}}}};
+    return layout;
+}
+
 // The lobby fills the main menu's tournament page (560 x 300): a row of buttons over the list.
 Layout TourLobby()
 {
     Layout layout{"Scene_Mainmenu/Layer_Tournament.csb", Screen("Layout", "Tournament", "CLTourMenu"), 20, {}, {}};
     layout.root.Set("size", Numbers{560, 300}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(Area("Layer_HeaderDecor", 280, 275, 560, 50));
+    LayoutNode header = Area("Layer_HeaderDecor", 280, 275, 560, 50);
+    header.Add(HeaderGlow());
+    layout.root.Add(std::move(header));
     layout.root.Add(ButtonNode("Btn_History", "Text_History", "HISTORY", 90, 275, 160, 44, kTourPlate));
     layout.root.Add(ButtonNode("Btn_Help_Tournament", "Text_Help", "?", 525, 275, 44, 44, kTourPlate));
     layout.root.Add(Label("Debug_Text_Timer", "", 300, 275, 16));
@@ -426,7 +447,7 @@ std::vector<Layout> TourLayouts()
     return {TourLobby(),          TourCard(),           TourCardCostLooks(),            TourEntryCostLayer(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
             TourInfoRewardCell(), TourLeaderboardRow(), TourLeaderboardRewardCell(), RankTierBackground(),
             TourHistoryPopup(),   TourHistoryRow(),     TourHelpPopup(),             TourCriteriaPopup(),
-            TourRuleLine(),       GameplayModeChooser(), ChooserSheen()};
+            TourRuleLine(),       GameplayModeChooser(), ChooserSheen(),                HeaderDecor()};
 }
 
 std::vector<ViewEntry> TourViews()

@@ -131,6 +131,16 @@ void BoostAssets::UnloadMenuArt(const std::vector<std::string>& ids)
     }
 }
 
+bool BoostAssets::LoadGameSpriteSheet(const std::string& id)
+{
+    const std::string game = GetGameArtGroupName(id);
+    if (!IsArtFilePresent(game))
+        return false;
+    mResources->LoadGroup(game);
+    mResources->AddSpriteSheet(GetGameSpriteSheetPath(id));
+    return true;
+}
+
 void BoostAssets::LoadEquippedGameArt(const BoostManager& boosts)
 {
     for (int32_t slot = 0; slot < BoostManager::kSlotCount; ++slot) {

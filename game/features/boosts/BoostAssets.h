@@ -68,6 +68,9 @@ public:
     void LoadMenuArt(const BoostManager& boosts);
     // Unloads the menu art of the ids whose menu group is present; the list stays as it is.
     void UnloadMenuArt(const std::vector<std::string>& ids);
+    // Loads one boost's game art (its group and sprite sheet) when its package is present; false
+    // when it is not (or the id names no art), and nothing is loaded.
+    bool LoadGameSpriteSheet(const std::string& id);
     // The game art of the boosts in the in-round slots, where present.
     void LoadEquippedGameArt(const BoostManager& boosts);
     void UnloadEquippedGameArt(const BoostManager& boosts);

@@ -1,5 +1,6 @@
 #include "game/features/content/ContentRecord.h"
 
+#include "TavoAppFramework/core/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/raregems/catalogue/RareGemJsonValues.h"
 
@@ -52,7 +53,10 @@ std::unique_ptr<ContentRecord> ContentRecord::Read(const std::string& name, std:
     JsonReader reader;
     if (!reader.Parse(text.data(), text.data() + text.size(), tree, nullptr))
         return nullptr;
-    return Read(name, tree.GetRoot());
+    std::unique_ptr<ContentRecord> record = Read(name, tree.GetRoot());
+    if (record)
+        record->mChecksum = MD5ToHexString(std::string(jsonText));
+    return record;
 }
 
 std::unique_ptr<ContentRecord> ContentRecord::Read(const std::string& name, const StructuredData::Node* root)

@@ -43,6 +43,9 @@ public:
     static std::unique_ptr<ContentRecord> Read(const std::string& name, const StructuredData::Node* root);
 
     const std::string& GetName() const { return mName; }
+    // The MD5 of the configuration text the record was read from (32 lowercase hex digits; empty
+    // for a record read from a parsed document): what a replay names the content by.
+    const std::string& GetChecksum() const { return mChecksum; }
     bool HasAnimation(int32_t index) const { return mAnimations.count(index) > 0; }
     // The lowest animation index listed is negative: the content has a pre-prestige act.
     bool HasPreprestigeAnimation() const { return !mAnimations.empty() && mAnimations.begin()->first < 0; }
@@ -70,6 +73,7 @@ public:
 
 private:
     std::string mName;
+    std::string mChecksum;
     std::map<int32_t, ContentRecordEntry> mAnimations;
     int32_t mSelected = 0;
     bool mPrePrestige = false;

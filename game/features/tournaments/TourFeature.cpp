@@ -45,14 +45,16 @@ void ShowTourGenericPopup(const std::string& title, const std::string& message, 
     CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
 }
 
-// The replay checks of a device that keeps only rare gems and the current tournament.
+// The replay checks against what the feature's services name: rare gems, finishers and gem
+// characters, boosts and the current tournament.
 class TourBasicReplayAssets final : public IReplayAssets {
 public:
+    using FinisherChecksums = std::function<std::optional<Checksums>(int channel, const std::string& id)>;
     TourBasicReplayAssets(std::function<bool(const std::string&)> rareGemAvailable,
                           std::function<std::optional<std::string>(const std::string&)> boostChecksum,
-                          const TourController& controller)
+                          FinisherChecksums finisherChecksums, const TourController& controller)
         : m_rareGemAvailable(std::move(rareGemAvailable)), m_boostChecksum(std::move(boostChecksum)),
-          m_controller(controller)
+          m_finisherChecksums(std::move(finisherChecksums)), m_controller(controller)
     {
     }
     bool IsRareGemAvailable(const std::string& name) const override
@@ -61,8 +63,14 @@ public:
     }
     bool IsRareGemConsumable(const std::string&) const override { return false; }
     std::optional<std::string> OwnedRareGemChecksum(const std::string&) const override { return std::nullopt; }
-    std::optional<Checksums> CharacterConfig(const std::string&) const override { return std::nullopt; }
-    std::optional<Checksums> RozaziConfig(const std::string&) const override { return std::nullopt; }
+    std::optional<Checksums> CharacterConfig(const std::string& name) const override
+    {
+        return m_finisherChecksums ? m_finisherChecksums(kCharacterChannel, name) : std::nullopt;
+    }
+    std::optional<Checksums> RozaziConfig(const std::string& name) const override
+    {
+        return m_finisherChecksums ? m_finisherChecksums(kFinisherChannel, name) : std::nullopt;
+    }
     std::optional<std::string> BoostConfigChecksum(const std::string& name) const override
     {
         return m_boostChecksum ? m_boostChecksum(name) : std::nullopt;
@@ -77,7 +85,10 @@ public:
 
 private:
     std::function<bool(const std::string&)> m_rareGemAvailable;
+    static constexpr int kFinisherChannel = 0;
+    static constexpr int kCharacterChannel = 1;
     std::function<std::optional<std::string>(const std::string&)> m_boostChecksum;
+    FinisherChecksums m_finisherChecksums;
     const TourController& m_controller;
 };
 
@@ -136,8 +147,8 @@ TourFeature::TourFeature(TourFeatureServices services)
         arrived(&replay);
     });
     if (!m_services.replayAssets) {
-        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(m_services.isRareGemAvailable,
-                                                                     m_services.boostConfigChecksum, *m_controller);
+        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(
+            m_services.isRareGemAvailable, m_services.boostConfigChecksum, m_services.finisherChecksums, *m_controller);
         m_services.replayAssets = m_ownReplayAssets.get();
     }
     m_pokeHost = std::make_unique<PokeHost>(*this);

@@ -53,12 +53,16 @@ struct TourFeatureServices {
     // Where the last round's replay is kept.
     std::string documentsFolder;
     // What a replay's header is checked against on this device (none: the rare gems that
-    // isRareGemAvailable names and the current tournament's rule set, and nothing else: no owned
-    // consumable gem, character, rozazi or boost configuration).
+    // isRareGemAvailable names, the finishers and characters of finisherChecksums, the boosts of
+    // boostConfigChecksum and the current tournament's rule set; no gem counts as consumable).
     const IReplayAssets* replayAssets = nullptr;
     std::function<bool(const std::string& gem)> isRareGemAvailable;
-    // The checksum of a boost's configuration on this device (none: the boost is not configured
-    // here, and a replay naming it is refused).
+    // The checksums of a finisher (channel 0) or gem character (channel 1) configured on this
+    // device, its configuration's and its content's (none: it is not here, and a replay naming
+    // it is refused).
+    std::function<std::optional<IReplayAssets::Checksums>(int channel, const std::string& id)> finisherChecksums;
+    // The checksum of a boost's configuration on this device (none: the boost or its in-round art
+    // is not here, and a replay naming it is refused).
     std::function<std::optional<std::string>(const std::string& boost)> boostConfigChecksum;
     // The poke's limit per day, the player's own record and its popups and loader (none: the
     // generic popup and the full-screen loader of the scene manager).

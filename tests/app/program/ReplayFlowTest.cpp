@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,44 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     EXPECT_EQ(boosts[boosts.size() - 2], "round boosts: Detonator") << "the replay's";
     EXPECT_EQ(boosts.back(), "round boosts: none") << "the watcher's round after it";
     EXPECT_EQ(LastLogLine("round rare gem: "), "round rare gem: rodudezIziru");
+}
+
+// The recorded round names the finisher it was played with, the default one of the server: its
+// configuration and its content, each with its checksum. Once the server's configuration of that
+// finisher differs, the rival's replay of the round is refused as a finisher that differs, and
+// the player is told it cannot be watched now.
+TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherDiffers)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + TavoProgramTest::RoundByStrokes(1)), "");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const Json::Value rozazi =
+        ServerPlayer()["tournaments"]["weekly-blitz"]["replay"]["replay_asset_dependency"]["rozazi_data"];
+    EXPECT_EQ(rozazi["config_name"].asString(), "finisher-default") << rozazi.toStyledString();
+    EXPECT_EQ(rozazi["asset_name"].asString(), "finisher_default") << rozazi.toStyledString();
+    for (const char* checksum : {"config_checksum", "asset_checksum"}) {
+        const std::string text = rozazi[checksum].asString();
+        EXPECT_EQ(text.size(), 32u) << checksum << " " << text;
+        EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << checksum << " " << text;
+    }
+
+    // The server renames its finisher: the configuration the device gets next differs from the
+    // one the round was played with.
+    Json::Value finishers;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
+    finishers["configs"][0]["label"] = "Gem Blaster II";
+    fs::create_directories(mDir / "server" / "data");
+    const fs::path file = mDir / "server" / "data" / "finishers.json";
+    std::ofstream(file.string() + ".new") << TavoServer::WriteJson(finishers);
+    fs::rename(file.string() + ".new", file);
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 350\nframes 40\ntap 420 395\n"
+                         "wait GenericPopup\nframes 20\ntexts " + At("refused.txt") + "\n"),
+              "");
+    const auto refused = TavoProgramTest::ReadScreenTexts(At("refused.txt"));
+    EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc", "Cannot get replay now. Please try again later."))
+        << TavoProgramTest::FileText(At("refused.txt"));
+    EXPECT_EQ(LastLogLine("replay over "), "");
 }
 
 // The weekly leaderboard's own row: its "<" opens the slider, whose WATCH plays the player's best

@@ -72,8 +72,14 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     EXPECT_FALSE(ShowsText(loggedIn, "Text_FBLogin", "LOG IN"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("welcome.txt")), "Text_Notify_Header", "WELCOME!"));
 
-    // The rare gem went to the friends the popup listed, as one share the server keeps.
-    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("share.txt")), "Text_PlayerName", "Rival 1"));
+    // The rare gem went to the friends the popup listed, as one share the server keeps. The
+    // popup of a logged-in player with friends offers their list and SEND, neither the login
+    // (CONNECT) nor the invitation.
+    const auto shared = ReadScreenTexts(At("share.txt"));
+    EXPECT_TRUE(ShowsText(shared, "Text_PlayerName", "Rival 1"));
+    EXPECT_TRUE(ShowsText(shared, "Text_Send", "SEND"));
+    EXPECT_FALSE(ShowsText(shared, "Text_Connect", "CONNECT")) << TavoProgramTest::FileText(At("share.txt"));
+    EXPECT_FALSE(ShowsText(shared, "Text_Invite", "INVITE FRIENDS"));
     const Json::Value sharer = PlayerWhere([](const Json::Value& p) { return p["rareGemShares"].isArray(); });
     ASSERT_TRUE(sharer.isObject());
     ASSERT_EQ(sharer["rareGemShares"].size(), 1u);
@@ -83,10 +89,16 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     for (const Json::Value& receiver : share["receivers"])
         EXPECT_EQ(receiver.asString().rfind("weekly-", 0), 0u) << receiver.asString();
 
-    // The poke asked first, then reached the server once.
-    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("poke.txt")), "Text_Notify_Desc", "Are you sure you want to poke Rival 12 ?"));
+    // The poke asked first, then reached the server once, from the social account that signed
+    // in (not the device's own player): the day's count follows the account.
+    const auto poke = ReadScreenTexts(At("poke.txt"));
+    EXPECT_TRUE(ShowsText(poke, "Text_Notify_Desc", "Are you sure you want to poke Rival 12 ?"));
+    // The leaderboard's end, scrolled to, holds no login row for the logged-in player.
+    EXPECT_TRUE(ShowsText(poke, "Text_PlayerName", "Rival 12")) << TavoProgramTest::FileText(At("poke.txt"));
+    EXPECT_FALSE(ShowsText(poke, "Text_PlayerName", "Log in to play with friends!"));
     const Json::Value poker = PlayerWhere([](const Json::Value& p) { return p["pokes"]["sent"].isObject(); });
     ASSERT_TRUE(poker.isObject());
+    EXPECT_EQ(poker["id"].asString(), userId);
     EXPECT_EQ(poker["pokes"]["sent"].getMemberNames(), std::vector<std::string>{"weekly-12"});
     EXPECT_EQ(poker["pokes"]["sent"]["weekly-12"].asInt(), 1);
     EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/registerPoke.php"), 1u);
@@ -117,6 +129,7 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     const auto again = ReadScreenTexts(At("again.txt"));
     EXPECT_TRUE(ShowsText(again, "Text_PlayerName", "Rival 1"));
     EXPECT_FALSE(ShowsText(again, "Text_FBLogin", "LOG IN"));
+    EXPECT_FALSE(ShowsText(again, "Text_PlayerName", "Log in to play with friends!"));
 }
 
 }  // namespace

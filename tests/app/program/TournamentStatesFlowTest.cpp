@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 namespace contest_states {
@@ -31,9 +32,9 @@ constexpr const char* kInfoPlay = "tap 320 825\n";
 constexpr const char* kNoThanks = "wait HarvestView\nframes 20\ntap 440 690\n";
 constexpr const char* kLoadoutPlay = "wait BoostLoadOutView\nframes 30\ntap 470 885\n";
 
-class TournamentStatesFlowTest : public TavoProgramTest::ProgramFlowTest {
+class TournamentStatesFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    TournamentStatesFlowTest() : ProgramFlowTest("tourstates")
+    TournamentStatesFlowTest() : TimelineFlowTest("tourstates")
     {
         // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
         mProfileFlags = tp::kTournamentRoundsUnlocked;
@@ -80,6 +81,14 @@ protected:
             if (tour["tournamentId"].asString() == id) return tour;
         static Json::Value none;
         return none;
+    }
+    // VIP Marathon's rules ask for the VOZ'E VOR rare gem; its rules are returned for more.
+    static Json::Value& AskForVozeVor(Json::Value& data)
+    {
+        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
+        criteria["rgRequirement"] = "SpecificRG";
+        criteria["rgName"] = "vozevor";
+        return criteria;
     }
     // The contests' times are offsets into the server's week: the offset of `seconds` from now.
     static Json::Int64 OffsetFromNow(Json::Int64 seconds)
@@ -186,6 +195,82 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
                           "The Contest you are trying to play has ended. A new one can be played from the lobby"));
 }
 
+// The lobby's header glows while the lobby is shown: its timeline loops on the header and the
+// line of light along it brightens between two looks.
+TEST_F(TournamentStatesFlowTest, TheLobbysHeaderGlowsWhileTheLobbyIsShown)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + Shots("header")), "");
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("header1.txt")), "TitleText", "Weekly Blitz"))
+        << tp::FileText(At("header1.txt"));
+    // The header's line of light, along the bottom of its plate, on the window.
+    ExpectTimelineMoves("header", "Layer_HeaderDecor", "animation_GlowLoop", {50, 285, 590, 302});
+}
+
+// A contest whose rules name a boost waits for that boost's in-round art: VIP Marathon names one
+// whose art is not on the device, so its information asks the player to wait and its PLAY starts
+// nothing; Weekly Blitz names one whose art is here and shows no notice.
+TEST_F(TournamentStatesFlowTest, AContestsInformationWaitsForTheArtOfTheBoostsItsRulesName)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteTournaments([](Json::Value& data) {
+        Tour(data, "vip-marathon")["criteria"]["maxBoosts"] = 3;
+        Tour(data, "vip-marathon")["criteria"]["boosts"][0]["boost"] = "Gembacker";
+        Tour(data, "weekly-blitz")["criteria"]["boosts"][0]["boost"] = "ExtraTime";
+    });
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kVipCard + "texts " + At("vip.txt") + "\n" + kInfoPlay +
+                         "frames 60\nidle\ntexts " + At("played.txt") + "\n"),
+              "");
+    const auto vip = tp::ReadScreenTexts(At("vip.txt"));
+    EXPECT_TRUE(tp::ShowsText(vip, "Text_DLC", "Please wait a few seconds while your content loads..."))
+        << tp::FileText(At("vip.txt"));
+    const std::string played = tp::FileText(At("played.txt"));
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("played.txt")), "Text_DLC",
+                              "Please wait a few seconds while your content loads..."))
+        << played;
+    EXPECT_EQ(played.find("BoostLoadOutView"), std::string::npos) << played;
+    EXPECT_EQ(played.find("HarvestView"), std::string::npos) << played;
+
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kBlitzCard + "texts " + At("blitz.txt") + "\n"), "");
+    const auto blitz = tp::ReadScreenTexts(At("blitz.txt"));
+    EXPECT_TRUE(tp::ShowsText(blitz, "Text_TournamentName", "Weekly Blitz")) << tp::FileText(At("blitz.txt"));
+    EXPECT_EQ(blitz.count("Text_DLC"), 0u) << tp::FileText(At("blitz.txt"));
+}
+
+// VIP Marathon asks for the VOZ'E VOR rare gem and gives it free on the first entry: a new player's
+// PLAY offers the gem for nothing, and the loadout shows it equipped at no cost. A player
+// who has played the contest before (the server's record of an earlier round) is offered the gem
+// at its price.
+TEST_F(TournamentStatesFlowTest, AContestsRareGemComesFreeOnTheFirstEntryOnly)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteServerWithoutFinishers();
+    WriteTournaments([](Json::Value& data) { AskForVozeVor(data)["isFirstRGFree"] = true; });
+    // The offer's ACTIVATE (200, 690).
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kVipCard + kInfoPlay + "wait HarvestView\nframes 20\ntexts " +
+                         At("free.txt") + "\ntap 200 690\nwait BoostLoadOutView\nidle\nframes 60\ntexts " +
+                         At("taken.txt") + "\n"),
+              "");
+    const auto free = tp::ReadScreenTexts(At("free.txt"));
+    EXPECT_EQ(tp::FirstText(free, "Text_GemName"), "VOZ'E VOR") << tp::FileText(At("free.txt"));
+    EXPECT_TRUE(tp::ShowsText(free, "Text_Coin", "Free!")) << tp::FileText(At("free.txt"));
+    // The loadout shows the gem equipped, at the price it was paid: nothing.
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("taken.txt")), "Text_RGCoins", "0")) << tp::FileText(At("taken.txt"));
+
+    const std::string player = PlayerId();
+    ASSERT_FALSE(player.empty());
+    mLocal.Game().WithPlayer(player, [](Json::Value& p) {
+        p["tournaments"]["vip-marathon"]["score"] = 1000;
+        p["tournaments"]["vip-marathon"]["claimed"] = false;
+    });
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kVipCard + kInfoPlay + "wait HarvestView\nframes 20\ntexts " +
+                         At("priced.txt") + "\n"),
+              "");
+    const auto priced = tp::ReadScreenTexts(At("priced.txt"));
+    EXPECT_EQ(tp::FirstText(priced, "Text_GemName"), "VOZ'E VOR") << tp::FileText(At("priced.txt"));
+    EXPECT_FALSE(tp::ShowsText(priced, "Text_Coin", "Free!")) << tp::FileText(At("priced.txt"));
+}
+
 // The network goes while the lobby lists the contests (the local server stops): the lobby says so
 // at once. The server then bars the player from tournaments: the next start's lobby tells the
 // player so, lists no contest and offers no REFRESH.
@@ -227,9 +312,7 @@ TEST_F(TournamentStatesFlowTest, AContestsOwnRareGemIsOfferedAndRequiredAndARefu
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     WriteServerWithoutFinishers();
     WriteTournaments([](Json::Value& data) {
-        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
-        criteria["rgRequirement"] = "SpecificRG";
-        criteria["rgName"] = "vozevor";
+        AskForVozeVor(data);
         Tour(data, "weekly-blitz")["scoreLimit"] = 0;
     });
     // The first start closes the promotion over its first main menu; the next meets none.

@@ -256,13 +256,18 @@ ServerReply ReplayData(LocalRequest& r)
 ServerReply RegisterPoke(LocalRequest& r)
 {
     const std::string recipient = r.request.BodyParam("poke_recipient");
+    // A logged-in player pokes from the social account, once its token checks out: the day's
+    // count is the account's on every device, as its rival flags are; a guest's stays with the
+    // device's player.
+    const std::string social = VerifiedSocialUser(r);
+    const std::string poker = social.empty() ? r.playerId : social;
     Json::Value reply = r.Success();
-    if (recipient.empty() || recipient == r.playerId) {
+    if (recipient.empty() || recipient == poker || recipient == r.playerId) {
         reply["result"] = "fail";
         return r.Reply(reply);
     }
     const std::string day = std::to_string(ServerNow() / 86400);
-    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+    const Json::Value player = r.game.WithPlayer(poker, [&](Json::Value& p) {
         if (p["pokes"]["day"].asString() != day) {
             p["pokes"] = Json::objectValue;
             p["pokes"]["day"] = day;

@@ -322,6 +322,11 @@ void CSTourInfoAndLB::CheckContent()
     auto gem = criteria ? criteria->GetRGCriterion() : nullptr;
     if (gem && gem->IsSpecificRareGem() && !gem->GetRareGemName().empty())
         m_contentReady = GetTourScreenServices().rareGemContentReady(gem->GetRareGemName());
+    // Every boost the rules name must have its in-round art here (an unnamed boost is any boost).
+    if (!criteria) return;
+    for (const auto& boost : criteria->GetBoostCriteria())
+        if (boost && boost->IsNamedBoost() && !GetTourScreenServices().loadBoostGameArt(boost->GetBoostId()))
+            m_contentReady = false;
 }
 
 void CSTourInfoAndLB::OnViewUnloaded() {}

@@ -31,6 +31,8 @@ const int32_t kCardMessages[] = {TourMessages::kTourStateChanged, TourMessages::
 constexpr float kLobbyCellGap = 8.0f;
 constexpr const char* kLobbyScreen = "TOURNAMENT_LOBBY";
 constexpr const char* kLobbyLayout = "Scene_Mainmenu/Layer_Tournament.csb";
+constexpr const char* kHeaderLayout = "Scene_Mainmenu/Layer_HeaderDecor.csb";
+constexpr const char* kHeaderGlow = "animation_GlowLoop";
 // The tournament errors the lobby reports.
 constexpr int kTourErrorNoInternet = 3;
 constexpr int kTourErrorProgressFetch = 4;
@@ -295,6 +297,8 @@ void CLTourMenu::LoadMembers()
     m_list = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_ActiveTours_extended");
     ListenToNetwork(true);
     if (!m_menuTimeline) m_menuTimeline = RetainTourTimeline(kLobbyLayout);
+    if (!m_headerTimeline) m_headerTimeline = RetainTourTimeline(kHeaderLayout);
+    m_headerDecor = TourChild<cocos2d::Node>(this, "Layer_HeaderDecor");
     if (m_history) {
         m_history->setVisible(true);
         m_history->addClickEventListener([](cocos2d::Ref*) {
@@ -330,6 +334,12 @@ void CLTourMenu::OnViewUnloaded()
         m_menuTimeline->release();
         m_menuTimeline = nullptr;
     }
+    if (m_headerTimeline) {
+        m_headerTimeline->stop();
+        m_headerTimeline->release();
+        m_headerTimeline = nullptr;
+    }
+    m_headerDecor = nullptr;
 }
 
 void CLTourMenu::ListenToNetwork(bool on)
@@ -350,6 +360,12 @@ void CLTourMenu::OnNetworkStatusChanged(NetworkStatusTracker::NetworkStatus, Net
 void CLTourMenu::AttachToScene()
 {
     SubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
+    // The header glows for as long as the lobby is shown.
+    if (m_headerDecor && m_headerTimeline && m_headerTimeline->IsAnimationInfoExists(kHeaderGlow)) {
+        m_headerDecor->stopAllActions();
+        m_headerDecor->runAction(m_headerTimeline);
+        m_headerTimeline->play(kHeaderGlow, true);
+    }
     // Scores waiting in the user report may have moved the player's standings: the progress is
     // read again before the lobby decides what to show.
     TourController* controller = TourScreensController();
@@ -363,6 +379,7 @@ void CLTourMenu::DetachFromScene()
 {
     UnsubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
     m_tourIds.clear();
+    if (m_headerDecor && m_headerTimeline) m_headerDecor->stopAction(m_headerTimeline);
     // The next decision applies its state even when it equals the one before hiding.
     m_state = kNone;
 }

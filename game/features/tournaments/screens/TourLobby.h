@@ -147,6 +147,9 @@ private:
     cocos2d::ui::Button* m_refresh = nullptr;
     cocos2d::ui::Text* m_banText = nullptr;
     cocostudio::timeline::ActionTimeline* m_menuTimeline = nullptr;
+    // The header's glow, looping while the lobby is shown.
+    cocos2d::Node* m_headerDecor = nullptr;
+    cocostudio::timeline::ActionTimeline* m_headerTimeline = nullptr;
     NetworkStatusTracker* m_networkTracker = nullptr;
     float m_savedScrollY = 0.0f;
 };

@@ -75,6 +75,9 @@ struct TourScreenServices {
     // Whether a rare gem's content is on the device, so that a contest that names the gem can be
     // played (unset: it is not).
     Tavo::Seam<bool(const std::string& gem)> rareGemContentReady{"TourScreenServices::rareGemContentReady", false};
+    // Loads a boost's in-round art, answering whether it is on the device, so that a contest that
+    // names the boost can be played (unset: it is not).
+    Tavo::Seam<bool(const std::string& boost)> loadBoostGameArt{"TourScreenServices::loadBoostGameArt", false};
     // The name a rare gem is shown by (unset: none, and the rules name no gem).
     Tavo::Seam<std::string(const std::string& gem)> rareGemDisplayName{"TourScreenServices::rareGemDisplayName"};
     // Whether the tutorial has unlocked tournaments (unset: locked).

@@ -80,6 +80,26 @@ TEST(BoostArtTest, MenuArtNeedsBothPackagesAndIsListedOnce)
     EXPECT_EQ(files.calls.size(), 4u);
 }
 
+// One boost's game art loads only from a present package; a missing one, an unsafe id or no
+// resources load nothing.
+TEST(BoostArtTest, OneBoostsGameArtLoadsOnlyFromItsPresentPackage)
+{
+    ArtFiles files;
+    files.resolution = "1x";
+    files.present = {"COCOS_EXTRATIME_GAME_1X", "COCOS_SCRAMBLER_MENU_1X"};
+    BoostAssets art;
+    EXPECT_FALSE(art.LoadGameSpriteSheet("ExtraTime"));
+    art.SetResources(&files);
+    EXPECT_TRUE(art.LoadGameSpriteSheet("ExtraTime"));
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"load COCOS_EXTRATIME_GAME_1X", "add ExtraTime_Game/1x.plist"}));
+    files.calls.clear();
+    for (const char* id : {"Scrambler", "Detonator", "../ExtraTime", ""}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(art.LoadGameSpriteSheet(id));
+    }
+    EXPECT_TRUE(files.calls.empty());
+}
+
 TEST(ContestBoostRequirementsTest, CriteriaGiveLevelsPerBoostAndForAnyBoost)
 {
     struct Case {

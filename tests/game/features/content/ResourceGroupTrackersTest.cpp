@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/MD5.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/rules/RGLogic.h"
@@ -284,6 +285,10 @@ TEST(ContentRecord, TheDocumentGivesThePopupFramesAndTheAnimationStates)
     const auto plain = Tavo::ContentRecord::Read("x", R"({"resources": {"State0": {}}})");
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->HasPreprestigeAnimation());
+    // The text's MD5 names the content: another text of the same states is other content.
+    EXPECT_EQ(plain->GetChecksum(), Tavo::MD5ToHexString(R"({"resources": {"State0": {}}})"));
+    EXPECT_NE(Tavo::ContentRecord::Read("x", R"({"resources": {"State0": {"width": 1}}})")->GetChecksum(),
+              plain->GetChecksum());
 }
 
 // The records follow the asset ids whose content is in place and reads.
