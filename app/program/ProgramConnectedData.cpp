@@ -177,6 +177,16 @@ private:
     PlayerDataCache& mPlayer;
 };
 
+// The consent flow's end as the application has handled it: its message on the way is not enough,
+// the age is handed over only then (a run without the SDKs has no such flow).
+bool ConsentFlowHandled(const std::function<bool()>& consentFlowOver)
+{
+    if (!consentFlowOver || !consentFlowOver())
+        return false;
+    const ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    return !wrapper.IsInitialised() || wrapper.IsAgeGateDone();
+}
+
 // The application as the manager sees it on this program.
 class ProgramSyncHost final : public ISyncAppHost {
 public:
@@ -401,8 +411,13 @@ public:
         if (WinJXApp* app = WinJXApp::GetInstance())
             app->SendSessionStartReport();
     }
-    // The consent reports to the game server wait until the consent flow is over.
-    bool IsConsentWrapperReady() const override { return consentFlowOver && consentFlowOver(); }
+    // The consent reports to the game server wait until the consent flow is over, and the
+    // configuration waits for the age gate unless this holds: over means the application has
+    // handled the flow's end (the age handed over then), not only that its message is on its way.
+    bool IsConsentWrapperReady() const override
+    {
+        return ConsentFlowHandled(consentFlowOver);
+    }
     bool RegistryBool(const std::string& key, bool fallback) const override
     {
         bool value = fallback;
@@ -554,10 +569,7 @@ public:
     // without the SDKs asks no age, so there is nothing to wait for.
     bool IsAgeGateAnswered() const override
     {
-        if (!consentFlowOver || !consentFlowOver())
-            return false;
-        const ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
-        return !wrapper.IsInitialised() || wrapper.IsAgeGateDone();
+        return ConsentFlowHandled(consentFlowOver);
     }
     std::function<bool()> consentFlowOver;
 
