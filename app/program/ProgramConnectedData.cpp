@@ -177,6 +177,16 @@ private:
     PlayerDataCache& mPlayer;
 };
 
+// The consent flow's end as the application has handled it: its message on the way is not enough,
+// the age is handed over only then (a run without the SDKs has no such flow).
+bool ConsentFlowHandled(const std::function<bool()>& consentFlowOver)
+{
+    if (!consentFlowOver || !consentFlowOver())
+        return false;
+    const ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    return !wrapper.IsInitialised() || wrapper.IsAgeGateDone();
+}
+
 // The application as the manager sees it on this program.
 class ProgramSyncHost final : public ISyncAppHost {
 public:
@@ -401,8 +411,13 @@ public:
         if (WinJXApp* app = WinJXApp::GetInstance())
             app->SendSessionStartReport();
     }
-    // The consent reports to the game server wait until the consent flow is over.
-    bool IsConsentWrapperReady() const override { return consentFlowOver && consentFlowOver(); }
+    // The consent reports to the game server wait until the consent flow is over, and the
+    // configuration waits for the age gate unless this holds: over means the application has
+    // handled the flow's end (the age handed over then), not only that its message is on its way.
+    bool IsConsentWrapperReady() const override
+    {
+        return ConsentFlowHandled(consentFlowOver);
+    }
     bool RegistryBool(const std::string& key, bool fallback) const override
     {
         bool value = fallback;
@@ -548,12 +563,15 @@ public:
     }
     std::string GetSessionId() const override { return SessionData::GetInstance().GetSessionId(); }
     std::string GetSellId() const override { return Tavo::GetSellId(); }
-    // The start's first sync does not wait for the age gate: held until the consent flow's end,
-    // its identity step hands the player-services SDK the player's id after a refusal too, which
-    // then asks the server for its settings in the player's name. Until that step keeps to the
-    // refusal, the age counts as answered here, and a first start's configuration request goes
-    // before the player's age answers (a later start's carries them).
-    bool IsAgeGateAnswered() const override { return true; }
+    // The configuration request waits for the age gate, so that it sends the answers the player
+    // gives at this start (a minor's flags, the birth month). The gate's answer is handed over
+    // when the application has handled the consent flow's end (the date of birth set then); a run
+    // without the SDKs asks no age, so there is nothing to wait for.
+    bool IsAgeGateAnswered() const override
+    {
+        return ConsentFlowHandled(consentFlowOver);
+    }
+    std::function<bool()> consentFlowOver;
 
 private:
     PlayerDataCache& mPlayer;
@@ -708,13 +726,15 @@ public:
         return ZubSDKWrapper::GetInstance().IsConsentEnabled(kConsentUsageSharing) ? 1 : 0;
     }
     // The server's record may withdraw the usage sharing; it never gives it for a player who
-    // has not answered the consent on this device (consent is never assumed).
+    // has not answered the consent on this device, nor against the refusal he gave here (consent
+    // is never assumed): the configuration that follows the consent's end may carry the server's
+    // default before it has heard of the answer.
     void SetUsageSharingConsent(bool enabled) override
     {
         ZubSDKWrapper& consent = ZubSDKWrapper::GetInstance();
         if (enabled == consent.IsConsentEnabled(kConsentUsageSharing))
             return;
-        if (!enabled || (consentFlowOver && consentFlowOver()))
+        if (!enabled || (consentFlowOver && consentFlowOver() && UsageConsent::IsGiven()))
             consent.SetConsent(kConsentUsageSharing, enabled, false, false);
     }
     std::function<bool()> consentFlowOver;
@@ -1723,6 +1743,7 @@ void ProgramConnectedData::Init()
         mAccountDeleted = true;
         ApplyStatsSetting();
     });
+    mParts->accountServices->consentFlowOver = mSettings.consentFlowOver;
     mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, mParts->accountServices.get());
     SetRequestEnvironment(mParts->managerEnvironment.get());
     SetNetAppServices(mParts->managerServices.get());

@@ -45,7 +45,8 @@ public:
     {
     }
 
-    bool ReportNeedsFlush() const override { return true; }
+    // A report with nothing the server has not heard of is not sent (its request answers done).
+    bool ReportNeedsFlush() const override { return mPlayer.GetUserReport().NeedsFlush(); }
     void WriteReportParams(RequestSpec& spec, bool notConnected) const override
     {
         ForEachProgramReportField(mPlayer, notConnected, ProgramReportIdentity(mPlayer, mPlatformId(), mSyntheticId()),

@@ -319,11 +319,13 @@ void UserReport::BoundTournamentReports()
 
 bool UserReport::NeedsFlush()
 {
+    // A spend is a change the server's wallet must hear of as much as an earning: one left
+    // waiting for a later earning would leave the server's total above the device's meanwhile.
     for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
-        if (Delta(type) > 0)
+        if (Delta(type) != 0)
             return true;
     if (mFirstSpinSpunUniversal > 0 || mHighScore > kReportableHighScore || mXPEarned != 0 || !mMedals.empty() ||
-        !mInventoryDelta.IsEmpty() || mRareGemGift)
+        !mInventoryDelta.IsEmpty() || mRareGemGift || !mPayoutGroups.empty())
         return true;
     if (mHost != nullptr && mHost->HasUnsentTutorialFlags())
         return true;

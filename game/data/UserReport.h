@@ -107,6 +107,10 @@ public:
     void WriteSection(StructuredData& document) const override { Save(document); }
     void ReadSection(const StructuredData::Node& root) override { Load(&root); }
 
+    // Whether the report has anything the server has not heard of: a currency change (a spend
+    // too), the first spin, a best above 10, experience, medals, inventory changes, a rare-gem gift
+    // or payout, tutorial flags, rounds, the account's deletion in the last session (answered once:
+    // the registry's flag is cleared), or, after the first connect, the spins and games played.
     bool NeedsFlush();
     bool HasPendingData() const { return !mTournamentReports.empty(); }
     void SetDefaultUserReport(bool flag) { mDefaultUserReport = flag; }

@@ -1,7 +1,9 @@
 // The consent flow asks the player's age with a month-and-year picker. A player who does not give
 // it ("Not now") gets ads of the child-directed kind and is not offered personalised ads; at the
 // next launch the age is asked again, and once an adult's is given the personalised-ads question
-// follows and the ads are not child-directed.
+// follows and the ads are not child-directed. A first start's configuration request waits for the
+// age and carries what the player gave: a child's as the minor he is, an adult's as an adult's,
+// each with the birth month given.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,39 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return tracked;
+    }
+    // A first start whose player gives the birth month `yearsBack` years before this January at
+    // the consent questions (an adult is then asked about personalised ads, and accepts): every
+    // configuration request of the start tells the server the minor flags `minor` and the birth
+    // month's last day (in the request's body only, never in its address).
+    void ExpectFirstConfigurationCarriesTheAge(int yearsBack, const char* minor)
+    {
+        std::string script = std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
+                             "wait BirthMonthPopup\nframes 10\n";
+        for (int i = 0; i < yearsBack; ++i)
+            script += std::string(kTapYearDown) + "frames 2\n";
+        script += kTapConfirm;
+        if (std::string(minor) == "0")
+            script += std::string("wait GenericPopup\nframes 10\n") + kTapAccept;
+        script += "wait MainMenu\nidle\n";
+        const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
+        ASSERT_TRUE(failure.empty()) << failure;
+        const auto requests = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+        ASSERT_FALSE(requests.empty());
+        const std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        std::tm lastOfJanuary{};
+        lastOfJanuary.tm_year = today.tm_year - yearsBack;
+        lastOfJanuary.tm_mon = 1;
+        lastOfJanuary.tm_mday = 0;
+        const std::string given = std::to_string(static_cast<long long>(timegm(&lastOfJanuary)));
+        for (const TavoServer::ServerRequest& request : requests) {
+            EXPECT_EQ(request.Param("minorForMarketing"), minor);
+            EXPECT_EQ(request.Param("minorForSocialFeatures"), minor);
+            EXPECT_EQ(request.BodyParam("dob"), given);
+            EXPECT_EQ(request.rawQuery.find("dob"), std::string::npos) << "the birth date stays out of the address";
+        }
     }
     // The program's support log of its last run, which names every popup it put.
     std::string SupportLog() const
@@ -106,6 +141,20 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     // shows it.
     const std::string birth = std::to_string(today.tm_year + 1900 - 20) + "-01";
     EXPECT_EQ(SecretsShown({birth}), std::vector<std::string>{});
+}
+
+// The picker's own answer, January of this year, is a child's: its last day, not the twelve years
+// back an age group alone would make of a child.
+TEST_F(AgeGateFlowTest, AnUnderAgePlayersFirstConfigurationRequestCarriesHisAnswers)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ExpectFirstConfigurationCarriesTheAge(0, "1");
+}
+
+TEST_F(AgeGateFlowTest, AnAdultsFirstConfigurationRequestCarriesHisAnswers)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ExpectFirstConfigurationCarriesTheAge(20, "0");
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return answer(request, server);
         });
+        // Play the server has not heard of: the start has a report to send.
+        TavoProgramTest::WriteUnreportedExperience(mDir / "data", 40);
         // Play once the start's content is installed (the reports are held, so the start's
         // replies cannot all be waited for); a new player is offered no rare gem. The loader is
         // drawn while the report is held (the picture is taken before the texts let it go), and

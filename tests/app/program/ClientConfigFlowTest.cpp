@@ -151,21 +151,27 @@ TEST_F(ClientConfigFlowTest, AGuestsRoundStaysOnTheDeviceWhileTheServerKeepsNoGu
     EXPECT_EQ(rounds.size(), 1u) << reports.front().Param("GameSessionReports");
 }
 
-// A player the server has had no report from connects for the first time: the report after that
-// configuration also tells the spins and the games played. Once the server has taken it, the
-// next start's configuration is no first connect and its report tells neither.
+// A player the server has had no report from connects for the first time and plays a round: the
+// report after that configuration also tells the spins and the games played. Once the server has taken it, the
+// next start's configuration is no first connect: a start without play then has nothing to tell,
+// and whatever report it sends tells neither.
 TEST_F(ClientConfigFlowTest, OnlyTheReportAfterAFirstConnectTellsTheSpinsAndGamesPlayed)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\n"), "");
+    // A round on the first start: its report is the first one after the first connect.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                         "wait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\nframes 120\n"
+                         "swipe 148 249 148 318\nframes 90\nwait GameEnd\nidle\nframes 60\n",
+                         "--seed 7"),
+              "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php"));
     const auto first = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
     EXPECT_TRUE(first.back().HasParam("gamesPlayed"));
     EXPECT_TRUE(first.back().HasParam("spins"));
 
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\n"), "");
-    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/updateUserV2.php", first.size() + 1));
     const auto all = mLocal.Server().GetRequests("iosUniversal/updateUserV2.php");
+    EXPECT_EQ(all.size(), first.size()) << "the spins and games went with the first connect's report";
     for (size_t i = first.size(); i < all.size(); ++i) {
         EXPECT_FALSE(all[i].HasParam("gamesPlayed")) << i;
         EXPECT_FALSE(all[i].HasParam("spins")) << i;

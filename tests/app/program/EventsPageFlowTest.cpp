@@ -2,7 +2,8 @@
 // EVENTS entry under the configuration's name, and its tap opens the server's events page in the
 // in-app browser over the game, drawn by the browser engine. The page's "action://" links reach
 // the game: "Collect" takes what the server holds into the wallet (a wallet request asking for
-// the quest progress), "Close" closes the page and the main menu is back in front.
+// the quest progress), "Close" closes the page and the main menu is back in front. Events that ask
+// for the complete content show once the content agent is done.
 
 #include <cstdint>
 #include <filesystem>
@@ -98,6 +99,24 @@ TEST_F(EventsPageFlowTest, TheEventsEntryOpensTheServersPageWhoseActionLinksReac
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), after));
     EXPECT_EQ(FirstRowOf(after, kCollectButton), -1) << "the page is closed";
     EXPECT_FALSE(TavoProgramTest::NearColour(after.At(20, 20), kPageBackground, 4));
+}
+
+// Events that ask for the complete content ("dlcdownload" "complete") wait for the content agent:
+// the configuration's request clears the content-ready flag, and the entry shows once the agent's
+// updates after it are done (the start's content check, which the idle wait sees out).
+TEST_F(EventsPageFlowTest, EventsAskingForCompleteContentShowOnceTheContentAgentIsDone)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path file = mDir / "server" / "data" / "config.json";
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), config));
+    config["webEvents"]["dlcdownload"] = "complete";
+    std::ofstream(file) << TavoServer::WriteJson(config);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntexts " + At("menu.txt") + "\n" + kTapEvents +
+                         "wait WebPage\nframes 30\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("menu.txt")), "Label", "Weekly Event"));
+    EXPECT_EQ(mLocal.Server().CountRequests("/pages/events.html"), 1u);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
 #include "game/data/UserTracker.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
@@ -130,6 +131,13 @@ inline void WritePlayerProfile(const std::filesystem::path& dataDir,
                                const std::function<void(Tavo::GameProfileSetting&)>& change)
 {
     VisitPlayerProfile(dataDir, change, true);
+}
+// Experience the player earned on this device that the server has not heard of yet, kept in the
+// player's report: the next start has a report to send (a start without play has none).
+inline void WriteUnreportedExperience(const std::filesystem::path& dataDir, int64_t xp)
+{
+    VisitPlayerProfile(dataDir, [](Tavo::GameProfileSetting&) {}, true,
+                       [xp](Tavo::PlayerDataCache& player) { player.GetUserReport().AddExperience(xp); });
 }
 inline void WritePlayerProfileFlags(const std::filesystem::path& dataDir, const std::vector<std::string>& flags)
 {

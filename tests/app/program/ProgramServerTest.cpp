@@ -67,6 +67,8 @@ protected:
 TEST_F(ProgramServerTest, StartUpLogsInFetchesTheConfigurationSyncsOpensTheStoreAndSendsMetrics)
 {
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
+    // Play the server has not heard of: the start's sync has a report to send.
+    TavoProgramTest::WriteUnreportedExperience(mDir / "data", 40);
     RunProgram();
     TavoProgramTest::WaitFor([this] {
         for (const char* path : {"iosUniversal/upgradeCorvane.php", "iosUniversal/getConfigV2.php",

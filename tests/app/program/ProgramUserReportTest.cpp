@@ -120,6 +120,30 @@ TEST_F(ProgramUserReportTest, TheAccountsChangesReachTheServersWalletOnceAndTheB
     EXPECT_EQ(accounts.GetBalance(0), 1200);
 }
 
+// The program asks the report itself whether it has anything to say: with nothing, no request
+// leaves; a spend alone (coins paid on the device) is a change the server's wallet must hear of,
+// and the first report after the account's deletion goes once.
+TEST_F(ProgramUserReportTest, AReportWithNothingToSaySendsNothingAndASpendAloneGoes)
+{
+    Tavo::CurrencyManager& accounts = Tavo::CurrencyManager::GetInstance();
+    const std::string route = "iosUniversal/updateUserV2.php";
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(mLocal.Server().CountRequests(route), 0u) << "nothing to say";
+
+    ASSERT_TRUE(accounts.Spend(0, 250, "BOOSTS", "boost.shuffle", "buy", "", false));
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(mLocal.Server().CountRequests(route), 1u) << "the spend";
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 750);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(mLocal.Server().CountRequests(route), 1u) << "the spend was told";
+
+    mReportHost.accountDeleted = true;
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    EXPECT_EQ(mLocal.Server().CountRequests(route), 2u) << "the account's deletion, once";
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 750);
+}
+
 // The reply's experience is the server's word on the player's: it becomes the current player's
 // record, which the ranks and the leaderboards read.
 TEST_F(ProgramUserReportTest, TheRepliesExperienceBecomesTheCurrentPlayersOwn)

@@ -2,13 +2,15 @@
 // server: a logged-in player's next start reports its session's start under the social id once
 // the kept session is open again, and a player the age gate found under age is offered no social
 // login (the nickname popup has no LOG IN, and the weekly leaderboard's LOG IN is refused on
-// screen, "LOCKED", without asking the server).
+// screen, "LOCKED", without asking the server); a new social account's welcome bonus goes to the
+// metrics with its coins.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +107,61 @@ TEST_F(SocialSessionFlowTest, ALoggedInPlayersNextStartReportsItsSessionUnderThe
     const auto quests = mLocal.Server().GetRequests("kruspV2/getQuests.php");
     EXPECT_NE(quests.back().Param("user_id"), "1");
     EXPECT_FALSE(quests.back().Param("oauth_token").empty());
+}
+
+// A new social account's welcome bonus, reported with the coins it brings: the login's
+// configuration names a bonus of 500 coins with its message, the welcome shows that message, and
+// the metrics hear of the bonus as the social login's currency event, with the coins given and
+// the balance the configuration's wallet makes.
+TEST_F(SocialSessionFlowTest, ANewSocialAccountsWelcomeBonusIsReportedWithItsCoins)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The local server gives no welcome bonus of its own: here the first configuration of a
+    // social account (the login's, which names the account) gives one, as a deployment that runs
+    // such a promotion does. The coins the reply's wallet gives are kept for the check.
+    constexpr int64_t kBonus = 500;
+    const std::string message = "Thanks for logging in! Here are 500 coins.";
+    auto given = std::make_shared<bool>(false);
+    auto walletCoins = std::make_shared<int64_t>(-1);
+    // A logged-in player's configuration has a route of its own.
+    for (const char* path : {"iosUniversal/getConfigV2.php", "iosStandAlone/getConfig.php"}) {
+        const TavoServer::RouteHandler route = mLocal.Server().GetRoute(path);
+        ASSERT_TRUE(route) << path;
+        mLocal.Server().AddRoute(path, [route, message, given, walletCoins](const TavoServer::ServerRequest& request,
+                                                                            TavoServer::GameServer& server) {
+            TavoServer::ServerReply reply = route(request, server);
+            Json::Value body;
+            if (*given || request.Param("user_id").rfind("sn-", 0) != 0 || !TavoServer::ParseJson(reply.body, body))
+                return reply;
+            *given = true;
+            body["coin_bonus"]["coins"] = static_cast<Json::Int64>(kBonus);
+            body["coin_bonus"]["message"] = message;
+            *walletCoins = std::stoll(body.get("coins", "0").asString());
+            reply.body = TavoServer::WriteJson(body);
+            return reply;
+        });
+    }
+    // LOG IN, then the welcome closed with its OK, and what stands in front after it.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntexts " +
+                         At("first.txt") + "\ntap 320 570\nframes 60\nidle\ntexts " + At("second.txt") + "\nframes 60\n"),
+              "");
+    const std::string userId = SocialUserId();
+    ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+    bool told = false;
+    for (const char* file : {"first.txt", "second.txt"})
+        told = told || ShowsText(ReadScreenTexts(At(file)), "Text_Notify_Desc", message);
+    EXPECT_TRUE(told) << TavoProgramTest::FileText(At("first.txt")) << TavoProgramTest::FileText(At("second.txt"));
+    ASSERT_TRUE(*given) << "the login's configuration";
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"FBConnect"});
+    std::vector<Json::Value> bonuses;
+    for (const Json::Value& report : MetricsReports(metrics, "GameCurrencyCoins"))
+        if (report["Source"].asString() == "FBConnect")
+            bonuses.push_back(report);
+    ASSERT_EQ(bonuses.size(), 1u) << metrics.substr(0, 4000);
+    EXPECT_EQ(bonuses[0]["Event"].asString(), "FBConnect");
+    EXPECT_EQ(bonuses[0]["Amount"].asInt64(), kBonus);
+    EXPECT_EQ(bonuses[0]["CurrentBalance"].asInt64(), *walletCoins);
+    EXPECT_EQ(bonuses[0]["SNSUserID"].asString(), userId);
 }
 
 // A player who gives an under-age birth month at the consent questions.

@@ -36,6 +36,9 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The tracking posts each second; the run lasts for some posts.
     WriteDirectorPostingEachSecond();
+    // Play the server has not heard of before each start: each start has a report to send, which
+    // the toaster can ride on (a start without play sends none).
+    TavoProgramTest::WriteUnreportedExperience(mDir / "data", 40);
     // The terms accepted (pressed twice in case they came late), no age given; the promotion over
     // the first main menu closed; then the toaster, tapped from the moment the menu is free, as it
     // may come with the menu.
@@ -54,6 +57,7 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     EXPECT_NE(tracked.find("\"4133\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("\"YOUR QUEST AWAITS!\",\"eventValue04\":\"Yes\""), std::string::npos) << "tracked as tapped";
 
+    TavoProgramTest::WriteUnreportedExperience(mDir / "data", 40);
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("menu.txt") + "\ntap 527 45\nframes 60\ntexts " +
                          At("after.txt") + "\n"),
               "");

@@ -110,11 +110,9 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
         SCOPED_TRACE(run.name);
         mLocal.Server().ClearRequests();
         ASSERT_EQ(RunProgram(run.script, run.arguments), "");
-        // The game played on with its own service: the configuration and the user report.
-        ASSERT_TRUE(Eventually([&] {
-            return mLocal.Server().CountRequests("iosUniversal/getConfigV2.php") > 0 &&
-                   mLocal.Server().CountRequests("iosUniversal/updateUserV2.php") > 0;
-        }));
+        // The game played on with its own service: the configuration (a user report goes only
+        // with something to tell, which a start without play may not have).
+        ASSERT_TRUE(Eventually([&] { return mLocal.Server().CountRequests("iosUniversal/getConfigV2.php") > 0; }));
         // The rewarded ads asked for after the refusal name nobody (the ironSource client keeps
         // one rewarded video loaded, so one request may be all there is).
         if (run.adsAsked)

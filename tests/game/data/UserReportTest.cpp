@@ -173,7 +173,7 @@ TEST_F(UserReportTest, NeedsFlushOnlyForReportableContent)
 {
     const std::vector<std::tuple<const char*, std::function<void()>, bool>> cases{
         {"nothing", [] {}, false},
-        {"spent currency only", [this] { mDeltas.deltas[1] = -40; }, false},
+        {"spent currency only", [this] { mDeltas.deltas[1] = -40; }, true},
         {"earned currency", [this] { mDeltas.deltas[2] = 1; }, true},
         {"first spin", [this] { mReport.SetFirstSpinMarker(1); }, true},
         {"high score 10", [this] { mReport.SetHighScore(10); }, false},
@@ -183,6 +183,8 @@ TEST_F(UserReportTest, NeedsFlushOnlyForReportableContent)
         {"zero inventory entry", [this] { mReport.GetInventoryDelta().mGifts["x"] = 0; }, false},
         {"inventory", [this] { mReport.GetInventoryDelta().mGifts["x"] = -1; }, true},
         {"gift", [this] { mReport.SetRareGemGift(true); }, true},
+        {"empty rare-gem payout", [this] { mReport.AddRareGemPayout("moonstone", 0, 0); }, false},
+        {"rare-gem payout", [this] { mReport.AddRareGemPayout("moonstone", 0, 5); }, true},
         {"tutorial flags", [this] { mHost.tutorialFlags = true; }, true},
         {"game", [this] { mReport.RecordGameSession(ReportRound(1), true); }, true},
         {"dummy tournament", [this] { mReport.AddDummyTournamentReport("t"); }, true},
