@@ -234,6 +234,26 @@ TEST_F(InputEventTest, AScriptedSwipePressesMovesInEvenStepsAndReleasesAtTheEnd)
     EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
 }
 
+// A drag is the same stroke held still at its end before the release: the same touches, the
+// release as many frames later, and no quick stroke for the widget tree to hear as a swipe.
+TEST_F(InputEventTest, AScriptedDragHoldsStillAtItsEndBeforeTheRelease)
+{
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("drag 180 100 20 100\n", &error)) << error;
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    ASSERT_TRUE(loop.Run());
+    std::vector<std::string> touches;
+    for (const std::string& call : mApp->calls)
+        if (call.rfind("Touch", 0) == 0) touches.push_back(call.substr(0, call.find(' ')));
+    std::vector<std::string> expected{"TouchBegan"};
+    expected.insert(expected.end(), Tavo::InputScript::kSwipeMoves, "TouchMoved");
+    expected.push_back("TouchEnded");
+    EXPECT_EQ(touches, expected);
+    EXPECT_EQ(mKeys.swipes, std::vector<std::string>{});
+    EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
 TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)
 {
     Tavo::LinuxDiagDriver diag("install-id");
