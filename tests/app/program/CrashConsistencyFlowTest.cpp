@@ -211,17 +211,25 @@ protected:
     // that runs, and no chest is ready to be claimed beside it.
     void WriteOnePageQuest()
     {
+        Json::Value quests;
+        ASSERT_TRUE(TavoServer::ParseJson(R"({"quests": [{"questId": "one-page-quest", "description": "The treasure's page.",
+  "startOffset": 0, "endOffset": 604800, "pages": [{"reward": {"sku": "quest.chest.1", "title": "Quest Chest",
+  "tier": "1", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": []}]}]})",
+                                          quests));
+        const char* const links[] = {"KruspChampions", "Spins", "Chest"};
+        for (int task = 0; task < 3; ++task) {
+            Json::Value entry;
+            entry["taskId"] = task;
+            entry["target"] = 3;
+            entry["deeplink"] = links[task];
+            entry["description"] = "Play 3 rounds";
+            entry["iconurl"] = "";
+            entry["category"]["type"] = "play";
+            entry["category"]["value"] = "";
+            quests["quests"][0]["pages"][0]["tasks"].append(entry);
+        }
         fs::create_directories(mDir / "server" / "data");
-        std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "one-page-quest",
-  "description": "The treasure's page.", "startOffset": 0, "endOffset": 604800, "pages": [
-    {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest",
-      "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
-      {"taskId": 0, "target": 3, "deeplink": "KruspChampions", "description": "Play 3 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 3, "deeplink": "Spins", "description": "Play 3 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 3, "deeplink": "Chest", "description": "Play 3 rounds", "iconurl": "",
-       "category": {"type": "play", "value": ""}}]}]}]})";
+        std::ofstream(mDir / "server" / "data" / "quests.json") << TavoServer::WriteJson(quests);
     }
 
     // The one-round quest's first page stands complete on the server for every player, its chest
@@ -294,6 +302,17 @@ protected:
             script += "frames 200\n";
         // Killed before this file comes.
         return script + "waitfile " + At("never") + "\n";
+    }
+
+    // The transaction of each claim of the route's requests, in the order they came.
+    std::vector<std::string> ClaimTransactions(const std::string& route,
+                                               bool (*isClaim)(const TavoServer::ServerRequest&))
+    {
+        std::vector<std::string> transactions;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(route))
+            if (isClaim(request))
+                transactions.push_back(request.Param("transactionId"));
+        return transactions;
     }
 
     // The user reports the server got: their transaction, coins and whether a launch sent them.
@@ -437,10 +456,7 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     // The claim sent again is the same transaction, answered with what the first paid: the chest
     // showed the reward, and the server holds the cup claimed once.
     if (moment.action == Action::TourClaim) {
-        std::vector<std::string> transactions;
-        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(route))
-            if (IsTourClaim(request))
-                transactions.push_back(request.Param("transactionId"));
+        const std::vector<std::string> transactions = ClaimTransactions(route, IsTourClaim);
         ASSERT_EQ(transactions.size(), 2u) << "the claim, then once again at the next start";
         EXPECT_FALSE(transactions[0].empty());
         EXPECT_EQ(transactions[1], transactions[0]);
@@ -462,10 +478,7 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     // The treasure's claim sent again is the same transaction, answered with what the first
     // granted: the server holds the treasure claimed once, under that transaction.
     if (moment.action == Action::Treasure) {
-        std::vector<std::string> transactions;
-        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(route))
-            if (IsTreasureClaim(request))
-                transactions.push_back(request.Param("transactionId"));
+        const std::vector<std::string> transactions = ClaimTransactions(route, IsTreasureClaim);
         ASSERT_EQ(transactions.size(), 2u) << "the claim, then once again at the next start";
         EXPECT_FALSE(transactions[0].empty());
         EXPECT_EQ(transactions[1], transactions[0]);
