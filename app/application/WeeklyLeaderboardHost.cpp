@@ -69,7 +69,12 @@ bool WeeklyLeaderboardHost::ReadLeaderboardEntry(const std::string& userId, cons
     PlayerRecord* record = data ? UserTracker(*data).FindOrAddUser(userId, true) : nullptr;
     if (!record || record->mId != userId)
         return false;
-    record->ReadLeaderboardEntry(&entry);
+    // A logged-in player's own row (the guest's list has none): the week's standing, not the
+    // player's progress, which a fresh record in its place lost (the rank fell back to the first).
+    if (userId == data->GetCurrentUserId())
+        record->ReadOwnLeaderboardEntry(&entry);
+    else
+        record->ReadLeaderboardEntry(&entry);
     // The entry names the record: a reply cannot rename it.
     record->mId = userId;
     return true;

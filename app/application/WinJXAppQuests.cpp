@@ -77,6 +77,10 @@ void WinJXApp::StartQuests()
         loader->SetMessage(text);
     };
     services.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
+    services.saveUserData = [this] {
+        if (mServices.data)
+            mServices.data->SaveUserData(false);
+    };
     // The application's connected data fetches the quests after each client configuration.
     services.fetchedByManager = mServices.data != nullptr;
     mQuests = std::make_unique<VKQFeature>(std::move(services));

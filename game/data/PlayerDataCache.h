@@ -188,6 +188,9 @@ public:
     // ---- wiping ---------------------------------------------------------------------
     // Deletes the downloaded pictures and the old "CD_" user files, then resets.
     void DeleteAllUserFiles();
+    // Deletes another user's saved file and its last good copy; the memory is untouched. False
+    // when there was no file.
+    bool DeleteUserFile(const std::string& userId);
     // The local part of deleting the account: every file of the documents folder,
     // the pictures and the user files go; from now on Load ignores any file it
     // finds (the caller also records this for the next run). The memory is kept.

@@ -197,6 +197,18 @@ void PlayerDataCache::DeleteFilesIn(const std::string& folder, const std::string
         mDriver->DeleteFile(folder + name);
 }
 
+bool PlayerDataCache::DeleteUserFile(const std::string& userId)
+{
+    if (mDriver == nullptr)
+        return false;
+    const std::string path = GetUserDataPath(userId);
+    const bool deleted = mDriver->DeleteFile(path);
+    mDriver->DeleteFile(path + DataFileStore::kGoodCopySuffix);
+    // A later save under that name writes, whatever the store last wrote there.
+    mStore.ForgetSavedBytes();
+    return deleted;
+}
+
 void PlayerDataCache::DeleteAllUserFiles()
 {
     if (mDriver != nullptr) {

@@ -218,6 +218,23 @@ void PlayerRecord::ReadLeaderboardEntry(const PrNode* entry)
     });
 }
 
+void PlayerRecord::ReadOwnLeaderboardEntry(const PrNode* entry)
+{
+    const int64_t xp = mXP;
+    const int64_t unlockScore = mUnlockScore;
+    const int64_t lastWeek = mHighScoreLastWeek;
+    const int64_t lastScore = mLastScore;
+    const double spent = mLifeTimeSpent;
+    const bool optedOut = mOptedOutFromTargeting;
+    ReadLeaderboardEntry(entry);
+    mXP = xp;
+    mUnlockScore = unlockScore;
+    mHighScoreLastWeek = lastWeek;
+    mLastScore = lastScore;
+    mLifeTimeSpent = spent;
+    mOptedOutFromTargeting = optedOut;
+}
+
 void PlayerRecord::SetScrapbook(const StructuredData& reply)
 {
     const int64_t xp = reply.GetInt64("$.scrapbook.xp", -1);

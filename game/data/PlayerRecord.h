@@ -56,6 +56,10 @@ public:
     // Fills the record from one leaderboard entry of a server reply (after a
     // Reset). Malformed values fall back to 0, empty or false.
     void ReadLeaderboardEntry(const StructuredData::Node* entry);
+    // The player's own row of a leaderboard: the week's standing as ReadLeaderboardEntry reads it,
+    // with the player's own progress the row does not carry kept (experience, and so the rank,
+    // the unlock score, last week's best, the last score, the time spent, the targeting choice).
+    void ReadOwnLeaderboardEntry(const StructuredData::Node* entry);
     // Applies the player's scrapbook reply ("$.scrapbook"): XP, the score
     // history and the medal counts. Without a valid XP nothing changes;
     // malformed scores and medals are skipped (and logged).

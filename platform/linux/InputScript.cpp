@@ -69,12 +69,12 @@ bool InputScript::Parse(const std::string& text, std::string* error)
                 return fail("tapuntil needs a view name and two coordinates from 0 to 100000");
             step.x = static_cast<float>(a);
             step.y = static_cast<float>(b);
-        } else if (word == "swipe") {
-            step.kind = InputStep::kSwipe;
+        } else if (word == "swipe" || word == "drag") {
+            step.kind = word == "swipe" ? InputStep::kSwipe : InputStep::kDrag;
             double c = 0, d = 0;
             if (!ReadNumber(in, 0, kMaxCoordinate, a) || !ReadNumber(in, 0, kMaxCoordinate, b) ||
                 !ReadNumber(in, 0, kMaxCoordinate, c) || !ReadNumber(in, 0, kMaxCoordinate, d))
-                return fail("swipe needs four coordinates from 0 to 100000");
+                return fail(word + " needs four coordinates from 0 to 100000");
             step.x = static_cast<float>(a);
             step.y = static_cast<float>(b);
             step.toX = static_cast<float>(c);

@@ -11,6 +11,10 @@ namespace Tavo {
 //   swipe <x1> <y1> <x2> <y2>
 //                     a press at the first point dragged in even steps, one a frame, to the
 //                     second, and released there (turns pages, scrolls lists)
+//   drag <x1> <y1> <x2> <y2>
+//                     a swipe held still at the second point for 30 frames before its release:
+//                     a list comes to rest under the finger, with none of the fling a swipe
+//                     gives it (which carries it on by how fast the frames came)
 //   frames <n>        let n frames pass
 //   tapuntil <ViewName> <x> <y>
 //                     a tap at the point every 30 frames until that view is in front (a moment
@@ -38,7 +42,7 @@ namespace Tavo {
 //                     install (journal, aside, movedin, synced); the script goes on at once
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall, kIdle, kOnline, kOffline };
+    enum Kind { kWait, kTap, kSwipe, kDrag, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall, kIdle, kOnline, kOffline };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text or install step
     float x = 0.0f, y = 0.0f;
@@ -53,6 +57,8 @@ public:
     static constexpr float kMaxCoordinate = 100000.0f;
     // The moves a swipe makes between its press and its release.
     static constexpr int kSwipeMoves = 8;
+    // The frames a drag holds still at its end before the release.
+    static constexpr int kDragHoldFrames = 30;
     // Frames from one tap of a "tapuntil" to the next.
     static constexpr int kTapUntilInterval = 30;
     // Frames in a row without a request on its way that end an "idle" step.

@@ -275,15 +275,19 @@ void SdlRunLoop::StepScript()
             ++mStep;
         }
         break;
-    case InputStep::kSwipe: {
+    case InputStep::kSwipe:
+    case InputStep::kDrag: {
         // Frame 0 presses at the start, frames 1..n move in even steps, the frame after releases
-        // at the end.
+        // at the end (a drag's after its frames held still there).
         const int moves = InputScript::kSwipeMoves;
+        const int hold = step.kind == InputStep::kDrag ? InputScript::kDragHoldFrames : 0;
         if (mStepFrames == 0) {
             TouchDown(kScriptTouchId, step.x, step.y, frameTime);
         } else if (mStepFrames <= moves) {
             const float t = static_cast<float>(mStepFrames) / static_cast<float>(moves);
             TouchMove(kScriptTouchId, step.x + (step.toX - step.x) * t, step.y + (step.toY - step.y) * t, frameTime);
+        } else if (mStepFrames <= moves + hold) {
+            // Held still: nothing moves.
         } else {
             TouchUp(kScriptTouchId, step.toX, step.toY, frameTime);
             mStepFrames = 0;

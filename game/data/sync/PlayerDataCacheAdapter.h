@@ -18,6 +18,7 @@ public:
     void SetCurrentUserId(const std::string& userId) override { mCache.SetCurrentUserId(userId); }
     bool Load(const std::string& userId) override { return mCache.Load(userId); }
     bool Save() override { return mCache.Save(); }
+    void DeleteSavedFile(const std::string& userId) override { mCache.DeleteUserFile(userId); }
     // The current user's stored friends, without the current user's own record again.
     void ReloadUsersAndSpins() override { mCache.LoadUsersAndSpins(mCache.GetCurrentUserId()); }
     PlayerDataCache::Counters& Counters() override { return mCache.mCounters; }

@@ -98,6 +98,8 @@ public:
     // Makes userId current and loads its file; false when there is no usable file.
     virtual bool Load(const std::string& userId) = 0;
     virtual bool Save() = 0;
+    // Deletes another user's saved file (the loaded data is untouched).
+    virtual void DeleteSavedFile(const std::string& userId) = 0;
     virtual void ReloadUsersAndSpins() = 0;
     virtual PlayerDataCache::Counters& Counters() = 0;
     virtual std::string GetAppleUserId() const = 0;

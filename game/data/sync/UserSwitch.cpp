@@ -66,8 +66,14 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
     if (userId.empty()) {
         userId = defaultUser;
     }
-    // The guest's own progress, which a first social login takes along.
+    // The guest's own progress, which a social account the guest becomes takes along.
     const bool guestWithRecord = outgoingUser == defaultUser && mPlayerData->CurrentRecord() != nullptr;
+    PlayerRecord guestProgress;
+    int32_t guestGamesPlayed = 0;
+    if (guestWithRecord) {
+        guestProgress = *mPlayerData->CurrentRecord();
+        guestGamesPlayed = counters.mGamesPlayed;
+    }
     if (mPlayerData->GetCurrentUserId() != userId) {
         mPlayerData->Save();
     }
@@ -99,13 +105,15 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
     } else {
         mHost->LeaveBreadcrumb("mPlayerData.Load started(" + userId + "," + (hasApple ? "true" : "false") + ")" +
                                suffix);
-        const bool socialFromGuest = guestWithRecord && userId != defaultUser && userId != appleId && !keepLoadedState;
+        // The guest who logs in is the account's player: one player, not a new one beside the
+        // guest. So is the device's copy of the last account, which a start plays as the guest
+        // until the kept session is open again (and which may hold rounds of that time).
+        const bool socialFromGuest = guestWithRecord && userId != defaultUser && userId != appleId;
         const bool loaded = mPlayerData->Load(userId);
         bool guestCarried = false;
         if (!loaded && socialFromGuest) {
-            // A social account this device has no file of: the guest who logs in is that
-            // account's player, with the rank, experience, games played and unlocks the guest
-            // earned (one player, not a new one beside the guest). Its file is the account's now.
+            // An account this device has no file of takes the guest's file as it is: the rank,
+            // experience, games played and unlocks the guest earned.
             guestCarried = mPlayerData->Load(defaultUser) && mPlayerData->CurrentRecord() != nullptr;
             if (guestCarried) {
                 mPlayerData->KeepOnlyCurrentRecord();
@@ -117,7 +125,25 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
                 // The guest's file could not be read again: the account starts as it would.
                 mPlayerData->Load(userId);
             }
+        } else if (loaded && socialFromGuest) {
+            // An account this device already keeps a file of (logged in here before, then out, or
+            // the start's copy of it): the guest's progress began as a copy of the account's, so
+            // the larger of each total holds both, and the guest's unlocks are restored below. The
+            // server keeps one record for this device's player, which the account's reports name
+            // too; its replies' experience and high score stay the last word, as for every player.
+            PlayerRecord& record = mPlayerData->FindOrCreateCurrentRecord();
+            record.mXP = std::max(record.mXP, guestProgress.mXP);
+            record.mHighScore = std::max(record.mHighScore, guestProgress.mHighScore);
+            PlayerDataCache::Counters& accountCounters = mPlayerData->Counters();
+            accountCounters.mGamesPlayed = std::max(accountCounters.mGamesPlayed, guestGamesPlayed);
+            mPlayerData->Save();
+            guestCarried = true;
+            mHost->LeaveBreadcrumb("the guest's progress is kept in the social account's" + suffix);
         }
+        // The guest's file is the account's now: none is left beside it (a log-out, or a login
+        // that fails after this, writes the device's own again from the account's).
+        if (guestCarried)
+            mPlayerData->DeleteSavedFile(defaultUser);
         if (!loaded && !guestCarried) {
             PlayerRecord& record = mPlayerData->FindOrCreateCurrentRecord();
             if (userId == defaultUser || (mLoginState != ELoginState::LOGGED_IN && userId == appleId)) {

@@ -22,7 +22,7 @@ namespace {
 
 VKQFeature* gVKQFeature = nullptr;
 
-constexpr int32_t kVKQFeatureMessages[] = {kVKQMsgUserReportAnswered, kVKQProgressChanged};
+constexpr int32_t kVKQFeatureMessages[] = {kVKQMsgUserReportAnswered, kVKQProgressChanged, kVKQMsgStateChanged};
 
 }  // namespace
 
@@ -184,27 +184,43 @@ void VKQFeature::ClaimChest(const std::string& questId, int32_t page, std::funct
 
 void VKQFeature::ResendKeptClaims()
 {
-    // Offline the claim would only fail again, with a popup the player did not ask for.
-    if (m_services.isNetworkReachable && !m_services.isNetworkReachable())
-        return;
-    const std::vector<KeptClaims::Record> kept = KeptClaims::GetInstance().Records();
+    // Offline the claim would only fail again, with a popup the player did not ask for; what the
+    // quests' data shows gone is dropped all the same.
+    const bool reachable = !m_services.isNetworkReachable || m_services.isNetworkReachable();
+    const bool serverListed = m_controller->GetCatalogue().IsRead();
+    KeptClaims& claims = KeptClaims::GetInstance();
+    bool dropped = false;
+    const std::vector<KeptClaims::Record> kept = claims.Records();
     for (const KeptClaims::Record& record : kept) {
         if (record.kind != PurchaseInfo::kQuestClaim ||
             std::find(m_claimedPages.begin(), m_claimedPages.end(), record.featureId) != m_claimedPages.end())
             continue;
+        std::shared_ptr<VKQInfo> quest;
+        std::shared_ptr<VKQPageInfo> info;
+        int32_t pageNumber = -1;
         const size_t comma = record.featureId.rfind(',');
-        if (comma == std::string::npos || comma == 0 || comma + 1 == record.featureId.size())
+        if (comma != std::string::npos && comma != 0 && comma + 1 != record.featureId.size()) {
+            char* end = nullptr;
+            const long page = std::strtol(record.featureId.c_str() + comma + 1, &end, 10);
+            if (*end == '\0' && page >= 0 && page <= 1000) {
+                pageNumber = static_cast<int32_t>(page);
+                quest = m_controller->GetQuest(record.featureId.substr(0, comma));
+                info = quest ? quest->GetPage(pageNumber) : nullptr;
+            }
+        }
+        if (!info || !info->GetReward() || info->GetReward()->GetSku() != record.sku) {
+            // The server's quests no longer hold that page's chest: the claim can never be
+            // answered, so it is not kept (a new claim of a page whose reward changed takes a
+            // transaction of its own). Before the quests' data came nothing is known gone.
+            if (serverListed && claims.Forget(record.transactionId))
+                dropped = true;
             continue;
-        char* end = nullptr;
-        const long page = std::strtol(record.featureId.c_str() + comma + 1, &end, 10);
-        if (*end != '\0' || page < 0 || page > 1000)
-            continue;
-        const std::shared_ptr<VKQInfo> quest = m_controller->GetQuest(record.featureId.substr(0, comma));
-        const std::shared_ptr<VKQPageInfo> info = quest ? quest->GetPage(static_cast<int32_t>(page)) : nullptr;
-        if (!info || !info->GetReward() || info->GetReward()->GetSku() != record.sku)
-            continue;
-        ClaimChest(quest->questId, static_cast<int32_t>(page), nullptr);
+        }
+        if (reachable)
+            ClaimChest(quest->questId, pageNumber, nullptr);
     }
+    if (dropped)
+        m_services.saveUserData();
 }
 
 void VKQFeature::FetchAfterConfiguration()
@@ -234,8 +250,12 @@ bool VKQFeature::HandleMessage(int32_t messageId, void* payload)
         }
     }
     m_controller->HandleMessage(messageId, word);
-    // The quests' data is back: a chest claim an earlier run did not hear answered goes again.
-    if (messageId == kVKQProgressChanged)
+    // The quests' data is back: a chest claim an earlier run did not hear answered goes again, and
+    // one of a quest the data no longer holds is dropped. A reply without a running quest brings
+    // no progress, only the board's new state.
+    if (messageId == kVKQProgressChanged ||
+        (messageId == kVKQMsgStateChanged && m_controller->GetState() != kVKQFetching &&
+         m_controller->GetCatalogue().IsRead()))
         ResendKeptClaims();
     return true;
 }

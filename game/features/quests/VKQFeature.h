@@ -52,6 +52,9 @@ struct VKQFeatureServices {
     // its end at the answer.
     Tavo::Seam<void(const std::string& text)> showLoader{"VKQFeatureServices::showLoader"};
     Tavo::Seam<void()> hideLoader{"VKQFeatureServices::hideLoader"};
+    // Writes the player's data file, which keeps the claims not yet answered: run once a kept
+    // claim of a quest the server no longer has was dropped.
+    Tavo::Seam<void()> saveUserData{"VKQFeatureServices::saveUserData"};
     // The connected-data manager fetches the quests after each client configuration (through
     // FetchAfterConfiguration); without one the feature fetches on message 29 itself. Never both:
     // a second fetch while one runs would announce the board ready before its reply.
@@ -75,7 +78,8 @@ public:
 
     void Update(IHttpDriver* http);
     // 29 marks the client configuration arrived (and fetches the quests, unless the manager does);
-    // 116 and 165 go to the controller; 58 ("ChestOpeningSequence") is the scene's.
+    // 116 and 165 go to the controller; 164 and 165 look at the kept chest claims; 58
+    // ("ChestOpeningSequence") is the scene's.
     bool HandleMessage(int32_t messageId, void* payload) override;
     // The manager's fetch after a client configuration arrived.
     void FetchAfterConfiguration();
@@ -87,7 +91,8 @@ private:
     void Queue(std::unique_ptr<IDataTask> task);
     void ClaimChest(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed);
     // Sends again each kept chest claim of a page this run has not claimed, once the quests'
-    // data names its quest and page (the server answers a repeat with what it granted).
+    // data names its quest and page (the server answers a repeat with what it granted); once a
+    // quest reply was read, a claim whose quest, page or reward it does not hold is dropped.
     void ResendKeptClaims();
 
     VKQFeatureServices m_services;

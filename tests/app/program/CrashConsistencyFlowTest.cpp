@@ -13,7 +13,8 @@
 // So is the claim of an ended tournament's reward whose reply is withheld and whose run quits or
 // is killed: the next start sends it again under its transaction, the server answers it with what
 // it paid, and the device opens the reward's chest once. A quest page's chest claimed from the
-// board goes the same way.
+// board goes the same way, and so does the quest's secret treasure, found by tapping the board's
+// mascot.
 //
 // A fixed moment per action runs by default; TAVO_CRASH_MOMENTS=all runs every moment of the table.
 
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
-enum class Action { Round, Save, Purchase, Claim, Chest, TourClaim, QuestChest };
+enum class Action { Round, Save, Purchase, Claim, Chest, TourClaim, QuestChest, Treasure };
 
 // A moment of the first run: killed `delayMs` after the support log holds `logLine` (or, with no
 // line, after the server has applied the action's request), or with the action's reply withheld.
@@ -66,6 +67,13 @@ constexpr int64_t kChestCoins = 100 - 500;
 constexpr int64_t kTourCoins = 500;
 // The quest's first page, complete on the server, holds a chest of 100 coins.
 constexpr int64_t kQuestChestCoins = 100;
+// The quest's secret treasure is the store's treasure chest, given free: 100 coins among its rewards.
+constexpr int64_t kTreasureCoins = 100;
+// The board's mascot, which the treasure's taps go to, and the most taps the treasure asks for
+// (each run draws between 15 and 24; once it is found, the taps after land on the board's
+// blocker until the claim has gone).
+constexpr const char* kTapMascot = "tap 320 143\nframes 8\n";
+constexpr int kMostTreasureTaps = 24;
 
 // The support log's lines the moments start from (its network layer names the tasks it starts and a receipt it sends).
 constexpr const char* kRoundOver = "round over: ";
@@ -113,6 +121,8 @@ const std::vector<Moment>& AllMoments()
         {"TourClaimAppliedThenKilled", Action::TourClaim, true, "", 0, true, false, true},
         {"QuestChestWithheld", Action::QuestChest, true, "", 0, true, false},
         {"QuestChestAppliedThenKilled", Action::QuestChest, true, "", 0, true, false, true},
+        {"TreasureWithheld", Action::Treasure, true, "", 0, true, false},
+        {"TreasureAppliedThenKilled", Action::Treasure, true, "", 0, true, false, true},
     };
     return moments;
 }
@@ -138,7 +148,8 @@ std::string ActionRoute(Action action)
     case Action::Purchase: return "iosUniversal/validateReciptV2.php";
     case Action::Claim: return "kruspV2/claimSpin.php";
     case Action::Chest:
-    case Action::TourClaim: return "kruspV2/purchaseCurrency.php";
+    case Action::TourClaim:
+    case Action::Treasure: return "kruspV2/purchaseCurrency.php";
     case Action::QuestChest: return "kruspV2/claimQuestReward.php";
     default: return kReport;
     }
@@ -154,11 +165,18 @@ bool IsTourClaim(const TavoServer::ServerRequest& request)
     return request.Param("requestType") == "tournamentClaim";
 }
 
+bool IsTreasureClaim(const TavoServer::ServerRequest& request)
+{
+    return request.Param("requestType") == "easterEggClaim";
+}
+
 // Whether a request of the action's route carries the action itself.
 bool CarriesAction(Action action, const TavoServer::ServerRequest& request)
 {
     if (action == Action::TourClaim)
         return IsTourClaim(request);
+    if (action == Action::Treasure)
+        return IsTreasureClaim(request);
     return ActionRoute(action) != kReport || CarriesCoins(request);
 }
 
@@ -173,7 +191,7 @@ protected:
         if (GetParam().action == Action::TourClaim)
             mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"tournamentsunlocked"});
         // The quest board opens by itself for a player it is unlocked for.
-        if (GetParam().action == Action::QuestChest)
+        if (GetParam().action == Action::QuestChest || GetParam().action == Action::Treasure)
             mProfileFlags = {"vkqUnlocked"};
     }
     void SetUp() override
@@ -186,6 +204,33 @@ protected:
             WriteLastWeeksCupToClaim();
         if (GetParam().action == Action::QuestChest)
             WriteQuestChestToClaim();
+        if (GetParam().action == Action::Treasure)
+            WriteOnePageQuest();
+    }
+
+    // A quest of one page, whose tasks no round has begun: the secret treasure hides on the page
+    // that runs, and no chest is ready to be claimed beside it.
+    void WriteOnePageQuest()
+    {
+        Json::Value quests;
+        ASSERT_TRUE(TavoServer::ParseJson(R"({"quests": [{"questId": "one-page-quest", "description": "The treasure's page.",
+  "startOffset": 0, "endOffset": 604800, "pages": [{"reward": {"sku": "quest.chest.1", "title": "Quest Chest",
+  "tier": "1", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": []}]}]})",
+                                          quests));
+        const char* const links[] = {"KruspChampions", "Spins", "Chest"};
+        for (int task = 0; task < 3; ++task) {
+            Json::Value entry;
+            entry["taskId"] = task;
+            entry["target"] = 3;
+            entry["deeplink"] = links[task];
+            entry["description"] = "Play 3 rounds";
+            entry["iconurl"] = "";
+            entry["category"]["type"] = "play";
+            entry["category"]["value"] = "";
+            quests["quests"][0]["pages"][0]["tasks"].append(entry);
+        }
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "quests.json") << TavoServer::WriteJson(quests);
     }
 
     // The one-round quest's first page stands complete on the server for every player, its chest
@@ -228,7 +273,8 @@ protected:
     {
         // The server's promotion waits behind the quest board, which opens by itself for a player it
         // is unlocked for and stays up while it claims the page's chest.
-        const std::string menu = moment.action == Action::QuestChest ? "wait MainMenu\n" : TavoProgramTest::kClosePromotion;
+        const bool board = moment.action == Action::QuestChest || moment.action == Action::Treasure;
+        const std::string menu = board ? "wait MainMenu\n" : TavoProgramTest::kClosePromotion;
         std::string script = menu + WaitForStartContent() + "idle\nframes 30\ntexts " + At("menu1.txt") + "\n";
         const bool round = moment.action == Action::Round || moment.action == Action::Save;
         if (round)
@@ -241,7 +287,11 @@ protected:
         else if (moment.action == Action::TourClaim)  // CHAMPIONS, last week's card
             script += "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 360\n";
         // (The quest board opens by itself, and its replay claims the complete page's chest.)
-        else if (moment.action == Action::Claim)
+        else if (moment.action == Action::Treasure) {  // the board, then its mascot until the treasure is found
+            script += "wait VKQScene\nframes 90\nshot " + At("board.png") + "\n";
+            for (int tap = 0; tap < kMostTreasureTaps; ++tap)
+                script += kTapMascot;
+        } else if (moment.action == Action::Claim)
             script += "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\n";
         if (moment.withheld && !moment.killed)
             return script + "waitfile " + applied + "\nframes 120\n";
@@ -253,6 +303,17 @@ protected:
             script += "frames 200\n";
         // Killed before this file comes.
         return script + "waitfile " + At("never") + "\n";
+    }
+
+    // The transaction of each claim of the route's requests, in the order they came.
+    std::vector<std::string> ClaimTransactions(const std::string& route,
+                                               bool (*isClaim)(const TavoServer::ServerRequest&))
+    {
+        std::vector<std::string> transactions;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(route))
+            if (isClaim(request))
+                transactions.push_back(request.Param("transactionId"));
+        return transactions;
     }
 
     // The user reports the server got: their transaction, coins and whether a launch sent them.
@@ -337,7 +398,7 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     if (moment.action == Action::TourClaim)
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nframes 60\ntexts " +
                         At("chest.txt") + "\ntap 320 900\n";
-    if (moment.action == Action::QuestChest)
+    if (moment.action == Action::QuestChest || moment.action == Action::Treasure)
         // The promotion the first run's board held back comes once the chest is closed.
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
                         "\ntap 320 900\n" + TavoProgramTest::kClosePromotion;
@@ -359,6 +420,8 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         gain = kTourCoins;
     else if (moment.action == Action::QuestChest)
         gain = kQuestChestCoins;
+    else if (moment.action == Action::Treasure)
+        gain = kTreasureCoins;
     else
         for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kReport))
             if (CarriesCoins(request)) {
@@ -394,10 +457,7 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
     // The claim sent again is the same transaction, answered with what the first paid: the chest
     // showed the reward, and the server holds the cup claimed once.
     if (moment.action == Action::TourClaim) {
-        std::vector<std::string> transactions;
-        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(route))
-            if (IsTourClaim(request))
-                transactions.push_back(request.Param("transactionId"));
+        const std::vector<std::string> transactions = ClaimTransactions(route, IsTourClaim);
         ASSERT_EQ(transactions.size(), 2u) << "the claim, then once again at the next start";
         EXPECT_FALSE(transactions[0].empty());
         EXPECT_EQ(transactions[1], transactions[0]);
@@ -416,12 +476,25 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         EXPECT_TRUE(page.get("claimed", false).asBool());
         EXPECT_EQ(page.get("claimTransaction", "").asString(), claims[0].Param("transactionId"));
     }
+    // The treasure's claim sent again is the same transaction, answered with what the first
+    // granted: the server holds the treasure claimed once, under that transaction.
+    if (moment.action == Action::Treasure) {
+        const std::vector<std::string> transactions = ClaimTransactions(route, IsTreasureClaim);
+        ASSERT_EQ(transactions.size(), 2u) << "the claim, then once again at the next start";
+        EXPECT_FALSE(transactions[0].empty());
+        EXPECT_EQ(transactions[1], transactions[0]);
+        const Json::Value record = mLocal.Game().GetPlayer(player);
+        EXPECT_TRUE(record.get("easterEggClaimed", false).asBool());
+        EXPECT_EQ(record.get("easterEggTransaction", "").asString(), transactions[0]);
+        EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_Chips")), 20)
+            << "the treasure's gold bars, once";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CrashConsistencyFlowTest, ::testing::ValuesIn(ChosenMoments()),
                          [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
-// The moments of a kept transaction (the chest's purchase, the tournament's claim) run in every
+// The moments of a kept transaction (the chest's purchase, the reward claims) run in every
 // run of the tests besides the fixed ones (the whole table has them already).
 std::vector<Moment> ChestMoment()
 {
@@ -429,7 +502,7 @@ std::vector<Moment> ChestMoment()
     const char* chosen = std::getenv("TAVO_CRASH_MOMENTS");
     for (const Moment& moment : AllMoments())
         if ((moment.action == Action::Chest || moment.action == Action::TourClaim ||
-             moment.action == Action::QuestChest) &&
+             moment.action == Action::QuestChest || moment.action == Action::Treasure) &&
             (chosen == nullptr || std::string(chosen) != "all"))
             chest.push_back(moment);
     return chest;

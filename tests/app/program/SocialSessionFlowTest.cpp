@@ -162,6 +162,84 @@ TEST_F(SocialSessionFlowTest, ANewSocialAccountsWelcomeBonusIsReportedWithItsCoi
     EXPECT_EQ(bonuses[0]["Amount"].asInt64(), kBonus);
     EXPECT_EQ(bonuses[0]["CurrentBalance"].asInt64(), *walletCoins);
     EXPECT_EQ(bonuses[0]["SNSUserID"].asString(), userId);
+
+// The player files in the program's data folder ("CDsd_<id>.dat"), without their last good copies.
+std::vector<std::string> PlayerFiles(const fs::path& dataDir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dataDir / "Documents" / "userdata")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("CDsd_", 0) == 0 && entry.path().extension() == ".dat")
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The experience a rank meter's text shows ("5,250 / 250K": 5250).
+int64_t MeterExperience(const std::string& meter)
+{
+    return TavoProgramTest::AmountIn(meter.substr(0, meter.find('/')));
+}
+
+// The guest's progress is the account's after a login: the statistics show the same rank and
+// experience before the login, after it and after a restart; a round's results go on from it;
+// the data folder holds the account's player file alone; and the server's record of the player
+// holds that experience.
+TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARestart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    // The guest's own row leads the weekly leaderboard: its arrow, then STATS beside it.
+    const std::string guestStats = "tap 555 338\nframes 30\ntap 415 385\nwait Stats\nframes 30\n";
+    // Logged in, the row comes after the friends ahead of it (sixth of thirteen): the list dragged
+    // up three rows and held there (a swipe's fling would carry it to its end), then the row's
+    // arrow and STATS beside it.
+    const std::string accountStats = "drag 320 490 320 310\nframes 30\ntap 555 438\nframes 30\ntap 415 485\n"
+                                     "wait Stats\nframes 30\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
+                         TavoProgramTest::RoundByStrokes(2, false) + "texts " + At("results1.txt") +
+                         "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n" + guestStats + "texts " + At("guest.txt") +
+                         "\ntap 40 40\n" + kLogIn + "idle\nframes 60\n" + accountStats + "texts " + At("account.txt") +
+                         "\ntap 40 40\nwait MainMenu\nframes 30\n"),
+              "");
+    const std::string userId = SocialUserId();
+    ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+    const std::vector<std::string> accountFile = {"CDsd_" + userId + ".dat"};
+    EXPECT_EQ(PlayerFiles(mDir / "data"), accountFile) << "one player, in the account's file";
+
+
+    // The next start opens the kept session; a round played then goes on from the same rank.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n" + accountStats + "texts " + At("restart.txt") +
+                         "\ntap 40 40\nwait MainMenu\nidle\nframes 30\ntap 320 660\n" +
+                         TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("results2.txt") +
+                         "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n"),
+              "");
+    EXPECT_EQ(PlayerFiles(mDir / "data"), accountFile) << "the start's copy of the account went with the session";
+
+
+    const auto guest = ReadScreenTexts(At("guest.txt"));
+    const std::string meter = FirstText(guest, ".rank.meter.meter_num");
+    ASSERT_GT(MeterExperience(meter), 0) << "the guest's round earned experience: " << meter;
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("results1.txt")), "Text_MoreFree"), meter);
+    for (const char* name : {"guest.txt", "account.txt", "restart.txt"}) {
+        const auto stats = ReadScreenTexts(At(name));
+        EXPECT_EQ(FirstText(stats, ".l_stats_name"), "Your Stats") << name;
+        EXPECT_EQ(FirstText(stats, ".rank.meter.meter_num"), meter) << name;
+        EXPECT_EQ(FirstText(stats, ".rank.rank_title"), FirstText(guest, ".rank.rank_title")) << name;
+        EXPECT_EQ(FirstText(stats, ".rank.rank_title.rank_num"), FirstText(guest, ".rank.rank_title.rank_num")) << name;
+    }
+    // The round after the restart adds its score to the guest's experience, and the server's
+    // record of the player (the one the guest's reports went to) holds the same.
+    const auto results = ReadScreenTexts(At("results2.txt"));
+    const int64_t after = MeterExperience(FirstText(results, "Text_MoreFree"));
+    EXPECT_EQ(after, MeterExperience(meter) + TavoProgramTest::AmountIn(FirstText(results, "Text_Score")));
+    const auto reports = mLocal.Server().GetRequests("iosStandAlone/updateUser.php");
+    ASSERT_FALSE(reports.empty());
+    const std::string player = reports.back().BodyParam("secondary_id");
+    EXPECT_EQ(TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [after](const Json::Value& record) {
+                  return record.get("xp", 0).asInt64() == after;
+              }).get("xp", 0).asInt64(),
+              after);
 }
 
 // A player who gives an under-age birth month at the consent questions.

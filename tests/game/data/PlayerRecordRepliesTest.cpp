@@ -59,6 +59,31 @@ TEST(PlayerRecordRepliesTest, LeaderboardEntriesFallBackToSafeValues)
     }
 }
 
+// The logged-in player's own row: the week's standing from the row, the player's own progress
+// (experience, and so the rank; the unlock score, last week's best, time spent) as it was.
+TEST(PlayerRecordRepliesTest, TheOwnLeaderboardRowKeepsThePlayersProgress)
+{
+    Tavo::StructuredData doc =
+        ParseJson(R"({"user_id":"sn-1","name":"Me","player_score":"5250","pokeCount":2,"rareGemUsed":"ruby"})");
+    Tavo::PlayerRecord record("sn-1");
+    record.mXP = 111050;
+    record.mUnlockScore = 40000;
+    record.mHighScoreLastWeek = 9000;
+    record.mLifeTimeSpent = 4.99;
+    record.mOptedOutFromTargeting = false;
+    record.ReadOwnLeaderboardEntry(doc.GetRoot());
+    EXPECT_EQ(record.mId, "sn-1");
+    EXPECT_EQ(record.mName, "Me");
+    EXPECT_EQ(record.mHighScore, 5250);
+    EXPECT_EQ(record.mPokeCount, 2);
+    EXPECT_EQ(record.mRareGemUsed, "ruby");
+    EXPECT_EQ(record.mXP, 111050);
+    EXPECT_EQ(record.mUnlockScore, 40000);
+    EXPECT_EQ(record.mHighScoreLastWeek, 9000);
+    EXPECT_DOUBLE_EQ(record.mLifeTimeSpent, 4.99);
+    EXPECT_FALSE(record.mOptedOutFromTargeting);
+}
+
 TEST(PlayerRecordRepliesTest, LeaderboardEntryTakesNamePictureGemAndReplay)
 {
     Tavo::StructuredData doc = ParseJson(

@@ -214,6 +214,24 @@ TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
     EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
 }
 
+// The touches the app heard from a scripted run of one stroke, their kinds in order.
+std::vector<std::string> ScriptedTouchKinds(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> touches;
+    for (const std::string& call : calls)
+        if (call.rfind("Touch", 0) == 0) touches.push_back(call.substr(0, call.find(' ')));
+    return touches;
+}
+
+// A press, the stroke's moves, the release.
+std::vector<std::string> StrokeTouchKinds()
+{
+    std::vector<std::string> expected{"TouchBegan"};
+    expected.insert(expected.end(), Tavo::InputScript::kSwipeMoves, "TouchMoved");
+    expected.push_back("TouchEnded");
+    return expected;
+}
+
 TEST_F(InputEventTest, AScriptedSwipePressesMovesInEvenStepsAndReleasesAtTheEnd)
 {
     Tavo::RunOptions options;
@@ -221,16 +239,25 @@ TEST_F(InputEventTest, AScriptedSwipePressesMovesInEvenStepsAndReleasesAtTheEnd)
     ASSERT_TRUE(options.script.Parse("swipe 180 100 20 100\n", &error)) << error;
     Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
     ASSERT_TRUE(loop.Run());
-    std::vector<std::string> touches;
-    for (const std::string& call : mApp->calls)
-        if (call.rfind("Touch", 0) == 0) touches.push_back(call.substr(0, call.find(' ')));
-    std::vector<std::string> expected{"TouchBegan"};
-    expected.insert(expected.end(), Tavo::InputScript::kSwipeMoves, "TouchMoved");
-    expected.push_back("TouchEnded");
-    EXPECT_EQ(touches, expected);
+    EXPECT_EQ(ScriptedTouchKinds(mApp->calls), StrokeTouchKinds());
     // A quick stroke to the left: the widget tree hears it as a swipe ending at the second point.
     ASSERT_EQ(mKeys.swipes.size(), 1u);
     EXPECT_NE(mKeys.swipes[0].find("@20,100"), std::string::npos) << mKeys.swipes[0];
+    EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
+// A drag is the same stroke held still at its end before the release: the same touches, and no
+// quick stroke for the widget tree to hear as a swipe.
+TEST_F(InputEventTest, AScriptedDragHoldsStillAtItsEndBeforeTheRelease)
+{
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("drag 180 100 20 100\n", &error)) << error;
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    ASSERT_TRUE(loop.Run());
+    EXPECT_EQ(ScriptedTouchKinds(mApp->calls), StrokeTouchKinds());
+    EXPECT_GE(loop.GetFramesRun(), 1 + Tavo::InputScript::kSwipeMoves + Tavo::InputScript::kDragHoldFrames);
+    EXPECT_EQ(mKeys.swipes, std::vector<std::string>{});
     EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
 }
 

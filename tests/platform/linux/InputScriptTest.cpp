@@ -37,6 +37,11 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_FLOAT_EQ(script.Steps()[0].toX, 100.5f);
     EXPECT_FLOAT_EQ(script.Steps()[0].toY, 420.0f);
 
+    ASSERT_TRUE(script.Parse("drag 320 490 320 310\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kDrag);
+    EXPECT_FLOAT_EQ(script.Steps()[0].toY, 310.0f);
+
     ASSERT_TRUE(script.Parse("tapuntil GameEnd 457 626.5\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kTapUntil);

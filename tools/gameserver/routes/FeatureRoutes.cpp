@@ -110,15 +110,20 @@ ServerReply Leaderboard(LocalRequest& r)
 
 // The statistics of the player the request names ("user_id"): a weekly rival's experience grows
 // with its place; the player's own (the player's id, or the social account's once its token
-// checks out) is the player file's. Nobody else's are known here.
+// checks out) is the player file's: for the account, the player its reports named. Nobody else's
+// are known here.
 ServerReply Scrapbook(LocalRequest& r)
 {
     const std::string owner = r.request.BodyParam("user_id");
     Json::Value reply = r.Success();
     if (const int place = WeeklyRivalPlace(owner); place > 0) {
         reply["scrapbook"]["xp"] = static_cast<Json::Int64>(place) * 100000;
-    } else if (!owner.empty() && (owner == r.playerId || owner == VerifiedSocialUser(r))) {
+    } else if (!owner.empty() && owner == r.playerId) {
         reply["scrapbook"]["xp"] = r.game.GetPlayer(r.playerId).get("xp", 0);
+    } else if (!owner.empty() && owner == VerifiedSocialUser(r)) {
+        const Json::Value played = r.game.GetPlayer(owner)["socialAccount"]["player"];
+        const std::string player = played.isString() && !played.asString().empty() ? played.asString() : r.playerId;
+        reply["scrapbook"]["xp"] = r.game.GetPlayer(player).get("xp", 0);
     } else {
         return ServerReply::Error(101);
     }

@@ -289,11 +289,18 @@ ServerReply UserReport(LocalRequest& r)
         // The player's best as the client reports it (0 when it has nothing new).
         if (ReportNumber(r.Value("new_score"), number) && number > p.get("high_score", 0).asInt64())
             p["high_score"] = number;
-        // A first connect's report tells the games the player played before the server knew it.
-        if (ReportNumber(r.Value("gamesPlayed"), number) && number > p.get("gamesPlayed", 0).asInt64())
-            p["gamesPlayed"] = std::min<Json::Int64>(number, kMostChange);
         const ReportCounts fresh =
             NewPartOfReport(r.Value("txn"), {r.Value("medals"), r.Value("inventory"), r.Value("GameSessionReports")}, p);
+        // The games played are the client's total: each round a report brings (once, whatever
+        // its resends) counts one, and a first connect's report tells the games the player played
+        // before the server knew it (those rounds among them). The configuration answers this
+        // count, which the client takes as its own.
+        const Json::Value held = p.get("gamesPlayed", 0);
+        Json::Int64 games = std::min<Json::Int64>((held.isInt64() ? held.asInt64() : 0) + RoundCount(fresh.rounds),
+                                                  kMostChange);
+        if (ReportNumber(r.Value("gamesPlayed"), number) && number > games)
+            games = std::min<Json::Int64>(number, kMostChange);
+        p["gamesPlayed"] = games;
         ApplyCurrencyChanges(r, p);
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
@@ -311,6 +318,10 @@ ServerReply UserReport(LocalRequest& r)
             p["ftueV2NewUser"] = r.Value("ftueV2NewUser") != "false" && r.Value("ftueV2NewUser") != "0";
         }
     });
+    // A logged-in player's report names the social account and the player it plays: the
+    // account's statistics are that player's (one player, not the account's empty record beside it).
+    if (const std::string social = VerifiedSocialUser(r); !social.empty() && !r.playerId.empty() && r.playerId != social)
+        r.game.WithPlayer(social, [&r](Json::Value& p) { p["socialAccount"]["player"] = r.playerId; });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
     reply["xp"] = std::to_string(player.get("xp", 0).asInt64());

@@ -19,6 +19,7 @@ bool VKQCatalogue::Parse(const Node* quests, const RareGemNameLookup& gemName, c
         }
         m_quests.emplace(quest->questId, std::move(quest));
     }
+    m_read = true;
     return true;
 }
 

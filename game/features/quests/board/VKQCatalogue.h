@@ -1,7 +1,8 @@
 #pragma once
 
 // The quests of the quest board by quest id (byte-wise order). Parse only adds: an id already
-// held keeps its earlier quest, and quests a later reply no longer lists stay.
+// held keeps its earlier quest, and quests a later reply no longer lists stay. Until a reply was
+// read the catalogue knows nothing: an empty one that read a reply knows there are no quests.
 
 #include <functional>
 #include <map>
@@ -26,9 +27,12 @@ public:
     std::shared_ptr<VKQInfo> GetActiveQuest(double now) const;
     std::shared_ptr<VKQInfo> GetQuest(const std::string& questId) const;
     const std::map<std::string, std::shared_ptr<VKQInfo>>& GetQuests() const { return m_quests; }
+    // A reply's "$.quests" was read: a quest it does not hold is no quest of the server's.
+    bool IsRead() const { return m_read; }
 
 private:
     std::map<std::string, std::shared_ptr<VKQInfo>> m_quests;
+    bool m_read = false;
 };
 
 }  // namespace Tavo

@@ -97,7 +97,10 @@ TEST_F(PlayerDataCacheAdapterTest, SwitchingUsersSavesTheOutgoingFileAndLoadsOrS
     EXPECT_EQ(cache->mRecords[0].mHighScore, 500);
     EXPECT_EQ(cache->mCounters.mNumPurchases, 3);
     EXPECT_EQ(cache->mCounters.mOfflineLevel, 4) << "device progress survives the switch";
-    EXPECT_EQ(Stored("_DEFAULTUSER_"), (Records{{"_DEFAULTUSER_", 70}})) << "the outgoing user was saved";
+    // The guest who logs in is the account's player: the guest's file goes, its progress kept in
+    // the account's (the larger high score of the two).
+    EXPECT_EQ(Stored("_DEFAULTUSER_"), Records{}) << "no guest's file beside the account's";
+    EXPECT_FALSE(mDriver->Exists(cache->GetUserDataPath("_DEFAULTUSER_")));
 
     // A user without a file starts from the defaults with a record of its own.
     manager->SetupForUser("fb-new", false);

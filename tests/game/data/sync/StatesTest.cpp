@@ -241,8 +241,8 @@ TEST_F(StatesTest, FirstUserFromTheDefaultUserTellsTheTutorialOnce)
 }
 
 // A guest's first social login on this device: the account is the guest's player, its rank,
-// experience, games played and unlocks carried, in the account's file only (the guest's record
-// is not left beside it). An account this device already has a file of is loaded as it is.
+// experience, games played and unlocks carried, in the account's file only (the guest's file is
+// not left beside it).
 TEST_F(StatesTest, AFirstSocialLoginTakesTheGuestsProgressAlong)
 {
     player.live.records.push_back({});
@@ -264,19 +264,61 @@ TEST_F(StatesTest, AFirstSocialLoginTakesTheGuestsProgressAlong)
     EXPECT_EQ(player.live.records[0].mHighScore, 12000);
     ASSERT_TRUE(player.files.count("fb-1"));
     EXPECT_EQ(player.files["fb-1"].records.at(0).mXP, 111050);
+    EXPECT_EQ(player.deleted, std::vector<std::string>{"_DEFAULTUSER_"});
+    EXPECT_EQ(player.files.count("_DEFAULTUSER_"), 0u);
+}
 
-    // Back as the guest, then to an account the device keeps a file of: that file, untouched.
-    player.loggedIn = false;
-    manager->SetupForUser("_DEFAULTUSER_", false);
-    player.files["fb-2"].records.push_back({});
-    player.files["fb-2"].records.back().mId = "fb-2";
-    player.files["fb-2"].records.back().mXP = 5;
-    player.loads.clear();
-    player.loggedIn = true;
-    manager->SetupForUser("fb-2", false);
-    EXPECT_EQ(player.loads, (std::vector<std::string>{"fb-2"}));
-    ASSERT_NE(player.CurrentRecord(), nullptr);
-    EXPECT_EQ(player.CurrentRecord()->mXP, 5);
+// A guest logging in to an account this device already keeps a file of (logged in here before
+// and out again, or the copy a start plays until the kept session is open again, resumed): the
+// guest's progress began as a copy of the account's, so the account keeps the larger of each
+// total, and the guest's file goes.
+TEST_F(StatesTest, AnAccountWithAFileKeepsTheLargerOfItsAndTheGuestsProgress)
+{
+    struct Progress {
+        int64_t xp;
+        int32_t games;
+        int64_t high;
+    };
+    struct Case {
+        const char* name;
+        bool resuming;
+        Progress guest, account, kept;
+    };
+    const std::vector<Case> cases = {
+        {"the guest played on", false, {9000, 12, 5000}, {5000, 10, 5000}, {9000, 12, 5000}},
+        {"the account is ahead", false, {300, 1, 300}, {80000, 40, 20000}, {80000, 40, 20000}},
+        {"each ahead in one", false, {7000, 3, 9000}, {5000, 8, 2000}, {7000, 8, 9000}},
+        {"the start's copy, resumed", true, {6200, 5, 4000}, {5000, 4, 4000}, {6200, 5, 4000}},
+    };
+    for (const Case& c : cases) {
+        player.files.clear();
+        player.deleted.clear();
+        SyncTest::MemoryPlayerData::File account;
+        account.records.push_back({});
+        account.records.back().mId = "fb-2";
+        account.records.back().mXP = c.account.xp;
+        account.records.back().mHighScore = c.account.high;
+        account.counters.mGamesPlayed = c.account.games;
+        player.files["fb-2"] = account;
+        player.currentUser = "_DEFAULTUSER_";
+        player.live = {};
+        player.live.records.push_back({});
+        player.live.records.back().mId = "_DEFAULTUSER_";
+        player.live.records.back().mXP = c.guest.xp;
+        player.live.records.back().mHighScore = c.guest.high;
+        player.live.counters.mGamesPlayed = c.guest.games;
+        player.Save();
+        player.loggedIn = true;
+        manager->SetupForUser("fb-2", c.resuming);
+        EXPECT_EQ(player.currentUser, "fb-2") << c.name;
+        ASSERT_NE(player.CurrentRecord(), nullptr) << c.name;
+        EXPECT_EQ(player.CurrentRecord()->mXP, c.kept.xp) << c.name;
+        EXPECT_EQ(player.CurrentRecord()->mHighScore, c.kept.high) << c.name;
+        EXPECT_EQ(player.live.counters.mGamesPlayed, c.kept.games) << c.name;
+        EXPECT_EQ(player.files["fb-2"].records.at(0).mXP, c.kept.xp) << c.name;
+        EXPECT_EQ(player.deleted, std::vector<std::string>{"_DEFAULTUSER_"}) << c.name;
+        EXPECT_EQ(player.files.count("_DEFAULTUSER_"), 0u) << c.name;
+    }
 }
 
 TEST_F(StatesTest, LoggingOutKeepsDeviceProgressButDropsThePendingUrl)

@@ -30,6 +30,7 @@ public:
     std::map<std::string, File> files;
     std::vector<std::string> saves;  // the user id of every save
     std::vector<std::string> loads;
+    std::vector<std::string> deleted;  // the user id of every file deleted
     int reloads = 0;
     bool medalsCleared = false;
     bool loggedIn = false;
@@ -57,6 +58,11 @@ public:
         saves.push_back(currentUser);
         files[currentUser] = live;
         return true;
+    }
+    void DeleteSavedFile(const std::string& userId) override
+    {
+        deleted.push_back(userId);
+        files.erase(userId);
     }
     void ReloadUsersAndSpins() override { ++reloads; }
     Tavo::PlayerDataCache::Counters& Counters() override { return live.counters; }

@@ -9,6 +9,8 @@
 #include "tests/game/features/quests/QuestTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/features/store/KeptClaims.h"
+#include "game/features/store/PurchaseInfo.h"
 #include "game/net/NetAppServices.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -319,6 +321,64 @@ TEST_F(QuestLocalServerTest, TheManagersFetchIsTheOnlyOneWhenItHasOne)
     EXPECT_TRUE(NetTest::RunUntil(*driver, [&] { return feature.GetPendingTaskCount() == 0; }, 10.0,
                                   [&] { feature.Update(driver.get()); }));
     EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQReady);
+}
+
+// A chest claim kept from an earlier run can only be answered while the server's quests still
+// hold its quest, page and reward. Once a quest reply was read, a claim of anything the reply
+// does not hold is dropped and the player's data saved; before a reply (a user report's progress
+// alone, a failed fetch) nothing is known gone, and claims of other kinds are not the board's.
+TEST_F(QuestLocalServerTest, AKeptChestClaimOfAQuestTheServerNoLongerHasIsDropped)
+{
+    const int64_t now = static_cast<int64_t>(world.now);
+    const std::string running = QuestTest::Reply("p1", QuestTest::Quest("q1", now - 10, now + 1000, 2),
+                                                 Progress("q1", {{false, {0, 0, 0}}, {false, {0, 0, 0}}}));
+    struct Case {
+        const char* name;
+        std::string reply;  // empty: the fetch fails
+        std::vector<std::string> kept;
+        int saves;
+    };
+    const std::vector<Case> cases = {
+        {"the quest runs", running, {"page", "cup"}, 1},
+        {"no quest at all", R"({"result":"success","user_id":"p1","quests":[],"questProgress":null})", {"cup"}, 1},
+        {"the fetch fails", "", {"page", "other-page", "other-reward", "gone", "cup", "unreadable"}, 0},
+    };
+    QZ::Messaging::CreateDispatcher();
+    Tavo::KeptClaims& claims = Tavo::KeptClaims::GetInstance();
+    for (const Case& c : cases) {
+        claims.Clear();
+        const int32_t quest = Tavo::PurchaseInfo::kQuestClaim;
+        claims.Keep({"page", quest, "chest.quest", "q1,0"});
+        claims.Keep({"other-page", quest, "chest.quest", "q1,5"});
+        claims.Keep({"other-reward", quest, "chest.older", "q1,1"});
+        claims.Keep({"gone", quest, "chest.quest", "last-weeks-quest,0"});
+        claims.Keep({"cup", Tavo::PurchaseInfo::kTournamentClaim, "chest-silver", "last-week"});
+        claims.Keep({"unreadable", quest, "chest.quest", "q1"});
+        if (c.reply.empty())
+            server.ScriptFailure("kruspV2/getQuests.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 100, 1});
+        else
+            server.AddRoute("kruspV2/getQuests.php", [reply = c.reply](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+                return TavoTest::ServerReply::Json(reply);
+            });
+        int saves = 0;
+        Tavo::VKQFeatureServices services = FeatureServices();
+        services.saveUserData = [&saves] { ++saves; };
+        Tavo::VKQFeature feature(std::move(services));
+        // A user report's progress before any quest reply: nothing is known gone yet.
+        QZ::Messaging::GetDispatcher()->Send(Tavo::kVKQProgressChanged);
+        EXPECT_EQ(claims.Records().size(), 6u) << c.name;
+        QZ::Messaging::GetDispatcher()->Send(Tavo::VKQFeature::kMsgClientConfigReceived);
+        ASSERT_TRUE(NetTest::RunUntil(*driver, [&] { return feature.GetPendingTaskCount() == 0; }, 10.0,
+                                      [&] { feature.Update(driver.get()); }))
+            << c.name;
+        QZ::Messaging::GetDispatcher()->DispatchPending();
+        std::vector<std::string> kept;
+        for (const Tavo::KeptClaims::Record& record : claims.Records())
+            kept.push_back(record.transactionId);
+        EXPECT_EQ(kept, c.kept) << c.name;
+        EXPECT_EQ(saves, c.saves) << c.name;
+    }
+    claims.Clear();
 }
 
 }  // namespace
