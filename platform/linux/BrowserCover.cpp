@@ -58,11 +58,11 @@ BrowserCover::Box BrowserCover::CloseButton() const
     return {mWidth - side, 0, side, side};
 }
 
-BrowserCover::Box BrowserCover::Spinner() const
+BrowserCover::Box BrowserCover::Spinner(int width, int height)
 {
     // A large activity indicator, 37 points across, at the middle.
-    const int side = static_cast<int>(std::lround(37 * mScale));
-    return {mWidth / 2 - side / 2, mHeight / 2 - side / 2, side, side};
+    const int side = static_cast<int>(std::lround(37 * std::max(width, 1) / kPointsWide));
+    return {width / 2 - side / 2, height / 2 - side / 2, side, side};
 }
 
 BrowserCover::Box BrowserCover::Label() const
@@ -122,22 +122,22 @@ void BrowserCover::DrawLabel(std::vector<std::uint8_t>& out)
         }
 }
 
-void BrowserCover::DrawSpinner(std::vector<std::uint8_t>& out)
+void BrowserCover::DrawSpinner(std::vector<std::uint8_t>& out, int width, int height, int step)
 {
     // Twelve white spokes; the one at the step is brightest and those behind it fade.
-    const Box box = Spinner();
+    const Box box = Spinner(width, height);
     const double cx = box.x + box.width / 2.0, cy = box.y + box.height / 2.0;
     const double inner = box.width * 0.22, outer = box.width * 0.47, half = std::max(1.0, box.width * 0.055);
     for (int spoke = 0; spoke < kSpokes; ++spoke) {
         const double angle = 2 * kPi * spoke / kSpokes - kPi / 2;
         const double ax = cx + inner * std::cos(angle), ay = cy + inner * std::sin(angle);
         const double bx = cx + outer * std::cos(angle), by = cy + outer * std::sin(angle);
-        const int behind = (mStep - spoke + kSpokes) % kSpokes;
+        const int behind = (step - spoke + kSpokes) % kSpokes;
         const double alpha = 1.0 - 0.8 * behind / (kSpokes - 1);
         for (int y = box.y; y < box.y + box.height; ++y)
             for (int x = box.x; x < box.x + box.width; ++x) {
                 const double d = SegmentDistance(x + 0.5, y + 0.5, ax, ay, bx, by) - half;
-                Blend(out, mWidth, mHeight, x, y, 255, 255, 255, alpha * Coverage(d));
+                Blend(out, width, height, x, y, 255, 255, 255, alpha * Coverage(d));
             }
     }
 }
@@ -189,7 +189,7 @@ const std::vector<std::uint8_t>& BrowserCover::LoadingScreen(std::uint64_t& vers
             if (mLoadingPressed != mPressed)
                 mLoading = mLoadingBase;
         }
-        DrawSpinner(mLoading);
+        DrawSpinner(mLoading, mWidth, mHeight, mStep);
         mLoadingStep = mStep;
         mLoadingPressed = mPressed;
         ++mVersion;

@@ -32,7 +32,11 @@ public:
     bool IsCloseButtonPressed() const { return mPressed; }
 
     Box CloseButton() const;
-    Box Spinner() const;
+    // A large white activity indicator's square (37 points) at the middle of a page, and the
+    // indicator drawn there, its brightest spoke at `step` (0 to kSpokes - 1).
+    static Box Spinner(int width, int height);
+    static void DrawSpinner(std::vector<std::uint8_t>& rgba, int width, int height, int step);
+    Box Spinner() const { return Spinner(mWidth, mHeight); }
     Box Label() const;
     int SpinnerStep() const { return mStep; }
     static constexpr int kSpokes = 12;
@@ -40,7 +44,6 @@ public:
 
 private:
     void Compose(std::vector<std::uint8_t>& out, bool loading);
-    void DrawSpinner(std::vector<std::uint8_t>& out);
     void DrawCloseButton(std::vector<std::uint8_t>& out, bool pressed);
     void DrawLabel(std::vector<std::uint8_t>& out);
 

@@ -145,6 +145,38 @@ bool WebPageOverlay::Upload(Layer& layer, const std::vector<std::uint8_t>& pixel
     return true;
 }
 
+void WebPageOverlay::Begin(int viewWidth, int viewHeight)
+{
+    static const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glViewport(0, 0, viewWidth, viewHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // The engine's pixels, and the pictures drawn over them, carry premultiplied alpha.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(mProgram);
+    glUniform1i(glGetUniformLocation(mProgram, "uPage"), 0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glEnableVertexAttribArray(0);
+}
+
+bool WebPageOverlay::DrawPicture(const std::vector<std::uint8_t>& pixels, int width, int height, std::uint64_t version,
+                                 int viewWidth, int viewHeight)
+{
+    if (viewWidth <= 0 || viewHeight <= 0)
+        return false;
+    const SavedState saved;
+    if (!Prepare())
+        return false;
+    Begin(viewWidth, viewHeight);
+    if (!Upload(mPicture, pixels, width, height, this, version))
+        return false;
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return true;
+}
+
 bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
 {
     const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
@@ -160,19 +192,7 @@ bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
     const SavedState saved;
     if (!Prepare())
         return false;
-    static const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glViewport(0, 0, viewWidth, viewHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    // The engine's pixels, and the cover's, carry premultiplied alpha.
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(mProgram);
-    glUniform1i(glGetUniformLocation(mProgram, "uPage"), 0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
-    glEnableVertexAttribArray(0);
+    Begin(viewWidth, viewHeight);
     bool drew = false;
     if (drawPage && Upload(mPage, page->frame(), page->width(), page->height(), page.get(), page->frameCount())) {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -187,7 +207,7 @@ bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
 
 void WebPageOverlay::Release()
 {
-    for (Layer* layer : {&mPage, &mCover}) {
+    for (Layer* layer : {&mPage, &mCover, &mPicture}) {
         if (layer->texture)
             glDeleteTextures(1, &layer->texture);
         *layer = Layer();

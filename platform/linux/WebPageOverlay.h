@@ -19,6 +19,10 @@ public:
     // With the view's context current, at the end of a frame: draws the front page if there is
     // one and it has painted. False when there was nothing to draw.
     bool Draw(int viewWidth, int viewHeight);
+    // The same context and moment: draws a picture of its own size (RGBA rows, top first,
+    // premultiplied) over the whole view, uploaded again only when `version` changes.
+    bool DrawPicture(const std::vector<std::uint8_t>& pixels, int width, int height, std::uint64_t version,
+                     int viewWidth, int viewHeight);
     // Frees the GL objects; the view's context must be current.
     void Release();
 
@@ -32,6 +36,8 @@ private:
         const void* source = nullptr;
     };
     bool Prepare();
+    // Sets the state every drawing of a layer uses.
+    void Begin(int viewWidth, int viewHeight);
     // Binds the layer's texture, uploading the pixels first when they are new.
     static bool Upload(Layer& layer, const std::vector<std::uint8_t>& pixels, int width, int height,
                        const void* source, std::uint64_t version);
@@ -39,6 +45,7 @@ private:
     unsigned int mProgram = 0;
     Layer mPage;
     Layer mCover;
+    Layer mPicture;
     bool mFailed = false;
 };
 
