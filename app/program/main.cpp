@@ -993,6 +993,10 @@ int main(int argc, char** argv)
                 return std::string("BrowserLoading");
             return page && page->isPainted() ? std::string("WebPage") : screens.GetFrontViewName();
         };
+        options.run.frontPage = [] {
+            const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+            return page && !page->isCovered() && page->isPainted() ? page->document() : std::string();
+        };
         options.run.busy = [&app] {
             const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
             return content != nullptr && content->IsInstallRunning();

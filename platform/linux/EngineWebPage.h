@@ -63,6 +63,8 @@ public:
     // finished (the second was drawn after it) or none has for `kQuietSeconds` since the load
     // and its last frame (the engine paints only what changes, so the last frame holds it all).
     bool isPainted() const;
+    // The address of the document loaded last (empty before the first).
+    const std::string& document() const { return mDocument; }
     static constexpr double kQuietSeconds = 1.0;
     int width() const { return mWidth; }
     int height() const { return mHeight; }

@@ -166,7 +166,8 @@ TEST_F(SettingsFlowTest, APageTheInAppBrowserCannotLoadIsReportedAndSaidOnScreen
 // SUPPORT opens the support pages, here the local game server's help pages, in the in-app browser:
 // its loading screen (spinner, "Loading...", close button) is up until the page has come (the
 // server holds the page back a while, so that a picture of the loading screen can be taken), then
-// the page shows; its "action://openstore" link reaches the game, which puts the store behind the
+// the page shows; its "How to play" leads to a second page, from which the back key goes back to
+// the first; its "action://openstore" link reaches the game, which puts the store behind the
 // settings; the back key on the first page closes the browser, and once the settings close the
 // store is in front.
 TEST_F(SettingsFlowTest, TheHelpPageOpensInTheInAppBrowserAndItsActionLinkReachesTheGame)
@@ -177,6 +178,8 @@ TEST_F(SettingsFlowTest, TheHelpPageOpensInTheInAppBrowserAndItsActionLinkReache
     // body centres a title and two buttons of 13.75% of its height each).
     const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait BrowserLoading\n" +
                                "shot " + At("loading.png") + "\nwait WebPage\nshot " + At("page.png") +
+                               "\ntap 320 461\nwaitpage /pages/help-more.html\nshot " + At("more.png") +
+                               "\nkey escape\nwaitpage /pages/help.html\nshot " + At("back.png") +
                                "\ntap 320 641\nidle\nframes 30\nkey escape\nwait SettingsMenu\nframes 20\n" +
                                Texts("settings") + "key escape\nwait Store\nframes 30\n" + Texts("store");
     ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
@@ -194,6 +197,10 @@ TEST_F(SettingsFlowTest, TheHelpPageOpensInTheInAppBrowserAndItsActionLinkReache
     const auto green = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x2b && (c >> 8 & 0xFF) == 0x8a && (c & 0xFF) == 0x3e; };
     EXPECT_GT(TavoProgramTest::CountPixels(At("page.png"), 300, 631, 340, 651, green), 400);
     EXPECT_EQ(TavoProgramTest::CountPixels(At("page.png"), 570, 0, 640, 70, light), 0);
+    // "How to play" led to the second page (its purple); the back key went back to the first.
+    const auto purple = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x5f && (c >> 8 & 0xFF) == 0x3d && (c & 0xFF) == 0xc4; };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("more.png"), 0, 0, 640, 960, purple), 100000);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("back.png"), 0, 0, 640, 960, teal), 100000);
     // The store it named waits behind the settings once the browser closed, and comes after them.
     EXPECT_NE(TavoProgramTest::FileText(At("settings.txt")).find("@popup Store waiting"), std::string::npos)
         << TavoProgramTest::FileText(At("settings.txt"));
