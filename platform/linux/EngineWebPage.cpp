@@ -407,6 +407,11 @@ bool EngineWebPage::canGoBack() const
 
 void EngineWebPage::goBack()
 {
+    // The page gone back to may be handed over from the engine's cache, its first frame before
+    // the engine tells that the load started: its frames count from the asking, as a host's load.
+    mLoaded = false;
+    mFramesAtStart = mFrameCount;
+    mCountedAtAsking = true;
     webkit_web_view_go_back(mEngine->view);
 }
 
