@@ -76,7 +76,12 @@ MessageCenterTableWidget::MessageCenterTableWidget(IMessageCenterServices* s,
     renderers.resize(4);
 }
 
-MessageCenterTableWidget::~MessageCenterTableWidget() { RemoveAllWidgets(true, true); }
+MessageCenterTableWidget::~MessageCenterTableWidget() {
+    // A page it opened may outlast it: its close is told to nobody.
+    if (services != nullptr)
+        services->BrowserClientGone(this);
+    RemoveAllWidgets(true, true);
+}
 
 void MessageCenterTableWidget::ShowTab(int tab) {
     if (scroll != nullptr)
@@ -179,7 +184,7 @@ void MessageCenterTableWidget::OnCellClicked(int row) {
                     services->PauseMusic();
                     musicPausedForBrowser = true;
                 }
-                services->OpenUrl(action);
+                services->OpenUrl(action, this);
             } else {
                 // Anything but an http(s) page on an allowed host stays out of the browser.
                 services->Log("MessageCenterTableCell ignored action " + action);

@@ -69,8 +69,10 @@ public:
     virtual void DismissMessageCenter() = 0;
     virtual void PauseMusic() = 0;
     virtual void ResumeMusic() = 0;
-    // Opens the page in the in-app browser; the table is told when it closes.
-    virtual void OpenUrl(const std::string& url) = 0;
+    // Opens the page in the in-app browser; `table` is told when it closes, unless it has gone
+    // first (BrowserClientGone).
+    virtual void OpenUrl(const std::string& url, IBrowserDelegate* table) = 0;
+    virtual void BrowserClientGone(IBrowserDelegate* table) = 0;
     // Hosts the configuration allows the in-app browser to open.
     virtual std::vector<std::string> GetAllowedBrowserHosts() const = 0;
     virtual void Log(const std::string& line) = 0;

@@ -292,7 +292,10 @@ void WinJXApp::StartLiveOps()
     };
     center.dismiss = [this] { DismissMessageCenter(); };
     SetMessageCenterInbox(center.inbox);
-    center.openUrl = [this](const std::string& url) { return OpenURL(url, false); };
+    // A message's page opens in the in-app browser (the system's where the platform has none).
+    center.openUrl = [this](const std::string& url, IBrowserDelegate* closed) {
+        return mServices.platform != nullptr && mServices.platform->OpenInAppBrowser(url, closed, false);
+    };
     center.allowedBrowserHosts = mServices.pageHosts;
     mLiveOps->messageCenter = std::make_unique<MessageCenterFeature>(std::move(center));
     if (!mServices.messageCenter) {

@@ -117,7 +117,7 @@ void LinuxAppServices::SetIdleTimerEnabled(bool enabled)
     SetScreenSaverEnabled(enabled);
 }
 
-bool LinuxAppServices::OpenInEngine(const std::string& url, IBrowserDelegate* delegate)
+bool LinuxAppServices::OpenInEngine(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton)
 {
     const std::string scheme = TavoURL(url).GetScheme();
     if (!mBrowser || (scheme != "https" && scheme != "http"))
@@ -130,15 +130,13 @@ bool LinuxAppServices::OpenInEngine(const std::string& url, IBrowserDelegate* de
         events.closed = [delegate] { delegate->OnBrowserClosed(); };
     }
     // The page stays in the process: its address goes whole.
-    return mBrowser->Open(url, std::move(events));
+    return mBrowser->Open(url, std::move(events), nullptr, keepCloseButton);
 }
 
 bool LinuxAppServices::OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton)
 {
-    // The page's own links and the back key close the in-app browser: no close button of ours.
-    (void)keepCloseButton;
     const std::string scheme = TavoURL(url).GetScheme();
-    if (OpenInEngine(url, delegate))
+    if (OpenInEngine(url, delegate, keepCloseButton))
         return true;
     // The system browser runs outside the process: its command line is visible
     // to every local user and it keeps the address in its history, so no

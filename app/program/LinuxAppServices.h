@@ -53,8 +53,9 @@ public:
     void SetIdleTimerEnabled(bool enabled) override;
     bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) override;
     // The same in the browser engine only: false, and nothing opened, where the engine does not
-    // run (the caller then opens the page its own way).
-    bool OpenInEngine(const std::string& url, IBrowserDelegate* delegate);
+    // run (the caller then opens the page its own way). The browser's close button is on its
+    // loading screen, and stays over the loaded page with `keepCloseButton`.
+    bool OpenInEngine(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton = false);
     // The browser of the web pages' engine; null: pages go to the system browser.
     void SetInAppBrowser(EngineBrowser* browser) { mBrowser = browser; }
 

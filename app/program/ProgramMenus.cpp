@@ -127,7 +127,7 @@ void ProgramMenus::Install()
     // it is raised.
     f.setGamePaused = [](bool paused) { HudCalls::SetGamePaused(paused); };
     f.isNetworkReachable = [this] { return mApp.IsNetworkReachable(); };
-    InstallSettingsHooks(f, mApp, ProgramLinks::Defaults());
+    InstallSettingsHooks(f, mApp, ProgramLinks::ForThisRun());
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };
     // The screens' telemetry goes to the game's custom tracking.
@@ -226,6 +226,13 @@ void ProgramMenus::Install()
     f.socialLogout = [this] {
         if (ProgramRareGems* gems = mScreens.GetRareGems()) gems->Tracker().EquipRareGem("", 0, InventoryEntryKey());
         if (auto* connected = dynamic_cast<ProgramConnectedData*>(mApp.GetServices().data)) connected->LogOut();
+    };
+    f.clearEquippedRareGem = [this] {
+        if (ProgramRareGems* gems = mScreens.GetRareGems()) gems->Tracker().EquipRareGem("", 0, InventoryEntryKey());
+    };
+    f.reportTutorialEvent = [this](int32_t type, int32_t parameter) {
+        if (auto* connected = dynamic_cast<ProgramConnectedData*>(mApp.GetServices().data))
+            connected->ReportTutorialEvent(type, parameter);
     };
     f.reportUiBehavior = [this](const std::string& type, const std::string& sub1, const std::string& sub2) {
         mApp.ReportUIBehavior(type, sub1, sub2);

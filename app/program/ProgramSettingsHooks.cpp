@@ -40,10 +40,23 @@ ProgramLinks ProgramLinks::Defaults()
     return links;
 }
 
+ProgramLinks ProgramLinks::ForThisRun()
+{
+    ProgramLinks links = Defaults();
+    if (const int port = GetLoopbackServerPortSetting()) {
+        links.localServer = "http://127.0.0.1:" + std::to_string(port) + "/";
+        links.addresses["support"] = links.localServer + "pages/help.html";
+    }
+    return links;
+}
+
 std::string ProgramLinks::Resolve(const std::string& link) const
 {
     const auto found = addresses.find(link);
-    if (found == addresses.end() || !IsAllowedLink(found->second, allowedHosts))
+    if (found == addresses.end())
+        return std::string();
+    const bool local = !localServer.empty() && found->second.rfind(localServer, 0) == 0;
+    if (!local && !IsAllowedLink(found->second, allowedHosts))
         return std::string();
     return found->second;
 }
@@ -103,9 +116,7 @@ void InstallSettingsHooks(FeatureServices& f, WinJXApp& app, ProgramLinks links)
 {
     // A link opens in the in-app browser where the browser engine runs, else in the desktop's
     // browser; one that cannot open says why on screen.
-    const int loopbackPort = GetLoopbackServerPortSetting();
-    auto pages = std::make_shared<GamePageDelegate>(
-        links.allowedHosts, loopbackPort ? "http://127.0.0.1:" + std::to_string(loopbackPort) + "/" : std::string());
+    auto pages = std::make_shared<GamePageDelegate>(links.allowedHosts, links.localServer);
     f.openLink = [&app, pages, links = std::move(links)](const std::string& link) {
         // The support form asks for the game's log: the support mail carries it, written before
         // the form opens so the player can attach it.
@@ -148,12 +159,13 @@ void InstallSettingsHooks(FeatureServices& f, WinJXApp& app, ProgramLinks links)
         AppDriver* driver = app.GetAppDriver();
         return driver ? driver->GetCountryCode() : std::string();
     };
-    // The tutorial again: the welcome screen, and its rounds when the player asks for them.
-    f.startTutorial = [&app] {
+    // The tutorial again: the launch no longer counts it as seen, and the game enters the welcome
+    // screen, with its rounds when the player asks for them.
+    f.clearTutorialCompleted = [&app] {
         app.SetTutorialSeen(false);
         app.RegistryWriteBool("SeenTutorial", false);
-        app.SetGameState(kStateTutorialIn);
     };
+    f.startTutorial = [&app] { app.SetGameState(kStateTutorialIn); };
 }
 
 }  // namespace Tavo

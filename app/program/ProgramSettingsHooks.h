@@ -17,9 +17,15 @@ class WinJXApp;
 struct ProgramLinks {
     std::map<std::string, std::string> addresses;
     std::vector<std::string> allowedHosts;
+    // With the game on the local game server, that server's address ("http://127.0.0.1:N/"): its
+    // pages are the game's own too.
+    std::string localServer;
 
     // The program's own pages.
     static ProgramLinks Defaults();
+    // Those of this run: against the local game server, the support entry leads to that server's
+    // help pages, which stand in for the support site as the server stands in for the others.
+    static ProgramLinks ForThisRun();
     // The address to open for `link`; empty when it is not listed or not allowed.
     std::string Resolve(const std::string& link) const;
 };

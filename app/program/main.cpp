@@ -991,10 +991,21 @@ int main(int argc, char** argv)
         }
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         // A web page in front of the screens counts as the view "WebPage" once it has loaded and
-        // the engine has painted it loaded (its pictures in place).
-        options.run.frontView = [&screens] {
+        // the engine has painted it loaded (its pictures in place); before, while the in-app
+        // browser's loading screen hides it, as "BrowserLoading". The app driver's loading screen
+        // is "LoadingScreen".
+        options.run.frontView = [&screens, &shell] {
+            // The app driver's loading screen covers everything while it is up.
+            if (shell.IsLoadingScreenShown())
+                return std::string("LoadingScreen");
             const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+            if (page && page->isCovered())
+                return std::string("BrowserLoading");
             return page && page->isPainted() ? std::string("WebPage") : screens.GetFrontViewName();
+        };
+        options.run.frontPage = [] {
+            const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+            return page && !page->isCovered() && page->isPainted() ? page->document() : std::string();
         };
         options.run.busy = [&app] {
             const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();

@@ -37,10 +37,11 @@ public:
     virtual void ClosePage(int page) = 0;
 };
 
-// This shell has no embedded browser engine: the stand-in fetches nothing and runs no page's
-// code. Shown, it closes itself at once, on the caller's next turn through `post`, as if the
-// player had cancelled, so a sign-in through it ends with no address rather than never. A
-// player signs in on this shell by other means.
+// The sign-in view has no page of the browser engine behind it (nothing in the program signs in
+// through a web page): the stand-in fetches nothing and runs no page's code. Shown, it closes
+// itself at once, on the caller's next turn through `post`, as if the player had cancelled, so a
+// sign-in through it ends with no address rather than never. A player signs in on this shell by
+// other means.
 class LinuxAuthWebView : public IAuthWebView {
 public:
     using Post = std::function<void(std::function<void()>)>;

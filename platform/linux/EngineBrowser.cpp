@@ -1,5 +1,6 @@
 #include "platform/linux/EngineBrowser.h"
 
+#include "platform/linux/BrowserCover.h"
 #include "platform/linux/EngineWebPage.h"
 
 namespace Tavo {
@@ -13,16 +14,37 @@ bool IsWebPage(const std::string& url)
 
 } // namespace
 
+EngineBrowser::EngineBrowser(int width, int height) : mWidth(width), mHeight(height) {}
+
 EngineBrowser::~EngineBrowser()
 {
     // The program is ending: the page goes without telling the delegate.
     if (mPage) {
         mPage->setEvents({});
         mPage->setBackKey(nullptr);
+        mPage->setCover({});
     }
 }
 
-bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string* error)
+bool EngineBrowser::StillLoading()
+{
+    // The loading screen goes once the first page has loaded and the engine has painted it.
+    if (mLoading && mPage && mPage->isPainted())
+        mLoading = false;
+    return mLoading;
+}
+
+void EngineBrowser::Back()
+{
+    if (!mPage)
+        return;
+    if (mPage->canGoBack())
+        mPage->goBack();
+    else
+        Close();
+}
+
+bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string* error, bool keepCloseButton)
 {
     if (!IsWebPage(url)) {
         if (error)
@@ -67,13 +89,44 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
     page->setEvents(std::move(events));
     // The back key goes back a page; on the first page it closes the browser.
     page->setBackKey([this, opened] {
-        if (mPage.get() != opened)
-            return;
-        if (mPage->canGoBack())
-            mPage->goBack();
-        else
-            Close();
+        if (mPage.get() == opened)
+            Back();
     });
+    // The loading screen over the page until it has loaded, and the close button.
+    mCover = std::make_unique<BrowserCover>(mWidth, mHeight);
+    mLoading = true;
+    mKeepCloseButton = keepCloseButton;
+    vokcentralservices::EngineWebPage::Cover cover;
+    cover.hidesPage = [this, opened] { return mPage.get() == opened && StillLoading(); };
+    cover.picture = [this, opened](std::uint64_t& version) -> const std::vector<std::uint8_t>* {
+        if (mPage.get() != opened || !mCover)
+            return nullptr;
+        if (StillLoading())
+            return &mCover->LoadingScreen(version);
+        return mKeepCloseButton ? &mCover->CloseButtonOnly(version) : nullptr;
+    };
+    cover.touch = [this, opened](vokcentralservices::EngineWebPage::Press press, int x, int y) {
+        if (mPage.get() != opened || !mCover)
+            return false;
+        using Press = vokcentralservices::EngineWebPage::Press;
+        // A touch is the cover's when it goes down on the loading screen (the page under it is
+        // not there yet) or, once the page is up, on a kept close button.
+        if (press == Press::kDown)
+            mCoverTouch = StillLoading() || (mKeepCloseButton && mCover->CloseButton().Contains(x, y));
+        if (!mCoverTouch)
+            return false;
+        if (press == Press::kUp)
+            mCoverTouch = false;
+        if (mCover->Touch(press == Press::kDown, press == Press::kUp, x, y)) {
+            // The step runs in a later turn: it may close the page this touch is going to.
+            vokcentralservices::EngineWebPage::postToEngine([alive = std::weak_ptr<EngineBrowser*>(mAlive), opened] {
+                if (auto browser = alive.lock(); browser && (*browser)->mPage.get() == opened)
+                    (*browser)->Back();
+            });
+        }
+        return true;
+    };
+    page->setCover(std::move(cover));
     page->loadURL(url);
     page->present();
     mPage = std::move(page);
@@ -88,7 +141,9 @@ void EngineBrowser::Close()
     std::shared_ptr<vokcentralservices::EngineWebPage> page = std::move(mPage);
     page->setEvents({});
     page->setBackKey(nullptr);
+    page->setCover({});
     page->dismiss([page] {});
+    mLoading = false;
     Delegate delegate = std::move(mDelegate);
     mDelegate = {};
     if (delegate.closed)

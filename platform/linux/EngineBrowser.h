@@ -5,7 +5,10 @@
 // and loads nothing ("action://exit..." closes the browser first); every other address and
 // every link for a new window is dropped. The back key goes back a page, and on the first page
 // closes the browser; so does a page that cannot be opened, which then reaches the delegate as the action kLoadFailedAction; the
-// delegate hears each close once. Main thread only: its work runs in the engine's pump.
+// delegate hears each close once. Until the first page has loaded and painted, the browser's
+// loading screen (BrowserCover) hides it, with a close button in the top right corner; a page
+// opened with `keepCloseButton` keeps that button over it afterwards. The close button does what
+// the back key does. Main thread only: its work runs in the engine's pump.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@ class EngineWebPage;
 }
 
 namespace Tavo {
+
+class BrowserCover;
 
 class EngineBrowser {
 public:
@@ -26,24 +31,36 @@ public:
         std::function<void()> closed;
     };
 
-    EngineBrowser(int width, int height) : mWidth(width), mHeight(height) {}
+    EngineBrowser(int width, int height);
     ~EngineBrowser();
     EngineBrowser(const EngineBrowser&) = delete;
     EngineBrowser& operator=(const EngineBrowser&) = delete;
 
     // Opens `url` (http or https) in front of the game, closing a page still open first. False
     // (with the reason) when the address is no web page or the engine cannot start.
-    bool Open(const std::string& url, Delegate delegate, std::string* error = nullptr);
+    bool Open(const std::string& url, Delegate delegate, std::string* error = nullptr, bool keepCloseButton = false);
     bool IsOpen() const { return mPage != nullptr; }
+    // Whether the loading screen is up over the open page.
+    bool IsLoading() const { return mPage != nullptr && mLoading; }
     void Close();
     // The page while it is open (null otherwise).
     vokcentralservices::EngineWebPage* Page() const { return mPage.get(); }
 
 private:
+    // The back key's and the close button's step: back a page, or closed on the first.
+    void Back();
+    bool StillLoading();
+
     int mWidth;
     int mHeight;
     std::shared_ptr<vokcentralservices::EngineWebPage> mPage;
     Delegate mDelegate;
+    std::unique_ptr<BrowserCover> mCover;
+    bool mLoading = false;
+    bool mKeepCloseButton = false;
+    bool mCoverTouch = false;
+    // Work the browser posts to a later turn of the engine checks this is still there.
+    std::shared_ptr<EngineBrowser*> mAlive = std::make_shared<EngineBrowser*>(this);
 };
 
 } // namespace Tavo

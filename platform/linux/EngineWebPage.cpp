@@ -365,6 +365,8 @@ void EngineWebPage::received(const std::uint8_t* bgra, int width, int height, in
 
 void EngineWebPage::pointer(Press press, int x, int y)
 {
+    if (mCover.touch && mCover.touch(press, x, y))
+        return;
     wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(mEngine->exportable);
     wpe_input_pointer_event event{};
     event.time = eventTime();
@@ -405,6 +407,11 @@ bool EngineWebPage::canGoBack() const
 
 void EngineWebPage::goBack()
 {
+    // The page gone back to may be handed over from the engine's cache, its first frame before
+    // the engine tells that the load started: its frames count from the asking, as a host's load.
+    mLoaded = false;
+    mFramesAtStart = mFrameCount;
+    mCountedAtAsking = true;
     webkit_web_view_go_back(mEngine->view);
 }
 

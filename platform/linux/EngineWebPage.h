@@ -63,6 +63,8 @@ public:
     // finished (the second was drawn after it) or none has for `kQuietSeconds` since the load
     // and its last frame (the engine paints only what changes, so the last frame holds it all).
     bool isPainted() const;
+    // The address of the document loaded last (empty before the first).
+    const std::string& document() const { return mDocument; }
     static constexpr double kQuietSeconds = 1.0;
     int width() const { return mWidth; }
     int height() const { return mHeight; }
@@ -74,6 +76,20 @@ public:
     // The player's input while the page is in front, in page pixels.
     enum class Press { kDown, kMove, kUp };
     void pointer(Press press, int x, int y);
+
+    // What a browser lays over its page (its loading screen, its close button), asked at each
+    // drawn frame and each touch. `hidesPage`: the page is wholly under it, so it is not drawn;
+    // `picture`: a picture of the page's size in the form of frame() (null: nothing over the
+    // page), with a version that changes whenever the picture does; `touch`: true when the cover
+    // takes the touch, which then does not reach the page.
+    struct Cover {
+        std::function<bool()> hidesPage;
+        std::function<const std::vector<std::uint8_t>*(std::uint64_t& version)> picture;
+        std::function<bool(Press press, int x, int y)> touch;
+    };
+    void setCover(Cover cover) { mCover = std::move(cover); }
+    const Cover& cover() const { return mCover; }
+    bool isCovered() const { return mCover.hidesPage && mCover.hidesPage(); }
     // One key: an X keysym (0xff1b Escape, 0xff0d Return, 0xff08 BackSpace, or a character's
     // code for printable text), pressed and released.
     void key(std::uint32_t keysym);
@@ -114,6 +130,7 @@ private:
     std::chrono::steady_clock::time_point mLastFrameAt;
     std::vector<std::uint8_t> mFrame;
     std::function<void()> mOnBack;
+    Cover mCover;
 };
 
 // A page factory for the views over the engine, whose pages may be called from any thread: each

@@ -8,6 +8,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "platform/linux/EglContext.h"
 #include "platform/linux/EglViewHost.h"
+#include "platform/linux/ShellLoadingScreen.h"
 #include "platform/linux/WebPageOverlay.h"
 
 namespace Tavo {
@@ -41,7 +42,18 @@ private:
 
 } // namespace
 
-GameView::GameView() : mWebPage(std::make_unique<WebPageOverlay>()) {}
+GameView::GameView()
+    : mWebPage(std::make_unique<WebPageOverlay>()), mLoadingScreen(std::make_unique<ShellLoadingScreen>())
+{
+}
+
+void GameView::SetLoadingScreenShown(bool shown)
+{
+    if (shown)
+        mLoadingScreen->Show();
+    else
+        mLoadingScreen->Hide();
+}
 
 GameView::~GameView()
 {
@@ -216,6 +228,11 @@ void GameView::Present()
         int w = 0, h = 0;
         mContext->GetPixelSize(w, h);
         mWebPage->Draw(w, h);
+        if (mLoadingScreen->IsShown()) {
+            std::uint64_t version = 0;
+            const std::vector<std::uint8_t>& picture = mLoadingScreen->Frame(w, h, version);
+            mWebPage->DrawPicture(picture, w, h, version, w, h);
+        }
     }
     BeforePresent();
     if (mGraphics)

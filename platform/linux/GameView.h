@@ -16,13 +16,15 @@ class EglContext;
 class EglViewHost;
 class iPhoneOSGraphicsDriver;
 class iPhoneOSRenderDeviceES20;
+class ShellLoadingScreen;
 class WebPageOverlay;
 
 // The game view: an SDL window with an EGL window surface where there is a
 // display, or a headless EGL context with an offscreen framebuffer where
 // there is none. The graphics driver it makes draws into it; a screenshot
 // request is served from the next presented frame, before it is swapped. The web page in front
-// (EngineWebPage::front) is drawn over every frame's screens.
+// (EngineWebPage::front) is drawn over every frame's screens, and the app driver's loading screen,
+// while it is shown, over everything.
 class GameView : public ILinuxView {
 public:
     ~GameView() override;
@@ -40,6 +42,8 @@ public:
     void StartTextInput() override;
     void StopTextInput() override;
     bool IsTextInputActive() override;
+    // Drawn over every frame while shown, over the web page too.
+    void SetLoadingScreenShown(bool shown) override;
 
     bool IsHeadless() const { return mWindow == nullptr; }
     // Whether a window's swap waits for the display's refresh (it does unless told otherwise).
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<EglViewHost> mViewHost;
     std::unique_ptr<iPhoneOSGraphicsDriver> mGraphics;
     std::unique_ptr<WebPageOverlay> mWebPage;
+    std::unique_ptr<ShellLoadingScreen> mLoadingScreen;
     std::string mRenderDeviceError;
     std::string mScreenshotPath;
     bool mScreenshotTaken = false;

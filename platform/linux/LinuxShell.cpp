@@ -184,12 +184,16 @@ void LinuxShell::ShowLoadingScreen(const std::string& iconName)
     mLoadingScreenShown = true;
     mLoadingScreenIcon = iconName;
     ++mLoadingScreenShows;
+    if (mView)
+        mView->SetLoadingScreenShown(true);
 }
 
 void LinuxShell::HideLoadingScreen()
 {
     mLoadingScreenShown = false;
     mLoadingScreenIcon.clear();
+    if (mView)
+        mView->SetLoadingScreenShown(false);
 }
 
 void LinuxShell::CopyToClipboard(const std::string& text)

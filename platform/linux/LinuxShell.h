@@ -21,6 +21,9 @@ public:
     virtual void StartTextInput() {}
     virtual void StopTextInput() {}
     virtual bool IsTextInputActive() { return false; }
+    // The app driver's loading screen over everything the view draws (a view that draws nothing
+    // has none).
+    virtual void SetLoadingScreenShown(bool shown) { (void)shown; }
 };
 
 // The platform services of the app driver on Linux. Values a phone reads from

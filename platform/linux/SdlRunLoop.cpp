@@ -233,6 +233,15 @@ void SdlRunLoop::StepScript()
         Waited(!CurlHttpDriver::AllReachable(), now,
                [&] { return "the input script waited in vain for the network to go" + ScreenDescription(); });
         break;
+    case InputStep::kWaitPage: {
+        const std::string page = mOptions.frontPage ? mOptions.frontPage() : std::string();
+        if (Waited(!page.empty() && page.find(step.text) != std::string::npos, now, [&] {
+                return "the input script waited in vain for the page " + step.text + " (in front: " +
+                       (page.empty() ? std::string("no page") : page) + ")" + ScreenDescription();
+            }))
+            StepScript();
+        break;
+    }
     case InputStep::kWaitFile: {
         std::error_code error;
         if (Waited(std::filesystem::exists(step.text, error), now,

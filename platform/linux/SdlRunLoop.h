@@ -31,6 +31,9 @@ struct RunOptions {
     // frames); with this on it draws every frame, for someone watching the window.
     bool drawEveryFrame = false;
     std::function<std::string()> frontView;
+    // The address of the web page in front once it is loaded and painted (empty otherwise), which
+    // "waitpage" steps wait for.
+    std::function<std::string()> frontPage;
     // True while the program has work of its own underway that its requests set going and that
     // ends in more requests or in what the screen shows (a content install on its worker, which
     // the content check follows with another look at its lists): an "idle" step waits for it too.

@@ -115,38 +115,38 @@ bool WebPageOverlay::Prepare()
         glDeleteShader(vertex);
     if (fragment)
         glDeleteShader(fragment);
-    if (mProgram)
-        glGenTextures(1, &mTexture);
     mFailed = mProgram == 0;
     return mProgram != 0;
 }
 
-bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
+bool WebPageOverlay::Upload(Layer& layer, const std::vector<std::uint8_t>& pixels, int width, int height,
+                            const void* source, std::uint64_t version)
 {
-    const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
-    if (!page || page->frame().empty() || viewWidth <= 0 || viewHeight <= 0)
+    if (pixels.size() != static_cast<std::size_t>(width) * height * 4 || width <= 0 || height <= 0)
         return false;
-    const SavedState saved;
-    if (!Prepare())
-        return false;
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    if (mUploadedPage != page.get() || mUploadedFrame != page->frameCount()) {
-        if (mTextureWidth != page->width() || mTextureHeight != page->height()) {
+    if (!layer.texture)
+        glGenTextures(1, &layer.texture);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    if (layer.source != source || layer.version != version || layer.width != width || layer.height != height) {
+        if (layer.width != width || layer.height != height) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page->width(), page->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         page->frame().data());
-            mTextureWidth = page->width();
-            mTextureHeight = page->height();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            layer.width = width;
+            layer.height = height;
         } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mTextureWidth, mTextureHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                            page->frame().data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         }
-        mUploadedPage = page.get();
-        mUploadedFrame = page->frameCount();
+        layer.source = source;
+        layer.version = version;
     }
+    return true;
+}
+
+void WebPageOverlay::Begin(int viewWidth, int viewHeight)
+{
     static const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glViewport(0, 0, viewWidth, viewHeight);
@@ -154,26 +154,67 @@ bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    // The engine's pixels carry premultiplied alpha.
+    // The engine's pixels, and the pictures drawn over them, carry premultiplied alpha.
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(mProgram);
     glUniform1i(glGetUniformLocation(mProgram, "uPage"), 0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
     glEnableVertexAttribArray(0);
+}
+
+bool WebPageOverlay::DrawPicture(const std::vector<std::uint8_t>& pixels, int width, int height, std::uint64_t version,
+                                 int viewWidth, int viewHeight)
+{
+    if (viewWidth <= 0 || viewHeight <= 0)
+        return false;
+    const SavedState saved;
+    if (!Prepare())
+        return false;
+    Begin(viewWidth, viewHeight);
+    if (!Upload(mPicture, pixels, width, height, this, version))
+        return false;
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     return true;
 }
 
+bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
+{
+    const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+    if (!page || viewWidth <= 0 || viewHeight <= 0)
+        return false;
+    // A browser's cover over the page (its loading screen hides the page wholly).
+    const vokcentralservices::EngineWebPage::Cover& cover = page->cover();
+    std::uint64_t coverVersion = 0;
+    const std::vector<std::uint8_t>* coverPixels = cover.picture ? cover.picture(coverVersion) : nullptr;
+    const bool drawPage = !page->isCovered() && !page->frame().empty();
+    if (!drawPage && !coverPixels)
+        return false;
+    const SavedState saved;
+    if (!Prepare())
+        return false;
+    Begin(viewWidth, viewHeight);
+    bool drew = false;
+    if (drawPage && Upload(mPage, page->frame(), page->width(), page->height(), page.get(), page->frameCount())) {
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        drew = true;
+    }
+    if (coverPixels && Upload(mCover, *coverPixels, page->width(), page->height(), page.get(), coverVersion)) {
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        drew = true;
+    }
+    return drew;
+}
+
 void WebPageOverlay::Release()
 {
-    if (mTexture)
-        glDeleteTextures(1, &mTexture);
+    for (Layer* layer : {&mPage, &mCover, &mPicture}) {
+        if (layer->texture)
+            glDeleteTextures(1, &layer->texture);
+        *layer = Layer();
+    }
     if (mProgram)
         glDeleteProgram(mProgram);
-    mTexture = 0;
     mProgram = 0;
-    mTextureWidth = mTextureHeight = 0;
-    mUploadedPage = nullptr;
 }
 
 } // namespace Tavo

@@ -150,7 +150,13 @@ struct FeatureServices {
     Tavo::Seam<void(const std::string& text)> copyToClipboard{"FeatureServices::copyToClipboard"};
     Tavo::Seam<std::string()> deviceCountry{"FeatureServices::deviceCountry"};  // "DE"
     Tavo::Seam<void()> startDeleteAccount{"FeatureServices::startDeleteAccount"};
-    Tavo::Seam<void()> startTutorial{"FeatureServices::startTutorial"};  // the tutorial round again
+    // The tutorial again: its report (event type, parameter), the launch no longer counting it as
+    // done, and the game entering it.
+    Tavo::Seam<void(int32_t type, int32_t parameter)> reportTutorialEvent{"FeatureServices::reportTutorialEvent"};
+    Tavo::Seam<void()> clearTutorialCompleted{"FeatureServices::clearTutorialCompleted"};
+    Tavo::Seam<void()> startTutorial{"FeatureServices::startTutorial"};
+    // The rare gem equipped for the next round goes back (none equipped, nothing paid).
+    Tavo::Seam<void()> clearEquippedRareGem{"FeatureServices::clearEquippedRareGem"};
     Tavo::Seam<bool()> areNotificationsOn{"FeatureServices::areNotificationsOn"};
     Tavo::Seam<void(bool on)> setNotificationsOn{"FeatureServices::setNotificationsOn"};
     // Currencies: 0 coins, 1 gold bars, 2 diamonds, 3 shards.

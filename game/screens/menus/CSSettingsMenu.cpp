@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kMsgClosedUnhandled = 58;
+// The tutorial report of a replay the player asked for in the settings.
+constexpr int32_t kTutorialReplayEvent = 1;
+constexpr int32_t kTutorialReplayFromSettings = 2;
 const char* const kTabNames[3] = {"Btn_Settings", "Btn_Help", "Btn_MainLegal"};
 const char* const kPageNames[3] = {"Settings", "Help", "Legal"};
 const char* const kConsentEntries[3] = {"Btn_UsageSharing", "Btn_QZInGameTargetedAds", "Btn_ThirdPartyTargetedAds"};
@@ -308,10 +311,17 @@ void CSSettingsMenu::InitializeButtonActions()
                                           [this](std::string name) { OnConfirmPopupResult(name); });
             return;
         }
-        // The menu closes only for a tutorial that starts.
-        if (!GetFeatureServices().startTutorial.Wired()) return;
+        // The menu closes only for a tutorial that starts: it is reported, the launch goes to the
+        // tutorial again, the game enters it and then the menu closes over it.
+        FeatureServices& f = GetFeatureServices();
+        if (!f.startTutorial.Wired()) return;
+        // Entering the tutorial may take the menu off the screen: it is held until it has closed.
+        retain();
+        f.reportTutorialEvent(kTutorialReplayEvent, kTutorialReplayFromSettings);
+        f.clearTutorialCompleted();
+        f.startTutorial();
         OnBackKey();
-        GetFeatureServices().startTutorial();
+        release();
     })] {
         GetFeatureServices().reportUiBehavior("Tutorial", "", "");
         replay();
@@ -410,9 +420,15 @@ void CSSettingsMenu::OnConfirmPopupResult(const std::string& buttonName)
         OnBackKey();
         return;
     }
-    if (buttonName != "TUTORIAL_EXIT" || !GetFeatureServices().startTutorial.Wired()) return;
+    FeatureServices& f = GetFeatureServices();
+    if (buttonName != "TUTORIAL_EXIT" || !f.startTutorial.Wired()) return;
+    // Asked from the loadout or a round: the menu closes first, and the rare gem chosen for the
+    // round that is given up goes back before the tutorial starts.
+    f.reportTutorialEvent(kTutorialReplayEvent, kTutorialReplayFromSettings);
     OnBackKey();
-    GetFeatureServices().startTutorial();
+    f.clearTutorialCompleted();
+    f.clearEquippedRareGem();
+    f.startTutorial();
 }
 
 bool CSSettingsMenu::OnBackKey()

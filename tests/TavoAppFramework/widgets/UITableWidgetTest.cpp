@@ -73,7 +73,14 @@ public:
     void DismissMessageCenter() override { calls.push_back("dismiss"); }
     void PauseMusic() override { calls.push_back("pause"); }
     void ResumeMusic() override { calls.push_back("resume"); }
-    void OpenUrl(const std::string& url) override { calls.push_back("open " + url); }
+    void OpenUrl(const std::string& url, Tavo::IBrowserDelegate* table) override {
+        calls.push_back("open " + url);
+        opener = table;
+    }
+    void BrowserClientGone(Tavo::IBrowserDelegate* table) override {
+        if (opener == table) opener = nullptr;
+    }
+    Tavo::IBrowserDelegate* opener = nullptr;
     std::vector<std::string> GetAllowedBrowserHosts() const override { return {"news.example.com"}; }
     void Log(const std::string& line) override { logs.push_back(line); }
     std::string GetMessageText(int, int index) const override { return "text " + std::to_string(index); }

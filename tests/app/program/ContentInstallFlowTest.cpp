@@ -528,10 +528,11 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
         return line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
     };
 
-    // The popup's one button, LOAD, at (320, 570); after the reload the main menu tells of the
-    // update (its OK at the same place) and is in front again.
+    // The popup's one button, LOAD, at (320, 570); the reload shows the loading screen; after it
+    // the main menu tells of the update (its OK at the same place) and is in front again.
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 2\nshot " + At("shipped.png") + "\n" + TavoProgramTest::kClosePromotion + "wait GenericPopup\nframes 30\ntexts " +
-                         At("ready.txt") + "\ntap 320 570\nframes 60\nwait GenericPopup\nframes 30\ntexts " +
+                         At("ready.txt") + "\ntap 320 570\nwait LoadingScreen\nshot " + At("reloading.png") +
+                         "\nframes 60\nwait GenericPopup\nframes 30\ntexts " +
                          At("done.txt") + "\ntap 320 570\nwait MainMenu\nframes 60\nshot " + At("taken.png") + "\n"),
               "")
         << SupportLogs();
@@ -550,6 +551,16 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
     const std::size_t installed = reloadLogs.find("main.rsb.dat");
     ASSERT_NE(installed, std::string::npos);
     EXPECT_TRUE(opensInstalledBundle(reloadLogs, installed)) << reloadLogs.substr(installed, 3000);
+    // While the resources reloaded the view was black but for the white spinner at its middle.
+    {
+        TavoProgramTest::Screenshot picture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("reloading.png"), picture));
+        const auto black = [](uint32_t c) { return (c & 0xFFFFFF) == 0; };
+        const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; };
+        EXPECT_EQ(TavoProgramTest::CountPixels(picture, 0, 0, 640, 430, black), 640 * 430);
+        EXPECT_EQ(TavoProgramTest::CountPixels(picture, 0, 530, 640, 960, black), 640 * 430);
+        EXPECT_GT(TavoProgramTest::CountPixels(picture, 283, 443, 357, 517, light), 100) << "the spinner";
+    }
     const int before = newBackdrop("shipped.png"), after = newBackdrop("taken.png");
     EXPECT_LT(before, 100) << before << " pixels of the new backdrop before the update";
     EXPECT_GT(after, 20000) << after << " pixels of the new backdrop after LOAD";

@@ -190,7 +190,8 @@ TEST_F(MessageCenterFlowTest, TheWelcomeMessageOpensTheStoreItNames)
 // The four kinds of link a message may carry, oldest first (the page lists the newest first, one
 // row of 100 pixels each from y 200 of the window): a word this version does not know, a page
 // off the game's hosts, a page of the game, a word that opens the settings. The two refused ones
-// close the page and say why over the menu.
+// close the page and say why over the menu. Without the browser engine, as here, the game's page
+// goes to the desktop's browser.
 TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -216,7 +217,7 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
         inbox + "tap 320 450\nwait GenericPopup\nframes 20\ntexts " + At("elsewhere.txt") +
         "\nkey escape\nwait MainMenu\nframes 20\n" + inbox +
         "tap 320 350\nframes 30\ntap 320 250\nwait SettingsMenu\nframes 20\ntexts " + At("settings.txt") + "\n";
-    ASSERT_EQ(RunProgram(script, "--url-opener '" + opener + "'"), "");
+    ASSERT_EQ(RunProgram(script, "--no-web-engine --url-opener '" + opener + "'"), "");
 
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Your settings"));
@@ -231,6 +232,32 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
     // The settings word closed the message center and opened the settings.
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("settings.txt")), "Text_CheckBox_Notifications",
                                            "Notifications"));
+}
+
+// With the browser engine a message's page of the game opens in the in-app browser, not the
+// desktop's: its loading screen is up while it comes; this one's host cannot be reached from this
+// machine, so the page closes, the message center with it, and the player is told.
+TEST_F(MessageCenterFlowTest, AMessagesPageOpensInTheInAppBrowser)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "messages.json") << R"({"messages": {"pokes": [
+  {"messageId": "news", "timestamp": 1765000003, "description": "Our news", "deepLinkUrl": "https://www.vantrelle.example/news",
+   "expiration": 4102444800}]}})";
+    const std::string opener = At("opener.sh");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n" +
+                               "texts " + At("page.txt") + "\ntap 320 250\nwait GenericPopup\nframes 20\ntexts " +
+                               At("failed.txt") + "\nkey escape\nwait MainMenu\nframes 20\ntexts " + At("menu.txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--url-opener '" + opener + "'"), "");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("page.txt")), "MessageRow", "Our news"));
+    const auto failed = ReadScreenTexts(At("failed.txt"));
+    EXPECT_EQ(FirstText(failed, "Text_Notify_Header"), "Page not shown");
+    EXPECT_EQ(FirstText(failed, "Text_Notify_Desc"), "This page could not be opened. Please try again later.");
+    // The message center closed with the page; the desktop's browser got nothing.
+    EXPECT_EQ(ReadScreenTexts(At("menu.txt")).count("Text_ClearAll"), 0u);
+    EXPECT_EQ(TavoProgramTest::FileText(At("opened.txt")), "");
 }
 
 // The live-ops words as a player meets them: each one the deep link of the server's one message,

@@ -1,19 +1,23 @@
 // The settings as a new player finds them, in the program against the local game server: Escape
 // (the desktop's back key) closes them; the Help page shows the player's id as the game server
-// knows it and copies it; SUPPORT, REVIEW, FAN PAGE and the Legal page's LEGAL NOTES, TERMS OF USE
-// and PRIVACY open their pages in the desktop's browser (here an opener that records what it was
-// given, as they do without the browser engine); TUTORIAL brings the tutorial back. Without a
-// browser to start, a link says so on screen; with the engine a page opens in the in-app browser,
-// and one that cannot load is reported. The Settings page logs the player in and, after a
-// restart, out again, which ends the session on the server. SUPPORT also writes the support mail,
-// with the game's log, to the outbox folder (this system sends no mail), one file a mail.
+// knows it and copies it; SUPPORT (against the local server its help pages), REVIEW, FAN PAGE and
+// the Legal page's LEGAL NOTES, TERMS OF USE and PRIVACY open their pages in the desktop's browser
+// (here an opener that records what it was given, as they do without the browser engine);
+// TUTORIAL brings the tutorial back. Without a browser to start, a link says so on screen; with
+// the engine a page opens in the in-app browser, behind its loading screen until it has come, its
+// action links reach the game, and one that cannot load is reported. The Settings page logs the
+// player in and, after a restart, out again, which ends the session on the server. SUPPORT also
+// writes the support mail, with the game's log, to the outbox folder (this system sends no mail),
+// one file a mail.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +46,9 @@ protected:
         });
         TavoProgramTest::WriteStoredFlag(mDir / "data", "SeenTutorial", true);
     }
+
+    // Where SUPPORT leads against the local game server: its help pages.
+    std::string LocalHelpPage() { return mLocal.Server().GetRootUrl() + "pages/help.html"; }
 
     // From the main menu into the settings (the top bar's button); a first start closes the
     // promotion over its main menu before.
@@ -87,7 +94,7 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
     EXPECT_EQ(TavoProgramTest::CountPixels(At("help.png"), 555, 228, 640, 252, light), 0);
     // Each link reached the desktop's opener as its one argument, in the order tapped.
     EXPECT_EQ(OpenedLinks(6), (std::vector<std::string>{
-                             "https://www.vexlin.example/en/contact-us/new/?product=vantrelle-krusp",
+                             LocalHelpPage(),
                              "https://store.vantrelle.example/apps/vantrelle-krusp",
                              "https://social.vantrelle.example/vantrellekrusp",
                              "https://www.vantrelle.example/vtr/mobile/iosUniversal/legalese.php",
@@ -96,6 +103,33 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
                          }));
     // TUTORIAL brought back the welcome screen.
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("replay.txt")), "LABEL", "PLAY TUTORIAL"));
+}
+
+// TUTORIAL from the main menu reports the replay to the metrics (a tutorial event of type 1 with
+// the parameter 2) before the tutorial starts. The player shares usage data, so reports are sent.
+TEST_F(SettingsFlowTest, TheTutorialReplayIsReportedBeforeItStarts)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WritePlayerAfterTheTutorial();
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
+    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n";
+    ASSERT_EQ(Run({std::string(), script, std::string(), false, true}), "");
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"TutorialEventType"});
+    std::vector<std::string> replays;
+    std::istringstream lines(metrics);
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && node["MetricsType"].isString() && node["MetricsType"].asString() == "Tutorial")
+            replays.push_back(node["TutorialEventType"].asString() + "/" + node["TutorialEventParam"].asString());
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value body;
+        if (TavoServer::ParseJson(line, body))
+            walk(body);
+    }
+    EXPECT_NE(std::find(replays.begin(), replays.end(), "1/2"), replays.end()) << metrics.substr(0, 3000);
 }
 
 TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
@@ -113,12 +147,12 @@ TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
 }
 
 // With the browser engine the game's pages open in the in-app browser; one that cannot be loaded
-// (here the support form, whose host this machine cannot reach) closes, is reported in the log
-// and is said on screen.
+// (here the fan page, whose host this machine cannot reach) closes, is reported in the log and is
+// said on screen.
 TEST_F(SettingsFlowTest, APageTheInAppBrowserCannotLoadIsReportedAndSaidOnScreen)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
+    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 560\nwait GenericPopup\nframes 20\n" +
                                Texts("failed");
     ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
     const TavoProgramTest::ScreenTexts failed = ReadScreenTexts(At("failed.txt"));
@@ -126,6 +160,53 @@ TEST_F(SettingsFlowTest, APageTheInAppBrowserCannotLoadIsReportedAndSaidOnScreen
     EXPECT_NE(LastLogLine("could not be opened").find("action://exitAndShowError?type=NonHTTP"), std::string::npos)
         << LastLogLine("could not be opened");
     // The page went to the in-app browser, not to the desktop's.
+    EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
+}
+
+// SUPPORT opens the support pages, here the local game server's help pages, in the in-app browser:
+// its loading screen (spinner, "Loading...", close button) is up until the page has come (the
+// server holds the page back a while, so that a picture of the loading screen can be taken), then
+// the page shows; its "How to play" leads to a second page, from which the back key goes back to
+// the first; its "action://openstore" link reaches the game, which puts the store behind the
+// settings; the back key on the first page closes the browser, and once the settings close the
+// store is in front.
+TEST_F(SettingsFlowTest, TheHelpPageOpensInTheInAppBrowserAndItsActionLinkReachesTheGame)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mLocal.Server().ScriptFailure("/pages/help.html", {TavoServer::ScriptedFailure::Kind::Delay, 4000});
+    // The help page's buttons: "How to play" around y 461, "Store" around y 641 (the page's
+    // body centres a title and two buttons of 13.75% of its height each).
+    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait BrowserLoading\n" +
+                               "shot " + At("loading.png") + "\nwait WebPage\nshot " + At("page.png") +
+                               "\ntap 320 461\nwaitpage /pages/help-more.html\nshot " + At("more.png") +
+                               "\nkey escape\nwaitpage /pages/help.html\nshot " + At("back.png") +
+                               "\ntap 320 641\nidle\nframes 30\nkey escape\nwait SettingsMenu\nframes 20\n" +
+                               Texts("settings") + "key escape\nwait Store\nframes 30\n" + Texts("store");
+    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
+    // The loading screen: opaque, dark, with white strokes where the spinner and the label are and
+    // in the close button's corner; the page's teal nowhere yet.
+    const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; };
+    const auto teal = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x0b && (c >> 8 & 0xFF) == 0x72 && (c & 0xFF) == 0x85; };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("loading.png"), 283, 443, 357, 517, light), 30) << "the spinner";
+    EXPECT_GT(TavoProgramTest::CountPixels(At("loading.png"), 240, 520, 400, 580, light), 30) << "Loading...";
+    EXPECT_GT(TavoProgramTest::CountPixels(At("loading.png"), 570, 0, 640, 70, light), 30) << "the close button";
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("loading.png"), 0, 600, 640, 960, light), 0);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("loading.png"), 0, 0, 640, 960, teal), 0);
+    // The page came, with its store link where the script tapped, and no close button over it.
+    EXPECT_GT(TavoProgramTest::CountPixels(At("page.png"), 0, 0, 640, 960, teal), 100000);
+    const auto green = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x2b && (c >> 8 & 0xFF) == 0x8a && (c & 0xFF) == 0x3e; };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("page.png"), 300, 631, 340, 651, green), 400);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("page.png"), 570, 0, 640, 70, light), 0);
+    // "How to play" led to the second page (its purple); the back key went back to the first.
+    const auto purple = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x5f && (c >> 8 & 0xFF) == 0x3d && (c & 0xFF) == 0xc4; };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("more.png"), 0, 0, 640, 960, purple), 100000);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("back.png"), 0, 0, 640, 960, teal), 100000);
+    // The store it named waits behind the settings once the browser closed, and comes after them.
+    EXPECT_NE(TavoProgramTest::FileText(At("settings.txt")).find("@popup Store waiting"), std::string::npos)
+        << TavoProgramTest::FileText(At("settings.txt"));
+    // (The script waited for the store in front; it lists its products.)
+    EXPECT_GT(ReadScreenTexts(At("store.txt")).count("ProductTitle"), 0u) << TavoProgramTest::FileText(At("store.txt"));
+    // Nothing went to the desktop's browser.
     EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
 }
 
@@ -146,7 +227,7 @@ TEST_F(SettingsFlowTest, SupportWritesTheSupportMailToTheOutboxOneFileAMailAcros
     // The log it carries is this run's: its start-up steps are in it.
     EXPECT_NE(mail.find("StatsSetting"), std::string::npos);
     // The support form still opens for the player to attach the mail to.
-    EXPECT_EQ(OpenedLinks(1).front(), "https://www.vexlin.example/en/contact-us/new/?product=vantrelle-krusp");
+    EXPECT_EQ(OpenedLinks(1).front(), LocalHelpPage());
     struct stat info{};
     ASSERT_EQ(::stat((outbox / "mail-1.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u) << "the mail is the player's alone";

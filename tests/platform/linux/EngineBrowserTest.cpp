@@ -1,4 +1,5 @@
 #include "platform/linux/EngineBrowser.h"
+#include "platform/linux/BrowserCover.h"
 #include "platform/linux/EngineWebPage.h"
 #include "sdk/vokcentralservices/web/InAppMessageView.h"
 #include "tools/gameserver/GameServer.h"
@@ -62,12 +63,13 @@ protected:
         return false;
     }
 
-    // Where the front page shows this colour (its first pixel, top-down), once it does.
+    // Where the front page shows this colour (its first pixel, top-down), once it does: a page
+    // under the browser's loading screen shows nothing.
     static bool Find(std::array<int, 3> rgb, int& x, int& y)
     {
         return WaitFor([&] {
             auto page = EngineWebPage::front();
-            if (!page || page->frame().empty())
+            if (!page || page->frame().empty() || page->isCovered())
                 return false;
             const auto& frame = page->frame();
             for (y = 0; y < page->height(); ++y)
@@ -206,6 +208,131 @@ TEST_F(EnginePagesTest, OnlyWebPagesOpenAndOneThatCannotBeReachedCloses)
     // The page that failed tells the game, as the pages' own error link does.
     EXPECT_EQ(actions, (std::vector<std::pair<std::string, std::string>>{
                            {"action://exitAndShowError?type=NonHTTP", url}}));
+}
+
+// The pixel of the cover's picture at (x, y), as RGBA.
+std::array<int, 4> CoverPixel(const std::vector<std::uint8_t>& picture, int x, int y)
+{
+    const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+    return {picture[at], picture[at + 1], picture[at + 2], picture[at + 3]};
+}
+
+// Until the page has come, the browser's loading screen hides it: an opaque picture with a turning
+// spinner, "Loading..." and the close button; a touch on it reaches no page, and the close button
+// on the first page closes the browser.
+TEST_F(EnginePagesTest, TheLoadingScreenHidesAPageStillComingAndItsCloseButtonCloses)
+{
+    // The page's reply is held back, so the loading screen stays up.
+    server.ScriptFailure("/pages/help.html", {TavoServer::ScriptedFailure::Kind::Delay, 30000});
+    EngineBrowser browser(kWidth, kHeight);
+    std::vector<std::string> heard;
+    EngineBrowser::Delegate delegate;
+    delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
+    delegate.closed = [&] { heard.emplace_back("closed"); };
+    ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/help.html", delegate));
+    auto page = EngineWebPage::front();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(browser.IsLoading());
+    EXPECT_TRUE(page->isCovered());
+    ASSERT_TRUE(page->cover().picture);
+
+    const BrowserCover layout(kWidth, kHeight);
+    const BrowserCover::Box spinner = layout.Spinner(), label = layout.Label(), button = layout.CloseButton();
+    std::uint64_t version = 0;
+    const std::vector<std::uint8_t> first = *page->cover().picture(version);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+    const auto differs = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                             const BrowserCover::Box& box) {
+        int changed = 0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x)
+                changed += CoverPixel(a, x, y) != CoverPixel(b, x, y);
+        return changed;
+    };
+    // Opaque everywhere; white strokes in the label's box and in the button, none in a corner.
+    int light = 0, opaque = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            opaque += CoverPixel(first, x, y)[3] == 255;
+    EXPECT_EQ(opaque, kWidth * kHeight);
+    const auto lightIn = [&](const std::vector<std::uint8_t>& picture, const BrowserCover::Box& box) {
+        int count = 0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const auto p = CoverPixel(picture, x, y);
+                count += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        return count;
+    };
+    light = lightIn(first, label);
+    EXPECT_GT(light, 30) << "Loading... is written";
+    EXPECT_GT(lightIn(first, button), 30) << "the close button is drawn";
+    EXPECT_GT(lightIn(first, spinner), 30) << "the spinner is drawn";
+    EXPECT_EQ(lightIn(first, {0, kHeight - 20, 20, 20}), 0);
+    // The spinner turns from frame to frame; nothing else changes.
+    std::uint64_t later = 0;
+    std::vector<std::uint8_t> turned;
+    for (int frame = 0; frame < BrowserCover::kCallsPerStep; ++frame)
+        turned = *page->cover().picture(later);
+    EXPECT_NE(later, version);
+    EXPECT_GT(differs(first, turned, spinner), 20);
+    EXPECT_EQ(differs(first, turned, label), 0);
+
+    // A tap in the middle reaches nothing; the close button closes the browser.
+    page->pointer(EngineWebPage::Press::kDown, kWidth / 2, kHeight / 4);
+    page->pointer(EngineWebPage::Press::kUp, kWidth / 2, kHeight / 4);
+    EngineWebPage::pump();
+    EXPECT_TRUE(browser.IsOpen());
+    page->pointer(EngineWebPage::Press::kDown, button.x + button.width / 2, button.y + button.height / 2);
+    std::uint64_t pressedVersion = 0;
+    const std::vector<std::uint8_t> pressed = *page->cover().picture(pressedVersion);
+    EXPECT_GT(differs(first, pressed, button), 20) << "the button glows while pressed";
+    page->pointer(EngineWebPage::Press::kUp, button.x + button.width / 2, button.y + button.height / 2);
+    ASSERT_TRUE(WaitFor([&] { return !browser.IsOpen(); }));
+    EXPECT_EQ(heard, std::vector<std::string>{"closed"});
+    EXPECT_EQ(EngineWebPage::front(), nullptr);
+    server.ClearScripts();
+}
+
+// Once the page is up the loading screen goes; a page opened to keep its close button has it over
+// the page, where it goes back a page and, on the first, closes the browser. Without it nothing
+// lies over the page.
+TEST_F(EnginePagesTest, AKeptCloseButtonGoesBackAPageAndOnTheFirstCloses)
+{
+    EngineBrowser browser(kWidth, kHeight);
+    int closed = 0;
+    EngineBrowser::Delegate delegate;
+    delegate.closed = [&] { ++closed; };
+    ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/help.html", delegate, nullptr, true));
+    int x = 0, y = 0;
+    ASSERT_TRUE(Find(kHelpMoreLink, x, y)) << "the help page is drawn";
+    EXPECT_FALSE(browser.IsLoading());
+    auto page = EngineWebPage::front();
+    std::uint64_t version = 0;
+    const std::vector<std::uint8_t>* picture = page->cover().picture(version);
+    ASSERT_NE(picture, nullptr);
+    const BrowserCover::Box button = BrowserCover(kWidth, kHeight).CloseButton();
+    EXPECT_EQ(CoverPixel(*picture, kWidth / 2, kHeight / 2)[3], 0) << "the page shows through";
+    EXPECT_EQ(CoverPixel(*picture, button.x + button.width / 2, button.y + button.height / 2)[3], 255);
+
+    Tap(x, y);
+    ASSERT_TRUE(Find(kHelpMoreBackground, x, y)) << "the second page is drawn";
+    const auto tapButton = [&] {
+        EngineWebPage::front()->pointer(EngineWebPage::Press::kDown, button.x + button.width / 2, button.height / 2);
+        EngineWebPage::front()->pointer(EngineWebPage::Press::kUp, button.x + button.width / 2, button.height / 2);
+    };
+    tapButton();
+    ASSERT_TRUE(Find(kHelpMoreLink, x, y)) << "back on the first page";
+    EXPECT_EQ(closed, 0);
+    tapButton();
+    ASSERT_TRUE(WaitFor([&] { return closed == 1; }));
+    EXPECT_FALSE(browser.IsOpen());
+
+    // Opened without it: nothing over the loaded page.
+    ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/help.html", delegate));
+    ASSERT_TRUE(Find(kHelpMoreLink, x, y));
+    EXPECT_EQ(EngineWebPage::front()->cover().picture(version), nullptr);
+    browser.Close();
 }
 
 TEST_F(EnginePagesTest, TheServersMessageIsShownAndItsLinksGoThroughTheAllowList)

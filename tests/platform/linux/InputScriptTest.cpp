@@ -52,6 +52,11 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWaitFile);
     EXPECT_EQ(script.Steps()[0].text, "/tmp/pics/a.tga");
+    ASSERT_TRUE(script.Parse("waitpage /pages/help-more.html\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWaitPage);
+    EXPECT_EQ(script.Steps()[0].text, "/pages/help-more.html");
+    EXPECT_FALSE(script.Parse("waitpage\n", &error));
     for (const auto& [text, kind] : {std::pair{"idle\n", Tavo::InputStep::kIdle}, std::pair{"online\n", Tavo::InputStep::kOnline},
                                        std::pair{"offline\n", Tavo::InputStep::kOffline}}) {
         ASSERT_TRUE(script.Parse(text, &error)) << error;

@@ -18,10 +18,12 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "platform/linux/AppIdentifierPrefix.h"
 #include "platform/linux/AttributionDriver.h"
+#include "platform/linux/BrowserCover.h"
 #include "platform/linux/ExceptionReportPost.h"
 #include "platform/linux/LinuxDiagDriver.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/NotificationManagerImpl.h"
+#include "platform/linux/ShellLoadingScreen.h"
 #include "tools/gameserver/GameServer.h"
 
 namespace {
@@ -335,6 +337,36 @@ TEST(LinuxDiagDriverWatchTest, WatchpointsCountStoresAndTheProcessorHasFour)
     EXPECT_EQ(diag.WatchAddress(7, const_cast<int32_t*>(&watched[0]), 4), nullptr);  // no such type
 }
 
+// The loading screen's picture: black and opaque but for the white spinner at its middle, which
+// turns a step every few frames.
+TEST(LinuxShellUtilitiesTest, TheLoadingScreenIsBlackWithATurningSpinner)
+{
+    Tavo::ShellLoadingScreen screen;
+    constexpr int kW = 320, kH = 480;
+    std::uint64_t first = 0, later = 0;
+    const std::vector<std::uint8_t> start = screen.Frame(kW, kH, first);
+    ASSERT_EQ(start.size(), static_cast<std::size_t>(kW) * kH * 4);
+    const Tavo::BrowserCover::Box spinner = Tavo::BrowserCover::Spinner(kW, kH);
+    int outsideNotBlack = 0, insideWhite = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::uint8_t* p = &start[(static_cast<std::size_t>(y) * kW + x) * 4];
+            EXPECT_EQ(p[3], 255);
+            if (spinner.Contains(x, y))
+                insideWhite += p[0] > 200;
+            else
+                outsideNotBlack += p[0] != 0 || p[1] != 0 || p[2] != 0;
+        }
+    EXPECT_EQ(outsideNotBlack, 0);
+    EXPECT_GT(insideWhite, 20);
+    std::vector<std::uint8_t> turned;
+    for (int frame = 0; frame < Tavo::BrowserCover::kCallsPerStep; ++frame)
+        turned = screen.Frame(kW, kH, later);
+    EXPECT_NE(later, first);
+    EXPECT_NE(turned, start);
+    EXPECT_EQ(screen.SpinnerStep(), 1);
+}
+
 TEST(LinuxShellUtilitiesTest, LoadingScreenSafeAreaAndSystemVersion)
 {
     char program[] = "tavo_game";
@@ -347,6 +379,16 @@ TEST(LinuxShellUtilitiesTest, LoadingScreenSafeAreaAndSystemVersion)
     shell.SetSafeAreaInsets(-3);
     EXPECT_EQ(shell.GetSafeAreaInsets(), 0);
 
+    // The view draws the loading screen while the shell shows it: shown twice, hidden once, it is
+    // gone.
+    struct LoadingView : Tavo::ILinuxView {
+        bool MakeCurrent() override { return true; }
+        void GetPixelSize(int32_t& width, int32_t& height) override { width = height = 1; }
+        std::unique_ptr<Tavo::IGraphicsDriver> CreateGraphicsDriver() override { return nullptr; }
+        void SetLoadingScreenShown(bool shown) override { shownTimes.push_back(shown); }
+        std::vector<bool> shownTimes;
+    } view;
+    shell.SetView(&view);
     shell.ShowLoadingScreen("Default.png");
     shell.ShowLoadingScreen("Other.png");
     EXPECT_TRUE(shell.IsLoadingScreenShown());
@@ -354,6 +396,8 @@ TEST(LinuxShellUtilitiesTest, LoadingScreenSafeAreaAndSystemVersion)
     EXPECT_EQ(shell.GetLoadingScreenShowCount(), 1);
     shell.HideLoadingScreen();
     EXPECT_FALSE(shell.IsLoadingScreenShown());
+    EXPECT_EQ(view.shownTimes, (std::vector<bool>{true, false}));
+    shell.SetView(nullptr);
 
     shell.SetBundleVersion("77", "5.2");
     EXPECT_EQ(shell.GetDisplayVersion(), "5.2");

@@ -104,12 +104,40 @@ void MessageCenterTableServices::DismissMessageCenter() { CallHost(mHost.dismiss
 void MessageCenterTableServices::PauseMusic() { CallHost(mHost.pauseMusic); }
 void MessageCenterTableServices::ResumeMusic() { CallHost(mHost.resumeMusic); }
 // The table also lets plain http through; the in-app browser opens only https on allowed hosts.
-void MessageCenterTableServices::OpenUrl(const std::string& url)
+void MessageCenterTableServices::OpenUrl(const std::string& url, IBrowserDelegate* table)
 {
-    if (IsAllowedLink(url, mHost.allowedBrowserHosts))
-        CallHost(mHost.openUrl, url);
-    else
+    if (!IsAllowedLink(url, mHost.allowedBrowserHosts)) {
         Log("MessageCenter refused to open " + url);
+        return;
+    }
+    mBrowserTable = table;
+    CallHost(mHost.openUrl, url, static_cast<IBrowserDelegate*>(this));
+}
+
+void MessageCenterTableServices::BrowserClientGone(IBrowserDelegate* table)
+{
+    if (mBrowserTable == table)
+        mBrowserTable = nullptr;
+}
+
+void MessageCenterTableServices::OnBrowserClosed()
+{
+    IBrowserDelegate* table = mBrowserTable;
+    mBrowserTable = nullptr;
+    if (table)
+        table->OnBrowserClosed();
+}
+
+void MessageCenterTableServices::OnActionTriggered(const std::string& action, const std::string& pageUrl)
+{
+    (void)pageUrl;
+    Log("MessageCenter page asked for " + action.substr(0, 80));
+    // A page that could not be loaded has closed: the message center closes too, and the player
+    // is told, over the menu.
+    if (action.rfind("action://exitAndShowError", 0) == 0 && mHost.showRefusal) {
+        CallHost(mHost.dismissMessageCenter);
+        mHost.showRefusal("Page not shown", "This page could not be opened. Please try again later.");
+    }
 }
 void MessageCenterTableServices::Log(const std::string& line) { CallHost(mHost.log, line); }
 

@@ -18,7 +18,8 @@ struct MessageCenterTableHost {
     std::function<void()> dismissMessageCenter;
     std::function<void()> pauseMusic;
     std::function<void()> resumeMusic;
-    std::function<void(const std::string& url)> openUrl;
+    // Opens a message's page in the in-app browser, which tells `closed` when it closes.
+    std::function<void(const std::string& url, IBrowserDelegate* closed)> openUrl;
     std::vector<std::string> allowedBrowserHosts;
     std::function<void(const std::string& line)> log;
     // The interstitial-action registry when empty.
@@ -27,7 +28,7 @@ struct MessageCenterTableHost {
     std::function<void(const std::string& title, const std::string& message)> showRefusal;
 };
 
-class MessageCenterTableServices : public IMessageCenterServices {
+class MessageCenterTableServices : public IMessageCenterServices, private IBrowserDelegate {
 public:
     MessageCenterTableServices(MessageCenterConfig& config, MessageCenterTableHost host);
 
@@ -51,15 +52,23 @@ public:
     void DismissMessageCenter() override;
     void PauseMusic() override;
     void ResumeMusic() override;
-    void OpenUrl(const std::string& url) override;
+    // The page goes to the host's browser with these services as its listener, which pass its
+    // close on to the table that opened it while that table is there.
+    void OpenUrl(const std::string& url, IBrowserDelegate* table) override;
+    void BrowserClientGone(IBrowserDelegate* table) override;
     std::vector<std::string> GetAllowedBrowserHosts() const override { return mHost.allowedBrowserHosts; }
     void Log(const std::string& line) override;
 
 private:
     void ExplainRefusal(const std::string& command) const;
+    void OnBrowserClosed() override;
+    // A message's page asks for nothing: its actions are not followed; one that could not be
+    // loaded is told to the player.
+    void OnActionTriggered(const std::string& action, const std::string& pageUrl) override;
 
     MessageCenterConfig& mConfig;
     MessageCenterTableHost mHost;
+    IBrowserDelegate* mBrowserTable = nullptr;
 };
 
 }  // namespace Tavo

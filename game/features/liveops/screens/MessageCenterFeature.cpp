@@ -38,8 +38,8 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
     table.playerIsLoggedIn = mHost.playerLoggedIn;
     table.dismissMessageCenter = mHost.dismiss;
     table.allowedBrowserHosts = mHost.allowedBrowserHosts;
-    table.openUrl = [this](const std::string& url) {
-        if ((!mHost.openUrl || !mHost.openUrl(url)) && mHost.showError)
+    table.openUrl = [this](const std::string& url, IBrowserDelegate* closed) {
+        if ((!mHost.openUrl || !mHost.openUrl(url, closed)) && mHost.showError)
             mHost.showError("Browser restricted", "No web browser could be started on this computer.");
     };
     table.showRefusal = mHost.showError;

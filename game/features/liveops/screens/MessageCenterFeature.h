@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/app/AppSeams.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 
 namespace Tavo {
@@ -28,9 +29,9 @@ struct MessageCenterFeatureHost {
     std::function<bool()> playerLoggedIn;
     // The application's dismiss of the message center (message 39 and the manager's Dismiss).
     std::function<void()> dismiss;
-    // A message's web page opens in the browser, only on these hosts (lower case); false when no
-    // browser took it.
-    std::function<bool(const std::string& url)> openUrl;
+    // A message's web page opens in the in-app browser, only on these hosts (lower case), which
+    // tells `closed` when it closes; false when no browser took it.
+    std::function<bool(const std::string& url, IBrowserDelegate* closed)> openUrl;
     std::vector<std::string> allowedBrowserHosts;
     // Where the inbox keeps its last-seen times and tab count (the player data). Its
     // refreshScreen is this feature's own: a new message list redraws the open page.

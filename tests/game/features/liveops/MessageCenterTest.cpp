@@ -266,7 +266,14 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
         return command == "opensettings";
     };
     host.dismissMessageCenter = [&calls] { calls.push_back("dismiss"); };
-    host.openUrl = [&calls](const std::string& url) { calls.push_back("open:" + url); };
+    Tavo::IBrowserDelegate* browserListener = nullptr;
+    host.openUrl = [&](const std::string& url, Tavo::IBrowserDelegate* closed) {
+        calls.push_back("open:" + url);
+        browserListener = closed;
+    };
+    host.pauseMusic = [&calls] { calls.push_back("pause"); };
+    host.resumeMusic = [&calls] { calls.push_back("resume"); };
+    host.showRefusal = [&calls](const std::string& title, const std::string&) { calls.push_back("told:" + title); };
     host.allowedBrowserHosts = {"example.org"};
     Tavo::MessageCenterTableServices services(*config, host);
     std::vector<std::unique_ptr<Tavo::IMessageCenterTableCell>> renderers(4);
@@ -275,7 +282,14 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
     table.OnCellClicked(0);  // newest first: "act"
     table.OnCellClicked(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"run:opensettings", "dismiss", "run:https://example.org/news",
-                                               "open:https://example.org/news"}));
+                                               "pause", "open:https://example.org/news"}));
+    // The browser's close reaches the table through the services (its music comes back); a page
+    // that could not be loaded closes the message center and tells the player.
+    ASSERT_NE(browserListener, nullptr);
+    calls.clear();
+    browserListener->OnActionTriggered("action://exitAndShowError?type=NonHTTP", "https://example.org/news");
+    browserListener->OnBrowserClosed();
+    EXPECT_EQ(calls, (std::vector<std::string>{"dismiss", "told:Page not shown", "resume"}));
     EXPECT_EQ(services.GetMessageCellType(0, 0), 0);
     EXPECT_FALSE(services.GetMessageExpiryText(0, 0).empty());  // the table refreshed the expiries
     calls.clear();
@@ -284,7 +298,31 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(services.TabExists(2));
     EXPECT_EQ(services.GetMessageAction(0, 9), "");
-    services.OpenUrl("http://example.org/plain");
+    services.OpenUrl("http://example.org/plain", &table);
+    EXPECT_TRUE(calls.empty());
+}
+
+// A table that goes while its page is open hears nothing of the page's close.
+TEST_F(MessageCenterTest, APageOutlivingItsTableTellsItNothing)
+{
+    Tabs(R"([{"message":"t","categoryLimit":5}])");
+    Messages(R"({"messages":{"t":[{"messageId":"page","timestamp":2,"deepLinkUrl":"https://example.org/news","expiration":1800000000}]}})");
+    std::vector<std::string> calls;
+    Tavo::IBrowserDelegate* browserListener = nullptr;
+    Tavo::MessageCenterTableHost host;
+    host.executeAction = [](const std::string&) { return false; };
+    host.openUrl = [&](const std::string&, Tavo::IBrowserDelegate* closed) { browserListener = closed; };
+    host.resumeMusic = [&calls] { calls.push_back("resume"); };
+    host.allowedBrowserHosts = {"example.org"};
+    Tavo::MessageCenterTableServices services(*config, host);
+    {
+        Tavo::MessageCenterTableWidget table(&services, std::vector<std::unique_ptr<Tavo::IMessageCenterTableCell>>(4), 1,
+                                             100, 40, nullptr, nullptr);
+        table.ShowTab(0);
+        table.OnCellClicked(0);
+    }
+    ASSERT_NE(browserListener, nullptr);
+    browserListener->OnBrowserClosed();
     EXPECT_TRUE(calls.empty());
 }
 

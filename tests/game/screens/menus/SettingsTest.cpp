@@ -77,6 +77,17 @@ protected:
         return dynamic_cast<cocos2d::ui::Widget*>(under->getChildByName(name));
     }
 
+    void WireTutorialReplay()
+    {
+        FeatureServices& f = GetFeatureServices();
+        f.reportTutorialEvent = [this](int32_t type, int32_t parameter) {
+            calls.push_back("report " + std::to_string(type) + " " + std::to_string(parameter));
+        };
+        f.clearTutorialCompleted = [this] { calls.push_back("not done"); };
+        f.clearEquippedRareGem = [this] { calls.push_back("no gem"); };
+        f.startTutorial = [this] { calls.push_back("tutorial"); };
+    }
+
     int state = 6;
     bool musicPaused = false, online = true;
     std::map<std::string, bool> flags;
@@ -265,6 +276,7 @@ TEST_F(SettingsTest, AnActionWhoseHookIsUnsetLeavesItsScreenAsItWas)
     f.copyToClipboard = [this](const std::string& text) { calls.push_back("copy " + text); };
     f.startDeleteAccount = [this] { calls.push_back("delete account"); };
     f.startTutorial = [this] { calls.push_back("tutorial"); };
+    WireTutorialReplay();
     act();
     EXPECT_TRUE(hints->isSelected());
     EXPECT_TRUE(flags["autohint"]);
@@ -273,8 +285,47 @@ TEST_F(SettingsTest, AnActionWhoseHookIsUnsetLeavesItsScreenAsItWas)
     TapCentre(Find(menu, "Btn_Tutorial"));
     Frames(2);
     EXPECT_FALSE(manager->IsPopupQueued("SettingsMenu"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"copy " + playerId, "delete account", "save", "tutorial"}));
+    // From the main menu the replay starts at once: reported, no longer counted as done, entered,
+    // and then the menu closes (its save); the equipped rare gem stays.
+    EXPECT_EQ(calls, (std::vector<std::string>{"copy " + playerId, "delete account", "report 1 2", "not done",
+                                               "tutorial", "save"}));
     Tavo::ResetUnwiredReports();
+}
+
+// From the boost loadout (state 7) or a round (8) the replay asks first; NO leaves everything as it
+// was, YES closes the menu and then starts the tutorial without the equipped rare gem.
+TEST_F(SettingsTest, TheTutorialReplayFromTheLoadoutOrARoundAsksFirst)
+{
+    WireTutorialReplay();
+    for (const int during : {7, 8}) {
+        state = during;
+        calls.clear();
+        CSSettingsMenu* menu = Open();
+        ASSERT_NE(menu, nullptr);
+        TapCentre(Find(menu, "Btn_Help"));
+        Frames(2);
+        CocosSceneManager* manager = CocosSceneManager::GetInstance();
+        for (const char* answer : {"CANCEL", "TUTORIAL_EXIT"}) {
+            TapCentre(Find(menu, "Btn_Tutorial"));
+            Frames(2);
+            CocosView* view = manager->GetView("GenericPopup");
+            ASSERT_TRUE(view && manager->IsPopupQueued("GenericPopup")) << during;
+            const CocosGenericPopUpInfo* info = CocosViewDataAs<CocosGenericPopUpInfo>(view->userData);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->title, "START TUTORIAL?");
+            EXPECT_EQ(info->message, "Any Rare Dudu and Boosts will be canceled.  Are you sure?");
+            EXPECT_EQ(info->buttonInfo->positiveName, "TUTORIAL_EXIT");
+            EXPECT_EQ(info->buttonInfo->negativeName, "CANCEL");
+            EXPECT_TRUE(calls.empty()) << answer;
+            const auto press = info->clickCallback;
+            manager->ClosePopup("GenericPopup");
+            Frames(2);
+            press(answer);
+            Frames(2);
+        }
+        EXPECT_FALSE(manager->IsPopupQueued("SettingsMenu"));
+        EXPECT_EQ(calls, (std::vector<std::string>{"report 1 2", "save", "not done", "no gem", "tutorial"})) << during;
+    }
 }
 
 // Each link entry hands its own page's name to the application (offline: nothing, and the reason
