@@ -509,6 +509,11 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.Picture(kEffectsGroup, "anims/kpow.png", AssetKind::Texture, "", DefaultAssetsStarSpark(64, 0xFFE040));
     out.File(kEffectsGroup, "anims/zirorovor_kpow.vam", AssetKind::Animation, "VEXANIM_ZIROROVOR_KPOW", "VexAnim",
              DefaultAssetsBurst("kpow", 64, 14));
+    // The Ziror Ovor's kangaroo, belt, burst and tip, which its scene's elements play.
+    for (ZirorOvorAnimationPicture& picture : MakeZirorOvorAnimationPictures())
+        out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, "", picture.canvas);
+    for (ZirorOvorAnimationFile& anim : MakeZirorOvorAnimations())
+        out.File(kEffectsGroup, anim.path, AssetKind::Animation, anim.id, "VexAnim", anim.bytes);
     // The configured gems' end-of-round show.
     out.Picture(kEffectsGroup, kPrestigeShowPicturePath, AssetKind::Texture, "", MakePrestigeShowPicture());
     out.File(kEffectsGroup, kPrestigeShowAnimPath, AssetKind::Animation, kPrestigeShowAnim, "VexAnim",
@@ -1748,6 +1753,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
     scenes << "\"stats\": " << MakeStatsScene() << ", ";
+    scenes << "\"" << kZirorOvorScene << "\": " << MakeZirorOvorScene() << ", ";
     scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
     scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.
