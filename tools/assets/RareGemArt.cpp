@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "tools/assets/DefaultRareGemContent.h"
 
 namespace Tavo::DefaultAssets {
 
@@ -495,6 +496,34 @@ std::string MakeZirorOvorScene()
         ZirorOvorAnimElement(kZirorOvorTipAnim, 0, kZirorOvorTipY, kZirorOvorSceneSize, kZirorOvorTipElementHeight) +
         ", \"Rounds\": {\"TYPE\": \"Image\", " + ZirorOvorBounds(0, 0, 16, 16) + "}}";
     return scene;
+}
+
+std::vector<std::pair<std::string, Canvas>> MakeRareGemIcons()
+{
+    const int size = kRareGemIconSize;
+    const int inner = size * 3 / 4;
+    auto icon = [size, inner](const Canvas& figure) {
+        Canvas out(size, size);
+        GemArt::DrawShape(out, 0, 0, size, size, GemArt::Circle(0.98f),
+                          [](float, float) { return RareGemArtOpaque(kRareGemIconDiscColour); });
+        const int at = (size - inner) / 2;
+        for (int y = 0; y < figure.height && y < inner; ++y)
+            for (int x = 0; x < figure.width && x < inner; ++x)
+                out.Blend(at + x, at + y, figure.At(x, y), 1.0f);
+        return out;
+    };
+    std::vector<std::pair<std::string, Canvas>> out;
+    for (const char* id : {"zirorOvor", "zirorOvor2", "zirorOvor3"})
+        out.emplace_back(id, icon(RareGemArtKangaroo(inner, 0)));
+    out.emplace_back("vozevor", icon(RareGemArtCatHead(inner, true)));
+    out.emplace_back("rodudezIziru", icon(MakeHorseshoe(inner)));
+    out.emplace_back("dazuzuzAzuri", icon(RareGemArtPhoenix(inner)));
+    // The gems the data configures: a gem each, in colours 1 to 6.
+    int colour = 1;
+    for (const char* id : {kConfiguredRareGem, kServedRareGem, kCoinTokenRareGem, kTimeTokenRareGem, kGiftTokenRareGem,
+                           "zuvevadod"})
+        out.emplace_back(id, icon(GemArt::MakeGem(inner, colour++, 0)));
+    return out;
 }
 
 std::vector<RareGemPicture> MakeRareGemPictures()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/assets/GemArt.h"
@@ -108,6 +109,13 @@ constexpr int kPrizeTileSize = 96;
 
 // The horseshoe, silver with a bright rim at its bottom (the blazing steed's too).
 GemArt::Canvas MakeHorseshoe(int size);
+// The rare gems' icons as the inventory's picture group names them ("<id>_2x.png" in its sheet):
+// each built-in gem's character (the kangaroo for the three Ziror Ovor gems) on a dark disc, the
+// configured, served and token gems a gem of their own colour. The disc is kRareGemIconDiscColour.
+constexpr uint32_t kRareGemIconDiscColour = 0x283050;
+constexpr int kRareGemIconSize = 96;
+constexpr const char* kRareGemIconSheetFolder = "CommonImages_Dudu";
+std::vector<std::pair<std::string, GemArt::Canvas>> MakeRareGemIcons();
 // Every rare-gem picture, in catalogue order.
 std::vector<RareGemPicture> MakeRareGemPictures();
 
