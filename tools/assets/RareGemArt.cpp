@@ -500,9 +500,9 @@ std::string MakeZirorOvorScene()
 
 std::vector<std::pair<std::string, Canvas>> MakeRareGemIcons()
 {
-    const int size = kRareGemIconSize;
-    const int inner = size * 3 / 4;
-    auto icon = [size, inner](const Canvas& figure) {
+    constexpr int size = kRareGemIconSize;
+    constexpr int inner = size * 3 / 4;
+    auto icon = [](const Canvas& figure) {
         Canvas out(size, size);
         GemArt::DrawShape(out, 0, 0, size, size, GemArt::Circle(0.98f),
                           [](float, float) { return RareGemArtOpaque(kRareGemIconDiscColour); });

@@ -243,11 +243,11 @@ TEST_F(LoadoutInventoryFlowTest, TheEquippedGemsIconComesFromTheInventorysPictur
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("loadout.png"), picture));
     // The holder (70 x 70 about (60, 80) in the window) keeps the layout's tint, (200, 60, 200),
     // over the picture: the disc shows as its colour times the tint.
-    const uint32_t disc = Tavo::DefaultAssets::kRareGemIconDiscColour;
-    const uint32_t tinted = ((disc >> 16 & 0xFF) * 200 / 255) << 16 | ((disc >> 8 & 0xFF) * 60 / 255) << 8 |
+    constexpr uint32_t disc = Tavo::DefaultAssets::kRareGemIconDiscColour;
+    constexpr uint32_t tinted = ((disc >> 16 & 0xFF) * 200 / 255) << 16 | ((disc >> 8 & 0xFF) * 60 / 255) << 8 |
                             (disc & 0xFF) * 200 / 255;
     const int discPixels = TavoProgramTest::CountPixels(
-        picture, 25, 45, 95, 115, [tinted](uint32_t p) { return TavoProgramTest::NearColour(p, tinted, 3); });
+        picture, 25, 45, 95, 115, [](uint32_t p) { return TavoProgramTest::NearColour(p, tinted, 3); });
     EXPECT_GT(discPixels, 1500) << "the icon's disc";
     // The gem on it, a colour of its own in the middle.
     EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(60, 75), tinted, 20)) << std::hex << picture.At(60, 75);
