@@ -509,6 +509,11 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.Picture(kEffectsGroup, "anims/kpow.png", AssetKind::Texture, "", DefaultAssetsStarSpark(64, 0xFFE040));
     out.File(kEffectsGroup, "anims/zirorovor_kpow.vam", AssetKind::Animation, "VEXANIM_ZIROROVOR_KPOW", "VexAnim",
              DefaultAssetsBurst("kpow", 64, 14));
+    // The Ziror Ovor's kangaroo, belt, burst and tip, which its scene's elements play.
+    for (ZirorOvorAnimationPicture& picture : MakeZirorOvorAnimationPictures())
+        out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, "", picture.canvas);
+    for (ZirorOvorAnimationFile& anim : MakeZirorOvorAnimations())
+        out.File(kEffectsGroup, anim.path, AssetKind::Animation, anim.id, "VexAnim", anim.bytes);
     // The configured gems' end-of-round show.
     out.Picture(kEffectsGroup, kPrestigeShowPicturePath, AssetKind::Texture, "", MakePrestigeShowPicture());
     out.File(kEffectsGroup, kPrestigeShowAnimPath, AssetKind::Animation, kPrestigeShowAnim, "VexAnim",
@@ -1039,6 +1044,25 @@ void DefaultAssetsSheet(CatalogueBuilder& out, const std::string& group, const s
              std::vector<uint8_t>(json.begin(), json.end()));
 }
 
+// The inventory's picture group of rare gems: a sheet of every gem's icon, which the loadout and the
+// item box show where the server has no picture of the gem.
+void DefaultAssetsRareGemIcons(CatalogueBuilder& out)
+{
+    const std::vector<std::pair<std::string, Canvas>> icons = MakeRareGemIcons();
+    const int size = kRareGemIconSize;
+    Canvas sheet(size * static_cast<int>(icons.size()), size);
+    std::vector<std::pair<std::string, std::array<int, 4>>> frames;
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const int x = static_cast<int>(i) * size;
+        for (int py = 0; py < size; ++py)
+            for (int px = 0; px < size; ++px)
+                sheet.Blend(x + px, py, icons[i].second.At(px, py), 1.0f);
+        frames.push_back({std::string(kRareGemIconSheetFolder) + "/" + icons[i].first + "_2x.png", {x, 0, size, size}});
+    }
+    DefaultAssetsSheet(out, kBoardGroup, std::string(kRareGemIconSheetFolder) + "/2x.plist", sheet, frames,
+                       static_cast<int>(icons.size()));
+}
+
 // Each boost's own art packages (see BoostArtGroup): one picture and its sheet per package.
 void DefaultAssetsBoostPackages(CatalogueBuilder& out)
 {
@@ -1508,6 +1532,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsEffects(out);
     DefaultAssetsBoardAndHud(out);
     DefaultAssetsBoostPackages(out);
+    DefaultAssetsRareGemIcons(out);
     DefaultAssetsInstructionPages(out);
     for (const RareGemPicture& picture : MakeRareGemPictures())
         out.Picture(picture.group.empty() ? std::string(kEffectsGroup) : picture.group, picture.path, AssetKind::Texture,
@@ -1748,6 +1773,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
     scenes << "\"stats\": " << MakeStatsScene() << ", ";
+    scenes << "\"" << kZirorOvorScene << "\": " << MakeZirorOvorScene() << ", ";
     scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
     scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.

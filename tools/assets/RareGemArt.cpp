@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "tools/assets/DefaultRareGemContent.h"
 
 namespace Tavo::DefaultAssets {
 
@@ -251,6 +252,278 @@ std::vector<uint8_t> MakePrestigeShowAnimation()
             w.Str("show");
     }
     return w.bytes;
+}
+
+namespace {
+
+// An animation of one picture object moved (and scaled) frame by frame; labels and stop points by
+// frame. The picture is centred on its position.
+struct ZirorOvorFrame {
+    float x = 0, y = 0, scale = 1.0f;
+    std::string label;
+    bool stop = false;
+};
+
+std::vector<uint8_t> ZirorOvorAnimation(const std::string& image, int imageWidth, int imageHeight, int width,
+                                        int height, const std::vector<ZirorOvorFrame>& frames)
+{
+    // One frame a tick: the player advances 100 frames a second at its 10 ms update.
+    const int count = static_cast<int>(frames.size());
+    Tavo::AnimFileWriter w;
+    w.Header(6, width, height).I16(1).Image(image, -imageWidth / 2, -imageHeight / 2).I16(0).U8(1);
+    w.Sprite("main", 100, count, 0, count);
+    for (int i = 0; i < count; ++i) {
+        const ZirorOvorFrame& f = frames[static_cast<size_t>(i)];
+        const bool first = i == 0;
+        w.U8((first ? 0x02 : 0) | 0x04 | (f.label.empty() ? 0 : 0x08) | (f.stop ? 0x10 : 0));
+        if (first)
+            w.U8(1).AddImageObject(1, 0);
+        const int32_t s = static_cast<int32_t>(f.scale * 65536.0f);
+        w.U8(1).U16(0x1000u | 0x0800u | 1u).I32(s).I32(0).I32(0).I32(s);
+        w.I32(static_cast<int32_t>(f.x * 20.0f)).I32(static_cast<int32_t>(f.y * 20.0f));
+        if (!f.label.empty())
+            w.Str(f.label);
+    }
+    return w.bytes;
+}
+
+constexpr int kKangaAnimSize = 160;
+constexpr int kKangaPicture = 128;
+
+std::vector<ZirorOvorFrame> ZirorOvorKangarooFrames()
+{
+    const float mid = kKangaAnimSize / 2.0f;
+    std::vector<ZirorOvorFrame> frames(560, ZirorOvorFrame{mid, mid, 1.0f, "", false});
+    auto label = [&frames](int frame, const std::string& name) { frames[static_cast<size_t>(frame)].label = name; };
+    auto stop = [&frames](int frame) { frames[static_cast<size_t>(frame)].stop = true; };
+    // The entrance: up from below the widget in twelve frames, then standing.
+    label(0, "kangaEnter2");
+    for (int f = 0; f < 12; ++f)
+        frames[static_cast<size_t>(f)].y = mid + static_cast<float>(12 - f) * 10.0f;
+    stop(39);
+    // The idle loop bobs; the exit sinks away.
+    label(40, "kangaIdle");
+    for (int f = 40; f < 70; ++f)
+        frames[static_cast<size_t>(f)].y = mid + ((f / 5) % 2 ? 3.0f : 0.0f);
+    stop(69);
+    label(70, "kangaExit");
+    for (int f = 70; f < 100; ++f)
+        frames[static_cast<size_t>(f)].y = mid + static_cast<float>(f - 70) * 6.0f;
+    stop(99);
+    // Six attacks of 40 frames: entrance at 1, impact at 24, exit at 31; the kangaroo lunges
+    // towards its side around the impact.
+    const char* attacks[] = {"kangaLeftLightAttack1", "kangaLeftLightAttack2", "kangaRightLightAttack1",
+                             "kangaRightLightAttack2", "kangaMedAttack1",      "kangaMedAttack2"};
+    const float sides[] = {-12.0f, -12.0f, 12.0f, 12.0f, 0.0f, 0.0f};
+    int start = 100;
+    for (size_t i = 0; i < std::size(attacks); ++i) {
+        label(start, attacks[i]);
+        label(start + 1, std::string("ENTER_") + attacks[i]);
+        label(start + 24, std::string("HIT_") + attacks[i]);
+        label(start + 31, std::string("EXIT_") + attacks[i]);
+        for (int f = start + 18; f < start + 30; ++f) {
+            frames[static_cast<size_t>(f)].x = mid + sides[i];
+            frames[static_cast<size_t>(f)].y = mid - 12.0f;
+        }
+        stop(start + 39);
+        start += 40;
+    }
+    // The prestige: ten punches 12 frames apart, a hop on each.
+    label(400, "kangaPrestige");
+    for (int i = 0; i < 10; ++i)
+        label(420 + 12 * i, "HIT_KANGAPRESTIGE" + std::to_string(10 + i));
+    for (int f = 400; f < 560; ++f)
+        frames[static_cast<size_t>(f)].y = mid - ((f - 400) % 12 < 3 ? 10.0f : 0.0f);
+    stop(559);
+    return frames;
+}
+
+// The idle element's own animation: the idle loop from frame 0 (which its restart plays) and the
+// exit that follows the intro.
+std::vector<ZirorOvorFrame> ZirorOvorKangarooIdleFrames()
+{
+    const float mid = kKangaAnimSize / 2.0f;
+    std::vector<ZirorOvorFrame> frames(60, ZirorOvorFrame{mid, mid, 1.0f, "", false});
+    frames[0].label = "kangaIdle";
+    for (int f = 0; f < 30; ++f)
+        frames[static_cast<size_t>(f)].y = mid + ((f / 5) % 2 ? 3.0f : 0.0f);
+    frames[29].stop = true;
+    frames[30].label = "kangaExit";
+    for (int f = 30; f < 60; ++f)
+        frames[static_cast<size_t>(f)].y = mid + static_cast<float>(f - 30) * 6.0f;
+    frames[59].stop = true;
+    return frames;
+}
+
+std::vector<ZirorOvorFrame> ZirorOvorBeltFrames()
+{
+    const float cx = kZirorOvorBeltWidth / 2.0f, cy = kZirorOvorBeltHeight / 2.0f;
+    std::vector<ZirorOvorFrame> frames(220, ZirorOvorFrame{cx, cy, 1.0f, "", false});
+    // The intro grows the belt in; it outlasts the 60 ticks after which the coin award sounds.
+    frames[0].label = "INTRO";
+    for (int f = 0; f < 15; ++f)
+        frames[static_cast<size_t>(f)].scale = 0.3f + 0.05f * static_cast<float>(f);
+    frames[89].stop = true;
+    frames[90].label = "NUMBERS INCREASE";
+    frames[149].stop = true;
+    frames[150].label = "OUTRO";
+    frames[170].label = "total_fade";
+    for (int f = 190; f < 220; ++f)
+        frames[static_cast<size_t>(f)].scale = std::max(0.05f, 1.0f - static_cast<float>(f - 190) / 30.0f);
+    frames[219].stop = true;
+    return frames;
+}
+
+std::vector<ZirorOvorFrame> ZirorOvorBurstFrames()
+{
+    const float cx = kZirorOvorBeltWidth / 2.0f, cy = kZirorOvorBeltHeight / 2.0f;
+    std::vector<ZirorOvorFrame> frames(60, ZirorOvorFrame{cx, cy, 1.0f, "", false});
+    for (int f = 0; f < 60; ++f)
+        frames[static_cast<size_t>(f)].scale = 0.85f + 0.15f * std::sin(static_cast<float>(f) * 0.3f);
+    frames[59].stop = true;
+    return frames;
+}
+
+std::vector<ZirorOvorFrame> ZirorOvorTipFrames()
+{
+    const float cx = kZirorOvorSceneSize / 2.0f, cy = kZirorOvorTipHeight / 2.0f;
+    std::vector<ZirorOvorFrame> frames(180, ZirorOvorFrame{cx, cy, 1.0f, "", false});
+    // In from the left in fifteen frames, then held.
+    for (int f = 0; f < 15; ++f)
+        frames[static_cast<size_t>(f)].x = cx - static_cast<float>(15 - f) * 36.0f;
+    frames[179].stop = true;
+    return frames;
+}
+
+std::string ZirorOvorBounds(int x, int y, int w, int h)
+{
+    return "\"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"w\": " +
+           std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
+}
+
+// An element playing an animation over its whole rectangle.
+std::string ZirorOvorAnimElement(const std::string& anim, int x, int y, int w, int h)
+{
+    return "{\"TYPE\": \"Image\", " + ZirorOvorBounds(x, y, w, h) + ", \"VAM\": {\"ID\": \"" + anim + "\", " +
+           ZirorOvorBounds(0, 0, w, h) + "}}";
+}
+
+std::string ZirorOvorText(int x, int y, int w, int h)
+{
+    return "{\"TYPE\": \"Text\", " + ZirorOvorBounds(x, y, w, h) +
+           ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " + ZirorOvorBounds(0, 0, w, h) +
+           ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 2.0}}";
+}
+
+// A container: named children in drawing order.
+std::string ZirorOvorGroup(int x, int y, int w, int h, const std::vector<std::pair<std::string, std::string>>& children)
+{
+    std::string out = "{\"TYPE\": \"Image\", " + ZirorOvorBounds(x, y, w, h) + ", \"CHILDREN\": {";
+    for (size_t i = 0; i < children.size(); ++i)
+        out += (i ? ", \"" : "\"") + std::to_string(i) + "\": \"" + children[i].first + "\"";
+    out += "}";
+    for (const auto& [name, json] : children)
+        out += ", \"" + name + "\": " + json;
+    return out + "}";
+}
+
+}  // namespace
+
+std::vector<ZirorOvorAnimationFile> MakeZirorOvorAnimations()
+{
+    return {
+        {kZirorOvorKangaAnim, "anims/zirorovor_kanga.vam",
+         ZirorOvorAnimation("zirorovor_kanga", kKangaPicture, kKangaPicture, kKangaAnimSize, kKangaAnimSize,
+                            ZirorOvorKangarooFrames())},
+        {kZirorOvorKangaIdleAnim, "anims/zirorovor_kanga_idle.vam",
+         ZirorOvorAnimation("zirorovor_kanga", kKangaPicture, kKangaPicture, kKangaAnimSize, kKangaAnimSize,
+                            ZirorOvorKangarooIdleFrames())},
+        {kZirorOvorBeltAnim, "anims/zirorovor_belt.vam",
+         ZirorOvorAnimation("zirorovor_belt", kZirorOvorBeltWidth, kZirorOvorBeltHeight, kZirorOvorBeltWidth,
+                            kZirorOvorBeltHeight, ZirorOvorBeltFrames())},
+        {kZirorOvorBurstAnim, "anims/zirorovor_burst.vam",
+         ZirorOvorAnimation("zirorovor_burst", 320, 320, kZirorOvorBeltWidth, kZirorOvorBeltHeight,
+                            ZirorOvorBurstFrames())},
+        {kZirorOvorTipAnim, "anims/zirorovor_tip.vam",
+         ZirorOvorAnimation("zirorovor_tip", kZirorOvorSceneSize, kZirorOvorTipHeight, kZirorOvorSceneSize,
+                            kZirorOvorTipHeight, ZirorOvorTipFrames())},
+    };
+}
+
+std::vector<ZirorOvorAnimationPicture> MakeZirorOvorAnimationPictures()
+{
+    std::vector<ZirorOvorAnimationPicture> out;
+    out.push_back({"anims/zirorovor_kanga.png", RareGemArtKangaroo(kKangaPicture, 3)});
+    out.push_back({"anims/zirorovor_belt.png", RareGemArtBelt(kZirorOvorBeltWidth, kZirorOvorBeltHeight)});
+    Canvas burst(320, 320);
+    GemArt::DrawShape(burst, 0, 0, 320, 320, GemArt::Polygon(12, 0.98f, 0.6f, 0.0f),
+                      [](float, float) { return RareGemArtOpaque(kZirorOvorBurstColour); });
+    out.push_back({"anims/zirorovor_burst.png", std::move(burst)});
+    Canvas tip(kZirorOvorSceneSize, kZirorOvorTipHeight);
+    GemArt::DrawShape(tip, 0, 0, kZirorOvorSceneSize, kZirorOvorTipHeight, GemArt::Rectangle(-1.0f, -1.0f, 1.0f, 1.0f),
+                      [](float, float) { return RareGemArtOpaque(kZirorOvorTipColour); });
+    const int coin = kZirorOvorTipHeight / 2;
+    GemArt::DrawShape(tip, coin / 2, coin / 2, coin, coin, GemArt::Circle(0.95f),
+                      [](float, float) { return RareGemArtOpaque(kZirorOvorCoinColour); });
+    out.push_back({"anims/zirorovor_tip.png", std::move(tip)});
+    return out;
+}
+
+std::string MakeZirorOvorScene()
+{
+    const int kanga = 240;
+    const int kangaX = (kZirorOvorSceneSize - kanga) / 2, kangaY = kZirorOvorSceneSize - kanga - 10;
+    std::vector<std::pair<std::string, std::string>> kangaroo;
+    for (const char* name : {"intro", "Idle", "leftLightAttack1", "leftLightAttack2", "rightLightAttack1",
+                             "rightLightAttack2", "medAttack1", "medAttack2", "prestige"})
+        kangaroo.emplace_back(name, ZirorOvorAnimElement(std::string(name) == "Idle" ? kZirorOvorKangaIdleAnim
+                                                                                    : kZirorOvorKangaAnim,
+                                                         kangaX, kangaY, kanga, kanga));
+    kangaroo.emplace_back("kpow", ZirorOvorAnimElement("VEXANIM_ZIROROVOR_KPOW", 0, 0, 64, 64));
+    const int w = kZirorOvorBeltWidth, h = kZirorOvorBeltHeight;
+    const std::string totals = ZirorOvorGroup(0, 0, w, h, {{"rubyTotal", ZirorOvorText(40, 44, 110, 40)},
+                                                           {"rubyTotal100", ZirorOvorText(24, 44, 126, 40)},
+                                                           {"coinTotal", ZirorOvorText(236, 44, 140, 40)}});
+    const std::string belt = ZirorOvorGroup(kZirorOvorBeltX, kZirorOvorBeltY, w, h,
+                                            {{"prestigeBurst", ZirorOvorAnimElement(kZirorOvorBurstAnim, 0, 0, w, h)},
+                                             {"prestigeBelt", ZirorOvorAnimElement(kZirorOvorBeltAnim, 0, 0, w, h)},
+                                             {"rubyTotals", totals}});
+    const std::string scene =
+        "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"kangatainer\", \"1\": \"ZirorovorBelt\", \"2\": "
+        "\"Tip\", \"3\": \"Rounds\"}, \"kangatainer\": " +
+        ZirorOvorGroup(0, 0, kZirorOvorSceneSize, kZirorOvorSceneSize, kangaroo) + ", \"ZirorovorBelt\": " + belt +
+        ", \"Tip\": " +
+        ZirorOvorAnimElement(kZirorOvorTipAnim, 0, kZirorOvorTipY, kZirorOvorSceneSize, kZirorOvorTipElementHeight) +
+        ", \"Rounds\": {\"TYPE\": \"Image\", " + ZirorOvorBounds(0, 0, 16, 16) + "}}";
+    return scene;
+}
+
+std::vector<std::pair<std::string, Canvas>> MakeRareGemIcons()
+{
+    constexpr int size = kRareGemIconSize;
+    constexpr int inner = size * 3 / 4;
+    auto icon = [](const Canvas& figure) {
+        Canvas out(size, size);
+        GemArt::DrawShape(out, 0, 0, size, size, GemArt::Circle(0.98f),
+                          [](float, float) { return RareGemArtOpaque(kRareGemIconDiscColour); });
+        const int at = (size - inner) / 2;
+        for (int y = 0; y < figure.height && y < inner; ++y)
+            for (int x = 0; x < figure.width && x < inner; ++x)
+                out.Blend(at + x, at + y, figure.At(x, y), 1.0f);
+        return out;
+    };
+    std::vector<std::pair<std::string, Canvas>> out;
+    for (const char* id : {"zirorOvor", "zirorOvor2", "zirorOvor3"})
+        out.emplace_back(id, icon(RareGemArtKangaroo(inner, 0)));
+    out.emplace_back("vozevor", icon(RareGemArtCatHead(inner, true)));
+    out.emplace_back("rodudezIziru", icon(MakeHorseshoe(inner)));
+    out.emplace_back("dazuzuzAzuri", icon(RareGemArtPhoenix(inner)));
+    // The gems the data configures: a gem each, in colours 1 to 6.
+    int colour = 1;
+    for (const char* id : {kConfiguredRareGem, kServedRareGem, kCoinTokenRareGem, kTimeTokenRareGem, kGiftTokenRareGem,
+                           "zuvevadod"})
+        out.emplace_back(id, icon(GemArt::MakeGem(inner, colour++, 0)));
+    return out;
 }
 
 std::vector<RareGemPicture> MakeRareGemPictures()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/assets/GemArt.h"
@@ -39,6 +40,39 @@ constexpr uint32_t kZirorOvorKangarooColour = 0xB07040;
 constexpr uint32_t kDazuzuzAzuriFireColour = 0xFF7010;
 constexpr uint32_t kFeatherColour = 0xE03020;
 constexpr uint32_t kGoldFeatherColour = 0xFFD040;
+
+// The Ziror Ovor's scene "rg_zirorovor1", for a widget as large as the board (549 pixels in the
+// 640 x 960 design): the kangaroo's elements under ".kangatainer" (all playing the kangaroo's
+// animation, whose labels time the entrance, idle loop, exit, six attacks with their entrance,
+// impact and exit markers and the prestige with its ten punches), the impact template, the belt
+// with the burst behind it and its totals' texts, and the tip. The animations are made here too.
+constexpr const char* kZirorOvorScene = "rg_zirorovor1";
+constexpr const char* kZirorOvorKangaAnim = "VEXANIM_ZIROROVOR_KANGA";
+constexpr const char* kZirorOvorKangaIdleAnim = "VEXANIM_ZIROROVOR_KANGA_IDLE";
+constexpr const char* kZirorOvorBeltAnim = "VEXANIM_ZIROROVOR_BELT";
+constexpr const char* kZirorOvorBurstAnim = "VEXANIM_ZIROROVOR_BURST";
+constexpr const char* kZirorOvorTipAnim = "VEXANIM_ZIROROVOR_TIP";
+constexpr uint32_t kZirorOvorBurstColour = 0xF04890;
+constexpr uint32_t kZirorOvorTipColour = 0x3050D0;
+// Where the scene places the belt and the tip inside the widget. The tip's animation is taller than
+// its element: the widget clips it at 560 / the animation's height of the element's height, so
+// that its lowest part (below kZirorOvorTipClipY) is never seen.
+constexpr int kZirorOvorSceneSize = 549;
+constexpr int kZirorOvorBeltX = 82, kZirorOvorBeltY = 200, kZirorOvorBeltWidth = 384, kZirorOvorBeltHeight = 128;
+constexpr int kZirorOvorTipY = 420, kZirorOvorTipHeight = 180, kZirorOvorTipElementHeight = 160;
+constexpr int kZirorOvorTipClipY = kZirorOvorTipElementHeight * 560 / kZirorOvorTipHeight;
+struct ZirorOvorAnimationFile {
+    std::string id;    // manifest id
+    std::string path;  // path in the bundle; its pictures lie beside it
+    std::vector<uint8_t> bytes;
+};
+struct ZirorOvorAnimationPicture {
+    std::string path;
+    GemArt::Canvas canvas;
+};
+std::vector<ZirorOvorAnimationFile> MakeZirorOvorAnimations();
+std::vector<ZirorOvorAnimationPicture> MakeZirorOvorAnimationPictures();
+std::string MakeZirorOvorScene();
 
 // The configured gems' default end-of-round show: a banner of kPrestigeShowColour with a gold
 // disc in its middle, held in the middle of a square animation at 30 frames a second. It pauses
@@ -75,6 +109,13 @@ constexpr int kPrizeTileSize = 96;
 
 // The horseshoe, silver with a bright rim at its bottom (the blazing steed's too).
 GemArt::Canvas MakeHorseshoe(int size);
+// The rare gems' icons as the inventory's picture group names them ("<id>_2x.png" in its sheet):
+// each built-in gem's character (the kangaroo for the three Ziror Ovor gems) on a dark disc, the
+// configured, served and token gems a gem of their own colour. The disc is kRareGemIconDiscColour.
+constexpr uint32_t kRareGemIconDiscColour = 0x283050;
+constexpr int kRareGemIconSize = 96;
+constexpr const char* kRareGemIconSheetFolder = "CommonImages_Dudu";
+std::vector<std::pair<std::string, GemArt::Canvas>> MakeRareGemIcons();
 // Every rare-gem picture, in catalogue order.
 std::vector<RareGemPicture> MakeRareGemPictures();
 

@@ -304,7 +304,8 @@ public:
     // and gems whose rules have a show, the null renderer otherwise.
     IRareGemPrestigeAnimationRenderer* GetPrestigeRenderer();
     // The pictures of the rare gems' scenes (not owned); null: the widgets draw their stand-ins.
-    void SetRareGemArt(IBoardImageSource* art) { mRareGemArt = art; }
+    // The round's widget, made with the board, hears of it.
+    void SetRareGemArt(IBoardImageSource* art);
     IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
     const BoardRoundSetup& GetRoundSetup() const { return mSetup; }
     // The configuration records of the configured gems (not owned; null: none).

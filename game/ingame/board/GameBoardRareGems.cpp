@@ -10,6 +10,7 @@
 #include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/raregems/RareGemWidget.h"
 #include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
@@ -40,6 +41,11 @@ void GameBoard::SetUpRareGem() {
     mRareGemLogic.reset();
     mRareGemLogic = mRareGemFactory.Create(mServices.player->GetActiveRareGem(), mRareGemHost.get(), mRareGemConfigs);
     mRareGemLogic->CreateWidget();
+}
+
+void GameBoard::SetRareGemArt(IBoardImageSource* art) {
+    mRareGemArt = art;
+    if (RareGemWidget* widget = GetRareGemWidget()) widget->OnArtChanged();
 }
 
 std::string GameBoard::GetActiveRareGemName() { return mServices.player->GetActiveRareGem(); }

@@ -1,6 +1,7 @@
 #include "game/ingame/raregems/RareGemWidget.h"
 
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/view/BoardArt.h"
 
@@ -11,6 +12,21 @@ RareGemWidget::RareGemWidget(GameBoard* board) : mBoard(board) {
 }
 
 RareGemWidget::~RareGemWidget() = default;
+
+bool RareGemWidget::BuildScene(const std::string& name) {
+    IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
+    ISceneBuilder* builder = art != nullptr ? art->GetSceneBuilder() : nullptr;
+    return builder != nullptr && builder->CreateScene(name, this, this);
+}
+
+UIBase* RareGemWidget::FindElement(const std::string& path) {
+    IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
+    ISceneBuilder* builder = art != nullptr ? art->GetSceneBuilder() : nullptr;
+    if (builder == nullptr || GetChildren().empty()) return nullptr;
+    UIBase* element = builder->GetObject(path, this);
+    // The builder answers a shared placeholder for a path it does not find.
+    return element != nullptr && !element->IsNullObject() ? element : nullptr;
+}
 
 Image* RareGemWidget::GetUIElement(const std::string& name) const {
     IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;

@@ -45,6 +45,8 @@ public:
 
     // The board calls it right after the rules engine's new game.
     virtual void OnGameStarted() {}
+    // The board's rare-gem art (where the scene builder comes from) was set or replaced.
+    virtual void OnArtChanged() {}
     // The configured gems' board logics forward their touches here.
     virtual void OnBoardMouseDown(int x, int y, int clickCount) {
         (void)x;
@@ -52,6 +54,11 @@ public:
         (void)clickCount;
     }
 
+    // Builds the gem's UI-library scene into this widget (its elements become its children); false
+    // where the board's art has no scene builder or no such scene.
+    bool BuildScene(const std::string& name);
+    // An element of the built scene by its "." path; null when the scene has none there.
+    UIBase* FindElement(const std::string& path);
     // The picture of a scene element of this gem; null when the art has none.
     Image* GetUIElement(const std::string& name) const;
     // A text element of this gem's scene (false when the art has none), and a font of the art by

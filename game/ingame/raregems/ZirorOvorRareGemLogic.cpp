@@ -11,6 +11,8 @@
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UIText.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/TimerLogic.h"
@@ -71,11 +73,32 @@ constexpr int kWhichTip = 2;
 void ZirorOvorTimeline::AddLabel(const std::string& name, int start, int end) { mLabels[UpperLabel(name)] = {start, end}; }
 
 int ZirorOvorTimeline::GetLabelFrame(const std::string& name) const {
+    if (mAnim != nullptr) return mAnim->GetLabelFrame(name);
     const auto it = mLabels.find(UpperLabel(name));
     return it != mLabels.end() ? it->second.start : -1;
 }
 
+std::map<std::string, int> ZirorOvorTimeline::LabelStarts() const {
+    std::map<std::string, int> out;
+    if (mAnim != nullptr) {
+        if (mAnim->mDef != nullptr && mAnim->mDef->mainSprite != nullptr) {
+            for (const auto& [name, frame] : mAnim->mDef->mainSprite->labels) out[name] = frame;
+        }
+        return out;
+    }
+    for (const auto& [name, label] : mLabels) out[name] = label.start;
+    return out;
+}
+
+void ZirorOvorTimeline::Restart() {
+    if (mAnim != nullptr) {
+        mAnim->ResetAnim();
+        mAnim->Play(0, true);
+    }
+}
+
 bool ZirorOvorTimeline::PlayLabel(const std::string& name) {
+    if (mAnim != nullptr) return mAnim->PlayLabel(name, true);
     const auto it = mLabels.find(UpperLabel(name));
     if (it == mLabels.end()) return false;
     mFrame = it->second.start;
@@ -85,6 +108,10 @@ bool ZirorOvorTimeline::PlayLabel(const std::string& name) {
 }
 
 void ZirorOvorTimeline::PlayFromStart() {
+    if (mAnim != nullptr) {
+        mAnim->Play(0, true);
+        return;
+    }
     int end = 0;
     for (const auto& [name, label] : mLabels) end = std::max(end, label.end);
     mFrame = 0;
@@ -92,7 +119,19 @@ void ZirorOvorTimeline::PlayFromStart() {
     mPlaying = true;
 }
 
+bool ZirorOvorTimeline::IsActive() const { return mAnim != nullptr ? mAnim->IsActive() : mPlaying; }
+
+float ZirorOvorTimeline::GetCurrentFrame() const {
+    if (mAnim != nullptr) return mAnim->mMainInst != nullptr ? mAnim->mMainInst->frameTime : 0.0f;
+    return static_cast<float>(mFrame);
+}
+
 void ZirorOvorTimeline::Advance() {
+    if (mAnim != nullptr) {
+        // Its stop reaches the widget through the element's listener.
+        mAnim->Update();
+        return;
+    }
     if (!mPlaying) return;
     if (mFrame < mEnd) {
         ++mFrame;
@@ -150,15 +189,43 @@ ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board) {
     mBeltTimeline = ZirorOvorTimeline::DefaultBelt();
     mTipTimeline = ZirorOvorTimeline::DefaultTip();
     SetVisible(false);
+    BuildSceneElements();
+}
+
+void ZirorOvorWidget::BuildSceneElements() {
+    mSceneBuilt = BuildScene(kScene);
+    for (const char* path : {".kangatainer.intro", ".kangatainer.Idle", ".Tip", ".ZirorovorBelt", ".kangatainer", ".Rounds"}) {
+        if (UIBase* element = FindElement(path)) element->SetVisible(false);
+    }
+}
+
+void ZirorOvorWidget::OnArtChanged() {
+    if (mSceneBuilt) return;
+    BuildSceneElements();
+    // The intro the board-side logic started with the widget takes its element now.
+    if (mSceneBuilt && mState != kInactive && !mKangaElement.empty())
+        TakeKangaroo(std::string(kKangaroo) + "." + mKangaElement);
+}
+
+void ZirorOvorEffectListener::VexAnimStopped(int id) {
+    if (mWidget != nullptr) mWidget->OnAnimationStopped(id);
 }
 
 ZirorOvorWidget::~ZirorOvorWidget() {
+    // The scene's elements go with the widget, before the listener they may point at.
+    RemoveAllWidgets(true, true);
     if (mMeter != nullptr) mMeter->release();
     if (mRules != nullptr) mRules->RemoveHandler(this);
     mRules = nullptr;
 }
 
 void ZirorOvorWidget::Initialize() {
+    for (UIImage* element : {mKangaEl, mBeltEl, mTipEl}) {
+        if (element != nullptr) element->mAnimComponent.SetListener(nullptr);
+    }
+    mKangaEl = mBeltEl = mBurstEl = mTipEl = nullptr;
+    mEffectListener = std::make_unique<ZirorOvorEffectListener>(this);
+    mElementX = mElementY = 0.0f;
     if (mMeter != nullptr) mMeter->release();
     mMeter = new CharacterMeterController();
     mKanga.SetStopCallback([this] { OnAnimationStopped(kWhichKanga); });
@@ -219,6 +286,7 @@ void ZirorOvorWidget::Deactivate() {
     mState = kInactive;
     mPlaying = false;
     mIdle = false;
+    mElementX = mElementY = 0.0f;
     DebugTrace("ZirorOvor: Deactivate() called\n");
 }
 
@@ -227,12 +295,37 @@ void ZirorOvorWidget::DeactivateAndEndAttack() {
     EndRulesAttack();
 }
 
+UIImage* ZirorOvorWidget::TakeElement(UIImage* old, const std::string& path, int which, bool listen) {
+    if (old != nullptr) old->mAnimComponent.SetListener(nullptr);
+    auto* element = dynamic_cast<UIImage*>(FindElement(path));
+    if (element != nullptr && listen) {
+        element->mAnimComponent.SetListener(mEffectListener.get());
+        if (VexAnim* anim = element->mAnimComponent.mAnim.get()) anim->mAnimId = which;
+    }
+    return element;
+}
+
+void ZirorOvorWidget::TakeKangaroo(const std::string& path) {
+    if (!mSceneBuilt) return;
+    mKangaEl = TakeElement(mKangaEl, path, kWhichKanga, true);
+    mKanga.Bind(mKangaEl != nullptr ? mKangaEl->mAnimComponent.mAnim.get() : nullptr);
+    if (mKangaEl != nullptr) GetOffsetInAncestor(this, mKangaEl, &mElementX, &mElementY, false);
+}
+
+void ZirorOvorWidget::SetIdle(bool idle) {
+    mIdle = idle;
+    if (idle) TakeKangaroo(".kangatainer.Idle");
+}
+
 void ZirorOvorWidget::PlayKangaLabel(const std::string& label) {
     if (label.empty()) {
-        if (mPlaying) mKanga.PlayLabel(mIdle ? "kangaIdle" : mKangaElement);
+        if (!mPlaying) return;
+        if (mKanga.IsBound()) mKanga.Restart();
+        else mKanga.PlayLabel(mIdle ? "kangaIdle" : mKangaElement);
         return;
     }
-    mIdle = label == "kangaIdle";
+    // The idle loop plays on the idle element's own animation.
+    SetIdle(label == "kangaIdle");
     mPlaying = true;
     mKanga.PlayLabel(label);
 }
@@ -240,6 +333,7 @@ void ZirorOvorWidget::PlayKangaLabel(const std::string& label) {
 void ZirorOvorWidget::SetUpAttack() {
     const AttackSetUp setUp = AttackFor(mAttackName, mPatternIndex);
     mKangaElement = setUp.element;
+    TakeKangaroo(std::string(kKangaroo) + "." + setUp.element);
     PlayKangaLabel(setUp.label);
     mLabelStart = mKanga.GetLabelFrame(setUp.label);
     mHitFrame = mKanga.GetLabelFrame(std::string("HIT_") + setUp.label);
@@ -272,23 +366,26 @@ void ZirorOvorWidget::SetState(int state) {
         case kIntro:
             mCountdown = 160;
             mKangaElement = "intro";
+            TakeKangaroo(".kangatainer.intro");
             SetVisible(true);
             PostSound("play_zirorovor_intro");
             break;
         case kAttack:
+            mElementX = mElementY = 0.0f;
             mHitDone = false;
             SetUpAttack();
             break;
         case kExit:
             PlayKangaLabel("kangaExit");
+            if (mKangaEl != nullptr) GetOffsetInAncestor(this, mKangaEl, &mElementX, &mElementY, false);
             break;
         case kPrestige:
             mKangaElement = "prestige";
+            TakeKangaroo(".kangatainer.prestige");
             mLabelStart = mKanga.GetLabelFrame("kangaPrestige");
             mPunchFrames.clear();
-            for (const auto& [name, label] : mKanga.GetLabels()) {
-                if (name.rfind("HIT_KANGAPRESTIGE", 0) == 0 && label.start >= mLabelStart)
-                    mPunchFrames.push_back(label.start + 1);
+            for (const auto& [name, frame] : mKanga.LabelStarts()) {
+                if (name.rfind("HIT_KANGAPRESTIGE", 0) == 0 && frame >= mLabelStart) mPunchFrames.push_back(frame + 1);
             }
             mEnterFrame = mLabelStart + 8;
             PlayKangaLabel("kangaPrestige");
@@ -303,6 +400,13 @@ void ZirorOvorWidget::SetState(int state) {
             mCountdown = 60;
             mCoinSoundPlayed = false;
             mBeltHeld = true;
+            if (mSceneBuilt) {
+                mBeltEl = TakeElement(mBeltEl, kBelt, kWhichBelt, true);
+                mBurstEl = TakeElement(mBurstEl, kBurst, -1, false);
+                mBeltTimeline.Bind(mBeltEl != nullptr ? mBeltEl->mAnimComponent.mAnim.get() : nullptr);
+                if (VexAnim* burst = mBurstEl != nullptr ? mBurstEl->mAnimComponent.mAnim.get() : nullptr)
+                    burst->Play(0, true);
+            }
             mPlaying = false;
             mIdle = false;
             mBeltTimeline.PlayLabel("INTRO");
@@ -329,8 +433,17 @@ void ZirorOvorWidget::SetState(int state) {
             break;
         case kTip:
             mTipShown = true;
+            if (mSceneBuilt) {
+                mTipEl = TakeElement(mTipEl, kTipElement, kWhichTip, true);
+                mTipTimeline.Bind(mTipEl != nullptr ? mTipEl->mAnimComponent.mAnim.get() : nullptr);
+                if (mTipEl != nullptr) GetOffsetInAncestor(this, mTipEl, &mElementX, &mElementY, false);
+            }
             mTipTimeline.PlayFromStart();
-            if (mBoard != nullptr) mBoard->SetDarkness(0.66f);
+            if (mBoard != nullptr) {
+                mBoard->SetDarkness(0.66f);
+                mBoard->SetDarknessAlpha(kTipOverlayAlpha);
+            }
+            if (mBeltEl != nullptr) mBeltEl->mAnimComponent.SetListener(nullptr);
             SetMeterVisible(true);
             break;
         case kFadeOut:
@@ -400,6 +513,9 @@ void ZirorOvorWidget::Update() {
     if (mPlaying) mKanga.Advance();
     if (mBeltTimeline.IsActive()) mBeltTimeline.Advance();
     if (mTipTimeline.IsActive()) mTipTimeline.Advance();
+    if (VexAnim* burst = mBurstEl != nullptr ? mBurstEl->mAnimComponent.mAnim.get() : nullptr) {
+        if (burst->IsActive()) burst->Update();
+    }
     switch (mState) {
         case kIntro:
             if (mCountdown == 159) PlayKangaLabel("kangaEnter2");
@@ -488,7 +604,12 @@ void ZirorOvorWidget::Update() {
             }
             break;
         case kTip:
-            if (mBeltHeld) mBeltHeld = false;
+            if (mBeltHeld) {
+                // The belt is done with: it is neither listened to nor drawn any more.
+                if (mBeltEl != nullptr) mBeltEl->mAnimComponent.SetListener(nullptr);
+                mBeltEl = mBurstEl = nullptr;
+                mBeltHeld = false;
+            }
             RaiseOverlay();
             break;
         case kFadeOut:
@@ -496,6 +617,7 @@ void ZirorOvorWidget::Update() {
             if (mCountdown <= 0) {
                 Deactivate();
                 EndRulesAttack();
+                if (mBoard != nullptr) mBoard->SetDarknessAlpha(kOverlayAlpha);
                 SetVisible(false);
             }
             break;
@@ -613,8 +735,69 @@ void ZirorOvorWidget::SpawnImpactEffect(const KruspCore::Gem* gem) {
     mBoard->GetEffects().AddEffect(impact);
 }
 
+void ZirorOvorWidget::DrawSceneTotals(Graphics* graphics, float beltX, float beltY) {
+    BeltTotals totals;
+    if (!GetBeltTotals(totals)) return;
+    const auto draw = [&](const char* path, const std::string& text) {
+        auto* element = dynamic_cast<UIText*>(FindElement(path));
+        if (element == nullptr) return;
+        element->label.tint.mAlpha = totals.alpha;
+        element->label.text = text;
+        float x = 0.0f;
+        float y = 0.0f;
+        GetOffsetInAncestor(this, element, &x, &y, false);
+        graphics->PushState();
+        graphics->Translate(static_cast<int>(x - beltX), static_cast<int>(y - beltY));
+        element->Draw(graphics);
+        graphics->PopState();
+    };
+    draw(totals.rubyElement, totals.rubies);
+    draw(kCoinTotal, totals.coins);
+}
+
 void ZirorOvorWidget::Draw(Graphics* graphics) {
     if (graphics == nullptr) return;
+    if (!mSceneBuilt) {
+        DrawPictures(graphics);
+        return;
+    }
+    // (1) The kangaroo's element at its place in the scene.
+    if (mPlaying && mKangaEl != nullptr && mState >= kInactive && mState <= kPrestigeSettle) {
+        graphics->PushState();
+        graphics->Translate(static_cast<int>(mElementX), static_cast<int>(mElementY));
+        mKangaEl->Draw(graphics);
+        graphics->PopState();
+    }
+    // (3) The belt, the burst behind it once its intro is well in, and the totals.
+    if (mBurstEl != nullptr && mBeltEl != nullptr) {
+        float beltX = 0.0f;
+        float beltY = 0.0f;
+        GetOffsetInAncestor(this, mBeltEl, &beltX, &beltY, false);
+        graphics->PushState();
+        graphics->Translate(static_cast<int>(beltX), static_cast<int>(beltY));
+        const bool totalsShown = mState == kCountUp || (mState == kOutro && mTotalsFade >= 0.0f);
+        const bool burst =
+            totalsShown || (mState == kBeltIntro && static_cast<int>(mBeltTimeline.GetCurrentFrame()) >
+                                                        mBeltTimeline.GetLabelFrame("INTRO") + 15);
+        if (burst) mBurstEl->Draw(graphics);
+        mBeltEl->Draw(graphics);
+        if (totalsShown) DrawSceneTotals(graphics, beltX, beltY);
+        graphics->PopState();
+    }
+    // (4) The tip, clipped to the part of its animation's height the widget shows.
+    if (mState == kTip && mTipEl != nullptr) {
+        const VexAnim* anim = mTipEl->mAnimComponent.mAnim.get();
+        const int animHeight = anim != nullptr ? anim->mAnimRect.mHeight : 0;
+        const int clipHeight = animHeight > 0 ? mTipEl->mHeight * 560 / animHeight : mTipEl->mHeight;
+        graphics->PushState();
+        graphics->ClipRect(0, 0, mTipEl->mWidth, clipHeight);
+        graphics->Translate(static_cast<int>(mElementX), static_cast<int>(mElementY));
+        mTipEl->Draw(graphics);
+        graphics->PopState();
+    }
+}
+
+void ZirorOvorWidget::DrawPictures(Graphics* graphics) {
     // The kangaroo's element picture, at the kangaroo's place over the board.
     if (mPlaying && mState >= kInactive && mState <= kPrestigeSettle) {
         if (Image* kanga = GetUIElement(std::string(kKangaroo) + "." + (mIdle ? "Idle" : mKangaElement))) {

@@ -6,10 +6,11 @@
 // they earned, and, for the first three finales ever, a tip. It tells the rules object when each
 // attack has reached its impact and when it has ended; the rules decide every gem hit.
 //
-// The kangaroo, belt and tip are timelines of labelled frames, advanced one frame a tick. The
-// scene's animations bring their label tables; where the art brings none, the default timings of
-// ZirorOvorTimeline::Defaults stand in, so a round without art plays the same attacks, prestige,
-// count-up and tip at the same ticks.
+// Everything it shows is its UI-library scene "rg_zirorovor1", built into the widget: the kangaroo's
+// elements under ".kangatainer", the belt with its burst and totals, the tip. Each is an image
+// element playing an animation, whose labels time the attacks, punches, count-up and tip. A board
+// whose art has no scene builder (unit rounds with pictures alone) plays the same show on the
+// default label tables of ZirorOvorTimeline and draws the elements' pictures instead.
 
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "game/core/raregems/zirorovor/IZirorOvorRGLogicHandler.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
+#include "TavoAppFramework/effects/AnimPlayer.h"
 
 namespace KruspCore {
 class ZirorOvorRGLogic;
@@ -30,12 +32,21 @@ namespace Tavo {
 
 class CharacterMeterController;
 class GameBoard;
+class UIImage;
+class ZirorOvorWidget;
 
-// An animation as the Ziror Ovor widget plays it: frames with named labels (upper case), each
-// label running to the next label's start (or the end). Playing a label runs it once; reaching its
-// end stops the timeline and calls the stop callback.
+// An animation as the Ziror Ovor widget plays it: frames with named labels (upper case). Bound to
+// a scene element's animation, it plays that: its labels, its frames, and its stop points, which
+// the element's listener reports. Unbound, a label runs to its table's end, where the timeline
+// stops and calls the stop callback.
 class ZirorOvorTimeline {
 public:
+    void Bind(VexAnim* anim) { mAnim = anim; }
+    bool IsBound() const { return mAnim != nullptr; }
+    // Every label with its first frame.
+    std::map<std::string, int> LabelStarts() const;
+    // Resets the animation and plays it from frame 0 (the idle loop's restart).
+    void Restart();
     struct Label {
         int start = 0;
         int end = 0;  // the last frame of the label
@@ -53,20 +64,39 @@ public:
     // Plays the whole timeline from frame 0.
     void PlayFromStart();
     void Advance();
-    bool IsActive() const { return mPlaying; }
-    float GetCurrentFrame() const { return static_cast<float>(mFrame); }
+    bool IsActive() const;
+    float GetCurrentFrame() const;
     void SetStopCallback(std::function<void()> callback) { mOnStop = std::move(callback); }
 
 private:
     std::map<std::string, Label> mLabels;
+    VexAnim* mAnim = nullptr;
     int mFrame = 0;
     int mEnd = 0;
     bool mPlaying = false;
     std::function<void()> mOnStop;
 };
 
+// Hears the scene elements' animations stop; each element's animation carries the widget's
+// number for it (kangaroo, belt or tip) as its id.
+class ZirorOvorEffectListener : public VexAnimListener {
+public:
+    explicit ZirorOvorEffectListener(ZirorOvorWidget* widget) : mWidget(widget) {}
+    void VexAnimStopped(int id) override;
+
+private:
+    ZirorOvorWidget* mWidget;
+};
+
 class ZirorOvorWidget : public RareGemWidget, public KruspCore::IZirorOvorRGLogicHandler {
 public:
+    friend class ZirorOvorEffectListener;
+    static constexpr const char* kScene = "rg_zirorovor1";
+    static constexpr const char* kBurst = "ZirorovorBelt.prestigeBurst";
+    static constexpr const char* kTotalsAnchor = ".ZirorovorBelt.rubyTotals";
+    // The board overlay's strongest darkness while the tip shows, and the usual one.
+    static constexpr float kTipOverlayAlpha = 192.0f;
+    static constexpr float kOverlayAlpha = 128.0f;
     enum State : int {
         kInactive = -1,
         kIntro = 0,
@@ -103,6 +133,9 @@ public:
 
     void Initialize();
     void OnGameStarted() override;
+    // The board's art came after the widget (the board makes its round's widget as it is made):
+    // the scene is built now.
+    void OnArtChanged() override;
     void OnAttack(const std::string& attackName, int patternIndex) override;
     void Update() override;
     void Draw(Graphics* graphics) override;
@@ -136,6 +169,12 @@ public:
     // meter progress, and goes while an attack or the round's end is shown.
     CharacterMeterController* GetMeter() const { return mMeter; }
     bool IsConnected() const { return mRules != nullptr; }
+    // Whether the scene was built into the widget, and the elements in use (null where none).
+    bool HasScene() const { return mSceneBuilt; }
+    UIImage* GetKangarooElement() const { return mKangaEl; }
+    UIImage* GetBeltElement() const { return mBeltEl; }
+    UIImage* GetBurstElement() const { return mBurstEl; }
+    UIImage* GetTipElement() const { return mTipEl; }
     // The ten prestige frames, in the order the punches hit them.
     static std::vector<std::vector<std::pair<int, int>>> PrestigeFrameCells();
     // The impact animation on each punched gem (the default art's burst; without it the effect is
@@ -147,6 +186,15 @@ public:
 
 private:
     void SetState(int state);
+    void BuildSceneElements();
+    // Makes the element at path the kangaroo's (listening to its animation), the belt's or the
+    // tip's: the old one stops being listened to, the new one's offset is kept.
+    void TakeKangaroo(const std::string& path);
+    UIImage* TakeElement(UIImage* old, const std::string& path, int which, bool listen);
+    void SetIdle(bool idle);
+    void DrawSceneTotals(Graphics* graphics, float beltX, float beltY);
+    // Without a scene: the elements' pictures from the art, at fixed places over the board.
+    void DrawPictures(Graphics* graphics);
     void Deactivate();
     void DeactivateAndEndAttack();
     void EndRulesAttack();
@@ -192,6 +240,14 @@ private:
     int mAwardedCoins = 0;
     std::vector<int> mPunchFrames;
     Level mLevel;
+    bool mSceneBuilt = false;
+    UIImage* mKangaEl = nullptr;
+    UIImage* mBeltEl = nullptr;
+    UIImage* mBurstEl = nullptr;
+    UIImage* mTipEl = nullptr;
+    float mElementX = 0.0f;
+    float mElementY = 0.0f;
+    std::unique_ptr<ZirorOvorEffectListener> mEffectListener;
     // A node of the HUD's scene graph: reference counted, released rather than deleted.
     CharacterMeterController* mMeter = nullptr;
 };

@@ -29,9 +29,13 @@ struct BoardText {
 };
 
 // Finds a picture by its resource name; null when there is none (or it is not a picture).
+class ISceneBuilder;
+
 class IBoardImageSource {
 public:
     virtual ~IBoardImageSource() = default;
+    // The UI library's scene builder the pictures come from; null for sources of pictures only.
+    virtual ISceneBuilder* GetSceneBuilder() { return nullptr; }
     virtual Image* FindImage(const std::string& name) = 0;
     // A font by its resource name; null when there is none (the default: sources of pictures only).
     virtual Font* FindFont(const std::string& name) {
@@ -57,6 +61,7 @@ public:
     Image* FindImage(const std::string& name) override;
     Font* FindFont(const std::string& name) override;
     bool FindText(const std::string& path, BoardText& out) override;
+    ISceneBuilder* GetSceneBuilder() override { return mBuilder; }
 
 private:
     ISceneBuilder* mBuilder;

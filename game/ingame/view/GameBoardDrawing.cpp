@@ -99,7 +99,8 @@ void GameBoard::Draw(Graphics* g) {
     DrawDudu(g, &selected, 0);
     // 5: the lightning overlay with the lit dudu over it.
     if (mDarkness > 0.0f) {
-        const int alpha = std::min(128, static_cast<int>(mDarkness * mDarknessAlpha));
+        // The overlay's strongest darkness is the board's (128, or 192 while a rare gem's tip shows).
+        const int alpha = std::clamp(static_cast<int>(mDarkness * mDarknessAlpha), 0, 255);
         g->PushState();
         g->SetColor(Color(0, 0, 0, alpha));
         g->FillRect(0, 0, mWidth, mHeight);

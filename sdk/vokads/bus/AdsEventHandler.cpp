@@ -263,6 +263,12 @@ void AdsEventHandler::onPlacementEvent(const VokAdsPlacementEvent& event)
             extra.erase(kAdNetwork);
         }
         data["extra"] = extra;
+        // Which network served the ad the player now sees, for whoever reads the SDK's log.
+        std::string network = "(none)";
+        if (extra.contains(kServedByAdNetwork))
+            network = extra[kServedByAdNetwork].is_string() ? extra[kServedByAdNetwork].get<std::string>()
+                                                            : extra[kServedByAdNetwork].dump();
+        adsLog(true, "[vokads][mediation] advertisementShown by: " + network);
         action = "advertisementShown";
     } else if (status == Status::kShowBlocked && !event.error) {
         action = "crossPromoBlocked";

@@ -76,6 +76,8 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     TavoServer::GameServer& server = mLocal.Server();
     TavoProgramTest::WaitForRequests(server, "vokads/v1/ad");
     EXPECT_GE(server.CountRequests("vokads/v1/ad"), 1u);
+    // The ads SDK's log names the network that served the ad shown.
+    EXPECT_NE(TavoProgramTest::FileText(At("out.txt")).find("[vokads][mediation] advertisementShown by: "), std::string::npos);
     TavoProgramTest::WaitForRequests(server, "kruspV2/trackAd.php");
     EXPECT_EQ(server.CountRequests("kruspV2/trackAd.php"), 1u);
     TavoProgramTest::WaitForRequests(server, "iosUniversal/upgradeCorvane.php");

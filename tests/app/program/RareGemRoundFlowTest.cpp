@@ -1,7 +1,8 @@
 // A round played with a rare gem the command line equips (--rare-gem), as the program plays it:
 // under Xvfb against the local game server. The boxing kangaroo's gem opens the round with its
 // intro: the kangaroo shows over the board in the default art's colour, and the recording sound
-// driver hears the gem's own intro sound.
+// driver hears the gem's own intro sound. At the round's end its show plays from its scene: the
+// prestige belt with the burst behind it, then the tip, clipped, over a darker board.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,86 @@ TEST_F(RareGemRoundFlowTest, TheEquippedKangarooOpensTheRoundWithItsIntroArtAndS
         events.push_back(event);
     // Its intro sound, once: the gem's widget posts it as its intro starts, with the board.
     EXPECT_EQ(std::count(events.begin(), events.end(), "play_zirorovor_intro"), 1);
+}
+
+namespace {
+
+// The board in the program's 640 x 960 window.
+constexpr int kBoardX = 45, kBoardY = 215, kBoardSize = 549;
+
+int CountInBoard(const TavoProgramTest::Screenshot& picture, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    int count = 0;
+    for (int y = kBoardY + y0; y < kBoardY + y1 && y < picture.height; ++y)
+        for (int x = kBoardX + x0; x < kBoardX + x1 && x < picture.width; ++x)
+            count += TavoProgramTest::NearColour(picture.At(x, y), colour, 12);
+    return count;
+}
+
+// The mean brightness of an area of the board, 0 to 255.
+double Brightness(const TavoProgramTest::Screenshot& picture, int x0, int y0, int x1, int y1)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = kBoardY + y0; y < kBoardY + y1; ++y)
+        for (int x = kBoardX + x0; x < kBoardX + x1; ++x, ++count) {
+            const uint32_t p = picture.At(x, y);
+            sum += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3.0;
+        }
+    return count > 0 ? sum / count : 0;
+}
+
+}  // namespace
+
+TEST_F(RareGemRoundFlowTest, TheKangaroosEndOfRoundShowIsDrawnFromItsScene)
+{
+    namespace Art = Tavo::DefaultAssets;
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // A round left alone runs out its minute; a scripted run counts in frames, so the round's
+    // end comes at the same frame every run. Pictures a fifth of a second apart over its end and
+    // the show, up to the results.
+    std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\n"
+                         "wait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes 1700\n";
+    constexpr int kShots = 120;
+    for (int i = 0; i < kShots; ++i)
+        script += "frames 6\nshot " + At("end" + std::to_string(i) + ".png") + "\n";
+    script += "wait GameEnd\n";
+    ASSERT_EQ(RunProgram(script, "--rare-gem zirorOvor"), "");
+
+    // The belt (its colour) with the burst behind it (the burst's colour around it), and the tip
+    // (its colour) each in some picture; the tip's lowest part, below its clip, in none.
+    int beltShot = -1, tipShot = -1, tipBelowClip = 0;
+    for (int i = 0; i < kShots; ++i) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(At("end" + std::to_string(i) + ".png"), picture))
+            continue;
+        const int belt = CountInBoard(picture, Art::kZirorOvorBeltX, Art::kZirorOvorBeltY,
+                                      Art::kZirorOvorBeltX + Art::kZirorOvorBeltWidth,
+                                      Art::kZirorOvorBeltY + Art::kZirorOvorBeltHeight, Art::kZirorOvorBeltColour);
+        const int burst = CountInBoard(picture, 0, Art::kZirorOvorBeltY - 100, kBoardSize,
+                                       Art::kZirorOvorBeltY + Art::kZirorOvorBeltHeight + 100, Art::kZirorOvorBurstColour);
+        const int tip = CountInBoard(picture, 0, Art::kZirorOvorTipY, kBoardSize, Art::kZirorOvorTipClipY,
+                                     Art::kZirorOvorTipColour);
+        tipBelowClip += CountInBoard(picture, 0, Art::kZirorOvorTipClipY + 2, kBoardSize, kBoardSize,
+                                     Art::kZirorOvorTipColour);
+        if (beltShot < 0 && belt > 5000 && burst > 2000)
+            beltShot = i;
+        if (tipShot < 0 && tip > 20000)
+            tipShot = i;
+    }
+    ASSERT_GE(beltShot, 0) << "a picture of the belt with its burst";
+    ASSERT_GT(tipShot, beltShot) << "a picture of the tip after the belt";
+    EXPECT_EQ(tipBelowClip, 0) << "the tip is clipped at its scene's height";
+
+    // While the tip shows, the overlay darkens the board to 192 of 255 where the belt's showed
+    // 128: the board's top left corner, above the belt and away from the gem's flames drawn over
+    // the overlay, is about half as bright.
+    TavoProgramTest::Screenshot belt, tip;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("end" + std::to_string(beltShot + 4) + ".png"), belt));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("end" + std::to_string(tipShot + 4) + ".png"), tip));
+    const double beltBand = Brightness(belt, 0, 0, Art::kZirorOvorBeltX + 60, Art::kZirorOvorBeltY - 10);
+    const double tipBand = Brightness(tip, 0, 0, Art::kZirorOvorBeltX + 60, Art::kZirorOvorBeltY - 10);
+    EXPECT_LT(tipBand, beltBand * 0.75) << tipBand << " against " << beltBand;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
+#include "tools/assets/RareGemArt.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -223,6 +224,33 @@ TEST_F(LoadoutInventoryFlowTest, TheLoadoutsRareGemPlusOpensTheItemBoxWhoseUseNo
     EXPECT_FALSE(TavoProgramTest::ShowsText(after, "Text_UseNow", "USE NOW")) << "the item box stayed open";
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("round rare gem: zuvevadod"), std::string::npos);
+}
+
+// The loadout shows the gem the item box equipped with its icon from the inventory's picture
+// group: the local server has no picture of the gem, so the icon is the group's sheet's in the
+// default resources, the gem on its disc, where the invitation was (the top left corner).
+TEST_F(LoadoutInventoryFlowTest, TheEquippedGemsIconComesFromTheInventorysPictures)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The picture's address is asked of the server first; its refusal brings the sheet's picture.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n"  // Play
+                         "wait HarvestView\nframes 20\ntap 440 690\n"   // the rare-gem offer's NO THANKS
+                         "wait BoostLoadOutView\nframes 30\ntap 60 80\n"  // RARE GEM +
+                         "wait Inventory\nframes 40\ntap 125 270\n"       // the first card's USE NOW
+                         "wait BoostLoadOutView\nidle\nframes 20\nshot " + At("loadout.png") + "\n"),
+              "");
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("loadout.png"), picture));
+    // The holder (70 x 70 about (60, 80) in the window) keeps the layout's tint, (200, 60, 200),
+    // over the picture: the disc shows as its colour times the tint.
+    constexpr uint32_t disc = Tavo::DefaultAssets::kRareGemIconDiscColour;
+    constexpr uint32_t tinted = ((disc >> 16 & 0xFF) * 200 / 255) << 16 | ((disc >> 8 & 0xFF) * 60 / 255) << 8 |
+                            (disc & 0xFF) * 200 / 255;
+    const int discPixels = TavoProgramTest::CountPixels(
+        picture, 25, 45, 95, 115, [](uint32_t p) { return TavoProgramTest::NearColour(p, tinted, 3); });
+    EXPECT_GT(discPixels, 1500) << "the icon's disc";
+    // The gem on it, a colour of its own in the middle.
+    EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(60, 75), tinted, 20)) << std::hex << picture.At(60, 75);
 }
 
 } // namespace

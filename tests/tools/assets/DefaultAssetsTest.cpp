@@ -680,3 +680,44 @@ TEST_F(DefaultBundleTest, EveryBoostHasItsMenuAndGamePackageInEveryResolutionWit
     EXPECT_EQ(DA::BoostArtSheet("ExtraTime", false, "1x"), "ExtraTime_Game/1x.plist");
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
+
+// The Ziror Ovor's scene names every element its widget finds, each playing the animation whose
+// labels the widget reads; the labels lie where the widget's timings need them (markers after
+// their attack's start, ten punches inside the prestige, the totals' fade inside the outro).
+TEST_F(DefaultBundleTest, TheZirorOvorSceneAndItsAnimationsCarryTheElementsAndLabelsItsWidgetPlays)
+{
+    std::ifstream in(kBundleDir + "/" + DA::kUiDataPath);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    Tavo::UIData data;
+    ASSERT_TRUE(data.LoadText(text, ".res_640_960"));
+    const std::string scene = std::string(".") + DA::kZirorOvorScene;
+    for (const char* element : {".kangatainer.intro", ".kangatainer.Idle", ".kangatainer.leftLightAttack1",
+                                ".kangatainer.medAttack2", ".kangatainer.prestige", ".kangatainer.kpow",
+                                ".ZirorovorBelt.prestigeBelt", ".ZirorovorBelt.prestigeBurst",
+                                ".ZirorovorBelt.rubyTotals.rubyTotal", ".ZirorovorBelt.rubyTotals.rubyTotal100",
+                                ".ZirorovorBelt.rubyTotals.coinTotal", ".Tip", ".Rounds"})
+        EXPECT_NE(data.Find((scene + element).c_str()), nullptr) << element;
+
+    const struct {
+        const char* anim;
+        std::vector<std::pair<const char*, int>> labels;
+    } expected[] = {
+        {DA::kZirorOvorKangaAnim,
+         {{"kangaEnter2", 0}, {"kangaIdle", 40}, {"kangaExit", 70}, {"kangaLeftLightAttack1", 100},
+          {"HIT_kangaLeftLightAttack1", 124}, {"ENTER_kangaMedAttack2", 301}, {"EXIT_kangaMedAttack2", 331},
+          {"kangaPrestige", 400}, {"HIT_KANGAPRESTIGE10", 420}, {"HIT_KANGAPRESTIGE19", 528}}},
+        {DA::kZirorOvorKangaIdleAnim, {{"kangaIdle", 0}, {"kangaExit", 30}}},
+        {DA::kZirorOvorBeltAnim, {{"INTRO", 0}, {"NUMBERS INCREASE", 90}, {"OUTRO", 150}, {"total_fade", 170}}},
+    };
+    const std::vector<DA::ZirorOvorAnimationFile> files = DA::MakeZirorOvorAnimations();
+    for (const auto& entry : expected) {
+        const std::string id = entry.anim;
+        const auto& labels = entry.labels;
+        const auto file = std::find_if(files.begin(), files.end(), [&id](const auto& f) { return f.id == id; });
+        ASSERT_NE(file, files.end()) << id;
+        BundleAnim anim([](const std::string&) { return true; });
+        ASSERT_TRUE(anim.LoadBytes(file->bytes.data(), file->bytes.size(), file->path)) << id << anim.mError;
+        for (const auto& [label, frame] : labels)
+            EXPECT_EQ(anim.GetLabelFrame(label), frame) << id << " " << label;
+    }
+}
