@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,11 +51,14 @@ protected:
                 return true;
         return false;
     }
-    // The test's side of a step: the texts file the script writes when it gets there.
+    // The test's side of a step: the texts file the script writes when it gets there; false at
+    // once when the program has ended without it (its script failed).
     bool WaitForTexts(const std::string& told) const
     {
-        return TavoProgramTest::WaitFor([&] { return fs::exists(At(told)); }, 600);
+        TavoProgramTest::WaitFor([&] { return fs::exists(At(told)) || mEnded; }, 600);
+        return fs::exists(At(told));
     }
+    std::atomic<bool> mEnded{false};
 };
 
 TEST_F(FailedSavesFlowTest, AFailedSaveIsToldOnceAndLandsOnceTheFolderIsBack)
@@ -72,7 +76,10 @@ TEST_F(FailedSavesFlowTest, AFailedSaveIsToldOnceAndLandsOnceTheFolderIsBack)
         "wait GenericPopup\nframes 30\ntexts " + At("told-again.txt") + "\ntap 320 570\nwait SettingsMenu\n" +
         "frames 30\n" + close + "waitfile " + At("mended-again") + "\nframes 30\n";
     std::string result;
-    std::thread run([&] { result = RunProgram(script); });
+    std::thread run([&] {
+        result = RunProgram(script);
+        mEnded = true;
+    });
     bool steps = WaitForTexts("menu.txt");
     if (steps) {
         Break();

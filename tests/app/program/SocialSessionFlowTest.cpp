@@ -162,6 +162,7 @@ TEST_F(SocialSessionFlowTest, ANewSocialAccountsWelcomeBonusIsReportedWithItsCoi
     EXPECT_EQ(bonuses[0]["Amount"].asInt64(), kBonus);
     EXPECT_EQ(bonuses[0]["CurrentBalance"].asInt64(), *walletCoins);
     EXPECT_EQ(bonuses[0]["SNSUserID"].asString(), userId);
+}
 
 // The player files in the program's data folder ("CDsd_<id>.dat"), without their last good copies.
 std::vector<std::string> PlayerFiles(const fs::path& dataDir)
