@@ -34,7 +34,7 @@
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/DataFolderLock.h"
 #include "platform/linux/ExceptionReportPost.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "platform/linux/EngineBrowser.h"
 #include "platform/linux/EngineWebPage.h"
 #include "platform/linux/GameView.h"
@@ -44,9 +44,9 @@
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxUserFolders.h"
 #include "platform/linux/MailComposer.h"
-#include "platform/linux/SocialDriver.h"
-#include "platform/linux/NotificationManagerImpl.h"
-#include "platform/linux/SharedKeychainItem.h"
+#include "services/linux/SocialDriver.h"
+#include "services/linux/NotificationManagerImpl.h"
+#include "services/linux/SharedKeychainItem.h"
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "app/application/AppLiveOps.h"
@@ -276,7 +276,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         } else if (arg == "--no-web-engine") {
             // As where the browser engine cannot start: web pages open in the desktop's browser,
             // and the consent questions are put in the game.
-            vokcentralservices::EngineWebPage::switchOff();
+            Tavo::EngineWebPage::switchOff();
         } else if (arg == "--sound-log") {
             const char* text = textValue("a file name", true);
             if (!text)
@@ -983,7 +983,7 @@ int main(int argc, char** argv)
         // A web page in front of the screens counts as the view "WebPage" once it has loaded and
         // the engine has painted it loaded (its pictures in place).
         options.run.frontView = [&screens] {
-            const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+            const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
             return page && page->isPainted() ? std::string("WebPage") : screens.GetFrontViewName();
         };
         options.run.busy = [&app] {

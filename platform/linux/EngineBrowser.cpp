@@ -30,14 +30,14 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
         return false;
     }
     Close();
-    std::shared_ptr<vokcentralservices::EngineWebPage> page =
-        vokcentralservices::EngineWebPage::create(&vokcentralservices::EngineWebPage::postToEngine, mWidth, mHeight,
+    std::shared_ptr<Tavo::EngineWebPage> page =
+        Tavo::EngineWebPage::create(&Tavo::EngineWebPage::postToEngine, mWidth, mHeight,
                                                   error);
     if (!page)
         return false;
     mDelegate = std::move(delegate);
-    vokcentralservices::IWebPageHost::Events events;
-    const vokcentralservices::EngineWebPage* opened = page.get();
+    EngineWebPage::Events events;
+    const Tavo::EngineWebPage* opened = page.get();
     events.decideNavigation = [this, opened](const std::string& target, const std::string& document, bool mainFrame) {
         if (mPage.get() != opened)
             return false;
@@ -85,7 +85,7 @@ void EngineBrowser::Close()
     if (!mPage)
         return;
     // The page goes in a later turn of the engine: this may run inside one of its own events.
-    std::shared_ptr<vokcentralservices::EngineWebPage> page = std::move(mPage);
+    std::shared_ptr<Tavo::EngineWebPage> page = std::move(mPage);
     page->setEvents({});
     page->setBackKey(nullptr);
     page->dismiss([page] {});

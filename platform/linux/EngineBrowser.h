@@ -10,11 +10,9 @@
 #include <memory>
 #include <string>
 
-namespace vokcentralservices {
-class EngineWebPage;
-}
-
 namespace Tavo {
+
+class EngineWebPage;
 
 class EngineBrowser {
 public:
@@ -37,12 +35,12 @@ public:
     bool IsOpen() const { return mPage != nullptr; }
     void Close();
     // The page while it is open (null otherwise).
-    vokcentralservices::EngineWebPage* Page() const { return mPage.get(); }
+    Tavo::EngineWebPage* Page() const { return mPage.get(); }
 
 private:
     int mWidth;
     int mHeight;
-    std::shared_ptr<vokcentralservices::EngineWebPage> mPage;
+    std::shared_ptr<Tavo::EngineWebPage> mPage;
     Delegate mDelegate;
 };
 

@@ -123,7 +123,7 @@ bool WebPageOverlay::Prepare()
 
 bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
 {
-    const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+    const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
     if (!page || page->frame().empty() || viewWidth <= 0 || viewHeight <= 0)
         return false;
     const SavedState saved;

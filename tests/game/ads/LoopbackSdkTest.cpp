@@ -6,7 +6,7 @@
 #include "game/ads/controller/AdvertisingListener.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"

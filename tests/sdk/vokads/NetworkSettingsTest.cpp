@@ -1,6 +1,6 @@
 // Facebook Audience Network's and AdMob's own settings, and how the mediation's consent writer
 // sets them.
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/mediation/NetworkConsent.h"
 #include "sdk/vokads/mediation/NetworkSettings.h"
 

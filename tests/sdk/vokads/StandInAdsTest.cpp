@@ -1,7 +1,7 @@
 // The ads SDK whole, as the game uses it: the game-facing interface, the factory, the router,
 // the managers and the stand-in mediation client against the local game server, with and
 // without the event bus.
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the analytics tests: a scratch folder, the local game server with its
 // analytics routes, the Linux platform object, and a log capture.
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "tools/gameserver/LocalRoutes.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "TavoAppFramework/app/HttpRequestLimits.h"
 #include "sdk/vokcentralservices/core/EventPublishing.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"

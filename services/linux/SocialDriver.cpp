@@ -1,4 +1,4 @@
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/SocialDriver.h"
 
 #include <unistd.h>
 

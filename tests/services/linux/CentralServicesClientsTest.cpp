@@ -1,5 +1,5 @@
-#include "platform/linux/SocialDriver.h"
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/SocialDriver.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokcentralservices/clients/AccountService.h"
 #include "sdk/vokcentralservices/clients/PaymentReports.h"
 #include "sdk/vokcentralservices/clients/PurchaseValidationService.h"

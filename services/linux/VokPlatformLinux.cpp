@@ -1,4 +1,4 @@
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/PrivateValueStore.h"
