@@ -16,6 +16,7 @@
 #include "game/net/UsageConsent.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/EngineWebPage.h"
 #include "services/linux/EngineWebPages.h"
 #include "services/linux/VokConsentPlatformLinux.h"
@@ -150,6 +151,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     platform.dataFolder = FolderBelow(mSettings.appSupportFolder, "vok");
     platform.bundleId = mSettings.bundleId;
     platform.appVersion = mSettings.appVersion;
+    // The central services make their driver on their own thread: the OS layer's, given here.
+    platform.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
     mPlatform = std::make_shared<vokcentralservices::VokPlatformLinux>(std::move(platform));
 
     vokcentralservices::VokConsentPlatformLinux::Settings consent;

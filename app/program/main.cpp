@@ -959,6 +959,9 @@ int main(int argc, char** argv)
         torvinSettings.application.displayWidth = kViewWidth;
         torvinSettings.application.displayHeight = kViewHeight;
         torvinSettings.keychainFolder = keychain;
+        // The SDK's network makes its drivers on its own thread: the OS layer's, given here.
+        torvinSettings.network.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+        torvinSettings.network.reachabilityFactory = [] { return std::make_unique<Tavo::LinuxReachabilityMonitor>(); };
         // Local notifications are recorded, as the shell's own are.
         torvinSettings.notificationCenter = std::make_shared<QZ::Torvin::TorvinShellNotificationCenter>(
             (std::filesystem::path(documents) / "torvin-local-notifications.json").string());

@@ -1,6 +1,5 @@
 #include "services/linux/VokPlatformLinux.h"
 
-#include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/PrivateValueStore.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "TavoAppFramework/app/HttpDriver.h"
@@ -141,7 +140,10 @@ struct VokPlatformLinux::Service {
 
     void main(std::function<std::unique_ptr<Tavo::IHttpDriver>()> factory)
     {
-        std::unique_ptr<Tavo::IHttpDriver> driver = factory ? factory() : Tavo::CreateCurlHttpDriver();
+        // The driver comes from the program's assembly; without one every request fails.
+        std::unique_ptr<Tavo::IHttpDriver> driver = factory ? factory() : nullptr;
+        if (!driver)
+            std::fprintf(stderr, "vokcentralservices: no HTTP driver was given: every request fails\n");
         for (;;) {
             std::deque<Job> ready;
             std::vector<std::function<void()>> due;

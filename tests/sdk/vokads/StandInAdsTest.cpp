@@ -10,6 +10,7 @@
 #include "tools/gameserver/LocalRoutes.h"
 
 #include "AdsTestSupport.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,7 @@ protected:
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;
         vokcentralservices::VokPlatformLinux::Settings settings;
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.cacheFolder = (folder / "cache").string();
         settings.dataFolder = (folder / "data").string();
         settings.bundleId = "com.example.game";
