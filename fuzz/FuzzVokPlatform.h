@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/VokPlatformLinux.h"
+#include "platform/linux/CurlHttpDriver.h"
+#include "services/linux/VokPlatformLinux.h"
 
 inline std::shared_ptr<vokcentralservices::VokPlatformLinux> FuzzVokPlatform(const std::string& scratch)
 {
@@ -13,6 +14,8 @@ inline std::shared_ptr<vokcentralservices::VokPlatformLinux> FuzzVokPlatform(con
         std::filesystem::create_directories(scratch + "/cache");
         std::filesystem::create_directories(scratch + "/data");
         vokcentralservices::VokPlatformLinux::Settings settings;
+        // The OS layer's driver, as the program gives it.
+        settings.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
         settings.cacheFolder = scratch + "/cache";
         settings.dataFolder = scratch + "/data";
         settings.bundleId = "com.example.game";

@@ -1,4 +1,4 @@
-// fuzz-deps: tavo_platform_linux
+// fuzz-deps: tavo_services_linux
 // A reply of the game server's social routes: it is refused, leaving the account untouched, or
 // read into an account whose id is set and whose friends list is a JSON list of that many
 // friends, each with a text id and name. As a game request's reply it is refused, leaving the
@@ -11,7 +11,7 @@
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/SocialDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,4 +1,4 @@
-// fuzz-deps: tavo_platform_linux
+// fuzz-deps: tavo_services_linux
 // The stand-in store's kept transactions: any text is refused or read into a state that writes
 // back to the same state, with plain ids and a counter in its range.
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

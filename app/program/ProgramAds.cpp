@@ -16,9 +16,11 @@
 #include "game/net/UsageConsent.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/EngineWebPage.h"
-#include "platform/linux/VokConsentPlatformLinux.h"
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/EngineWebPages.h"
+#include "services/linux/VokConsentPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
@@ -149,6 +151,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     platform.dataFolder = FolderBelow(mSettings.appSupportFolder, "vok");
     platform.bundleId = mSettings.bundleId;
     platform.appVersion = mSettings.appVersion;
+    // The central services make their driver on their own thread: the OS layer's, given here.
+    platform.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
     mPlatform = std::make_shared<vokcentralservices::VokPlatformLinux>(std::move(platform));
 
     vokcentralservices::VokConsentPlatformLinux::Settings consent;
@@ -244,7 +248,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     // The in-app messages are pages of the browser engine over the game's window; the engine
     // runs on the main thread, where its pages' calls and events are posted to it.
     vokcentralservices::InAppMessageView::Settings messages;
-    messages.hosts = vokcentralservices::enginePages(&vokcentralservices::EngineWebPage::postToEngine,
+    messages.hosts = vokcentralservices::enginePages(&Tavo::EngineWebPage::postToEngine,
                                                      kMessagePageWidth, kMessagePageHeight);
     messages.openExternal = mSettings.openLink;
     messages.baseURL = mSettings.serverRoot;
@@ -472,8 +476,8 @@ IRevenueSdk* ProgramAds::RevenueSdk()
 void ProgramAds::PresentAd(const std::string& pictureUrl, std::int64_t lengthMs, const std::function<void()>& done)
 {
     std::string error;
-    std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::create(
-        &vokcentralservices::EngineWebPage::postToEngine, kMessagePageWidth, kMessagePageHeight, &error);
+    std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::create(
+        &Tavo::EngineWebPage::postToEngine, kMessagePageWidth, kMessagePageHeight, &error);
     if (!page) {
         std::fprintf(stderr, "tavo_game: the ad's picture cannot be shown (%s)\n", error.c_str());
         done();
@@ -481,7 +485,7 @@ void ProgramAds::PresentAd(const std::string& pictureUrl, std::int64_t lengthMs,
     }
     // A page that cannot load ends the ad at once: the game is never held by it.
     auto failed = std::make_shared<bool>(false);
-    vokcentralservices::IWebPageHost::Events events;
+    Tavo::EngineWebPage::Events events;
     events.decideNavigation = [](const std::string&, const std::string&, bool) { return false; };
     events.failed = [failed](const std::string&) { *failed = true; };
     page->setEvents(std::move(events));
@@ -616,7 +620,7 @@ bool ProgramAds::ShowConsentPage(const std::string& payload, const TextCallback&
     if (!mConsentDialog) {
         vokcentralservices::ConsentDialog::Settings dialog;
         // Each run's page tells whether it came in front.
-        dialog.hosts = [this, pages = vokcentralservices::enginePages(&vokcentralservices::EngineWebPage::postToEngine,
+        dialog.hosts = [this, pages = vokcentralservices::enginePages(&Tavo::EngineWebPage::postToEngine,
                                                                       kMessagePageWidth, kMessagePageHeight)] {
             return std::make_shared<WatchedPage>(pages(), mPagePresented);
         };

@@ -42,12 +42,12 @@ class StandInOfferwallClient;
 namespace vokcentralservices {
 class VokPlatformLinux;
 class ConsentDialog;
-class EngineWebPage;
 class VokConsentPlatformLinux;
 }  // namespace vokcentralservices
 
 namespace Tavo {
 
+class EngineWebPage;
 class CommonDataCache;
 class PendingAdRewards;
 class ProgramBillboard;
@@ -190,7 +190,7 @@ private:
     // Work the ad controller put off (the wait for a late reward), run by Pump once due.
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> mDelayed;
     struct ShownAd {
-        std::shared_ptr<vokcentralservices::EngineWebPage> page;
+        std::shared_ptr<Tavo::EngineWebPage> page;
         std::int64_t lengthMs = 0;
         std::chrono::steady_clock::time_point until;  // unset until the picture is on screen
         std::function<void()> done;

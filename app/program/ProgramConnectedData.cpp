@@ -95,7 +95,7 @@
 #include "game/net/requests/SocialTasks.h"
 #include "game/net/requests/TourDataTasks.h"
 #include "game/features/tournaments/TourReplay.h"
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/SocialDriver.h"
 #include "app/program/ProgramNotifications.h"
 #include "app/program/ProgramIdentity.h"
 #include "app/program/ProgramUserReport.h"

@@ -34,7 +34,7 @@
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/DataFolderLock.h"
 #include "platform/linux/ExceptionReportPost.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "platform/linux/EngineBrowser.h"
 #include "platform/linux/EngineWebPage.h"
 #include "platform/linux/GameView.h"
@@ -44,9 +44,9 @@
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxUserFolders.h"
 #include "platform/linux/MailComposer.h"
-#include "platform/linux/SocialDriver.h"
-#include "platform/linux/NotificationManagerImpl.h"
-#include "platform/linux/SharedKeychainItem.h"
+#include "services/linux/SocialDriver.h"
+#include "services/linux/NotificationManagerImpl.h"
+#include "services/linux/SharedKeychainItem.h"
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "app/application/AppLiveOps.h"
@@ -276,7 +276,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         } else if (arg == "--no-web-engine") {
             // As where the browser engine cannot start: web pages open in the desktop's browser,
             // and the consent questions are put in the game.
-            vokcentralservices::EngineWebPage::switchOff();
+            Tavo::EngineWebPage::switchOff();
         } else if (arg == "--sound-log") {
             const char* text = textValue("a file name", true);
             if (!text)
@@ -969,6 +969,9 @@ int main(int argc, char** argv)
         torvinSettings.application.displayWidth = kViewWidth;
         torvinSettings.application.displayHeight = kViewHeight;
         torvinSettings.keychainFolder = keychain;
+        // The SDK's network makes its drivers on its own thread: the OS layer's, given here.
+        torvinSettings.network.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+        torvinSettings.network.reachabilityFactory = [] { return std::make_unique<Tavo::LinuxReachabilityMonitor>(); };
         // Local notifications are recorded, as the shell's own are.
         torvinSettings.notificationCenter = std::make_shared<QZ::Torvin::TorvinShellNotificationCenter>(
             (std::filesystem::path(documents) / "torvin-local-notifications.json").string());
@@ -998,13 +1001,13 @@ int main(int argc, char** argv)
             // The app driver's loading screen covers everything while it is up.
             if (shell.IsLoadingScreenShown())
                 return std::string("LoadingScreen");
-            const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+            const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
             if (page && page->isCovered())
                 return std::string("BrowserLoading");
             return page && page->isPainted() ? std::string("WebPage") : screens.GetFrontViewName();
         };
         options.run.frontPage = [] {
-            const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+            const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
             return page && !page->isCovered() && page->isPainted() ? page->document() : std::string();
         };
         options.run.busy = [&app] {

@@ -52,14 +52,14 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
         return false;
     }
     Close();
-    std::shared_ptr<vokcentralservices::EngineWebPage> page =
-        vokcentralservices::EngineWebPage::create(&vokcentralservices::EngineWebPage::postToEngine, mWidth, mHeight,
+    std::shared_ptr<Tavo::EngineWebPage> page =
+        Tavo::EngineWebPage::create(&Tavo::EngineWebPage::postToEngine, mWidth, mHeight,
                                                   error);
     if (!page)
         return false;
     mDelegate = std::move(delegate);
-    vokcentralservices::IWebPageHost::Events events;
-    const vokcentralservices::EngineWebPage* opened = page.get();
+    EngineWebPage::Events events;
+    const Tavo::EngineWebPage* opened = page.get();
     events.decideNavigation = [this, opened](const std::string& target, const std::string& document, bool mainFrame) {
         if (mPage.get() != opened)
             return false;
@@ -96,7 +96,7 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
     mCover = std::make_unique<BrowserCover>(mWidth, mHeight);
     mLoading = true;
     mKeepCloseButton = keepCloseButton;
-    vokcentralservices::EngineWebPage::Cover cover;
+    EngineWebPage::Cover cover;
     cover.hidesPage = [this, opened] { return mPage.get() == opened && StillLoading(); };
     cover.picture = [this, opened](std::uint64_t& version) -> const std::vector<std::uint8_t>* {
         if (mPage.get() != opened || !mCover)
@@ -105,10 +105,10 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
             return &mCover->LoadingScreen(version);
         return mKeepCloseButton ? &mCover->CloseButtonOnly(version) : nullptr;
     };
-    cover.touch = [this, opened](vokcentralservices::EngineWebPage::Press press, int x, int y) {
+    cover.touch = [this, opened](EngineWebPage::Press press, int x, int y) {
         if (mPage.get() != opened || !mCover)
             return false;
-        using Press = vokcentralservices::EngineWebPage::Press;
+        using Press = EngineWebPage::Press;
         // A touch is the cover's when it goes down on the loading screen (the page under it is
         // not there yet) or, once the page is up, on a kept close button.
         if (press == Press::kDown)
@@ -119,7 +119,7 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
             mCoverTouch = false;
         if (mCover->Touch(press == Press::kDown, press == Press::kUp, x, y)) {
             // The step runs in a later turn: it may close the page this touch is going to.
-            vokcentralservices::EngineWebPage::postToEngine([alive = std::weak_ptr<EngineBrowser*>(mAlive), opened] {
+            EngineWebPage::postToEngine([alive = std::weak_ptr<EngineBrowser*>(mAlive), opened] {
                 if (auto browser = alive.lock(); browser && (*browser)->mPage.get() == opened)
                     (*browser)->Back();
             });
@@ -138,7 +138,7 @@ void EngineBrowser::Close()
     if (!mPage)
         return;
     // The page goes in a later turn of the engine: this may run inside one of its own events.
-    std::shared_ptr<vokcentralservices::EngineWebPage> page = std::move(mPage);
+    std::shared_ptr<Tavo::EngineWebPage> page = std::move(mPage);
     page->setEvents({});
     page->setBackKey(nullptr);
     page->setCover({});

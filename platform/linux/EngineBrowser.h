@@ -13,13 +13,10 @@
 #include <memory>
 #include <string>
 
-namespace vokcentralservices {
-class EngineWebPage;
-}
-
 namespace Tavo {
 
 class BrowserCover;
+class EngineWebPage;
 
 class EngineBrowser {
 public:
@@ -44,7 +41,7 @@ public:
     bool IsLoading() const { return mPage != nullptr && mLoading; }
     void Close();
     // The page while it is open (null otherwise).
-    vokcentralservices::EngineWebPage* Page() const { return mPage.get(); }
+    Tavo::EngineWebPage* Page() const { return mPage.get(); }
 
 private:
     // The back key's and the close button's step: back a page, or closed on the first.
@@ -53,7 +50,7 @@ private:
 
     int mWidth;
     int mHeight;
-    std::shared_ptr<vokcentralservices::EngineWebPage> mPage;
+    std::shared_ptr<Tavo::EngineWebPage> mPage;
     Delegate mDelegate;
     std::unique_ptr<BrowserCover> mCover;
     bool mLoading = false;

@@ -11,8 +11,6 @@
 // on only when it answers true. The host's own loads (`loadURL`, `loadHTML`) go on unasked. Schemes the engine cannot load ("consent://", "action://") thus reach the view's policy
 // and nothing else. All engine work happens on the thread that calls `pump` (the main thread),
 // which must call it every frame; events reach the view through `post`, one at a time.
-#include "sdk/vokcentralservices/web/WebPageHost.h"
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,24 +18,38 @@
 #include <string>
 #include <vector>
 
-namespace vokcentralservices {
+namespace Tavo {
 
-class EngineWebPage : public IWebPageHost, public std::enable_shared_from_this<EngineWebPage> {
+class EngineWebPage : public std::enable_shared_from_this<EngineWebPage> {
 public:
     using Post = std::function<void(std::function<void()>)>;
+    // What the page tells its view, on the engine's thread. The views of the services reach the
+    // page through their own page interface, which services/linux/EngineWebPages.h sets over it.
+    struct Events {
+        // A navigation is about to start: `url` is where it goes, `documentUrl` the address of the
+        // document that asks (empty when the host started it), `mainFrame` false for a link that
+        // wants a new window. False cancels it.
+        std::function<bool(const std::string& url, const std::string& documentUrl, bool mainFrame)> decideNavigation;
+        // A page finished loading.
+        std::function<void(const std::string& url)> finished;
+        // A page could not be loaded (the engine's description).
+        std::function<void(const std::string& error)> failed;
+    };
 
     // A page of `width` × `height` pixels; null (with the reason) when the engine cannot start.
     static std::shared_ptr<EngineWebPage> create(Post post, int width, int height, std::string* error);
-    ~EngineWebPage() override;
+    ~EngineWebPage();
     EngineWebPage(const EngineWebPage&) = delete;
     EngineWebPage& operator=(const EngineWebPage&) = delete;
 
-    void setEvents(Events events) override;
-    void loadURL(const std::string& url) override;
-    void loadHTML(const std::string& html, const std::string& baseURL) override;
-    void evaluateScript(const std::string& script) override;
-    void present() override;
-    void dismiss(std::function<void()> done) override;
+    void setEvents(Events events);
+    // "file://" addresses are read from disk, others fetched.
+    void loadURL(const std::string& url);
+    void loadHTML(const std::string& html, const std::string& baseURL);
+    void evaluateScript(const std::string& script);
+    void present();
+    // Hides the page; `done` runs once it is gone.
+    void dismiss(std::function<void()> done);
 
     // From here on no page is made (`create` answers null): the program runs without the engine,
     // as where it cannot start.
@@ -133,10 +145,4 @@ private:
     Cover mCover;
 };
 
-// A page factory for the views over the engine, whose pages may be called from any thread: each
-// call reaches the engine through `post`, which must run its work on the thread that pumps the
-// engine. Where the engine cannot start, the page fails every load with the reason, so the view
-// closes it.
-WebPageHostFactory enginePages(EngineWebPage::Post post, int width, int height);
-
-} // namespace vokcentralservices
+} // namespace Tavo

@@ -2,9 +2,15 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <spawn.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
+#include <syslog.h>
 
 #include <cstdlib>
+#include <thread>
+
+extern char** environ;
 
 namespace Tavo {
 
@@ -53,6 +59,20 @@ std::string GetOperatingSystemVersion()
 {
     utsname system{};
     return ::uname(&system) == 0 ? std::string(system.sysname) + " " + system.release : std::string();
+}
+
+void WriteSystemLog(SystemLogLevel level, const std::string& line)
+{
+    const int priority = level == SystemLogLevel::Warning ? LOG_WARNING : level == SystemLogLevel::Info ? LOG_INFO : LOG_DEBUG;
+    syslog(priority, "%s", line.c_str());
+}
+
+void OpenWithDesktop(const std::string& url)
+{
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0)
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 } // namespace Tavo

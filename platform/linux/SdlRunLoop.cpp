@@ -76,7 +76,7 @@ bool SdlRunLoop::Run()
     }
     while (!mQuit) {
         // The web pages' engine answers between frames.
-        vokcentralservices::EngineWebPage::pump();
+        Tavo::EngineWebPage::pump();
         SDL_Event event;
         while (SDL_PollEvent(&event))
             HandleEvent(event);
@@ -121,7 +121,7 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
         // page runs on the wall clock, in the browser engine's own processes: while one is in
         // front, the script's frames come no faster than its clock, as a player's frames would,
         // so that its steps give the page the time they count.
-        const bool pagePaced = scripted && vokcentralservices::EngineWebPage::front() != nullptr;
+        const bool pagePaced = scripted && Tavo::EngineWebPage::front() != nullptr;
         if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
             mDelegate.DisplayTick(scripted ? scriptClock : now);
             if (pagePaced)
@@ -416,7 +416,7 @@ TouchRecord SdlRunLoop::MakeTouch(uintptr_t id, float x, float y, int32_t phase,
 
 bool SdlRunLoop::ToWebPage(uintptr_t id, float x, float y, int32_t phase)
 {
-    auto page = vokcentralservices::EngineWebPage::front();
+    auto page = Tavo::EngineWebPage::front();
     if (phase == kTouchBegan && page)
         mWebPageTouches.insert(id);
     if (!mWebPageTouches.count(id))
@@ -430,7 +430,7 @@ bool SdlRunLoop::ToWebPage(uintptr_t id, float x, float y, int32_t phase)
     mView.GetPixelSize(vw, vh);
     if (vw <= 0 || vh <= 0)
         return true;
-    using Press = vokcentralservices::EngineWebPage::Press;
+    using Press = Tavo::EngineWebPage::Press;
     page->pointer(phase == kTouchBegan ? Press::kDown : phase == kTouchEnded ? Press::kUp : Press::kMove,
                   static_cast<int>(static_cast<int64_t>(px) * page->width() / vw),
                   static_cast<int>(static_cast<int64_t>(py) * page->height() / vh));
@@ -472,7 +472,7 @@ void SdlRunLoop::TouchUp(uintptr_t id, float x, float y, double timestamp)
 
 void SdlRunLoop::TypeText(const char* utf8)
 {
-    if (auto page = vokcentralservices::EngineWebPage::front()) {
+    if (auto page = Tavo::EngineWebPage::front()) {
         for (wchar_t c : Utf8ToWideString(utf8))
             page->key(static_cast<uint32_t>(c) < 0x100 ? static_cast<uint32_t>(c) : 0x01000000u + static_cast<uint32_t>(c));
         return;
@@ -578,7 +578,7 @@ void SdlRunLoop::HandleEvent(const SDL_Event& event)
         TypeText(event.text.text);
         break;
     case SDL_KEYDOWN:
-        if (auto page = vokcentralservices::EngineWebPage::front()) {
+        if (auto page = Tavo::EngineWebPage::front()) {
             // The page in front has the keys; the back key is the page's to handle (see back()).
             constexpr uint32_t kReturn = 0xff0d, kBackSpace = 0xff08;
             if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0)

@@ -179,11 +179,11 @@ bool WebPageOverlay::DrawPicture(const std::vector<std::uint8_t>& pixels, int wi
 
 bool WebPageOverlay::Draw(int viewWidth, int viewHeight)
 {
-    const std::shared_ptr<vokcentralservices::EngineWebPage> page = vokcentralservices::EngineWebPage::front();
+    const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
     if (!page || viewWidth <= 0 || viewHeight <= 0)
         return false;
     // A browser's cover over the page (its loading screen hides the page wholly).
-    const vokcentralservices::EngineWebPage::Cover& cover = page->cover();
+    const Tavo::EngineWebPage::Cover& cover = page->cover();
     std::uint64_t coverVersion = 0;
     const std::vector<std::uint8_t>* coverPixels = cover.picture ? cover.picture(coverVersion) : nullptr;
     const bool drawPage = !page->isCovered() && !page->frame().empty();

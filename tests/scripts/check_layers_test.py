@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""scripts/check-layers on small trees: the platform layer may include, of the layers above it,
-only the driver interfaces its CMakeLists.txt lists; a topic folder may not include one listed
-after it; two files may not include each other. Exits 1 on the first case that goes wrong."""
+"""scripts/check-layers on small trees: the OS layer may include, of the layers above it (the
+game, the SDKs), only the driver interfaces its CMakeLists.txt lists, and none where it lists
+none; the engine nothing of the game; an SDK none of the OS layer's concrete drivers but those
+its CMakeLists.txt still lists; a topic folder may not include one listed after it; two files
+may not include each other. Runs every case and exits 1 when one went wrong."""
 import os
 import subprocess
 import sys
@@ -13,6 +15,20 @@ PLATFORM_LIST = """# Layers above this one:
 #   game sdk
 # Driver interfaces from the layers above:
 #   game/data/PlatformServices.h
+"""
+
+# The OS layer as it stands: above it the game and the SDKs, and no header of theirs to include.
+OS_LAYER = """# Layers above this one:
+#   game sdk
+"""
+ENGINE = """# Layers above this one:
+#   game sdk
+"""
+SDK = """# Layers below reached only through the framework's interfaces:
+#   platform/linux
+"""
+SDK_STILL = SDK + """# Their headers still included, until given through the framework:
+#   platform/linux/PrivateFile.h
 """
 
 # (name, files, expected exit status, text the report must hold)
@@ -27,6 +43,37 @@ CASES = [
     ("an SDK header that is not listed", {"platform/CMakeLists.txt": PLATFORM_LIST,
                                           "platform/Driver.h": '#include "sdk/core/Client.h"\n',
                                           "sdk/core/Client.h": ""}, 1, "includes sdk/core/Client.h"),
+    ("the OS layer including the game", {"platform/linux/CMakeLists.txt": OS_LAYER,
+                                         "platform/linux/Store.cpp": '#include "game/store/StoreSeams.h"\n',
+                                         "game/store/StoreSeams.h": ""}, 1,
+     "platform/linux/Store.cpp: includes game/store/StoreSeams.h, of a layer above platform/linux/"),
+    ("the OS layer including an SDK", {"platform/linux/CMakeLists.txt": OS_LAYER,
+                                       "platform/linux/Page.h": '#include "sdk/web/WebPageHost.h"\n',
+                                       "sdk/web/WebPageHost.h": ""}, 1,
+     "platform/linux/Page.h: includes sdk/web/WebPageHost.h, of a layer above platform/linux/"),
+    ("the OS layer on the framework", {"platform/linux/CMakeLists.txt": OS_LAYER,
+                                       "platform/linux/Http.cpp": '#include "framework/HttpDriver.h"\n',
+                                       "framework/HttpDriver.h": ""}, 0, ""),
+    ("the engine including the game", {"engine/CMakeLists.txt": ENGINE,
+                                       "engine/ui/Button.cpp": '#include "game/screens/Menu.h"\n',
+                                       "game/screens/Menu.h": ""}, 1,
+     "engine/ui/Button.cpp: includes game/screens/Menu.h, of a layer above engine/"),
+    ("an SDK including a concrete driver", {"sdk/net/CMakeLists.txt": SDK,
+                                            "sdk/net/Client.cpp": '#include "platform/linux/CurlHttpDriver.h"\n',
+                                            "platform/linux/CurlHttpDriver.h": ""}, 1,
+     "sdk/net/Client.cpp: includes platform/linux/CurlHttpDriver.h, a concrete driver of the layer below sdk/net/"),
+    ("an SDK on the framework's driver interface", {"sdk/net/CMakeLists.txt": SDK,
+                                                    "sdk/net/Client.cpp": '#include "framework/HttpDriver.h"\n',
+                                                    "framework/HttpDriver.h": ""}, 0, ""),
+    ("an SDK including a driver it still lists", {"sdk/net/CMakeLists.txt": SDK_STILL,
+                                                  "sdk/net/Log.cpp": '#include "platform/linux/PrivateFile.h"\n',
+                                                  "platform/linux/PrivateFile.h": ""}, 0, ""),
+    ("an SDK including a driver it does not list", {"sdk/net/CMakeLists.txt": SDK_STILL,
+                                                    "sdk/net/Log.cpp": '#include "platform/linux/PrivateFile.h"\n'
+                                                                       '#include "platform/linux/KeychainItem.h"\n',
+                                                    "platform/linux/PrivateFile.h": "",
+                                                    "platform/linux/KeychainItem.h": ""}, 1,
+     "sdk/net/Log.cpp: includes platform/linux/KeychainItem.h, a concrete driver"),
     ("a topic folder reaching up", {"core/CMakeLists.txt": "# Topic folders, lowest first:\n#   low high\n",
                                     "core/low/A.h": '#include "core/high/B.h"\n', "core/high/B.h": ""}, 1,
      "which lies above it"),

@@ -1,6 +1,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
 #include "sdk/torvin/core/TorvinCppComponentManager.h"
+#include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
@@ -74,6 +75,9 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
                                                                   TorvinBase::configurationToName(mConfiguration));
     mPersistence = std::make_shared<TorvinPersistenceServiceImpl>(mEnvironment.get(), &mMainLoop, mSettings.keychainAccessGroup);
     mNetwork = std::make_shared<TorvinNetworkImpl>(mSettings.network, &mMainLoop);
+    // The portable core's HTTP clients use the driver the program gave the network.
+    if (std::shared_ptr<Base::TorvinCppNetworkClientManager> clients = Base::TorvinCppNetworkClientManager::getComponent())
+        clients->setDriverFactory(mSettings.network.driverFactory);
     mEnvironment->setPersistenceService(mPersistence.get());
     mEnvironment->setNetwork(mNetwork.get());
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/AuthWebView.h"
+#include "TavoAppFramework/app/AuthWebView.h"
 
 namespace QZ::Torvin {
 

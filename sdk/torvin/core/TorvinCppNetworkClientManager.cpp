@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "platform/linux/CurlHttpDriver.h"
 #include "sdk/torvin/base/TorvinLog.h"
 
 namespace QZ::Torvin::Base {
@@ -17,8 +16,12 @@ constexpr auto kPassInterval = std::chrono::milliseconds(5);
 
 TorvinCppNetworkClientManager::TorvinCppNetworkClientManager(DriverFactory factory) : mFactory(std::move(factory))
 {
-    if (!mFactory)
-        mFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+}
+
+void TorvinCppNetworkClientManager::setDriverFactory(DriverFactory factory)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mFactory = std::move(factory);
 }
 
 TorvinCppNetworkClientManager::~TorvinCppNetworkClientManager()
@@ -95,7 +98,14 @@ void TorvinCppNetworkClientManager::runLoop(const std::shared_ptr<TorvinCppTask>
 {
     TorvinWrite(kTorvinLogDebug, kManagerTitle, "Work thread started");
     // The driver lives on this thread only.
-    std::unique_ptr<Tavo::IHttpDriver> driver = mFactory();
+    DriverFactory factory;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        factory = mFactory;
+    }
+    std::unique_ptr<Tavo::IHttpDriver> driver = factory ? factory() : nullptr;
+    if (!driver)
+        TorvinWrite(kTorvinLogError, kManagerTitle, "No HTTP driver was given: no client is served");
     while (!mStopRequested && driver) {
         std::set<std::shared_ptr<TorvinCppNetworkClientImpl>> removed;
         {

@@ -43,8 +43,11 @@ public:
     static constexpr const char* kComponentId = "com.qz.torvin.cpp.networkclientmanager";
     using DriverFactory = std::function<std::unique_ptr<Tavo::IHttpDriver>()>;
 
-    // The Linux libcurl driver unless another factory is given.
+    // The driver comes from the program's assembly, given here or through setDriverFactory (the
+    // core gives its network's factory at start); without one no client is served.
     explicit TorvinCppNetworkClientManager(DriverFactory factory = nullptr);
+    // For the work thread's next start.
+    void setDriverFactory(DriverFactory factory);
     ~TorvinCppNetworkClientManager() override;
     // The registered manager, used without a type test.
     static std::shared_ptr<TorvinCppNetworkClientManager> getComponent();

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <json/writer.h>
 
-#include "platform/linux/CurlHttpDriver.h"
+#include "sdk/torvin/base/TorvinLog.h"
 
 namespace QZ::Torvin {
 
@@ -18,11 +18,14 @@ constexpr auto kBusyWait = std::chrono::milliseconds(2);
 TorvinNetworkImpl::TorvinNetworkImpl(TorvinNetworkSettings settings, TorvinRunLoop* ownerLoop)
     : mSettings(std::move(settings)), mOwnerLoop(ownerLoop)
 {
+    // The drivers come from the program's assembly; one it left out is said once, and the network
+    // then fails every request (no driver) or never hears of a route (no monitor).
     if (!mSettings.driverFactory)
-        mSettings.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+        TorvinWrite(kTorvinLogError, this, "No HTTP driver was given: every request fails");
     if (!mSettings.reachabilityFactory)
-        mSettings.reachabilityFactory = [] { return std::make_unique<Tavo::LinuxReachabilityMonitor>(); };
-    mReachability = std::make_unique<TorvinNetworkReachability>(mSettings.reachabilityFactory());
+        TorvinWrite(kTorvinLogError, this, "No reachability monitor was given: the route stays unknown");
+    mReachability = std::make_unique<TorvinNetworkReachability>(
+        mSettings.reachabilityFactory ? mSettings.reachabilityFactory() : nullptr);
 }
 
 TorvinNetworkImpl::~TorvinNetworkImpl()
@@ -92,7 +95,7 @@ void TorvinNetworkImpl::startWork()
 
 void TorvinNetworkImpl::mainWork()
 {
-    std::unique_ptr<Tavo::IHttpDriver> driver = mSettings.driverFactory();
+    std::unique_ptr<Tavo::IHttpDriver> driver = mSettings.driverFactory ? mSettings.driverFactory() : nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mDriver = driver.get();
@@ -103,7 +106,8 @@ void TorvinNetworkImpl::mainWork()
     }
     while (!mExit) {
         mThreadLoop.runPending();
-        driver->Update();
+        if (driver)
+            driver->Update();
         mReachability->poll();
         bool busy;
         {

@@ -30,10 +30,10 @@ enum TorvinNetworkStatus : int {
 };
 
 struct TorvinNetworkSettings {
-    // Made on the network thread, which alone uses the driver (the Linux libcurl driver by
-    // default: certificates always verified).
+    // Both given by the program's assembly (the OS layer's drivers). The HTTP driver is made on
+    // the network thread, which alone uses it; without one every request fails.
     std::function<std::unique_ptr<Tavo::IHttpDriver>()> driverFactory;
-    // The route watcher's monitor (the shell's interface watcher by default).
+    // The route watcher's monitor; without one the route is never heard of.
     std::function<std::unique_ptr<Tavo::IReachabilityMonitor>()> reachabilityFactory;
     // Endpoints whose answer to a HEAD proves the internet works; empty: the watcher's word is
     // taken without verification.

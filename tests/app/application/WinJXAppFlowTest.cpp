@@ -15,7 +15,7 @@
 #include "engine/base/ObjectFactory.h"
 #include "app/application/AppleSignIn.h"
 #include "app/application/EventsWebView.h"
-#include "platform/linux/AppleSignIn.h"
+#include "services/linux/AppleSignIn.h"
 #include "tests/app/application/AppGameFakes.h"
 
 namespace {

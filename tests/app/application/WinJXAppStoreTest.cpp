@@ -34,7 +34,7 @@
 #include "game/net/URLManager.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/RoutesProducts.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "tests/app/application/AppGameFakes.h"
 #include "tests/game/net/NetTestSupport.h"
 

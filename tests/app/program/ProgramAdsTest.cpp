@@ -91,7 +91,7 @@ protected:
     {
         // The browser engine is off in this process, as where it cannot start: the consent page
         // fails at the first pump (see Pump) and the questions are the game's.
-        vokcentralservices::EngineWebPage::switchOff();
+        Tavo::EngineWebPage::switchOff();
         // A folder of its own for each test: what one install stored must not reach the next.
         mDir = fs::temp_directory_path() / ("tavo-programads-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -134,7 +134,7 @@ protected:
     // failure), as the program's frames run both.
     void Pump()
     {
-        vokcentralservices::EngineWebPage::pump();
+        Tavo::EngineWebPage::pump();
         mAds->Pump();
     }
     // Pumps the main thread until the condition holds or 90 seconds pass.

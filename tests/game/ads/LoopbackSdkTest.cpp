@@ -6,12 +6,13 @@
 #include "game/ads/controller/AdvertisingListener.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "tools/gameserver/LocalRoutes.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ protected:
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;
         vokcentralservices::VokPlatformLinux::Settings settings;
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.cacheFolder = (folder / "cache").string();
         settings.dataFolder = (folder / "data").string();
         settings.bundleId = "com.example.game";

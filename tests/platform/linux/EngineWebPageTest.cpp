@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace vokcentralservices {
+namespace Tavo {
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
         page = EngineWebPage::create([this](std::function<void()> work) { queue.push_back(std::move(work)); },
                                      kWidth, kHeight, &error);
         ASSERT_TRUE(page) << error;
-        IWebPageHost::Events events;
+        EngineWebPage::Events events;
         events.decideNavigation = [this](const std::string& url, const std::string& document, bool mainFrame) {
             asked.push_back({url, document, mainFrame});
             return allow(url);
@@ -211,4 +211,4 @@ TEST_F(EngineWebPageTest, TheEnginesProcessesEndWithThePage)
     EXPECT_TRUE(waitFor([] { return EngineChildren() == 0; })) << "no process of the engine is left behind";
 }
 
-} // namespace vokcentralservices
+} // namespace Tavo

@@ -99,7 +99,7 @@ bool EngineTurnsUntil(const std::function<bool()>& done)
 {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < limit) {
-        vokcentralservices::EngineWebPage::pump();
+        Tavo::EngineWebPage::pump();
         if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -109,13 +109,13 @@ bool EngineTurnsUntil(const std::function<bool()>& done)
 
 TEST_F(InputEventTest, AWebPageInFrontIsDrawnOverTheFrameAndTakesTheTouchesAndTheBackKey)
 {
-    using vokcentralservices::EngineWebPage;
+    using Tavo::EngineWebPage;
     std::string error;
     // Half the view's size: the page is stretched over the whole view.
     auto page = EngineWebPage::create(&EngineWebPage::postToEngine, 100, 150, &error);
     ASSERT_TRUE(page) << error;
     std::vector<std::string> asked;
-    vokcentralservices::IWebPageHost::Events events;
+    EngineWebPage::Events events;
     events.decideNavigation = [&](const std::string& url, const std::string&, bool) {
         asked.push_back(url);
         return false;

@@ -14,6 +14,7 @@
 #include "sdk/torvin/network/TorvinCorvaneGateway.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -166,6 +167,7 @@ protected:
     {
         TorvinLogImpl::getComponent().resetForTesting();
         TorvinCoreSettings settings;
+        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.configurationName = "stage";
         settings.application = TorvinTest::TestApplication(mScratch.Path());
         settings.application.attribution = [this](auto answer) {

@@ -11,6 +11,7 @@
 #include "sdk/torvin/base/TorvinError.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinUtility.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -43,6 +44,7 @@ protected:
         TorvinLogImpl::getComponent().resetForTesting();
         TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.push_back(line); });
         TorvinCoreSettings settings;
+        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.configurationName = "stage";
         settings.application = TorvinTest::TestApplication(mScratch.Path());
         settings.keychainFolder = mScratch.Path() + "/Keychain";
@@ -200,6 +202,7 @@ TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
     EXPECT_EQ(TorvinBase::configurationFromName("Live"), 0);
     EXPECT_EQ(TorvinBase::configurationToName(9), "unknown");
     TorvinCoreSettings settings;
+    settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
     settings.configurationName = "custom";
     settings.network.reachabilityFactory = [this] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute); };
     TorvinBaseCore core(settings);

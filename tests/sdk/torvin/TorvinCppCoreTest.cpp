@@ -21,10 +21,19 @@
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/core/TorvinCppComponentManager.h"
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
+#include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
 #include "sdk/torvin/core/TorvinCppThreadPool.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin::Base {
 namespace {
+
+// The portable core's clients use the HTTP driver the program gives; these tests give the OS
+// layer's, as the core does at its start, before any test runs.
+[[maybe_unused]] const bool kDriverGiven = [] {
+    TorvinCppNetworkClientManager::getComponent()->setDriverFactory(TavoTest::LinuxHttpDriverFactory());
+    return true;
+}();
 
 // Waits (at most 15 s) until the condition holds.
 bool Eventually(const std::function<bool()>& done)

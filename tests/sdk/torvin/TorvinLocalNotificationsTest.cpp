@@ -14,6 +14,7 @@
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -51,6 +52,7 @@ protected:
     {
         TorvinBase::destroyCurrent();
         TorvinCoreSettings settings;
+        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.application = TorvinTest::TestApplication(mScratch.Path());
         settings.keychainFolder = mScratch.Path() + "/Keychain";
         auto route = std::make_shared<std::atomic<int>>(0);

@@ -13,6 +13,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "tools/gameserver/LocalRoutes.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
 
@@ -54,6 +55,7 @@ protected:
     {
         TorvinBase::destroyCurrent();
         TorvinCoreSettings settings;
+        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.configurationName = "live";
         settings.application = TorvinTest::TestApplication(mScratch.Path());
         settings.keychainFolder = mScratch.Path() + "/Keychain";

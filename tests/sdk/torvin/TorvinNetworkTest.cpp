@@ -12,6 +12,7 @@
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -105,6 +106,7 @@ protected:
         log.documentsFolder = mScratch.Path();
         TorvinLogImpl::getComponent().connectToCore(log, 1);
         TorvinNetworkSettings settings;
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.reachabilityFactory = [this] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute); };
         settings.primaryPingUrl = sServer->Url("/ping");
         settings.pingIntervals = {std::chrono::milliseconds(50)};
@@ -277,6 +279,7 @@ TEST_F(TorvinNetworkTest, SilentPingEndpointsMakeTheNetworkDead)
 {
     mNetwork->cleanup();
     TorvinNetworkSettings settings;
+    settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
     settings.reachabilityFactory = [this] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute); };
     settings.primaryPingUrl = sServer->Url("/missing");
     settings.secondaryPingUrl = sServer->Url("/missing");

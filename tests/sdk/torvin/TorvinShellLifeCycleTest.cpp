@@ -10,6 +10,7 @@
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 TorvinCoreSettings LiveSettings(const TorvinTest::ScratchFolder& scratch)
 {
     TorvinCoreSettings settings;
+    settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
     settings.configurationName = "live";
     settings.application = TorvinTest::TestApplication(scratch.Path());
     settings.keychainFolder = scratch.Path() + "/Keychain";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/AuthWebView.h"
+#include "platform/linux/LinuxAuthWebView.h"
 #include "sdk/torvin/base/TorvinWebView.h"
 
 namespace QZ::Torvin {

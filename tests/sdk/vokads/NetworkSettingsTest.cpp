@@ -1,10 +1,11 @@
 // Facebook Audience Network's and AdMob's own settings, and how the mediation's consent writer
 // sets them.
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/mediation/NetworkConsent.h"
 #include "sdk/vokads/mediation/NetworkSettings.h"
 
 #include "AdsTestSupport.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
     std::shared_ptr<vokcentralservices::IPlatform> Platform(const std::string& advertisingId)
     {
         vokcentralservices::VokPlatformLinux::Settings settings;
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.cacheFolder = (folder / "cache").string();
         settings.dataFolder = (folder / "data").string();
         settings.bundleId = "com.example.game";

@@ -1,7 +1,7 @@
 // The ads SDK whole, as the game uses it: the game-facing interface, the factory, the router,
 // the managers and the stand-in mediation client against the local game server, with and
 // without the event bus.
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
@@ -10,6 +10,7 @@
 #include "tools/gameserver/LocalRoutes.h"
 
 #include "AdsTestSupport.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,7 @@ protected:
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;
         vokcentralservices::VokPlatformLinux::Settings settings;
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.cacheFolder = (folder / "cache").string();
         settings.dataFolder = (folder / "data").string();
         settings.bundleId = "com.example.game";

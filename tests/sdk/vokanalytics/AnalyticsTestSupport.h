@@ -1,9 +1,10 @@
 #pragma once
 // Shared pieces of the analytics tests: a scratch folder, the local game server with its
 // analytics routes, the Linux platform object, and a log capture.
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "tools/gameserver/LocalRoutes.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ struct Scratch {
 inline std::shared_ptr<vokcentralservices::VokPlatformLinux> makeLinuxPlatform(const Scratch& scratch)
 {
     vokcentralservices::VokPlatformLinux::Settings settings;
+    settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
     settings.cacheFolder = scratch.sub("platform-cache");
     settings.dataFolder = scratch.sub("platform-data");
     settings.bundleId = "com.example.game";

@@ -5,7 +5,7 @@
 #include "sdk/vokcentralservices/tags/Tags2.h"
 #include "sdk/vokcentralservices/signing/RequestSigning.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/SocialDriver.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 #include "ServerBoundPlatform.h"

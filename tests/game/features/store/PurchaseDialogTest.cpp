@@ -15,7 +15,7 @@
 #include "game/features/store/PurchaseRewardGranter.h"
 #include "game/features/store/StoreController.h"
 #include "game/screens/common/CocosGenericPopup.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
 #include "tests/game/features/store/StoreTestHost.h"
 

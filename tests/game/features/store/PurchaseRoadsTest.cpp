@@ -19,7 +19,7 @@
 #include "game/features/store/StoreController.h"
 #include "game/net/RequestParams.h"
 #include "gameserver/RoutesProducts.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
 #include "tests/game/features/store/StoreTestHost.h"
 #include "tests/game/net/requests/RequestTestFixture.h"

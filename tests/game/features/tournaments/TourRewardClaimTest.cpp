@@ -18,7 +18,7 @@
 #include "game/features/tournaments/TourNetHost.h"
 #include "game/features/tournaments/TourRewardHandler.h"
 #include "game/net/NetworkRequestTask.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "tests/game/features/store/StoreTestHost.h"
 #include "tests/game/features/tournaments/TourTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"

@@ -8,7 +8,7 @@
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/SocialTasks.h"
 #include "gameserver/RoutesSocial.h"
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/SocialDriver.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"

@@ -8,7 +8,7 @@
 
 #include "game/net/requests/VXValidateReceiptTask.h"
 #include "gameserver/RoutesStore.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"

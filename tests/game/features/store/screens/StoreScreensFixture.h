@@ -30,7 +30,7 @@
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuFrame.h"
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
 #include "tests/game/features/store/StoreTestHost.h"
 #include "tests/game/net/requests/RequestTestFixture.h"

@@ -28,7 +28,8 @@ public:
         std::string dataFolder;    // the settings store
         std::string bundleId;
         std::string appVersion;
-        // Makes the HTTP driver on the service thread; empty: the shell's libcurl driver.
+        // Makes the HTTP driver on the service thread: the program's assembly gives the OS
+        // layer's; empty: every request fails.
         std::function<std::unique_ptr<Tavo::IHttpDriver>()> driverFactory;
     };
 

@@ -1,4 +1,4 @@
-#include "platform/linux/VokConsentPlatformLinux.h"
+#include "services/linux/VokConsentPlatformLinux.h"
 
 #include "platform/linux/KeychainItem.h"
 

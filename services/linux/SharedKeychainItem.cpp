@@ -1,4 +1,4 @@
-#include "platform/linux/SharedKeychainItem.h"
+#include "services/linux/SharedKeychainItem.h"
 
 namespace Tavo {
 

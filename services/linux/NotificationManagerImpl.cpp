@@ -1,4 +1,4 @@
-#include "platform/linux/NotificationManagerImpl.h"
+#include "services/linux/NotificationManagerImpl.h"
 
 #include <ctime>
 

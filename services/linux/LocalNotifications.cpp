@@ -1,4 +1,4 @@
-#include "platform/linux/LocalNotifications.h"
+#include "services/linux/LocalNotifications.h"
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"

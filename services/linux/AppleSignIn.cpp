@@ -1,4 +1,4 @@
-#include "platform/linux/AppleSignIn.h"
+#include "services/linux/AppleSignIn.h"
 
 namespace Tavo {
 

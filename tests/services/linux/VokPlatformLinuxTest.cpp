@@ -1,4 +1,4 @@
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "TavoAppFramework/app/HttpRequestLimits.h"
 #include "sdk/vokcentralservices/core/EventPublishing.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
@@ -8,6 +8,7 @@
 #include "sdk/vokcentralservices/tags/TagsService.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ struct ScratchFolder {
 std::shared_ptr<VokPlatformLinux> makePlatform(const ScratchFolder& scratch)
 {
     VokPlatformLinux::Settings settings;
+    settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
     settings.cacheFolder = (scratch.path / "cache").string();
     settings.dataFolder = (scratch.path / "data").string();
     settings.bundleId = "com.example.game";

@@ -1,7 +1,7 @@
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/SocialDriver.h"
 
-#include <unistd.h>
-
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -161,7 +161,8 @@ void LinuxSocialDriver::SignOutFinished(bool answered, long status)
     // Answered (the session ended, or the server had none of that token): nothing is left to send.
     // Anything else keeps it for the next run.
     if (answered) {
-        ::unlink(SignOutFile().c_str());
+        std::error_code ignored;
+        std::filesystem::remove(SignOutFile(), ignored);
         ConnectionLog::LogInfo(__LINE__, "Social", "the server ended the session");
         return;
     }

@@ -1,4 +1,4 @@
-#include "platform/linux/AuthWebView.h"
+#include "platform/linux/LinuxAuthWebView.h"
 
 namespace Tavo {
 

@@ -1,5 +1,5 @@
-#include "platform/linux/LinuxWebPage.h"
-#include "platform/linux/VokConsentPlatformLinux.h"
+#include "services/linux/LinuxWebPage.h"
+#include "services/linux/VokConsentPlatformLinux.h"
 #include "sdk/vokcentralservices/web/InAppMessageView.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/LinuxWebPage.h"
+#include "services/linux/LinuxWebPage.h"
 
 #include <fstream>
 #include <sstream>

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/linux/SharedKeychainItem.h"
+#include "services/linux/SharedKeychainItem.h"
 
 namespace {
 

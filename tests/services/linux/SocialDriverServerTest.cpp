@@ -18,7 +18,7 @@
 
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/PrivateFile.h"
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/SocialDriver.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {

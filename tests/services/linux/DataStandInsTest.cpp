@@ -8,10 +8,9 @@
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "platform/linux/AppleSignIn.h"
-#include "platform/linux/LocalNotifications.h"
-#include "platform/linux/MailComposer.h"
-#include "platform/linux/SocialDriver.h"
+#include "services/linux/AppleSignIn.h"
+#include "services/linux/LocalNotifications.h"
+#include "services/linux/SocialDriver.h"
 
 namespace {
 
@@ -127,33 +126,6 @@ TEST(LinuxLocalNotificationsTest, RecordFileHoldsTheScheduledRecordsUntilCancell
 
     notifications.EnablePush(true);
     EXPECT_TRUE(notifications.IsPushInDisabledForm());
-    std::filesystem::remove_all(folder);
-}
-
-TEST(LinuxMailComposerTest, WritesEachMailToTheOutboxAndRefusesWithoutOneAndSendsNoTextMessage)
-{
-    Tavo::LinuxMailComposer noOutbox;
-    EXPECT_FALSE(noOutbox.CanSendMail());
-    EXPECT_FALSE(noOutbox.ComposeEmail("s", "b", "r@example.com", "text/plain"));
-
-    const std::string folder = StandInFolder("outbox_");
-    Tavo::LinuxMailComposer composer(folder);
-    EXPECT_TRUE(composer.CanSendMail());
-    // No text messages on this system, with an outbox or without.
-    EXPECT_FALSE(composer.CanSendText());
-    EXPECT_FALSE(composer.ComposeSms("hello"));
-    ASSERT_TRUE(composer.ComposeEmail("Report\nBcc: x@y", "line 1\nline 2", "dev@example.com", "text/plain"));
-    EXPECT_EQ(composer.GetMailCount(), 1);
-    EXPECT_EQ(SlurpFile(composer.GetLastMailPath()),
-              "To: dev@example.com\nSubject: Report Bcc: x@y\nContent-Type: text/plain\n\nline 1\nline 2");
-
-    // A later run (a new composer over the same outbox) keeps the earlier mail.
-    const std::string first = composer.GetLastMailPath();
-    Tavo::LinuxMailComposer laterRun(folder);
-    ASSERT_TRUE(laterRun.ComposeEmail("Second", "body 2", "dev@example.com", "text/plain"));
-    EXPECT_NE(laterRun.GetLastMailPath(), first);
-    EXPECT_NE(SlurpFile(first).find("line 1"), std::string::npos);
-    EXPECT_NE(SlurpFile(laterRun.GetLastMailPath()).find("body 2"), std::string::npos);
     std::filesystem::remove_all(folder);
 }
 

@@ -1,11 +1,12 @@
-#include "platform/linux/SocialDriver.h"
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/SocialDriver.h"
+#include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokcentralservices/clients/AccountService.h"
 #include "sdk/vokcentralservices/clients/PaymentReports.h"
 #include "sdk/vokcentralservices/clients/PurchaseValidationService.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/services/BusEventPublisher.h"
 #include "tools/gameserver/LocalRoutes.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ protected:
         ASSERT_TRUE(server->Start(error)) << error;
         base = "http://127.0.0.1:" + std::to_string(server->Server().GetPort());
         vcs::VokPlatformLinux::Settings settings;
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.cacheFolder = (folder / "cache").string();
         settings.dataFolder = (folder / "data").string();
         settings.bundleId = "com.example.game";

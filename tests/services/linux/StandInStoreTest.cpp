@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/StandInStore.h"
+#include "services/linux/StandInStore.h"
 
 #include <cstdio>
 #include <random>

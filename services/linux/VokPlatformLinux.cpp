@@ -1,6 +1,6 @@
-#include "platform/linux/VokPlatformLinux.h"
+#include "services/linux/VokPlatformLinux.h"
 
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/LinuxSystem.h"
 #include "platform/linux/PrivateValueStore.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "TavoAppFramework/app/HttpDriver.h"
@@ -8,9 +8,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <syslog.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +17,6 @@
 #include <list>
 #include <map>
 #include <system_error>
-
-extern char** environ;
 
 namespace vokcentralservices {
 
@@ -141,7 +136,10 @@ struct VokPlatformLinux::Service {
 
     void main(std::function<std::unique_ptr<Tavo::IHttpDriver>()> factory)
     {
-        std::unique_ptr<Tavo::IHttpDriver> driver = factory ? factory() : Tavo::CreateCurlHttpDriver();
+        // The driver comes from the program's assembly; without one every request fails.
+        std::unique_ptr<Tavo::IHttpDriver> driver = factory ? factory() : nullptr;
+        if (!driver)
+            std::fprintf(stderr, "vokcentralservices: no HTTP driver was given: every request fails\n");
         for (;;) {
             std::deque<Job> ready;
             std::vector<std::function<void()>> due;
@@ -449,8 +447,10 @@ void VokPlatformLinux::md5(std::size_t size, const std::uint8_t* bytes, std::uin
 
 void VokPlatformLinux::log(std::int32_t level, const std::string& tag, const std::string& message)
 {
-    syslog(level >= 40 ? LOG_WARNING : level >= 20 ? LOG_INFO : LOG_DEBUG, "[%d %s] %s", level, tag.c_str(),
-           message.c_str());
+    Tavo::WriteSystemLog(level >= 40   ? Tavo::SystemLogLevel::Warning
+                         : level >= 20 ? Tavo::SystemLogLevel::Info
+                                       : Tavo::SystemLogLevel::Debug,
+                         "[" + std::to_string(level) + " " + tag + "] " + message);
 }
 
 void VokPlatformLinux::showToast(const std::string& message)
@@ -530,10 +530,7 @@ void VokPlatformLinux::openURL(const std::string& url)
     // shell, so no text can become a command or an option.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0)
         return;
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0)
-        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    Tavo::OpenWithDesktop(url);
 }
 
 void VokPlatformLinux::setAppEventListener(std::function<void(const std::string& event)> listener)
