@@ -242,5 +242,6 @@ TEST_F(EnginePagesTest, AKeptCloseButtonGoesBackAPageAndOnTheFirstCloses)
     ASSERT_TRUE(Find(kHelpMoreLink, x, y));
     EXPECT_EQ(EngineWebPage::front()->cover().picture(version), nullptr);
     browser.Close();
+}
 
 } // namespace Tavo
