@@ -354,6 +354,9 @@ void MetricsManager::BatchEnded(bool delivered)
 {
     if (delivered) {
         mInFlight.clear();
+        // What was queued while the batch was on its way goes now: waiting for the next report
+        // would leave a session's last reports unsent until a later start.
+        SendQueuedReports();
         return;
     }
     // Back to the front, ahead of the reports queued meanwhile.

@@ -114,22 +114,31 @@ TEST_F(SettingsFlowTest, TheTutorialReplayIsReportedBeforeItStarts)
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
     const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n";
     ASSERT_EQ(Run({std::string(), script, std::string(), false, true}), "");
-    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"TutorialEventType"});
+    // The metrics arrive in batches: the replay's report may come in a later one than another
+    // tutorial event's, so the test reads the log until it is there (or the wait ends).
+    std::string metrics;
     std::vector<std::string> replays;
-    std::istringstream lines(metrics);
-    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-        if (node.isObject() && node["MetricsType"].isString() && node["MetricsType"].asString() == "Tutorial")
-            replays.push_back(node["TutorialEventType"].asString() + "/" + node["TutorialEventParam"].asString());
-        if (node.isObject() || node.isArray())
-            for (const Json::Value& child : node)
-                walk(child);
+    const auto read = [&] {
+        metrics = TavoProgramTest::FileText(mDir / "server" / "metrics.log");
+        replays.clear();
+        std::istringstream lines(metrics);
+        std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+            if (node.isObject() && node["MetricsType"].isString() && node["MetricsType"].asString() == "Tutorial")
+                replays.push_back(node["TutorialEventType"].asString() + "/" + node["TutorialEventParam"].asString());
+            if (node.isObject() || node.isArray())
+                for (const Json::Value& child : node)
+                    walk(child);
+        };
+        for (std::string line; std::getline(lines, line);) {
+            Json::Value body;
+            if (TavoServer::ParseJson(line, body))
+                walk(body);
+        }
+        return std::find(replays.begin(), replays.end(), "1/2") != replays.end();
     };
-    for (std::string line; std::getline(lines, line);) {
-        Json::Value body;
-        if (TavoServer::ParseJson(line, body))
-            walk(body);
-    }
-    EXPECT_NE(std::find(replays.begin(), replays.end(), "1/2"), replays.end()) << metrics.substr(0, 3000);
+    TavoProgramTest::WaitFor(read);
+    EXPECT_NE(std::find(replays.begin(), replays.end(), "1/2"), replays.end())
+        << metrics.substr(metrics.size() > 3000 ? metrics.size() - 3000 : 0);
 }
 
 TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)

@@ -129,6 +129,25 @@ TEST_F(MetricsManagerTest, BatchesCarryPostTimeAndFailedOnesGoBackFirst)
     EXPECT_EQ(payloads->GetElement(3)->GetInt64(".n", -1), 3);
 }
 
+// A report submitted while a batch is on its way goes in a batch of its own once that one is
+// delivered, with no later report to carry it.
+TEST_F(MetricsManagerTest, AReportQueuedBehindADeliveredBatchGoesWhenItIsDelivered)
+{
+    metrics->SubmitReport(MetricsManagerTestReport(0));
+    ASSERT_EQ(metrics->GetBatchInFlightCount(), 1u);
+    metrics->SubmitReport(MetricsManagerTestReport(1));
+    EXPECT_EQ(metrics->GetQueuedReports().size(), 1u);
+    ASSERT_TRUE(Settle([&] { return routes.metricsBatches.size() == 2 && metrics->GetBatchInFlightCount() == 0; }));
+    EXPECT_TRUE(metrics->GetQueuedReports().empty());
+    for (int64_t n = 0; n < 2; ++n) {
+        Tavo::StructuredData batch = NetTest::FromJson(routes.metricsBatches[static_cast<size_t>(n)]);
+        const Tavo::StructuredData::Node* payloads = batch.GetArray("$.payloads");
+        ASSERT_NE(payloads, nullptr);
+        ASSERT_EQ(payloads->GetChildCount(), 1u);
+        EXPECT_EQ(payloads->GetElement(0)->GetInt64(".n", -1), n);
+    }
+}
+
 TEST_F(MetricsManagerTest, NothingIsKeptOrSentWithoutTheUsageSharingConsentAndARefusalDropsTheQueue)
 {
     networkStatus = 0;
