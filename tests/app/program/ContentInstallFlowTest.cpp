@@ -281,11 +281,13 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
     EXPECT_EQ(brokenRequests().front().Header("range"), "");
 
     // The next start resumes the broken file where the kept part ends and installs every group;
-    // it ends once no download is underway (another file's part would be kept for a later start).
+    // it ends once no download is underway (another file's part would be kept for a later start):
+    // the last step waits for the requests again, since a look at the digest lists may have
+    // begun in the frames before it.
     std::string wait;
     for (const std::string& group : groups)
         wait += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + wait + "idle\nframes 60\n"), "");
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + wait + "idle\nframes 60\nidle\n"), "");
     bool resumed = false;
     for (const auto& request : brokenRequests()) {
         const std::string range = request.Header("range");
