@@ -22,8 +22,10 @@
 #include "FuzzLoopbackServer.h"
 #include "FuzzScratch.h"
 #include "TorvinFuzzLog.h"
+#include "platform/linux/CurlHttpDriver.h"
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/core/TorvinCppHttpClient.h"
+#include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -33,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     QuietTorvinLogOnce();
     static FuzzLoopbackServer* server = new FuzzLoopbackServer();
+    // The OS layer's driver, as the program's assembly gives the portable core.
+    static const bool driven = [] {
+        TorvinCppNetworkClientManager::getComponent()->setDriverFactory([] { return Tavo::CreateCurlHttpDriver(); });
+        return true;
+    }();
+    (void)driven;
     static const std::string download = FuzzScratchPath("torvin_http_reply", true);
     const std::uint8_t control = data[0];
     server->Serve(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));

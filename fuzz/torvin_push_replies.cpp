@@ -22,6 +22,7 @@
 #include "FuzzLoopbackServer.h"
 #include "TorvinFuzzLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
+#include "platform/linux/CurlHttpDriver.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 #include "sdk/torvin/push/PNDelegates.h"
 #include "sdk/torvin/push/QZDPPushConfig.h"
@@ -58,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzLoopbackServer* server = new FuzzLoopbackServer();
     static TorvinRunLoop* loop = new TorvinRunLoop();
     static TorvinNetworkImpl* network = [] {
-        auto* made = new TorvinNetworkImpl(TorvinNetworkSettings(), loop);
+        TorvinNetworkSettings settings;
+        // The OS layer's driver, as the program's assembly gives it.
+        settings.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+        auto* made = new TorvinNetworkImpl(settings, loop);
         made->startWork();
         return made;
     }();

@@ -158,6 +158,13 @@ void TorvinCppHttpClientImpl::onRemoved()
     releaseTransaction();
 }
 
+void TorvinCppHttpClientImpl::onUnserved()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mComplete)
+        finishWithError(TorvinCppError::Unexpected, "No HTTP driver was given");
+}
+
 void TorvinCppHttpClientImpl::OnTransactionResponse(Tavo::IHttpTransaction* transaction)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);

@@ -87,6 +87,7 @@ public:
     bool setup(Tavo::IHttpDriver& driver) override;
     void onSuspend() override;
     void onRemoved() override;
+    void onUnserved() override;
 
     const TorvinCppHttpRequest& getRequest() const override { return mRequest; }
     const TorvinCppHttpResponse& getResponse() const override { return mResponse; }

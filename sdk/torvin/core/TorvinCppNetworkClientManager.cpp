@@ -38,11 +38,13 @@ std::shared_ptr<TorvinCppNetworkClientManager> TorvinCppNetworkClientManager::ge
 
 void TorvinCppNetworkClientManager::addClient(const std::shared_ptr<TorvinCppNetworkClientImpl>& client)
 {
-    startWorkThread();
+    // Queued before the thread is asked for: a thread that is just ending either takes the
+    // client with it or has ended, and a new one is started.
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mClientsToAdd.insert(client);
     }
+    startWorkThread();
     std::lock_guard<std::mutex> wake(mConditionMutex);
     mCondition.notify_all();
 }
@@ -150,13 +152,22 @@ void TorvinCppNetworkClientManager::runLoop(const std::shared_ptr<TorvinCppTask>
         wait.lock();
         mCondition.wait_for(wait, kPassInterval);
     }
+    std::set<std::shared_ptr<TorvinCppNetworkClientImpl>> unserved;
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         for (const auto& client : mClients)
             client->onRemoved();
         mClients.clear();
+        // Without a driver no client would ever be served: each one waiting ends now.
+        if (!driver) {
+            unserved.swap(mClientsToAdd);
+            mClientsToRemove.clear();
+        }
         mRunning = false;
     }
+    for (const auto& client : unserved)
+        if (client)
+            client->onUnserved();
     TorvinWrite(kTorvinLogDebug, kManagerTitle, "Work thread stopped");
 }
 

@@ -29,6 +29,8 @@ public:
     virtual void onSuspend() {}
     // The work thread lets go of the client (its transfer is released there).
     virtual void onRemoved() {}
+    // No HTTP driver was given, so no transfer can start: the client ends at once, with an error.
+    virtual void onUnserved() = 0;
 
 protected:
     std::recursive_mutex mMutex;

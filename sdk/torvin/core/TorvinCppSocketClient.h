@@ -53,6 +53,8 @@ public:
     // Makes the wake-up pipe and starts the connection's thread; false when that fails.
     bool setup();
     bool setup(Tavo::IHttpDriver&) override { return false; }
+    // A socket does not go through the HTTP driver: its own setup decides how it ends.
+    void onUnserved() override {}
 
     const TorvinCppSocketRequest& getRequest() const override { return mRequest; }
     State getState() const override { return mState; }

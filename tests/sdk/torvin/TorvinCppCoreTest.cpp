@@ -178,6 +178,23 @@ protected:
 
 CppHttpServer* TorvinCppCoreTest::sServer = nullptr;
 
+// A client manager given no HTTP driver serves no transfer: each client handed to it ends at
+// once with an error, so its owner's wait returns instead of hanging.
+TEST(TorvinCppNetworkClientManagerTest, WithoutADriverEachClientEndsWithAnError)
+{
+    TorvinCppNetworkClientManager manager(nullptr);
+    std::vector<std::shared_ptr<TorvinCppHttpClientImpl>> clients;
+    for (int i = 0; i < 3; ++i) {
+        auto client = std::make_shared<TorvinCppHttpClientImpl>(
+            TorvinCppHttpRequest(TorvinCppHttpRequest::GET, "http://127.0.0.1:9/none", [](TorvinCppHttpClient&) {}));
+        manager.addClient(client);
+        clients.push_back(client);
+        ASSERT_TRUE(Eventually([&] { return client->isComplete(); })) << i;
+    }
+    for (const auto& client : clients)
+        EXPECT_TRUE(client->getResponse().error.isError());
+}
+
 TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
 {
     const uint64_t kCap = Tavo::DefaultHttpRequestLimits(Tavo::HttpRequestKind::PlayerServices).maxReplyBytes;
