@@ -150,7 +150,9 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
         std::vector<Clock::time_point> told;
         if (!tp::WaitFor([&] { return countAfter(told = times(progress, true), written) >= 2; }, 60)) return;
         told.erase(told.begin(), std::find_if(told.begin(), told.end(), [&](Clock::time_point t) { return t > written; }));
-        reloaded = tp::WaitFor([&] { return countAfter(times(lists, false), told[0]) >= 1; }, 60);
+        // The list that shows the end is one fetched after the end was written: the end's own
+        // fetch, or an automatic one that crossed the progress reply and already brought it.
+        reloaded = tp::WaitFor([&] { return countAfter(times(lists, false), written) >= 1; }, 60);
         // No automatic fetch follows: the player goes on reading the progress (two reads and two
         // of its call frequencies after the last fetch) and no list comes with it.
         settled = tp::WaitFor(
@@ -160,7 +162,7 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
                 return countAfter(times(progress, false), last) >= 2 && Clock::now() - last > std::chrono::seconds(4);
             },
             60);
-        afterFirst = countAfter(times(lists, false), told[0]);
+        afterFirst = countAfter(times(lists, false), written);
         afterSecond = countAfter(times(lists, false), told[1]);
         std::ofstream(At("ended.flag")) << "ended\n";
     });
@@ -173,7 +175,7 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
     EXPECT_GE(whileRunning, 3u) << "the list is fetched again while it is shown";
     EXPECT_TRUE(reloaded) << "the list is fetched once more when the contest ends";
     EXPECT_TRUE(settled) << "no automatic fetch after the end";
-    // One fetch once the player knows; an automatic one may have crossed the reply that told.
+    // One fetch once the end was written; an automatic one may have crossed the reply that told.
     EXPECT_GE(afterFirst, 1u);
     EXPECT_LE(afterFirst, 2u) << "no automatic fetch after the end";
     EXPECT_LE(afterSecond, 1u) << "no automatic fetch after the end";
