@@ -65,25 +65,39 @@ protected:
     struct Box {
         int x0, y0, x1, y1;
     };
-    // The script steps that take the pictures and texts "<name>1" and "<name>2".
+    // The script steps that take the pictures and texts "<name>1" to "<name>3", eight frames
+    // apart. Three, because two pictures of a looping timeline can fall either side of its turn
+    // (a glow on its way up and on its way down) and look the same; three cannot all.
     std::string Shots(const std::string& name)
     {
-        return "shot " + At(name + "1.png") + "\ntexts " + At(name + "1.txt") + "\nframes 8\nshot " +
-               At(name + "2.png") + "\ntexts " + At(name + "2.txt") + "\n";
+        std::string steps;
+        for (int shot = 1; shot <= 3; ++shot) {
+            if (shot > 1) steps += "frames 8\n";
+            steps += "shot " + At(name + std::to_string(shot) + ".png") + "\ntexts " +
+                     At(name + std::to_string(shot) + ".txt") + "\n";
+        }
+        return steps;
     }
-    // Between the two shots the animation played on the node and moved on, and the box of the
-    // window changed with it.
+    // The animation played on the node in the first two shots and moved on, and between two shots
+    // it played in, the box of the window changed with it.
     void ExpectTimelineMoves(const std::string& shots, const std::string& node, const std::string& animation, Box box)
     {
-        const int first = TimelineFrame(ReadScreenTexts(At(shots + "1.txt")), node, animation);
-        const int second = TimelineFrame(ReadScreenTexts(At(shots + "2.txt")), node, animation);
-        EXPECT_GE(first, 0) << node << " plays no " << animation;
-        EXPECT_GE(second, 0) << node << " plays no " << animation;
-        EXPECT_NE(first, second) << animation;
-        Screenshot one, two;
-        ASSERT_TRUE(ReadScreenshot(At(shots + "1.png"), one));
-        ASSERT_TRUE(ReadScreenshot(At(shots + "2.png"), two));
-        EXPECT_GT(ChangedPixels(one, two, box.x0, box.y0, box.x1, box.y1), 20) << animation;
+        int frames[3];
+        Screenshot pictures[3];
+        for (int shot = 0; shot < 3; ++shot) {
+            const std::string name = shots + std::to_string(shot + 1);
+            frames[shot] = TimelineFrame(ReadScreenTexts(At(name + ".txt")), node, animation);
+            ASSERT_TRUE(ReadScreenshot(At(name + ".png"), pictures[shot])) << name;
+        }
+        EXPECT_GE(frames[0], 0) << node << " plays no " << animation;
+        EXPECT_GE(frames[1], 0) << node << " plays no " << animation;
+        EXPECT_NE(frames[0], frames[1]) << animation;
+        int changed = 0;
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                if (frames[a] >= 0 && frames[b] >= 0 && frames[a] != frames[b])
+                    changed = std::max(changed, ChangedPixels(pictures[a], pictures[b], box.x0, box.y0, box.x1, box.y1));
+        EXPECT_GT(changed, 20) << animation << " at frames " << frames[0] << ", " << frames[1] << ", " << frames[2];
     }
 };
 
