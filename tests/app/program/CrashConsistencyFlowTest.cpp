@@ -404,15 +404,7 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         // quest's data is back): the promotion's picture is served once the chest has been read.
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
                         "\ntap 320 900\n" + TavoProgramTest::kClosePromotion;
-        const TavoServer::RouteHandler picture = mLocal.Server().GetRoute(TavoServer::kFeaturePromoPictureRoute);
-        ASSERT_TRUE(picture);
-        mLocal.Server().AddRoute(TavoServer::kFeaturePromoPictureRoute,
-                                 [picture, read = At("chest.txt")](const TavoServer::ServerRequest& request,
-                                                                   TavoServer::GameServer& server) {
-                                     // Bounded, so that a run that never shows the chest still ends.
-                                     TavoProgramTest::WaitFor([&] { return fs::exists(read); }, 120.0);
-                                     return picture(request, server);
-                                 });
+        HoldPromotionPictureUntil(At("chest.txt"));
     }
     ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));

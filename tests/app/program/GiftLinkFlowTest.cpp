@@ -75,16 +75,8 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     // A new player starts with the server's default coins; whether the start's own replies or the
     // gift's come first is the network's affair, so the balance before the gift is that default.
     // The promotion, which also stands over a new player's first main menu, follows the dialog's
-    // OK: its picture is served once the dialog has been read.
-    const TavoServer::RouteHandler picture = mLocal.Server().GetRoute(TavoServer::kFeaturePromoPictureRoute);
-    ASSERT_TRUE(picture);
-    mLocal.Server().AddRoute(TavoServer::kFeaturePromoPictureRoute,
-                             [picture, read = At("gift.txt")](const TavoServer::ServerRequest& request,
-                                                              TavoServer::GameServer& server) {
-                                 // Bounded, so that a run that never shows the dialog still ends.
-                                 TavoProgramTest::WaitFor([&] { return fs::exists(read); }, 120.0);
-                                 return picture(request, server);
-                             });
+    // OK: its picture is held until the dialog has been read.
+    HoldPromotionPictureUntil(At("gift.txt"));
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") + "\nshot " +
                              At("gift.png") + "\ntap 320 570\n" + TavoProgramTest::kClosePromotion + "frames 60\ntexts " +
                              At("after.txt") + "\n",

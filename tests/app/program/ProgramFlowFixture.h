@@ -538,6 +538,21 @@ protected:
         return shown;
     }
 
+    // The feature promotion stands over a new player's first main menu once its picture is in; a
+    // test whose own popup would race it for that menu has the picture served only once `read` (a
+    // file the script writes when the popup has been read) exists. Bounded, so that a run that
+    // never gets there still ends.
+    void HoldPromotionPictureUntil(const std::filesystem::path& read)
+    {
+        const TavoServer::RouteHandler picture = mLocal.Server().GetRoute(TavoServer::kFeaturePromoPictureRoute);
+        ASSERT_TRUE(picture);
+        mLocal.Server().AddRoute(TavoServer::kFeaturePromoPictureRoute,
+                                 [picture, read](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                                     WaitFor([&] { return std::filesystem::exists(read); }, 120.0);
+                                     return picture(request, server);
+                                 });
+    }
+
     // One regular spin board whose every cell pays 250 coins, whichever the cursor stops on.
     void WriteCoinsOnlySpinBoard()
     {

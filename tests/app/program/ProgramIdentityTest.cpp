@@ -100,7 +100,7 @@ TEST_F(ProgramIdentityTest, ForgettingTheIdForgetsItsCopyToo)
 TEST_F(ProgramIdentityTest, AServerIdWithoutAnIdsFormIsNotKept)
 {
     mIdentity.Set(kPlayer);
-    for (const std::string bad : {std::string("cv 01"), std::string("a\nb"), std::string(129, 'a')}) {
+    for (const std::string& bad : {std::string("cv 01"), std::string("a\nb"), std::string(129, 'a')}) {
         mIdentity.Set(bad);
         EXPECT_EQ(mIdentity.Get(), kPlayer) << bad.size();
     }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,7 +14,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -463,17 +461,8 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
     KeepUnfinishedPayment(mDir / "data", "STANDIN-0a1b2c3d-000001", "com.krusp.match3.coins.large");
     // The promotion, ready once its picture is in, would otherwise race the delivered payment for
     // the first main menu: its picture is held until that payment's popup has been on screen, so
-    // the promotion surfaces once the popup is answered (bounded, so that a program that never
-    // gets there still ends).
-    const TavoServer::RouteHandler picture = mLocal.Server().GetRoute(TavoServer::kFeaturePromoPictureRoute);
-    ASSERT_TRUE(picture);
-    const fs::path shown = At("restored.txt");
-    mLocal.Server().AddRoute(TavoServer::kFeaturePromoPictureRoute,
-                             [picture, shown](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-                                 for (int i = 0; i < 1200 && !fs::exists(shown); ++i)
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                 return picture(request, server);
-                             });
+    // the promotion surfaces once the popup is answered.
+    HoldPromotionPictureUntil(At("restored.txt"));
     // The delivered payment's popup may come before or after the menu is in front; the coin counter
     // counts up to the credited balance once the popups have gone, so its text is read after that.
     std::string failure = RunProgram("wait GenericPopup\nframes 40\ntexts " + At("restored.txt") + "\ntap 320 570\n" +
