@@ -1,4 +1,4 @@
-// fuzz-deps: krusp_app
+// fuzz-deps: krusp_app tavo_platform_linux
 // What reaches the application object from outside: the offline leaderboard file of the
 // resource packs, a downloaded digests list, an open-URL link and the events part of a
 // client configuration. The first byte picks the reader; the rest is its input. Each must
@@ -14,6 +14,7 @@
 #include "app/application/EventsWebView.h"
 #include "app/application/OfflineLeaderboard.h"
 #include "app/application/OpenUrlGifts.h"
+#include "FuzzSdkDrivers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// fuzz-deps: krusp_ads
+// fuzz-deps: krusp_ads tavo_platform_linux
 // A reply of the in-house ad-serving service of any bytes, with any status: the component's
 // factory builds the ad chain and the persistent-ad records from it (drivers of both providers
 // registered, a networker that answers nothing), the ad loads and shows with every callback, and
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "SilentNetworker.h"
+#include "FuzzSdkDrivers.h"
 
 namespace {
 

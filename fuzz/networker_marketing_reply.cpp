@@ -1,4 +1,4 @@
-// fuzz-deps: krusp_ads krusp_net tavo_reflection
+// fuzz-deps: krusp_ads krusp_net tavo_reflection tavo_platform_linux
 // A reply of any status, content type and body to the in-house ad service's request, through the
 // network layer and the networker's task into the ad service's completion and on into the ad
 // chain it builds: the completion is heard exactly once, with 200 and compact JSON (or nothing
@@ -17,6 +17,7 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/ads/serviceplatform/MarketingComponent.h"
 #include "game/net/requests/NetworkerImpl.h"
+#include "FuzzSdkDrivers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// fuzz-deps: torvin_sdk
+// fuzz-deps: torvin_sdk tavo_platform_linux
 // Arbitrary bytes as the identity proxy's geo age requirements reply and as the stored copy the
 // age-compliance service reads back: each is read or refused with a reason, never a crash; read
 // requirements answer the compliance question for any birth date.
@@ -13,6 +13,7 @@
 
 #include "TorvinFuzzLog.h"
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
+#include "FuzzSdkDrivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietTorvinLogOnce();

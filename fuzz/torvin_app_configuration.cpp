@@ -1,4 +1,4 @@
-// fuzz-deps: torvin_sdk
+// fuzz-deps: torvin_sdk tavo_platform_linux
 // Arbitrary bytes as the application's information file: loaded (or refused), then read for
 // switches of every kind; the same bytes through the text-as-boolean rule.
 #include <cstddef>
@@ -7,6 +7,7 @@
 
 #include "TorvinFuzzLog.h"
 #include "sdk/torvin/core/TorvinCppApplicationConfiguration.h"
+#include "FuzzSdkDrivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietTorvinLogOnce();

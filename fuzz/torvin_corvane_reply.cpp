@@ -1,4 +1,4 @@
-// fuzz-deps: torvin_sdk
+// fuzz-deps: torvin_sdk tavo_platform_linux
 // Arbitrary bytes as a Corvane server's reply: the reply reader, then what the start-up sequence
 // and the environment read of a director reply (server URLs, ids, the archived record read
 // back), and the geo-IP service's minimum age; the same bytes through the SDK's Base64 and JSON
@@ -14,6 +14,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironmentUpdater.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/corvane/TorvinEnvironmentDataContainer.h"
+#include "FuzzSdkDrivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietTorvinLogOnce();

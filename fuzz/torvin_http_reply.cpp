@@ -1,4 +1,4 @@
-// fuzz-deps: torvin_sdk
+// fuzz-deps: torvin_sdk tavo_platform_linux
 // Any bytes as a server's whole answer to the player-services HTTP client over loopback, through
 // the real driver into the client's data handling (kept in memory, shown to a data callback that
 // consumes part of it, or written to a download file) and on into the age-requirements reader
@@ -27,6 +27,7 @@
 #include "sdk/torvin/core/TorvinCppHttpClient.h"
 #include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
+#include "FuzzSdkDrivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

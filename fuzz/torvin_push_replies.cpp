@@ -1,4 +1,4 @@
-// fuzz-deps: torvin_sdk
+// fuzz-deps: torvin_sdk tavo_platform_linux
 // A push notification's payload and the push server's answers, through the push component: the
 // payload's birth-date update and tracking fields as the component reads them, the device
 // registration and the notification event sent over the SDK's network service (real driver)
@@ -28,6 +28,7 @@
 #include "sdk/torvin/push/QZDPPushConfig.h"
 #include "sdk/torvin/push/QZDPPushService.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
+#include "FuzzSdkDrivers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// fuzz-deps: torvin_sdk
+// fuzz-deps: torvin_sdk tavo_platform_linux
 // Arbitrary bytes as the player-services SDK's stored store form (plain and enciphered, in every
 // cipher generation it reads) and straight through the decryptor.
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "sdk/torvin/persistence/TorvinEncryptor.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "FuzzSdkDrivers.h"
 
 namespace {
 

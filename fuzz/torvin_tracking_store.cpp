@@ -1,4 +1,4 @@
-// fuzz-deps: torvin_sdk
+// fuzz-deps: torvin_sdk tavo_platform_linux
 // Arbitrary bytes as the tracking store's kept sessions: read as one session and as the queue,
 // and what is accepted encoded again and read back to the same number of sessions.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "TorvinFuzzLog.h"
 #include "sdk/torvin/base/TorvinUtility.h"
 #include "sdk/torvin/tracking/TorvinTrackingSession.h"
+#include "FuzzSdkDrivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietTorvinLogOnce();

@@ -1,10 +1,11 @@
-// fuzz-deps: vok_analytics
+// fuzz-deps: vok_analytics tavo_platform_linux
 // The analytics configuration text (and any event data read the same way) of any bytes: comments
 // stripped, parsed, read by the SDK's dotted paths of every kind, and every record built from it
 // pruned and written, all without fault.
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "sdk/vokanalytics/core/ConfigUtil.h"
 #include "sdk/vokanalytics/logic/AnalyticsLogic.h"
+#include "FuzzSdkDrivers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,8 @@
-// fuzz-deps: vok_analytics
+// fuzz-deps: vok_analytics tavo_platform_linux
 // The analytics record cache file of any bytes: read without fault, every entry read back writes
 // and reads again to the same records, and a cleanly read file writes back byte for byte.
 #include "sdk/vokanalytics/upload/RecordCache.h"
+#include "FuzzSdkDrivers.h"
 
 #include <cstddef>
 #include <cstdint>

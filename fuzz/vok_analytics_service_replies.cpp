@@ -1,4 +1,4 @@
-// fuzz-deps: vok_analytics
+// fuzz-deps: vok_analytics tavo_platform_linux
 // The session service's and the geolocation service's replies of any bytes, read as the
 // analytics object reads them before it applies them. The first byte picks the status (200, 204,
 // 500). Aborts when a refused status is accepted, an accepted session id is over its length or
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sdk/vokanalytics/analytics/ServiceReplies.h"
+#include "FuzzSdkDrivers.h"
 
 namespace {
 

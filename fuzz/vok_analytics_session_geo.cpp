@@ -1,4 +1,4 @@
-// fuzz-deps: vok_analytics tavo_services_linux
+// fuzz-deps: vok_analytics tavo_services_linux tavo_platform_linux
 // Any bytes as the whole answer of the analytics session service and the geolocation service
 // (one server on loopback answers both, and the record upload), through the central services'
 // Linux platform into the analytics object once the player allows usage sharing: a session id
@@ -22,6 +22,7 @@
 #include "sdk/vokanalytics/analytics/ServiceReplies.h"
 #include "sdk/vokanalytics/core/Storage.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
+#include "FuzzSdkDrivers.h"
 
 namespace {
 

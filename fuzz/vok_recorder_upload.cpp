@@ -1,4 +1,4 @@
-// fuzz-deps: vok_analytics tavo_services_linux
+// fuzz-deps: vok_analytics tavo_services_linux tavo_platform_linux
 // The analytics records' cache file ("records.dat") of any bytes, and any bytes as the upload
 // endpoint's whole answer, through the central services' Linux platform (the real driver over
 // loopback) into what the recorder keeps: the recorder loads what the cache reader reads, an
@@ -23,6 +23,7 @@
 #include "FuzzVokPlatform.h"
 #include "sdk/vokanalytics/upload/RecordCache.h"
 #include "sdk/vokanalytics/upload/Recorder.h"
+#include "FuzzSdkDrivers.h"
 
 using vokanalytics::RecordCache;
 using vokanalytics::StoredRecord;

@@ -8,7 +8,11 @@ namespace Tavo {
 
 namespace {
 std::atomic<IPopupPresenter*> gPopupPresenter{nullptr};
+std::atomic<INetworkProbe*> gNetworkProbe{nullptr};
 }
+
+void SetNetworkProbe(INetworkProbe* probe) { gNetworkProbe = probe; }
+INetworkProbe* GetNetworkProbe() { return gNetworkProbe.load(); }
 
 void SetPopupPresenter(IPopupPresenter* presenter) { gPopupPresenter = presenter; }
 IPopupPresenter* GetPopupPresenter() { return gPopupPresenter.load(); }

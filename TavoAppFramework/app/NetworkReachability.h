@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "TavoAppFramework/app/HttpDriver.h"
@@ -28,6 +29,23 @@ public:
 private:
     IHttpDriver* mDriver;
 };
+
+// The machine's own reading of its network, for code that holds no HTTP driver (the analytics
+// SDK's reachability): the OS layer implements it and the program's assembly gives it.
+class INetworkProbe {
+public:
+    virtual ~INetworkProbe() = default;
+    // From the machine's interfaces; NotDetermined when they cannot be read.
+    virtual IHttpDriver::NetworkStatus ReadStatus() = 0;
+    // Whether a TCP connection to that port on this machine's loopback address is taken.
+    virtual bool LoopbackPortAnswers(int port) = 0;
+    // A monitor of the machine's interfaces that reports changes when polled.
+    virtual std::unique_ptr<IReachabilityMonitor> CreateMonitor() = 0;
+};
+
+// Process-wide, not owned; null until the program gives one.
+void SetNetworkProbe(INetworkProbe* probe);
+INetworkProbe* GetNetworkProbe();
 
 // A generic popup as the screen manager shows it: title, message and up to
 // two buttons (an empty label means no button).

@@ -40,6 +40,8 @@
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "platform/linux/LinuxDiagDriver.h"
+#include "platform/linux/LinuxNetworkProbe.h"
+#include "platform/linux/LinuxPrivateFileDriver.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxUserFolders.h"
@@ -412,6 +414,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavo_game: could not save %s\n", path.c_str());
     });
     Tavo::BackgroundFileWriter::Install(&saves);
+    // The SDKs keep their private files and read the network through these, as the game does.
+    Tavo::LinuxPrivateFileDriver privateFiles;
+    Tavo::SetPrivateFileDriver(&privateFiles);
+    Tavo::LinuxNetworkProbe networkProbe;
+    Tavo::SetNetworkProbe(&networkProbe);
+    struct SdkDriverScope {
+        ~SdkDriverScope()
+        {
+            Tavo::SetPrivateFileDriver(nullptr);
+            Tavo::SetNetworkProbe(nullptr);
+        }
+    } sdkDriverScope;
 
     const bool haveDisplay = Tavo::StartLinuxVideo(options.headless);
 

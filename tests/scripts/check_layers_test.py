@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """scripts/check-layers on small trees: the OS layer may include, of the layers above it (the
 game, the SDKs), only the driver interfaces its CMakeLists.txt lists, and none where it lists
-none; the engine nothing of the game; an SDK none of the OS layer's concrete drivers but those
-its CMakeLists.txt still lists; a topic folder may not include one listed after it; two files
+none; the engine nothing of the game; an SDK none of the OS layer's concrete drivers (its private
+files, value stores, keychain items and HTTP driver alike); a topic folder may not include one listed after it; two files
 may not include each other. Runs every case and exits 1 when one went wrong."""
 import os
 import subprocess
@@ -26,9 +26,6 @@ ENGINE = """# Layers above this one:
 """
 SDK = """# Layers below reached only through the framework's interfaces:
 #   platform/linux
-"""
-SDK_STILL = SDK + """# Their headers still included, until given through the framework:
-#   platform/linux/PrivateFile.h
 """
 
 # (name, files, expected exit status, text the report must hold)
@@ -65,15 +62,18 @@ CASES = [
     ("an SDK on the framework's driver interface", {"sdk/net/CMakeLists.txt": SDK,
                                                     "sdk/net/Client.cpp": '#include "framework/HttpDriver.h"\n',
                                                     "framework/HttpDriver.h": ""}, 0, ""),
-    ("an SDK including a driver it still lists", {"sdk/net/CMakeLists.txt": SDK_STILL,
-                                                  "sdk/net/Log.cpp": '#include "platform/linux/PrivateFile.h"\n',
-                                                  "platform/linux/PrivateFile.h": ""}, 0, ""),
-    ("an SDK including a driver it does not list", {"sdk/net/CMakeLists.txt": SDK_STILL,
-                                                    "sdk/net/Log.cpp": '#include "platform/linux/PrivateFile.h"\n'
-                                                                       '#include "platform/linux/KeychainItem.h"\n',
-                                                    "platform/linux/PrivateFile.h": "",
-                                                    "platform/linux/KeychainItem.h": ""}, 1,
-     "sdk/net/Log.cpp: includes platform/linux/KeychainItem.h, a concrete driver"),
+    # Every concrete driver of the OS layer is refused to an SDK, the ones its files used to
+    # include before the program gave them through the framework among them.
+] + [
+    (f"an SDK including {driver}", {"sdk/net/CMakeLists.txt": SDK,
+                                    "sdk/net/Store.cpp": f'#include "platform/linux/{driver}"\n',
+                                    f"platform/linux/{driver}": ""}, 1,
+     f"sdk/net/Store.cpp: includes platform/linux/{driver}, a concrete driver")
+    for driver in ("PrivateFile.h", "PrivateValueStore.h", "KeychainItem.h", "CurlHttpDriver.h")
+] + [
+    ("an SDK on the framework's private file driver", {"sdk/net/CMakeLists.txt": SDK,
+                                                      "sdk/net/Log.cpp": '#include "framework/PrivateFileDriver.h"\n',
+                                                      "framework/PrivateFileDriver.h": ""}, 0, ""),
     ("a topic folder reaching up", {"core/CMakeLists.txt": "# Topic folders, lowest first:\n#   low high\n",
                                     "core/low/A.h": '#include "core/high/B.h"\n', "core/high/B.h": ""}, 1,
      "which lies above it"),

@@ -16,7 +16,7 @@
 #include <openssl/rand.h>
 #include <unicode/uloc.h>
 
-#include "platform/linux/PrivateFile.h"
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
 #include "sdk/torvin/network/TorvinCorvaneGateway.h"
@@ -147,7 +147,7 @@ std::optional<std::string> TorvinApplicationEnvironment::getParameter(const std:
 
 void TorvinApplicationEnvironment::setup()
 {
-    if (!Tavo::MakePrivateFolder(mDocumentPath) || !Tavo::MakePrivateFolder(mTempPath)) {
+    if (!Tavo::MakePrivateFolderThroughDriver(mDocumentPath) || !Tavo::MakePrivateFolderThroughDriver(mTempPath)) {
         TorvinWrite(kTorvinLogFatal, this, "Cannot create necessary folder for error " + mDocumentPath);
         return;
     }

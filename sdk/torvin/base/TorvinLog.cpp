@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "TavoAppFramework/core/LogScrub.h"
-#include "platform/linux/PrivateFile.h"
 
 namespace QZ::Torvin {
 
@@ -174,7 +174,7 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
     }
     if (!settings.fileName.empty() && settings.fileName.find('/') == std::string::npos &&
         settings.fileName != "." && settings.fileName != ".." && !settings.documentsFolder.empty() &&
-        Tavo::MakePrivateFolder(settings.documentsFolder)) {
+        Tavo::MakePrivateFolderThroughDriver(settings.documentsFolder)) {
         const std::string path = settings.documentsFolder + "/" + settings.fileName;
         // The log holds the SDK's diagnostics: private to the user, and never a link elsewhere.
         mFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);

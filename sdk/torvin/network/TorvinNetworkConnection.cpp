@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/linux/PrivateFile.h"
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 
 namespace QZ::Torvin {
@@ -276,7 +276,7 @@ void TorvinNetworkConnection::OnTransactionResponse(Tavo::IHttpTransaction* tran
         const std::filesystem::path target(mRequest->targetFilePath());
         mTempPath = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
         const std::string folder = target.parent_path().string();
-        const int fd = folder.empty() || Tavo::MakePrivateFolder(folder)
+        const int fd = folder.empty() || Tavo::MakePrivateFolderThroughDriver(folder)
                            ? ::open(mTempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)
                            : -1;
         mFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;

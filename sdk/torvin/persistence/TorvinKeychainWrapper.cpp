@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/linux/PrivateValueStore.h"
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "sdk/torvin/base/TorvinLog.h"
 
 namespace QZ::Torvin {
@@ -21,12 +21,18 @@ std::string& KeychainFolder()
     return *folder;
 }
 
-// The store of an access group: "TorvinKeychain", or "TorvinKeychain.<group>" for a group
-// whose name is safe as a file name (others are refused).
-bool OpenStore(Tavo::PrivateValueStore& store, const std::string& accessGroup)
+// The store of an access group, "TorvinKeychain" or "TorvinKeychain.<group>", in the program's
+// private files; null when there is no folder or driver, or the store does not open (a group
+// whose name is not safe as a file name is refused).
+std::unique_ptr<Tavo::IRegistryStore> OpenStore(const std::string& accessGroup)
 {
+    if (KeychainFolder().empty())
+        return nullptr;
+    std::unique_ptr<Tavo::IRegistryStore> store = Tavo::CreatePrivateValueStore(KeychainFolder());
     const std::string name = accessGroup.empty() ? "TorvinKeychain" : "TorvinKeychain." + accessGroup;
-    return !KeychainFolder().empty() && Tavo::PrivateValueStore::IsSafeStoreName(name) && store.Open(name);
+    if (!store || !store->Open(name))
+        return nullptr;
+    return store;
 }
 
 void LogFailure(const char* what, const std::string& identifier, const std::string& accessGroup)
@@ -53,11 +59,11 @@ bool TorvinKeychainWrapper::writeData(const std::string& data, const std::string
                                       const std::string& accessGroup)
 {
     std::lock_guard<std::mutex> lock(KeychainMutex());
-    Tavo::PrivateValueStore store(KeychainFolder());
     Tavo::RegistryValue value;
     value.kind = Tavo::RegistryValue::Kind::Data;
     value.data.assign(data.begin(), data.end());
-    if (identifier.empty() || !OpenStore(store, accessGroup) || !store.Set(identifier, &value)) {
+    const std::unique_ptr<Tavo::IRegistryStore> store = identifier.empty() ? nullptr : OpenStore(accessGroup);
+    if (!store || !store->Set(identifier, &value)) {
         LogFailure("Keychain write", identifier, accessGroup);
         return false;
     }
@@ -67,10 +73,9 @@ bool TorvinKeychainWrapper::writeData(const std::string& data, const std::string
 std::optional<std::string> TorvinKeychainWrapper::readData(const std::string& identifier, const std::string& accessGroup)
 {
     std::lock_guard<std::mutex> lock(KeychainMutex());
-    Tavo::PrivateValueStore store(KeychainFolder());
     Tavo::RegistryValue value;
-    if (identifier.empty() || !OpenStore(store, accessGroup) || !store.Get(identifier, value) ||
-        value.kind != Tavo::RegistryValue::Kind::Data) {
+    const std::unique_ptr<Tavo::IRegistryStore> store = identifier.empty() ? nullptr : OpenStore(accessGroup);
+    if (!store || !store->Get(identifier, value) || value.kind != Tavo::RegistryValue::Kind::Data) {
         LogFailure("Keychain read", identifier, accessGroup);
         return std::nullopt;
     }
@@ -80,19 +85,19 @@ std::optional<std::string> TorvinKeychainWrapper::readData(const std::string& id
 bool TorvinKeychainWrapper::clean(const std::string& identifier, const std::string& accessGroup)
 {
     std::lock_guard<std::mutex> lock(KeychainMutex());
-    Tavo::PrivateValueStore store(KeychainFolder());
     Tavo::RegistryValue value;
-    if (identifier.empty() || !OpenStore(store, accessGroup) || !store.Get(identifier, value))
+    const std::unique_ptr<Tavo::IRegistryStore> store = identifier.empty() ? nullptr : OpenStore(accessGroup);
+    if (!store || !store->Get(identifier, value))
         return false;
-    return store.Set(identifier, nullptr);
+    return store->Set(identifier, nullptr);
 }
 
 bool TorvinKeychainWrapper::exists(const std::string& identifier, const std::string& accessGroup)
 {
     std::lock_guard<std::mutex> lock(KeychainMutex());
-    Tavo::PrivateValueStore store(KeychainFolder());
     Tavo::RegistryValue value;
-    return !identifier.empty() && OpenStore(store, accessGroup) && store.Get(identifier, value);
+    const std::unique_ptr<Tavo::IRegistryStore> store = identifier.empty() ? nullptr : OpenStore(accessGroup);
+    return store && store->Get(identifier, value);
 }
 
 } // namespace QZ::Torvin

@@ -7,7 +7,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include "platform/linux/PrivateFile.h"
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "sdk/torvin/base/TorvinApplicationEnvironment.h"
 #include "sdk/torvin/persistence/TorvinEncryptor.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
@@ -176,7 +176,7 @@ std::optional<std::string> TorvinPersistenceImpl::getPersistencePath(const std::
     if (folder.empty())
         return std::nullopt;
     folder += "/persistence";
-    if (!Tavo::MakePrivateFolder(folder)) {
+    if (!Tavo::MakePrivateFolderThroughDriver(folder)) {
         TorvinWrite(kTorvinLogError, "Persistence", "Cannot create persistence folder for id[" + identifier + "] in storage " +
                                                         storageToName(storage) + " on path " + folder);
         return std::nullopt;
@@ -436,7 +436,7 @@ TorvinPersistenceImpl::RestoreResult TorvinPersistenceImpl::restore()
             found = true;
         }
     } else if (std::optional<std::string> path = getPersistencePath(mIdentifier, mStorage, mFolders)) {
-        found = Tavo::ReadPrivateFile(*path, bytes);
+        found = Tavo::ReadPrivateFileThroughDriver(*path, bytes);
     }
     const std::string where = "id[" + mIdentifier + "] from storage " + storageToName(mStorage);
     if (!found) {
@@ -480,7 +480,7 @@ bool TorvinPersistenceImpl::saveLocked()
             ok = TorvinKeychainWrapper::writeData(form, mIdentifier, mAccessGroup);
         } else {
             std::optional<std::string> path = getPersistencePath(mIdentifier, mStorage, mFolders);
-            ok = path && Tavo::SavePrivateFile(*path, form);
+            ok = path && Tavo::SavePrivateFileThroughDriver(*path, form);
         }
     }
     if (ok) {

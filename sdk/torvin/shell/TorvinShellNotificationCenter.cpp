@@ -4,7 +4,7 @@
 
 #include <json/writer.h>
 
-#include "platform/linux/PrivateFile.h"
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 
 namespace QZ::Torvin {
 
@@ -78,7 +78,7 @@ bool TorvinShellNotificationCenter::writeLocked()
     }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = " ";
-    return Tavo::SavePrivateFile(mRecordFile, Json::writeString(writer, document));
+    return Tavo::SavePrivateFileThroughDriver(mRecordFile, Json::writeString(writer, document));
 }
 
 } // namespace QZ::Torvin

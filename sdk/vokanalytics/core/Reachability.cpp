@@ -1,7 +1,7 @@
 #include "sdk/vokanalytics/core/Reachability.h"
 
+#include "TavoAppFramework/app/NetworkReachability.h"
 #include "TavoAppFramework/core/WebAddress.h"
-#include "platform/linux/CurlHttpDriver.h"
 
 #include <mutex>
 #include <optional>
@@ -11,13 +11,15 @@ namespace vokanalytics {
 std::shared_ptr<VokReachability> VokReachability::reachabilityForInternetConnection()
 {
     return std::make_shared<VokReachability>([] {
-        switch (Tavo::LinuxReachabilityMonitor::ReadStatus()) {
+        Tavo::INetworkProbe* probe = Tavo::GetNetworkProbe();
+        switch (probe ? probe->ReadStatus() : Tavo::IHttpDriver::NotDetermined) {
         case Tavo::IHttpDriver::NotReachable:
             return 0;
         case Tavo::IHttpDriver::ReachableViaWWAN:
             return 2;
         default:
-            // Wi-Fi, and a status that cannot be read, which counts as available.
+            // Wi-Fi, and a status that cannot be read (or no probe to read it), which counts as
+            // available.
             return 1;
         }
     });
@@ -30,7 +32,10 @@ std::shared_ptr<VokReachability> VokReachability::reachabilityForAddress(const s
     const std::optional<Tavo::WebAddress> address = Tavo::ParseWebAddress(url);
     if (address && address->IsLoopback())
         return std::make_shared<VokReachability>(
-            [port = address->port] { return Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(port) ? 1 : 0; });
+            [port = address->port] {
+                Tavo::INetworkProbe* probe = Tavo::GetNetworkProbe();
+                return probe && probe->LoopbackPortAnswers(port) ? 1 : 0;
+            });
     return reachabilityForInternetConnection();
 }
 
@@ -106,19 +111,25 @@ bool statusReachable(Tavo::IHttpDriver::NetworkStatus status)
 void VokNetworkListener::init(Callback callback, std::unique_ptr<Tavo::IReachabilityMonitor> monitor)
 {
     destroy();
+    if (!monitor) {
+        if (Tavo::INetworkProbe* probe = Tavo::GetNetworkProbe())
+            monitor = probe->CreateMonitor();
+    }
     NetworkListenerState& state = listenerState();
     Callback first;
     bool reachable = false;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        state.monitor = monitor ? std::move(monitor) : std::make_unique<Tavo::LinuxReachabilityMonitor>();
         state.callback = std::move(callback);
         // Start reports the current status at once; a status that cannot be read counts as reachable,
-        // as it does for the upload.
+        // as it does for the upload. With no monitor (and no probe to make one) nothing is watched:
+        // the callback hears that once and the listener stays inactive.
         state.reachable = true;
-        state.monitor->Start([&state](Tavo::IHttpDriver::NetworkStatus status) {
-            state.reachable = statusReachable(status);
-        });
+        state.monitor = std::move(monitor);
+        if (state.monitor)
+            state.monitor->Start([&state](Tavo::IHttpDriver::NetworkStatus status) {
+                state.reachable = statusReachable(status);
+            });
         first = state.callback;
         reachable = state.reachable;
     }

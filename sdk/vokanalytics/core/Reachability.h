@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/linux/CurlHttpDriver.h"
+#include "TavoAppFramework/app/HttpDriver.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,9 +9,10 @@
 namespace vokanalytics {
 
 // Whether the device can reach the network and over what: 0 not reachable, 1 Wi-Fi or any
-// route that is not cellular, 2 cellular. The status comes from the Linux shell's reading of the
-// machine's interfaces (a machine has no cellular radio, so 2 never comes from it); an address
-// on the loopback interface is reachable while its port takes a connection.
+// route that is not cellular, 2 cellular. The status comes from the program's network probe,
+// the OS layer's reading of the machine's interfaces (a machine has no cellular radio, so 2 never
+// comes from it); an address on the loopback interface is reachable while its port takes a
+// connection. Without a probe the internet counts as reachable and a loopback address as not.
 class VokReachability {
 public:
     using StatusSource = std::function<int()>;
@@ -30,7 +31,7 @@ public:
     };
 
     explicit VokReachability(StatusSource source) : mSource(std::move(source)) {}
-    // The machine's internet connection as the Linux shell reads it.
+    // The machine's internet connection as the program's network probe reads it.
     static std::shared_ptr<VokReachability> reachabilityForInternetConnection();
     // The status of the host of an address: a loopback one answers 1 while its port takes a
     // connection, else 0.
@@ -56,7 +57,7 @@ class VokNetworkListener {
 public:
     using Callback = std::function<void(bool reachable)>;
 
-    // Replaces an active listener. Without a monitor the Linux shell's interface watcher is used.
+    // Replaces an active listener. Without a monitor the program's network probe makes one.
     static void init(Callback callback, std::unique_ptr<Tavo::IReachabilityMonitor> monitor = nullptr);
     static void destroy();
     static void onPause() {}

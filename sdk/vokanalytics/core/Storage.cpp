@@ -1,35 +1,59 @@
 #include "sdk/vokanalytics/core/Storage.h"
 
+#include "TavoAppFramework/app/PrivateFileDriver.h"
+
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 
 namespace vokanalytics {
 
-VokAnalyticsDefaults::VokAnalyticsDefaults(const std::string& folder) : mStore(folder)
+namespace {
+
+std::unique_ptr<Tavo::IRegistryStore> OpenPrivateStore(const std::string& folder, const std::string& name)
 {
-    mStore.Open("com.vok.vokanalytics.defaults");
+    std::unique_ptr<Tavo::IRegistryStore> store = Tavo::CreatePrivateValueStore(folder);
+    if (!store || !store->Open(name))
+        return nullptr;
+    return store;
+}
+
+} // namespace
+
+VokAnalyticsDefaults::VokAnalyticsDefaults(const std::string& folder)
+    : mStore(OpenPrivateStore(folder, "com.vok.vokanalytics.defaults"))
+{
 }
 
 std::optional<std::string> VokAnalyticsDefaults::getString(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     Tavo::RegistryValue value;
-    if (!mStore.Get(key, value) || value.kind != Tavo::RegistryValue::Kind::String)
+    if (!mStore || key.empty() || !mStore->Get(key, value) || value.kind != Tavo::RegistryValue::Kind::String)
         return std::nullopt;
-    return Tavo::GetUserDefaultString(mStore, key);
+    // Narrow texts are kept one unit a byte.
+    std::string text;
+    for (char16_t unit : value.text)
+        text += static_cast<char>(unit & 0xFF);
+    return text;
 }
 
-void VokAnalyticsDefaults::setString(const std::string& key, const std::string& value)
+void VokAnalyticsDefaults::setString(const std::string& key, const std::string& text)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    Tavo::SetUserDefaultString(mStore, key, value);
+    if (!mStore || key.empty())
+        return;
+    Tavo::RegistryValue value;
+    value.kind = Tavo::RegistryValue::Kind::String;
+    for (unsigned char c : text)
+        value.text += static_cast<char16_t>(c);
+    mStore->Set(key, &value);
 }
 
 std::optional<std::int64_t> VokAnalyticsDefaults::getNumber(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     Tavo::RegistryValue value;
-    if (!mStore.Get(key, value) || value.kind != Tavo::RegistryValue::Kind::Number)
+    if (!mStore || !mStore->Get(key, value) || value.kind != Tavo::RegistryValue::Kind::Number)
         return std::nullopt;
     return value.number;
 }
@@ -37,49 +61,60 @@ std::optional<std::int64_t> VokAnalyticsDefaults::getNumber(const std::string& k
 void VokAnalyticsDefaults::setNumber(const std::string& key, std::int64_t number)
 {
     std::lock_guard<std::mutex> lock(mMutex);
+    if (!mStore)
+        return;
     Tavo::RegistryValue value;
     value.kind = Tavo::RegistryValue::Kind::Number;
     value.number = number;
-    mStore.Set(key, &value);
+    mStore->Set(key, &value);
 }
 
 bool VokAnalyticsDefaults::has(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     Tavo::RegistryValue value;
-    return mStore.Get(key, value);
+    return mStore && mStore->Get(key, value);
 }
 
 void VokAnalyticsDefaults::remove(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mStore.Set(key, nullptr);
+    if (mStore)
+        mStore->Set(key, nullptr);
 }
 
 VokAnalyticsKeychainStorage::VokAnalyticsKeychainStorage(const std::string& folder, const std::string& service)
-    : mItem(folder, service)
+    : mItem(OpenPrivateStore(folder, service))
 {
 }
 
-void VokAnalyticsKeychainStorage::putString(const std::string& value, const std::string& key)
+void VokAnalyticsKeychainStorage::putString(const std::string& text, const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mItem.SetValue(key, value);
+    if (!mItem)
+        return;
+    Tavo::RegistryValue value;
+    value.kind = Tavo::RegistryValue::Kind::Data;
+    value.data.assign(text.begin(), text.end());
+    mItem->Set(key, &value);
 }
 
 std::optional<std::string> VokAnalyticsKeychainStorage::stringForKey(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::string value = mItem.GetValue(key);
-    if (value.empty())
+    Tavo::RegistryValue value;
+    if (!mItem || !mItem->Get(key, value) || value.kind != Tavo::RegistryValue::Kind::Data || value.data.empty())
         return std::nullopt;
-    return value;
+    return std::string(value.data.begin(), value.data.end());
 }
 
 void VokAnalyticsKeychainStorage::resetEntries()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mItem.Reset();
+    if (!mItem)
+        return;
+    for (const std::string& name : mItem->GetNames())
+        mItem->Set(name, nullptr);
 }
 
 namespace {

@@ -1,16 +1,17 @@
 #pragma once
-#include "platform/linux/KeychainItem.h"
-#include "platform/linux/PrivateValueStore.h"
+#include "TavoAppFramework/app/IRegistryStore.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 namespace vokanalytics {
 
-// The SDK's user defaults: texts and numbers in a store file private to the user, changed from
-// any thread. The analytics object keeps its choices, revenue id and session counters here.
+// The SDK's user defaults: texts and numbers in a store file private to the user (through the
+// program's private file driver; without one nothing is kept), changed from any thread. The
+// analytics object keeps its choices, revenue id and session counters here.
 class VokAnalyticsDefaults {
 public:
     // `folder` holds the store file "com.vok.vokanalytics.defaults".
@@ -25,11 +26,13 @@ public:
 
 private:
     std::mutex mMutex;
-    Tavo::PrivateValueStore mStore;
+    // Null when there is no private file driver or the store does not open.
+    std::unique_ptr<Tavo::IRegistryStore> mStore;
 };
 
 // Texts kept in the keychain stand-in under one service ("com.vok.vokanalytics"), apart from the
-// application's own files: a store private to the user on this platform.
+// application's own files: a store private to the user, through the program's private file
+// driver. Texts are kept as data; an empty text counts as absent.
 class VokAnalyticsKeychainStorage {
 public:
     VokAnalyticsKeychainStorage(const std::string& folder, const std::string& service);
@@ -39,7 +42,8 @@ public:
 
 private:
     std::mutex mMutex;
-    Tavo::KeychainItem mItem;
+    // Null when there is no private file driver or the store does not open.
+    std::unique_ptr<Tavo::IRegistryStore> mItem;
 };
 
 // The SDK's identifiers shared with the other SDK modules through the central-services string

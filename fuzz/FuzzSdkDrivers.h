@@ -1,0 +1,19 @@
+#pragma once
+// The OS layer's private file driver and network probe, given to the SDKs as the program gives
+// them (the SDKs make no driver of their own): a fuzz target that reaches an SDK includes this.
+#include "platform/linux/LinuxNetworkProbe.h"
+#include "platform/linux/LinuxPrivateFileDriver.h"
+
+struct FuzzSdkDrivers {
+    FuzzSdkDrivers()
+    {
+        Tavo::SetPrivateFileDriver(&files);
+        Tavo::SetNetworkProbe(&probe);
+    }
+    Tavo::LinuxPrivateFileDriver files;
+    Tavo::LinuxNetworkProbe probe;
+};
+
+// Given before the first input; left in place for the process (the SDKs' threads may still use
+// them while it ends).
+inline FuzzSdkDrivers* const gFuzzSdkDrivers = new FuzzSdkDrivers();
