@@ -35,4 +35,4 @@ std::unique_ptr<IRegistryStore> CreatePrivateValueStore(const std::string& folde
     return driver ? driver->CreateValueStore(folder) : nullptr;
 }
 
-} // namespace Tavo
+}  // namespace Tavo

@@ -38,4 +38,4 @@ bool ReadPrivateFileThroughDriver(const std::string& path, std::string& bytes);
 bool SavePrivateFileThroughDriver(const std::string& path, const std::string& bytes);
 std::unique_ptr<IRegistryStore> CreatePrivateValueStore(const std::string& folder);
 
-} // namespace Tavo
+}  // namespace Tavo

@@ -13,4 +13,4 @@ std::unique_ptr<IReachabilityMonitor> LinuxNetworkProbe::CreateMonitor()
     return std::make_unique<LinuxReachabilityMonitor>();
 }
 
-} // namespace Tavo
+}  // namespace Tavo

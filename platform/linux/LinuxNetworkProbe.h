@@ -13,4 +13,4 @@ public:
     std::unique_ptr<IReachabilityMonitor> CreateMonitor() override;
 };
 
-} // namespace Tavo
+}  // namespace Tavo

@@ -19,4 +19,4 @@ std::unique_ptr<IRegistryStore> LinuxPrivateFileDriver::CreateValueStore(const s
     return std::make_unique<PrivateValueStore>(folder);
 }
 
-} // namespace Tavo
+}  // namespace Tavo

@@ -14,4 +14,4 @@ public:
     std::unique_ptr<IRegistryStore> CreateValueStore(const std::string& folder) override;
 };
 
-} // namespace Tavo
+}  // namespace Tavo

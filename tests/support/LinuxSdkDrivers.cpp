@@ -24,4 +24,4 @@ struct LinuxSdkDrivers {
 
 const LinuxSdkDrivers gDrivers;
 
-} // namespace
+}  // namespace

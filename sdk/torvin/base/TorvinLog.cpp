@@ -172,8 +172,8 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
         mFile = -1;
         mFilePath.clear();
     }
-    if (!settings.fileName.empty() && settings.fileName.find('/') == std::string::npos &&
-        settings.fileName != "." && settings.fileName != ".." && !settings.documentsFolder.empty() &&
+    if (!settings.fileName.empty() && settings.fileName.find('/') == std::string::npos && settings.fileName != "." &&
+        settings.fileName != ".." && !settings.documentsFolder.empty() &&
         Tavo::MakePrivateFolderThroughDriver(settings.documentsFolder)) {
         const std::string path = settings.documentsFolder + "/" + settings.fileName;
         // The log holds the SDK's diagnostics: private to the user, and never a link elsewhere.

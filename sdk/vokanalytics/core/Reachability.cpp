@@ -31,11 +31,10 @@ std::shared_ptr<VokReachability> VokReachability::reachabilityForAddress(const s
     // reachable while its port takes a connection: a stopped server is a lost network.
     const std::optional<Tavo::WebAddress> address = Tavo::ParseWebAddress(url);
     if (address && address->IsLoopback())
-        return std::make_shared<VokReachability>(
-            [port = address->port] {
-                Tavo::INetworkProbe* probe = Tavo::GetNetworkProbe();
-                return probe && probe->LoopbackPortAnswers(port) ? 1 : 0;
-            });
+        return std::make_shared<VokReachability>([port = address->port] {
+            Tavo::INetworkProbe* probe = Tavo::GetNetworkProbe();
+            return probe && probe->LoopbackPortAnswers(port) ? 1 : 0;
+        });
     return reachabilityForInternetConnection();
 }
 
@@ -127,9 +126,8 @@ void VokNetworkListener::init(Callback callback, std::unique_ptr<Tavo::IReachabi
         state.reachable = true;
         state.monitor = std::move(monitor);
         if (state.monitor)
-            state.monitor->Start([&state](Tavo::IHttpDriver::NetworkStatus status) {
-                state.reachable = statusReachable(status);
-            });
+            state.monitor->Start(
+                [&state](Tavo::IHttpDriver::NetworkStatus status) { state.reachable = statusReachable(status); });
         first = state.callback;
         reachable = state.reachable;
     }

@@ -17,7 +17,7 @@ std::unique_ptr<Tavo::IRegistryStore> OpenPrivateStore(const std::string& folder
     return store;
 }
 
-} // namespace
+}  // namespace
 
 VokAnalyticsDefaults::VokAnalyticsDefaults(const std::string& folder)
     : mStore(OpenPrivateStore(folder, "com.vok.vokanalytics.defaults"))

@@ -48,5 +48,5 @@ TEST(AnalyticsStorageTest, KeepsItsValuesThroughTheProgramsPrivateFileDriverOnly
     }
 }
 
-} // namespace
-} // namespace vokanalytics
+}  // namespace
+}  // namespace vokanalytics
