@@ -1031,9 +1031,14 @@ void GameProgram::Run()
         const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
         return page && !page->isCovered() && page->isPainted() ? page->document() : std::string();
     };
+    // A content check that is fetching its lists or files (the menu's download arrow shows) is on
+    // its way as much as an install: a script's `idle` waits for both.
     options.run.busy = [&app] {
+        constexpr int32_t kFetchingLists = 3, kFetchingFiles = 4;
         const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
-        return content != nullptr && content->IsInstallRunning();
+        const int32_t state = app.GetContentState();
+        return (content != nullptr && content->IsInstallRunning()) || state == kFetchingLists ||
+               state == kFetchingFiles;
     };
     options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
     options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };

@@ -20,7 +20,7 @@ namespace Tavo {
 //                     a tap at the point every 30 frames until that view is in front (a moment
 //                     the script cannot count frames to, such as a pick at a round's end)
 //   idle              until none of the program's requests has been on its way, nor a content
-//                     install on its worker, for 30 frames running, a second of game time (a
+//                     check's fetch or install, for 30 frames running, a second of game time (a
 //                     reply the next step needs, and what the program sent on it)
 //   online            until the program's network is there again (its monitor has seen a lost
 //                     network come back)

@@ -44,13 +44,14 @@ protected:
 TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The post that carries the WATCH tap is answered a second late: longer than the program takes
-    // to end when it does not wait, and well inside the quit's bounded wait on a loaded machine.
+    // The post that carries the WATCH tap is answered late: later than a quit that did not wait
+    // would end, and early enough that on a loaded machine the rest of the quit's sending still
+    // fits in its bounded wait with it.
     const TavoServer::RouteHandler logEvents = mLocal.Server().GetRoute(kTrackingRoute);
     ASSERT_TRUE(logEvents);
     mLocal.Server().AddRoute(kTrackingRoute, [logEvents](const ServerRequest& request, GameServer& server) {
         if (request.body.find("Button Clicked") != std::string::npos)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return logEvents(request, server);
     });
     // Accept the terms, give no age (Not now), close the promotion over the first main menu, open
