@@ -25,21 +25,6 @@ void UIStroke::Draw(Graphics* g, const Rect& r) const {
     g->FillRect(r.mX - mOuter, r.mY + mInner, band, r.mHeight - 2 * mInner);
 }
 
-ChangeableImageContainer::~ChangeableImageContainer() {
-    // Listeners may leave the set while they are told.
-    std::vector<OnImageChangedListener*> listeners(mListeners.begin(), mListeners.end());
-    mListeners.clear();
-    for (OnImageChangedListener* l : listeners)
-        l->OnContainerReleased();
-}
-
-void ChangeableImageContainer::SetImage(Image* image) {
-    mImage = image;
-    std::vector<OnImageChangedListener*> listeners(mListeners.begin(), mListeners.end());
-    for (OnImageChangedListener* l : listeners)
-        l->OnImageChanged();
-}
-
 UIImage::UIImage() = default;
 
 UIImage::~UIImage() {
@@ -91,6 +76,9 @@ void UIImage::SetColor(const Color& color) {
 }
 
 void UIImage::SetSharedImage(const std::shared_ptr<ChangeableImageContainer>& container) {
+    // The same container again changes nothing (letting it go would have it drop its picture).
+    if (container == mImageContainer)
+        return;
     if (mImageContainer != nullptr) {
         mImageContainer->RemoveListener(this);
         mImageComponent.SwitchImage(mDefaultImage);

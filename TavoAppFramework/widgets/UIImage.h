@@ -5,8 +5,8 @@
 // (a downloaded image) through a changeable-image container.
 
 #include <memory>
-#include <set>
 
+#include "TavoAppFramework/widgets/ChangeableImageContainer.h"
 #include "TavoAppFramework/widgets/DrawableComponent.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 
@@ -21,34 +21,6 @@ struct UIStroke {
     // ".COLOR", ".mInner", ".mOuter"; nothing for a null node.
     void LoadProperties(const UINode* node);
     void Draw(Graphics* g, const Rect& r) const;
-};
-
-class OnImageChangedListener {
-public:
-    virtual ~OnImageChangedListener() = default;
-    virtual void OnImageChanged() = 0;
-    virtual void OnContainerReleased() = 0;
-};
-
-// A picture that may change or go away; elements showing it listen to it.
-// The network image code fills it; this is the part the elements rely on.
-class ChangeableImageContainer {
-public:
-    ChangeableImageContainer() = default;
-    ChangeableImageContainer(const ChangeableImageContainer&) = delete;
-    ChangeableImageContainer& operator=(const ChangeableImageContainer&) = delete;
-    virtual ~ChangeableImageContainer();
-
-    Image* GetImage() const { return mImage; }
-    // Replaces the picture and tells every listener.
-    void SetImage(Image* image);
-    void AddListener(OnImageChangedListener* l) { mListeners.insert(l); }
-    void RemoveListener(OnImageChangedListener* l) { mListeners.erase(l); }
-    size_t GetListenerCount() const { return mListeners.size(); }
-
-private:
-    Image* mImage = nullptr;
-    std::set<OnImageChangedListener*> mListeners;
 };
 
 class UIImage : public UIBase, public OnImageChangedListener {

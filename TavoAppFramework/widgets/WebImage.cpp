@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/TavoAppBase.h"
 #include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/graphics/Image.h"
 
 namespace Tavo {
 
@@ -85,11 +88,36 @@ void WebImage::SetUrl(const std::string& url)
     });
 }
 
+WebImage::~WebImage() = default;
+
+Image* WebImage::GetImage() const
+{
+    if (m_image || m_imageTried || m_currentUrl.empty()) return m_image.get();
+    m_imageTried = true;
+    TavoAppBase* app = TavoAppBase::GetInstance();
+    AppDriver* driver = app ? app->GetAppDriver() : nullptr;
+    const std::string path = GetCachePath();
+    if (driver && IsCached(m_currentUrl)) m_image.reset(driver->GetOptimizedImage(path));
+    return m_image.get();
+}
+
+void WebImage::OnLastListenerRemoved()
+{
+    m_image.reset();
+    m_imageTried = false;
+}
+
 void WebImage::Settle(const std::string& url, bool ok)
 {
     // A reply for an address the picture no longer wants is dropped.
     if (url != m_requestedUrl) return;
-    if (ok) m_currentUrl = url;
+    if (ok) {
+        // The elements drawing the old picture switch to the new one before it goes.
+        std::unique_ptr<Image> previous = std::move(m_image);
+        m_currentUrl = url;
+        m_imageTried = false;
+        if (GetListenerCount() > 0) NotifyImageChanged();
+    }
     std::vector<std::pair<const void*, LoadedListener>> listeners = m_listeners;
     for (auto& entry : listeners) entry.second(ok);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/widgets/ChangeableImageContainer.h"
+
 namespace Tavo {
 
 // Fetches one picture into a file: the picture decoded and written again as a 32-bit TGA (never
@@ -18,8 +20,10 @@ public:
 };
 
 // One downloaded picture. The file a picture is kept in is named by a hash of its address, in
-// the pictures folder: no address can name a file anywhere else.
-class WebImage : public std::enable_shared_from_this<WebImage> {
+// the pictures folder: no address can name a file anywhere else. As a changeable picture it
+// holds the image of its current address, made by the application driver from that file when
+// first asked for; elements drawing it hear when a new address's picture replaces it.
+class WebImage : public std::enable_shared_from_this<WebImage>, public ChangeableImageContainer {
 public:
     using LoadedListener = std::function<void(bool ok)>;
 
@@ -48,12 +52,25 @@ public:
     void RemoveLoadedListener(const void* owner);
     size_t GetLoadedListenerCount() const { return m_listeners.size(); }
 
+    // The current address's picture; null before one has come, or when its file does not load.
+    Image* GetImage() const override;
+
+    ~WebImage() override;
+
+protected:
+    // A picture nobody draws is not kept: its image (a texture of the render device) goes, and
+    // is made again from the file when next asked for.
+    void OnLastListenerRemoved() override;
+
 private:
     WebImage() = default;
     void Settle(const std::string& url, bool ok);
 
     std::string m_requestedUrl;
     std::string m_currentUrl;
+    // Made on demand from the cache file of m_currentUrl; one try per address.
+    mutable std::unique_ptr<Image> m_image;
+    mutable bool m_imageTried = false;
     std::vector<std::pair<const void*, LoadedListener>> m_listeners;
 };
 

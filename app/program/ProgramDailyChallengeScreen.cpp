@@ -3,6 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "TavoAppFramework/widgets/WebImage.h"
 #include "app/application/IVtrKruspApplication.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/raregems/RareGemTracker.h"
@@ -17,6 +19,8 @@ namespace Tavo {
 namespace {
 
 constexpr int kDailyChallengeRewardType = 1;
+// The image cache's group of the rare gems' inventory pictures.
+constexpr int kRareGemPictureGroup = 0;
 // The toaster manager's blocker of the page's result reveal.
 constexpr int kResultRevealToasterHold = 0;
 
@@ -25,7 +29,8 @@ constexpr int kResultRevealToasterHold = 0;
 ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge,
                                                          IAppScreens& screens, int32_t width, int32_t height,
                                                          std::function<void()> drawPopups,
-                                                         std::function<bool()> inFront)
+                                                         std::function<bool()> inFront,
+                                                         std::function<bool(const std::string&)> isServerGem)
     : ProgramWidgetScreen(width, height, Color(24, 30, 54)), mScreens(screens), mDrawPopups(std::move(drawPopups))
 {
     mHost.builder = app.GetSceneBuilder();
@@ -52,6 +57,14 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
         for (wchar_t c : RareGemTracker::BuiltInDisplayName(gem))
             name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c & 0xFF))));
         return name.empty() ? gem : name;
+    };
+    // A server-defined gem's prize shows its inventory picture: the rare gems' picture group's entry
+    // of the gem, downloaded from the address the tracker names for it.
+    mHost.dynamicGemPicture = [isServerGem = std::move(isServerGem)](const std::string& gem)
+        -> std::shared_ptr<ChangeableImageContainer> {
+        if (!isServerGem || !isServerGem(gem))
+            return nullptr;
+        return KruspImageCache::GetImage(kRareGemPictureGroup, gem);
     };
     // The daily challenge's rewarded ads go to the application's watch tracker as their type.
     mHost.setAdOfferPending = [](bool offered) {

@@ -19,10 +19,11 @@ class ProgramDailyChallenge;
 class ProgramDailyChallengeScreen : public ProgramWidgetScreen {
 public:
     // `drawPopups` draws the toaster's and the popups' views over the page (nothing when empty); `inFront` tells
-    // whether the page is the screen in front, which its in-house ad waits for.
+    // whether the page is the screen in front, which its in-house ad waits for; `isServerGem` whether the
+    // rare-gem tracker knows a gem as one the server defines, whose picture the page downloads.
     ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge, IAppScreens& screens,
                                 int32_t width, int32_t height, std::function<void()> drawPopups,
-                                std::function<bool()> inFront);
+                                std::function<bool()> inFront, std::function<bool(const std::string&)> isServerGem);
     ~ProgramDailyChallengeScreen() override;
 
     bool OnBackButton() override;

@@ -408,7 +408,10 @@ IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication&
         mView->GetPixelSize(width, height);
     mDailyChallengeScreen =
         new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(true); },
-                                        [this] { return GetFrontViewName() == "DailyChallenge"; });
+                                        [this] { return GetFrontViewName() == "DailyChallenge"; },
+                                        [this](const std::string& gem) {
+                                            return mRareGems && mRareGems->Tracker().IsDynamicRareGem(gem);
+                                        });
     return mDailyChallengeScreen;
 }
 

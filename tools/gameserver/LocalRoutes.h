@@ -233,6 +233,11 @@ constexpr uint32_t kSalePictureColour = 0xE8A01F;
 // same route by the reward's sku).
 constexpr uint32_t kQuestChestPictureColour = 0x9A4FE0;
 
+// The colour of a server-defined rare gem's inventory picture, which the assets address serves
+// ("iphone/<version>/inventory/<gem>_2x.png") for a gem the configuration's rare-gem menu marks
+// "is_dynamic_gem".
+constexpr uint32_t kServedGemPictureColour = 0xE040B0;
+
 // A promotion of the client configuration with a "picture" (its title, lines and ground colour, for
 // this server only) gets the address of the picture this server draws from it as its
 // "featurePromoImgUrl"; the texts stay here.

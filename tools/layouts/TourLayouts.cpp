@@ -2,6 +2,7 @@
 // leaderboard popup with its row, the history popup with its row, the help popup and the
 // invalid-criteria popup with its rule line. Only node names bind; the look is plain panels.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
@@ -153,9 +154,39 @@ Layout TourEntryCostLayer()
     layout.root.Set("size", Numbers{400, 90}).Set("anchor", Numbers{0.5, 0.5}).Set("backgroundOpacity", 0.0);
     layout.root.Add(TourCostPanel("Panel_Cost_Type_1", true));
     layout.root.Add(TourCostPanel("Panel_Cost_Type_2", false));
-    layout.animations = {{"animation_cost_type_1", 0, 10},      {"animation_free_type_1", 10, 20},
-                         {"animation_computing_type_1", 20, 30}, {"animation_cost_type_2", 30, 40},
-                         {"animation_free_type_2", 40, 50},      {"animation_computing_type_2", 50, 60}};
+    // Each panel's three looks, played once as the screen gives the button its state: a cost or a
+    // free entry beats the panel three times and rests; results being computed dim it and bring it
+    // back twice. The second panel's looks are the same on their own frames.
+    constexpr int kLook = 240;
+    layout.duration = 6 * kLook;
+    layout.animations = {{"animation_cost_type_1", 0, kLook - 1},
+                         {"animation_free_type_1", kLook, 2 * kLook - 1},
+                         {"animation_computing_type_1", 2 * kLook, 3 * kLook - 1},
+                         {"animation_cost_type_2", 3 * kLook, 4 * kLook - 1},
+                         {"animation_free_type_2", 4 * kLook, 5 * kLook - 1},
+                         {"animation_computing_type_2", 5 * kLook, 6 * kLook - 1}};
+    const auto panelLooks = [kLook](const std::string& panel, int first) {
+        Track scale{panel, "scale", {}};
+        Track opacity{panel, "opacity", {}};
+        for (int look = 0; look < 3; ++look) {
+            const int start = first + look * kLook;
+            const bool computing = look == 2;
+            for (int beat = 0; beat < 3; ++beat) {
+                const int at = start + 60 * beat;
+                scale.frames.push_back({at, Numbers{1, 1}});
+                scale.frames.push_back({at + 30, computing ? Numbers{1, 1} : Numbers{1.12, 1.12}});
+                opacity.frames.push_back({at, 255.0});
+                opacity.frames.push_back({at + 30, computing ? 110.0 : 255.0});
+            }
+            scale.frames.push_back({start + 180, Numbers{1, 1}});
+            opacity.frames.push_back({start + 180, 255.0});
+        }
+        return std::vector<Track>{scale, opacity};
+    };
+    for (const auto& [panel, first] : {std::pair<std::string, int>{"Panel_Cost_Type_1", 0},
+                                       std::pair<std::string, int>{"Panel_Cost_Type_2", 3 * kLook}})
+        for (Track& track : panelLooks(panel, first))
+            layout.tracks.push_back(std::move(track));
     return layout;
 }
 

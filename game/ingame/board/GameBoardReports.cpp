@@ -176,6 +176,8 @@ void GameBoard::ReportRoundCompleted() {
     if (objective && GameObjectiveTracker::IsScoreObjective(objective->type) && score > best && !challenge.IsRunning()) {
         Post("play_voice_anewhighscore");
     }
+    // A finished round's multipliers are spent: their rings go with the round, not at the next.
+    mMultiplierRings.clear();
     const ITrackingSink& t = *mServices.tracking;
     const std::string coins = ReportInt64(mServices.currency->GetBalance(0));
     const std::string rareGem = mServices.player->GetActiveRareGem();

@@ -80,6 +80,29 @@ TEST_F(WebImageTest, AFetchedPictureIsKeptInItsCacheFileAndALaterPictureTakesItF
     EXPECT_EQ(accessed, (std::vector<std::string>{url, url}));
 }
 
+// An element drawing the picture (a changeable-image listener) is told when a download brings its
+// address's picture, before the loaded listeners, and not when a download fails. With no
+// application to make images, the picture holds none.
+TEST_F(WebImageTest, AnElementDrawingThePictureHearsEachPictureThatComes)
+{
+    struct Element : Tavo::OnImageChangedListener {
+        void OnImageChanged() override { heard.push_back("changed"); }
+        void OnContainerReleased() override { heard.push_back("released"); }
+        std::vector<std::string> heard;
+    } element;
+    {
+        std::shared_ptr<Tavo::WebImage> image = Tavo::WebImage::Create();
+        image->AddLoadedListener(this, [&](bool ok) { element.heard.push_back(ok ? "loaded" : "failed"); });
+        image->AddListener(&element);
+        image->SetUrl("http://127.0.0.1:8080/a.png");
+        downloader->Settle(0, false);
+        image->SetUrl("http://127.0.0.1:8080/a.png");
+        downloader->Settle(1, true);
+        EXPECT_EQ(image->GetImage(), nullptr);
+    }
+    EXPECT_EQ(element.heard, (std::vector<std::string>{"failed", "changed", "loaded", "released"}));
+}
+
 TEST_F(WebImageTest, AFailedFetchIsFetchedAgainWhenAskedAgainAndAnEmptyAddressFailsAtOnce)
 {
     const std::string url = "http://127.0.0.1:8080/vtr/mobile/pic.php?sku=bag";

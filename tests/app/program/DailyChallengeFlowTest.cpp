@@ -24,6 +24,7 @@
 #include "TimelineShots.h"
 #include "tools/assets/DailyChallengeScene.h"
 #include "tools/assets/RareGemArt.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -44,6 +45,19 @@ protected:
             steps += "\nframes 4\nshot " + At("flight" + std::to_string(shot) + ".png") + "\ntexts " +
                      At("flight" + std::to_string(shot) + ".txt");
         return steps;
+    }
+    // The default challenge, served with the rare gem `gem` as its gold tier's prize.
+    void ServeGoldPrizeGem(const std::string& gem)
+    {
+        Json::Value data;
+        std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+        Json::Value prize;
+        prize["type"] = "rareGemGrant";
+        prize["value"] = gem;
+        data["challenges"][0]["config"]["starCatRewards"][2] = prize;
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     }
     // The coins in flight in a shot's texts, where the page says each is.
     std::vector<std::pair<int, int>> FlightCoins(int shot)
@@ -130,15 +144,7 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
 TEST_F(DailyChallengeFlowTest, ARareGemPrizeShowsItsGemsIconOnItsBanner)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    Json::Value data;
-    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
-    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
-    Json::Value gem;
-    gem["type"] = "rareGemGrant";
-    gem["value"] = "vozevor";
-    data["challenges"][0]["config"]["starCatRewards"][2] = gem;
-    fs::create_directories(mDir / "server" / "data");
-    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+    ServeGoldPrizeGem("vozevor");
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
                          At("page.txt") + "\nshot " + At("page.png") + "\n"),
               "");
@@ -166,6 +172,37 @@ TEST_F(DailyChallengeFlowTest, ARareGemPrizeShowsItsGemsIconOnItsBanner)
                            static_cast<uint32_t>(Colours::kPrizeCoins[1]) << 8 | static_cast<uint32_t>(Colours::kPrizeCoins[2]);
     EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(200, 600), coins)) << std::hex << shot.At(200, 600);
     EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(178, 700), coins, 24)) << std::hex << shot.At(178, 700);
+}
+
+// A prize of a gem the server defines shows that gem's inventory picture, which the page downloads
+// from the assets address (the local server draws one for each such gem of its rare-gem menu) and
+// draws on the banner once it has come.
+TEST_F(DailyChallengeFlowTest, AServerGemsPrizeShowsItsDownloadedPicture)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ServeGoldPrizeGem("duzoria");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nidle\nframes 10\nshot " +
+                         At("page.png") + "\n"),
+              "");
+    // The picture was asked for at the gem's inventory address.
+    const auto requests = mLocal.Server().GetRequests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const TavoServer::ServerRequest& request) {
+        return request.path.find("/inventory/duzoria_2x.png") != std::string::npos;
+    }));
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    // The served disc fills most of gold's prize square (170..230 across, 670..730 down), and is
+    // drawn nowhere else.
+    const auto countIn = [&shot](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += TavoProgramTest::NearColour(shot.At(x, y), TavoServer::kServedGemPictureColour, 16) ? 1 : 0;
+        return count;
+    };
+    const int inGold = countIn(170, 670, 230, 730);
+    EXPECT_GT(inGold, 1000) << "no downloaded picture on gold's banner";
+    EXPECT_EQ(countIn(0, 0, shot.width, shot.height), inGold);
 }
 
 // A popup over the page leaves the page in view under it (the page used to step aside, leaving

@@ -49,9 +49,9 @@ std::vector<Json::Value> TrackedEvents(const std::string& tracked, const std::fu
     return kept;
 }
 
-class TournamentFlowTest : public TavoProgramTest::ProgramFlowTest {
+class TournamentFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    TournamentFlowTest() : ProgramFlowTest("tournamentflow")
+    TournamentFlowTest() : TimelineFlowTest("tournamentflow")
     {
         // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
         mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked;
@@ -288,6 +288,18 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
     EXPECT_TRUE(ShowsText(info2, "Text_Id_02", "RETRY"));
     EXPECT_TRUE(ShowsText(info2, "Text_Cost", "25"));
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), balance);
+}
+
+// The information screen's cost button plays its look as the screen gives it the entry's state:
+// Weekly Blitz's paid entry beats the button's panel, which moves on the screen between the shots.
+TEST_F(TournamentFlowTest, TheInformationScreensCostButtonPlaysItsLook)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\n"
+                         "frames 30\ntap 320 475\nwait TourInfoAndLB\nframes 30\n" + Shots("cost")),
+              "");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("cost1.txt")), "Text_Cost", "100"));
+    ExpectTimelineMoves("cost", "Layer_Cost", "animation_cost_type_1", {100, 750, 540, 880});
 }
 
 // A card's cost is drawn by its look, which its own timeline plays on it as the lobby fills the

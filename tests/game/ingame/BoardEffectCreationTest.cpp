@@ -311,6 +311,13 @@ TEST(BoardEffectCreationTest, AMultiplierKeepsItsRingUntilItGoesOffAndItsTrigger
     EXPECT_TRUE(b.board->GetMultiplierRings().empty());
     EXPECT_LT(b.Count(Tavo::Effect::kParticle), glows);
 
+    // A finished round takes its rings with it.
+    b.gem->SetKind(KruspCore::kGemMultiplier, true);
+    b.board->OnMultiplierGemCreated(b.gem);
+    ASSERT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    b.board->OnGameFinished();
+    EXPECT_TRUE(b.board->GetMultiplierRings().empty());
+
     // A device without high-quality graphics gets neither ring nor glow; a new round drops rings.
     CoinBoard plain(false);
     plain.gem->SetKind(KruspCore::kGemMultiplier, true);

@@ -206,12 +206,32 @@ ServerReply ContentFile(LocalRequest& r)
     return ServerReply::Bytes(bytes, "application/octet-stream");
 }
 
+// A rare gem's inventory picture, "<version>/inventory/<gem>_2x.png": drawn for a gem the
+// configuration defines (the game ships the pictures of its own gems).
+ServerReply InventoryPicture(LocalRequest& r)
+{
+    const std::string& path = r.request.path;
+    const std::size_t slash = path.rfind('/');
+    const std::string suffix = "_2x.png";
+    const std::string file = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return ServerReply::Status(404);
+    const std::string gem = file.substr(0, file.size() - suffix.size());
+    const Json::Value config = r.game.ReadData("config.json");
+    for (const Json::Value& menu : config["rare_gem_menu"])
+        for (const Json::Value& entry : menu["rare_dudu"])
+            if (entry["id"].isString() && entry["id"].asString() == gem && entry.get("is_dynamic_gem", false).asBool())
+                return ServerReply::Bytes(DiscPicturePng(64, kServedGemPictureColour), "image/png");
+    return ServerReply::Status(404);
+}
+
 } // namespace
 
 const std::vector<LocalRoute>& ContentRoutes()
 {
-    // One route per depth of the remote path below "game_assets/".
+    // One route per depth of the remote path below "game_assets/", and the gems' pictures.
     static const std::vector<LocalRoute> routes = {
+        {"/vtr/mobile_assets/iphone/*/inventory/*", InventoryPicture},
         {"/vtr/mobile_assets/iphone/*/game_assets/*", ContentFile},
         {"/vtr/mobile_assets/iphone/*/game_assets/*/*", ContentFile},
         {"/vtr/mobile_assets/iphone/*/game_assets/*/*/*", ContentFile},

@@ -350,9 +350,17 @@ void DailyChallengeScreen::SetRareGemPrize(UIBase* gems, const std::string& rare
         if (shown)
             TintWhite(picture, alpha);
     }
-    // A gem the server defined would show its inventory picture here; until the page can fetch
-    // one, its icon stays hidden rather than show an empty square.
-    Show(mLayout.Element(".ico_s_dynamicrg", gems), false);
+    // A gem the server defined shows its inventory picture, drawn once its download has come.
+    auto* dynamicIcon = dynamic_cast<UIImage*>(mLayout.Element(".ico_s_dynamicrg", gems));
+    std::shared_ptr<ChangeableImageContainer> picture;
+    if (!rareGem.empty() && DailyChallengeLayout::Present(dynamicIcon) && mHost.dynamicGemPicture)
+        picture = mHost.dynamicGemPicture(rareGem);
+    Show(dynamicIcon, picture != nullptr);
+    if (!DailyChallengeLayout::Present(dynamicIcon))
+        return;
+    dynamicIcon->SetSharedImage(picture);
+    if (picture)
+        TintWhite(dynamicIcon, alpha);
 }
 
 void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/ProxyWidget.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/Widget.h"
@@ -22,6 +23,7 @@
 
 namespace Tavo {
 
+class ChangeableImageContainer;
 class JackpotExplosion;
 class DailyChallengeCoinFlight;
 
@@ -46,6 +48,10 @@ struct DailyChallengeScreenHost {
     // A rare gem's upper-case display name, and whether it can be played at once.
     std::function<std::string(const std::string& gemId)> rareGemDisplayName;
     std::function<bool(const std::string& gemId)> canPlayRareGemNow;
+    // The inventory picture of a gem the server defines, fetched by its address and drawn once
+    // it has come; null for a gem the game ships (its banner icon is its own).
+    Seam<std::shared_ptr<ChangeableImageContainer>(const std::string& gemId)> dynamicGemPicture{
+        "DailyChallengeScreenHost::dynamicGemPicture"};
     // The rewarded-ad watch tracker of the daily challenge: whether the ad retry is offered now,
     // and a rewarded ad's result (message 15's payload) that reached the page.
     std::function<void(bool offered)> setAdOfferPending;
