@@ -3,9 +3,12 @@
 // save and the player is told once (a second failure says nothing more); with the folder back the
 // save lands by itself, and a later failure is told again. The run ends with everything saved.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,20 +29,26 @@ protected:
     FailedSavesFlowTest() : ProgramFlowTest("failedsaves") {}
     fs::path Folder() const { return mDir / "data" / "Documents" / "userdata"; }
     fs::path Kept() const { return mDir / "userdata-kept"; }
+    // The player's data folder and a file swap places in one step (a save the program tries
+    // meanwhile meets either the folder or the file, never a missing path it could make anew).
+    static void Swap(const fs::path& a, const fs::path& b)
+    {
+        ASSERT_EQ(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a << ": " << errno;
+    }
     // The player's data folder moved out of the way, a file in its place.
     void Break() const
     {
-        fs::rename(Folder(), Kept());
-        std::ofstream(Folder()) << "in the way\n";
+        std::ofstream(Kept()) << "in the way\n";
+        Swap(Kept(), Folder());
     }
     // The folder back without the player's file: the next save that lands writes it anew.
     void Mend() const
     {
-        fs::remove(Folder());
         for (const auto& entry : fs::directory_iterator(Kept()))
             if (entry.path().filename().string().rfind("CDsd_", 0) == 0 && entry.path().extension() == ".dat")
                 fs::remove(entry.path());
-        fs::rename(Kept(), Folder());
+        Swap(Kept(), Folder());
+        fs::remove(Kept());
     }
     bool PlayerFileIsBack() const
     {
