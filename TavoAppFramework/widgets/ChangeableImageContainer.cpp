@@ -4,7 +4,8 @@
 
 namespace Tavo {
 
-ChangeableImageContainer::~ChangeableImageContainer() {
+ChangeableImageContainer::~ChangeableImageContainer()
+{
     // Listeners may leave the set while they are told.
     std::vector<OnImageChangedListener*> listeners(mListeners.begin(), mListeners.end());
     mListeners.clear();
@@ -12,17 +13,20 @@ ChangeableImageContainer::~ChangeableImageContainer() {
         l->OnContainerReleased();
 }
 
-void ChangeableImageContainer::SetImage(Image* image) {
+void ChangeableImageContainer::SetImage(Image* image)
+{
     mImage = image;
     NotifyImageChanged();
 }
 
-void ChangeableImageContainer::RemoveListener(OnImageChangedListener* l) {
+void ChangeableImageContainer::RemoveListener(OnImageChangedListener* l)
+{
     if (mListeners.erase(l) > 0 && mListeners.empty())
         OnLastListenerRemoved();
 }
 
-void ChangeableImageContainer::NotifyImageChanged() {
+void ChangeableImageContainer::NotifyImageChanged()
+{
     std::vector<OnImageChangedListener*> listeners(mListeners.begin(), mListeners.end());
     for (OnImageChangedListener* l : listeners)
         l->OnImageChanged();

@@ -92,12 +92,14 @@ WebImage::~WebImage() = default;
 
 Image* WebImage::GetImage() const
 {
-    if (m_image || m_imageTried || m_currentUrl.empty()) return m_image.get();
+    if (m_image || m_imageTried || m_currentUrl.empty())
+        return m_image.get();
     m_imageTried = true;
     TavoAppBase* app = TavoAppBase::GetInstance();
     AppDriver* driver = app ? app->GetAppDriver() : nullptr;
     const std::string path = GetCachePath();
-    if (driver && IsCached(m_currentUrl)) m_image.reset(driver->GetOptimizedImage(path));
+    if (driver && IsCached(m_currentUrl))
+        m_image.reset(driver->GetOptimizedImage(path));
     return m_image.get();
 }
 
@@ -116,7 +118,8 @@ void WebImage::Settle(const std::string& url, bool ok)
         std::unique_ptr<Image> previous = std::move(m_image);
         m_currentUrl = url;
         m_imageTried = false;
-        if (GetListenerCount() > 0) NotifyImageChanged();
+        if (GetListenerCount() > 0)
+            NotifyImageChanged();
     }
     std::vector<std::pair<const void*, LoadedListener>> listeners = m_listeners;
     for (auto& entry : listeners) entry.second(ok);

@@ -60,8 +60,8 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
     };
     // A server-defined gem's prize shows its inventory picture: the rare gems' picture group's entry
     // of the gem, downloaded from the address the tracker names for it.
-    mHost.dynamicGemPicture = [isServerGem = std::move(isServerGem)](const std::string& gem)
-        -> std::shared_ptr<ChangeableImageContainer> {
+    mHost.dynamicGemPicture =
+        [isServerGem = std::move(isServerGem)](const std::string& gem) -> std::shared_ptr<ChangeableImageContainer> {
         if (!isServerGem || !isServerGem(gem))
             return nullptr;
         return KruspImageCache::GetImage(kRareGemPictureGroup, gem);

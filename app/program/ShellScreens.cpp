@@ -406,12 +406,10 @@ IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication&
     int32_t width = 0, height = 0;
     if (mView)
         mView->GetPixelSize(width, height);
-    mDailyChallengeScreen =
-        new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(true); },
-                                        [this] { return GetFrontViewName() == "DailyChallenge"; },
-                                        [this](const std::string& gem) {
-                                            return mRareGems && mRareGems->Tracker().IsDynamicRareGem(gem);
-                                        });
+    mDailyChallengeScreen = new ProgramDailyChallengeScreen(
+        app, *challenge, *this, width, height, [this] { DrawPopupViews(true); },
+        [this] { return GetFrontViewName() == "DailyChallenge"; },
+        [this](const std::string& gem) { return mRareGems && mRareGems->Tracker().IsDynamicRareGem(gem); });
     return mDailyChallengeScreen;
 }
 

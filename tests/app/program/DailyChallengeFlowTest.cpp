@@ -181,8 +181,9 @@ TEST_F(DailyChallengeFlowTest, AServerGemsPrizeShowsItsDownloadedPicture)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ServeGoldPrizeGem("duzoria");
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nidle\nframes 10\nshot " +
-                         At("page.png") + "\n"),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nidle\nframes 10\nshot " + At("page.png") +
+                         "\n"),
               "");
     // The picture was asked for at the gem's inventory address.
     const auto requests = mLocal.Server().GetRequests();

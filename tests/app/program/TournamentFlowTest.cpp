@@ -295,8 +295,10 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
 TEST_F(TournamentFlowTest, TheInformationScreensCostButtonPlaysItsLook)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\n"
-                         "frames 30\ntap 320 475\nwait TourInfoAndLB\nframes 30\n" + Shots("cost")),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\n"
+                         "frames 30\ntap 320 475\nwait TourInfoAndLB\nframes 30\n" +
+                         Shots("cost")),
               "");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("cost1.txt")), "Text_Cost", "100"));
     ExpectTimelineMoves("cost", "Layer_Cost", "animation_cost_type_1", {100, 750, 540, 880});
