@@ -120,7 +120,7 @@ DataFileLoad DataFileStore::Read(StructuredData& document, const char* category,
     return DataFileLoad::Damaged;
 }
 
-bool DataFileStore::Write(StructuredData& document, const char* category)
+bool DataFileStore::Write(StructuredData& document, const char* category, bool onDevice)
 {
     if (mDriver == nullptr || mPath.empty() || mWriteBlocked) {
         Report(category, "Data file not written: " + mPath, true);
@@ -137,9 +137,12 @@ bool DataFileStore::Write(StructuredData& document, const char* category)
     }
     const uint8_t* bytes = buffer.GetDataPtr();
     const size_t length = static_cast<size_t>(buffer.GetDataLen());
-    if (mSavedBytes && mSavedBytes->size() == length && std::equal(bytes, bytes + length, mSavedBytes->begin()))
+    const bool unchanged =
+        mSavedBytes && mSavedBytes->size() == length && std::equal(bytes, bytes + length, mSavedBytes->begin());
+    // Unchanged contents may still wait in the background writer: a write on the device settles them.
+    if (unchanged && !onDevice)
         return true;
-    if (!mDriver->SaveFile(mPath, bytes, length)) {
+    if (!(onDevice ? mDriver->WriteFile(mPath, bytes, length) : mDriver->SaveFile(mPath, bytes, length))) {
         mSavedBytes.reset();
         Report(category, "Data file write failed: " + mPath, true);
         return false;

@@ -58,8 +58,10 @@ public:
     // Encodes the document and saves it through the driver (temporary file and
     // rename, which the driver may finish on a background writer); a document
     // that encodes as the file was last read or saved writes nothing. False when
-    // the write failed or writes to this name are blocked.
-    bool Write(StructuredData& document, const char* category);
+    // the write failed or writes to this name are blocked. `onDevice` writes it
+    // before the call returns, unchanged or not: for a document that must survive a
+    // crash that comes right after, such as a transaction about to be sent.
+    bool Write(StructuredData& document, const char* category, bool onDevice = false);
 
     // The file was deleted or changed behind the store: the next Write writes.
     void ForgetSavedBytes() { mSavedBytes.reset(); }

@@ -200,14 +200,14 @@ bool PlayerDataCache::HasFreshCatalogData() const
     return mBaseTime != 0 && (mMaxLifeTime == 0 || mMaxLifeTime >= static_cast<int32_t>(std::time(nullptr)));
 }
 
-bool PlayerDataCache::Save()
+bool PlayerDataCache::Save(bool onDevice)
 {
     if (mReport)
         mReport("Save", "User Data Save", false);
     mStore.SetPath(GetUserDataPath(mCurrentUserId));
     StructuredData document;
     WriteDocument(document);
-    return mStore.Write(document, "Save");
+    return mStore.Write(document, "Save", onDevice);
 }
 
 void PlayerDataCache::WriteDocument(StructuredData& doc) const

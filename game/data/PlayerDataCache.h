@@ -111,8 +111,9 @@ public:
     // Makes userId current and loads its file. False when there was no usable
     // file (missing or damaged): the defaults stay, with no player record.
     bool Load(const std::string& userId);
-    // Writes the current user's file; false when it was not written.
-    bool Save();
+    // Writes the current user's file (`onDevice`: before it returns); false when it was not
+    // written.
+    bool Save(bool onDevice = false);
     DataFileLoad GetLastLoad() const { return mLastLoad; }
     const DataFileStore& GetStore() const { return mStore; }
 

@@ -95,10 +95,10 @@ void StoreAppHost::SetStoreNoticeFlag(bool visited)
     m_data.SetStoreNoticeFlag(visited);
 }
 
-void StoreAppHost::SaveUserData()
-{
-    m_data.Save();
-}
+// The store saves where a purchase or a claim changes: a transaction it keeps before the request
+// leaves must be on the device by then, or a crash right after the server applied it would lose
+// the claim the next start sends again. Few and far between, so each waits for the device.
+void StoreAppHost::SaveUserData() { m_data.Save(true); }
 
 double StoreAppHost::CurrentLifetimeSpend() const
 {

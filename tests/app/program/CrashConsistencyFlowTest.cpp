@@ -406,7 +406,12 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
                         "\ntap 320 900\n" + TavoProgramTest::kClosePromotion;
         HoldPromotionPictureUntil(At("chest.txt"));
     }
-    ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "");
+    const auto tail = [](const std::string& text) { return text.substr(text.size() > 3000 ? text.size() - 3000 : 0); };
+    ASSERT_EQ(Run({"", closeCredited + "wait MainMenu\nidle\nframes 30\ntexts " + At("menu2.txt") + "\n"}), "")
+        << "the first run's support log ends:\n"
+        << tail(firstLog) << "\nthe next start's:\n"
+        << tail(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"))
+        << "\nclaims: " << ClaimTransactions(route, IsTreasureClaim).size();
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
     ASSERT_FALSE(player.empty());

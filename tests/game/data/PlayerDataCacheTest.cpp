@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/data/PlayerDataCache.h"
@@ -128,6 +129,30 @@ TEST_F(PlayerDataCacheTest, EveryEntryRoundTrips)
     EXPECT_EQ(loaded.mFreeProductClaims, saved.mFreeProductClaims);
     EXPECT_EQ(loadedProfile.mValue, 42);
     EXPECT_EQ(CountErrors(), 0);
+}
+
+// A save of what must survive a crash that comes right after it (a transaction about to be sent)
+// is on the device when it returns, also when the same contents still wait in the background
+// writer; a plain save waits there.
+TEST_F(PlayerDataCacheTest, ASaveOnTheDeviceDoesNotWaitInTheBackgroundWriter)
+{
+    // A writer that writes nothing by itself within the test.
+    Tavo::BackgroundFileWriter writer({}, std::chrono::hours(1));
+    Tavo::BackgroundFileWriter::Install(&writer);
+    Tavo::PlayerDataCache cache(mDriver.get());
+    cache.Load("p");
+    Fill(cache);
+    const std::string path = cache.GetUserDataPath("p");
+    ASSERT_TRUE(cache.Save());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a plain save waits in the writer";
+    ASSERT_TRUE(cache.Save(true));
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the same contents, on the device";
+    cache.mCounters.mGamesPlayed = 42;
+    ASSERT_TRUE(cache.Save(true));
+    Tavo::BackgroundFileWriter::Install(nullptr);
+    Tavo::PlayerDataCache reread(mDriver.get());
+    ASSERT_TRUE(reread.Load("p"));
+    EXPECT_EQ(reread.mCounters.mGamesPlayed, 42);
 }
 
 TEST_F(PlayerDataCacheTest, MissingFileGivesDefaultsAndNoRecord)
