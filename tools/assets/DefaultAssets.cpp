@@ -1799,6 +1799,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"stats\": " << MakeStatsScene() << ", ";
     scenes << "\"" << kZirorOvorScene << "\": " << MakeZirorOvorScene() << ", ";
     scenes << "\"" << kGachaRevealScene << "\": " << MakeGachaRevealScene() << ", ";
+    scenes << "\"" << kVozeVorScene << "\": " << MakeVozeVorScene() << ", ";
     scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
     scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.

@@ -312,6 +312,31 @@ std::vector<uint8_t> MakeGachaShowAnimation()
     return w.bytes;
 }
 
+std::string MakeVozeVorScene()
+{
+    const auto picture = [](const std::string& id, int x, int y, int size, const std::string& more = "") {
+        return "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+               ", \"w\": " + std::to_string(size) + ", \"h\": " + std::to_string(size) + "}, \"IMAGE\": {\"ID\": \"" + id +
+               "\"}" + more + "}";
+    };
+    const int head = kVozeVorHeadSize;
+    // The pulse stands round the head's middle, the glow on its eye.
+    const std::string parts = ", \"CHILDREN\": {\"0\": \"main\", \"1\": \"pulse\", \"2\": \"glow\", \"3\": \"sparkle\"}, \"main\": " +
+                              picture(".cateye.head.main", 0, 0, head) + ", \"pulse\": " +
+                              picture(".cateye.head.pulse", (head - 48) / 2, (head - 48) / 2, 48) + ", \"glow\": " +
+                              picture(".cateye.head.glow", kVozeVorEyeX - 8, kVozeVorEyeY - 8, 16) + ", \"sparkle\": " +
+                              picture(".cateye.head.sparkle", head - 20, 4, 16);
+    const std::string laser = "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 6, \"h\": 32}, "
+                              "\"IMAGE\": {\"ID\": \".cateye.laser\"}}";
+    const std::string bolt = "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 8, \"h\": 32}, "
+                             "\"IMAGE\": {\"ID\": \".cateye.bolt\"}}";
+    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"cateye\"}, \"cateye\": {\"TYPE\": \"Image\", "
+           "\"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 549, \"h\": 549}, \"CHILDREN\": {\"0\": \"head\", \"1\": \"laser\", "
+           "\"2\": \"bolt\", \"3\": \"introFX\"}, \"head\": " +
+           picture(".cateye.head", 0, 0, head, parts) + ", \"laser\": " + laser + ", \"bolt\": " + bolt +
+           ", \"introFX\": " + picture(".cateye.introFX", 0, 0, 48) + "}}";
+}
+
 std::string MakeGachaRevealScene()
 {
     const auto bounds = [](int x, int y, int w, int h) {

@@ -74,6 +74,13 @@ std::vector<ZirorOvorAnimationFile> MakeZirorOvorAnimations();
 std::vector<ZirorOvorAnimationPicture> MakeZirorOvorAnimationPictures();
 std::string MakeZirorOvorScene();
 
+// The Voz'e Vor's scene "rg_vozevor": under ".cateye" the head with its main picture, the pulse
+// round it and the glow on its eye (kVozeVorEyeX, kVozeVorEyeY: the eye's centre in the head, where
+// the lasers start), the sparkle, the laser, the bolt and the portal.
+constexpr const char* kVozeVorScene = "rg_vozevor";
+constexpr int kVozeVorHeadSize = 64, kVozeVorEyeX = 32, kVozeVorEyeY = 37;
+std::string MakeVozeVorScene();
+
 // The configured gems' default end-of-round show: a banner of kPrestigeShowColour with a gold
 // disc in its middle, held in the middle of a square animation at 30 frames a second. It pauses
 // at a stop point halfway (the widget plays on) and stops at its last frame. A gem's record names

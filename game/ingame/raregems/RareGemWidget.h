@@ -61,6 +61,10 @@ public:
     UIBase* FindElement(const std::string& path);
     // The picture of a scene element of this gem; null when the art has none.
     Image* GetUIElement(const std::string& name) const;
+    // The picture of the built scene's image element at that path, with the element's place in
+    // its parent written to the non-null outputs; without such an element the art's picture of
+    // the path (placed at 0, 0), null when there is none either. `fromScene` tells which it was.
+    Image* GetScenePicture(const std::string& path, int* x = nullptr, int* y = nullptr, bool* fromScene = nullptr);
     // A text element of this gem's scene (false when the art has none), and a font of the art by
     // its resource name (null when there is none).
     bool GetUIText(const std::string& path, BoardText& out) const;
