@@ -1800,6 +1800,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"" << kZirorOvorScene << "\": " << MakeZirorOvorScene() << ", ";
     scenes << "\"" << kGachaRevealScene << "\": " << MakeGachaRevealScene() << ", ";
     scenes << "\"" << kVozeVorScene << "\": " << MakeVozeVorScene() << ", ";
+    scenes << "\"" << kRodudezIziruScene << "\": " << MakeRodudezIziruScene() << ", ";
     scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
     scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.

@@ -337,6 +337,16 @@ std::string MakeVozeVorScene()
            ", \"introFX\": " + picture(".cateye.introFX", 0, 0, 48) + "}}";
 }
 
+std::string MakeRodudezIziruScene()
+{
+    // The horses' sheet is 4 cels of 32 x 24 a row, 2 rows; the horseshoe 32 pixels square.
+    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"steed\"}, \"steed\": {\"TYPE\": \"Image\", "
+           "\"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 549, \"h\": 549}, \"CHILDREN\": {\"0\": \"horses\", \"1\": "
+           "\"horseshoe\"}, \"horses\": {\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 128, \"h\": 48}, "
+           "\"IMAGE\": {\"ID\": \".steed.horses\"}}, \"horseshoe\": {\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, "
+           "\"y\": 0, \"w\": 32, \"h\": 32}, \"IMAGE\": {\"ID\": \".steed.horseshoe\"}}}}";
+}
+
 std::string MakeGachaRevealScene()
 {
     const auto bounds = [](int x, int y, int w, int h) {

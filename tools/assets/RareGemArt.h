@@ -81,6 +81,10 @@ constexpr const char* kVozeVorScene = "rg_vozevor";
 constexpr int kVozeVorHeadSize = 64, kVozeVorEyeX = 32, kVozeVorEyeY = 37;
 std::string MakeVozeVorScene();
 
+// The Rodudez Iziru's scene "rg_rivere": under ".steed" the horses' cel grid and the horseshoe.
+constexpr const char* kRodudezIziruScene = "rg_rivere";
+std::string MakeRodudezIziruScene();
+
 // The configured gems' default end-of-round show: a banner of kPrestigeShowColour with a gold
 // disc in its middle, held in the middle of a square animation at 30 frames a second. It pauses
 // at a stop point halfway (the widget plays on) and stops at its last frame. A gem's record names

@@ -20,6 +20,15 @@ bool RareGemWidget::BuildScene(const std::string& name) {
     return builder != nullptr && builder->CreateScene(name, this, this);
 }
 
+bool RareGemWidget::BuildHiddenScene(const std::string& name, const std::string& root) {
+    if (!BuildScene(name)) return false;
+    if (UIBase* element = FindElement(root)) {
+        element->SetVisible(false);
+        element->SetDisabled(true);
+    }
+    return true;
+}
+
 UIBase* RareGemWidget::FindElement(const std::string& path) {
     IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
     ISceneBuilder* builder = art != nullptr ? art->GetSceneBuilder() : nullptr;

@@ -57,6 +57,9 @@ public:
     // Builds the gem's UI-library scene into this widget (its elements become its children); false
     // where the board's art has no scene builder or no such scene.
     bool BuildScene(const std::string& name);
+    // BuildScene, then hides and disables the scene's element at `root`: the widget draws its
+    // pictures itself.
+    bool BuildHiddenScene(const std::string& name, const std::string& root);
     // An element of the built scene by its "." path; null when the scene has none there.
     UIBase* FindElement(const std::string& path);
     // The picture of a scene element of this gem; null when the art has none.

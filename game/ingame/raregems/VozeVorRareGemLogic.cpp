@@ -165,11 +165,7 @@ VozevorWidget::VozevorWidget(GameBoard* board) : RareGemWidget(board) {
 
 void VozevorWidget::BuildSceneElements() {
     if (mSceneBuilt) return;
-    mSceneBuilt = BuildScene(kScene);
-    if (UIBase* cateye = FindElement(kCatEye)) {
-        cateye->SetVisible(false);
-        cateye->SetDisabled(true);
-    }
+    mSceneBuilt = BuildHiddenScene(kScene, kCatEye);
 }
 
 void VozevorWidget::OnArtChanged() { BuildSceneElements(); }

@@ -3,7 +3,8 @@
 // intro: the kangaroo shows over the board in the default art's colour, and the recording sound
 // driver hears the gem's own intro sound. At the round's end its show plays from its scene: the
 // prestige belt with the burst behind it, then the tip, clipped, over a darker board. The Voz'e
-// Vor's show at the round's end draws its bolts, then its cat head.
+// Vor's show at the round's end draws its bolts, then its cat head; the Rodudez Iziru's horses
+// gallop across the board.
 
 #include <gtest/gtest.h>
 
@@ -173,5 +174,35 @@ TEST_F(RareGemRoundFlowTest, TheVozeVorsBoltsAndHeadAreDrawnAtTheRoundsEnd)
     EXPECT_LT(headShots, kShots - headShot);
 }
 
-}  // namespace
+// The Rodudez Iziru's stampede at the round's end, drawn from its scene's horse cels: the horses
+// cross the board's lowest rows from left to right.
+TEST_F(RareGemRoundFlowTest, TheRodudezIzirusHorsesGallopAcrossTheBoardAtTheRoundsEnd)
+{
+    namespace Art = Tavo::DefaultAssets;
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 120;
+    ASSERT_EQ(PlayToTheEnd("rodudezIziru", kShots), "");
 
+    // Where the horses' colour stands in each picture: its pixels' mean x over the lowest three
+    // rows, for the pictures that show a horse.
+    std::vector<double> at;
+    for (int i = 0; i < kShots; ++i) {
+        TavoProgramTest::Screenshot picture;
+        if (!EndShot(i, picture))
+            continue;
+        double sum = 0;
+        int count = 0;
+        for (int y = kBoardY + kBoardSize * 5 / 8; y < kBoardY + kBoardSize && y < picture.height; ++y)
+            for (int x = kBoardX; x < kBoardX + kBoardSize && x < picture.width; ++x)
+                if (TavoProgramTest::NearColour(picture.At(x, y), Art::kRodudezIziruHorseColour, 12)) {
+                    sum += x;
+                    ++count;
+                }
+        if (count > 150)
+            at.push_back(sum / count);
+    }
+    ASSERT_GE(at.size(), 3u) << "pictures of the horses";
+    EXPECT_GT(at.back(), at.front() + kBoardSize / 4) << "the horses run to the right";
+}
+
+}  // namespace
