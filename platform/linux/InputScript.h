@@ -47,7 +47,28 @@ namespace Tavo {
 //                     install (journal, aside, movedin, synced); the script goes on at once
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kDrag, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall, kIdle, kOnline, kOffline, kWaitPage, kWaitLog };
+    enum Kind {
+        kWait,
+        kTap,
+        kSwipe,
+        kDrag,
+        kFrames,
+        kShot,
+        kTexts,
+        kTapUntil,
+        kKey,
+        kSyncs,
+        kType,
+        kMeasure,
+        kWaitFile,
+        kHeap,
+        kCutInstall,
+        kIdle,
+        kOnline,
+        kOffline,
+        kWaitPage,
+        kWaitLog
+    };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text or install step
     float x = 0.0f, y = 0.0f;

@@ -259,9 +259,8 @@ std::vector<GachaShowPicture> MakeGachaShowPictures()
     const int size = kGachaShowSize / 2;
     // The closed box: a lid band over its body.
     Canvas box(size, size);
-    GemArt::DrawShape(box, 0, 0, size, size, GemArt::Rectangle(-0.9f, -0.9f, 0.9f, 0.9f), [](float, float v) {
-        return RareGemArtShade(kGachaBoxColour, v < -0.45f ? 0.3f : 0.0f);
-    });
+    GemArt::DrawShape(box, 0, 0, size, size, GemArt::Rectangle(-0.9f, -0.9f, 0.9f, 0.9f),
+                      [](float, float v) { return RareGemArtShade(kGachaBoxColour, v < -0.45f ? 0.3f : 0.0f); });
     // The open box: its body with the gold coin standing out of it.
     Canvas open(size, size);
     GemArt::DrawShape(open, 0, size / 3, size, size - size / 3, GemArt::Rectangle(-0.9f, -0.9f, 0.9f, 0.9f),
@@ -316,22 +315,24 @@ std::string MakeVozeVorScene()
 {
     const auto picture = [](const std::string& id, int x, int y, int size, const std::string& more = "") {
         return "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
-               ", \"w\": " + std::to_string(size) + ", \"h\": " + std::to_string(size) + "}, \"IMAGE\": {\"ID\": \"" + id +
-               "\"}" + more + "}";
+               ", \"w\": " + std::to_string(size) + ", \"h\": " + std::to_string(size) + "}, \"IMAGE\": {\"ID\": \"" +
+               id + "\"}" + more + "}";
     };
     const int head = kVozeVorHeadSize;
     // The pulse stands round the head's middle, the glow on its eye.
-    const std::string parts = ", \"CHILDREN\": {\"0\": \"main\", \"1\": \"pulse\", \"2\": \"glow\", \"3\": \"sparkle\"}, \"main\": " +
-                              picture(".cateye.head.main", 0, 0, head) + ", \"pulse\": " +
-                              picture(".cateye.head.pulse", (head - 48) / 2, (head - 48) / 2, 48) + ", \"glow\": " +
-                              picture(".cateye.head.glow", kVozeVorEyeX - 8, kVozeVorEyeY - 8, 16) + ", \"sparkle\": " +
-                              picture(".cateye.head.sparkle", head - 20, 4, 16);
+    const std::string parts =
+        ", \"CHILDREN\": {\"0\": \"main\", \"1\": \"pulse\", \"2\": \"glow\", \"3\": \"sparkle\"}, \"main\": " +
+        picture(".cateye.head.main", 0, 0, head) +
+        ", \"pulse\": " + picture(".cateye.head.pulse", (head - 48) / 2, (head - 48) / 2, 48) +
+        ", \"glow\": " + picture(".cateye.head.glow", kVozeVorEyeX - 8, kVozeVorEyeY - 8, 16) +
+        ", \"sparkle\": " + picture(".cateye.head.sparkle", head - 20, 4, 16);
     const std::string laser = "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 6, \"h\": 32}, "
                               "\"IMAGE\": {\"ID\": \".cateye.laser\"}}";
     const std::string bolt = "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 8, \"h\": 32}, "
                              "\"IMAGE\": {\"ID\": \".cateye.bolt\"}}";
     return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"cateye\"}, \"cateye\": {\"TYPE\": \"Image\", "
-           "\"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 549, \"h\": 549}, \"CHILDREN\": {\"0\": \"head\", \"1\": \"laser\", "
+           "\"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 549, \"h\": 549}, \"CHILDREN\": {\"0\": \"head\", \"1\": "
+           "\"laser\", "
            "\"2\": \"bolt\", \"3\": \"introFX\"}, \"head\": " +
            picture(".cateye.head", 0, 0, head, parts) + ", \"laser\": " + laser + ", \"bolt\": " + bolt +
            ", \"introFX\": " + picture(".cateye.introFX", 0, 0, 48) + "}}";
@@ -350,27 +351,30 @@ std::string MakeRodudezIziruScene()
 std::string MakeGachaRevealScene()
 {
     const auto bounds = [](int x, int y, int w, int h) {
-        return "\"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"w\": " +
-               std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
+        return "\"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+               ", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
     };
     const auto text = [&bounds](int x, int y, int w, int h, int justification) {
-        return "{\"TYPE\": \"Text\", " + bounds(x, y, w, h) + ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " +
-               bounds(0, 0, w, h) + ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 2.0, " +
+        return "{\"TYPE\": \"Text\", " + bounds(x, y, w, h) +
+               ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " + bounds(0, 0, w, h) +
+               ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 2.0, " +
                "\"JUSTIFICATION\": " + std::to_string(justification) + "}}";
     };
     const int coin = kGachaCarryHeight;
     const std::string label = text(coin + 8, 12, kGachaCarryWidth - coin - 8, 40, 0);
     const std::string icon = "{\"TYPE\": \"Image\", " + bounds(0, 0, coin, coin) + ", \"IMAGE\": {\"ID\": \"" +
-                             kGachaCarryCoinPicture + "\"}, \"CHILDREN\": {\"0\": \"l_coinsearned\"}, \"l_coinsearned\": " +
-                             label + "}";
-    const std::string carry = "{\"TYPE\": \"Image\", " + bounds(kGachaCarryX, kGachaCarryY, kGachaCarryWidth, kGachaCarryHeight) +
+                             kGachaCarryCoinPicture +
+                             "\"}, \"CHILDREN\": {\"0\": \"l_coinsearned\"}, \"l_coinsearned\": " + label + "}";
+    const std::string carry = "{\"TYPE\": \"Image\", " +
+                              bounds(kGachaCarryX, kGachaCarryY, kGachaCarryWidth, kGachaCarryHeight) +
                               ", \"CHILDREN\": {\"0\": \"img_coin2\"}, \"img_coin2\": " + icon + "}";
     const int board = kZirorOvorSceneSize;
-    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"gacha_box\", \"1\": \"header\", \"2\": \"coincarry\", "
+    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"gacha_box\", \"1\": \"header\", \"2\": "
+           "\"coincarry\", "
            "\"3\": \"Time_Added\"}, \"gacha_box\": {\"TYPE\": \"Image\", " +
            bounds(board / 4, board / 4, board / 2, board / 2) + "}, \"header\": {\"TYPE\": \"Image\", " +
-           bounds(0, 40, board, 56) + "}, \"coincarry\": " + carry + ", \"Time_Added\": " +
-           text(0, kGachaTimeAddedY, board, 50, 1) + "}";
+           bounds(0, 40, board, 56) + "}, \"coincarry\": " + carry +
+           ", \"Time_Added\": " + text(0, kGachaTimeAddedY, board, 50, 1) + "}";
 }
 
 namespace {
@@ -711,7 +715,8 @@ std::vector<RareGemPicture> MakeRareGemPictures()
     add(kGachaCarryCoinPicture, "gacha_carry_coin.png", [] {
         Canvas coin(48, 48);
         GemArt::DrawShape(coin, 0, 0, 48, 48, GemArt::Circle(0.95f), [](float u, float v) {
-            return u * u + v * v > 0.6f ? RareGemArtShade(kGachaCarryCoinColour, -0.3f) : RareGemArtOpaque(kGachaCarryCoinColour);
+            return u * u + v * v > 0.6f ? RareGemArtShade(kGachaCarryCoinColour, -0.3f)
+                                        : RareGemArtOpaque(kGachaCarryCoinColour);
         });
         return coin;
     }());

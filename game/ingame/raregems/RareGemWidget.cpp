@@ -20,8 +20,10 @@ bool RareGemWidget::BuildScene(const std::string& name) {
     return builder != nullptr && builder->CreateScene(name, this, this);
 }
 
-bool RareGemWidget::BuildHiddenScene(const std::string& name, const std::string& root) {
-    if (!BuildScene(name)) return false;
+bool RareGemWidget::BuildHiddenScene(const std::string& name, const std::string& root)
+{
+    if (!BuildScene(name))
+        return false;
     if (UIBase* element = FindElement(root)) {
         element->SetVisible(false);
         element->SetDisabled(true);
@@ -43,12 +45,16 @@ Image* RareGemWidget::GetUIElement(const std::string& name) const {
     return art != nullptr ? art->FindImage(name) : nullptr;
 }
 
-Image* RareGemWidget::GetScenePicture(const std::string& path, int* x, int* y, bool* fromScene) {
+Image* RareGemWidget::GetScenePicture(const std::string& path, int* x, int* y, bool* fromScene)
+{
     auto* element = dynamic_cast<UIImage*>(FindElement(path));
     Image* image = element != nullptr ? element->mImageComponent.mImage : nullptr;
-    if (fromScene != nullptr) *fromScene = image != nullptr;
-    if (x != nullptr) *x = image != nullptr ? element->mX : 0;
-    if (y != nullptr) *y = image != nullptr ? element->mY : 0;
+    if (fromScene != nullptr)
+        *fromScene = image != nullptr;
+    if (x != nullptr)
+        *x = image != nullptr ? element->mX : 0;
+    if (y != nullptr)
+        *y = image != nullptr ? element->mY : 0;
     return image != nullptr ? image : GetUIElement(path);
 }
 

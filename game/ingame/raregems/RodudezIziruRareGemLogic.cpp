@@ -60,7 +60,8 @@ void Horse::Draw(Graphics* graphics) {
 
 // ---- RodudezIziruWidget ------------------------------------------------------------------------
 
-RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board) {
+RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board)
+{
     SetVisible(false);
     BuildSceneElements();
 }
@@ -73,8 +74,10 @@ RodudezIziruWidget::~RodudezIziruWidget() {
     RemoveAllWidgets(true, true);
 }
 
-void RodudezIziruWidget::BuildSceneElements() {
-    if (mSceneBuilt) return;
+void RodudezIziruWidget::BuildSceneElements()
+{
+    if (mSceneBuilt)
+        return;
     mSceneBuilt = BuildHiddenScene(kScene, kSteed);
 }
 

@@ -163,8 +163,10 @@ VozevorWidget::VozevorWidget(GameBoard* board) : RareGemWidget(board) {
     BuildSceneElements();
 }
 
-void VozevorWidget::BuildSceneElements() {
-    if (mSceneBuilt) return;
+void VozevorWidget::BuildSceneElements()
+{
+    if (mSceneBuilt)
+        return;
     mSceneBuilt = BuildHiddenScene(kScene, kCatEye);
 }
 
@@ -402,7 +404,8 @@ void VozevorWidget::Draw(Graphics* graphics) {
     DrawLasers(graphics);
 }
 
-void VozevorWidget::DrawEffects(Graphics* graphics) {
+void VozevorWidget::DrawEffects(Graphics* graphics)
+{
     graphics->PushState();
     graphics->SetColor(Color(0, 128, 255));
     // Each bolt is a band 8 pixels wide along its edge line: its picture stretched over the band,
@@ -449,7 +452,8 @@ void VozevorWidget::DrawEffects(Graphics* graphics) {
     if (mHead) mHead->Draw(graphics);
 }
 
-void VozevorWidget::DrawLasers(Graphics* graphics) {
+void VozevorWidget::DrawLasers(Graphics* graphics)
+{
     Image* image = GetScenePicture(kLaser);
     graphics->SetColorizeImages(true);
     graphics->SetColor(Color(255, 255, 255, 128));

@@ -28,7 +28,8 @@ protected:
     // its end and the show, up to the results; "" or what failed.
     std::string PlayToTheEnd(const std::string& gem, int shots)
     {
-        std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\n"
+        std::string script = TavoProgramTest::kClosePromotion +
+                             "idle\ntap 320 660\n"
                              "wait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes 1700\n";
         for (int i = 0; i < shots; ++i)
             script += "frames 6\nshot " + At("end" + std::to_string(i) + ".png") + "\n";

@@ -101,11 +101,14 @@ public:
     // Play, the offer, Activate, the loadout's Play, then `round` in the round, then the results.
     std::string Run(const std::string& round)
     {
-        const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
-                                   "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
-                                   "\ntap 200 690\n"                                 // Activate
+        const std::string script = TavoProgramTest::kClosePromotion +
+                                   "idle\nframes 20\ntap 320 660\n"  // Play
+                                   "wait HarvestView\nframes 20\ntexts " +
+                                   File("offer.txt") +
+                                   "\ntap 200 690\n"                                  // Activate
                                    "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
-                                   "wait GameUI\n" + round + "frames 120\ntexts " + File("results.txt") + "\nidle\n";
+                                   "wait GameUI\n" +
+                                   round + "frames 120\ntexts " + File("results.txt") + "\nidle\n";
         std::ofstream(File("script.txt")) << script;
         const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
                                     " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
@@ -152,10 +155,12 @@ public:
         const std::string log = Log();
         const std::string mark = "token gem " + mGem.id + " show handed over ";
         const std::size_t at = log.find(mark);
-        if (at == std::string::npos) return {-1, -1};
+        if (at == std::string::npos)
+            return {-1, -1};
         long long coins = -1;
         long long shards = -1;
-        if (std::sscanf(log.c_str() + at + mark.size(), "%lld coins, %lld shards", &coins, &shards) != 2) return {-1, -1};
+        if (std::sscanf(log.c_str() + at + mark.size(), "%lld coins, %lld shards", &coins, &shards) != 2)
+            return {-1, -1};
         return {coins, shards};
     }
     std::filesystem::path ServerFolder() const { return mDir / "server"; }
@@ -218,11 +223,13 @@ TEST(TokenRareGemFlowTest, TheGachaWaitsForItsTapAndPaysItsPrizeAndTheCoinGemCou
     const fs::path root = fs::temp_directory_path() / ("tokenshows_" + std::to_string(::getpid()));
     TokenPlayer gacha(root / "gacha", {DA::kTimeTokenRareGem, "time", DA::kTimeTokenColour});
     TokenPlayer coin(root / "coin", {DA::kCoinTokenRareGem, "coin", DA::kCoinTokenColour});
-    for (TokenPlayer* player : {&gacha, &coin}) ASSERT_EQ(player->Prepare(), "");
+    for (TokenPlayer* player : {&gacha, &coin})
+        ASSERT_EQ(player->Prepare(), "");
     const auto shots = [](TokenPlayer& player, const std::string& name, int count, int apart) {
         std::string steps;
         for (int i = 0; i < count; ++i)
-            steps += "frames " + std::to_string(apart) + "\nshot " + player.File(name + std::to_string(i) + ".png") + "\n";
+            steps +=
+                "frames " + std::to_string(apart) + "\nshot " + player.File(name + std::to_string(i) + ".png") + "\n";
         return steps;
     };
     // The clock runs out with no move made; the show then waits for the tap, which comes only
@@ -241,7 +248,8 @@ TEST(TokenRareGemFlowTest, TheGachaWaitsForItsTapAndPaysItsPrizeAndTheCoinGemCou
 
     const auto pixels = [](TokenPlayer& player, const std::string& name, uint32_t colour) {
         TavoProgramTest::Screenshot picture;
-        if (!TavoProgramTest::ReadScreenshot(player.File(name), picture)) return -1;
+        if (!TavoProgramTest::ReadScreenshot(player.File(name), picture))
+            return -1;
         return TavoProgramTest::CountNearColour(picture, colour);
     };
     // Waiting for the tap: the closed box under the prize title in every picture, never opened.
@@ -270,16 +278,18 @@ TEST(TokenRareGemFlowTest, TheGachaWaitsForItsTapAndPaysItsPrizeAndTheCoinGemCou
     EXPECT_GE(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency")), prizeCoins);
     EXPECT_EQ(gacha.Log().find("show handed over", gacha.Log().find("show handed over") + 1), std::string::npos);
     if (const int64_t shards = prizeShards; shards > 0) {
-        EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(gacha.ServerFolder(), [shards](const Json::Value& record) {
-                        return record.get("currency3", 0).asInt64() >= shards;
-                    }).isObject())
+        EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(
+                        gacha.ServerFolder(),
+                        [shards](const Json::Value& record) { return record.get("currency3", 0).asInt64() >= shards; })
+                        .isObject())
             << "the server never held the prize's " << shards << " shards";
     }
 
     // The coin gem: the carry's coin shows while its tokens' coins count up, and what the count
     // handed over is the tokens' worth, paid into the round's earnings.
     int counted = 0;
-    for (int i = 0; i < 6; ++i) counted = std::max(counted, pixels(coin, "count" + std::to_string(i) + ".png", DA::kGachaCarryCoinColour));
+    for (int i = 0; i < 6; ++i)
+        counted = std::max(counted, pixels(coin, "count" + std::to_string(i) + ".png", DA::kGachaCarryCoinColour));
     EXPECT_GT(counted, 300);
     const auto [tokenCoins, tokenShards] = coin.HandedOver();
     EXPECT_EQ(tokenCoins, coin.Figure(", coin tokens ") * DA::kCoinTokenValue) << coin.Log();

@@ -265,10 +265,7 @@ bool TokenDynamicRareGemLogic::GetPrizeInfo(RareGemRect& rect)
     return true;
 }
 
-bool TokenDynamicRareGemLogic::HasTokenCollection()
-{
-    return TokenWidget() && TokenWidget()->HasTokenCollection();
-}
+bool TokenDynamicRareGemLogic::HasTokenCollection() { return TokenWidget() && TokenWidget()->HasTokenCollection(); }
 
 void TokenDynamicRareGemLogic::GetTokenCollection(float& x, float& y, int& amount)
 {

@@ -421,10 +421,7 @@ void TokenDynamicRareGemWidget::BuildGachaScene()
             element->SetVisible(false);
 }
 
-void TokenDynamicRareGemWidget::OnArtChanged()
-{
-    BuildGachaScene();
-}
+void TokenDynamicRareGemWidget::OnArtChanged() { BuildGachaScene(); }
 
 void TokenDynamicRareGemWidget::TracePhase(int32_t before)
 {
@@ -432,10 +429,17 @@ void TokenDynamicRareGemWidget::TracePhase(int32_t before)
         return;
     const char* phase = nullptr;
     switch (mPrestigeState) {
-    case 2: phase = "the gacha box waits for the tap"; break;
-    case 3: phase = "the gacha box reveals its prize"; break;
-    case 5: phase = "the tokens' coins count up"; break;
-    default: break;
+    case 2:
+        phase = "the gacha box waits for the tap";
+        break;
+    case 3:
+        phase = "the gacha box reveals its prize";
+        break;
+    case 5:
+        phase = "the tokens' coins count up";
+        break;
+    default:
+        break;
     }
     if (phase)
         ConnectionLog::LogInfo(__LINE__, "RareGem", "token gem " + mConfig->gemId + " show: " + phase);
