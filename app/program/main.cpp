@@ -1031,6 +1031,10 @@ void GameProgram::Run()
         const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
         return page && !page->isCovered() && page->isPainted() ? page->document() : std::string();
     };
+    options.run.logHas = [](const std::string& text) {
+        Tavo::ConnectionLog::Flush();
+        return Tavo::ConnectionLog::ReadWholeFile(Tavo::ConnectionLog::GetPath(0)).find(text) != std::string::npos;
+    };
     // A content check that is fetching its lists or files (the menu's download arrow shows) is on
     // its way as much as an install: a script's `idle` waits for both.
     options.run.busy = [&app] {

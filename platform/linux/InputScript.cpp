@@ -92,6 +92,13 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "waitpage") {
             step.kind = InputStep::kWaitPage;
             if (!ReadName(in, step.text)) return fail("waitpage needs a part of a page's address");
+        } else if (word == "waitlog") {
+            step.kind = InputStep::kWaitLog;
+            std::getline(in >> std::ws, step.text);
+            while (!step.text.empty() && (step.text.back() == ' ' || step.text.back() == '\t'))
+                step.text.pop_back();
+            if (step.text.empty())
+                return fail("waitlog needs a text");
         } else if (word == "waitfile") {
             step.kind = InputStep::kWaitFile;
             if (!ReadName(in, step.text)) return fail("waitfile needs a file name");

@@ -27,6 +27,9 @@ namespace Tavo {
 //   offline           until the program's network monitor has seen the network go
 //   waitfile <file>   until that file exists (what the program writes in its own time, such
 //                     as a downloaded picture's cache file)
+//   waitlog <text>    until the support log has a line holding that text, the rest of the step's
+//                     line (a moment the program tells only there, such as a show that waits
+//                     for a tap)
 //   waitpage <text>   until a web page whose address holds that text is in front, loaded and
 //                     painted (a link followed, a page gone back to)
 //   shot <file.png>   write the next drawn frame as PNG
@@ -44,7 +47,28 @@ namespace Tavo {
 //                     install (journal, aside, movedin, synced); the script goes on at once
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kDrag, kFrames, kShot, kTexts, kTapUntil, kKey, kSyncs, kType, kMeasure, kWaitFile, kHeap, kCutInstall, kIdle, kOnline, kOffline, kWaitPage };
+    enum Kind {
+        kWait,
+        kTap,
+        kSwipe,
+        kDrag,
+        kFrames,
+        kShot,
+        kTexts,
+        kTapUntil,
+        kKey,
+        kSyncs,
+        kType,
+        kMeasure,
+        kWaitFile,
+        kHeap,
+        kCutInstall,
+        kIdle,
+        kOnline,
+        kOffline,
+        kWaitPage,
+        kWaitLog
+    };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text or install step
     float x = 0.0f, y = 0.0f;

@@ -242,6 +242,13 @@ void SdlRunLoop::StepScript()
             StepScript();
         break;
     }
+    case InputStep::kWaitLog: {
+        if (Waited(mOptions.logHas && mOptions.logHas(step.text), now, [&] {
+                return "the input script waited in vain for the log line " + step.text + ScreenDescription();
+            }))
+            StepScript();
+        break;
+    }
     case InputStep::kWaitFile: {
         std::error_code error;
         if (Waited(std::filesystem::exists(step.text, error), now,

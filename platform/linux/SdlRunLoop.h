@@ -34,6 +34,8 @@ struct RunOptions {
     // The address of the web page in front once it is loaded and painted (empty otherwise), which
     // "waitpage" steps wait for.
     std::function<std::string()> frontPage;
+    // Whether the support log has a line holding that text, which "waitlog" steps wait for.
+    std::function<bool(const std::string& text)> logHas;
     // True while the program has work of its own underway that its requests set going and that
     // ends in more requests or in what the screen shows (a content install on its worker, which
     // the content check follows with another look at its lists): an "idle" step waits for it too.

@@ -518,6 +518,11 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.Picture(kEffectsGroup, kPrestigeShowPicturePath, AssetKind::Texture, "", MakePrestigeShowPicture());
     out.File(kEffectsGroup, kPrestigeShowAnimPath, AssetKind::Animation, kPrestigeShowAnim, "VexAnim",
              MakePrestigeShowAnimation());
+    // The token gems' gacha show.
+    for (GachaShowPicture& picture : MakeGachaShowPictures())
+        out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, "", picture.canvas);
+    out.File(kEffectsGroup, kGachaShowAnimPath, AssetKind::Animation, kGachaShowAnim, "VexAnim",
+             MakeGachaShowAnimation());
 }
 
 // The gem kind that marks a boost on its icons.
@@ -1259,28 +1264,53 @@ std::string ConfiguredRareGemConfigText(const std::string& name, const std::stri
     )" + art + "}}";
 }
 
+// How a token gem's round ends: the time gem's gacha box waits for the player's tap and reveals
+// its prize, the coin gem counts its tokens' coins up over the same show, the gift gem plays the
+// plain show.
+enum class TokenShow { kGacha, kCountUp, kPlain };
+
+std::string TokenRareGemPrizeText(TokenShow show)
+{
+    if (show == TokenShow::kPlain)
+        return R"({"introPrestigeFrameTrigger": 0})";
+    const std::string frames =
+        R"("introEnd": )" + std::to_string(kGachaIntroEnd) + R"(, "idleEnd": )" + std::to_string(kGachaIdleEnd) +
+        R"(, "revealFrame": )" + std::to_string(kGachaRevealFrame) + R"(, "revealLoopStart": )" +
+        std::to_string(kGachaRevealLoopStart) + R"(, "revealLoopEnd": )" + std::to_string(kGachaRevealLoopEnd);
+    return show == TokenShow::kGacha ? R"({"prestigeType": "gacha", )" + frames + R"(, "numPostRevealLoops": 2})"
+                                     : R"({"prestigeType": "noClick", )" + frames + R"(, "numPostRevealLoops": 3})";
+}
+
 // A token gem's configuration: tokens of its type on dudu of its colour, the first at the
 // round's start and more after refills (at most three on the board at once, two seconds apart),
 // each spinning on its gem in the gem's token picture; after the round the gem's show plays.
 std::string TokenRareGemConfigText(const std::string& name, const std::string& desc, const std::string& type,
-                                   const std::string& colour, int value)
+                                   const std::string& colour, int value, TokenShow show)
 {
     const std::string upper = DefaultAssetsUpper(name);
     std::string art;
     for (const char* scale : {"2x", "3x"}) {
         const std::string x = DefaultAssetsUpper(scale);
-        art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper + "_HARVEST_" + x +
-               "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\", \"harvestAnim\": \"IMAGE_" + upper +
-               "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" + upper + "_" + x +
-               "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\"}";
+        art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper +
+               "_HARVEST_" + x + "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x +
+               "\", \"harvestAnim\": \"IMAGE_" + upper + "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" +
+               upper + "_" + x + "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\"" +
+               (show == TokenShow::kGacha ? std::string(", \"prizeText\": \"") + kPrizeTitlePicture + "\""
+                                          : std::string()) +
+               "}";
     }
     return R"({"harvest": {"title": ")" + upper + R"(", "desc": ")" + desc + R"("},
   "limited_time": false,
-  "specialGem": {"color": ")" + colour + R"(", "tokenType": ")" + type + R"(", "tokenValue": )" +
-           std::to_string(value) + R"(, "maxPerScreen": 3, "cooldown": 2},
-  "endGamePrize": {"introPrestigeFrameTrigger": 0},
-  "resources": {"common_art": {"prestige": ")" + kPrestigeShowAnim + R"("},
-    )" + art + "}}";
+  "specialGem": {"color": ")" +
+           colour + R"(", "tokenType": ")" + type + R"(", "tokenValue": )" + std::to_string(value) +
+           R"(, "maxPerScreen": 3, "cooldown": 2},
+  "endGamePrize": )" +
+           TokenRareGemPrizeText(show) + R"(,
+  "resources": {"common_art": {"prestige": ")" +
+           (show == TokenShow::kPlain ? kPrestigeShowAnim : kGachaShowAnim) +
+           R"("},
+    )" + art +
+           "}}";
 }
 
 // A token's spinning picture: 4 rows of 5 cells, the disc of the token's colour narrowing and
@@ -1329,25 +1359,29 @@ struct ContentItem {
 const std::vector<ContentItem>& DefaultContentItems()
 {
     static const std::vector<ContentItem> items = {
-        {kConfiguredRareGem, ConfiguredRareGemConfigText(kConfiguredRareGem, "Blue flame gems fall all round long.", true),
-         true},
+        {kConfiguredRareGem,
+         ConfiguredRareGemConfigText(kConfiguredRareGem, "Blue flame gems fall all round long.", true), true},
         {kDefaultFinisherAsset, DefaultFinisherContentText(), false},
         {kConfiguredRareGemCharacterAsset, DefaultFinisherContentText(), false},
         // Its art is a star gem on a square of a colour no shipped picture has, so that a
         // screenshot tells it apart.
-        {kServedRareGem, ConfiguredRareGemConfigText(kServedRareGem, "Downloaded blue flame gems fall all round.", false),
-         true, std::string("dudu/") + kServedRareGem, 3, 3, kServedRareGemArtColour},
+        {kServedRareGem,
+         ConfiguredRareGemConfigText(kServedRareGem, "Downloaded blue flame gems fall all round.", false), true,
+         std::string("dudu/") + kServedRareGem, 3, 3, kServedRareGemArtColour},
         {kServedFinisherAsset, DefaultFinisherContentText(), false, std::string("finishers/") + kServedFinisherAsset, 6,
          2, kServedFinisherArtColour},
         {kCoinTokenRareGem,
-         TokenRareGemConfigText(kCoinTokenRareGem, "Coins spin on yellow dudu.", "coin", "YELLOW", kCoinTokenValue), true,
-         std::string(), 3, 0, 0, kCoinTokenColour},
+         TokenRareGemConfigText(kCoinTokenRareGem, "Coins spin on yellow dudu.", "coin", "YELLOW", kCoinTokenValue,
+                                TokenShow::kCountUp),
+         true, std::string(), 3, 0, 0, kCoinTokenColour},
         {kTimeTokenRareGem,
-         TokenRareGemConfigText(kTimeTokenRareGem, "Clocks spin on blue dudu.", "time", "BLUE", kTimeTokenValue), true,
-         std::string(), 5, 0, 0, kTimeTokenColour},
+         TokenRareGemConfigText(kTimeTokenRareGem, "Clocks spin on blue dudu.", "time", "BLUE", kTimeTokenValue,
+                                TokenShow::kGacha),
+         true, std::string(), 5, 0, 0, kTimeTokenColour},
         {kGiftTokenRareGem,
-         TokenRareGemConfigText(kGiftTokenRareGem, "Gifts spin on red dudu.", "gift", "RED", kGiftTokenValue), true,
-         std::string(), 1, 0, 0, kGiftTokenColour},
+         TokenRareGemConfigText(kGiftTokenRareGem, "Gifts spin on red dudu.", "gift", "RED", kGiftTokenValue,
+                                TokenShow::kPlain),
+         true, std::string(), 1, 0, 0, kGiftTokenColour},
     };
     return items;
 }
@@ -1774,6 +1808,9 @@ std::string MakeUiData(const std::vector<Asset>& assets)
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
     scenes << "\"stats\": " << MakeStatsScene() << ", ";
     scenes << "\"" << kZirorOvorScene << "\": " << MakeZirorOvorScene() << ", ";
+    scenes << "\"" << kGachaRevealScene << "\": " << MakeGachaRevealScene() << ", ";
+    scenes << "\"" << kVozeVorScene << "\": " << MakeVozeVorScene() << ", ";
+    scenes << "\"" << kRodudezIziruScene << "\": " << MakeRodudezIziruScene() << ", ";
     scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
     scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.

@@ -254,6 +254,129 @@ std::vector<uint8_t> MakePrestigeShowAnimation()
     return w.bytes;
 }
 
+std::vector<GachaShowPicture> MakeGachaShowPictures()
+{
+    const int size = kGachaShowSize / 2;
+    // The closed box: a lid band over its body.
+    Canvas box(size, size);
+    GemArt::DrawShape(box, 0, 0, size, size, GemArt::Rectangle(-0.9f, -0.9f, 0.9f, 0.9f),
+                      [](float, float v) { return RareGemArtShade(kGachaBoxColour, v < -0.45f ? 0.3f : 0.0f); });
+    // The open box: its body with the gold coin standing out of it.
+    Canvas open(size, size);
+    GemArt::DrawShape(open, 0, size / 3, size, size - size / 3, GemArt::Rectangle(-0.9f, -0.9f, 0.9f, 0.9f),
+                      [](float, float) { return RareGemArtOpaque(kGachaOpenColour); });
+    GemArt::DrawShape(open, size / 4, 0, size / 2, size / 2, GemArt::Circle(0.95f),
+                      [](float, float) { return RareGemArtOpaque(kPrestigeShowDiscColour); });
+    std::vector<GachaShowPicture> out;
+    out.push_back({kGachaBoxPicturePath, std::move(box)});
+    out.push_back({kGachaOpenPicturePath, std::move(open)});
+    return out;
+}
+
+std::vector<uint8_t> MakeGachaShowAnimation()
+{
+    const int size = kGachaShowSize;
+    const int picture = size / 2;
+    Tavo::AnimFileWriter w;
+    w.Header(6, size, size).I16(2);
+    w.Image("gacha_box", -picture / 2, -picture / 2).Image("gacha_open", -picture / 2, -picture / 2);
+    w.I16(0).U8(1);
+    w.Sprite("main", 30, kGachaShowFrames, 0, kGachaShowFrames);
+    for (int frame = 0; frame < kGachaShowFrames; ++frame) {
+        const bool first = frame == 0;
+        const bool opens = frame == kGachaRevealFrame;
+        const bool last = frame == kGachaShowFrames - 1;
+        // The box grows in, bobs, shakes before it opens; the open box pulses, then rests.
+        float scale = 1.0f, dx = 0.0f, dy = 0.0f;
+        if (frame < kGachaIntroEnd)
+            scale = 0.3f + 0.7f * static_cast<float>(frame) / static_cast<float>(kGachaIntroEnd);
+        else if (frame < kGachaIdleEnd)
+            dy = (frame / 4) % 2 ? -4.0f : 0.0f;
+        else if (frame < kGachaRevealFrame)
+            dx = frame % 2 ? 4.0f : -4.0f;
+        else if (frame >= kGachaRevealLoopStart && frame < kGachaRevealLoopEnd)
+            scale = 1.0f + 0.08f * static_cast<float>((frame - kGachaRevealLoopStart) % 7);
+        const int object = frame < kGachaRevealFrame ? 1 : 2;
+        w.U8((opens ? 0x01 : 0) | (first || opens ? 0x02 : 0) | 0x04 | (first ? 0x08 : 0) | (last ? 0x10 : 0));
+        if (opens)
+            w.U8(1).I16(1);
+        if (first || opens)
+            w.U8(1).AddImageObject(object, object - 1);
+        const int32_t s = static_cast<int32_t>(scale * 65536.0f);
+        w.U8(1).U16(0x1000u | 0x0800u | static_cast<unsigned>(object)).I32(s).I32(0).I32(0).I32(s);
+        w.I32(static_cast<int32_t>((size / 2.0f + dx) * 20.0f)).I32(static_cast<int32_t>((size / 2.0f + dy) * 20.0f));
+        if (first)
+            w.Str("gacha");
+    }
+    return w.bytes;
+}
+
+std::string MakeVozeVorScene()
+{
+    const auto picture = [](const std::string& id, int x, int y, int size, const std::string& more = "") {
+        return "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+               ", \"w\": " + std::to_string(size) + ", \"h\": " + std::to_string(size) + "}, \"IMAGE\": {\"ID\": \"" +
+               id + "\"}" + more + "}";
+    };
+    const int head = kVozeVorHeadSize;
+    // The pulse stands round the head's middle, the glow on its eye.
+    const std::string parts =
+        ", \"CHILDREN\": {\"0\": \"main\", \"1\": \"pulse\", \"2\": \"glow\", \"3\": \"sparkle\"}, \"main\": " +
+        picture(".cateye.head.main", 0, 0, head) +
+        ", \"pulse\": " + picture(".cateye.head.pulse", (head - 48) / 2, (head - 48) / 2, 48) +
+        ", \"glow\": " + picture(".cateye.head.glow", kVozeVorEyeX - 8, kVozeVorEyeY - 8, 16) +
+        ", \"sparkle\": " + picture(".cateye.head.sparkle", head - 20, 4, 16);
+    const std::string laser = "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 6, \"h\": 32}, "
+                              "\"IMAGE\": {\"ID\": \".cateye.laser\"}}";
+    const std::string bolt = "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 8, \"h\": 32}, "
+                             "\"IMAGE\": {\"ID\": \".cateye.bolt\"}}";
+    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"cateye\"}, \"cateye\": {\"TYPE\": \"Image\", "
+           "\"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 549, \"h\": 549}, \"CHILDREN\": {\"0\": \"head\", \"1\": "
+           "\"laser\", "
+           "\"2\": \"bolt\", \"3\": \"introFX\"}, \"head\": " +
+           picture(".cateye.head", 0, 0, head, parts) + ", \"laser\": " + laser + ", \"bolt\": " + bolt +
+           ", \"introFX\": " + picture(".cateye.introFX", 0, 0, 48) + "}}";
+}
+
+std::string MakeRodudezIziruScene()
+{
+    // The horses' sheet is 4 cels of 32 x 24 a row, 2 rows; the horseshoe 32 pixels square.
+    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"steed\"}, \"steed\": {\"TYPE\": \"Image\", "
+           "\"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 549, \"h\": 549}, \"CHILDREN\": {\"0\": \"horses\", \"1\": "
+           "\"horseshoe\"}, \"horses\": {\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 128, \"h\": 48}, "
+           "\"IMAGE\": {\"ID\": \".steed.horses\"}}, \"horseshoe\": {\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, "
+           "\"y\": 0, \"w\": 32, \"h\": 32}, \"IMAGE\": {\"ID\": \".steed.horseshoe\"}}}}";
+}
+
+std::string MakeGachaRevealScene()
+{
+    const auto bounds = [](int x, int y, int w, int h) {
+        return "\"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+               ", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
+    };
+    const auto text = [&bounds](int x, int y, int w, int h, int justification) {
+        return "{\"TYPE\": \"Text\", " + bounds(x, y, w, h) +
+               ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " + bounds(0, 0, w, h) +
+               ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 2.0, " +
+               "\"JUSTIFICATION\": " + std::to_string(justification) + "}}";
+    };
+    const int coin = kGachaCarryHeight;
+    const std::string label = text(coin + 8, 12, kGachaCarryWidth - coin - 8, 40, 0);
+    const std::string icon = "{\"TYPE\": \"Image\", " + bounds(0, 0, coin, coin) + ", \"IMAGE\": {\"ID\": \"" +
+                             kGachaCarryCoinPicture +
+                             "\"}, \"CHILDREN\": {\"0\": \"l_coinsearned\"}, \"l_coinsearned\": " + label + "}";
+    const std::string carry = "{\"TYPE\": \"Image\", " +
+                              bounds(kGachaCarryX, kGachaCarryY, kGachaCarryWidth, kGachaCarryHeight) +
+                              ", \"CHILDREN\": {\"0\": \"img_coin2\"}, \"img_coin2\": " + icon + "}";
+    const int board = kZirorOvorSceneSize;
+    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"gacha_box\", \"1\": \"header\", \"2\": "
+           "\"coincarry\", "
+           "\"3\": \"Time_Added\"}, \"gacha_box\": {\"TYPE\": \"Image\", " +
+           bounds(board / 4, board / 4, board / 2, board / 2) + "}, \"header\": {\"TYPE\": \"Image\", " +
+           bounds(0, 40, board, 56) + "}, \"coincarry\": " + carry +
+           ", \"Time_Added\": " + text(0, kGachaTimeAddedY, board, 50, 1) + "}";
+}
+
 namespace {
 
 // An animation of one picture object moved (and scaled) frame by frame; labels and stop points by
@@ -588,6 +711,15 @@ std::vector<RareGemPicture> MakeRareGemPictures()
                               [](float, float) { return 0xFFFFFFFFu; });
         return star;
     }(), 4, 1);
+    // The token gems' coin carry: a gold coin with a darker rim.
+    add(kGachaCarryCoinPicture, "gacha_carry_coin.png", [] {
+        Canvas coin(48, 48);
+        GemArt::DrawShape(coin, 0, 0, 48, 48, GemArt::Circle(0.95f), [](float u, float v) {
+            return u * u + v * v > 0.6f ? RareGemArtShade(kGachaCarryCoinColour, -0.3f)
+                                        : RareGemArtOpaque(kGachaCarryCoinColour);
+        });
+        return coin;
+    }());
     // The scratch-off prize: coin and shard, the configured gem's tiles and its title ribbon.
     add(kPrizeCoinPicture, "prize_coin.png", [] {
         Canvas coin(32, 32);

@@ -74,6 +74,17 @@ std::vector<ZirorOvorAnimationFile> MakeZirorOvorAnimations();
 std::vector<ZirorOvorAnimationPicture> MakeZirorOvorAnimationPictures();
 std::string MakeZirorOvorScene();
 
+// The Voz'e Vor's scene "rg_vozevor": under ".cateye" the head with its main picture, the pulse
+// round it and the glow on its eye (kVozeVorEyeX, kVozeVorEyeY: the eye's centre in the head, where
+// the lasers start), the sparkle, the laser, the bolt and the portal.
+constexpr const char* kVozeVorScene = "rg_vozevor";
+constexpr int kVozeVorHeadSize = 64, kVozeVorEyeX = 32, kVozeVorEyeY = 37;
+std::string MakeVozeVorScene();
+
+// The Rodudez Iziru's scene "rg_rivere": under ".steed" the horses' cel grid and the horseshoe.
+constexpr const char* kRodudezIziruScene = "rg_rivere";
+std::string MakeRodudezIziruScene();
+
 // The configured gems' default end-of-round show: a banner of kPrestigeShowColour with a gold
 // disc in its middle, held in the middle of a square animation at 30 frames a second. It pauses
 // at a stop point halfway (the widget plays on) and stops at its last frame. A gem's record names
@@ -87,6 +98,36 @@ constexpr int kPrestigeShowSize = 128;
 constexpr int kPrestigeShowFrames = 40;
 GemArt::Canvas MakePrestigeShowPicture();
 std::vector<uint8_t> MakePrestigeShowAnimation();
+
+// The token gems' gacha show: a closed box of kGachaBoxColour grows in (frames 0 to
+// kGachaIntroEnd), bobs until the player taps (the widget loops kGachaIntroEnd to kGachaIdleEnd),
+// shakes and opens at kGachaRevealFrame into a box of kGachaOpenColour holding a gold coin, pulses
+// (the loop kGachaRevealLoopStart to kGachaRevealLoopEnd) and stops at its last frame. A coin gem
+// counts its coins up over the same loop. A gem's record names it and its frames.
+constexpr const char* kGachaShowAnim = "VEXANIM_DYNAMIC_GACHA";
+constexpr const char* kGachaShowAnimPath = "anims/dynamic_gacha.vam";
+// Its pictures lie beside it.
+constexpr const char *kGachaBoxPicturePath = "anims/gacha_box.png", *kGachaOpenPicturePath = "anims/gacha_open.png";
+constexpr uint32_t kGachaBoxColour = 0x8040D0, kGachaOpenColour = 0x30D0A0;
+constexpr int kGachaShowSize = 128, kGachaShowFrames = 70;
+constexpr int kGachaIntroEnd = 15, kGachaIdleEnd = 30, kGachaRevealFrame = 36;
+constexpr int kGachaRevealLoopStart = 40, kGachaRevealLoopEnd = 54;
+struct GachaShowPicture {
+    std::string path;
+    GemArt::Canvas canvas;
+};
+std::vector<GachaShowPicture> MakeGachaShowPictures();
+std::vector<uint8_t> MakeGachaShowAnimation();
+// The token widget's scene "gacha_reveal", as large as the board: the box's place, the header
+// the prize title replaces while the box waits for its tap, the coin carry (its coin picture
+// kGachaCarryCoinPicture, of kGachaCarryCoinColour, and the amount's text beside it) and the
+// time-added text.
+constexpr const char* kGachaRevealScene = "gacha_reveal";
+constexpr const char* kGachaCarryCoinPicture = "IMAGE_GACHA_CARRY_COIN";
+constexpr uint32_t kGachaCarryCoinColour = 0xFFB818;
+constexpr int kGachaCarryX = 150, kGachaCarryY = 420, kGachaCarryWidth = 250, kGachaCarryHeight = 64;
+constexpr int kGachaTimeAddedY = 340;
+std::string MakeGachaRevealScene();
 
 // The scratch-off prize's pictures: every prize's coin and shard (named as the prize asks for
 // them), and the configured gem's tiles (back, the three fronts) and title, which its record

@@ -1,6 +1,7 @@
 #include "game/ingame/raregems/RareGemWidget.h"
 
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/view/BoardArt.h"
@@ -19,6 +20,17 @@ bool RareGemWidget::BuildScene(const std::string& name) {
     return builder != nullptr && builder->CreateScene(name, this, this);
 }
 
+bool RareGemWidget::BuildHiddenScene(const std::string& name, const std::string& root)
+{
+    if (!BuildScene(name))
+        return false;
+    if (UIBase* element = FindElement(root)) {
+        element->SetVisible(false);
+        element->SetDisabled(true);
+    }
+    return true;
+}
+
 UIBase* RareGemWidget::FindElement(const std::string& path) {
     IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
     ISceneBuilder* builder = art != nullptr ? art->GetSceneBuilder() : nullptr;
@@ -31,6 +43,19 @@ UIBase* RareGemWidget::FindElement(const std::string& path) {
 Image* RareGemWidget::GetUIElement(const std::string& name) const {
     IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
     return art != nullptr ? art->FindImage(name) : nullptr;
+}
+
+Image* RareGemWidget::GetScenePicture(const std::string& path, int* x, int* y, bool* fromScene)
+{
+    auto* element = dynamic_cast<UIImage*>(FindElement(path));
+    Image* image = element != nullptr ? element->mImageComponent.mImage : nullptr;
+    if (fromScene != nullptr)
+        *fromScene = image != nullptr;
+    if (x != nullptr)
+        *x = image != nullptr ? element->mX : 0;
+    if (y != nullptr)
+        *y = image != nullptr ? element->mY : 0;
+    return image != nullptr ? image : GetUIElement(path);
 }
 
 bool RareGemWidget::GetUIText(const std::string& path, BoardText& out) const {

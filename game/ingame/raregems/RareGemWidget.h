@@ -57,10 +57,17 @@ public:
     // Builds the gem's UI-library scene into this widget (its elements become its children); false
     // where the board's art has no scene builder or no such scene.
     bool BuildScene(const std::string& name);
+    // BuildScene, then hides and disables the scene's element at `root`: the widget draws its
+    // pictures itself.
+    bool BuildHiddenScene(const std::string& name, const std::string& root);
     // An element of the built scene by its "." path; null when the scene has none there.
     UIBase* FindElement(const std::string& path);
     // The picture of a scene element of this gem; null when the art has none.
     Image* GetUIElement(const std::string& name) const;
+    // The picture of the built scene's image element at that path, with the element's place in
+    // its parent written to the non-null outputs; without such an element the art's picture of
+    // the path (placed at 0, 0), null when there is none either. `fromScene` tells which it was.
+    Image* GetScenePicture(const std::string& path, int* x = nullptr, int* y = nullptr, bool* fromScene = nullptr);
     // A text element of this gem's scene (false when the art has none), and a font of the art by
     // its resource name (null when there is none).
     bool GetUIText(const std::string& path, BoardText& out) const;

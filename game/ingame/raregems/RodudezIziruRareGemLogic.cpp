@@ -60,13 +60,28 @@ void Horse::Draw(Graphics* graphics) {
 
 // ---- RodudezIziruWidget ------------------------------------------------------------------------
 
-RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board) { SetVisible(false); }
+RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board)
+{
+    SetVisible(false);
+    BuildSceneElements();
+}
 
 RodudezIziruWidget::~RodudezIziruWidget() {
     PostSound("stop_Steed_Stampede_loop");
     mHorses.clear();
     Disconnect();
+    // The scene's elements are this widget's own.
+    RemoveAllWidgets(true, true);
 }
+
+void RodudezIziruWidget::BuildSceneElements()
+{
+    if (mSceneBuilt)
+        return;
+    mSceneBuilt = BuildHiddenScene(kScene, kSteed);
+}
+
+void RodudezIziruWidget::OnArtChanged() { BuildSceneElements(); }
 
 void RodudezIziruWidget::Disconnect() {
     if (mLogic != nullptr) mLogic->RemoveHandler(this);
@@ -116,7 +131,7 @@ void RodudezIziruWidget::OnStampedeStart(int first, int value) {
     const KruspCore::Config* config = mBoard->GetEngine().GetConfig();
     mStampedeLength = config != nullptr ? config->rodudezIziruValue4 : 0;
     mStampedeDelay = config != nullptr ? config->rodudezIziruValue3 : 0;
-    Image* image = GetUIElement(kHorses);
+    Image* image = GetScenePicture(kHorses);
     if (image == nullptr) {
         DebugTrace("Warning: Can't find horse image!!!");
         return;
@@ -136,7 +151,12 @@ void RodudezIziruWidget::OnStampedeStart(int first, int value) {
 
 void RodudezIziruWidget::ShowHorseshoe(KruspCore::Gem* gem) {
     if (mBoard == nullptr || gem == nullptr) return;
-    // The horseshoe element is made the first time it shows (the art may arrive after the widget).
+    // The scene's horseshoe element; without the scene one is made the first time it shows, on
+    // the art's picture (the art may arrive after the widget).
+    if (auto* element = dynamic_cast<UIImage*>(FindElement(kHorseshoe))) {
+        mBoard->ShowHorseshoe(gem, element);
+        return;
+    }
     Image* shoe = GetUIElement(kHorseshoe);
     if (shoe != nullptr && mHorseshoe == nullptr) {
         mHorseshoePicture = std::make_shared<ChangeableImageContainer>();

@@ -58,6 +58,7 @@ public:
     static constexpr const char* kScene = "rg_rivere";
     static constexpr const char* kHorses = ".steed.horses";
     static constexpr const char* kHorseshoe = ".steed.horseshoe";
+    static constexpr const char* kSteed = ".steed";
 
     explicit RodudezIziruWidget(GameBoard* board);
     ~RodudezIziruWidget() override;
@@ -66,6 +67,8 @@ public:
     void Draw(Graphics* graphics) override;
     void RenderPrestigeAnimation(Graphics* graphics) override { Draw(graphics); }
     void OnGameStarted() override;
+    // The board's art is there: the scene is built now if it was not.
+    void OnArtChanged() override;
     void OnStampedeStart(int first, int value) override;
 
     void ResetStampede();
@@ -81,7 +84,11 @@ public:
 
 private:
     void Disconnect();
+    // Builds the scene "rg_rivere" and hides its ".steed": the horses and the horseshoe effect
+    // draw its pictures.
+    void BuildSceneElements();
 
+    bool mSceneBuilt = false;
     std::vector<std::unique_ptr<Horse>> mHorses;
     int mStampedeLength = 0;
     int mStampedeDelay = 0;

@@ -38,11 +38,13 @@ std::unique_ptr<CatHead> CatHead::Create(GameBoard* board) {
         DebugTrace("Error: Creating CatHead without active Vozevor!");
         return nullptr;
     }
-    Image* main = widget->GetUIElement(kMain);
-    Image* pulse = widget->GetUIElement(kPulse);
-    Image* glow = widget->GetUIElement(kGlow);
-    Image* sparkle = widget->GetUIElement(kSparkle);
-    Image* head = widget->GetUIElement(kHead);
+    int pulseX = 0, pulseY = 0, glowX = 0, glowY = 0;
+    bool placed = false;
+    Image* main = widget->GetScenePicture(kMain);
+    Image* pulse = widget->GetScenePicture(kPulse, &pulseX, &pulseY, &placed);
+    Image* glow = widget->GetScenePicture(kGlow, &glowX, &glowY);
+    Image* sparkle = widget->GetScenePicture(kSparkle);
+    Image* head = widget->GetScenePicture(kHead);
     if (main == nullptr || pulse == nullptr || glow == nullptr || sparkle == nullptr || head == nullptr) {
         DebugTrace("Error: Vozevor missing images in this resolution!");
         return nullptr;
@@ -56,11 +58,12 @@ std::unique_ptr<CatHead> CatHead::Create(GameBoard* board) {
     cat->homeY = BoardMiddleY(board);
     cat->positionX = cat->homeX;
     cat->positionY = cat->homeY;
-    // The pulse and the glow sit centred in the head; the eye is the glow's centre.
-    cat->pulseOffsetX = static_cast<float>((ImageWidth(main) - ImageWidth(pulse)) / 2);
-    cat->pulseOffsetY = static_cast<float>((ImageHeight(main) - ImageHeight(pulse)) / 2);
-    cat->glowOffsetX = static_cast<float>((ImageWidth(main) - ImageWidth(glow)) / 2);
-    cat->glowOffsetY = static_cast<float>((ImageHeight(main) - ImageHeight(glow)) / 2);
+    // The pulse and the glow stand where the scene places them in the head (centred in it where
+    // the art alone has them); the eye is the glow's centre.
+    cat->pulseOffsetX = static_cast<float>(placed ? pulseX : (ImageWidth(main) - ImageWidth(pulse)) / 2);
+    cat->pulseOffsetY = static_cast<float>(placed ? pulseY : (ImageHeight(main) - ImageHeight(pulse)) / 2);
+    cat->glowOffsetX = static_cast<float>(placed ? glowX : (ImageWidth(main) - ImageWidth(glow)) / 2);
+    cat->glowOffsetY = static_cast<float>(placed ? glowY : (ImageHeight(main) - ImageHeight(glow)) / 2);
     cat->eyeX = cat->homeX - static_cast<float>(ImageWidth(main) / 2) + cat->glowOffsetX +
                 static_cast<float>(ImageWidth(glow) / 2);
     cat->eyeY = cat->homeY - static_cast<float>(ImageHeight(main) / 2) + cat->glowOffsetY +
@@ -155,9 +158,19 @@ void CatHead::Draw(Graphics* graphics) const {
 // ---- VozevorWidget -----------------------------------------------------------------------------
 
 VozevorWidget::VozevorWidget(GameBoard* board) : RareGemWidget(board) {
-    // The scene's root stays hidden until the show plays.
+    // The widget stays hidden until the show plays; it draws its scene's pictures itself.
     SetVisible(false);
+    BuildSceneElements();
 }
+
+void VozevorWidget::BuildSceneElements()
+{
+    if (mSceneBuilt)
+        return;
+    mSceneBuilt = BuildHiddenScene(kScene, kCatEye);
+}
+
+void VozevorWidget::OnArtChanged() { BuildSceneElements(); }
 
 VozevorWidget::~VozevorWidget() {
     DestroyBolts();
@@ -165,6 +178,8 @@ VozevorWidget::~VozevorWidget() {
     mPortal.reset();
     mLasers.clear();
     Disconnect();
+    // The scene's elements are this widget's own.
+    RemoveAllWidgets(true, true);
 }
 
 void VozevorWidget::Disconnect() {
@@ -373,7 +388,7 @@ void VozevorWidget::OnLaserShot(int row, int column, int hitDelay, int countdown
     laser.lifetime = 2 * hitDelay;
     const float unitX = distance > 0.0f ? dx / distance : 0.0f;
     const float unitY = distance > 0.0f ? dy / distance : 1.0f;
-    Image* image = GetUIElement(kLaser);
+    Image* image = GetScenePicture(kLaser);
     const int imageHeight = ImageHeight(image);
     laser.stretch = imageHeight > 0 ? distance / static_cast<float>(imageHeight) : 1.0f;
     laser.angle = LaserAngle(unitX, unitY);
@@ -389,12 +404,13 @@ void VozevorWidget::Draw(Graphics* graphics) {
     DrawLasers(graphics);
 }
 
-void VozevorWidget::DrawEffects(Graphics* graphics) const {
+void VozevorWidget::DrawEffects(Graphics* graphics)
+{
     graphics->PushState();
     graphics->SetColor(Color(0, 128, 255));
     // Each bolt is a band 8 pixels wide along its edge line: its picture stretched over the band,
     // or the band filled plain where the art has none.
-    Image* boltImage = GetUIElement(kBolt);
+    Image* boltImage = GetScenePicture(kBolt);
     for (const auto& bolt : mBolts) {
         if (!bolt) continue;
         const int x = static_cast<int>(std::min(bolt->x1, bolt->x2));
@@ -418,7 +434,7 @@ void VozevorWidget::DrawEffects(Graphics* graphics) const {
         }
     }
     if (mPortal && !mPortal->IsDone()) {
-        Image* effect = GetUIElement(kPortalEffect);
+        Image* effect = GetScenePicture(kPortalEffect);
         const int alpha = 255 - 255 * mPortal->frame / kPortalTicks;
         const int size = mBoard != nullptr ? static_cast<int>(mBoard->GetCellHeight()) : 16;
         graphics->SetColorizeImages(true);
@@ -436,8 +452,9 @@ void VozevorWidget::DrawEffects(Graphics* graphics) const {
     if (mHead) mHead->Draw(graphics);
 }
 
-void VozevorWidget::DrawLasers(Graphics* graphics) const {
-    Image* image = GetUIElement(kLaser);
+void VozevorWidget::DrawLasers(Graphics* graphics)
+{
+    Image* image = GetScenePicture(kLaser);
     graphics->SetColorizeImages(true);
     graphics->SetColor(Color(255, 255, 255, 128));
     for (const Laser& laser : mLasers) {

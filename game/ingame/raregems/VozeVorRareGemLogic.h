@@ -73,6 +73,7 @@ class VozevorWidget : public RareGemWidget, public KruspCore::IVozevorRGLogicHan
 public:
     static constexpr const char* kResourceGroup = "EXP_RAREGEM_VOZEVOR";
     static constexpr const char* kScene = "rg_vozevor";
+    static constexpr const char* kCatEye = ".cateye";
     static constexpr const char* kLaser = ".cateye.laser";
     static constexpr const char* kPortalEffect = ".cateye.introFX";
     // A bolt's picture runs along its height; it is stretched over the bolt's band, 8 pixels wide.
@@ -110,6 +111,8 @@ public:
     void Draw(Graphics* graphics) override;
     void RenderPrestigeAnimation(Graphics* graphics) override { Draw(graphics); }
     void OnGameStarted() override;
+    // The board's art is there: the scene is built now if it was not.
+    void OnArtChanged() override;
 
     void OnVozevorIntro() override;
     void OnVozevorFinished() override;
@@ -132,8 +135,10 @@ public:
 private:
     void UpdatePresentation();
     void UpdateEdgeBolts(float progress);
-    void DrawEffects(Graphics* graphics) const;
-    void DrawLasers(Graphics* graphics) const;
+    // Builds the scene "rg_vozevor" and hides its ".cateye": the widget draws its pictures.
+    void BuildSceneElements();
+    void DrawEffects(Graphics* graphics);
+    void DrawLasers(Graphics* graphics);
     void StepBolts();
     void DestroyBolts();
     void CreatePortal();
@@ -141,6 +146,7 @@ private:
     float BoardCentreX() const;
     float BoardCentreY() const;
 
+    bool mSceneBuilt = false;
     int mState = 0;
     int mTimer = 0;
     int mBoltStage = 1;

@@ -2,7 +2,9 @@
 // under Xvfb against the local game server. The boxing kangaroo's gem opens the round with its
 // intro: the kangaroo shows over the board in the default art's colour, and the recording sound
 // driver hears the gem's own intro sound. At the round's end its show plays from its scene: the
-// prestige belt with the burst behind it, then the tip, clipped, over a darker board.
+// prestige belt with the burst behind it, then the tip, clipped, over a darker board. The Voz'e
+// Vor's show at the round's end draws its bolts, then its cat head; the Rodudez Iziru's horses
+// gallop across the board.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,23 @@ namespace {
 class RareGemRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     RareGemRoundFlowTest() : ProgramFlowTest("raregemroundflow") {}
+
+    // A round with that gem left alone runs out its minute; a scripted run counts in frames, so
+    // the round's end comes at the same frame every run. Pictures a fifth of a second apart over
+    // its end and the show, up to the results; "" or what failed.
+    std::string PlayToTheEnd(const std::string& gem, int shots)
+    {
+        std::string script = TavoProgramTest::kClosePromotion +
+                             "idle\ntap 320 660\n"
+                             "wait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes 1700\n";
+        for (int i = 0; i < shots; ++i)
+            script += "frames 6\nshot " + At("end" + std::to_string(i) + ".png") + "\n";
+        return RunProgram(script + "wait GameEnd\n", "--rare-gem " + gem);
+    }
+    bool EndShot(int i, TavoProgramTest::Screenshot& picture) const
+    {
+        return TavoProgramTest::ReadScreenshot(At("end" + std::to_string(i) + ".png"), picture);
+    }
 };
 
 TEST_F(RareGemRoundFlowTest, TheEquippedKangarooOpensTheRoundWithItsIntroArtAndSound)
@@ -85,23 +104,15 @@ TEST_F(RareGemRoundFlowTest, TheKangaroosEndOfRoundShowIsDrawnFromItsScene)
 {
     namespace Art = Tavo::DefaultAssets;
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // A round left alone runs out its minute; a scripted run counts in frames, so the round's
-    // end comes at the same frame every run. Pictures a fifth of a second apart over its end and
-    // the show, up to the results.
-    std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\n"
-                         "wait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes 1700\n";
     constexpr int kShots = 120;
-    for (int i = 0; i < kShots; ++i)
-        script += "frames 6\nshot " + At("end" + std::to_string(i) + ".png") + "\n";
-    script += "wait GameEnd\n";
-    ASSERT_EQ(RunProgram(script, "--rare-gem zirorOvor"), "");
+    ASSERT_EQ(PlayToTheEnd("zirorOvor", kShots), "");
 
     // The belt (its colour) with the burst behind it (the burst's colour around it), and the tip
     // (its colour) each in some picture; the tip's lowest part, below its clip, in none.
     int beltShot = -1, tipShot = -1, tipBelowClip = 0;
     for (int i = 0; i < kShots; ++i) {
         TavoProgramTest::Screenshot picture;
-        if (!TavoProgramTest::ReadScreenshot(At("end" + std::to_string(i) + ".png"), picture))
+        if (!EndShot(i, picture))
             continue;
         const int belt = CountInBoard(picture, Art::kZirorOvorBeltX, Art::kZirorOvorBeltY,
                                       Art::kZirorOvorBeltX + Art::kZirorOvorBeltWidth,
@@ -130,6 +141,69 @@ TEST_F(RareGemRoundFlowTest, TheKangaroosEndOfRoundShowIsDrawnFromItsScene)
     const double beltBand = Brightness(belt, 0, 0, Art::kZirorOvorBeltX + 60, Art::kZirorOvorBeltY - 10);
     const double tipBand = Brightness(tip, 0, 0, Art::kZirorOvorBeltX + 60, Art::kZirorOvorBeltY - 10);
     EXPECT_LT(tipBand, beltBand * 0.75) << tipBand << " against " << beltBand;
+}
+
+// The Voz'e Vor's show at the round's end, drawn from its scene's pictures: the bolts from the
+// board's edges first, then the cat head out of the portal, which stays while it fires its
+// lasers and is gone when the show is over.
+TEST_F(RareGemRoundFlowTest, TheVozeVorsBoltsAndHeadAreDrawnAtTheRoundsEnd)
+{
+    namespace Art = Tavo::DefaultAssets;
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 120;
+    ASSERT_EQ(PlayToTheEnd("vozevor", kShots), "");
+
+    int boltShot = -1, headShot = -1, headShots = 0;
+    for (int i = 0; i < kShots; ++i) {
+        TavoProgramTest::Screenshot picture;
+        if (!EndShot(i, picture))
+            continue;
+        const int bolt = CountInBoard(picture, 0, 0, kBoardSize, kBoardSize, Art::kVozeVorBoltColour);
+        const int head = CountInBoard(picture, 0, 0, kBoardSize, kBoardSize, Art::kVozeVorHeadColour);
+        if (boltShot < 0 && bolt > 100)
+            boltShot = i;
+        if (head > 800) {
+            ++headShots;
+            if (headShot < 0)
+                headShot = i;
+        }
+    }
+    ASSERT_GE(boltShot, 0) << "a picture of the bolts";
+    ASSERT_GT(headShot, boltShot) << "a picture of the head after the bolts";
+    // The head stays for the lasers and goes at the show's end.
+    EXPECT_GE(headShots, 3);
+    EXPECT_LT(headShots, kShots - headShot);
+}
+
+// The Rodudez Iziru's stampede at the round's end, drawn from its scene's horse cels: the horses
+// cross the board's lowest rows from left to right.
+TEST_F(RareGemRoundFlowTest, TheRodudezIzirusHorsesGallopAcrossTheBoardAtTheRoundsEnd)
+{
+    namespace Art = Tavo::DefaultAssets;
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 120;
+    ASSERT_EQ(PlayToTheEnd("rodudezIziru", kShots), "");
+
+    // Where the horses' colour stands in each picture: its pixels' mean x over the lowest three
+    // rows, for the pictures that show a horse.
+    std::vector<double> at;
+    for (int i = 0; i < kShots; ++i) {
+        TavoProgramTest::Screenshot picture;
+        if (!EndShot(i, picture))
+            continue;
+        double sum = 0;
+        int count = 0;
+        for (int y = kBoardY + kBoardSize * 5 / 8; y < kBoardY + kBoardSize && y < picture.height; ++y)
+            for (int x = kBoardX; x < kBoardX + kBoardSize && x < picture.width; ++x)
+                if (TavoProgramTest::NearColour(picture.At(x, y), Art::kRodudezIziruHorseColour, 12)) {
+                    sum += x;
+                    ++count;
+                }
+        if (count > 150)
+            at.push_back(sum / count);
+    }
+    ASSERT_GE(at.size(), 3u) << "pictures of the horses";
+    EXPECT_GT(at.back(), at.front() + kBoardSize / 4) << "the horses run to the right";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
 #include "tools/assets/DefaultRareGemContent.h"
+#include "tools/assets/RareGemArt.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -33,6 +35,23 @@ std::string Upper(std::string text)
 {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+// Across the rows and down the columns, each cell to its neighbour, while the clock runs.
+std::string Strokes()
+{
+    const auto centre = [](int origin, int cell) {
+        return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5)));
+    };
+    std::string script;
+    for (int line = 0; line < 8; ++line)
+        for (int cell = 0; cell < 7; ++cell) {
+            script += "swipe " + centre(45, cell) + " " + centre(215, line) + " " + centre(45, cell + 1) + " " +
+                      centre(215, line) + "\nframes 8\n";
+            script += "swipe " + centre(45, line) + " " + centre(215, cell) + " " + centre(45, line) + " " +
+                      centre(215, cell + 1) + "\nframes 8\n";
+        }
+    return script;
 }
 
 struct TokenGem {
@@ -72,27 +91,25 @@ public:
     // strokes across it, then through the gem's show to the results.
     std::string Play()
     {
-        const auto centre = [](int origin, int cell) {
-            return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5)));
-        };
-        std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
-                             "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
-                             "\ntap 200 690\n"                                 // Activate
-                             "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
-                             "wait GameUI\n";
+        std::string script;
         for (int shot = 0; shot < 3; ++shot) script += "frames 60\nshot " + File("board" + std::to_string(shot) + ".png") + "\n";
-        // Across the rows and down the columns, each cell to its neighbour, while the clock runs.
-        for (int line = 0; line < 8; ++line)
-            for (int cell = 0; cell < 7; ++cell) {
-                script += "swipe " + centre(45, cell) + " " + centre(215, line) + " " + centre(45, cell + 1) + " " +
-                          centre(215, line) + "\nframes 8\n";
-                script += "swipe " + centre(45, line) + " " + centre(215, cell) + " " + centre(45, line) + " " +
-                          centre(215, cell + 1) + "\nframes 8\n";
-            }
-        script += "tapuntil GameEnd 320 490\nframes 120\ntexts " + File("results.txt") + "\n";
-        std::ofstream(File("script.txt")) << script;
+        script += Strokes();
         // On the board of seed 3 these strokes take a time token off the board while the clock
         // still runs (on others every token may wait for the last hurrah).
+        return Run(script + "tapuntil GameEnd 320 490\n");
+    }
+    // Play, the offer, Activate, the loadout's Play, then `round` in the round, then the results.
+    std::string Run(const std::string& round)
+    {
+        const std::string script = TavoProgramTest::kClosePromotion +
+                                   "idle\nframes 20\ntap 320 660\n"  // Play
+                                   "wait HarvestView\nframes 20\ntexts " +
+                                   File("offer.txt") +
+                                   "\ntap 200 690\n"                                  // Activate
+                                   "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
+                                   "wait GameUI\n" +
+                                   round + "frames 120\ntexts " + File("results.txt") + "\nidle\n";
+        std::ofstream(File("script.txt")) << script;
         const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
                                     " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
                                     "' --seed 3 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
@@ -132,6 +149,21 @@ public:
         return most;
     }
     const TokenGem& Gem() const { return mGem; }
+    // The coins and shards the gem's show handed over, from its support-log line; -1 without one.
+    std::pair<int64_t, int64_t> HandedOver() const
+    {
+        const std::string log = Log();
+        const std::string mark = "token gem " + mGem.id + " show handed over ";
+        const std::size_t at = log.find(mark);
+        if (at == std::string::npos)
+            return {-1, -1};
+        long long coins = -1;
+        long long shards = -1;
+        if (std::sscanf(log.c_str() + at + mark.size(), "%lld coins, %lld shards", &coins, &shards) != 2)
+            return {-1, -1};
+        return {coins, shards};
+    }
+    std::filesystem::path ServerFolder() const { return mDir / "server"; }
 
 private:
     fs::path mDir;
@@ -177,6 +209,93 @@ TEST(TokenRareGemFlowTest, CoinTimeAndGiftTokensSpinOnTheBoardAndPayTheirRewards
     // A gift token's collection turns its gem into a special gem and brings its value, in the
     // last hurrah too.
     EXPECT_GE(gift.Figure("collected value "), gift.Figure(", gift tokens ") * DA::kGiftTokenValue) << gift.Booked();
+    fs::remove_all(root);
+}
+
+// The token gems' end-of-round shows, as the player sees them. The time gem's gacha box grows in
+// and bobs under the gem's prize title for as long as the player does not tap; a tap opens it,
+// its prize stands in the coin carry and is paid: the coins into the round's earnings, the shards
+// into the player's wallet on the server. The coin gem counts its tokens' coins up in the carry
+// and pays them once the count is done.
+TEST(TokenRareGemFlowTest, TheGachaWaitsForItsTapAndPaysItsPrizeAndTheCoinGemCountsItsCoinsUp)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path root = fs::temp_directory_path() / ("tokenshows_" + std::to_string(::getpid()));
+    TokenPlayer gacha(root / "gacha", {DA::kTimeTokenRareGem, "time", DA::kTimeTokenColour});
+    TokenPlayer coin(root / "coin", {DA::kCoinTokenRareGem, "coin", DA::kCoinTokenColour});
+    for (TokenPlayer* player : {&gacha, &coin})
+        ASSERT_EQ(player->Prepare(), "");
+    const auto shots = [](TokenPlayer& player, const std::string& name, int count, int apart) {
+        std::string steps;
+        for (int i = 0; i < count; ++i)
+            steps +=
+                "frames " + std::to_string(apart) + "\nshot " + player.File(name + std::to_string(i) + ".png") + "\n";
+        return steps;
+    };
+    // The clock runs out with no move made; the show then waits for the tap, which comes only
+    // after three pictures two thirds of a second apart.
+    const std::string gachaRound = "waitlog token gem " + std::string(DA::kTimeTokenRareGem) +
+                                   " show: the gacha box waits for the tap\n" + shots(gacha, "idle", 3, 20) +
+                                   "tap 320 490\n" + shots(gacha, "reveal", 6, 8) + "waitlog token gem " +
+                                   DA::kTimeTokenRareGem + " show handed over\ntapuntil GameEnd 320 490\n";
+    const std::string coinRound = Strokes() + "waitlog token gem " + std::string(DA::kCoinTokenRareGem) +
+                                  " show: the tokens' coins count up\n" + shots(coin, "count", 6, 4) +
+                                  "waitlog token gem " + DA::kCoinTokenRareGem + " show handed over\n" +
+                                  "tapuntil GameEnd 320 490\n";
+    std::future<std::string> first = std::async(std::launch::async, [&] { return coin.Run(coinRound); });
+    ASSERT_EQ(gacha.Run(gachaRound), "");
+    ASSERT_EQ(first.get(), "");
+
+    const auto pixels = [](TokenPlayer& player, const std::string& name, uint32_t colour) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(player.File(name), picture))
+            return -1;
+        return TavoProgramTest::CountNearColour(picture, colour);
+    };
+    // Waiting for the tap: the closed box under the prize title in every picture, never opened.
+    for (int i = 0; i < 3; ++i) {
+        const std::string shot = "idle" + std::to_string(i) + ".png";
+        SCOPED_TRACE(shot);
+        EXPECT_GT(pixels(gacha, shot, DA::kGachaBoxColour), 400);
+        EXPECT_GT(pixels(gacha, shot, DA::kPrizeTitleColour), 200);
+        EXPECT_EQ(pixels(gacha, shot, DA::kGachaOpenColour), 0);
+    }
+    // After the tap: the box opens and its prize stands in the carry, the title gone.
+    int opened = 0;
+    int carried = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::string shot = "reveal" + std::to_string(i) + ".png";
+        opened = std::max(opened, pixels(gacha, shot, DA::kGachaOpenColour));
+        carried = std::max(carried, pixels(gacha, shot, DA::kGachaCarryCoinColour));
+        EXPECT_EQ(pixels(gacha, shot, DA::kPrizeTitleColour), 0) << shot;
+    }
+    EXPECT_GT(opened, 400);
+    EXPECT_GT(carried, 300);
+    // The prize is paid once: its coins in the round's earnings, its shards on the server.
+    const auto [prizeCoins, prizeShards] = gacha.HandedOver();
+    ASSERT_GE(prizeCoins, 1) << gacha.Log();
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(gacha.File("results.txt"));
+    EXPECT_GE(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency")), prizeCoins);
+    EXPECT_EQ(gacha.Log().find("show handed over", gacha.Log().find("show handed over") + 1), std::string::npos);
+    if (const int64_t shards = prizeShards; shards > 0) {
+        EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(
+                        gacha.ServerFolder(),
+                        [shards](const Json::Value& record) { return record.get("currency3", 0).asInt64() >= shards; })
+                        .isObject())
+            << "the server never held the prize's " << shards << " shards";
+    }
+
+    // The coin gem: the carry's coin shows while its tokens' coins count up, and what the count
+    // handed over is the tokens' worth, paid into the round's earnings.
+    int counted = 0;
+    for (int i = 0; i < 6; ++i)
+        counted = std::max(counted, pixels(coin, "count" + std::to_string(i) + ".png", DA::kGachaCarryCoinColour));
+    EXPECT_GT(counted, 300);
+    const auto [tokenCoins, tokenShards] = coin.HandedOver();
+    EXPECT_EQ(tokenCoins, coin.Figure(", coin tokens ") * DA::kCoinTokenValue) << coin.Log();
+    EXPECT_GE(tokenShards, 0);
+    const TavoProgramTest::ScreenTexts coinResults = TavoProgramTest::ReadScreenTexts(coin.File("results.txt"));
+    EXPECT_GE(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(coinResults, "Text_Currency")), tokenCoins);
     fs::remove_all(root);
 }
 

@@ -57,6 +57,12 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWaitPage);
     EXPECT_EQ(script.Steps()[0].text, "/pages/help-more.html");
     EXPECT_FALSE(script.Parse("waitpage\n", &error));
+    // A log line's text is the rest of the step's line, with its inner blanks.
+    ASSERT_TRUE(script.Parse("waitlog  token gem horalin show: the box waits \n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWaitLog);
+    EXPECT_EQ(script.Steps()[0].text, "token gem horalin show: the box waits");
+    EXPECT_FALSE(script.Parse("waitlog\n", &error));
     for (const auto& [text, kind] : {std::pair{"idle\n", Tavo::InputStep::kIdle}, std::pair{"online\n", Tavo::InputStep::kOnline},
                                        std::pair{"offline\n", Tavo::InputStep::kOffline}}) {
         ASSERT_TRUE(script.Parse(text, &error)) << error;

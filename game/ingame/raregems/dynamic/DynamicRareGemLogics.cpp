@@ -1,5 +1,8 @@
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -260,6 +263,15 @@ bool TokenDynamicRareGemLogic::GetPrizeInfo(RareGemRect& rect)
         return false;
     rect = {0.0f, 0.0f, mBoard->GetCellWidth() * 8.0f, mBoard->GetCellHeight() * 8.0f};
     return true;
+}
+
+bool TokenDynamicRareGemLogic::HasTokenCollection() { return TokenWidget() && TokenWidget()->HasTokenCollection(); }
+
+void TokenDynamicRareGemLogic::GetTokenCollection(float& x, float& y, int& amount)
+{
+    int64_t value = 0;
+    if (TokenWidget() && TokenWidget()->GetTokenCollection(x, y, value))
+        amount = static_cast<int>(std::min<int64_t>(value, INT32_MAX));
 }
 
 void TokenDynamicRareGemLogic::OnTokenAdded(KruspCore::RareGemToken* token)

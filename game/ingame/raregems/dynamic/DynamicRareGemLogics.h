@@ -87,6 +87,8 @@ public:
     bool WantsMouseDown(int x, int y, int clickCount) override;
     bool IsPrizeShowing() override;
     bool GetPrizeInfo(RareGemRect& rect) override;
+    bool HasTokenCollection() override;
+    void GetTokenCollection(float& x, float& y, int& amount) override;
 
     void OnTokenAdded(KruspCore::RareGemToken* token) override;
     void OnTokenExploded(KruspCore::RareGemToken* token) override;

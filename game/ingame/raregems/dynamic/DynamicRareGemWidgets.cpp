@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UIText.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
@@ -395,6 +400,166 @@ void TokenDynamicRareGemWidget::SetUp()
     mCounting = false;
     mStep = mLastGrant = mGrants = mCountFrames = 0;
     mLoopsLeft = mConfig ? mConfig->numPostRevealLoops : 0;
+    BuildGachaScene();
+}
+
+TokenDynamicRareGemWidget::~TokenDynamicRareGemWidget()
+{
+    // The scene's elements are this widget's own.
+    RemoveAllWidgets(true, true);
+    PlayGemSound("Stop_DynamicGem_Prestige");
+}
+
+void TokenDynamicRareGemWidget::BuildGachaScene()
+{
+    if (mSceneBuilt)
+        return;
+    mSceneBuilt = BuildScene(kScene);
+    // The widget draws what it needs of them itself.
+    for (const char* path : {kGachaBox, kHeader, kCarry, kTimeAdded})
+        if (UIBase* element = FindElement(path))
+            element->SetVisible(false);
+}
+
+void TokenDynamicRareGemWidget::OnArtChanged() { BuildGachaScene(); }
+
+void TokenDynamicRareGemWidget::TracePhase(int32_t before)
+{
+    if (before == mPrestigeState || !mConfig)
+        return;
+    const char* phase = nullptr;
+    switch (mPrestigeState) {
+    case 2:
+        phase = "the gacha box waits for the tap";
+        break;
+    case 3:
+        phase = "the gacha box reveals its prize";
+        break;
+    case 5:
+        phase = "the tokens' coins count up";
+        break;
+    default:
+        break;
+    }
+    if (phase)
+        ConnectionLog::LogInfo(__LINE__, "RareGem", "token gem " + mConfig->gemId + " show: " + phase);
+}
+
+bool TokenDynamicRareGemWidget::ShowsCarry() const
+{
+    const bool ending = mPrestigeState == kPrestigeAtEnd && mTokenCountdown != 0;
+    if (mReward.coins >= 1 && mRevealed && (mPrestigeState < kPrestigeAtEnd || ending))
+        return true;
+    return IsCoinToken() && (mPrestigeState == 5 || ending);
+}
+
+float TokenDynamicRareGemWidget::CarryScale() const
+{
+    if (mTokenCountdown < 1)
+        return 1.0f;
+    const float countdown = static_cast<float>(mTokenCountdown);
+    return mPrestigeState == kPrestigeAtEnd ? countdown / 50.0f : (50.0f - countdown) / 50.0f;
+}
+
+bool TokenDynamicRareGemWidget::HasTokenCollection() const
+{
+    return IsCoinToken() ? mPrestigeState > 4 : mRevealed && mPrestigeState > 2;
+}
+
+bool TokenDynamicRareGemWidget::GetTokenCollection(float& x, float& y, int64_t& amount)
+{
+    UIBase* carry = FindElement(kCarry);
+    UIBase* icon = FindElement(kCarryIcon);
+    if (!carry || !icon)
+        return false;
+    x = static_cast<float>(icon->GetPos().x + carry->GetPos().x);
+    y = static_cast<float>(icon->GetPos().y + carry->GetPos().y);
+    amount = IsCoinToken() ? GetTokenCoins() : mReward.coins;
+    return true;
+}
+
+void TokenDynamicRareGemWidget::Draw(Graphics* graphics)
+{
+    DynamicBaseWidget::Draw(graphics);
+    if (!graphics || !mSceneBuilt)
+        return;
+    if (mPrestigeState == 2)
+        DrawPrizeTitle(graphics);
+    if (ShowsCarry())
+        DrawCarry(graphics);
+}
+
+void TokenDynamicRareGemWidget::DrawPrizeTitle(Graphics* graphics)
+{
+    // The header's place holds the gem's prize title, as high as the header, centred.
+    UIBase* header = FindElement(kHeader);
+    Image* title = mConfig ? GetUIElement(mConfig->prizeText) : nullptr;
+    if (!header || !title || title->GetHeight() <= 0)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    GetOffsetInAncestor(this, header, &x, &y, false);
+    const int height = header->mHeight;
+    const int width = title->GetWidth() * height / title->GetHeight();
+    graphics->SetColor(Color(255, 255, 255, 255));
+    graphics->DrawImage(title, static_cast<int>(x) + (header->mWidth - width) / 2, static_cast<int>(y), width, height);
+}
+
+void TokenDynamicRareGemWidget::DrawCarry(Graphics* graphics)
+{
+    UIBase* carry = FindElement(kCarry);
+    auto* icon = dynamic_cast<UIImage*>(FindElement(kCarryIcon));
+    auto* label = dynamic_cast<UIText*>(FindElement(kCarryLabel));
+    if (!carry || !icon || !label)
+        return;
+    const float scale = CarryScale();
+    float carryX = 0.0f;
+    float carryY = 0.0f;
+    GetOffsetInAncestor(this, carry, &carryX, &carryY, false);
+    label->label.text = WideToNarrowString(FormatGroupedInt64(IsCoinToken() ? mShownCoins : mReward.coins));
+    const int labelX = label->GetPos().x;
+    // The coin and its amount stand centred in the carry, scaled by `scale` about its centre.
+    const float iconX = static_cast<float>(carry->mWidth - label->label.GetTextWidth() - labelX) / 2.0f;
+    graphics->PushState();
+    graphics->TranslateF(carryX + carry->mWidth / 2.0f, carryY + carry->mHeight / 2.0f);
+    const auto scaled = [scale](float v) { return static_cast<int>(v * scale); };
+    const float left = iconX - carry->mWidth / 2.0f;
+    const float top = static_cast<float>(icon->GetPos().y) - carry->mHeight / 2.0f;
+    if (Image* coin = icon->mImageComponent.mImage) {
+        graphics->SetColor(Color(255, 255, 255, 255));
+        graphics->DrawImage(coin, scaled(left), scaled(top), scaled(static_cast<float>(icon->mWidth)),
+                            scaled(static_cast<float>(icon->mHeight)));
+    }
+    const float baseScale = label->label.scale;
+    label->label.scale = baseScale * scale;
+    graphics->PushState();
+    graphics->Translate(scaled(left + static_cast<float>(labelX)), scaled(top + static_cast<float>(label->GetPos().y)));
+    label->Draw(graphics);
+    graphics->PopState();
+    label->label.scale = baseScale;
+    graphics->PopState();
+    // A time gem tells the seconds its tokens added with its prize.
+    if (!IsCoinToken() && !IsGiftToken())
+        DrawTimeAdded(graphics, scale);
+}
+
+void TokenDynamicRareGemWidget::DrawTimeAdded(Graphics* graphics, float scale)
+{
+    auto* text = dynamic_cast<UIText*>(FindElement(kTimeAdded));
+    const KruspCore::RareGemTokenLogic* tokens = mBoard ? mBoard->GetEngine().GetRareGemTokenLogic() : nullptr;
+    if (!text || !tokens)
+        return;
+    text->label.text = TimeAddedText(tokens->GetCollectedValue());
+    float x = 0.0f;
+    float y = 0.0f;
+    GetOffsetInAncestor(this, text, &x, &y, false);
+    const float baseScale = text->label.scale;
+    text->label.scale = baseScale * scale;
+    graphics->PushState();
+    graphics->Translate(static_cast<int>(x), static_cast<int>(y));
+    text->Draw(graphics);
+    graphics->PopState();
+    text->label.scale = baseScale;
 }
 
 void TokenDynamicRareGemWidget::OnBoardMouseDown(int x, int y, int clickCount)
@@ -407,6 +572,7 @@ void TokenDynamicRareGemWidget::OnBoardMouseDown(int x, int y, int clickCount)
         return;
     PlayGemSound("Stop_DynamicGem_Prestige");
     mPrestigeState = 3;
+    TracePhase(2);
     const RareGemPayout payout = PickRareGemPayout(mDescriptors ? mDescriptors(mConfig->gemId) : nullptr, mRandom);
     if (payout.picked >= 0) {
         mReward = payout.rows[payout.picked];
@@ -444,6 +610,7 @@ void TokenDynamicRareGemWidget::GrantRewardOnce(int frame)
     SetEarnedRewards(mReward);
     mLastGrant = frame;
     ++mGrants;
+    TraceGrant();
 }
 
 void TokenDynamicRareGemWidget::GrantTokenCoinsOnce(int frame)
@@ -454,9 +621,24 @@ void TokenDynamicRareGemWidget::GrantTokenCoinsOnce(int frame)
     SetEarnedRewards({GetTokenCoins(), GetTokenShards()});
     mLastGrant = elapsed;
     ++mGrants;
+    TraceGrant();
+}
+
+void TokenDynamicRareGemWidget::TraceGrant()
+{
+    ConnectionLog::LogInfo(__LINE__, "RareGem",
+                           "token gem " + (mConfig ? mConfig->gemId : std::string()) + " show handed over " +
+                               std::to_string(mEarned.coins) + " coins, " + std::to_string(mEarned.shards) + " shards");
 }
 
 void TokenDynamicRareGemWidget::OnPrestigeFrame(int frame)
+{
+    const int32_t before = mPrestigeState;
+    OnPhaseFrame(frame);
+    TracePhase(before);
+}
+
+void TokenDynamicRareGemWidget::OnPhaseFrame(int frame)
 {
     if (!mConfig || !mAnimation || (!mConfig->isGacha && !IsCoinToken()))
         return;

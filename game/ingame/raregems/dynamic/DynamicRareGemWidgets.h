@@ -143,8 +143,25 @@ public:
 class TokenDynamicRareGemWidget : public DynamicBaseWidget {
 public:
     using DynamicBaseWidget::DynamicBaseWidget;
+    ~TokenDynamicRareGemWidget() override;
+
+    // The scene whose elements the widget draws itself.
+    static constexpr const char* kScene = "gacha_reveal";
+    static constexpr const char* kGachaBox = ".gacha_box";
+    static constexpr const char* kHeader = ".header";
+    static constexpr const char* kCarry = ".coincarry";
+    static constexpr const char* kCarryIcon = ".coincarry.img_coin2";
+    static constexpr const char* kCarryLabel = ".coincarry.img_coin2.l_coinsearned";
+    static constexpr const char* kTimeAdded = ".Time_Added";
 
     void SetUp() override;
+    void OnArtChanged() override;
+    void Draw(Graphics* graphics) override;
+    // The carry's coin, where the board flies the amount from (relative to the widget), and that
+    // amount: the coin gem's tokens' coins, else the gacha's reward; false before the carry shows
+    // or without its elements.
+    bool HasTokenCollection() const;
+    bool GetTokenCollection(float& x, float& y, int64_t& amount);
     bool IsCoinToken() const override;
     bool IsGiftToken() const override;
     bool IsTimeToken() const override;
@@ -165,6 +182,16 @@ protected:
     void OnPrestigeFrame(int frame) override;
 
 private:
+    void BuildGachaScene();
+    // Tells the support log where the show is (the tap it waits for, the reward it handed over).
+    void TracePhase(int32_t before);
+    void TraceGrant();
+    void OnPhaseFrame(int frame);
+    bool ShowsCarry() const;
+    void DrawPrizeTitle(Graphics* graphics);
+    void DrawCarry(Graphics* graphics);
+    void DrawTimeAdded(Graphics* graphics, float scale);
+    float CarryScale() const;
     int64_t TokenWorth(bool coins) const;
     // Frames of the coin count-up played so far, at most the count's length.
     int32_t CountElapsed(int frame) const;
@@ -175,6 +202,7 @@ private:
     void OnCoinFrame(int frame);
     void OnEndFrame(int frame);
 
+    bool mSceneBuilt = false;
     bool mRevealed = false;
     RareGemReward mReward;
     int64_t mShownCoins = 0;
