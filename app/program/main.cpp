@@ -258,7 +258,9 @@ public:
     // The features and the application object, with every seam they need set, and the
     // player-services SDK on the application's driver.
     bool StartFeatures();
-    // The frame loop, until the window closes, the frames or the script are done, or SIGTERM.
+    // The run's hooks into the screens (what an input script waits for) and the quit's flush of
+    // what is still to send; then the frame loop, until the window closes, the frames or the
+    // script are done, or SIGTERM.
     void Run();
     // Ends the run's SDKs, reports how it went, unmakes the session, then the view and the video,
     // and writes the saves still pending; the exit status.
