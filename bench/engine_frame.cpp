@@ -25,8 +25,8 @@
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
 #include "engine/2d/Label.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 
 namespace {
 

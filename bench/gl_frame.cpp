@@ -16,8 +16,8 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/SysFont.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 
 namespace {
 

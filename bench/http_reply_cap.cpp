@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 
 namespace {
 

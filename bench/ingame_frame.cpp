@@ -13,8 +13,8 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 #include "tests/game/ingame/view/BoardViewTestSupport.h"
 

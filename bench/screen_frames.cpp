@@ -41,12 +41,12 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
-#include "platform/linux/EglContext.h"
+#include "platform/linux/video/EglContext.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
-#include "platform/linux/EglViewHost.h"
-#include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/video/EglViewHost.h"
+#include "platform/linux/files/LinuxUserFolders.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The OS layer's private file driver and network probe, given to the SDKs as the program gives
 // them (the SDKs make no driver of their own): a fuzz target that reaches an SDK includes this.
-#include "platform/linux/LinuxNetworkProbe.h"
-#include "platform/linux/LinuxPrivateFileDriver.h"
+#include "platform/linux/net/LinuxNetworkProbe.h"
+#include "platform/linux/files/LinuxPrivateFileDriver.h"
 
 struct FuzzSdkDrivers {
     FuzzSdkDrivers()

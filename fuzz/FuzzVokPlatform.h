@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 #include "services/linux/VokPlatformLinux.h"
 
 inline std::shared_ptr<vokcentralservices::VokPlatformLinux> FuzzVokPlatform(const std::string& scratch)

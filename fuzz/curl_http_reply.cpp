@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "FuzzLoopbackServer.h"
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 
 namespace {
 

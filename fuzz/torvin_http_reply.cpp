@@ -22,7 +22,7 @@
 #include "FuzzLoopbackServer.h"
 #include "FuzzScratch.h"
 #include "TorvinFuzzLog.h"
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/core/TorvinCppHttpClient.h"
 #include "sdk/torvin/core/TorvinCppNetworkClientManager.h"

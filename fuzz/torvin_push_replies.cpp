@@ -22,7 +22,7 @@
 #include "FuzzLoopbackServer.h"
 #include "TorvinFuzzLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 #include "sdk/torvin/push/PNDelegates.h"
 #include "sdk/torvin/push/QZDPPushConfig.h"

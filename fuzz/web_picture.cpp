@@ -14,7 +14,7 @@
 #include "FuzzScratch.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "platform/linux/WebPictureDownloader.h"
+#include "platform/linux/net/WebPictureDownloader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,9 +6,9 @@
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "game/net/RequestSpec.h"
-#include "platform/linux/EngineBrowser.h"
-#include "platform/linux/KeychainItem.h"
-#include "platform/linux/LinuxSystem.h"
+#include "platform/linux/web/EngineBrowser.h"
+#include "platform/linux/files/KeychainItem.h"
+#include "platform/linux/shell/LinuxSystem.h"
 
 namespace Tavo {
 

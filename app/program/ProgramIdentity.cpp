@@ -4,7 +4,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Crc32.h"
-#include "platform/linux/KeychainItem.h"
+#include "platform/linux/files/KeychainItem.h"
 
 namespace Tavo {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/SdlRunLoop.h"
+#include "platform/linux/run/SdlRunLoop.h"
 
 namespace Tavo {
 

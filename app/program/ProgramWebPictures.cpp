@@ -11,7 +11,7 @@
 #include "engine/base/Scheduler.h"
 #include "game/net/NetworkStatusTracker.h"
 #include "game/screens/common/KruspImageView.h"
-#include "platform/linux/WebPictureDownloader.h"
+#include "platform/linux/net/WebPictureDownloader.h"
 
 namespace Tavo {
 

@@ -52,7 +52,7 @@
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
-#include "platform/linux/GameView.h"
+#include "platform/linux/video/GameView.h"
 #include "app/program/ProgramDialogHost.h"
 #include "app/program/ProgramMenus.h"
 #include "app/program/ProgramRareGems.h"

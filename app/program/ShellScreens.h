@@ -12,7 +12,7 @@
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSetting.h"
-#include "platform/linux/EngineFrameClock.h"
+#include "platform/linux/web/EngineFrameClock.h"
 #include "app/program/ProgramRoundScreen.h"
 
 namespace cocos2d {

@@ -32,28 +32,28 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/SeamRegistry.h"
 #include "TavoAppFramework/graphics/SysFont.h"
-#include "platform/linux/AppIdentifierPrefix.h"
-#include "platform/linux/AttributionDriver.h"
-#include "platform/linux/CurlHttpDriver.h"
-#include "platform/linux/DataFolderLock.h"
-#include "platform/linux/ExceptionReportPost.h"
+#include "platform/linux/files/AppIdentifierPrefix.h"
+#include "platform/linux/net/AttributionDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
+#include "platform/linux/files/DataFolderLock.h"
+#include "platform/linux/net/ExceptionReportPost.h"
 #include "services/linux/StandInStore.h"
-#include "platform/linux/EngineBrowser.h"
-#include "platform/linux/EngineWebPage.h"
-#include "platform/linux/GameView.h"
-#include "platform/linux/LinuxAppDelegate.h"
-#include "platform/linux/LinuxDiagDriver.h"
-#include "platform/linux/LinuxNetworkProbe.h"
-#include "platform/linux/LinuxPrivateFileDriver.h"
-#include "platform/linux/LinuxShell.h"
-#include "platform/linux/LinuxSystem.h"
-#include "platform/linux/LinuxUserFolders.h"
-#include "platform/linux/MailComposer.h"
+#include "platform/linux/web/EngineBrowser.h"
+#include "platform/linux/web/EngineWebPage.h"
+#include "platform/linux/video/GameView.h"
+#include "platform/linux/shell/LinuxAppDelegate.h"
+#include "platform/linux/shell/LinuxDiagDriver.h"
+#include "platform/linux/net/LinuxNetworkProbe.h"
+#include "platform/linux/files/LinuxPrivateFileDriver.h"
+#include "platform/linux/shell/LinuxShell.h"
+#include "platform/linux/shell/LinuxSystem.h"
+#include "platform/linux/files/LinuxUserFolders.h"
+#include "platform/linux/shell/MailComposer.h"
 #include "services/linux/SocialDriver.h"
 #include "services/linux/NotificationManagerImpl.h"
 #include "services/linux/SharedKeychainItem.h"
-#include "platform/linux/PrivateValueStore.h"
-#include "platform/linux/SdlRunLoop.h"
+#include "platform/linux/files/PrivateValueStore.h"
+#include "platform/linux/run/SdlRunLoop.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
@@ -258,7 +258,9 @@ public:
     // The features and the application object, with every seam they need set, and the
     // player-services SDK on the application's driver.
     bool StartFeatures();
-    // The frame loop, until the window closes, the frames or the script are done, or SIGTERM.
+    // The run's hooks into the screens (what an input script waits for) and the quit's flush of
+    // what is still to send; then the frame loop, until the window closes, the frames or the
+    // script are done, or SIGTERM.
     void Run();
     // Ends the run's SDKs, reports how it went, unmakes the session, then the view and the video,
     // and writes the saves still pending; the exit status.

@@ -4,7 +4,7 @@
 // their pages from any thread; each call goes to the engine through `post`, which must run its
 // work on the thread that pumps the engine (see Tavo::EngineWebPage). Where the engine cannot
 // start, the page fails every load with the reason, so the view closes it.
-#include "platform/linux/EngineWebPage.h"
+#include "platform/linux/web/EngineWebPage.h"
 #include "sdk/vokcentralservices/web/WebPageHost.h"
 
 namespace vokcentralservices {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/net/SharedKeychainItem.h"
-#include "platform/linux/PrivateValueStore.h"
+#include "platform/linux/files/PrivateValueStore.h"
 
 namespace Tavo {
 

@@ -9,7 +9,7 @@
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
-#include "platform/linux/PrivateFile.h"
+#include "platform/linux/files/PrivateFile.h"
 
 namespace Tavo {
 

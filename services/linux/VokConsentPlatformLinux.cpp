@@ -1,6 +1,6 @@
 #include "services/linux/VokConsentPlatformLinux.h"
 
-#include "platform/linux/KeychainItem.h"
+#include "platform/linux/files/KeychainItem.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "services/linux/VokPlatformLinux.h"
 
-#include "platform/linux/LinuxSystem.h"
-#include "platform/linux/PrivateValueStore.h"
+#include "platform/linux/shell/LinuxSystem.h"
+#include "platform/linux/files/PrivateValueStore.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/FileSync.h"

@@ -18,8 +18,8 @@
 #include "engine/renderer/RenderDeviceBackend.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/Text.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace engine_gl_drawing_test {

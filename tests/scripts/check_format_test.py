@@ -16,12 +16,17 @@ SCRIPT = os.path.join(SOURCE_ROOT, "scripts", "check-format")
 GOOD = "int Twice(int value)\n{\n    const int twice = value * 2;\n    return twice;\n}\n"
 # The same function with its old, untouched line out of format.
 OLD_BAD = "int Twice(int value)\n{\n    const int twice = value*2;\n    return twice;\n}\n"
+# A file long enough for its move to be seen as one (most of it unchanged), its first line out of
+# format.
+LONG_BAD = OLD_BAD + "".join(f"\nint Plus{i}(int value)\n{{\n    const int sum = value + {i};\n    return sum;\n}}\n"
+                             for i in range(6))
 ADDED_GOOD = "\nint Thrice(int value)\n{\n    const int thrice = value * 3;\n    return thrice;\n}\n"
 ADDED_BAD = "\nint Thrice(int value) {\n  const int thrice = value*3;\n  return thrice;\n}\n"
 
 # (name, file on main, change to it, where the change goes, expected exit, text the report holds)
 #   where: "branch" (committed on a branch), "main" (committed on main), "worktree" (uncommitted),
-#          "new" (an untracked new file holding only the change)
+#          "new" (an untracked new file holding only the change), "moved" (the file moved to a
+#          folder on a branch, with the change)
 CASES = [
     ("a branch's lines in format", GOOD, GOOD + ADDED_GOOD, "branch", 0, ""),
     ("a branch's line out of format", GOOD, GOOD + ADDED_BAD, "branch", 1, "Calc.cpp:7:"),
@@ -30,6 +35,8 @@ CASES = [
     ("the last commit on main out of format", GOOD, GOOD + ADDED_BAD, "main", 1, "Calc.cpp:7:"),
     ("an uncommitted edit out of format", GOOD, GOOD + ADDED_BAD, "worktree", 1, "Calc.cpp:7:"),
     ("a new file out of format", GOOD, ADDED_BAD, "new", 1, "New.cpp:"),
+    ("a moved file's old lines out of format", LONG_BAD, LONG_BAD + ADDED_GOOD, "moved", 0, ""),
+    ("a moved file's changed line out of format", LONG_BAD, LONG_BAD + ADDED_BAD, "moved", 1, "topic/Calc.cpp:43:"),
 ]
 
 
@@ -57,6 +64,13 @@ def make_case(root, old, new, where):
     if where == "new":
         write(root, "New.cpp", new)
         return
+    if where == "moved":
+        git(root, "checkout", "-q", "-b", "work")
+        os.makedirs(os.path.join(root, "topic"))
+        git(root, "mv", "Calc.cpp", "topic/Calc.cpp")
+        write(root, "topic/Calc.cpp", new)
+        commit(root, "move")
+        return
     write(root, "Calc.cpp", new)
     if where in ("branch", "main"):
         commit(root, "change")
@@ -80,7 +94,8 @@ def main():
                 got, report = check(root)
                 ok = got == 0
                 if where != "new":
-                    with open(os.path.join(root, "Calc.cpp"), encoding="utf-8") as f:
+                    with open(os.path.join(root, "topic" if where == "moved" else "", "Calc.cpp"),
+                              encoding="utf-8") as f:
                         ok = ok and f.read() == old + ADDED_GOOD
         print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": exit {got}, report: {report!r}"))
         failed |= not ok

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 
 namespace TavoTest {
 

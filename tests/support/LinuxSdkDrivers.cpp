@@ -2,8 +2,8 @@
 // them, for every test program that reaches an SDK: linked as an object, it gives them before
 // the first test starts (the SDKs make no driver of their own).
 
-#include "platform/linux/LinuxNetworkProbe.h"
-#include "platform/linux/LinuxPrivateFileDriver.h"
+#include "platform/linux/net/LinuxNetworkProbe.h"
+#include "platform/linux/files/LinuxPrivateFileDriver.h"
 
 namespace {
 

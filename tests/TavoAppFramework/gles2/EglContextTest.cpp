@@ -1,4 +1,4 @@
-#include "platform/linux/EglContext.h"
+#include "platform/linux/video/EglContext.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>

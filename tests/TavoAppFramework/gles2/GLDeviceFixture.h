@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 
 namespace GLDeviceTesting {
 

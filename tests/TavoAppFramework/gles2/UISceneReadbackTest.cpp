@@ -15,8 +15,8 @@
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
-#include "platform/linux/LinuxShell.h"
-#include "platform/linux/LinuxWidgetServices.h"
+#include "platform/linux/shell/LinuxShell.h"
+#include "platform/linux/shell/LinuxWidgetServices.h"
 
 namespace UISceneReadbackTesting {
 

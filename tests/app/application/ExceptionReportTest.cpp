@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/application/DeviceIdentity.h"
-#include "platform/linux/ExceptionReportPost.h"
+#include "platform/linux/net/ExceptionReportPost.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 #include "tests/app/application/AppGameFakes.h"
 #include "tests/support/UsageAnswerScope.h"
 #include "tools/gameserver/GameServer.h"

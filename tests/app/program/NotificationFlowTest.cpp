@@ -15,7 +15,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "game/features/liveops/messagecenter/NotificationRewardManager.h"
-#include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/files/LinuxUserFolders.h"
 
 namespace {
 

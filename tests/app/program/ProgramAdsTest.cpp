@@ -25,7 +25,7 @@
 #include "game/screens/common/FeatureServices.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramAds.h"
-#include "platform/linux/EngineWebPage.h"
+#include "platform/linux/web/EngineWebPage.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/Helpers.h"

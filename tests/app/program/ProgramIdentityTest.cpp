@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/program/ProgramIdentity.h"
-#include "platform/linux/KeychainItem.h"
+#include "platform/linux/files/KeychainItem.h"
 
 namespace {
 

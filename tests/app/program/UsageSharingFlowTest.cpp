@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
-#include "platform/linux/PrivateValueStore.h"
+#include "platform/linux/files/PrivateValueStore.h"
 #include "sdk/vokanalytics/core/Storage.h"
 
 namespace {

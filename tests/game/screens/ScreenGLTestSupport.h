@@ -12,8 +12,8 @@
 #include "engine/2d/Label.h"
 #include "engine/renderer/RenderDeviceBackend.h"
 #include "engine/renderer/Renderer.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 // A screen test drawn under headless EGL (one context for the suite) and read back pixel by pixel.

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "TorvinTestSupport.h"
-#include "platform/linux/PrivateFile.h"
+#include "platform/linux/files/PrivateFile.h"
 #include "sdk/torvin/base/TorvinApplicationEnvironment.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/persistence/TorvinEncryptor.h"

@@ -6,7 +6,7 @@
 
 #include "../../TavoAppFramework/app/AppTestDoubles.h"
 #include "TorvinTestSupport.h"
-#include "platform/linux/LinuxAppDelegate.h"
+#include "platform/linux/shell/LinuxAppDelegate.h"
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"

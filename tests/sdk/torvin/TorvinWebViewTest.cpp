@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/LinuxAuthWebView.h"
+#include "platform/linux/web/LinuxAuthWebView.h"
 #include "sdk/torvin/base/TorvinWebView.h"
 
 namespace QZ::Torvin {

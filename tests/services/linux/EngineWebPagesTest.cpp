@@ -1,6 +1,6 @@
 #include "services/linux/EngineWebPages.h"
 #include "sdk/vokcentralservices/web/InAppMessageView.h"
-#include "tests/platform/linux/EnginePagesFixture.h"
+#include "tests/platform/linux/web/EnginePagesFixture.h"
 
 #include <gtest/gtest.h>
 

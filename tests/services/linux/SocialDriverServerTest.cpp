@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/CurlHttpDriver.h"
-#include "platform/linux/PrivateFile.h"
+#include "platform/linux/net/CurlHttpDriver.h"
+#include "platform/linux/files/PrivateFile.h"
 #include "services/linux/SocialDriver.h"
 #include "tools/gameserver/LocalRoutes.h"
 

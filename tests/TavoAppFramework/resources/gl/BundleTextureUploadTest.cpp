@@ -8,7 +8,7 @@
 
 #include "../BundleTestSupport.h"
 #include "TavoAppFramework/resources/streams/GLResStreamsDriver.h"
-#include "platform/linux/EglContext.h"
+#include "platform/linux/video/EglContext.h"
 
 namespace BundleTextureUploadTests {
 

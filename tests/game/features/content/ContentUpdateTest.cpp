@@ -25,7 +25,7 @@
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
-#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {

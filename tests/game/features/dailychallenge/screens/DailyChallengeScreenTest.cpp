@@ -21,8 +21,8 @@
 #include "TavoAppFramework/widgets/UIText.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/features/dailychallenge/screens/DailyChallengeScreen.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 #include "tests/game/features/dailychallenge/DailyChallengeTestSupport.h"
 #include "tools/assets/DailyChallengeScene.h"
 

@@ -20,8 +20,8 @@
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
 #include "game/features/leaderboards/screens/TourNetworkLoader.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
-#include "platform/linux/EglContext.h"
-#include "platform/linux/EglViewHost.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/video/EglViewHost.h"
 #include "tests/game/features/leaderboards/screens/LeaderboardScreensFixture.h"
 
 namespace leaderboard_gl_test {

@@ -16,7 +16,7 @@
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 #include "game/screens/framework/CocosSceneManager.h"
-#include "platform/linux/GameView.h"
+#include "platform/linux/video/GameView.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
 namespace live_ops_popups_test {

@@ -1,0 +1,874 @@
+#include "platform/linux/net/CurlHttpDriver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <curl/curl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <optional>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/WebAddress.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr const char* kFrameworkErrorDomain = "com.vexlin.framework.ErrorDomain";
+constexpr const char* kCurlErrorDomain = "curl";
+constexpr long kTimeoutErrorCode = 100;
+constexpr long kTooLargeErrorCode = 101;
+constexpr long kAddressRefusedErrorCode = 102;
+constexpr long kRedirectRefusedErrorCode = 103;
+constexpr long kNoStatusErrorCode = 104;
+constexpr long kMaxRedirects = 10;
+constexpr std::size_t kMinBufferSize = 256;
+// Received bytes a transfer may hold undelivered before it pauses until the next update.
+constexpr std::size_t kMaxPendingBytes = std::size_t{4} << 20;
+// The longest the network thread waits on the sockets before it looks at curl's timers again.
+constexpr int kPollMilliseconds = 250;
+
+bool CurlGlobalReady()
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+std::string TrimUrlText(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool HeaderNameEquals(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+// One request on an easy handle. Listener calls come only from the driver's
+// Update; curl's callbacks run on the network thread (or in Update), always
+// under the driver's lock, and what they write is read under it too.
+class CurlHttpTransaction : public IHttpTransaction {
+public:
+    CurlHttpTransaction(CurlHttpDriver* driver, const std::string& method, const std::string& url,
+                        std::size_t bufferSize)
+        : mDriver(driver), mMethod(UppercaseString(method)), mUrl(TrimUrlText(url)),
+          mBufferSize(std::max(bufferSize, kMinBufferSize))
+    {
+        mEasy = curl_easy_init();
+    }
+
+    ~CurlHttpTransaction() override
+    {
+        if (mDriver)
+            mDriver->StopTransfer(this);
+        if (mEasy)
+            curl_easy_cleanup(mEasy);
+        if (mHeaderList)
+            curl_slist_free_all(mHeaderList);
+    }
+
+    void SetListener(IHttpListener* listener) override { mListener = listener; }
+    void SetUserData(void* userData) override { mUserData = userData; }
+
+    void SetHeader(const std::string& name, const std::string& value) override
+    {
+        // Header texts can't carry line breaks into the request.
+        if (name.empty() || name.find_first_of("\r\n:") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos)
+            return;
+        for (auto& header : mHeaders) {
+            if (HeaderNameEquals(header.first, name)) {
+                header.second = value;
+                return;
+            }
+        }
+        mHeaders.emplace_back(name, value);
+    }
+
+    void SetBody(const void* bytes, std::size_t length) override
+    {
+        mBody.assign(static_cast<const char*>(bytes), length);
+        mHasBody = true;
+    }
+
+    void SetTimeout(int seconds) override { mTimeoutSeconds = seconds > 0 ? seconds : 0; }
+    void SetTotalTimeout(int seconds) override { mTotalSeconds = seconds > 0 ? seconds : 0; }
+    void SetMaxRedirects(int count) override { mMaxRedirects = std::clamp<long>(count, 0, kMaxRedirects); }
+    void SetRequestKind(HttpRequestKind kind) override { mKind = kind; }
+    void SetSlackCerts(bool slack) override { mSlackCerts = slack; }
+
+    void SetBasicAuth(const std::string& user, const std::string& password) override
+    {
+        mUser = user;
+        mPassword = password;
+        mHasAuth = true;
+    }
+
+    void Start() override;
+    void Release() override;
+
+    std::string GetUrl() const override { return mUrl; }
+    void* GetUserData() const override { return mUserData; }
+    long GetStatusCode() const override
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        return mHeaderDelivered || mDone ? mStatusCode : 0;
+    }
+    std::string GetStatusLine() const override
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        return mHeaderDelivered || mDone ? mStatusLine : std::string();
+    }
+
+    int64_t GetContentLength() const override
+    {
+        const std::string text = GetResponseHeader("Content-Length");
+        // 18 digits always fit in 63 bits.
+        if (text.empty() || text.size() > 18)
+            return -1;
+        for (char c : text)
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return -1;
+        return std::stoll(text);
+    }
+
+    int64_t GetFileTime() const override
+    {
+        const std::string text = GetResponseHeader("Last-Modified");
+        if (text.empty())
+            return -1;
+        const time_t time = curl_getdate(text.c_str(), nullptr);
+        return time < 0 ? -1 : static_cast<int64_t>(time);
+    }
+
+    std::vector<std::pair<std::string, std::string>> GetResponseHeaders() const override
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        return mResponseHeaders;
+    }
+    std::string GetResponseHeader(const std::string& name) const override
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        if (!(mHeaderDelivered || mDone))
+            return std::string();
+        for (const auto& header : mResponseHeaders)
+            if (HeaderNameEquals(header.first, name))
+                return header.second;
+        return std::string();
+    }
+
+    std::string GetSerializedRequest() const override
+    {
+        std::string text = mMethod + " " + mUrl + " HTTP/1.1\r\n";
+        for (const auto& header : mHeaders)
+            text += header.first + ": " + header.second + "\r\n";
+        if (mHasAuth)
+            text += "Authorization: Basic <hidden>\r\n";
+        text += "\r\n";
+        text += mBody;
+        return text;
+    }
+
+    std::string GetErrorMessage() const override
+    {
+        if (mErrorDomain.empty())
+            return std::string();
+        if (mErrorDomain == kCurlErrorDomain &&
+            (mErrorCode == CURLE_RECV_ERROR || mErrorCode == CURLE_SEND_ERROR))
+            return "The connection failed because the network connection was lost.";
+        return mErrorText;
+    }
+
+    long GetErrorCode() const override { return mErrorDomain == kCurlErrorDomain ? mErrorCode : 0; }
+
+    std::string GetErrorDescription() const override
+    {
+        if (mErrorDomain.empty())
+            return std::string();
+        return mErrorDomain + ": " + std::to_string(mErrorCode);
+    }
+
+    // ---- driver side ------------------------------------------------------------
+    CURL* GetEasy() const { return mEasy; }
+
+    // Lets a transfer that paused with bytes waiting go on once they have been handed over.
+    void ResumeIfDrained()
+    {
+        if (mPaused && mPending.empty() && mRunning) {
+            mPaused = false;
+            curl_easy_pause(mEasy, CURLPAUSE_CONT);
+        }
+    }
+    bool IsReleased() const { return mReleased; }
+    void DetachDriver() { mDriver = nullptr; }
+
+    // Inactivity and total time-outs: true when the transaction has just failed by one.
+    bool CheckTimeout(std::chrono::steady_clock::time_point now)
+    {
+        if (!mRunning)
+            return false;
+        const bool idle = mTimeoutSeconds > 0 && now - mLastActivity >= std::chrono::seconds(mTimeoutSeconds);
+        const bool overall = now - mStartedAt >= std::chrono::seconds(mLimits.totalSeconds);
+        if (!idle && !overall)
+            return false;
+        Fail(kFrameworkErrorDomain, kTimeoutErrorCode, "HTTP transaction timed out.");
+        return true;
+    }
+
+    // A request refused before it was sent (its address), told from the driver's update.
+    void FailRefused()
+    {
+        if (!mReleased)
+            Fail(kFrameworkErrorDomain, kAddressRefusedErrorCode,
+                 "The address is refused: https only, or http to this machine.");
+    }
+
+    // Delivers the body chunks curl handed over since the last call.
+    void DeliverPending()
+    {
+        if (mPending.empty())
+            return;
+        // Bytes without a status line read (no HTTP, or a status that is no number) are nobody's
+        // reply: a listener hears a body only after the header it belongs to.
+        if (!HasStatus()) {
+            mPending.clear();
+            return;
+        }
+        DeliverHeader();
+        std::string pending;
+        pending.swap(mPending);
+        for (std::size_t offset = 0; offset < pending.size() && !mReleased; offset += mBufferSize) {
+            const std::size_t count = std::min(mBufferSize, pending.size() - offset);
+            mReadBuffer.assign(pending.data() + offset, count);
+            if (mListener)
+                mListener->OnTransactionData(this, mReadBuffer.data(), static_cast<long>(count));
+        }
+    }
+
+    void Finish(CURLcode result)
+    {
+        DeliverPending();
+        if (mReleased)
+            return;
+        mRunning = false;
+        if (mDriver)
+            mDriver->StopTransfer(this);
+        if (mTooLarge) {
+            Fail(kFrameworkErrorDomain, kTooLargeErrorCode, "The reply is larger than this request allows.");
+            return;
+        }
+        if (result == CURLE_OK && IsRedirect()) {
+            FollowRedirect();
+            return;
+        }
+        if (result == CURLE_OK && !HasStatus()) {
+            Fail(kFrameworkErrorDomain, kNoStatusErrorCode, "The reply has no readable status line.");
+            return;
+        }
+        if (result == CURLE_OK) {
+            mDone = true;
+            DeliverHeader();
+            if (!mReleased && mListener)
+                mListener->OnTransactionComplete(this);
+            return;
+        }
+        Fail(kCurlErrorDomain, result, mCurlError[0] ? std::string(mCurlError) : curl_easy_strerror(result));
+    }
+
+private:
+    static size_t WriteCallback(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<CurlHttpTransaction*>(self);
+        const size_t bytes = size * count;
+        if (t->mPending.size() >= kMaxPendingBytes && !t->IsRedirect()) {
+            // Curl hands the same bytes again once the transfer goes on.
+            t->mPaused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        t->mLastActivity = std::chrono::steady_clock::now();
+        t->mReceived += bytes;
+        if (t->mReceived > t->mLimits.maxReplyBytes) {
+            // Stops the transfer: nothing past the cap is kept.
+            t->mTooLarge = true;
+            return 0;
+        }
+        // A redirect's own body is nobody's reply.
+        if (!t->IsRedirect())
+            t->mPending.append(data, bytes);
+        return bytes;
+    }
+
+    // Whether the reply's status line gave a three-digit status.
+    bool HasStatus() const { return mStatusCode >= 100 && mStatusCode <= 999; }
+
+    // A response that sends the request elsewhere (its Location is followed or refused). With
+    // no redirects to follow, it is the reply itself.
+    bool IsRedirect() const
+    {
+        const long s = mStatusCode;
+        if (mMaxRedirects == 0)
+            return false;
+        if (s != 301 && s != 302 && s != 303 && s != 307 && s != 308)
+            return false;
+        for (const auto& header : mResponseHeaders)
+            if (HeaderNameEquals(header.first, "Location") && !header.second.empty())
+                return true;
+        return false;
+    }
+
+    void FollowRedirect();
+    void ApplyMethodAndBody();
+
+    static size_t HeaderCallback(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<CurlHttpTransaction*>(self);
+        const size_t bytes = size * count;
+        std::string line(data, bytes);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        t->mLastActivity = std::chrono::steady_clock::now();
+        if (line.compare(0, 5, "HTTP/") == 0) {
+            // A new response (after a redirect or an interim reply): its
+            // header replaces the previous one.
+            t->mStatusLine = line;
+            t->mResponseHeaders.clear();
+            const std::size_t space = line.find(' ');
+            t->mStatusCode = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
+        } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
+            std::string value = line.substr(colon + 1);
+            const std::size_t first = value.find_first_not_of(" \t");
+            value = first == std::string::npos ? std::string() : value.substr(first);
+            // A declared length over the cap ends the request before any of its body is read.
+            if (HeaderNameEquals(line.substr(0, colon), "Content-Length") && !value.empty() && value.size() <= 18 &&
+                value.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoull(value) > t->mLimits.maxReplyBytes) {
+                t->mTooLarge = true;
+                return 0;
+            }
+            t->mResponseHeaders.emplace_back(line.substr(0, colon), value);
+        }
+        return bytes;
+    }
+
+    void DeliverHeader()
+    {
+        if (mHeaderDelivered || !HasStatus() || IsRedirect())
+            return;
+        mHeaderDelivered = true;
+        if (mListener)
+            mListener->OnTransactionResponse(this);
+    }
+
+    void Fail(const char* domain, long code, const std::string& text)
+    {
+        mRunning = false;
+        if (mDriver)
+            mDriver->StopTransfer(this);
+        mErrorDomain = domain;
+        mErrorCode = code;
+        mErrorText = text;
+        if (!mReleased && mListener)
+            mListener->OnTransactionError(this);
+    }
+
+    CurlHttpDriver* mDriver;
+    IHttpListener* mListener = nullptr;
+    void* mUserData = nullptr;
+    std::string mMethod;
+    std::string mUrl;
+    std::size_t mBufferSize;
+    CURL* mEasy = nullptr;
+    curl_slist* mHeaderList = nullptr;
+    std::vector<std::pair<std::string, std::string>> mHeaders;
+    std::string mBody;
+    bool mHasBody = false;
+    int mTimeoutSeconds = 30;
+    int mTotalSeconds = 0;
+    long mMaxRedirects = kMaxRedirects;
+    HttpRequestKind mKind = HttpRequestKind::ServerCall;
+    HttpRequestLimits mLimits{};
+    std::chrono::steady_clock::time_point mStartedAt;
+    uint64_t mReceived = 0;
+    bool mTooLarge = false;
+    int mRedirects = 0;
+    std::optional<WebAddress> mAddress;
+    bool mSlackCerts = false;
+    std::string mUser, mPassword;
+    bool mHasAuth = false;
+
+    bool mRunning = false;
+    bool mDone = false;
+    bool mReleased = false;
+    bool mHeaderDelivered = false;
+    bool mPaused = false;
+    std::chrono::steady_clock::time_point mLastActivity;
+    std::string mPending;
+    std::string mReadBuffer;
+    long mStatusCode = 0;
+    std::string mStatusLine;
+    std::vector<std::pair<std::string, std::string>> mResponseHeaders;
+    std::string mErrorDomain;
+    long mErrorCode = 0;
+    std::string mErrorText;
+    char mCurlError[CURL_ERROR_SIZE] = {};
+};
+
+void CurlHttpTransaction::Start()
+{
+    if (mRunning || mDone || !mEasy || !mDriver || mStartedAt != std::chrono::steady_clock::time_point())
+        return;
+    mLimits = mDriver->LimitsFor(mKind);
+    if (mTotalSeconds > 0)
+        mLimits.totalSeconds = std::min(mLimits.totalSeconds, mTotalSeconds);
+    mStartedAt = std::chrono::steady_clock::now();
+    mLastActivity = mStartedAt;
+    mAddress = ParseWebAddress(mUrl);
+    if (!mAddress || !mAddress->IsSecureOrLoopback()) {
+        // Plain http off this machine, or an address that could be read as two hosts.
+        mDriver->Refuse(this);
+        return;
+    }
+    CURL* e = mEasy;
+    curl_easy_setopt(e, CURLOPT_URL, mUrl.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, mCurlError);
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // Certificates and host names are always checked, whatever SetSlackCerts said.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (!mDriver->GetCertificateAuthorities().empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, mDriver->GetCertificateAuthorities().c_str());
+    // Redirects are followed here, not by curl: only on the request's own origin (scheme, host
+    // and port), so its headers, credentials and body never reach another host.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(mLimits.maxReplyBytes));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, mLimits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(mLimits.lowSpeedSeconds));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpTransaction::WriteCallback);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpTransaction::HeaderCallback);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+    if (mTimeoutSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(mTimeoutSeconds));
+    ApplyMethodAndBody();
+    if (mHasAuth) {
+        // Sent to the request's own origin only: redirects never leave it.
+        curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(e, CURLOPT_USERNAME, mUser.c_str());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, mPassword.c_str());
+    }
+    if (mHeaderList) {
+        curl_slist_free_all(mHeaderList);
+        mHeaderList = nullptr;
+    }
+    for (const auto& header : mHeaders)
+        mHeaderList = curl_slist_append(mHeaderList, (header.first + ": " + header.second).c_str());
+    mHeaderList = curl_slist_append(mHeaderList, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, mHeaderList);
+
+    mRunning = mDriver->StartTransfer(this);
+}
+
+void CurlHttpTransaction::ApplyMethodAndBody()
+{
+    CURL* e = mEasy;
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (mMethod == "GET" && !mHasBody) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (mMethod == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+        if (mMethod == "POST" || mHasBody) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(mBody.size()));
+            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, mBody.c_str());
+        }
+        if (mMethod != "POST")
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, mMethod.c_str());
+    }
+    // The total time-out, redirects included, bounds curl's own clock as well as the update's.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        mStartedAt + std::chrono::seconds(mLimits.totalSeconds) - std::chrono::steady_clock::now());
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left.count(), 1)));
+}
+
+void CurlHttpTransaction::FollowRedirect()
+{
+    char* location = nullptr;
+    curl_easy_getinfo(mEasy, CURLINFO_REDIRECT_URL, &location);
+    const std::string target = location ? location : "";
+    const std::optional<WebAddress> next = ParseWebAddress(target);
+    if (!next || !mAddress || !next->SameOrigin(*mAddress) || ++mRedirects > mMaxRedirects) {
+        Fail(kFrameworkErrorDomain, kRedirectRefusedErrorCode,
+             "The reply redirects to another host, another scheme or too often; not followed.");
+        return;
+    }
+    // 301, 302 and 303 turn a request with a body into a GET, as browsers do; 307 and 308 keep
+    // the method and the body (on the same origin only).
+    if (mStatusCode == 303 || ((mStatusCode == 301 || mStatusCode == 302) && mMethod != "GET" && mMethod != "HEAD")) {
+        mMethod = "GET";
+        mBody.clear();
+        mHasBody = false;
+        curl_easy_setopt(mEasy, CURLOPT_POSTFIELDS, nullptr);
+    }
+    mUrl = target;
+    mPaused = false;
+    mStatusCode = 0;
+    mStatusLine.clear();
+    mResponseHeaders.clear();
+    mReceived = 0;
+    mPending.clear();
+    curl_easy_setopt(mEasy, CURLOPT_URL, mUrl.c_str());
+    ApplyMethodAndBody();
+    mRunning = mDriver && mDriver->StartTransfer(this);
+    if (!mRunning)
+        Fail(kFrameworkErrorDomain, kRedirectRefusedErrorCode, "The redirect could not be started.");
+}
+
+void CurlHttpTransaction::Release()
+{
+    const CurlHttpDriver::Lock lock(mDriver);
+    if (mReleased)
+        return;
+    mReleased = true;
+    mRunning = false;
+    if (mDriver) {
+        mDriver->StopTransfer(this);
+        if (mDriver->InCallbacks()) {
+            // Deleted by the driver once its callbacks have returned.
+            return;
+        }
+        mDriver->Forget(this);
+    }
+    delete this;
+}
+
+// ---- driver ----------------------------------------------------------------------------
+
+std::mutex CurlHttpDriver::sDriversMutex;
+std::set<const CurlHttpDriver*> CurlHttpDriver::sDrivers;
+
+bool CurlHttpDriver::AllReachable()
+{
+    std::lock_guard<std::mutex> lock(sDriversMutex);
+    return std::all_of(sDrivers.begin(), sDrivers.end(), [](const CurlHttpDriver* driver) {
+        return driver->mStatus != NotReachable;
+    });
+}
+
+CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits)
+    : mMonitor(std::move(monitor)), mLimits(limits ? std::move(limits) : LimitsTable(&DefaultHttpRequestLimits))
+{
+    {
+        std::lock_guard<std::mutex> lock(sDriversMutex);
+        sDrivers.insert(this);
+    }
+    if (CurlGlobalReady())
+        mMulti = curl_multi_init();
+    if (mMulti)
+        mNetwork = std::thread([this] { RunNetwork(); });
+    if (mMonitor)
+        mMonitor->Start([this](NetworkStatus status) { OnStatus(status); });
+}
+
+CurlHttpDriver::~CurlHttpDriver()
+{
+    {
+        std::lock_guard<std::mutex> lock(sDriversMutex);
+        sDrivers.erase(this);
+    }
+    if (mMonitor)
+        mMonitor->Stop();
+    if (mNetwork.joinable()) {
+        {
+            Lock lock(this);
+            mStopping = true;
+        }
+        mWork.notify_all();
+        mNetwork.join();
+    }
+    // The network thread has ended: nothing else touches the handles now.
+    for (CurlHttpTransaction* t : mAll) {
+        StopTransfer(t);
+        t->DetachDriver();
+        if (t->IsReleased())
+            delete t;
+    }
+    mAll.clear();
+    mListeners.clear();
+    if (mMulti)
+        curl_multi_cleanup(mMulti);
+}
+
+CurlHttpDriver::Lock::Lock(const CurlHttpDriver* driver) : mDriver(driver)
+{
+    if (!driver)
+        return;
+    if (driver->mOwner.load() == std::this_thread::get_id()) {
+        driver->mMutex.lock();
+        ++driver->mDepth;
+        return;
+    }
+    // Ask the network thread to let go: it leaves its wait and yields until this thread has the lock.
+    ++driver->mWaiting;
+    if (driver->mMulti)
+        curl_multi_wakeup(driver->mMulti);
+    driver->mMutex.lock();
+    --driver->mWaiting;
+    driver->mOwner = std::this_thread::get_id();
+    driver->mDepth = 1;
+}
+
+CurlHttpDriver::Lock::~Lock()
+{
+    if (!mDriver)
+        return;
+    if (--mDriver->mDepth == 0)
+        mDriver->mOwner = std::thread::id();
+    mDriver->mMutex.unlock();
+}
+
+void CurlHttpDriver::RunNetwork()
+{
+    std::unique_lock<std::recursive_mutex> lock(mMutex);
+    while (!mStopping) {
+        if (mRunning.empty()) {
+            mWork.wait(lock, [this] { return mStopping || !mRunning.empty(); });
+            continue;
+        }
+        int stillRunning = 0;
+        curl_multi_perform(mMulti, &stillRunning);
+        CollectFinished();
+        if (mWaiting == 0)
+            curl_multi_poll(mMulti, nullptr, 0, kPollMilliseconds, nullptr);
+        if (mWaiting > 0) {
+            lock.unlock();
+            while (mWaiting > 0)
+                std::this_thread::yield();
+            lock.lock();
+        }
+    }
+}
+
+void CurlHttpDriver::CollectFinished()
+{
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(mMulti, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        char* self = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &self);
+        if (self)
+            mFinished.emplace_back(reinterpret_cast<CurlHttpTransaction*>(self), static_cast<int>(message->data.result));
+    }
+}
+
+IHttpTransaction* CurlHttpDriver::CreateTransaction(const std::string& method, const std::string& url,
+                                                    std::size_t bufferSize)
+{
+    Lock lock(this);
+    auto* t = new CurlHttpTransaction(this, method, url, bufferSize);
+    mAll.insert(t);
+    return t;
+}
+
+bool CurlHttpDriver::StartTransfer(CurlHttpTransaction* transaction)
+{
+    Lock lock(this);
+    if (!mMulti || !transaction->GetEasy())
+        return false;
+    if (curl_multi_add_handle(mMulti, transaction->GetEasy()) != CURLM_OK)
+        return false;
+    if (mRunning.insert(transaction).second)
+        ++sTransfersUnderway;
+    mWork.notify_all();
+    return true;
+}
+
+void CurlHttpDriver::Refuse(CurlHttpTransaction* transaction)
+{
+    Lock lock(this);
+    mRefused.insert(transaction);
+}
+
+void CurlHttpDriver::StopTransfer(CurlHttpTransaction* transaction)
+{
+    Lock lock(this);
+    mRefused.erase(transaction);
+    std::erase_if(mFinished, [transaction](const auto& entry) { return entry.first == transaction; });
+    if (mRunning.erase(transaction)) {
+        --sTransfersUnderway;
+        if (mMulti)
+            curl_multi_remove_handle(mMulti, transaction->GetEasy());
+    }
+}
+
+void CurlHttpDriver::Forget(CurlHttpTransaction* transaction)
+{
+    Lock lock(this);
+    mRefused.erase(transaction);
+    mAll.erase(transaction);
+}
+
+void CurlHttpDriver::Update()
+{
+    if (mMonitor)
+        mMonitor->Poll();
+    if (!mMulti)
+        return;
+    Lock lock(this);
+    ++mInCallbacks;
+    const std::vector<CurlHttpTransaction*> refused(mRefused.begin(), mRefused.end());
+    mRefused.clear();
+    for (CurlHttpTransaction* t : refused)
+        if (mAll.count(t))
+            t->FailRefused();
+    if (!mRunning.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(mMulti, &stillRunning);
+    }
+
+    // Completed transfers (here or on the network thread), taken before any listener runs.
+    CollectFinished();
+    std::vector<std::pair<CurlHttpTransaction*, int>> finished;
+    finished.swap(mFinished);
+    std::set<CurlHttpTransaction*> done;
+    for (auto& [t, result] : finished) {
+        done.insert(t);
+        if (mAll.count(t) && !t->IsReleased())
+            t->Finish(static_cast<CURLcode>(result));
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const std::vector<CurlHttpTransaction*> running(mRunning.begin(), mRunning.end());
+    for (CurlHttpTransaction* t : running) {
+        if (done.count(t) || t->IsReleased())
+            continue;
+        t->DeliverPending();
+        if (!t->IsReleased() && !t->CheckTimeout(now))
+            t->ResumeIfDrained();
+    }
+    --mInCallbacks;
+
+    // Transactions released from inside a listener call.
+    for (auto it = mAll.begin(); it != mAll.end();) {
+        CurlHttpTransaction* t = *it;
+        if (t->IsReleased()) {
+            it = mAll.erase(it);
+            t->DetachDriver();
+            delete t;
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CurlHttpDriver::AddNetworkStatusListener(INetworkStatusListener* listener)
+{
+    if (!listener)
+        return;
+    mListeners.insert(listener);
+    listener->OnNetworkStatusChanged(mStatus);
+}
+
+void CurlHttpDriver::RemoveNetworkStatusListener(INetworkStatusListener* listener)
+{
+    mListeners.erase(listener);
+}
+
+void CurlHttpDriver::OnStatus(NetworkStatus status)
+{
+    if (status == mStatus)
+        return;
+    mStatus = status;
+    const std::vector<INetworkStatusListener*> listeners(mListeners.begin(), mListeners.end());
+    for (INetworkStatusListener* listener : listeners)
+        if (mListeners.count(listener))
+            listener->OnNetworkStatusChanged(status);
+}
+
+// ---- reachability ------------------------------------------------------------------------
+
+IHttpDriver::NetworkStatus LinuxReachabilityMonitor::ReadStatus(bool countLoopback)
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return IHttpDriver::NotDetermined;
+    bool reachable = false;
+    for (ifaddrs* entry = list; entry && !reachable; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || (!countLoopback && (entry->ifa_flags & IFF_LOOPBACK)) || !(entry->ifa_flags & IFF_UP) ||
+            !(entry->ifa_flags & IFF_RUNNING))
+            continue;
+        const int family = entry->ifa_addr->sa_family;
+        reachable = family == AF_INET || family == AF_INET6;
+    }
+    ::freeifaddrs(list);
+    return reachable ? IHttpDriver::ReachableViaWiFi : IHttpDriver::NotReachable;
+}
+
+bool LinuxReachabilityMonitor::LoopbackPortAnswers(int port)
+{
+    if (port <= 0 || port > 65535)
+        return false;
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // On loopback a connection is taken or refused at once.
+    const bool answered = ::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(sock);
+    return answered;
+}
+
+IHttpDriver::NetworkStatus LinuxReachabilityMonitor::CurrentStatus() const
+{
+    const IHttpDriver::NetworkStatus status = ReadStatus(mLoopbackServer);
+    if (mLoopbackServer && mServerPort != 0 && status != IHttpDriver::NotReachable && !LoopbackPortAnswers(mServerPort))
+        return IHttpDriver::NotReachable;
+    return status;
+}
+
+void LinuxReachabilityMonitor::Start(std::function<void(IHttpDriver::NetworkStatus)> callback)
+{
+    mCallback = std::move(callback);
+    mLastPoll = std::chrono::steady_clock::now();
+    const IHttpDriver::NetworkStatus status = CurrentStatus();
+    if (status != IHttpDriver::NotDetermined && mCallback)
+        mCallback(status);
+}
+
+void LinuxReachabilityMonitor::Poll()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!mCallback || now - mLastPoll < std::chrono::milliseconds(mPollMilliseconds))
+        return;
+    mLastPoll = now;
+    const IHttpDriver::NetworkStatus status = CurrentStatus();
+    if (status != IHttpDriver::NotDetermined)
+        mCallback(status);
+}
+
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver(bool loopbackServer, int serverPort)
+{
+    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>(2000, loopbackServer, serverPort));
+}
+
+} // namespace Tavo

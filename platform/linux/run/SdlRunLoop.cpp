@@ -1,0 +1,612 @@
+#include "platform/linux/run/SdlRunLoop.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define TAVO_SANITIZER_HEAP 1
+#endif
+#endif
+#include <system_error>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "platform/linux/net/CurlHttpDriver.h"
+#include "platform/linux/web/EngineWebPage.h"
+#include "platform/linux/video/GameView.h"
+#include "platform/linux/shell/LinuxAppDelegate.h"
+#include "platform/linux/shell/LinuxShell.h"
+
+namespace Tavo {
+
+namespace {
+
+// The allocator's own count of the bytes handed out and not given back: the live heap. Under
+// the address sanitizer its allocator keeps the count.
+size_t LiveHeapBytes()
+{
+#ifdef TAVO_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+constexpr uintptr_t kMouseTouchId = 1;
+constexpr uintptr_t kFingerTouchBase = 0x1000;
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+} // namespace
+
+SdlRunLoop::SdlRunLoop(LinuxAppDelegate& delegate, AppDriver& driver, GameView& view, LinuxShell& shell,
+                       RunOptions options)
+    : mDelegate(delegate), mDriver(driver), mView(view), mShell(shell), mOptions(std::move(options))
+{
+}
+
+double SdlRunLoop::NowSeconds()
+{
+    return static_cast<double>(mShell.GetMillisecondClock()) / 1000.0;
+}
+
+double SdlRunLoop::ScriptClock() const
+{
+    return static_cast<double>(mFrames) * kScriptFrameSeconds;
+}
+
+bool SdlRunLoop::Run()
+{
+    mDelegate.Launch();
+    mDelegate.DidBecomeActive();
+    if (mOptions.launched && mOptions.launched())
+        mQuit = true;
+    double nextTick = NowSeconds();
+    const bool scripted = !mOptions.script.Empty();
+    if (scripted) {
+        mView.SetWaitForRefresh(false);
+        mView.SetDrawOnlyLookedAtFrames(!mOptions.drawEveryFrame);
+    }
+    while (!mQuit) {
+        // The web pages' engine answers between frames.
+        Tavo::EngineWebPage::pump();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            HandleEvent(event);
+        if (mQuit)
+            break;
+
+        const bool lastFrame = mOptions.frames > 0 && mFrames + 1 >= mOptions.frames;
+        if (lastFrame && !mOptions.screenshot.empty())
+            mView.RequestScreenshot(mOptions.screenshot);
+
+        const bool ticked = Tick(scripted, ScriptClock(), nextTick);
+        if (ticked) {
+            ++mFrames;
+            StepScript();
+        }
+        if (mOptions.frames > 0 && mFrames >= mOptions.frames)
+            mQuit = true;
+        if (!ticked) {
+            const double wait = nextTick - NowSeconds();
+            SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 1.0, 16.0)));
+        }
+    }
+    const bool flush = mOptions.quitFlush.begin && mOptions.quitFlush.settled && mOptions.quitFlush.end;
+    const double flushUntil = NowSeconds() + kQuitFlushSeconds;
+    if (flush)
+        FlushAtQuit(scripted, nextTick, flushUntil);
+    if (mDelegate.IsActive())
+        mDelegate.WillResignActive();
+    if (!mInBackground)
+        mDelegate.DidEnterBackground();
+    if (flush)
+        FlushInBackground(flushUntil);
+    mDelegate.WillTerminate();
+    return mScriptError.empty() && (mOptions.screenshot.empty() || mView.ScreenshotTaken());
+}
+
+bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
+{
+    const double now = NowSeconds();
+    if (mDelegate.HasDisplayLink()) {
+        // A scripted run runs its frames back to back, each a script frame after the last. A web
+        // page runs on the wall clock, in the browser engine's own processes: while one is in
+        // front, the script's frames come no faster than its clock, as a player's frames would,
+        // so that its steps give the page the time they count.
+        const bool pagePaced = scripted && Tavo::EngineWebPage::front() != nullptr;
+        if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
+            mDelegate.DisplayTick(scripted ? scriptClock : now);
+            if (pagePaced)
+                nextTick = std::max(nextTick + kScriptFrameSeconds, now);
+            else
+                nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
+            EndFrame();
+            return true;
+        }
+    } else if (mDelegate.IsTimerRunning() && now >= nextTick) {
+        mDelegate.TimerTick();
+        nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
+        EndFrame();
+        return true;
+    }
+    return false;
+}
+
+void SdlRunLoop::EndFrame()
+{
+    // The saves of a frame go to the device together, once, after it.
+    if (BackgroundFileWriter* saves = BackgroundFileWriter::Installed())
+        saves->EndFrame();
+}
+
+void SdlRunLoop::FlushAtQuit(bool scripted, double& nextTick, double until)
+{
+    mOptions.quitFlush.begin();
+    // The game's own requests are pumped by its update steps, so the frames go on; a scripted
+    // run's clock goes on from its last frame.
+    int extraFrames = 0;
+    while (!mOptions.quitFlush.settled(false) && NowSeconds() < until) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            // The player is leaving: input and a second close change nothing now.
+        }
+        if (Tick(scripted, ScriptClock() + extraFrames * kScriptFrameSeconds, nextTick))
+            ++extraFrames;
+        SDL_Delay(scripted ? 5 : 2);
+    }
+}
+
+void SdlRunLoop::FlushInBackground(double until)
+{
+    while (!mOptions.quitFlush.settled(true) && NowSeconds() < until)
+        SDL_Delay(5);
+    mOptions.quitFlush.end();
+}
+
+bool SdlRunLoop::Waited(bool done, double now, const std::function<std::string()>& failure)
+{
+    if (mWaitStart < 0.0)
+        mWaitStart = now;
+    if (done) {
+        mStepFrames = 0;
+        mWaitStart = -1.0;
+        ++mStep;
+        return true;
+    }
+    if (now - mWaitStart > kScriptWaitSeconds) {
+        mScriptError = failure();
+        mQuit = true;
+    }
+    return false;
+}
+
+std::string SdlRunLoop::ScreenDescription() const
+{
+    return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
+}
+
+void SdlRunLoop::StepScript()
+{
+    const std::vector<InputStep>& steps = mOptions.script.Steps();
+    if (steps.empty())
+        return;
+    if (mStep >= steps.size()) {
+        // Done: two more frames draw a requested shot, then the run ends.
+        if (++mFramesAfterScript >= 2)
+            mQuit = true;
+        return;
+    }
+    constexpr uintptr_t kScriptTouchId = 0x5C;
+    const InputStep& step = steps[mStep];
+    const double now = NowSeconds();
+    const double frameTime = ScriptClock();
+    switch (step.kind) {
+    case InputStep::kWait:
+        if (Waited(mOptions.frontView && mOptions.frontView() == step.text, now, [&] {
+                return "the input script waited in vain for " + step.text +
+                       (mOptions.frontView ? " (in front: " + mOptions.frontView() + ")" : std::string()) +
+                       ScreenDescription();
+            }))
+            StepScript();
+        break;
+    case InputStep::kIdle:
+        mIdleFrames = CurlHttpDriver::TransfersUnderway() > 0 || (mOptions.busy && mOptions.busy()) ? 0 : mIdleFrames + 1;
+        if (Waited(mIdleFrames >= InputScript::kIdleFrames, now, [&] {
+                return "the input script waited in vain for the program's requests to be answered" +
+                       ScreenDescription();
+            }))
+            mIdleFrames = 0;
+        break;
+    case InputStep::kOnline:
+        Waited(CurlHttpDriver::AllReachable(), now,
+               [&] { return "the input script waited in vain for the network to come back" + ScreenDescription(); });
+        break;
+    case InputStep::kOffline:
+        Waited(!CurlHttpDriver::AllReachable(), now,
+               [&] { return "the input script waited in vain for the network to go" + ScreenDescription(); });
+        break;
+    case InputStep::kWaitPage: {
+        const std::string page = mOptions.frontPage ? mOptions.frontPage() : std::string();
+        if (Waited(!page.empty() && page.find(step.text) != std::string::npos, now, [&] {
+                return "the input script waited in vain for the page " + step.text + " (in front: " +
+                       (page.empty() ? std::string("no page") : page) + ")" + ScreenDescription();
+            }))
+            StepScript();
+        break;
+    }
+    case InputStep::kWaitLog: {
+        if (Waited(mOptions.logHas && mOptions.logHas(step.text), now, [&] {
+                return "the input script waited in vain for the log line " + step.text + ScreenDescription();
+            }))
+            StepScript();
+        break;
+    }
+    case InputStep::kWaitFile: {
+        std::error_code error;
+        if (Waited(std::filesystem::exists(step.text, error), now,
+                   [&] { return "the input script waited in vain for the file " + step.text + ScreenDescription(); }))
+            StepScript();
+        break;
+    }
+    case InputStep::kTapUntil: {
+        // A press on the interval's first frame, its release on the next; the step ends only
+        // between taps.
+        if (mScriptTapDown) {
+            TouchUp(kScriptTouchId, step.x, step.y, frameTime);
+            mScriptTapDown = false;
+        } else if (mOptions.frontView && mOptions.frontView() == step.text) {
+            mStepFrames = 0;
+            mWaitStart = -1.0;
+            ++mStep;
+            StepScript();
+            break;
+        } else if (mStepFrames == 0) {
+            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
+            mScriptTapDown = true;
+        }
+        if (mWaitStart < 0.0)
+            mWaitStart = now;
+        if (now - mWaitStart > kScriptWaitSeconds) {
+            mScriptError = "the input script tapped in vain until " + step.text + ScreenDescription();
+            mQuit = true;
+        }
+        mStepFrames = (mStepFrames + 1) % InputScript::kTapUntilInterval;
+        break;
+    }
+    case InputStep::kTap:
+        if (!mScriptTapDown) {
+            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
+            mScriptTapDown = true;
+        } else {
+            TouchUp(kScriptTouchId, step.x, step.y, frameTime);
+            mScriptTapDown = false;
+            ++mStep;
+        }
+        break;
+    case InputStep::kSwipe:
+    case InputStep::kDrag: {
+        // Frame 0 presses at the start, frames 1..n move in even steps, the frame after releases
+        // at the end (a drag's after its frames held still there).
+        const int moves = InputScript::kSwipeMoves;
+        const int hold = step.kind == InputStep::kDrag ? InputScript::kDragHoldFrames : 0;
+        if (mStepFrames == 0) {
+            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
+        } else if (mStepFrames <= moves) {
+            const float t = static_cast<float>(mStepFrames) / static_cast<float>(moves);
+            TouchMove(kScriptTouchId, step.x + (step.toX - step.x) * t, step.y + (step.toY - step.y) * t, frameTime);
+        } else if (mStepFrames <= moves + hold) {
+            // Held still: nothing moves.
+        } else {
+            TouchUp(kScriptTouchId, step.toX, step.toY, frameTime);
+            mStepFrames = 0;
+            ++mStep;
+            break;
+        }
+        ++mStepFrames;
+        break;
+    }
+    case InputStep::kFrames:
+        if (++mStepFrames >= step.count) {
+            mStepFrames = 0;
+            ++mStep;
+        }
+        break;
+    case InputStep::kShot:
+        mView.RequestScreenshot(step.text);
+        ++mStep;
+        break;
+    case InputStep::kKey: {
+        // The key goes the way a pressed one does.
+        SDL_Event key {};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        HandleEvent(key);
+        ++mStep;
+        break;
+    }
+    case InputStep::kType:
+        // The characters go the way the desktop's text input passes typed ones.
+        TypeText(step.text.c_str());
+        ++mStep;
+        break;
+    case InputStep::kSyncs:
+        std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others\n", step.text.c_str(),
+                    GetFileSyncCounts().mainThread, GetFileSyncCounts().otherThreads);
+        std::fflush(stdout);
+        ++mStep;
+        break;
+    case InputStep::kCutInstall:
+        if (mOptions.cutInstall)
+            mOptions.cutInstall(step.text);
+        else
+            mScriptError = "the program cannot cut a content install";
+        if (!mScriptError.empty())
+            mQuit = true;
+        ++mStep;
+        break;
+    case InputStep::kHeap: {
+        std::printf("live heap %s: %zu bytes\n", step.text.c_str(), LiveHeapBytes());
+        std::fflush(stdout);
+        ++mStep;
+        break;
+    }
+    case InputStep::kMeasure: {
+        // Every frame of the step waits for the GPU, so a frame's length is its whole cost. Steps
+        // of one label pool their frames: the figures printed are over all of them so far.
+        const auto end = std::chrono::steady_clock::now();
+        std::vector<double>& samples = mFrameMilliseconds[step.text];
+        if (mStepFrames > 0)
+            samples.push_back(std::chrono::duration<double, std::milli>(end - mFrameEnd).count());
+        else if (mOptions.drawCounts)
+            mStepDrawCounts = mOptions.drawCounts();
+        mFrameEnd = end;
+        mView.SetFinishFrames(true);
+        if (++mStepFrames > step.count) {
+            std::vector<double> sorted = samples;
+            std::sort(sorted.begin(), sorted.end());
+            const auto at = [&sorted](double share) {
+                return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
+            };
+            std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames\n", step.text.c_str(), at(0.5),
+                        at(0.99), sorted.size());
+            if (mOptions.drawCounts && step.count > 0) {
+                // This step's frames alone.
+                const RunOptions::DrawCounts now = mOptions.drawCounts();
+                const double frames = step.count;
+                std::printf("drawing %s: a frame %.2f quads left out, %.2f screens of large quads blended, %.2f opaque, "
+                            "%.1f draws\n",
+                            step.text.c_str(), (now.leftOut - mStepDrawCounts.leftOut) / frames,
+                            (now.largeBlended - mStepDrawCounts.largeBlended) / frames,
+                            (now.largeOpaque - mStepDrawCounts.largeOpaque) / frames,
+                            (now.draws - mStepDrawCounts.draws) / frames);
+            }
+            std::fflush(stdout);
+            mView.SetFinishFrames(false);
+            mStepFrames = 0;
+            ++mStep;
+        }
+        break;
+    }
+    case InputStep::kTexts:
+        if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
+            mScriptError = "the input script could not write the texts on screen to " + step.text;
+            mQuit = true;
+        }
+        ++mStep;
+        break;
+    }
+}
+
+TouchRecord SdlRunLoop::MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp)
+{
+    TouchRecord touch;
+    touch.id = id;
+    mView.WindowToPixels(x, y, touch.x, touch.y);
+    const auto last = mLastTouch.find(id);
+    touch.previousX = last != mLastTouch.end() ? last->second.x : touch.x;
+    touch.previousY = last != mLastTouch.end() ? last->second.y : touch.y;
+    touch.tapCount = 1;
+    touch.timestamp = timestamp;
+    touch.phase = phase;
+    touch.force = phase == kTouchEnded ? 0.0f : 1.0f;
+    touch.maximumForce = 1.0f;
+    return touch;
+}
+
+bool SdlRunLoop::ToWebPage(uintptr_t id, float x, float y, int32_t phase)
+{
+    auto page = Tavo::EngineWebPage::front();
+    if (phase == kTouchBegan && page)
+        mWebPageTouches.insert(id);
+    if (!mWebPageTouches.count(id))
+        return false;
+    if (phase == kTouchEnded)
+        mWebPageTouches.erase(id);
+    if (!page)
+        return true;  // the page went while the finger was on it: the touch ends with it
+    int32_t px = 0, py = 0, vw = 0, vh = 0;
+    mView.WindowToPixels(x, y, px, py);
+    mView.GetPixelSize(vw, vh);
+    if (vw <= 0 || vh <= 0)
+        return true;
+    using Press = Tavo::EngineWebPage::Press;
+    page->pointer(phase == kTouchBegan ? Press::kDown : phase == kTouchEnded ? Press::kUp : Press::kMove,
+                  static_cast<int>(static_cast<int64_t>(px) * page->width() / vw),
+                  static_cast<int>(static_cast<int64_t>(py) * page->height() / vh));
+    return true;
+}
+
+void SdlRunLoop::TouchDown(uintptr_t id, float x, float y, double timestamp)
+{
+    if (ToWebPage(id, x, y, kTouchBegan))
+        return;
+    const TouchRecord touch = MakeTouch(id, x, y, kTouchBegan, timestamp);
+    mLastTouch[id] = touch;
+    mFirstTouch[id] = touch;
+    mDriver.TouchBegan(touch);
+}
+
+void SdlRunLoop::TouchMove(uintptr_t id, float x, float y, double timestamp)
+{
+    if (ToWebPage(id, x, y, kTouchMoved) || !mLastTouch.count(id))
+        return;
+    const TouchRecord touch = MakeTouch(id, x, y, kTouchMoved, timestamp);
+    mLastTouch[id] = touch;
+    mDriver.TouchMoved(touch);
+}
+
+void SdlRunLoop::TouchUp(uintptr_t id, float x, float y, double timestamp)
+{
+    if (ToWebPage(id, x, y, kTouchEnded) || !mLastTouch.count(id))
+        return;
+    const TouchRecord touch = MakeTouch(id, x, y, kTouchEnded, timestamp);
+    const TouchRecord first = mFirstTouch[id];
+    mLastTouch.erase(id);
+    mFirstTouch.erase(id);
+    mDriver.TouchEnded(touch);
+    const int32_t direction = SwipeDetector::Classify(first, touch);
+    if (direction != kSwipeNone)
+        mDriver.Swipe(direction, touch.x, touch.y);
+}
+
+void SdlRunLoop::TypeText(const char* utf8)
+{
+    if (auto page = Tavo::EngineWebPage::front()) {
+        for (wchar_t c : Utf8ToWideString(utf8))
+            page->key(static_cast<uint32_t>(c) < 0x100 ? static_cast<uint32_t>(c) : 0x01000000u + static_cast<uint32_t>(c));
+        return;
+    }
+    for (wchar_t c : Utf8ToWideString(utf8)) {
+        if (c == L'.')
+            continue;  // the full stop is not passed on as a key
+        mDriver.TypeCharacter(static_cast<int32_t>(c));
+    }
+}
+
+void SdlRunLoop::HandleEvent(const SDL_Event& event)
+{
+    const double timestamp = static_cast<double>(event.common.timestamp) / 1000.0;
+    switch (event.type) {
+    case SDL_QUIT:
+        mQuit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!mDelegate.IsActive())
+                mDelegate.DidBecomeActive();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (mDelegate.IsActive())
+                mDelegate.WillResignActive();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (mDelegate.IsActive())
+                mDelegate.WillResignActive();
+            if (!mInBackground) {
+                mInBackground = true;
+                mDelegate.DidEnterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (mInBackground) {
+                mInBackground = false;
+                mDelegate.WillEnterForeground();
+                mDriver.ResetFrameTiming();
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            mDriver.UpdateScreenTransform();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_APP_LOWMEMORY:
+        mDelegate.MemoryWarning();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            mMouseDown = true;
+            TouchDown(kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y), timestamp);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mMouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            TouchMove(kMouseTouchId, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), timestamp);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mMouseDown && event.button.which != SDL_TOUCH_MOUSEID) {
+            mMouseDown = false;
+            TouchUp(kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y), timestamp);
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int32_t w = 0, h = 0;
+        mView.GetPixelSize(w, h);
+        int ww = w, wh = h;
+        if (mView.GetWindow())
+            SDL_GetWindowSize(mView.GetWindow(), &ww, &wh);
+        const uintptr_t id = kFingerTouchBase + static_cast<uintptr_t>(event.tfinger.fingerId & 0xFFFF);
+        const float x = event.tfinger.x * static_cast<float>(ww);
+        const float y = event.tfinger.y * static_cast<float>(wh);
+        if (event.type == SDL_FINGERDOWN)
+            TouchDown(id, x, y, timestamp);
+        else if (event.type == SDL_FINGERMOTION)
+            TouchMove(id, x, y, timestamp);
+        else
+            TouchUp(id, x, y, timestamp);
+        break;
+    }
+    case SDL_MULTIGESTURE:
+        if (event.mgesture.numFingers == 2) {
+            int ww = 0, wh = 0;
+            if (mView.GetWindow())
+                SDL_GetWindowSize(mView.GetWindow(), &ww, &wh);
+            int32_t px = 0, py = 0;
+            mView.WindowToPixels(event.mgesture.x * static_cast<float>(ww), event.mgesture.y * static_cast<float>(wh), px, py);
+            const float spread = event.mgesture.dDist * static_cast<float>(ww);
+            mDriver.Pinch(px, py, static_cast<int32_t>(spread * spread), event.mgesture.dDist);
+        }
+        break;
+    case SDL_TEXTINPUT:
+        TypeText(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        if (auto page = Tavo::EngineWebPage::front()) {
+            // The page in front has the keys; the back key is the page's to handle (see back()).
+            constexpr uint32_t kReturn = 0xff0d, kBackSpace = 0xff08;
+            if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0)
+                page->back();
+            else if (event.key.keysym.sym == SDLK_RETURN)
+                page->key(kReturn);
+            else if (event.key.keysym.sym == SDLK_BACKSPACE)
+                page->key(kBackSpace);
+        } else if (mDriver.IsKeyboardShown()) {
+            if (event.key.keysym.sym == SDLK_BACKSPACE)
+                mDriver.TypeCharacter(8);
+            else if (event.key.keysym.sym == SDLK_RETURN)
+                mDriver.TypeCharacter(13);
+        } else if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0 && mOptions.backKey) {
+            // A phone's back key: the front popup or the top screen goes back a step.
+            mOptions.backKey();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Tavo

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/TavoAppFramework/app/AppTestDoubles.h"
+#include "platform/linux/video/EglContext.h"
+#include "platform/linux/web/EngineWebPage.h"
+#include "platform/linux/video/GameView.h"
+#include "platform/linux/shell/LinuxAppDelegate.h"
+#include "platform/linux/shell/LinuxDiagDriver.h"
+#include "platform/linux/shell/LinuxShell.h"
+#include "platform/linux/run/SdlRunLoop.h"
+
+namespace {
+
+// Records the keys the widget tree would get.
+struct InputKeyRecorder : Tavo::IWidgetLayer {
+    std::vector<int32_t> chars;
+    std::vector<std::string> swipes;
+    void Resize(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    bool DrawScreen() override { return false; }
+    void UpdateFrame() override {}
+    void KeyChar(int32_t c) override { chars.push_back(c); }
+    void Swipe(int32_t direction, int32_t x, int32_t y) override
+    {
+        swipes.push_back(std::to_string(direction) + "@" + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+class InputEventTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        mView = Tavo::GameView::CreateHeadless(200, 300, &error);
+        ASSERT_NE(mView, nullptr) << error;
+        mRoot = (std::filesystem::temp_directory_path() / ("input_" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(mRoot);
+        mApp = TavoTest::MakeRecordingApp(mShell, mRegistry, mRoot);
+        mApp->SetWidgetLayer(&mKeys);
+        mDelegate = std::make_unique<Tavo::LinuxAppDelegate>(*mApp, *mApp->GetAppDriver(), mShell);
+        mLinuxShell = std::make_unique<Tavo::LinuxShell>(0, nullptr);
+        mLoop = std::make_unique<Tavo::SdlRunLoop>(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell,
+                                                   Tavo::RunOptions());
+    }
+    void TearDown() override
+    {
+        mLoop.reset();
+        mDelegate.reset();
+        mApp.reset();
+        mView.reset();
+        std::filesystem::remove_all(mRoot);
+    }
+    void Mouse(Uint32 type, int x, int y, Uint32 ms)
+    {
+        SDL_Event e {};
+        e.type = type;
+        e.common.timestamp = ms;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        mLoop->HandleEvent(e);
+    }
+
+    TavoTest::ScriptedShell mShell;
+    TavoTest::MemoryRegistry::Shared mRegistry;
+    InputKeyRecorder mKeys;
+    std::string mRoot;
+    std::unique_ptr<Tavo::GameView> mView;
+    std::unique_ptr<TavoTest::RecordingApp> mApp;
+    std::unique_ptr<Tavo::LinuxAppDelegate> mDelegate;
+    std::unique_ptr<Tavo::LinuxShell> mLinuxShell;
+    std::unique_ptr<Tavo::SdlRunLoop> mLoop;
+};
+
+TEST_F(InputEventTest, TheMouseBecomesATouchAndAQuickStrokeASwipe)
+{
+    Mouse(SDL_MOUSEMOTION, 5, 5, 0);  // no button: nothing
+    Mouse(SDL_MOUSEBUTTONDOWN, 20, 100, 1000);
+    Mouse(SDL_MOUSEMOTION, 60, 102, 1050);
+    Mouse(SDL_MOUSEBUTTONUP, 120, 104, 1100);
+    EXPECT_EQ(mApp->calls, (std::vector<std::string>{"TouchBegan 1", "TouchMoved 1", "TouchEnded 1"}));
+    EXPECT_EQ(mKeys.swipes, (std::vector<std::string>{"3@120,104"}));
+    EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
+// Turns the engine until `done` (or a generous limit, which fails the test).
+bool EngineTurnsUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+        Tavo::EngineWebPage::pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST_F(InputEventTest, AWebPageInFrontIsDrawnOverTheFrameAndTakesTheTouchesAndTheBackKey)
+{
+    using Tavo::EngineWebPage;
+    std::string error;
+    // Half the view's size: the page is stretched over the whole view.
+    auto page = EngineWebPage::create(&EngineWebPage::postToEngine, 100, 150, &error);
+    ASSERT_TRUE(page) << error;
+    std::vector<std::string> asked;
+    EngineWebPage::Events events;
+    events.decideNavigation = [&](const std::string& url, const std::string&, bool) {
+        asked.push_back(url);
+        return false;
+    };
+    page->setEvents(std::move(events));
+    bool backed = false;
+    page->setBackKey([&] { backed = true; });
+    page->loadHTML("<html><body style='margin:0;background:#ff0000'><a href='action://tapped' "
+                   "style='position:absolute;left:0;top:50%;width:100%;height:50%;background:#00ff00'></a></body></html>",
+                   "file:///");
+    page->present();
+    // The engine paints a blank page first: wait for the link's green.
+    ASSERT_TRUE(EngineTurnsUntil([&] {
+        const auto& f = page->frame();
+        const std::size_t at = (120 * 100 + 50) * 4;
+        return !f.empty() && f[at] == 0 && f[at + 1] == 255 && f[at + 2] == 0;
+    }));
+
+    auto drawFrame = [&] {
+        EXPECT_TRUE(mView->MakeCurrent());
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        mView->Present();
+    };
+    auto pixel = [&](int x, int y) {
+        const auto rgba = mView->GetContext()->ReadPixelsRGBA(x, y, 1, 1);
+        return rgba.size() == 4 ? std::vector<int>{rgba[0], rgba[1], rgba[2]} : std::vector<int>{};
+    };
+    drawFrame();
+    EXPECT_EQ(pixel(100, 60), (std::vector<int>{255, 0, 0})) << "the page's top over the game's frame";
+    EXPECT_EQ(pixel(100, 240), (std::vector<int>{0, 255, 0}));
+
+    mApp->calls.clear();
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 240, 1000);
+    Mouse(SDL_MOUSEBUTTONUP, 100, 240, 1050);
+    ASSERT_TRUE(EngineTurnsUntil([&] { return !asked.empty(); }));
+    EXPECT_EQ(asked[0], "action://tapped");
+    SDL_Event key {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    mLoop->HandleEvent(key);
+    ASSERT_TRUE(EngineTurnsUntil([&] { return backed; }));
+    EXPECT_TRUE(mApp->calls.empty()) << "the game got none of it";
+
+    page->dismiss(nullptr);
+    drawFrame();
+    EXPECT_EQ(pixel(100, 60), (std::vector<int>{0, 0, 255})) << "the game's frame alone";
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 240, 2000);
+    Mouse(SDL_MOUSEBUTTONUP, 100, 240, 2050);
+    EXPECT_EQ(mApp->calls, (std::vector<std::string>{"TouchBegan 1", "TouchEnded 1"}));
+}
+
+TEST_F(InputEventTest, TypedTextBecomesKeyCodesWithoutTheFullStop)
+{
+    SDL_Event e {};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "a.\xC3\xA9");
+    mLoop->HandleEvent(e);
+    EXPECT_EQ(mKeys.chars, (std::vector<int32_t>{'a', 0xE9}));
+}
+
+TEST_F(InputEventTest, WindowEventsDriveTheLifeCycle)
+{
+    mDelegate->DidBecomeActive();
+    mApp->calls.clear();
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    mLoop->HandleEvent(e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    mLoop->HandleEvent(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    mLoop->HandleEvent(e);
+    EXPECT_EQ(mApp->calls, (std::vector<std::string>{"OnLostFocus", "OnBackground", "OnBackground",
+                                                     "OnWillEnterForeground", "OnForeground", "OnGotFocus",
+                                                     "OnForeground"}));
+}
+
+TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
+{
+    // However fast or slow the frames come (here one stalls for a third of a second), every
+    // frame gives the application the update steps of one script frame: the driver counts whole
+    // milliseconds, 33 a frame, in 10 ms steps.
+    mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("frames 60\nwait Slow\nframes 60\n", &error)) << error;
+    options.frontView = [] {
+        SDL_Delay(300);
+        return std::string("Slow");
+    };
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    ASSERT_TRUE(loop.Run());
+    EXPECT_EQ(std::count(mApp->calls.begin(), mApp->calls.end(), "Draw"), loop.GetFramesRun());
+    EXPECT_EQ(loop.GetFramesRun(), 122);  // the script's frames and two to draw a last shot
+    EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
+}
+
+// The touches the app heard from a scripted run of one stroke, their kinds in order.
+std::vector<std::string> ScriptedTouchKinds(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> touches;
+    for (const std::string& call : calls)
+        if (call.rfind("Touch", 0) == 0) touches.push_back(call.substr(0, call.find(' ')));
+    return touches;
+}
+
+// A press, the stroke's moves, the release.
+std::vector<std::string> StrokeTouchKinds()
+{
+    std::vector<std::string> expected{"TouchBegan"};
+    expected.insert(expected.end(), Tavo::InputScript::kSwipeMoves, "TouchMoved");
+    expected.push_back("TouchEnded");
+    return expected;
+}
+
+TEST_F(InputEventTest, AScriptedSwipePressesMovesInEvenStepsAndReleasesAtTheEnd)
+{
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("swipe 180 100 20 100\n", &error)) << error;
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    ASSERT_TRUE(loop.Run());
+    EXPECT_EQ(ScriptedTouchKinds(mApp->calls), StrokeTouchKinds());
+    // A quick stroke to the left: the widget tree hears it as a swipe ending at the second point.
+    ASSERT_EQ(mKeys.swipes.size(), 1u);
+    EXPECT_NE(mKeys.swipes[0].find("@20,100"), std::string::npos) << mKeys.swipes[0];
+    EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
+// A drag is the same stroke held still at its end before the release: the same touches, and no
+// quick stroke for the widget tree to hear as a swipe.
+TEST_F(InputEventTest, AScriptedDragHoldsStillAtItsEndBeforeTheRelease)
+{
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("drag 180 100 20 100\n", &error)) << error;
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    ASSERT_TRUE(loop.Run());
+    EXPECT_EQ(ScriptedTouchKinds(mApp->calls), StrokeTouchKinds());
+    EXPECT_GE(loop.GetFramesRun(), 1 + Tavo::InputScript::kSwipeMoves + Tavo::InputScript::kDragHoldFrames);
+    EXPECT_EQ(mKeys.swipes, std::vector<std::string>{});
+    EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
+TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)
+{
+    Tavo::LinuxDiagDriver diag("install-id");
+    EXPECT_TRUE(diag.Init());
+    EXPECT_EQ(diag.GetDeviceString(3), nullptr);
+    EXPECT_STREQ(diag.GetDeviceStringOrEmpty(3), "");
+    EXPECT_STREQ(diag.GetDeviceString(Tavo::IDiagDriver::kDeviceId), "install-id");
+    EXPECT_NE(std::string(diag.GetDeviceString(Tavo::IDiagDriver::kOsVersion)), "");
+    EXPECT_EQ(diag.GetStatistic(Tavo::IDiagDriver::kMeasuredFps), 0.0);
+    EXPECT_GT(diag.GetStatistic(Tavo::IDiagDriver::kResidentMemory), 0.0);
+    EXPECT_EQ(diag.WatchAddress(1, &diag, 3), nullptr);  // no watchpoint of 3 bytes
+    void* frames[100];
+    const int count = diag.CaptureStack(frames, 100);
+    EXPECT_GT(count, 0);
+    EXPECT_LE(count, 62);
+    std::vector<std::string> lines;
+    EXPECT_TRUE(diag.SymbolizeStack(frames, count, lines));
+    EXPECT_EQ(static_cast<int>(lines.size()), count);
+
+    Tavo::NullGamepadDriver pads;
+    EXPECT_EQ(pads.GetGamepad(0), nullptr);
+    pads.Init(7);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pads.GetGamepad(i)->GetIndex(), i);
+    EXPECT_EQ(pads.GetGamepad(4), nullptr);
+    EXPECT_EQ(pads.GetGamepad(2)->IsConnected(), 0);
+}
+
+} // namespace
