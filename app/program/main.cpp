@@ -810,6 +810,14 @@ bool GameProgram::StartFeatures()
     game.isRareGemAvailable = [&rareGems](const std::string& gem) {
         return rareGems.Tracker().IsRareGemAvailable(gem, false);
     };
+    // A replay's consumable gem: the player's own copy of its configuration.
+    game.isRareGemConsumable = [&rareGems](const std::string& gem) { return rareGems.IsRareGemConsumable(gem); };
+    game.ownedRareGemChecksum = [&rareGems](const std::string& gem, std::string& checksum) {
+        const std::optional<std::string> owned = rareGems.OwnedRareGemChecksum(gem);
+        if (owned)
+            checksum = *owned;
+        return owned.has_value();
+    };
     // A replay's finisher and gem character: the configurations the server sent and the
     // content on the device.
     game.finisherReplayChecksums = [](int32_t channel, const std::string& id, std::string& config, std::string& asset) {
