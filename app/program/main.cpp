@@ -66,6 +66,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
@@ -744,7 +745,10 @@ bool GameProgram::StartFeatures()
     // manager follows the active gem.
     Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
     characters.SetRareGemSource([&rareGems, &screens] {
-        const std::string gem = screens.GetRareGem();
+        // A replay round plays the recorded round's gem, whichever the player has chosen.
+        const Tavo::TourFeature* tournaments = Tavo::TourFeature::GetInstance();
+        const Tavo::ReplayHeader* replay = tournaments ? tournaments->GetPlayingReplay() : nullptr;
+        const std::string gem = replay ? replay->rareGemName : screens.GetRareGem();
         return Tavo::CharacterManager::ActiveRareGem{rareGems.GetLinkedCharacter(gem), rareGems.FindOwnedRareGem(gem)};
     });
     rareGems.SetCharacterHooks(

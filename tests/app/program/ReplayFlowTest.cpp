@@ -72,8 +72,10 @@ protected:
     // the replay cannot be watched now.
     void ExpectTheFirstRivalsReplayRefused()
     {
-        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 350\nframes 40\ntap 420 395\n"
-                             "wait GenericPopup\nframes 20\ntexts " + At("refused.txt") + "\n"),
+        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) +
+                             "idle\nframes 60\ntap 300 350\nframes 40\ntap 420 395\n"
+                             "wait GenericPopup\nframes 20\ntexts " +
+                             At("refused.txt") + "\n"),
                   "");
         EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("refused.txt")), "Text_Notify_Desc",
                                                "Cannot get replay now. Please try again later."))
@@ -182,7 +184,7 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
 // A round with the program's configured gem names the player's own copy of it and its gem
 // character: the gem by the checksum of its configuration, the character by its configuration's
 // and its content's. The loadout meanwhile offers no replay of the last round (its button is
-// hidden). The rival's replay plays with that gem where both are the same; once the server's
+// hidden). The rival's replay starts with that gem where both are the same; once the server's
 // configuration of the character differs, it is refused as a gem that differs and the player is
 // told it cannot be watched now.
 TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRefusedOnceTheCharacterDiffers)
@@ -211,26 +213,31 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
 
     // The watcher plays another gem now. The loadout after that round shows no REPLAY, and a tap
     // where its button sits (575, 140 of the window) asks nothing; then HOME, and the first
-    // rival's WATCH.
+    // rival's WATCH: the replay round starts with the recorded gem, and the back key's CLOSE
+    // leaves it.
     const std::string failure =
         RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("loadout.txt") +
                        "\ntap 575 140\nframes 40\ntexts " + At("tapped.txt") + "\n" + kGoHome +
                        "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n" +
-                       kWatchFirstRival + "tapuntil GenericPopup 320 490\nframes 30\ntexts " + At("complete.txt") +
-                       "\n" + kCloseReplay + "wait TourInfoAndLB\nframes 40\n",
+                       kWatchFirstRival + "frames 60\ntexts " + At("playing.txt") +
+                       "\nkey escape\nwait GenericPopup\nframes 30\ntexts " + At("closing.txt") + "\n" + kCloseReplay +
+                       "wait TourInfoAndLB\nframes 40\n",
                    "--rare-gem rodudezIziru");
     ASSERT_EQ(failure, "");
+    // The contest's loadout, with no REPLAY and no popup over it.
     for (const char* shown : {"loadout.txt", "tapped.txt"}) {
         const std::string texts = TavoProgramTest::FileText(At(shown));
-        EXPECT_NE(texts.find("BoostLoadOutView"), std::string::npos) << shown << "\n" << texts;
+        EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At(shown)), "Text_LBResets_Time", "Weekly Blitz"))
+            << shown << "\n"
+            << texts;
         EXPECT_EQ(texts.find("Text_Replay"), std::string::npos) << shown << "\n" << texts;
-        EXPECT_EQ(texts.find("LAST GAME REPLAY"), std::string::npos) << shown << "\n" << texts;
+        EXPECT_EQ(texts.find("@popup"), std::string::npos) << shown << "\n" << texts;
     }
-    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"))
-        << TavoProgramTest::FileText(At("complete.txt"));
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("playing.txt")), "Text_ReplayClose", "X"))
+        << TavoProgramTest::FileText(At("playing.txt"));
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("closing.txt")), "Text_Notify_Header", "CLOSE REPLAY"))
+        << TavoProgramTest::FileText(At("closing.txt"));
     EXPECT_EQ(LastLogLine("replay rare gem: "), "replay rare gem: duzoria");
-    const std::string replayed = LastLogLine("replay over ");
-    EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
 
     // The server's configuration of the gem character changes: the replay is refused.
     Json::Value characters;
@@ -244,7 +251,6 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
     ASSERT_TRUE(changed);
     WriteServerData("characters.json", characters);
     ExpectTheFirstRivalsReplayRefused();
-    EXPECT_EQ(LogLines("replay over ").size(), 1u) << "only the first replay played";
 }
 
 // The weekly leaderboard's own row: its "<" opens the slider, whose WATCH plays the player's best

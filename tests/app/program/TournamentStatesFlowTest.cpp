@@ -270,9 +270,8 @@ TEST_F(TournamentStatesFlowTest, AContestsInformationTellsWhenTheContentItWaited
         installed += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
     // The lobby without waiting for the program's requests to settle: the gem's are held.
     ASSERT_EQ(RunProgram(tp::kClosePromotion + "frames 240\ntap 355 210\nframes 60\n" + kVipCard + "texts " +
-                         At("waiting.txt") + "\n" + installed +
-                         "idle\nframes 30\ntexts " + At("loaded.txt") + "\n" + kInfoPlay +
-                         "wait HarvestView\nframes 20\ntexts " + At("offer.txt") + "\n"),
+                         At("waiting.txt") + "\n" + installed + "idle\nframes 30\ntexts " + At("loaded.txt") + "\n" +
+                         kInfoPlay + "wait HarvestView\nframes 20\ntexts " + At("offer.txt") + "\n"),
               "");
     const auto waiting = tp::ReadScreenTexts(At("waiting.txt"));
     EXPECT_TRUE(tp::ShowsText(waiting, "Text_TournamentName", "VIP Marathon")) << tp::FileText(At("waiting.txt"));

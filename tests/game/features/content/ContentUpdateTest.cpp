@@ -288,7 +288,9 @@ TEST_F(ContentUpdateTest, AnInstallIsToldOnlyAfterTheTrackersLoadedItsItems)
 {
     std::vector<std::string> order;
     LaunchWith(false, [&order](ContentSystemSettings& settings) {
-        settings.downloader.refreshGroupTrackers = [&order](bool clear) { order.push_back(clear ? "clear" : "refresh"); };
+        settings.downloader.refreshGroupTrackers = [&order](bool clear) {
+            order.push_back(clear ? "clear" : "refresh");
+        };
         settings.downloader.postMessage = [&order](int32_t id) { order.push_back("message " + std::to_string(id)); };
     });
     downloader->SetInstallAllowed(true);
