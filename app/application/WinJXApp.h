@@ -117,6 +117,13 @@ struct WinJXAppServices {
     // its content is missing.
     Seam<bool(int32_t channel, const std::string& id, std::string& configChecksum, std::string& assetChecksum)>
         finisherReplayChecksums{"WinJXAppServices::finisherReplayChecksums"};
+    // A consumable rare gem (one the server defines, played from its downloaded configuration)
+    // is named in a replay by the checksum of the player's own copy; false when the gem is not
+    // consumable. For a consumable gem, ownedRareGemChecksum gives that checksum, or false when
+    // the player has no copy of it here.
+    Seam<bool(const std::string& gem)> isRareGemConsumable{"WinJXAppServices::isRareGemConsumable"};
+    Seam<bool(const std::string& gem, std::string& checksum)> ownedRareGemChecksum{
+        "WinJXAppServices::ownedRareGemChecksum"};
     // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
     Seam<bool(std::string& text)> readOfflineLeaderboard{"WinJXAppServices::readOfflineLeaderboard"};
     // Told the name of each start-up step as it runs (diagnostics; none: not told).

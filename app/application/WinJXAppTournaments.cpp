@@ -157,6 +157,14 @@ void WinJXApp::StartTournaments()
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
+    // A consumable gem of a replay is checked against the player's own copy of it.
+    services.isRareGemConsumable = [this](const std::string& gem) { return mServices.isRareGemConsumable(gem); };
+    services.ownedRareGemChecksum = [this](const std::string& gem) -> std::optional<std::string> {
+        std::string checksum;
+        if (!mServices.ownedRareGemChecksum(gem, checksum))
+            return std::nullopt;
+        return checksum;
+    };
     // A replay's finisher and gem character are checked against the configurations and content
     // the rounds play with.
     services.finisherChecksums = [this](int channel, const std::string& id) -> std::optional<IReplayAssets::Checksums> {

@@ -151,6 +151,14 @@ OwnedCharacterRecord* ProgramRareGems::FindOwnedRareGem(const std::string& gem)
     return &owned->record;
 }
 
+std::optional<std::string> ProgramRareGems::OwnedRareGemChecksum(const std::string& gem)
+{
+    const RareGemConfig* config = gem.empty() ? nullptr : GetRareGemConfig(gem);
+    if (config == nullptr || config->sourceMD5.empty())
+        return std::nullopt;
+    return config->sourceMD5;
+}
+
 const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id)
 {
     return mConfigSource.GetRareGemConfig(id);

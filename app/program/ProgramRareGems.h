@@ -66,6 +66,11 @@ public:
     // for no gem or a gem without a configured character. A record stays where it is while the
     // program runs (the character manager holds it through the round).
     OwnedCharacterRecord* FindOwnedRareGem(const std::string& gem);
+    // A consumable gem is one the server's catalogue defines, played from its configuration; the
+    // player's copy of it is that configuration on this device (shipped or downloaded), named by
+    // the MD5 of its content. None for a gem without a configuration here.
+    bool IsRareGemConsumable(const std::string& gem) { return Tracker().IsDynamicRareGem(gem); }
+    std::optional<std::string> OwnedRareGemChecksum(const std::string& gem);
     // Before a round with the gem: the records read again and the gem's round art loaded, which
     // also tells the gem character which gem plays.
     void PrepareRound(const std::string& gem);

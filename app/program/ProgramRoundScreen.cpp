@@ -223,6 +223,17 @@ void ProgramBoardServices::SaveReplay()
     // content is not on the device leaves a replay that names nothing, which never plays.
     ReplayHeader assets;
     assets.rareGemName = mRoundRareGem;
+    // A consumable gem is named by the checksum of the player's own copy; a round played with
+    // one the player has no copy of keeps a replay that names nothing.
+    const IReplayAssets& here = tournaments->GetReplayAssets();
+    if (!mRoundRareGem.empty() && here.IsRareGemConsumable(mRoundRareGem)) {
+        const std::optional<std::string> owned = here.OwnedRareGemChecksum(mRoundRareGem);
+        if (!owned) {
+            tournaments->SaveRoundReplay(*mReplayEngine, nullptr);
+            return;
+        }
+        assets.rareGemChecksum = *owned;
+    }
     ProgramFinishers& finishers = ProgramFinishers::Get();
     // Names one configured finisher or character with its checksums; false when its content is
     // missing (or, with `required`, when it is not configured).

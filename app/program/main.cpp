@@ -66,6 +66,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
@@ -746,7 +747,10 @@ bool GameProgram::StartFeatures()
     // manager follows the active gem.
     Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
     characters.SetRareGemSource([&rareGems, &screens] {
-        const std::string gem = screens.GetRareGem();
+        // A replay round plays the recorded round's gem, whichever the player has chosen.
+        const Tavo::TourFeature* tournaments = Tavo::TourFeature::GetInstance();
+        const Tavo::ReplayHeader* replay = tournaments ? tournaments->GetPlayingReplay() : nullptr;
+        const std::string gem = replay ? replay->rareGemName : screens.GetRareGem();
         return Tavo::CharacterManager::ActiveRareGem{rareGems.GetLinkedCharacter(gem), rareGems.FindOwnedRareGem(gem)};
     });
     rareGems.SetCharacterHooks(
@@ -811,6 +815,14 @@ bool GameProgram::StartFeatures()
     game.rareGems = &rareGems;
     game.isRareGemAvailable = [&rareGems](const std::string& gem) {
         return rareGems.Tracker().IsRareGemAvailable(gem, false);
+    };
+    // A replay's consumable gem: the player's own copy of its configuration.
+    game.isRareGemConsumable = [&rareGems](const std::string& gem) { return rareGems.IsRareGemConsumable(gem); };
+    game.ownedRareGemChecksum = [&rareGems](const std::string& gem, std::string& checksum) {
+        const std::optional<std::string> owned = rareGems.OwnedRareGemChecksum(gem);
+        if (owned)
+            checksum = *owned;
+        return owned.has_value();
     };
     // A replay's finisher and gem character: the configurations the server sent and the
     // content on the device.

@@ -237,9 +237,7 @@ void KruspContentDownloaderLogic::InstallNow()
         if (run->taken)
             return;
         TakeIn(*run, false);
-        if (mServices.refreshGroupTrackers)
-            mServices.refreshGroupTrackers(false);
-        mContentInstalledEvent.Fire();
+        RefreshAndAnnounceInstalled();
         // Packages delivered meanwhile go next.
         InstallNow();
     };
@@ -260,8 +258,17 @@ void KruspContentDownloaderLogic::SettleRunningInstall()
         return;
     WaitFor(*run);
     TakeIn(*run, false);
+    RefreshAndAnnounceInstalled();
+}
+
+void KruspContentDownloaderLogic::RefreshAndAnnounceInstalled()
+{
+    // The trackers load the items whose content just arrived before anyone hears of it: a screen
+    // that waits for a gem's content checks again on the message and must find the gem there.
     if (mServices.refreshGroupTrackers)
         mServices.refreshGroupTrackers(false);
+    if (mServices.postMessage)
+        mServices.postMessage(kMessageInstalled);
     mContentInstalledEvent.Fire();
 }
 
@@ -292,10 +299,9 @@ void KruspContentDownloaderLogic::TakeIn(InstallRun& run, bool restart)
         mServices.addContentSearchPath(mFiles->GetContentFolder());
     mInstaller->Log("====== End DRUGS installation operation =======\n\n");
     mUpdateWaiting = !mWaiting.empty();
+    // Without a restart, the caller announces the install once the trackers have the new items.
     if (restart)
         mRestartInstallDone = true;
-    else if (mServices.postMessage)
-        mServices.postMessage(kMessageInstalled);
     if (!run.failed && (!mDeliveredGems.empty() || !mDeliveredGroups.empty())) {
         ReportGroups(mDeliveredGems, restart, "SUCCESS");
         ReportGroups(mDeliveredGroups, restart, "SUCCESS");

@@ -154,6 +154,9 @@ private:
     std::shared_ptr<InstallRun> MakeRun();
     // Takes a finished install in, on the main thread.
     void TakeIn(InstallRun& run, bool restart);
+    // After an install without restart: the group trackers load the new items, then message 33
+    // and the installed event tell of it.
+    void RefreshAndAnnounceInstalled();
     // Waits for the running install, if any, and takes it in.
     void SettleRunningInstall();
     void RequestIfReady();

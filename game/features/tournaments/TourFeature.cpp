@@ -50,19 +50,21 @@ void ShowTourGenericPopup(const std::string& title, const std::string& message, 
 class TourBasicReplayAssets final : public IReplayAssets {
 public:
     using FinisherChecksums = std::function<std::optional<Checksums>(int channel, const std::string& id)>;
-    TourBasicReplayAssets(std::function<bool(const std::string&)> rareGemAvailable,
-                          std::function<std::optional<std::string>(const std::string&)> boostChecksum,
-                          FinisherChecksums finisherChecksums, const TourController& controller)
-        : m_rareGemAvailable(std::move(rareGemAvailable)), m_boostChecksum(std::move(boostChecksum)),
-          m_finisherChecksums(std::move(finisherChecksums)), m_controller(controller)
+    TourBasicReplayAssets(const TourFeatureServices& services, const TourController& controller)
+        : m_rareGemAvailable(services.isRareGemAvailable), m_rareGemConsumable(services.isRareGemConsumable),
+          m_ownedRareGemChecksum(services.ownedRareGemChecksum), m_boostChecksum(services.boostConfigChecksum),
+          m_finisherChecksums(services.finisherChecksums), m_controller(controller)
     {
     }
     bool IsRareGemAvailable(const std::string& name) const override
     {
         return m_rareGemAvailable && m_rareGemAvailable(name);
     }
-    bool IsRareGemConsumable(const std::string&) const override { return false; }
-    std::optional<std::string> OwnedRareGemChecksum(const std::string&) const override { return std::nullopt; }
+    bool IsRareGemConsumable(const std::string& name) const override { return m_rareGemConsumable(name); }
+    std::optional<std::string> OwnedRareGemChecksum(const std::string& name) const override
+    {
+        return m_ownedRareGemChecksum(name);
+    }
     std::optional<Checksums> CharacterConfig(const std::string& name) const override
     {
         return m_finisherChecksums ? m_finisherChecksums(kCharacterChannel, name) : std::nullopt;
@@ -85,6 +87,8 @@ public:
 
 private:
     std::function<bool(const std::string&)> m_rareGemAvailable;
+    Tavo::Seam<bool(const std::string&)> m_rareGemConsumable;
+    Tavo::Seam<std::optional<std::string>(const std::string&)> m_ownedRareGemChecksum;
     static constexpr int kFinisherChannel = 0;
     static constexpr int kCharacterChannel = 1;
     std::function<std::optional<std::string>(const std::string&)> m_boostChecksum;
@@ -147,8 +151,7 @@ TourFeature::TourFeature(TourFeatureServices services)
         arrived(&replay);
     });
     if (!m_services.replayAssets) {
-        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(
-            m_services.isRareGemAvailable, m_services.boostConfigChecksum, m_services.finisherChecksums, *m_controller);
+        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(m_services, *m_controller);
         m_services.replayAssets = m_ownReplayAssets.get();
     }
     m_pokeHost = std::make_unique<PokeHost>(*this);

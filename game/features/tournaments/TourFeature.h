@@ -54,9 +54,16 @@ struct TourFeatureServices {
     std::string documentsFolder;
     // What a replay's header is checked against on this device (none: the rare gems that
     // isRareGemAvailable names, the finishers and characters of finisherChecksums, the boosts of
-    // boostConfigChecksum and the current tournament's rule set; no gem counts as consumable).
+    // boostConfigChecksum, the consumable gems of isRareGemConsumable with the player's copies of
+    // ownedRareGemChecksum, and the current tournament's rule set).
     const IReplayAssets* replayAssets = nullptr;
     std::function<bool(const std::string& gem)> isRareGemAvailable;
+    // Whether a rare gem is consumable (the server defines it and it plays from its downloaded
+    // configuration), and the checksum of the player's own copy of such a gem (none: the player
+    // has none here, and a replay naming it is refused).
+    Tavo::Seam<bool(const std::string& gem)> isRareGemConsumable{"TourFeatureServices::isRareGemConsumable"};
+    Tavo::Seam<std::optional<std::string>(const std::string& gem)> ownedRareGemChecksum{
+        "TourFeatureServices::ownedRareGemChecksum"};
     // The checksums of a finisher (channel 0) or gem character (channel 1) configured on this
     // device, its configuration's and its content's (none: it is not here, and a replay naming
     // it is refused).

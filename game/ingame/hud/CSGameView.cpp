@@ -63,6 +63,10 @@ CharacterMeterController::CharacterMeterController(const std::string& characterI
     init();
     CocosView* hud = CocosSceneManager::GetInstance()->GetView("GameUI");
     m_background = FindChildAs<cocos2d::ui::ImageView>(hud ? hud->root : nullptr, "Image_RGBG");
+    // The meter is the round display's, which may be unloaded while this controller still runs
+    // (a replay closed while its gem character's meter shows): it is kept until the controller goes.
+    if (m_background)
+        m_background->retain();
     m_bar = FindChildAs<cocos2d::ui::LoadingBar>(m_background, "LoadingBar_RG");
     auto* icon = FindChildAs<cocos2d::ui::ImageView>(m_background, "Image_RGIcon");
     if (icon) m_icon = std::make_unique<KruspImageView>(icon);
@@ -85,6 +89,9 @@ CharacterMeterController::~CharacterMeterController()
 {
     unschedule(kMeterUpdateKey);
     onExit();
+    m_icon.reset();
+    if (m_background)
+        m_background->release();
 }
 
 void CharacterMeterController::SetValue(float percent, bool immediate)

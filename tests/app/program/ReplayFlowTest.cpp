@@ -20,6 +20,11 @@ namespace fs = std::filesystem;
 
 using TavoProgramTest::ShowsText;
 
+// Window points: the menu's CHAMPIONS, the lobby's Weekly Blitz card; in its information
+// (which opens on its ranks once the player has joined) PLAY; the rare-gem offer's NO THANKS.
+constexpr const char* kWeeklyBlitz = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
+                                     "wait TourInfoAndLB\nframes 40\n";
+
 class ReplayFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     ReplayFlowTest() : ProgramFlowTest("replayflow")
@@ -54,12 +59,30 @@ protected:
         return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
     }
     Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(PlayerId()); }
+    // The server's data file of that name (written aside and renamed into place: the server never
+    // reads half a file).
+    void WriteServerData(const std::string& name, const Json::Value& data)
+    {
+        fs::create_directories(mDir / "server" / "data");
+        const fs::path file = mDir / "server" / "data" / name;
+        std::ofstream(file.string() + ".new") << TavoServer::WriteJson(data);
+        fs::rename(file.string() + ".new", file);
+    }
+    // A start that opens Weekly Blitz's ranks and taps the first rival's WATCH: the player is told
+    // the replay cannot be watched now.
+    void ExpectTheFirstRivalsReplayRefused()
+    {
+        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) +
+                             "idle\nframes 60\ntap 300 350\nframes 40\ntap 420 395\n"
+                             "wait GenericPopup\nframes 20\ntexts " +
+                             At("refused.txt") + "\n"),
+                  "");
+        EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("refused.txt")), "Text_Notify_Desc",
+                                               "Cannot get replay now. Please try again later."))
+            << TavoProgramTest::FileText(At("refused.txt"));
+    }
 };
 
-// Window points: the menu's CHAMPIONS, the lobby's Weekly Blitz card; in its information
-// (which opens on its ranks once the player has joined) PLAY; the rare-gem offer's NO THANKS.
-constexpr const char* kWeeklyBlitz = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
-                                     "wait TourInfoAndLB\nframes 40\n";
 constexpr const char* kPlay = "tap 320 825\n";
 constexpr const char* kNoGemOffer = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\n";
 // On the loadout: the Detonator card of the grid and its USE; HOME and the question's YES.
@@ -153,17 +176,81 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
     Json::Value finishers;
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
     finishers["configs"][0]["label"] = "Gem Blaster II";
-    fs::create_directories(mDir / "server" / "data");
-    const fs::path file = mDir / "server" / "data" / "finishers.json";
-    std::ofstream(file.string() + ".new") << TavoServer::WriteJson(finishers);
-    fs::rename(file.string() + ".new", file);
-    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 350\nframes 40\ntap 420 395\n"
-                         "wait GenericPopup\nframes 20\ntexts " + At("refused.txt") + "\n"),
-              "");
-    const auto refused = TavoProgramTest::ReadScreenTexts(At("refused.txt"));
-    EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc", "Cannot get replay now. Please try again later."))
-        << TavoProgramTest::FileText(At("refused.txt"));
+    WriteServerData("finishers.json", finishers);
+    ExpectTheFirstRivalsReplayRefused();
     EXPECT_EQ(LastLogLine("replay over "), "");
+}
+
+// A round with the program's configured gem names the player's own copy of it and its gem
+// character: the gem by the checksum of its configuration, the character by its configuration's
+// and its content's. The loadout meanwhile offers no replay of the last round (its button is
+// hidden). The rival's replay starts with that gem where both are the same; once the server's
+// configuration of the character differs, it is refused as a gem that differs and the player is
+// told it cannot be watched now.
+TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRefusedOnceTheCharacterDiffers)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The stroked round without its end: the configured gem's scratch-off prize stands before the
+    // results, picked by taps at its middle tile.
+    std::string round = TavoProgramTest::RoundByStrokes(1);
+    const std::string end = "wait GameEnd\nframes 120\n";
+    ASSERT_EQ(round.substr(round.size() - end.size()), end);
+    round = round.substr(0, round.size() - end.size()) + "tapuntil GameEnd 320 490\nframes 120\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + round, "--rare-gem duzoria"), "");
+    EXPECT_NE(LastLogLine("round rare gem: duzoria"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const Json::Value gem =
+        ServerPlayer()["tournaments"]["weekly-blitz"]["replay"]["replay_asset_dependency"]["raregem_data"];
+    EXPECT_EQ(gem["name"].asString(), "duzoria") << gem.toStyledString();
+    EXPECT_EQ(gem["character_config_name"].asString(), "character-duzoria") << gem.toStyledString();
+    EXPECT_EQ(gem["character_asset_name"].asString(), "character_duzoria") << gem.toStyledString();
+    for (const char* checksum : {"checksum", "character_config_checksum", "character_asset_checksum"}) {
+        const std::string text = gem[checksum].asString();
+        EXPECT_EQ(text.size(), 32u) << checksum << " " << text;
+        EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << checksum << " " << text;
+    }
+
+    // The watcher plays another gem now. The loadout after that round shows no REPLAY, and a tap
+    // where its button sits (575, 140 of the window) asks nothing; then HOME, and the first
+    // rival's WATCH: the replay round starts with the recorded gem, and the back key's CLOSE
+    // leaves it.
+    const std::string failure =
+        RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("loadout.txt") +
+                       "\ntap 575 140\nframes 40\ntexts " + At("tapped.txt") + "\n" + kGoHome +
+                       "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n" +
+                       kWatchFirstRival + "frames 60\ntexts " + At("playing.txt") +
+                       "\nkey escape\nwait GenericPopup\nframes 30\ntexts " + At("closing.txt") + "\n" + kCloseReplay +
+                       "wait TourInfoAndLB\nframes 40\n",
+                   "--rare-gem rodudezIziru");
+    ASSERT_EQ(failure, "");
+    // The contest's loadout, with no REPLAY and no popup over it.
+    for (const char* shown : {"loadout.txt", "tapped.txt"}) {
+        const std::string texts = TavoProgramTest::FileText(At(shown));
+        EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At(shown)), "Text_LBResets_Time", "Weekly Blitz"))
+            << shown << "\n"
+            << texts;
+        EXPECT_EQ(texts.find("Text_Replay"), std::string::npos) << shown << "\n" << texts;
+        EXPECT_EQ(texts.find("@popup"), std::string::npos) << shown << "\n" << texts;
+    }
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("playing.txt")), "Text_ReplayClose", "X"))
+        << TavoProgramTest::FileText(At("playing.txt"));
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("closing.txt")), "Text_Notify_Header", "CLOSE REPLAY"))
+        << TavoProgramTest::FileText(At("closing.txt"));
+    EXPECT_EQ(LastLogLine("replay rare gem: "), "replay rare gem: duzoria");
+
+    // The server's configuration of the gem character changes: the replay is refused.
+    Json::Value characters;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("characters.json"), characters));
+    bool changed = false;
+    for (Json::Value& config : characters["configs"])
+        if (config["id"].asString() == "character-duzoria") {
+            config["label"] = "Duzoria II";
+            changed = true;
+        }
+    ASSERT_TRUE(changed);
+    WriteServerData("characters.json", characters);
+    ExpectTheFirstRivalsReplayRefused();
 }
 
 // The weekly leaderboard's own row: its "<" opens the slider, whose WATCH plays the player's best

@@ -14,6 +14,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
+#include "tools/assets/DefaultRareGemContent.h"
 
 namespace {
 namespace contest_states {
@@ -237,6 +238,49 @@ TEST_F(TournamentStatesFlowTest, AContestsInformationWaitsForTheArtOfTheBoostsIt
     const auto blitz = tp::ReadScreenTexts(At("blitz.txt"));
     EXPECT_TRUE(tp::ShowsText(blitz, "Text_TournamentName", "Weekly Blitz")) << tp::FileText(At("blitz.txt"));
     EXPECT_EQ(blitz.count("Text_DLC"), 0u) << tp::FileText(At("blitz.txt"));
+}
+
+// VIP Marathon asks for the rare gem the server's content serves: a new player's first start is
+// still downloading it (the server holds the gem's files until the player has seen the contest's
+// information), so the information asks the player to wait. Once the gem's content is installed
+// the notice says it has loaded, and PLAY offers the contest's gem.
+TEST_F(TournamentStatesFlowTest, AContestsInformationTellsWhenTheContentItWaitedForHasLoaded)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteTournaments([](Json::Value& data) {
+        Json::Value& criteria = Tour(data, "vip-marathon")["criteria"];
+        criteria["rgRequirement"] = "SpecificRG";
+        criteria["rgName"] = Tavo::DefaultAssets::kServedRareGem;
+    });
+    // The route of the gems' files ("dudu/<gem>/<file>"), wrapped: the served gem's wait for the
+    // information's texts (a bound only so that a program that never shows them cannot hang the
+    // test).
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*/*";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    const std::string gemFolder = std::string("/") + Tavo::DefaultAssets::kServedRareGem + "/";
+    const fs::path shown = At("waiting.txt");
+    mLocal.Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        if (request.path.find(gemFolder) != std::string::npos)
+            tp::WaitFor([&] { return fs::exists(shown); }, 120);
+        return served(request, server);
+    });
+    std::string installed;
+    for (const std::string& group : ServedGemGroups())
+        installed += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
+    // The lobby without waiting for the program's requests to settle: the gem's are held.
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + "frames 240\ntap 355 210\nframes 60\n" + kVipCard + "texts " +
+                         At("waiting.txt") + "\n" + installed + "idle\nframes 30\ntexts " + At("loaded.txt") + "\n" +
+                         kInfoPlay + "wait HarvestView\nframes 20\ntexts " + At("offer.txt") + "\n"),
+              "");
+    const auto waiting = tp::ReadScreenTexts(At("waiting.txt"));
+    EXPECT_TRUE(tp::ShowsText(waiting, "Text_TournamentName", "VIP Marathon")) << tp::FileText(At("waiting.txt"));
+    EXPECT_TRUE(tp::ShowsText(waiting, "Text_DLC", "Please wait a few seconds while your content loads..."))
+        << tp::FileText(At("waiting.txt"));
+    const auto loaded = tp::ReadScreenTexts(At("loaded.txt"));
+    EXPECT_TRUE(tp::ShowsText(loaded, "Text_DLC", "Content loaded successfully!")) << tp::FileText(At("loaded.txt"));
+    EXPECT_EQ(tp::FirstText(tp::ReadScreenTexts(At("offer.txt")), "Text_GemName"), ServedGemUpper())
+        << tp::FileText(At("offer.txt"));
 }
 
 // VIP Marathon asks for the VOZ'E VOR rare gem and gives it free on the first entry: a new player's

@@ -282,6 +282,26 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
     EXPECT_EQ(Requests("/SHA1"), 1u);
 }
 
+// An install without a restart is told (message 33) only once the group trackers have loaded
+// what it brought: a screen waiting for a gem's content checks again on the message.
+TEST_F(ContentUpdateTest, AnInstallIsToldOnlyAfterTheTrackersLoadedItsItems)
+{
+    std::vector<std::string> order;
+    LaunchWith(false, [&order](ContentSystemSettings& settings) {
+        settings.downloader.refreshGroupTrackers = [&order](bool clear) {
+            order.push_back(clear ? "clear" : "refresh");
+        };
+        settings.downloader.postMessage = [&order](int32_t id) { order.push_back("message " + std::to_string(id)); };
+    });
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    ASSERT_FALSE(installed.empty());
+    const auto told = std::find(order.begin(), order.end(), "message 33");
+    ASSERT_NE(told, order.end());
+    EXPECT_NE(std::find(order.begin(), told, "refresh"), told) << "the trackers refreshed before the message";
+}
+
 TEST_F(ContentUpdateTest, PriorityBatchesInstallSharedContentBeforeTheRequestedGem)
 {
     Launch(true);
