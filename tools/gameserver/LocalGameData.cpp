@@ -48,7 +48,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
     "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1,
-    "enableLocalNotes": 1, "enableLTO": 1},
+    "enableLocalNotes": 1, "enableLTO": 1, "enableAdFrequency": 1, "allow2XCoinsByAd": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",

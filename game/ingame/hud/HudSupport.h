@@ -76,12 +76,12 @@ CocosViewDataPtr MakeInGameHudViewData(Screen& screen)
 // seams (a switch, a tooltip, leaving a replay) that report themselves when left unset.
 struct InGameHudServices {
     // The application's game-paused flag [kept in the services themselves].
-    std::function<void(bool paused)> setGamePaused;
-    std::function<bool()> isGamePaused;
+    Tavo::Seam<void(bool paused)> setGamePaused{"InGameHudServices::setGamePaused"};
+    Tavo::Seam<bool()> isGamePaused{"InGameHudServices::isGamePaused"};
     // Open modal scrims of the framework dialogs [0].
-    std::function<int32_t()> scrimCount;
+    Tavo::Seam<int32_t()> scrimCount{"InGameHudServices::scrimCount"};
     // The device has a notch or rounded corners [false].
-    std::function<bool()> hasSafeAreaInsets;
+    Tavo::Seam<bool()> hasSafeAreaInsets{"InGameHudServices::hasSafeAreaInsets"};
     // A server feature switch ("enableBoostCFeedback"); a seam, unset: off.
     Tavo::Seam<bool(const std::string& name)> isFeatureEnabled{"InGameHudServices::isFeatureEnabled"};
     // Shows a tooltip text at a node (boost slots); a seam.
@@ -89,14 +89,14 @@ struct InGameHudServices {
     // Leaves a replay for good (the close-replay popup); a seam: unset, the replay goes on.
     Tavo::Seam<void()> leaveReplay{"InGameHudServices::leaveReplay"};
     // Framework screen width in pixels [640], and the widget manager's screen offset [0, 0].
-    std::function<int32_t()> screenWidth;
-    std::function<std::pair<int32_t, int32_t>()> screenOffset;
+    Tavo::Seam<int32_t()> screenWidth{"InGameHudServices::screenWidth"};
+    Tavo::Seam<std::pair<int32_t, int32_t>()> screenOffset{"InGameHudServices::screenOffset"};
     // Whether the rules engine's play has begun (the board's start sequence said "go") [true].
-    std::function<bool()> isPlayStarted;
+    Tavo::Seam<bool()> isPlayStarted{"InGameHudServices::isPlayStarted"};
     // The board ran its last hurrah to the end [false].
-    std::function<bool()> isLastHurrahExhausted;
+    Tavo::Seam<bool()> isLastHurrahExhausted{"InGameHudServices::isLastHurrahExhausted"};
     // Whether a character finisher runs (boost slots give way to it) [false].
-    std::function<bool()> isCharacterFinisherActive;
+    Tavo::Seam<bool()> isCharacterFinisherActive{"InGameHudServices::isCharacterFinisherActive"};
 
     bool gamePaused = false;
 };
