@@ -76,12 +76,12 @@ CocosViewDataPtr MakeInGameHudViewData(Screen& screen)
 // seams (a switch, a tooltip, leaving a replay) that report themselves when left unset.
 struct InGameHudServices {
     // The application's game-paused flag [kept in the services themselves].
-    Tavo::Seam<void(bool paused)> setGamePaused{"InGameHudServices::setGamePaused"};
-    Tavo::Seam<bool()> isGamePaused{"InGameHudServices::isGamePaused"};
+    std::function<void(bool paused)> setGamePaused;
+    std::function<bool()> isGamePaused;
     // Open modal scrims of the framework dialogs [0].
-    Tavo::Seam<int32_t()> scrimCount{"InGameHudServices::scrimCount"};
+    std::function<int32_t()> scrimCount;
     // The device has a notch or rounded corners [false].
-    Tavo::Seam<bool()> hasSafeAreaInsets{"InGameHudServices::hasSafeAreaInsets"};
+    std::function<bool()> hasSafeAreaInsets;
     // A server feature switch ("enableBoostCFeedback"); a seam, unset: off.
     Tavo::Seam<bool(const std::string& name)> isFeatureEnabled{"InGameHudServices::isFeatureEnabled"};
     // Shows a tooltip text at a node (boost slots); a seam.
@@ -89,14 +89,14 @@ struct InGameHudServices {
     // Leaves a replay for good (the close-replay popup); a seam: unset, the replay goes on.
     Tavo::Seam<void()> leaveReplay{"InGameHudServices::leaveReplay"};
     // Framework screen width in pixels [640], and the widget manager's screen offset [0, 0].
-    Tavo::Seam<int32_t()> screenWidth{"InGameHudServices::screenWidth"};
-    Tavo::Seam<std::pair<int32_t, int32_t>()> screenOffset{"InGameHudServices::screenOffset"};
+    std::function<int32_t()> screenWidth;
+    std::function<std::pair<int32_t, int32_t>()> screenOffset;
     // Whether the rules engine's play has begun (the board's start sequence said "go") [true].
-    Tavo::Seam<bool()> isPlayStarted{"InGameHudServices::isPlayStarted"};
+    std::function<bool()> isPlayStarted;
     // The board ran its last hurrah to the end [false].
-    Tavo::Seam<bool()> isLastHurrahExhausted{"InGameHudServices::isLastHurrahExhausted"};
+    std::function<bool()> isLastHurrahExhausted;
     // Whether a character finisher runs (boost slots give way to it) [false].
-    Tavo::Seam<bool()> isCharacterFinisherActive{"InGameHudServices::isCharacterFinisherActive"};
+    std::function<bool()> isCharacterFinisherActive;
 
     bool gamePaused = false;
 };
