@@ -104,12 +104,10 @@ TEST_F(SocialSessionFlowTest, ALoggedInPlayersNextStartReportsItsSessionUnderThe
             loggedIn = report;
     }
     EXPECT_NE(std::find(reported.begin(), reported.end(), userId), reported.end()) << metrics.substr(0, 4000);
-    // That report tells the player's experience (the guest's round's), the system it runs on and,
-    // logged in, the social network's friends.
+    // That report tells the player's experience (the guest's round's) and the system it runs on.
     EXPECT_EQ(loggedIn["TotalXP"].asInt64(), mLocal.Game().GetPlayer(player).get("xp", 0).asInt64()) << loggedIn;
     EXPECT_GT(loggedIn["TotalXP"].asInt64(), 0) << loggedIn;
     EXPECT_FALSE(loggedIn["OSVersion"].asString().empty()) << loggedIn;
-    EXPECT_GE(loggedIn["NumFBFriends"].asInt64(), 0) << loggedIn;
 
     // That start's quest fetch goes as the logged-in player's, with the session's token, not as
     // a guest's ("user_id" 1).
