@@ -27,7 +27,8 @@ struct EventsWebViewHost {
     Tavo::Seam<void()> clearCurrentTour{"EventsWebViewHost::clearCurrentTour"};
     // Runs a page action ("action://...") of the page at `pageUrl`; only actions of trusted pages
     // get here.
-    Tavo::Seam<void(const std::string& action, const std::string& pageUrl)> processAction{"EventsWebViewHost::processAction"};
+    Tavo::Seam<void(const std::string& action, const std::string& pageUrl)> processAction{
+        "EventsWebViewHost::processAction"};
     int32_t topNotchSize = 0;  // 0: the screen has no notch
 };
 

@@ -358,7 +358,8 @@ std::shared_ptr<vokads::IAdvertisingListener> ProgramAds::MakeAdvertisingListene
     // A delayed step (a reward that comes after its ad closed) waits with the controller's own.
     listener.runOnMainAfter = [this](int delayMs, std::function<void()> task) {
         RunOnMain([this, delayMs, task = std::move(task)]() mutable {
-            mDelayed.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(task));
+            mDelayed.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
+                                  std::move(task));
         });
     };
     listener.console = [](const std::string& line) { DebugTrace("%s", line.c_str()); };

@@ -115,8 +115,10 @@ public:
         CommonDataCache* commonData = nullptr;
         Tavo::Seam<void()> saveCommonData{"ProgramAds::FreeCoinsOffer::saveCommonData"};
         Tavo::Seam<std::string()> userId{"ProgramAds::FreeCoinsOffer::userId"};
-        Tavo::Seam<void()> reportAdWatched{"ProgramAds::FreeCoinsOffer::reportAdWatched"};   // the watched ad told to the game server
-        Tavo::Seam<void()> flushUserReports{"ProgramAds::FreeCoinsOffer::flushUserReports"};  // the banked coins sent to the game server
+        Tavo::Seam<void()> reportAdWatched{
+            "ProgramAds::FreeCoinsOffer::reportAdWatched"};  // the watched ad told to the game server
+        Tavo::Seam<void()> flushUserReports{
+            "ProgramAds::FreeCoinsOffer::flushUserReports"};  // the banked coins sent to the game server
     };
     void InstallFreeCoinsOffer(FreeCoinsOffer offer);
     // The main menu's node while it is on the scene, null once it left: its billboard shows the

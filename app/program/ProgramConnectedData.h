@@ -48,7 +48,8 @@ public:
         // The process's file driver, whose folders are the ones above; it outlives the data.
         IFileDriver* files = nullptr;
         // Writes a registry value (the URL manager keeps its environment there).
-        Tavo::Seam<void(const std::string& key, const std::string& value)> registryWrite{"ProgramConnectedData::Settings::registryWrite"};
+        Tavo::Seam<void(const std::string& key, const std::string& value)> registryWrite{
+            "ProgramConnectedData::Settings::registryWrite"};
         // The application's synthetic id (made once, kept in the keychain).
         Tavo::Seam<std::string()> syntheticId{"ProgramConnectedData::Settings::syntheticId"};
         // Runs once per update step after the manager (the stand-in store's answers).
@@ -56,7 +57,8 @@ public:
         // Asks the store for its product list (after each client configuration).
         Tavo::Seam<void()> fetchProductList{"ProgramConnectedData::Settings::fetchProductList"};
         // The text of a file the resource packs ship ("default_menus.json"); false when absent.
-        Tavo::Seam<bool(const std::string& path, std::string& text)> readPackFile{"ProgramConnectedData::Settings::readPackFile"};
+        Tavo::Seam<bool(const std::string& path, std::string& text)> readPackFile{
+            "ProgramConnectedData::Settings::readPackFile"};
         // The stats setting found the player's usage sharing given (each time it does), or an
         // update found the gate turned to given without it (once each time it turns).
         Tavo::Seam<void()> usageConsentGiven{"ProgramConnectedData::Settings::usageConsentGiven"};

@@ -31,9 +31,10 @@ public:
     struct Hooks {
         Tavo::Seam<void()> openSession{"ProgramSocialLogin::Hooks::openSession"};
         Tavo::Seam<int32_t()> sessionState{"ProgramSocialLogin::Hooks::sessionState"};  // the driver's state value
-        Tavo::Seam<std::string()> userId{"ProgramSocialLogin::Hooks::userId"};     // the open session's
+        Tavo::Seam<std::string()> userId{"ProgramSocialLogin::Hooks::userId"};          // the open session's
         Tavo::Seam<void(const std::string&)> setLastSocialId{"ProgramSocialLogin::Hooks::setLastSocialId"};
-        Tavo::Seam<void(const std::string& userId, bool resuming)> setupForUser{"ProgramSocialLogin::Hooks::setupForUser"};
+        Tavo::Seam<void(const std::string& userId, bool resuming)> setupForUser{
+            "ProgramSocialLogin::Hooks::setupForUser"};
         Tavo::Seam<void()> reportSamplingData{"ProgramSocialLogin::Hooks::reportSamplingData"};
         Tavo::Seam<int()> appleSignInState{"ProgramSocialLogin::Hooks::appleSignInState"};
         Tavo::Seam<void()> sendSessionStartReport{"ProgramSocialLogin::Hooks::sendSessionStartReport"};
@@ -47,13 +48,16 @@ public:
 
         // The friend invite: the server's text of a name (none: the invite's own), and what its
         // metrics report and tracking event name. Without metrics no report is made.
-        Tavo::Seam<std::optional<std::string>(const std::string& name)> serverMessage{"ProgramSocialLogin::Hooks::serverMessage"};
+        Tavo::Seam<std::optional<std::string>(const std::string& name)> serverMessage{
+            "ProgramSocialLogin::Hooks::serverMessage"};
         Tavo::Seam<MetricsManager*()> metrics{"ProgramSocialLogin::Hooks::metrics"};
         Tavo::Seam<std::string()> sessionId{"ProgramSocialLogin::Hooks::sessionId"};
-        Tavo::Seam<std::string()> trackedUserId{"ProgramSocialLogin::Hooks::trackedUserId"};  // the player data's current user
+        Tavo::Seam<std::string()> trackedUserId{
+            "ProgramSocialLogin::Hooks::trackedUserId"};  // the player data's current user
         Tavo::Seam<int32_t()> gameState{"ProgramSocialLogin::Hooks::gameState"};
-        Tavo::Seam<int32_t()> unreadMessages{"ProgramSocialLogin::Hooks::unreadMessages"};     // of the message center
-        Tavo::Seam<void(int eventId, const std::vector<std::pair<int, std::string>>& values)> trackCustomEvent{"ProgramSocialLogin::Hooks::trackCustomEvent"};
+        Tavo::Seam<int32_t()> unreadMessages{"ProgramSocialLogin::Hooks::unreadMessages"};  // of the message center
+        Tavo::Seam<void(int eventId, const std::vector<std::pair<int, std::string>>& values)> trackCustomEvent{
+            "ProgramSocialLogin::Hooks::trackCustomEvent"};
     };
 
     explicit ProgramSocialLogin(Hooks hooks);

@@ -32,7 +32,8 @@ public:
         Tavo::Seam<bool()> isNetworkAvailable{"ProgramWebPictures::ContentHooks::isNetworkAvailable"};
         Tavo::Seam<std::string()> assetsUrl{"ProgramWebPictures::ContentHooks::assetsUrl"};
         Tavo::Seam<int()> clientVersionCode{"ProgramWebPictures::ContentHooks::clientVersionCode"};
-        Tavo::Seam<void(const std::string& group)> unloadResourceGroup{"ProgramWebPictures::ContentHooks::unloadResourceGroup"};
+        Tavo::Seam<void(const std::string& group)> unloadResourceGroup{
+            "ProgramWebPictures::ContentHooks::unloadResourceGroup"};
     };
     void ConnectContent(ContentHooks hooks);
     // Once the application is gone, the pictures see no network (and the HTTP driver, which

@@ -81,7 +81,8 @@ struct AdControllerHost {
     Tavo::Seam<void(const std::string& view)> showView{"AdControllerHost::showView"};
     // The pending ad reward and the common data's flags.
     Tavo::Seam<void(bool save)> dropPendingAdReward{"AdControllerHost::dropPendingAdReward"};
-    Tavo::Seam<void(bool finished)> setAdFinishedToAwardPendingRewards{"AdControllerHost::setAdFinishedToAwardPendingRewards"};
+    Tavo::Seam<void(bool finished)> setAdFinishedToAwardPendingRewards{
+        "AdControllerHost::setAdFinishedToAwardPendingRewards"};
     // The ad paid its reward (the ad's own amount): the pending reward is due with it.
     Tavo::Seam<void(int amount)> rewardEarned{"AdControllerHost::rewardEarned"};
     // Runs the task on the main thread after a delay; empty: an ad closed without its reward
@@ -92,7 +93,8 @@ struct AdControllerHost {
     // The ad funnel: start (name) sends step 0; then steps with their result.
     Tavo::Seam<void(const std::string& funnelName)> funnelStart{"AdControllerHost::funnelStart"};
     Tavo::Seam<void(int step, const std::string& result)> funnelStep{"AdControllerHost::funnelStep"};
-    Tavo::Seam<void(const std::string& placement, const std::string& source, const std::string& action)> adActionMetric{"AdControllerHost::adActionMetric"};
+    Tavo::Seam<void(const std::string& placement, const std::string& source, const std::string& action)> adActionMetric{
+        "AdControllerHost::adActionMetric"};
     // Event 4201: which ad app key the ads started with.
     Tavo::Seam<void(bool nonCoppa)> adAppKeyEvent{"AdControllerHost::adAppKeyEvent"};
     Tavo::Seam<void(int rewardType)> countWatchedAd{"AdControllerHost::countWatchedAd"};

@@ -20,10 +20,11 @@ struct AdvertisingListenerHost {
     Tavo::Seam<void(int delayMs, std::function<void()>)> runOnMainAfter{"AdvertisingListenerHost::runOnMainAfter"};
     // The in-house interstitial's callbacks.
     Tavo::Seam<void()> interstitialOpened{"AdvertisingListenerHost::interstitialOpened"};
-    Tavo::Seam<void(bool success, const std::string& message)> interstitialShown{"AdvertisingListenerHost::interstitialShown"};
+    Tavo::Seam<void(bool success, const std::string& message)> interstitialShown{
+        "AdvertisingListenerHost::interstitialShown"};
     Tavo::Seam<void(bool clicked)> interstitialClosed{"AdvertisingListenerHost::interstitialClosed"};
-    Tavo::Seam<void(const std::string& category, const std::string& action, const std::string& label, int value)> adMetric{
-        "AdvertisingListenerHost::adMetric"};
+    Tavo::Seam<void(const std::string& category, const std::string& action, const std::string& label, int value)>
+        adMetric{"AdvertisingListenerHost::adMetric"};
     Tavo::Seam<void(const std::string& line)> console{"AdvertisingListenerHost::console"};
     // The native in-game ads' events ("nativeAd"), with their pictures; on the main thread.
     Tavo::Seam<void(const vokads::PlacementEvent& event)> nativeAdEvent{"AdvertisingListenerHost::nativeAdEvent"};

@@ -103,7 +103,8 @@ private:
 // What the grant of a pending reward does in the game.
 struct PendingRewardGrantHost {
     Tavo::Seam<void(int amount, const std::string& source)> earnCoins{"PendingRewardGrantHost::earnCoins"};
-    Tavo::Seam<void(const std::string& title, const std::string& message)> showPopup{"PendingRewardGrantHost::showPopup"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showPopup{
+        "PendingRewardGrantHost::showPopup"};
     Tavo::Seam<void()> setFreeDailyChallenge{"PendingRewardGrantHost::setFreeDailyChallenge"};
     Tavo::Seam<void(int amount)> grantFreeAdSpins{"PendingRewardGrantHost::grantFreeAdSpins"};
     Tavo::Seam<void(const std::string& line)> console{"PendingRewardGrantHost::console"};

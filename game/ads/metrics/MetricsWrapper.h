@@ -85,7 +85,7 @@ struct MetricsWrapperContext {
     Tavo::Seam<std::int32_t()> gamesPlayed{"MetricsWrapperContext::gamesPlayed"};
     Tavo::Seam<std::int32_t()> purchaseCount{"MetricsWrapperContext::purchaseCount"};
     Tavo::Seam<std::int64_t()> installTime{"MetricsWrapperContext::installTime"};  // seconds since 1970
-    Tavo::Seam<std::int64_t()> now{"MetricsWrapperContext::now"};          // seconds since 1970
+    Tavo::Seam<std::int64_t()> now{"MetricsWrapperContext::now"};                  // seconds since 1970
     Tavo::Seam<std::string()> currentMosselAdId{"MetricsWrapperContext::currentMosselAdId"};
 };
 

@@ -26,7 +26,8 @@ constexpr int kTrackingSlotEmpty = 0;
 struct SessionMetricsContext {
     Tavo::Seam<std::int64_t()> now{"SessionMetricsContext::now"};  // seconds since 1970
     Tavo::Seam<bool()> firstSessionStarted{"SessionMetricsContext::firstSessionStarted"};
-    Tavo::Seam<bool()> loginInProgress{"SessionMetricsContext::loginInProgress"};  // the connected-data manager's login state 1
+    Tavo::Seam<bool()> loginInProgress{
+        "SessionMetricsContext::loginInProgress"};  // the connected-data manager's login state 1
     Tavo::Seam<std::string()> sessionId{"SessionMetricsContext::sessionId"};
     // The play session starts a new session id for the current user.
     Tavo::Seam<void()> startNewSession{"SessionMetricsContext::startNewSession"};
@@ -59,11 +60,14 @@ struct SessionMetricsContext {
     Tavo::Seam<bool()> usageSharing{"SessionMetricsContext::usageSharing"};
     // Which queued reports are session-close reports (none when empty).
     std::function<bool(const StructuredData& document)> isCloseReport;
-    Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashReportKey{"SessionMetricsContext::setCrashReportKey"};
-    Tavo::Seam<void(const std::string& category, const std::string& line)> supportLog{"SessionMetricsContext::supportLog"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashReportKey{
+        "SessionMetricsContext::setCrashReportKey"};
+    Tavo::Seam<void(const std::string& category, const std::string& line)> supportLog{
+        "SessionMetricsContext::supportLog"};
     // The player-services tracking switch and the custom event itself.
     Tavo::Seam<void(bool enabled)> setTrackingEnabled{"SessionMetricsContext::setTrackingEnabled"};
-    Tavo::Seam<void(int eventId, const std::vector<std::pair<int, std::string>>& slots)> trackCustomEvent{"SessionMetricsContext::trackCustomEvent"};
+    Tavo::Seam<void(int eventId, const std::vector<std::pair<int, std::string>>& slots)> trackCustomEvent{
+        "SessionMetricsContext::trackCustomEvent"};
 };
 
 class SessionMetrics {

@@ -57,7 +57,8 @@ struct ZubSDKHost {
     // The platform's part of the start-up record: platform object, analytics folder, endpoints.
     Tavo::Seam<void(zubsdk::InitArgs& args, SdkBuildSettings& settings)> preparePlatform{"ZubSDKHost::preparePlatform"};
     // The game's advertising listener.
-    Tavo::Seam<std::shared_ptr<vokads::IAdvertisingListener>()> makeAdvertisingListener{"ZubSDKHost::makeAdvertisingListener"};
+    Tavo::Seam<std::shared_ptr<vokads::IAdvertisingListener>()> makeAdvertisingListener{
+        "ZubSDKHost::makeAdvertisingListener"};
     // Debug traces and support-log warnings.
     Tavo::Seam<void(const std::string& line)> trace{"ZubSDKHost::trace"};
     Tavo::Seam<void(const std::string& category, const std::string& line)> warning{"ZubSDKHost::warning"};
