@@ -16,18 +16,19 @@ struct EventsWebViewHost {
     IConnectedData* data = nullptr;
     IAppPlatformServices* platform = nullptr;
     IAppSound* sound = nullptr;
-    std::function<bool(const std::string& throttle)> isThrottleEnabled;
-    std::function<bool()> isNetworkReachable;
-    std::function<bool(const std::string& gem)> isRareGemAvailable;
-    std::function<bool()> isContentReady;
+    Tavo::Seam<bool(const std::string& throttle)> isThrottleEnabled{"EventsWebViewHost::isThrottleEnabled"};
+    Tavo::Seam<bool()> isNetworkReachable{"EventsWebViewHost::isNetworkReachable"};
+    Tavo::Seam<bool(const std::string& gem)> isRareGemAvailable{"EventsWebViewHost::isRareGemAvailable"};
+    Tavo::Seam<bool()> isContentReady{"EventsWebViewHost::isContentReady"};
     // The application's browser-open flag: raised as the events page opens, lowered as it closes
     // (or fails to open).
     Seam<void(bool open)> setBrowserOpen{"EventsWebViewHost::setBrowserOpen"};
-    std::function<void()> clearEventsPageFlag;
-    std::function<void()> clearCurrentTour;
+    Tavo::Seam<void()> clearEventsPageFlag{"EventsWebViewHost::clearEventsPageFlag"};
+    Tavo::Seam<void()> clearCurrentTour{"EventsWebViewHost::clearCurrentTour"};
     // Runs a page action ("action://...") of the page at `pageUrl`; only actions of trusted pages
     // get here.
-    std::function<void(const std::string& action, const std::string& pageUrl)> processAction;
+    Tavo::Seam<void(const std::string& action, const std::string& pageUrl)> processAction{
+        "EventsWebViewHost::processAction"};
     int32_t topNotchSize = 0;  // 0: the screen has no notch
 };
 

@@ -15,6 +15,7 @@
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/ads/targeting/AdTargetingProviders.h"
 #include "game/ads/targeting/AdvertTargetingProviderList.h"
+#include "TavoAppFramework/app/IPlatformShell.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "app/application/AppAds.h"
 #include "app/application/AppLiveOps.h"
@@ -206,6 +207,9 @@ void WinJXApp::StartAds()
         return player ? player->mLifeTimeSpent : 0.0;
     };
     sources.appClock = [this] { return GetAppClock(); };
+    sources.advertisingId = [this] {
+        return mServices.platform ? mServices.platform->GetAdvertisingIdentifier() : std::string();
+    };
 
     // The day's allowance of each kind of rewarded ad: the player data's counts and the server's
     // limits, the spender's when the player has spent.
@@ -442,6 +446,10 @@ void WinJXApp::ConnectAdController(const AdMetricsSources& sources)
     host.networkLoaderShowCount = [this] { return mAds ? mAds->loadersShown : 0; };
     // The player's country: a German player confirms each rewarded ad first.
     host.countryCode = [] { return LocaleProvider::GetInstance().GetCountry(); };
+    // The ad frequency and the double coins by ad are the server's switches; an ad is asked for
+    // only while the network is there.
+    host.throttle = HookOf(mServices.isThrottleEnabled);
+    host.networkReachable = HookOf(mServices.isNetworkReachable);
 }
 
 void WinJXApp::DisconnectAdController()
@@ -464,6 +472,8 @@ void WinJXApp::DisconnectAdController()
     host.hideNetworkLoader = nullptr;
     host.networkLoaderShowCount = nullptr;
     host.countryCode = nullptr;
+    host.throttle = nullptr;
+    host.networkReachable = nullptr;
 }
 
 void WinJXApp::InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData)
@@ -544,6 +554,13 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
     };
     context.environmentLabel = [this] { return GetEnvironmentLabel(); };
     context.hardwareVersion = [this] { return mServices.platform ? mServices.platform->GetDeviceModel() : std::string(); };
+    context.osVersion = [this] { return mShell ? mShell->GetOSVersionString() : std::string(); };
+    context.totalXP = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mXP : int64_t{0};
+    };
+    context.socialFriendCount = [this] { return static_cast<int64_t>(mServices.socialFriendCount()); };
     context.userId = [this] { return GetCurrentUserId(); };
     context.sourceSubtype3 = [this] {
         const std::string user = GetCurrentUserId();
@@ -571,7 +588,7 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
     context.appleId = [this] { return mServices.data ? mServices.data->GetAppleId() : std::string(); };
     context.buildNumber = [this] { return mServices.data ? static_cast<int64_t>(mServices.data->GetClientVersionCode()) : int64_t{0}; };
     // The report and its events go out only with the player's usage-sharing consent, the gate the
-    // game's statistics and tracking follow too; the tracking switch itself is the consent flow's.
+    // game's statistics and tracking follow too.
     context.usageSharing = [] { return UsageConsent::IsGiven(); };
     context.setCrashReportKey = [](const std::string& key, const std::string& value) {
         SetCrashReportValue(key, value, false);
@@ -579,6 +596,9 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
     context.supportLog = [](const std::string& category, const std::string& line) {
         ConnectionLog::LogInfo(__LINE__, category.c_str(), line);
     };
+    // The events go out only with the usage-sharing consent (above), so the tracking they switch on
+    // is the one that consent keeps on.
+    context.setTrackingEnabled = [](bool enabled) { SetTrackingEnabled(enabled); };
     context.trackCustomEvent = [](int eventId, const std::vector<std::pair<int, std::string>>& slots) {
         TrackCustomSlots(eventId, slots);
     };

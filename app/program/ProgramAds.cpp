@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "game/ads/controller/AdController.h"
 #include "game/ads/controller/AdvertisingListener.h"
 #include "game/ads/metrics/AdMetrics.h"
@@ -238,6 +240,16 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
             build.analyticsServer = mSettings.serverRoot;
     };
     host.makeAdvertisingListener = [this] { return MakeAdvertisingListener(); };
+    // The player's targeted-ads answers reach what follows them: the parent company's goes to the
+    // player record, other companies' to the in-house interstitial.
+    host.qzTargetedAdsChanged = [this](bool enabled) { mSettings.targetedAdsChanged(kConsentQZTargetedAds, enabled); };
+    host.thirdPartyTargetedAdsChanged = [this](bool enabled) {
+        mSettings.targetedAdsChanged(kConsentThirdPartyTargetedAds, enabled);
+    };
+    host.trace = [](const std::string& line) { DebugTrace("%s", line.c_str()); };
+    host.warning = [](const std::string& category, const std::string& line) {
+        ConnectionLog::LogWarning(__LINE__, category.c_str(), line);
+    };
     wrapper.SetHost(std::move(host));
 
     ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
@@ -277,11 +289,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
 
     mBillboard = std::make_unique<ProgramBillboard>([] { return ZubSDKComponents::Get().Ads(); });
 
-    mAdHost = std::make_unique<AdControllerHost>();
-    AdControllerHost& ads = *mAdHost;
-    const bool server = !mSettings.serverRoot.empty();
-    ads.networkReachable = [server] { return server; };
-    ads.throttle = [](const std::string&) { return true; };
+    AdControllerHost ads;
+    ads.console = [](const std::string& line) { DebugTrace("%s", line.c_str()); };
     ads.hardwareModel = [] { return std::string("Linux"); };
     ads.sdkReady = [] {
         return ZubSDKWrapper::GetInstance().IsInitialised() && ZubSDKWrapper::GetInstance().IsUserIdSet();
@@ -307,7 +316,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         info.onButton = popup.onButton;
         mScreens.ShowGenericPopup(info);
     };
-    AdController::GetInstance().SetHost(ads);
+    AdController::GetInstance().SetHost(std::move(ads));
     AdController::GetInstance().Reset();
 
     mRevenueSdk = std::make_unique<ZubRevenueSdk>(wrapper);
@@ -346,6 +355,14 @@ std::shared_ptr<vokads::IAdvertisingListener> ProgramAds::MakeAdvertisingListene
 {
     AdvertisingListenerHost listener;
     listener.runOnMain = [this](std::function<void()> task) { RunOnMain(std::move(task)); };
+    // A delayed step (a reward that comes after its ad closed) waits with the controller's own.
+    listener.runOnMainAfter = [this](int delayMs, std::function<void()> task) {
+        RunOnMain([this, delayMs, task = std::move(task)]() mutable {
+            mDelayed.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
+                                  std::move(task));
+        });
+    };
+    listener.console = [](const std::string& line) { DebugTrace("%s", line.c_str()); };
     // The mediation interstitial is shown for the in-house interstitial (a "google_dfp" reply
     // of the ad-serving service), which hears of its open, show and close only here: the close
     // ends the in-house cycle and wakes the music it paused.
@@ -382,15 +399,17 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
 {
     if (offer.commonData) {
         mPendingReward = std::make_unique<PendingAdRewards>(*offer.commonData, offer.saveCommonData);
-        mAdHost->dropPendingAdReward = [this](bool save) { mPendingReward->Drop(save); };
-        mAdHost->rewardEarned = [this](int amount) { mPendingReward->OnRewardEarned(amount); };
-        mAdHost->setAdFinishedToAwardPendingRewards = [this](bool finished) {
+        // Set on the controller's own host: the application has set its funnel, metrics, loaders
+        // and music there since this one was handed over, and a new copy would drop them.
+        AdControllerHost& host = AdController::GetInstance().Host();
+        host.dropPendingAdReward = [this](bool save) { mPendingReward->Drop(save); };
+        host.rewardEarned = [this](int amount) { mPendingReward->OnRewardEarned(amount); };
+        host.setAdFinishedToAwardPendingRewards = [this](bool finished) {
             if (finished)
                 mPendingReward->OnAdFinished();
             else
                 mPendingReward->OnAdRequested();
         };
-        AdController::GetInstance().SetHost(*mAdHost);
     }
     FeatureServices& features = GetFeatureServices();
     features.isFreeCoinsOfferReady = [] {

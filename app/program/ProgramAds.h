@@ -30,6 +30,7 @@
 
 #include "app/application/AppGameSeams.h"
 #include "game/screens/menus/BirthMonthPopup.h"
+#include "TavoAppFramework/core/Seam.h"
 
 namespace cocos2d {
 class Node;
@@ -69,26 +70,29 @@ public:
         // nothing given.
         bool askConsent = true;
         // Posts a numbered message to the application (the end of the consent flow).
-        std::function<void(int message)> postMessage;
+        Tavo::Seam<void(int message)> postMessage{"ProgramAds::Settings::postMessage"};
         // Whether popups can show yet; a question waits until they can.
-        std::function<bool()> canShowPopups;
+        Tavo::Seam<bool()> canShowPopups{"ProgramAds::Settings::canShowPopups"};
         // The id the SDKs know the player by, sent once the consent flow is over.
-        std::function<std::string()> userId;
+        Tavo::Seam<std::string()> userId{"ProgramAds::Settings::userId"};
         // The signed-in player's session, which the central services' account requests carry
         // (empty without a social login). Only ever sent in a request's Authorization header.
-        std::function<std::string()> accountSession;
+        Tavo::Seam<std::string()> accountSession{"ProgramAds::Settings::accountSession"};
         // The player's own answer on usage sharing (never called without one): the game keeps it
         // and switches its statistics and tracking with it.
-        std::function<void(bool enabled)> usageSharingAnswered;
+        Tavo::Seam<void(bool enabled)> usageSharingAnswered{"ProgramAds::Settings::usageSharingAnswered"};
         // The player gave a birth month: the last day of that month (midnight UTC), for the
         // player-services SDK's age compliance.
-        std::function<void(std::time_t birthdate)> birthdateGiven;
+        Tavo::Seam<void(std::time_t birthdate)> birthdateGiven{"ProgramAds::Settings::birthdateGiven"};
         // A consent of this kind changed with the game server to be told (the settings' question
         // on other companies' ads).
-        std::function<void(int kind)> consentChanged;
+        Tavo::Seam<void(int kind)> consentChanged{"ProgramAds::Settings::consentChanged"};
+        // The player's answer on targeted ads of this kind (the parent company's or other
+        // companies'), for what follows it in the game.
+        Tavo::Seam<void(int kind, bool enabled)> targetedAdsChanged{"ProgramAds::Settings::targetedAdsChanged"};
         // Opens a link outside the game (a message page's link for a new window that the
         // marketing actions' allow-list takes).
-        std::function<void(const std::string& url)> openLink;
+        Tavo::Seam<void(const std::string& url)> openLink{"ProgramAds::Settings::openLink"};
     };
 
     ProgramAds(Settings settings, IAppScreens& screens);
@@ -109,10 +113,12 @@ public:
     // ends; the popup credits it when the player banks it.
     struct FreeCoinsOffer {
         CommonDataCache* commonData = nullptr;
-        std::function<void()> saveCommonData;
-        std::function<std::string()> userId;
-        std::function<void()> reportAdWatched;   // the watched ad told to the game server
-        std::function<void()> flushUserReports;  // the banked coins sent to the game server
+        Tavo::Seam<void()> saveCommonData{"ProgramAds::FreeCoinsOffer::saveCommonData"};
+        Tavo::Seam<std::string()> userId{"ProgramAds::FreeCoinsOffer::userId"};
+        Tavo::Seam<void()> reportAdWatched{
+            "ProgramAds::FreeCoinsOffer::reportAdWatched"};  // the watched ad told to the game server
+        Tavo::Seam<void()> flushUserReports{
+            "ProgramAds::FreeCoinsOffer::flushUserReports"};  // the banked coins sent to the game server
     };
     void InstallFreeCoinsOffer(FreeCoinsOffer offer);
     // The main menu's node while it is on the scene, null once it left: its billboard shows the
@@ -179,7 +185,6 @@ private:
     std::shared_ptr<vokads::StandInMediationClient> mMediation;
     std::shared_ptr<vokads::StandInOfferwallClient> mOfferwall;
     std::unique_ptr<ZubRevenueSdk> mRevenueSdk;
-    std::unique_ptr<AdControllerHost> mAdHost;
     std::unique_ptr<PendingAdRewards> mPendingReward;
     std::unique_ptr<ProgramBillboard> mBillboard;
 

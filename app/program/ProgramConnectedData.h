@@ -15,6 +15,7 @@
 #include "app/application/AppGameSeams.h"
 #include "game/data/sync/ContentState.h"
 #include "game/features/store/StoreSeams.h"
+#include "TavoAppFramework/core/Seam.h"
 
 namespace Tavo {
 
@@ -47,24 +48,26 @@ public:
         // The process's file driver, whose folders are the ones above; it outlives the data.
         IFileDriver* files = nullptr;
         // Writes a registry value (the URL manager keeps its environment there).
-        std::function<void(const std::string& key, const std::string& value)> registryWrite;
+        Tavo::Seam<void(const std::string& key, const std::string& value)> registryWrite{
+            "ProgramConnectedData::Settings::registryWrite"};
         // The application's synthetic id (made once, kept in the keychain).
-        std::function<std::string()> syntheticId;
+        Tavo::Seam<std::string()> syntheticId{"ProgramConnectedData::Settings::syntheticId"};
         // Runs once per update step after the manager (the stand-in store's answers).
-        std::function<void()> pump;
+        Tavo::Seam<void()> pump{"ProgramConnectedData::Settings::pump"};
         // Asks the store for its product list (after each client configuration).
-        std::function<void()> fetchProductList;
+        Tavo::Seam<void()> fetchProductList{"ProgramConnectedData::Settings::fetchProductList"};
         // The text of a file the resource packs ship ("default_menus.json"); false when absent.
-        std::function<bool(const std::string& path, std::string& text)> readPackFile;
+        Tavo::Seam<bool(const std::string& path, std::string& text)> readPackFile{
+            "ProgramConnectedData::Settings::readPackFile"};
         // The stats setting found the player's usage sharing given (each time it does), or an
         // update found the gate turned to given without it (once each time it turns).
-        std::function<void()> usageConsentGiven;
+        Tavo::Seam<void()> usageConsentGiven{"ProgramConnectedData::Settings::usageConsentGiven"};
         // Whether the consent flow is over (answered, or ended with nothing given): the consent
         // reports to the game server wait for it.
-        std::function<bool()> consentFlowOver;
+        Tavo::Seam<bool()> consentFlowOver{"ProgramConnectedData::Settings::consentFlowOver"};
         // The account was deleted: the install gets a new synthetic id, so that nothing sent
         // afterwards names the deleted player.
-        std::function<void()> renewIdentity;
+        Tavo::Seam<void()> renewIdentity{"ProgramConnectedData::Settings::renewIdentity"};
     };
 
     explicit ProgramConnectedData(Settings settings);

@@ -98,9 +98,8 @@ ProgramFinishers::~ProgramFinishers() {
 
 void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
     mSources = std::move(sources);
-    Finisher::DecisionSources decided = mSources;
-    decided.boostUsed = [this] { return mBoostsUsed; };
-    Finisher::DecisionHelper::GetInstance().SetSources(std::move(decided));
+    mSources.boostUsed = [this] { return mBoostsUsed; };
+    Finisher::DecisionHelper::GetInstance().SetSources(mSources);
 }
 
 FinisherTracker& ProgramFinishers::GetTracker() { return ProgramFinisherTracker(); }

@@ -150,10 +150,11 @@ private:
     static constexpr const char* kInviteReport = "InviteInstance";
     static constexpr int kInviteSentEvent = 3734;
 
+    // Unset, a source reports itself and reads as empty.
     template <typename Value>
-    static Value Read(const std::function<Value()>& source)
+    static Value Read(const Seam<Value()>& source)
     {
-        return source ? source() : Value{};
+        return source();
     }
     // Opens the invite's report of that type with its session, the tracked user and the device;
     // false when the metrics keep nothing now.

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class IDataTask;
@@ -27,31 +29,35 @@ class MetricsManager;
 class ProgramSocialLogin {
 public:
     struct Hooks {
-        std::function<void()> openSession;
-        std::function<int32_t()> sessionState;  // the driver's state value
-        std::function<std::string()> userId;     // the open session's
-        std::function<void(const std::string&)> setLastSocialId;
-        std::function<void(const std::string& userId, bool resuming)> setupForUser;
-        std::function<void()> reportSamplingData;
-        std::function<int()> appleSignInState;
-        std::function<void()> sendSessionStartReport;
+        Tavo::Seam<void()> openSession{"ProgramSocialLogin::Hooks::openSession"};
+        Tavo::Seam<int32_t()> sessionState{"ProgramSocialLogin::Hooks::sessionState"};  // the driver's state value
+        Tavo::Seam<std::string()> userId{"ProgramSocialLogin::Hooks::userId"};          // the open session's
+        Tavo::Seam<void(const std::string&)> setLastSocialId{"ProgramSocialLogin::Hooks::setLastSocialId"};
+        Tavo::Seam<void(const std::string& userId, bool resuming)> setupForUser{
+            "ProgramSocialLogin::Hooks::setupForUser"};
+        Tavo::Seam<void()> reportSamplingData{"ProgramSocialLogin::Hooks::reportSamplingData"};
+        Tavo::Seam<int()> appleSignInState{"ProgramSocialLogin::Hooks::appleSignInState"};
+        Tavo::Seam<void()> sendSessionStartReport{"ProgramSocialLogin::Hooks::sendSessionStartReport"};
         // A game request through the driver's dialog: false when the dialog cannot be shown (then
         // done is never called); otherwise done hears once whether the request went out, with its
         // recipients (ids joined with ",") or why not.
         using GameRequestDone = std::function<void(bool sent, const std::string& recipientsOrError)>;
-        std::function<bool(const std::string& kind, const std::string& title, const std::string& message,
-                           const std::string& recipients, GameRequestDone done)>
-            sendGameRequest;
+        Tavo::Seam<bool(const std::string& kind, const std::string& title, const std::string& message,
+                        const std::string& recipients, GameRequestDone done)>
+            sendGameRequest{"ProgramSocialLogin::Hooks::sendGameRequest"};
 
         // The friend invite: the server's text of a name (none: the invite's own), and what its
         // metrics report and tracking event name. Without metrics no report is made.
-        std::function<std::optional<std::string>(const std::string& name)> serverMessage;
-        std::function<MetricsManager*()> metrics;
-        std::function<std::string()> sessionId;
-        std::function<std::string()> trackedUserId;  // the player data's current user
-        std::function<int32_t()> gameState;
-        std::function<int32_t()> unreadMessages;     // of the message center
-        std::function<void(int eventId, const std::vector<std::pair<int, std::string>>& values)> trackCustomEvent;
+        Tavo::Seam<std::optional<std::string>(const std::string& name)> serverMessage{
+            "ProgramSocialLogin::Hooks::serverMessage"};
+        Tavo::Seam<MetricsManager*()> metrics{"ProgramSocialLogin::Hooks::metrics"};
+        Tavo::Seam<std::string()> sessionId{"ProgramSocialLogin::Hooks::sessionId"};
+        Tavo::Seam<std::string()> trackedUserId{
+            "ProgramSocialLogin::Hooks::trackedUserId"};  // the player data's current user
+        Tavo::Seam<int32_t()> gameState{"ProgramSocialLogin::Hooks::gameState"};
+        Tavo::Seam<int32_t()> unreadMessages{"ProgramSocialLogin::Hooks::unreadMessages"};  // of the message center
+        Tavo::Seam<void(int eventId, const std::vector<std::pair<int, std::string>>& values)> trackCustomEvent{
+            "ProgramSocialLogin::Hooks::trackCustomEvent"};
     };
 
     explicit ProgramSocialLogin(Hooks hooks);

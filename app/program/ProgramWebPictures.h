@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class IHttpDriver;
@@ -27,10 +29,11 @@ public:
     // client version their sheets are fetched under, and the resource groups a cleared sheet leaves.
     // Set once the application and the player's data exist; withdrawn with the pictures.
     struct ContentHooks {
-        std::function<bool()> isNetworkAvailable;
-        std::function<std::string()> assetsUrl;
-        std::function<int()> clientVersionCode;
-        std::function<void(const std::string& group)> unloadResourceGroup;
+        Tavo::Seam<bool()> isNetworkAvailable{"ProgramWebPictures::ContentHooks::isNetworkAvailable"};
+        Tavo::Seam<std::string()> assetsUrl{"ProgramWebPictures::ContentHooks::assetsUrl"};
+        Tavo::Seam<int()> clientVersionCode{"ProgramWebPictures::ContentHooks::clientVersionCode"};
+        Tavo::Seam<void(const std::string& group)> unloadResourceGroup{
+            "ProgramWebPictures::ContentHooks::unloadResourceGroup"};
     };
     void ConnectContent(ContentHooks hooks);
     // Once the application is gone, the pictures see no network (and the HTTP driver, which

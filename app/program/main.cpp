@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,7 +57,9 @@
 #include "platform/linux/run/SdlRunLoop.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
+#include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "app/application/DesignResolution.h"
@@ -82,6 +85,7 @@
 #include "app/program/ProgramLiveOps.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramAds.h"
+#include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/program/ProgramMarketing.h"
 #include "app/program/ProgramRareGemContent.h"
 #include "app/program/ProgramRareGems.h"
@@ -629,6 +633,14 @@ bool GameProgram::StartServices()
             sdkPlayer->StartUpdateLegalTrackers(kind);
     };
     adsSettings.openLink = [&shell](const std::string& url) { shell.OpenUrl(url); };
+    adsSettings.targetedAdsChanged = [&sdkPlayer](int kind, bool enabled) {
+        if (!sdkPlayer)
+            return;
+        if (kind == Tavo::kConsentQZTargetedAds)
+            sdkPlayer->SetOptedOutFromTargeting(!enabled);
+        else
+            sdkPlayer->RefreshAdSettings();
+    };
     auto& ads = s.ads;
     if (s.withSdks)
         ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
@@ -648,6 +660,12 @@ bool GameProgram::StartServices()
     dataSettings.http = http;
     dataSettings.files = &fileDriver;
     dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
+    // The URL manager keeps its environment's name in the application's registry; the one it
+    // starts with, before the application exists, is written once the app driver is made.
+    dataSettings.registryWrite = [](const std::string& key, const std::string& value) {
+        if (Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance())
+            app->RegistryWriteString(key, value);
+    };
     s.push.emplace([&sdkPlayer] { return sdkPlayer ? sdkPlayer->GetUserId() : std::string(); },
                    [&ads] { return ads && ads->IsConsentFlowOver(); });
     auto& push = *s.push;
@@ -959,6 +977,21 @@ bool GameProgram::StartFeatures()
         return player ? player->mCounters.mGamesPlayed : 0;
     };
     decisionSources.balance = [](int32_t type) { return Tavo::CurrencyManager::GetInstance().GetBalance(type); };
+    decisionSources.lifetimeSpent = [player = connected.GetPlayerData()] {
+        const Tavo::PlayerRecord* record = player ? Tavo::UserTracker(*player).GetCurrentUser() : nullptr;
+        return record ? record->mLifeTimeSpent : 0.0;
+    };
+    decisionSources.tournamentActive = [] {
+        Tavo::TourFeature* tournaments = Tavo::TourFeature::GetInstance();
+        return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
+    };
+    // The live-ops parameters the server's in-house ad replies set ("" for one never set).
+    decisionSources.serverParameter = [](const std::string& key) {
+        const Tavo::AdvertTargetingParams& params = Tavo::OverrideMosselParamProvider::GetInstance().GetParams();
+        const auto found = params.find(key);
+        return found != params.end() ? found->second : std::string();
+    };
+    decisionSources.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
     Tavo::ProgramFinishers::Get().SetDecisionSources(std::move(decisionSources));
     s.driver = app.GetAppDriver();
     Tavo::AppDriver* driver = s.driver;
@@ -968,6 +1001,8 @@ bool GameProgram::StartFeatures()
         mStatus = 1;
         return false;
     }
+    if (const auto urls = connected.GetUrls())
+        app.RegistryWriteString(Tavo::URLManager::kRegistryKey, urls->GetEnvironmentName());
     mDiagDriver->SetAppDriver(driver);
     driver->mBecomeActiveListeners.Add(Tavo::Delegate0(&music, &Tavo::ProgramMusic::OnBecameActive));
     driver->mResignActiveListeners.Add(Tavo::Delegate0(&music, &Tavo::ProgramMusic::OnResignedActive));

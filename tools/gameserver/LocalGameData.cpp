@@ -48,7 +48,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
     "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1,
-    "enableLocalNotes": 1, "enableLTO": 1},
+    "enableLocalNotes": 1, "enableLTO": 1, "enableAdFrequency": 1, "allow2XCoinsByAd": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
@@ -90,7 +90,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
 })"},
         // What the player-services director knows of the app (its service URLs are added per
         // request) and the minimum age the geo-IP service reports.
-        {"director.json", R"({"sellId": 12, "hwId": 5601, "clientId": "local-client", "mirathClientId": "local-identity-client",
+        {"director.json",
+         R"({"sellId": 12, "hwId": 5601, "clientId": "local-client", "mirathClientId": "local-identity-client",
   "clientSecret": "local-client-secret", "mdmAppKey": "local-app-key", "appUpgrade": 0, "telemetryFreq": 300,
   "disabledFeatures": []})"},
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},
@@ -182,7 +183,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
         // The toasters the replies named under "replies" carry, each once to a player: the quest
         // board's welcome rides on the first user report and opens the board.
-        {"toasters.json", R"({"toasters": [{"id": "quest-welcome", "heading": "YOUR QUEST AWAITS!", "type": "miscellaneous",
+        {"toasters.json",
+         R"({"toasters": [{"id": "quest-welcome", "heading": "YOUR QUEST AWAITS!", "type": "miscellaneous",
   "featureGroup": "VKQ", "deepLink": "openvkq", "replies": ["updateUser"]}]})"},
         // The local notifications the client schedules: offsets are days from the moment it
         // schedules them.
@@ -251,7 +253,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
      "ruleSet": {"gameDurationSeconds": 45},
      "rewardTiers": [{"minRank": 1, "maxRank": 10, "reward": {"sku": "chest-silver", "type": "coins", "amount": 500}}]}
   ]})"},
-        {"quests.json", R"({"quests": [{"questId": "weekly-quest", "description": "Play rounds this week to open the chests.",
+        {"quests.json",
+         R"({"quests": [{"questId": "weekly-quest", "description": "Play rounds this week to open the chests.",
    "startOffset": 0, "endOffset": 604800, "pages": [
     {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
       {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "", "category": {"type": "play", "value": ""}},

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace vokads {
 class IAdvertising;
 }
@@ -63,43 +65,45 @@ struct AdPopup {
 
 // What the controller asks of the game; an empty entry does nothing (or answers false / empty).
 struct AdControllerHost {
-    std::function<bool()> networkReachable;
-    std::function<bool(const std::string& name)> throttle;
-    std::function<std::string()> countryCode;
+    Tavo::Seam<bool()> networkReachable{"AdControllerHost::networkReachable"};
+    Tavo::Seam<bool(const std::string& name)> throttle{"AdControllerHost::throttle"};
+    Tavo::Seam<std::string()> countryCode{"AdControllerHost::countryCode"};
     // The device's hardware model; empty function: no diagnostics driver.
-    std::function<std::string()> hardwareModel;
-    std::function<void()> showFullScreenLoader;
-    std::function<void()> hideFullScreenLoader;
-    std::function<int()> networkLoaderShowCount;
-    std::function<void()> showNetworkLoader;
-    std::function<void()> hideNetworkLoader;
-    std::function<void()> pauseMusic;
-    std::function<void()> resumeMusic;
-    std::function<void(const AdPopup& popup)> showPopup;
-    std::function<void(const std::string& view)> showView;
+    Tavo::Seam<std::string()> hardwareModel{"AdControllerHost::hardwareModel"};
+    Tavo::Seam<void()> showFullScreenLoader{"AdControllerHost::showFullScreenLoader"};
+    Tavo::Seam<void()> hideFullScreenLoader{"AdControllerHost::hideFullScreenLoader"};
+    Tavo::Seam<int()> networkLoaderShowCount{"AdControllerHost::networkLoaderShowCount"};
+    Tavo::Seam<void()> showNetworkLoader{"AdControllerHost::showNetworkLoader"};
+    Tavo::Seam<void()> hideNetworkLoader{"AdControllerHost::hideNetworkLoader"};
+    Tavo::Seam<void()> pauseMusic{"AdControllerHost::pauseMusic"};
+    Tavo::Seam<void()> resumeMusic{"AdControllerHost::resumeMusic"};
+    Tavo::Seam<void(const AdPopup& popup)> showPopup{"AdControllerHost::showPopup"};
+    Tavo::Seam<void(const std::string& view)> showView{"AdControllerHost::showView"};
     // The pending ad reward and the common data's flags.
-    std::function<void(bool save)> dropPendingAdReward;
-    std::function<void(bool finished)> setAdFinishedToAwardPendingRewards;
+    Tavo::Seam<void(bool save)> dropPendingAdReward{"AdControllerHost::dropPendingAdReward"};
+    Tavo::Seam<void(bool finished)> setAdFinishedToAwardPendingRewards{
+        "AdControllerHost::setAdFinishedToAwardPendingRewards"};
     // The ad paid its reward (the ad's own amount): the pending reward is due with it.
-    std::function<void(int amount)> rewardEarned;
+    Tavo::Seam<void(int amount)> rewardEarned{"AdControllerHost::rewardEarned"};
     // Runs the task on the main thread after a delay; empty: an ad closed without its reward
     // waits for the reward for good.
-    std::function<void(int milliseconds, std::function<void()> task)> runAfter;
-    std::function<void(std::int64_t seconds)> setLastVideoAdTime;
-    std::function<std::int64_t()> now;
+    Tavo::Seam<void(int milliseconds, std::function<void()> task)> runAfter{"AdControllerHost::runAfter"};
+    Tavo::Seam<void(std::int64_t seconds)> setLastVideoAdTime{"AdControllerHost::setLastVideoAdTime"};
+    Tavo::Seam<std::int64_t()> now{"AdControllerHost::now"};
     // The ad funnel: start (name) sends step 0; then steps with their result.
-    std::function<void(const std::string& funnelName)> funnelStart;
-    std::function<void(int step, const std::string& result)> funnelStep;
-    std::function<void(const std::string& placement, const std::string& source, const std::string& action)> adActionMetric;
+    Tavo::Seam<void(const std::string& funnelName)> funnelStart{"AdControllerHost::funnelStart"};
+    Tavo::Seam<void(int step, const std::string& result)> funnelStep{"AdControllerHost::funnelStep"};
+    Tavo::Seam<void(const std::string& placement, const std::string& source, const std::string& action)> adActionMetric{
+        "AdControllerHost::adActionMetric"};
     // Event 4201: which ad app key the ads started with.
-    std::function<void(bool nonCoppa)> adAppKeyEvent;
-    std::function<void(int rewardType)> countWatchedAd;
+    Tavo::Seam<void(bool nonCoppa)> adAppKeyEvent{"AdControllerHost::adAppKeyEvent"};
+    Tavo::Seam<void(int rewardType)> countWatchedAd{"AdControllerHost::countWatchedAd"};
     // A rewarded ad's result, handed to the screens that offer ads (message 15) while it lives.
-    std::function<void(const AdWatchResult& result)> sendAdResult;
-    std::function<void(const std::string& line)> console;
+    Tavo::Seam<void(const AdWatchResult& result)> sendAdResult{"AdControllerHost::sendAdResult"};
+    Tavo::Seam<void(const std::string& line)> console{"AdControllerHost::console"};
     // Whether the SDK wrapper started the SDKs and gave them a user id, and its ads component.
-    std::function<bool()> sdkReady;
-    std::function<std::shared_ptr<vokads::IAdvertising>()> ads;
+    Tavo::Seam<bool()> sdkReady{"AdControllerHost::sdkReady"};
+    Tavo::Seam<std::shared_ptr<vokads::IAdvertising>()> ads{"AdControllerHost::ads"};
 };
 
 class AdController {

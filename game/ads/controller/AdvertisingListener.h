@@ -7,24 +7,27 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class AdController;
 
 struct AdvertisingListenerHost {
     // Runs work on the main thread; empty: at once on the calling thread.
-    std::function<void(std::function<void()>)> runOnMain;
+    Tavo::Seam<void(std::function<void()>)> runOnMain{"AdvertisingListenerHost::runOnMain"};
     // Runs work on the main thread after a delay in milliseconds; empty: at once.
-    std::function<void(int delayMs, std::function<void()>)> runOnMainAfter;
+    Tavo::Seam<void(int delayMs, std::function<void()>)> runOnMainAfter{"AdvertisingListenerHost::runOnMainAfter"};
     // The in-house interstitial's callbacks.
-    std::function<void()> interstitialOpened;
-    std::function<void(bool success, const std::string& message)> interstitialShown;
-    std::function<void(bool clicked)> interstitialClosed;
-    std::function<void(const std::string& category, const std::string& action, const std::string& label, int value)>
-        adMetric;
-    std::function<void(const std::string& line)> console;
+    Tavo::Seam<void()> interstitialOpened{"AdvertisingListenerHost::interstitialOpened"};
+    Tavo::Seam<void(bool success, const std::string& message)> interstitialShown{
+        "AdvertisingListenerHost::interstitialShown"};
+    Tavo::Seam<void(bool clicked)> interstitialClosed{"AdvertisingListenerHost::interstitialClosed"};
+    Tavo::Seam<void(const std::string& category, const std::string& action, const std::string& label, int value)>
+        adMetric{"AdvertisingListenerHost::adMetric"};
+    Tavo::Seam<void(const std::string& line)> console{"AdvertisingListenerHost::console"};
     // The native in-game ads' events ("nativeAd"), with their pictures; on the main thread.
-    std::function<void(const vokads::PlacementEvent& event)> nativeAdEvent;
+    Tavo::Seam<void(const vokads::PlacementEvent& event)> nativeAdEvent{"AdvertisingListenerHost::nativeAdEvent"};
 };
 
 class AdvertisingListener : public vokads::IAdvertisingListener {

@@ -11,19 +11,21 @@
 #include <optional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class CommonDataCache;
 
 // The values most events end with, and the others they read; an empty entry reads as empty or 0.
 struct AdMetricsSources {
-    std::function<std::string()> deviceId;
-    std::function<std::string()> userId;
-    std::function<std::string()> sessionId;
-    std::function<std::string()> advertisingId;
-    std::function<double()> lifetimeSpend;
-    std::function<double()> appClock;
-    // Where the events go (TrackCustomEvent unless replaced).
+    Tavo::Seam<std::string()> deviceId{"AdMetricsSources::deviceId"};
+    Tavo::Seam<std::string()> userId{"AdMetricsSources::userId"};
+    Tavo::Seam<std::string()> sessionId{"AdMetricsSources::sessionId"};
+    Tavo::Seam<std::string()> advertisingId{"AdMetricsSources::advertisingId"};
+    Tavo::Seam<double()> lifetimeSpend{"AdMetricsSources::lifetimeSpend"};
+    Tavo::Seam<double()> appClock{"AdMetricsSources::appClock"};
+    // Where the events go: a hook with a default, TrackCustomEvent unless replaced (tests).
     std::function<void(int eventId, const TrackingPairs& pairs)> track;
 };
 
@@ -100,11 +102,12 @@ private:
 
 // What the grant of a pending reward does in the game.
 struct PendingRewardGrantHost {
-    std::function<void(int amount, const std::string& source)> earnCoins;
-    std::function<void(const std::string& title, const std::string& message)> showPopup;
-    std::function<void()> setFreeDailyChallenge;
-    std::function<void(int amount)> grantFreeAdSpins;
-    std::function<void(const std::string& line)> console;
+    Tavo::Seam<void(int amount, const std::string& source)> earnCoins{"PendingRewardGrantHost::earnCoins"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showPopup{
+        "PendingRewardGrantHost::showPopup"};
+    Tavo::Seam<void()> setFreeDailyChallenge{"PendingRewardGrantHost::setFreeDailyChallenge"};
+    Tavo::Seam<void(int amount)> grantFreeAdSpins{"PendingRewardGrantHost::grantFreeAdSpins"};
+    Tavo::Seam<void(const std::string& line)> console{"PendingRewardGrantHost::console"};
 };
 
 // The pending ad reward kept in the common data, saved at every change.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class MetricsManager;
@@ -77,14 +79,14 @@ struct GiftBoxMetricsEvent {
 // What the wrapper reads from the game for the events it fills itself; an empty entry reads as
 // empty or 0.
 struct MetricsWrapperContext {
-    std::function<std::string()> environmentLabel;
-    std::function<std::string()> userId;
-    std::function<std::string()> sessionId;
-    std::function<std::int32_t()> gamesPlayed;
-    std::function<std::int32_t()> purchaseCount;
-    std::function<std::int64_t()> installTime;  // seconds since 1970
-    std::function<std::int64_t()> now;          // seconds since 1970
-    std::function<std::string()> currentMosselAdId;
+    Tavo::Seam<std::string()> environmentLabel{"MetricsWrapperContext::environmentLabel"};
+    Tavo::Seam<std::string()> userId{"MetricsWrapperContext::userId"};
+    Tavo::Seam<std::string()> sessionId{"MetricsWrapperContext::sessionId"};
+    Tavo::Seam<std::int32_t()> gamesPlayed{"MetricsWrapperContext::gamesPlayed"};
+    Tavo::Seam<std::int32_t()> purchaseCount{"MetricsWrapperContext::purchaseCount"};
+    Tavo::Seam<std::int64_t()> installTime{"MetricsWrapperContext::installTime"};  // seconds since 1970
+    Tavo::Seam<std::int64_t()> now{"MetricsWrapperContext::now"};                  // seconds since 1970
+    Tavo::Seam<std::string()> currentMosselAdId{"MetricsWrapperContext::currentMosselAdId"};
 };
 
 // A value the game supplies through a context entry, or the fallback when the entry is empty.
@@ -92,6 +94,12 @@ template <typename T>
 T ReadContext(const std::function<T()>& source, T fallback = T())
 {
     return source ? source() : fallback;
+}
+// A value read through a context's seam: unset, it reports itself and answers the fallback.
+template <typename T>
+T ReadContext(const Seam<T()>& source, T fallback = T())
+{
+    return source.CallOr(std::move(fallback));
 }
 
 // "Monetizer" for a player with at least one purchase.

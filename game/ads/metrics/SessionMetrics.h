@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class MetricsManager;
@@ -17,48 +19,55 @@ class StructuredData;
 constexpr int kTrackingSlotText = 15;
 constexpr int kTrackingSlotEmpty = 0;
 
-// What the session start reads from the game; an empty entry reads as empty, 0 or false.
+// What the session start reads from the game. The seams are the program's to set; the plain
+// entries (the last-foreground time, the new-user flag, the friends who play, the player-data
+// counter, the content check, the rare-gem statistics and the close reports) have no source in
+// the program yet and read as empty, 0 or false when unset.
 struct SessionMetricsContext {
-    std::function<std::int64_t()> now;  // seconds since 1970
-    std::function<bool()> firstSessionStarted;
-    std::function<bool()> loginInProgress;  // the connected-data manager's login state 1
-    std::function<std::string()> sessionId;
+    Tavo::Seam<std::int64_t()> now{"SessionMetricsContext::now"};  // seconds since 1970
+    Tavo::Seam<bool()> firstSessionStarted{"SessionMetricsContext::firstSessionStarted"};
+    Tavo::Seam<bool()> loginInProgress{
+        "SessionMetricsContext::loginInProgress"};  // the connected-data manager's login state 1
+    Tavo::Seam<std::string()> sessionId{"SessionMetricsContext::sessionId"};
     // The play session starts a new session id for the current user.
-    std::function<void()> startNewSession;
-    std::function<std::string()> environmentLabel;
-    std::function<std::string()> osVersion;
-    std::function<std::string()> hardwareVersion;
-    std::function<std::string()> userId;
+    Tavo::Seam<void()> startNewSession{"SessionMetricsContext::startNewSession"};
+    Tavo::Seam<std::string()> environmentLabel{"SessionMetricsContext::environmentLabel"};
+    Tavo::Seam<std::string()> osVersion{"SessionMetricsContext::osVersion"};
+    Tavo::Seam<std::string()> hardwareVersion{"SessionMetricsContext::hardwareVersion"};
+    Tavo::Seam<std::string()> userId{"SessionMetricsContext::userId"};
     // The current user id, or the secondary id for the default user.
-    std::function<std::string()> sourceSubtype3;
+    Tavo::Seam<std::string()> sourceSubtype3{"SessionMetricsContext::sourceSubtype3"};
     std::function<std::int64_t()> lastForegroundTime;
     std::function<bool()> newUser;
-    std::function<std::int64_t()> purchaseCount;
+    Tavo::Seam<std::int64_t()> purchaseCount{"SessionMetricsContext::purchaseCount"};
     // Balances of coins, gold bars, diamonds and shards.
-    std::function<std::int64_t(int currency)> balance;
-    std::function<bool()> socialLoggedIn;
-    std::function<std::int64_t()> socialFriendCount;
+    Tavo::Seam<std::int64_t(int currency)> balance{"SessionMetricsContext::balance"};
+    Tavo::Seam<bool()> socialLoggedIn{"SessionMetricsContext::socialLoggedIn"};
+    Tavo::Seam<std::int64_t()> socialFriendCount{"SessionMetricsContext::socialFriendCount"};
     std::function<std::int64_t()> playingFriendCount;
-    std::function<bool()> hasPlayerRecord;
-    std::function<std::int64_t()> totalXP;
-    std::function<std::string()> vendorId;
-    std::function<std::string()> advertisingId;
-    std::function<std::string()> appleId;
+    Tavo::Seam<bool()> hasPlayerRecord{"SessionMetricsContext::hasPlayerRecord"};
+    Tavo::Seam<std::int64_t()> totalXP{"SessionMetricsContext::totalXP"};
+    Tavo::Seam<std::string()> vendorId{"SessionMetricsContext::vendorId"};
+    Tavo::Seam<std::string()> advertisingId{"SessionMetricsContext::advertisingId"};
+    Tavo::Seam<std::string()> appleId{"SessionMetricsContext::appleId"};
     // The player-data integer and player-record value events 3640 and 3644 carry.
     std::function<std::int64_t()> playerDataCounter;
-    std::function<double()> playerRecordValue;
-    std::function<std::int64_t()> buildNumber;
+    Tavo::Seam<double()> playerRecordValue{"SessionMetricsContext::playerRecordValue"};
+    Tavo::Seam<std::int64_t()> buildNumber{"SessionMetricsContext::buildNumber"};
     std::function<bool()> contentOutdated;
     // Four rare-gem inventory statistics.
     std::function<std::vector<double>()> rareGemStatistics;
-    std::function<bool()> usageSharing;
+    Tavo::Seam<bool()> usageSharing{"SessionMetricsContext::usageSharing"};
     // Which queued reports are session-close reports (none when empty).
     std::function<bool(const StructuredData& document)> isCloseReport;
-    std::function<void(const std::string& key, const std::string& value)> setCrashReportKey;
-    std::function<void(const std::string& category, const std::string& line)> supportLog;
+    Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashReportKey{
+        "SessionMetricsContext::setCrashReportKey"};
+    Tavo::Seam<void(const std::string& category, const std::string& line)> supportLog{
+        "SessionMetricsContext::supportLog"};
     // The player-services tracking switch and the custom event itself.
-    std::function<void(bool enabled)> setTrackingEnabled;
-    std::function<void(int eventId, const std::vector<std::pair<int, std::string>>& slots)> trackCustomEvent;
+    Tavo::Seam<void(bool enabled)> setTrackingEnabled{"SessionMetricsContext::setTrackingEnabled"};
+    Tavo::Seam<void(int eventId, const std::vector<std::pair<int, std::string>>& slots)> trackCustomEvent{
+        "SessionMetricsContext::trackCustomEvent"};
 };
 
 class SessionMetrics {

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace vokanalytics {
 class ValueHandle;
 }
@@ -39,26 +41,27 @@ using ConsentStatus = vokcentralservices::ConsentResult;
 // What the wrapper asks of the application; an empty entry is skipped.
 struct ZubSDKHost {
     // Posts a numbered message through the dispatcher's queue.
-    std::function<void(int message)> postMessage;
+    Tavo::Seam<void(int message)> postMessage{"ZubSDKHost::postMessage"};
     // Runs work on the main thread (consent callbacks come from the SDK's worker); empty: at once.
-    std::function<void(std::function<void()>)> runOnMain;
+    Tavo::Seam<void(std::function<void()>)> runOnMain{"ZubSDKHost::runOnMain"};
     // Usage sharing changed: the player data's flag, save, statistics and the tracking switch.
-    std::function<void(bool enabled)> usageSharingChanged;
+    Tavo::Seam<void(bool enabled)> usageSharingChanged{"ZubSDKHost::usageSharingChanged"};
     // The parent company's targeted ads changed: the player record's opt-out is the opposite.
-    std::function<void(bool enabled)> qzTargetedAdsChanged;
+    Tavo::Seam<void(bool enabled)> qzTargetedAdsChanged{"ZubSDKHost::qzTargetedAdsChanged"};
     // Other companies' targeted ads changed: the in-house interstitial's opt-out is the opposite.
-    std::function<void(bool enabled)> thirdPartyTargetedAdsChanged;
+    Tavo::Seam<void(bool enabled)> thirdPartyTargetedAdsChanged{"ZubSDKHost::thirdPartyTargetedAdsChanged"};
     // The connected-data manager's legal-trackers update for the kind.
-    std::function<void(int kind)> startLegalTrackersUpdate;
+    Tavo::Seam<void(int kind)> startLegalTrackersUpdate{"ZubSDKHost::startLegalTrackersUpdate"};
     // The connected-data manager sends the SDK user id (after the age gate).
-    std::function<void()> sendSdkUserId;
+    Tavo::Seam<void()> sendSdkUserId{"ZubSDKHost::sendSdkUserId"};
     // The platform's part of the start-up record: platform object, analytics folder, endpoints.
-    std::function<void(zubsdk::InitArgs& args, SdkBuildSettings& settings)> preparePlatform;
+    Tavo::Seam<void(zubsdk::InitArgs& args, SdkBuildSettings& settings)> preparePlatform{"ZubSDKHost::preparePlatform"};
     // The game's advertising listener.
-    std::function<std::shared_ptr<vokads::IAdvertisingListener>()> makeAdvertisingListener;
+    Tavo::Seam<std::shared_ptr<vokads::IAdvertisingListener>()> makeAdvertisingListener{
+        "ZubSDKHost::makeAdvertisingListener"};
     // Debug traces and support-log warnings.
-    std::function<void(const std::string& line)> trace;
-    std::function<void(const std::string& category, const std::string& line)> warning;
+    Tavo::Seam<void(const std::string& line)> trace{"ZubSDKHost::trace"};
+    Tavo::Seam<void(const std::string& category, const std::string& line)> warning{"ZubSDKHost::warning"};
 };
 
 class IZubSDKWrapper {

@@ -13,6 +13,7 @@
 
 #include "TavoAppFramework/widgets/ConditionOperators.h"
 #include "TavoAppFramework/widgets/ConditionTree.h"
+#include "TavoAppFramework/core/Seam.h"
 
 namespace KruspCore {
 class KruspLogic;
@@ -37,15 +38,15 @@ namespace Finisher {
 // the live-ops parameters. Each is a seam the application fills; an unset one reads as nothing
 // (0, false or "").
 struct DecisionSources {
-    std::function<int64_t()> highScore;
-    std::function<bool()> boostUsed;
-    std::function<bool()> tournamentActive;
-    std::function<int32_t()> gamesPlayed;
-    std::function<double()> lifetimeSpent;
-    std::function<int64_t(int32_t currency)> balance;
+    Tavo::Seam<int64_t()> highScore{"DecisionSources::highScore"};
+    Tavo::Seam<bool()> boostUsed{"DecisionSources::boostUsed"};
+    Tavo::Seam<bool()> tournamentActive{"DecisionSources::tournamentActive"};
+    Tavo::Seam<int32_t()> gamesPlayed{"DecisionSources::gamesPlayed"};
+    Tavo::Seam<double()> lifetimeSpent{"DecisionSources::lifetimeSpent"};
+    Tavo::Seam<int64_t(int32_t currency)> balance{"DecisionSources::balance"};
     // The value the live-ops override parameters hold for a key ("" when absent).
-    std::function<std::string(const std::string& key)> serverParameter;
-    std::function<int64_t()> nowSeconds;
+    Tavo::Seam<std::string(const std::string& key)> serverParameter{"DecisionSources::serverParameter"};
+    Tavo::Seam<int64_t()> nowSeconds{"DecisionSources::nowSeconds"};
 };
 
 // The figures the finisher decisions compare, about the running round (its rules engine) and the

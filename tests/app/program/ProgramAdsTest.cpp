@@ -123,6 +123,12 @@ protected:
         settings.userId = [] { return std::string("player-9"); };
         settings.birthdateGiven = [this](std::time_t birthdate) { mBirthdates.push_back(birthdate); };
         mAds = std::make_unique<Tavo::ProgramAds>(std::move(settings), mScreens);
+        // The application, which is not here, tells the ads whether the network is there (the
+        // local server is) and answers the server's switches (its data turns the ads' on).
+        Tavo::AdController::GetInstance().Host().networkReachable = [] { return true; };
+        Tavo::AdController::GetInstance().Host().throttle = [](const std::string& name) {
+            return name == "enableAdFrequency" || name == "allow2XCoinsByAd";
+        };
     }
     void TearDown() override
     {

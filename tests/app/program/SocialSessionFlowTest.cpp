@@ -97,9 +97,17 @@ TEST_F(SocialSessionFlowTest, ALoggedInPlayersNextStartReportsItsSessionUnderThe
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "social/session.php"));
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"SessionStart", userId});
     std::vector<std::string> reported;
-    for (const Json::Value& report : MetricsReports(metrics, "SessionStart"))
+    Json::Value loggedIn;
+    for (const Json::Value& report : MetricsReports(metrics, "SessionStart")) {
         reported.push_back(report["SNSUserID"].asString());
+        if (report["SNSUserID"].asString() == userId)
+            loggedIn = report;
+    }
     EXPECT_NE(std::find(reported.begin(), reported.end(), userId), reported.end()) << metrics.substr(0, 4000);
+    // That report tells the player's experience (the guest's round's) and the system it runs on.
+    EXPECT_EQ(loggedIn["TotalXP"].asInt64(), mLocal.Game().GetPlayer(player).get("xp", 0).asInt64()) << loggedIn;
+    EXPECT_GT(loggedIn["TotalXP"].asInt64(), 0) << loggedIn;
+    EXPECT_FALSE(loggedIn["OSVersion"].asString().empty()) << loggedIn;
 
     // That start's quest fetch goes as the logged-in player's, with the session's token, not as
     // a guest's ("user_id" 1).
