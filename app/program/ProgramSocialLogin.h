@@ -27,7 +27,10 @@ class MetricsManager;
 class ProgramSocialLogin {
 public:
     struct Hooks {
-        std::function<void()> openSession;
+        // Opens the session asking for these read permissions (joined with ",").
+        std::function<void(const std::string& permissions)> openSession;
+        // The read permissions a login asks for: the server's list of those the game knows.
+        std::function<std::string()> readPermissions;
         std::function<int32_t()> sessionState;  // the driver's state value
         std::function<std::string()> userId;     // the open session's
         std::function<void(const std::string&)> setLastSocialId;
