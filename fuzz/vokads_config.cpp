@@ -18,9 +18,14 @@ namespace {
 
 using vokads::Json;
 
-// Takes every id and never has content.
+// Connects at once, takes every id and never has content.
 class NullOfferwall : public vokads::IOfferwallClient {
 public:
+    void connect(const std::string&, std::function<void(bool)> done) override
+    {
+        if (done)
+            done(true);
+    }
     bool isConnected() const override { return true; }
     void setPrivacy(const vokads::OfferwallPrivacy&) override {}
     void setUserIdentifier(const std::string&, std::function<void(bool)> done) override { done(true); }

@@ -210,6 +210,53 @@ void WinJXApp::StartupStep(const char* name)
     if (mServices.onStartupStep)
         mServices.onStartupStep(name);
 }
+// Each page action is handled by a web-view action made for it, which lets only the pages of the
+// events host and of the game's page hosts change the game.
+void WinJXApp::RunWebPageAction(const std::string& action, const std::string& pageUrl)
+{
+    WebViewActionServices actions;
+    if (mServices.data)
+        actions.allowedPageHosts = {TavoURL(mServices.data->GetWebPagesUrl()).GetHost()};
+    actions.allowedPageHosts.insert(actions.allowedPageHosts.end(), mServices.pageHosts.begin(), mServices.pageHosts.end());
+    actions.queueWalletSync = [this](bool updateQuestProgress) {
+        if (mServices.data)
+            mServices.data->QueueWalletSync(updateQuestProgress);
+    };
+    actions.setGameState = [this](int state) { SetGameState(state); };
+    actions.setReturn = [this](const std::string& path, const std::string& gem) {
+        if (mEventsWebView)
+            mEventsWebView->SetReturn(path, gem);
+    };
+    actions.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
+    actions.showPopup = [this](const std::string& title, const std::string& message) {
+        if (!mServices.screens)
+            return;
+        GenericPopupInfo popup;
+        popup.title = title;
+        popup.message = message;
+        mServices.screens->ShowGenericPopup(popup);
+    };
+    // The main menu's pages and the rare-gem offer go as the action words take them.
+    actions.setMainMenuPage = [](int page) { GetInterstitialActionServices().setMainMenuPage(page); };
+    actions.hasMainMenu = [] { return GetInterstitialActionServices().hasMainMenu(); };
+    actions.scrollMainMenu = [](int page, int mode) { GetInterstitialActionServices().scrollMainMenu(page, mode); };
+    actions.showTournamentLockedTip = [] { GetInterstitialActionServices().showTournamentLockedTip(); };
+    actions.setNextOfferRareGem = [](const std::string& gem) { GetInterstitialActionServices().setNextOfferRareGem(gem); };
+    actions.proceedToPreGame = [this](int offer) { ProceedToPreGame(offer); };
+    actions.trackTournamentLogin = [this] {
+        TrackTourAction("FTUE_FBLOGIN", "TOURNAMENT_FTUE",
+                        mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string());
+    };
+    actions.startLogin = [] { GetFeatureServices().startSocialLogin(); };
+    // The name stands on the player's record; it is saved with the player data.
+    actions.setPlayerName = [this](const std::string& name) {
+        PlayerDataCache* player = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+        if (PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr)
+            record->mName = name;
+    };
+    WebViewAction(actions).parseAndProcessAction(action, pageUrl);
+}
+
 
 void WinJXApp::Init()
 {
@@ -279,50 +326,7 @@ void WinJXApp::Init()
         if (mTournaments)
             mTournaments->GetController().ClearCurrentTour();
     };
-    // Each page action is handled by a web-view action made for it, which trusts only the
-    // events pages' own host.
-    host.processAction = [this](const std::string& action, const std::string& pageUrl) {
-        WebViewActionServices actions;
-        if (mServices.data)
-            actions.allowedPageHosts = {TavoURL(mServices.data->GetWebPagesUrl()).GetHost()};
-        actions.queueWalletSync = [this](bool updateQuestProgress) {
-            if (mServices.data)
-                mServices.data->QueueWalletSync(updateQuestProgress);
-        };
-        actions.setGameState = [this](int state) { SetGameState(state); };
-        actions.setReturn = [this](const std::string& path, const std::string& gem) {
-            if (mEventsWebView)
-                mEventsWebView->SetReturn(path, gem);
-        };
-        actions.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
-        actions.showPopup = [this](const std::string& title, const std::string& message) {
-            if (!mServices.screens)
-                return;
-            GenericPopupInfo popup;
-            popup.title = title;
-            popup.message = message;
-            mServices.screens->ShowGenericPopup(popup);
-        };
-        // The main menu's pages and the rare-gem offer go as the action words take them.
-        actions.setMainMenuPage = [](int page) { GetInterstitialActionServices().setMainMenuPage(page); };
-        actions.hasMainMenu = [] { return GetInterstitialActionServices().hasMainMenu(); };
-        actions.scrollMainMenu = [](int page, int mode) { GetInterstitialActionServices().scrollMainMenu(page, mode); };
-        actions.showTournamentLockedTip = [] { GetInterstitialActionServices().showTournamentLockedTip(); };
-        actions.setNextOfferRareGem = [](const std::string& gem) { GetInterstitialActionServices().setNextOfferRareGem(gem); };
-        actions.proceedToPreGame = [this](int offer) { ProceedToPreGame(offer); };
-        actions.trackTournamentLogin = [this] {
-            TrackTourAction("FTUE_FBLOGIN", "TOURNAMENT_FTUE",
-                            mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string());
-        };
-        actions.startLogin = [] { GetFeatureServices().startSocialLogin(); };
-        // The name stands on the player's record; it is saved with the player data.
-        actions.setPlayerName = [this](const std::string& name) {
-            PlayerDataCache* player = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
-            if (PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr)
-                record->mName = name;
-        };
-        WebViewAction(actions).parseAndProcessAction(action, pageUrl);
-    };
+    host.processAction = [this](const std::string& action, const std::string& pageUrl) { RunWebPageAction(action, pageUrl); };
     mEventsWebView = std::make_unique<EventsWebView>(std::move(host));
 
     StartupStep("SecondaryId");

@@ -593,6 +593,8 @@ public:
 
 private:
     void StartupStep(const char* name);
+    // An "action://" link of a web page of the game (the events pages, a message's page).
+    void RunWebPageAction(const std::string& action, const std::string& pageUrl);
     void StartStore();
     void WireStoreReports(StoreAppServices& services, PlayerDataCache& data);
     void StopStore();

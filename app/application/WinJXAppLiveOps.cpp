@@ -297,6 +297,11 @@ void WinJXApp::StartLiveOps()
         return mServices.platform != nullptr && mServices.platform->OpenInAppBrowser(url, closed, false);
     };
     center.allowedBrowserHosts = mServices.pageHosts;
+    // A message's page of the game talks back as the events pages do: the live-ops words of the
+    // game's pages.
+    center.pageAction = [this](const std::string& action, const std::string& pageUrl) {
+        RunWebPageAction(action, pageUrl);
+    };
     mLiveOps->messageCenter = std::make_unique<MessageCenterFeature>(std::move(center));
     if (!mServices.messageCenter) {
         mLiveOps->messageCenterEntry = std::make_unique<AppMessageCenterEntry>(mLiveOps->messageCenter->GetManager());

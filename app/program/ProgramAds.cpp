@@ -136,12 +136,13 @@ std::optional<BirthMonth> ResultBirthMonth(const std::string& text)
     return month;
 }
 
-int CurrentYear()
+// Today in the device's calendar.
+std::tm Today()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return local.tm_year + 1900;
+    return local;
 }
 
 }  // namespace
@@ -801,7 +802,8 @@ void ProgramAds::AskBirthMonth()
         if (!alive.expired())
             RunOnMain([this, run, month] { OnBirthMonth(run, month); });
     };
-    auto picker = std::make_shared<BirthMonthPickerData>(CurrentYear(), std::move(answer));
+    const std::tm today = Today();
+    auto picker = std::make_shared<BirthMonthPickerData>(today.tm_mon + 1, today.tm_year + 1900, std::move(answer));
     mScreens.ShowViewWithData(CSBirthMonthPopup::kViewName, std::move(picker));
 }
 

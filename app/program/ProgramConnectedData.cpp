@@ -1681,10 +1681,13 @@ void ProgramConnectedData::Init()
     mParts->configHost.SetManager(&manager);
     mParts->messageCenterHost.SetManager(&manager);
     ProgramSocialLogin::Hooks login;
-    login.openSession = [&manager] {
+    login.openSession = [this, &manager](const std::string& permissions) {
+        if (LinuxSocialDriver* social = SocialDriver())
+            social->SetLoginPermissions(permissions);
         if (IFacebookDriver* driver = manager.GetFacebookDriver())
             driver->OpenSession();
     };
+    login.readPermissions = [&manager] { return manager.GetReadPermissions(); };
     login.sessionState = [&manager] {
         IFacebookDriver* driver = manager.GetFacebookDriver();
         return driver ? driver->GetSessionState() : int32_t{kSocialSessionClosed};

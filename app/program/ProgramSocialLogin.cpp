@@ -40,16 +40,18 @@ public:
     {
         mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
     }
-    std::string GetReadPermissions() const override { return kReadPermissions; }
+    std::string GetReadPermissions() const override
+    {
+        return mHooks.readPermissions ? mHooks.readPermissions() : std::string(kReadPermissions);
+    }
     // The stand-in knows no limited login: app tracking plays no part in it.
     bool IsTrackingDenied() const override { return false; }
     void SetLoginTracking(bool limited) override { (void)limited; }
     bool OpenSession(const std::string& permissions, bool allowLoginUI) override
     {
-        (void)permissions;
         (void)allowLoginUI;
         if (mHooks.openSession)
-            mHooks.openSession();
+            mHooks.openSession(permissions);
         // An answer already given is taken at once.
         return IsSessionOpen();
     }

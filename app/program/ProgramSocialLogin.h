@@ -29,7 +29,10 @@ class MetricsManager;
 class ProgramSocialLogin {
 public:
     struct Hooks {
-        Tavo::Seam<void()> openSession{"ProgramSocialLogin::Hooks::openSession"};
+        // Opens the session asking for these read permissions (joined with ",").
+        Tavo::Seam<void(const std::string& permissions)> openSession{"ProgramSocialLogin::Hooks::openSession"};
+        // The read permissions a login asks for: the server's list of those the game knows.
+        Tavo::Seam<std::string()> readPermissions{"ProgramSocialLogin::Hooks::readPermissions"};
         Tavo::Seam<int32_t()> sessionState{"ProgramSocialLogin::Hooks::sessionState"};  // the driver's state value
         Tavo::Seam<std::string()> userId{"ProgramSocialLogin::Hooks::userId"};          // the open session's
         Tavo::Seam<void(const std::string&)> setLastSocialId{"ProgramSocialLogin::Hooks::setLastSocialId"};

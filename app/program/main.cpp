@@ -879,8 +879,11 @@ bool GameProgram::StartFeatures()
     game.gemFinisherGroup = [&rareGems](const std::string& gem) {
         return Tavo::ProgramFinishers::Get().GetContentGroupOf(rareGems.Tracker().GetLinkedFinisherName(gem));
     };
-    // The server's switches, as the last client configuration stored them with the player data.
+    // A message's page may also be one of the local game server's, which travels on no network.
     game.pageHosts = Tavo::ProgramLinks::Defaults().allowedHosts;
+    if (!Tavo::ProgramLinks::ForThisRun().localServer.empty())
+        game.pageHosts.push_back("127.0.0.1");
+    // The server's switches, as the last client configuration stored them with the player data.
     const auto serverSwitchOn = [data = connected.GetPlayerData()](const std::string& name) {
         const auto found = data->mThrottles.find(name);
         return found != data->mThrottles.end() && found->second;

@@ -1,11 +1,14 @@
 #include "services/linux/SocialDriver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
@@ -169,11 +172,92 @@ void LinuxSocialDriver::SignOutFinished(bool answered, long status)
     ConnectionLog::LogInfo(__LINE__, "Social", "the sign-out is kept for later (status " + std::to_string(status) + ")");
 }
 
-std::string LinuxSocialDriver::SignInBody(const std::string& deviceId)
+std::string LinuxSocialDriver::SignInBody(const std::string& deviceId, const std::string& permissions)
 {
     std::string body = "{\"device_id\":";
     JsonWriter::WriteQuotedString(body, deviceId.c_str());
+    if (!permissions.empty()) {
+        body += ",\"permissions\":";
+        JsonWriter::WriteQuotedString(body, permissions.c_str());
+    }
     return body + "}";
+}
+
+std::string LinuxSocialDriver::UserDataBody(const std::string& userId, const std::string& accessToken,
+                                            const std::string& fields)
+{
+    std::string body = SessionBody(userId, accessToken);
+    body.pop_back();
+    body += ",\"fields\":";
+    JsonWriter::WriteQuotedString(body, fields.c_str());
+    return body + "}";
+}
+
+bool LinuxSocialDriver::ReadMeReply(const std::string& body, StructuredData& me, std::string& name)
+{
+    StructuredData tree;
+    const StructuredData::Node* root = SuccessRoot(body, tree);
+    const StructuredData::Node* profile = root ? root->GetMemberObject("me") : nullptr;
+    std::string id;
+    std::string readName;
+    if (!profile || !profile->IsObject() || !ReadField(*profile, "id", id) || id.empty())
+        return false;
+    if (profile->GetMemberString("name", nullptr) && !ReadField(*profile, "name", readName))
+        return false;
+    // Kept as a whole: the fields asked for are the profile's, and nothing of it is logged.
+    StructuredData copy;
+    copy.AddValue(nullptr, profile);
+    me = copy;
+    name = readName;
+    return true;
+}
+
+bool LinuxSocialDriver::ReadFriendsReply(const std::string& body, std::string& friendsJson, int32_t& count)
+{
+    StructuredData tree;
+    const StructuredData::Node* root = SuccessRoot(body, tree);
+    const StructuredData::Node* data = root ? root->GetMemberArray("data") : nullptr;
+    if (!data)
+        return false;
+    StructuredData friends;
+    friends.BeginArray();
+    int32_t kept = 0;
+    for (const StructuredData::Node* entry = data->ChildrenBegin(); entry != data->ChildrenEnd() && kept < kMaxFriends;
+         entry = entry->Next()) {
+        if (!entry->IsObject())
+            continue;
+        // Each key only when present and well formed; an entry with none is left out.
+        std::vector<std::pair<const char*, std::string>> texts;
+        for (const char* key : {"id", "name", "first_name", "last_name"}) {
+            std::string value;
+            if (entry->GetMemberString(key, nullptr) && ReadField(*entry, key, value))
+                texts.emplace_back(key, value);
+        }
+        const StructuredData::Node* installed = entry->FindMember("installed");
+        const bool hasInstalled = installed && installed->IsBool();
+        const StructuredData::Node* picture = entry->GetMemberObject("picture");
+        const StructuredData::Node* pictureData = picture ? picture->GetMemberObject("data") : nullptr;
+        std::string url;
+        const bool hasPicture = pictureData && pictureData->GetMemberString("url", nullptr) && ReadField(*pictureData, "url", url);
+        if (texts.empty() && !hasInstalled && !hasPicture)
+            continue;
+        friends.BeginObject();
+        for (const auto& [key, value] : texts)
+            friends.AddString(key, value.c_str());
+        if (hasInstalled)
+            friends.AddBool("installed", installed->GetBoolValue());
+        if (hasPicture)
+            friends.AddString("picture", url.c_str());
+        friends.EndObject();
+        ++kept;
+    }
+    friends.EndArray();
+    const StructuredData::Node* summary = root->GetMemberObject("summary");
+    const int64_t total = summary ? summary->GetMemberInt64("total_count", -1) : -1;
+    count = total < 0 ? -1 : static_cast<int32_t>(std::min<int64_t>(total, kMaxFriends));
+    friendsJson.clear();
+    JsonWriter().WriteToString(friendsJson, friends.GetRoot());
+    return true;
 }
 
 std::string LinuxSocialDriver::SessionBody(const std::string& userId, const std::string& accessToken)
@@ -222,6 +306,14 @@ bool LinuxSocialDriver::ReadAccountReply(const std::string& body, SocialAccountR
     friends.EndArray();
     reply.friendsJson.clear();
     JsonWriter().WriteToString(reply.friendsJson, friends.GetRoot());
+    // The permissions the account granted, joined with ",".
+    std::string granted;
+    if (root->GetMemberString("granted_permissions", nullptr) && !ReadField(*root, "granted_permissions", granted))
+        return false;
+    reply.grantedPermissions = SplitString(granted, ',');
+    TrimStrings(reply.grantedPermissions);
+    reply.grantedPermissions.erase(std::remove(reply.grantedPermissions.begin(), reply.grantedPermissions.end(), std::string()),
+                                   reply.grantedPermissions.end());
     out = std::move(reply);
     return true;
 }
@@ -325,7 +417,7 @@ void LinuxSocialDriver::OpenSession()
             StartRequest(kSessionPath, SessionBody(userId, token), true);
         } else {
             ChangeState(kSocialSessionClosed);
-            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string()), false);
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), mPermissions), false);
         }
         return;
     }
@@ -338,6 +430,7 @@ void LinuxSocialDriver::OpenSession()
     mAccount = SocialAccountReply();
     mAccount.userId = mAllowedUserId;
     mAccount.accessToken = mAllowedToken;
+    mFriendsLoaded = true;
     ChangeState(kSocialSessionOpen);
 }
 
@@ -369,7 +462,10 @@ void LinuxSocialDriver::Finished(bool ok, long status, const std::string& body, 
             // Open for this run; the next one signs in again.
         }
         mAccount = std::move(reply);
-        ChangeState(kSocialSessionOpen);
+        // The token is there: the session opens once the player's profile has come.
+        if (mState != kSocialSessionOpening)
+            ChangeState(kSocialSessionOpening);
+        FetchUserData();
         return;
     }
     // A kept session the server refuses has run out: it is forgotten and the player is logged out.
@@ -391,10 +487,99 @@ void LinuxSocialDriver::Finished(bool ok, long status, const std::string& body, 
     ChangeState(kSocialSessionLoginFailed);
 }
 
+void LinuxSocialDriver::FetchUserData()
+{
+    mFriendsLoaded = false;
+    mProfile.reset();
+    mFriends.reset();
+    auto profile = std::make_unique<Request>(
+        [this](bool ok, long status, const std::string& body) { ProfileFinished(ok, status, body); });
+    auto friends = std::make_unique<Request>(
+        [this](bool ok, long status, const std::string& body) { FriendsFinished(ok, status, body); });
+    Request* startedProfile = profile.get();
+    Request* startedFriends = friends.get();
+    mProfile = std::move(profile);
+    mFriends = std::move(friends);
+    // The friends' request may end at once: the profile's is started first, and neither after
+    // the other has failed the session.
+    const std::string userId = mAccount.userId;
+    const std::string token = mAccount.accessToken;
+    if (!startedProfile->Start(*mServer.http, mServer.serverUrl() + kMePath, UserDataBody(userId, token, mFields))) {
+        ProfileFinished(false, 0, std::string());
+        return;
+    }
+    if (mFriends.get() == startedFriends &&
+        !startedFriends->Start(*mServer.http, mServer.serverUrl() + kFriendsPath, UserDataBody(userId, token, kFriendFields)))
+        FriendsFinished(false, 0, std::string());
+}
+
+void LinuxSocialDriver::ProfileFinished(bool ok, long status, const std::string& body)
+{
+    std::unique_ptr<Request> done = std::move(mProfile);
+    StructuredData me;
+    std::string name;
+    if (ok && status == 200 && ReadMeReply(body, me, name)) {
+        mUserData = std::make_unique<StructuredData>(me);
+        mAccount.name = name;
+        ChangeState(kSocialSessionOpen);
+        return;
+    }
+    // No profile: the session is lost and the client logs out (the kept session is forgotten).
+    ConnectionLog::LogInfo(__LINE__, "Social", "the profile request failed (status " + std::to_string(status) +
+                                                   "): the session is lost");
+    mFriends.reset();
+    mFriendsLoaded = false;
+    if (!mServer.sessionFile.empty())
+        ::unlink(mServer.sessionFile.c_str());
+    mAccount = SocialAccountReply();
+    mUserData.reset();
+    ChangeState(kSocialSessionLost);
+}
+
+void LinuxSocialDriver::FriendsFinished(bool ok, long status, const std::string& body)
+{
+    std::unique_ptr<Request> done = std::move(mFriends);
+    std::string friendsJson;
+    int32_t count = -1;
+    if (!(ok && status == 200 && ReadFriendsReply(body, friendsJson, count))) {
+        ConnectionLog::LogInfo(__LINE__, "Social", "FB Friends :- Graph request error (status " + std::to_string(status) + ")");
+        return;
+    }
+    mAccount.friendsJson = std::move(friendsJson);
+    mAccount.friendCount = count;
+    mFriendsLoaded = true;
+    ConnectionLog::LogInfo(__LINE__, "Social", "FB Friends :- Processed Friends Data");
+}
+
+const StructuredData& LinuxSocialDriver::GetUserData() const
+{
+    static const StructuredData kNone;
+    return mState == kSocialSessionOpen && mUserData ? *mUserData : kNone;
+}
+
+bool LinuxSocialDriver::HasPermissions(const std::string& permissions) const
+{
+    if (mState != kSocialSessionOpen)
+        return false;
+    if (mLimitedLogin)
+        return true;
+    std::vector<std::string> asked = SplitString(permissions, ',');
+    TrimStrings(asked);
+    for (const std::string& permission : asked)
+        if (!permission.empty() && std::find(mAccount.grantedPermissions.begin(), mAccount.grantedPermissions.end(),
+                                             permission) == mAccount.grantedPermissions.end())
+            return false;
+    return true;
+}
+
 void LinuxSocialDriver::CloseSession()
 {
     mLimitedLogin = false;
     mRequest.reset();
+    mProfile.reset();
+    mFriends.reset();
+    mFriendsLoaded = false;
+    mUserData.reset();
     // A request dialog still open ends unsent: its caller waits for its end.
     if (mGameRequest) {
         mGameRequest.reset();

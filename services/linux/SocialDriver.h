@@ -12,6 +12,12 @@
 // an account with AllowLogin, and then it behaves like a client whose player
 // accepted.
 //
+// A sign-in asks for the login's read permissions, of which the account grants those it knows.
+// Once a session has its token it is opening: the player's profile ("me", with the fields asked
+// for) and friends ("me/friends") are fetched together, and the session is open when the profile
+// has come (a profile the server refuses loses the session: the client logs out); the friends
+// list counts as loaded once its answer has come.
+//
 // A social network's request dialog (an invite, a score post) is the stand-in's too: the request
 // goes to the game server with the session, which records it and names its recipients.
 
@@ -19,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/data/PlatformServices.h"
 
@@ -33,6 +40,7 @@ struct SocialAccountReply {
     std::string name;
     std::string friendsJson = "[]";  // [{"id": ..., "name": ...}, ...]
     int32_t friendCount = 0;
+    std::vector<std::string> grantedPermissions;  // a sign-in's or a session's reply
 };
 
 class LinuxSocialDriver : public IFacebookDriver {
@@ -47,6 +55,10 @@ public:
     static constexpr const char* kSessionPath = "social/session.php";
     static constexpr const char* kGameRequestPath = "social/gameRequest.php";
     static constexpr const char* kSignOutPath = "social/signOut.php";
+    static constexpr const char* kMePath = "social/me.php";
+    static constexpr const char* kFriendsPath = "social/friends.php";
+    // What the friends request asks of each friend.
+    static constexpr const char* kFriendFields = "id,name,first_name,last_name,installed,picture";
     static constexpr int kTimeoutSeconds = 30;
     static constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
 
@@ -60,8 +72,16 @@ public:
     void UseServer(Server server);
     // Whether a sign-out waits for the server's answer.
     bool IsSignOutPending() const { return mSignOut != nullptr; }
-    // The JSON bodies of the two requests.
-    static std::string SignInBody(const std::string& deviceId);
+    // The JSON bodies of the requests; a sign-in asks for the permissions (joined with ",").
+    static std::string SignInBody(const std::string& deviceId, const std::string& permissions = std::string());
+    // The profile's and the friends' requests: the session and the fields asked for.
+    static std::string UserDataBody(const std::string& userId, const std::string& accessToken,
+                                    const std::string& fields);
+    // The profile's reply ("me": an object with at least an "id"), and its "name".
+    static bool ReadMeReply(const std::string& body, StructuredData& me, std::string& name);
+    // The friends' reply ("data": the friends, "summary"."total_count": how many the player has,
+    // -1 when it says not): the friends with the keys they have, as JSON text.
+    static bool ReadFriendsReply(const std::string& body, std::string& friendsJson, int32_t& count);
     // The sign-out's body is the session's, as SessionBody.
     static std::string SessionBody(const std::string& userId, const std::string& accessToken);
     // A reply of either route; false for anything that is not a successful account reply.
@@ -91,8 +111,14 @@ public:
     // The open session's friends (empty list before) and the player's name.
     const std::string& GetFriendsJson() const { return mAccount.friendsJson; }
     int32_t GetFriendCount() const { return mAccount.friendCount; }
-    bool HasFriendsList() const { return mState == kSocialSessionOpen; }
+    bool HasFriendsList() const { return mState == kSocialSessionOpen && mFriendsLoaded; }
     const std::string& GetUserName() const { return mAccount.name; }
+    // The open session's profile as the "me" request answered it (empty before).
+    const StructuredData& GetUserData() const;
+    // The read permissions the next sign-in asks for (joined with ",").
+    void SetLoginPermissions(const std::string& permissions) { mPermissions = permissions; }
+    // Whether the open session was granted every permission listed (joined with ","; none: true).
+    bool HasPermissions(const std::string& permissions) const;
 
     void Initialize(const std::string& appId) override { mAppId = appId; }
     void SetFieldList(const std::string& fields) override { mFields = fields; }
@@ -125,11 +151,19 @@ private:
     std::string SignOutFile() const;
     void SendSignOut();
     void SignOutFinished(bool answered, long status);
+    void FetchUserData();
+    void ProfileFinished(bool ok, long status, const std::string& body);
+    void FriendsFinished(bool ok, long status, const std::string& body);
 
     Server mServer;
     std::unique_ptr<Request> mRequest;
     std::unique_ptr<Request> mGameRequest;
     std::unique_ptr<Request> mSignOut;
+    std::unique_ptr<Request> mProfile;
+    std::unique_ptr<Request> mFriends;
+    std::unique_ptr<StructuredData> mUserData;
+    bool mFriendsLoaded = false;
+    std::string mPermissions;
     GameRequestDone mGameRequestDone;
     SocialAccountReply mAccount;
 

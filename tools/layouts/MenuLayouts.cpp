@@ -642,13 +642,17 @@ Layout BirthMonth()
     Layout layout = PopupLayout("Scene_Options/Scene_BirthMonth.csb", "BirthMonthPopup", "CSBirthMonthPopup");
     LayoutNode panel = Panel("Panel_BirthMonth", 70, 260, 500, 440, kMenuPlate);
     panel.Add(Label("Text_Title", "When were you born?", 250, 400, 30));
-    const auto row = [&panel](const std::string& what, const std::string& text, double y) {
-        panel.Add(ButtonNode("Button_" + what + "Down", "Text_" + what + "Down", "<", 70, y, 90, 60, kMenuGrey));
-        panel.Add(Label("Text_" + what, text, 250, y, 30));
-        panel.Add(ButtonNode("Button_" + what + "Up", "Text_" + what + "Up", ">", 430, y, 90, 60, kMenuGrey));
+    // Two wheels, the year's and the month's, each five rows of 50 seen at once, the chosen row in
+    // the lighter band across their middle; their rows are the picker's to fill.
+    const auto wheel = [&panel](const std::string& what, double x) {
+        LayoutNode node = Panel("Panel_" + what + "Wheel", x, 120, 190, 250, Numbers{25, 55, 110});
+        node.Add(Panel("Panel_" + what + "Band", 0, 100, 190, 50, Numbers{70, 120, 200}));
+        for (int slot = 0; slot < 5; ++slot)
+            node.Add(Label("Text_" + what + "Row" + std::to_string(slot), "", 95, 225 - 50 * slot, 30));
+        panel.Add(std::move(node));
     };
-    row("Month", "January", 310);
-    row("Year", "", 220);
+    wheel("Year", 50);
+    wheel("Month", 260);
     panel.Add(ButtonNode("Button_Confirm", "Text_Confirm", "CONFIRM", 140, 60, 180, 70, kMenuGreen));
     panel.Add(ButtonNode("Button_NotNow", "Text_NotNow", "NOT NOW", 360, 60, 180, 70, kMenuGrey));
     layout.root.Add(std::move(panel));

@@ -36,6 +36,10 @@ SdkBuildSettings sdkBuildSettings()
     // The local stand-in mediation client needs some key to start; it is not a secret.
     if (settings.adsAppKey.empty())
         settings.adsAppKey = "local-app-key";
+    // The offerwall's network connects with its key; the local stand-in's is no secret either.
+    settings.offerwallKey = TAVO_OFFERWALL_SDK_KEY;
+    if (settings.offerwallKey.empty())
+        settings.offerwallKey = "local-offerwall-key";
     settings.applicationId = TAVO_SDK_APPLICATION_ID;
     settings.analyticsAppName = TAVO_ANALYTICS_APP_NAME;
     return settings;
@@ -139,6 +143,7 @@ std::string AdsSdkDocument(const SdkBuildSettings& settings)
            "                }\n"
            "            },\n"
            "            \"tapjoy\": {\n"
+           "                \"sdkKey\": " + quoted(settings.offerwallKey) + ",\n"
            "                \"offerWallPlacementMapping\": {\n"
            "                    \"*\": \"Offerwall_Shards\"\n"
            "                }\n"

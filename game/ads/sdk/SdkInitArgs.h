@@ -52,6 +52,7 @@ namespace Tavo {
 // cache requests go to; empty: the SDK's own defaults.
 struct SdkBuildSettings {
     std::string adsAppKey;
+    std::string offerwallKey;
     std::string applicationId;
     std::string analyticsAppName;
     std::string analyticsServer;

@@ -1,6 +1,7 @@
 #include "sdk/vokads/api/AdsFactory.h"
 
 #include "sdk/vokads/mediation/AppLovinStartGate.h"
+#include "sdk/vokads/mediation/TapjoyConnection.h"
 
 #include "sdk/vokads/bus/AdsEventHandler.h"
 #include "sdk/vokads/bus/ConfigGetterEventHandler.h"
@@ -201,7 +202,10 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
     settings.gamEnabled = !flag(config, "csdk.vokAds.disabled.GAM");
     settings.ironSourceEnabled = !flag(config, "csdk.vokAds.disabled.ironSource");
     settings.mintegralEnabled = !flag(config, "csdk.vokAds.disabled.mintegral");
-    settings.tapjoyEnabled = !flag(config, "csdk.vokAds.disabled.tapjoy");
+    // Tapjoy is the offerwall's network beside either mediation: it starts with its key, and the
+    // offerwall is offered only then (it shows nothing from a network that never connected).
+    const std::string tapjoyKey = ConfigUtil::stringOr(config, "csdk.vokAds.tapjoy.sdkKey", "");
+    settings.tapjoyEnabled = !flag(config, "csdk.vokAds.disabled.tapjoy") && !tapjoyKey.empty();
     settings.unityAdsEnabled = !flag(config, "csdk.vokAds.disabled.unityAds");
     settings.vungleEnabled = !flag(config, "csdk.vokAds.disabled.vungle");
 
@@ -223,11 +227,6 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
                 !advancedBiddingDisabled && !flag(config, "csdk.vokAds.disabled.appLovinAdvancedBidding");
             consentUpdaters.push_back(appLovinConsentUpdater(env.mediationClient, sdkKey, true, debug));
         }
-        // Tapjoy, the offerwall's network, starts beside MAX only with its key.
-        const std::string tapjoyKey = ConfigUtil::stringOr(config, "csdk.vokAds.tapjoy.sdkKey", "");
-        settings.tapjoyEnabled = !flag(config, "csdk.vokAds.disabled.tapjoy") && !tapjoyKey.empty();
-        if (settings.tapjoyEnabled && env.offerwallClient)
-            consentUpdaters.push_back(tapjoyConsentUpdater(env.offerwallClient, debug));
         settings.advancedBiddingTapjoyEnabled =
             settings.tapjoyEnabled && !advancedBiddingDisabled && !flag(config, "csdk.vokAds.disabled.tapjoyAdvancedBidding");
     } else {
@@ -241,6 +240,11 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
                     env.platform));
             }
         }
+    }
+    // Tapjoy, after the mediation's updater, whatever the mediation.
+    if (settings.tapjoyEnabled && env.offerwallClient) {
+        env.offerwallClient = std::make_shared<TapjoyConnection>(env.offerwallClient, debug);
+        consentUpdaters.push_back(tapjoyConsentUpdater(env.offerwallClient, tapjoyKey, debug));
     }
     settings.debugEnabled = debug;
     settingsHolder().set(settings);

@@ -76,9 +76,10 @@ ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client
     };
 }
 
-ConsentUpdater tapjoyConsentUpdater(std::shared_ptr<IOfferwallClient> client, bool debug)
+ConsentUpdater tapjoyConsentUpdater(std::shared_ptr<IOfferwallClient> client, std::string sdkKey, bool debug)
 {
-    return [client, debug](const PrivacyStatus& status) {
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    return [client, sdkKey, debug, started](const PrivacyStatus& status) {
         if (!client)
             return;
         OfferwallPrivacy privacy;
@@ -92,6 +93,11 @@ ConsentUpdater tapjoyConsentUpdater(std::shared_ptr<IOfferwallClient> client, bo
                              (status.hasConsent ? "Accepted" : "Denied"));
             adsLog(true, std::string("CCPA - TapJoy - OptOut => ") + yesNo(status.ccpaOptOut));
             adsLog(true, std::string("Tapjoy UnderAgeUser => ") + (status.underAgeUser ? "1" : "0"));
+        }
+        // The first status connects the network, so it never runs without the player's privacy.
+        if (!started->exchange(true)) {
+            adsLog(debug, "SDK version: Tapjoy - stand-in");
+            client->connect(sdkKey, nullptr);
         }
     };
 }

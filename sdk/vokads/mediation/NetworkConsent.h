@@ -42,8 +42,9 @@ ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client
                                         std::shared_ptr<vokcentralservices::IPlatform> platform = nullptr);
 // The offerwall network's (Tapjoy's) privacy, on the caller's thread: the user consent where GDPR
 // applies, the US privacy string ("1YY-" opted out, "1YN-" not, "1---" where CCPA does not apply)
-// and the below-consent-age flag.
-ConsentUpdater tapjoyConsentUpdater(std::shared_ptr<IOfferwallClient> client, bool debug);
+// and the below-consent-age flag. The first status then connects the client with its key (as the
+// ironSource client starts only once it has its privacy values).
+ConsentUpdater tapjoyConsentUpdater(std::shared_ptr<IOfferwallClient> client, std::string sdkKey, bool debug);
 ConsentUpdater appLovinConsentUpdater(std::shared_ptr<IMediationClient> client, std::string sdkKey, bool asMediation,
                                       bool debug);
 

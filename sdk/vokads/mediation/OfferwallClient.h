@@ -1,7 +1,8 @@
 #pragma once
 // What the offerwall manager asks of an offerwall client (a full-screen page of offers) and
 // the callbacks it answers; on this platform the stand-in asks the local game server
-// ("vokads/v1/offerwall") whether the page has content, and shows it: the server's picture over
+// ("vokads/v1/offerwall") whether the page has content, and shows it, once it has connected with
+// the network's key ("vokads/v1/offerwall/connect"): the server's picture over
 // the game for the length the server scripted (through the presenter), or at once.
 #include "sdk/vokads/core/AdRecords.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
@@ -42,6 +43,8 @@ class IOfferwallClient {
 public:
     virtual ~IOfferwallClient() = default;
     virtual void setPrivacy(const OfferwallPrivacy& privacy) = 0;
+    // Connects with the network's key; `done` hears once, on any thread, whether it connected.
+    virtual void connect(const std::string& sdkKey, std::function<void(bool connected)> done) = 0;
     virtual bool isConnected() const = 0;
     // The completion tells whether the client took the id; it may run on any thread.
     virtual void setUserIdentifier(const std::string& userId, std::function<void(bool accepted)> done) = 0;
@@ -54,7 +57,10 @@ class StandInOfferwallClient : public IOfferwallClient,
 public:
     StandInOfferwallClient(std::shared_ptr<vokcentralservices::IPlatform> platform, std::string serverBase);
 
-    bool isConnected() const override { return true; }
+    // The server's "vokads/v1/offerwall/connect" takes the key, with the privacy given before
+    // (the client is connected only once that has been given); connected once it answered so.
+    void connect(const std::string& sdkKey, std::function<void(bool connected)> done) override;
+    bool isConnected() const override;
     void setPrivacy(const OfferwallPrivacy& privacy) override;
     // The privacy last given, none before.
     std::optional<OfferwallPrivacy> privacy() const;
@@ -76,6 +82,7 @@ private:
     mutable std::mutex mMutex;
     std::string mUserId;
     std::optional<OfferwallPrivacy> mPrivacy;
+    bool mConnected = false;
     std::map<std::string, ReadyPage> mReady;
     standin::Presenter mPresenter;
 };

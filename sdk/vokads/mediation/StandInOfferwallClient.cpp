@@ -12,15 +12,58 @@ StandInOfferwallClient::StandInOfferwallClient(std::shared_ptr<vokcentralservice
         mServerBase.pop_back();
 }
 
+// The network takes an id only once connected.
 void StandInOfferwallClient::setUserIdentifier(const std::string& userId, std::function<void(bool accepted)> done)
 {
+    bool accepted = false;
     {
         std::lock_guard lock(mMutex);
-        if (!userId.empty())
+        accepted = mConnected && !userId.empty();
+        if (accepted)
             mUserId = userId;
     }
     if (done)
-        done(!userId.empty());
+        done(accepted);
+}
+
+void StandInOfferwallClient::connect(const std::string& sdkKey, std::function<void(bool connected)> done)
+{
+    Json body = Json::object();
+    body["sdkKey"] = sdkKey;
+    {
+        std::lock_guard lock(mMutex);
+        // The network hears the player's privacy with the connection, never without it.
+        if (!mPrivacy) {
+            if (done)
+                done(false);
+            return;
+        }
+        body["usPrivacy"] = mPrivacy->usPrivacy;
+        body["belowConsentAge"] = mPrivacy->belowConsentAge;
+        if (mPrivacy->userConsent)
+            body["userConsent"] = *mPrivacy->userConsent;
+    }
+    std::weak_ptr<StandInOfferwallClient> weakSelf = weak_from_this();
+    mPlatform->sendRequest(mServerBase + "/vtr/mobile/vokads/v1/offerwall/connect", "POST",
+                           {{"Content-Type", "application/json"}}, jsonStringFromObject(body), 10000,
+                           [weakSelf, done](int status, std::vector<std::uint8_t> reply, vokcentralservices::HeaderMap) {
+                               const std::optional<Json> answer = jsonFromString(std::string(reply.begin(), reply.end()));
+                               const bool connected = status == 200 && answer && answer->is_object() &&
+                                                      answer->contains("connected") && (*answer)["connected"].is_boolean() &&
+                                                      (*answer)["connected"].get<bool>();
+                               if (auto self = weakSelf.lock()) {
+                                   std::lock_guard lock(self->mMutex);
+                                   self->mConnected = connected;
+                               }
+                               if (done)
+                                   done(connected);
+                           });
+}
+
+bool StandInOfferwallClient::isConnected() const
+{
+    std::lock_guard lock(mMutex);
+    return mConnected;
 }
 
 void StandInOfferwallClient::setPrivacy(const OfferwallPrivacy& privacy)

@@ -26,7 +26,6 @@ using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::kTapAccept;
 using TavoProgramTest::kTapConfirm;
 using TavoProgramTest::kTapNotNow;
-using TavoProgramTest::kTapYearDown;
 // The ad key events of the ads' start ("4201"): which kind of key the ads SDK was given.
 constexpr const char* kChildDirectedKey = "\"COPPA Appkey\"";
 constexpr const char* kNotChildDirectedKey = "\"NON-COPPA Appkey\"";
@@ -60,9 +59,7 @@ protected:
     {
         std::string script = std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
                              "wait BirthMonthPopup\nframes 10\n";
-        for (int i = 0; i < yearsBack; ++i)
-            script += std::string(kTapYearDown) + "frames 2\n";
-        script += kTapConfirm;
+        script += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - yearsBack, 1) + kTapConfirm;
         if (std::string(minor) == "0")
             script += std::string("wait GenericPopup\nframes 10\n") + kTapAccept;
         script += "wait MainMenu\nidle\n";
@@ -101,7 +98,7 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The terms accepted (twice, in case the question came late: the second tap falls on the
-    // picker's empty middle), the age not given.
+    // picker's year wheel and turns nothing), the age not given.
     std::string failure = RunProgram(std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
                                          "wait BirthMonthPopup\nframes 10\n" + kTapNotNow +
                                          TavoProgramTest::kClosePromotion + "frames 300\nidle\n",
@@ -120,9 +117,8 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
 
     // The next launch asks the age again: twenty years back from January of this year is an
     // adult's, and the personalised-ads question follows.
-    std::string script = "wait BirthMonthPopup\nframes 10\n";
-    for (int i = 0; i < 20; ++i)
-        script += std::string(kTapYearDown) + "frames 2\n";
+    std::string script = "wait BirthMonthPopup\nframes 10\n" +
+                         TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
     script += "texts " + At("picker.txt") + "\n" + kTapConfirm + "wait GenericPopup\nframes 10\ntexts " +
               At("asked.txt") + "\n" + kTapAccept + "wait MainMenu\nframes 300\nidle\n";
     failure = RunProgram(script, "--ask-consent --no-web-engine");
@@ -131,8 +127,9 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     std::tm today{};
     localtime_r(&now, &today);
     const auto picker = ReadScreenTexts(At("picker.txt"));
-    EXPECT_EQ(FirstText(picker, "Text_Month"), "January");
-    EXPECT_EQ(FirstText(picker, "Text_Year"), std::to_string(today.tm_year + 1900 - 20));
+    // The wheels' bands hold the year and month chosen.
+    EXPECT_EQ(FirstText(picker, "Text_MonthRow2"), "Jan");
+    EXPECT_EQ(FirstText(picker, "Text_YearRow2"), std::to_string(today.tm_year + 1900 - 20));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("asked.txt")), "Text_Notify_Header"), "Personalised ads");
     tracked = TrackedOnceItHolds(kNotChildDirectedKey);
     EXPECT_NE(tracked.find(kNotChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
@@ -143,8 +140,8 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     EXPECT_EQ(SecretsShown({birth}), std::vector<std::string>{});
 }
 
-// The picker's own answer, January of this year, is a child's: its last day, not the twelve years
-// back an age group alone would make of a child.
+// January of this year, chosen on the picker's wheels, is a child's: its last day, not the twelve
+// years back an age group alone would make of a child.
 TEST_F(AgeGateFlowTest, AnUnderAgePlayersFirstConfigurationRequestCarriesHisAnswers)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -155,6 +152,55 @@ TEST_F(AgeGateFlowTest, AnAdultsFirstConfigurationRequestCarriesHisAnswers)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ExpectFirstConfigurationCarriesTheAge(20, "0");
+}
+
+// The picker's two wheels start on their placeholders, and CONFIRM takes nothing while either is
+// there: the year turned alone leaves the picker up, and so does a tap on CONFIRM; the month turned
+// too, CONFIRM hands the month over. The wheels' bands show what they are on.
+TEST_F(AgeGateFlowTest, TheBirthMonthIsTurnedOnTwoWheelsAndNothingIsTakenBeforeBoth)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const int year = TavoProgramTest::ThisYear() - 30;
+    const std::string script = std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
+                               "wait BirthMonthPopup\nframes 10\ntexts " + At("start.txt") + "\nshot " + At("start.png") +
+                               "\n" + kTapConfirm + "frames 10\n" + TavoProgramTest::TurnBirthMonthPicker(year, 0) + kTapConfirm +
+                               "frames 10\ntexts " + At("year.txt") + "\ndrag 425 570 425 370\nframes 2\ntexts " +
+                               At("both.txt") + "\nshot " + At("both.png") + "\n" + kTapConfirm +
+                               "wait GenericPopup\nframes 10\n" + kTapAccept + "wait MainMenu\nidle\n";
+    const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto start = ReadScreenTexts(At("start.txt"));
+    EXPECT_EQ(FirstText(start, "Text_YearRow2"), "-");
+    EXPECT_EQ(FirstText(start, "Text_MonthRow2"), "-");
+    EXPECT_EQ(FirstText(start, "Text_YearRow3"), "2006") << "the year after the placeholder";
+    EXPECT_EQ(FirstText(start, "Text_YearRow1"), "2005") << "the year before it";
+    EXPECT_EQ(FirstText(start, "Text_MonthRow3"), "Jan");
+    const auto turned = ReadScreenTexts(At("year.txt"));
+    EXPECT_EQ(FirstText(turned, "Text_Title"), "When were you born?") << "the picker stayed up";
+    EXPECT_EQ(FirstText(turned, "Text_YearRow2"), std::to_string(year));
+    EXPECT_EQ(FirstText(turned, "Text_MonthRow2"), "-");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("both.txt")), "Text_MonthRow2"), "Apr");
+    // The wheels are drawn, and the month wheel's band shows its row turned: the pictures differ
+    // there and are alike outside the picker.
+    TavoProgramTest::Screenshot before;
+    TavoProgramTest::Screenshot after;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("start.png"), before));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("both.png"), after));
+    EXPECT_TRUE(TavoProgramTest::NearColour(before.At(135, 350), 0x19376E, 12)) << std::hex << before.At(135, 350);
+    EXPECT_TRUE(TavoProgramTest::NearColour(before.At(135, 455), 0x4678C8, 12)) << std::hex << before.At(135, 455);
+    int changed = 0;
+    for (int x = 350; x < 500; ++x)
+        for (int y = 440; y < 470; ++y)
+            changed += before.At(x, y) != after.At(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 20) << "the month wheel's band shows another row";
+    // The month went to the server as the birth month's last day, in the body only.
+    const auto requests = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_FALSE(requests.empty());
+    std::tm lastOfApril{};
+    lastOfApril.tm_year = year - 1900;
+    lastOfApril.tm_mon = 4;
+    lastOfApril.tm_mday = 0;
+    EXPECT_EQ(requests.back().BodyParam("dob"), std::to_string(static_cast<long long>(timegm(&lastOfApril))));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 using TavoProgramTest::kLegalPage;
 using TavoProgramTest::kTapAccept;
 using TavoProgramTest::kTapConfirm;
-using TavoProgramTest::kTapYearDown;
 // From the Legal page: PARTNER ADS, whose question the consent service asks again, declined.
 constexpr const char* kPartnerAdsDeclined = "tap 320 570\nwait GenericPopup\nframes 20\ntexts ";
 constexpr const char* kTapDecline = "tap 430 570\nwait SettingsMenu\nframes 60\n";
@@ -44,14 +43,13 @@ protected:
         return "<none>";
     }
     // A first start to the Legal page: the terms accepted (twice, in case the question came late:
-    // the second tap falls on the picker's empty middle), twenty years back from January (an
+    // the second tap falls on the picker's year wheel and turns nothing), twenty years back from January (an
     // adult), personalised ads accepted, and the page's texts written to `name`.
     std::string FirstRunToLegalPage(const std::string& name) const
     {
         std::string script = std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
                              "wait BirthMonthPopup\nframes 10\n";
-        for (int i = 0; i < 20; ++i)
-            script += std::string(kTapYearDown) + "frames 2\n";
+        script += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
         return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + TavoProgramTest::kClosePromotion + "frames 300\n" +
                kLegalPage + "texts " + At(name) + "\n";
     }

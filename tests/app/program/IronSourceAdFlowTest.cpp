@@ -51,12 +51,11 @@ TEST_F(IronSourceAdFlowTest, ARewardedPlacementPaysUntilItsCapAndItsImpressionRe
         << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.02,)"
            R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}},)"
            R"( "placements": {"free_coins": {"cap": 1}, "DefaultInterstitial": {}}})";
-    // The picker's year button, its confirm, Accept and Not now as window points (the design's
+    // The picker's wheels, its confirm, Accept and Not now as window points (the design's
     // 640 x 960 turned upside down). The terms are accepted twice, in case the question came late:
-    // the second tap falls on the picker's empty middle.
-    std::string adult = "wait BirthMonthPopup\nframes 10\n";
-    for (int i = 0; i < 20; ++i)
-        adult += "tap 140 480\nframes 2\n";
+    // the second tap falls on the picker's year wheel and turns nothing.
+    std::string adult = "wait BirthMonthPopup\nframes 10\n" +
+                        TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
     adult += "tap 210 640\nwait GenericPopup\nframes 10\ntap 210 570\n";  // twenty years back; Accept
     struct Case {
         const char* name;

@@ -260,6 +260,36 @@ TEST_F(MessageCenterFlowTest, AMessagesPageOpensInTheInAppBrowser)
     EXPECT_EQ(TavoProgramTest::FileText(At("opened.txt")), "");
 }
 
+// A message's page of the game (here the local server's) opens in the in-app browser and talks
+// back as the game's pages do: its Collect (an "action://syncwallet" link) takes what the server
+// holds for the player into the wallet, and its Close ("action://exit") closes the page, back to
+// the message center.
+TEST_F(MessageCenterFlowTest, AMessagesPageOfTheGameRunsItsActionLinks)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    fs::create_directories(mDir / "server" / "data");
+    const std::string page = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/pages/news.html";
+    std::ofstream(mDir / "server" / "data" / "messages.json")
+        << R"({"messages": {"pokes": [{"messageId": "news", "timestamp": 1765000003, "description": "Our news", "deepLinkUrl": ")"
+        << page << R"(", "expiration": 4102444800}]}})";
+    // The page's two buttons stand 30% and 60% down the window's 960 rows, 9% high.
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n" +
+                               "tap 320 250\nwaitpage /pages/news.html\nframes 30\nshot " + At("page.png") +
+                               "\ntap 320 331\nidle\nframes 30\ntap 320 619\nwait Dialog\nframes 30\ntexts " + At("back.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(20, 20), 0x2b8a3e, 4)) << std::hex << picture.At(20, 20);
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/getUserWallet.php"))
+            if (request.Param("updateQuestProgress") == "true" || request.Param("updateQuestProgress") == "1")
+                return true;
+        return false;
+    })) << "the page's Collect asked for no wallet";
+    // Closed by its own link, the page left the message center up.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("back.txt")), "MessageRow", "Our news"));
+}
+
 // The live-ops words as a player meets them: each one the deep link of the server's one message,
 // tapped on the message center's page (opened from INBOX); and the events page's action links,
 // tapped on the server's page. Each opens what it names over the main menu, or changes what the

@@ -3,7 +3,8 @@
 // shards. A finisher priced in shards above the wallet opens the out-of-currency popup, whose
 // EARN NOW opens the offerwall: its page (the server's picture) is over the game for its length,
 // then the thank-you popup. Back on the main menu the offer's shards are paid: the reward popup
-// shows them and the server has added them to the player's shards, once.
+// shows them and the server has added them to the player's shards, once. The offerwall's network
+// connected with the player's privacy, once.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,13 @@ TEST_F(OfferwallFlowTest, EarnNowOpensTheOfferwallAndItsShardsArePaidOnTheMainMe
         mDir / "server", [](const Json::Value& record) { return record["currency3"].asInt64() == 35; }, 5);
     EXPECT_FALSE(player.isNull()) << "no player holds the offer's shards";
     EXPECT_EQ(TavoServer::TakeOfferwallShards(mLocal.Game()), 0);
+
+    // The offerwall's network connected once, with the player's privacy: the age not given, the
+    // player counts as below the consent age.
+    const auto connects = mLocal.Server().GetRequests("vokads/v1/offerwall/connect");
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(connects[0].BodyParam("belowConsentAge"), "true");
+    EXPECT_FALSE(connects[0].BodyParam("usPrivacy").empty());
 }
 
 } // namespace

@@ -159,10 +159,10 @@ Script NewPlayer(const fs::path& folder)
     Script s(folder);
     // The loading screen names no front view: the terms' question is waited for by frames.
     // Accepted with its left button, pressed twice in case it came late (the second tap falls on
-    // the age picker's empty middle); twenty years back from January of this year, an adult's
+    // the age picker's year wheel and turns nothing); twenty years back from January of this year, an adult's
     // age, confirmed; the personalised ads accepted.
     s("frames 400").Texts("consent")("tap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10");
-    for (int year = 0; year < 20; ++year) s("tap 140 480\nframes 2");
+    s(TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1));
     s("tap 210 640\nwait GenericPopup\nframes 10").Texts("personalised")("tap 210 570");
     s("wait TutorialView\nframes 30").Texts("welcome")("tap 320 480");  // PLAY TUTORIAL
     // The sandbox round's scripted moves (the board's cells 68.4 points apart, row 0 column 0 at

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,12 +69,39 @@ inline const std::string kConsentPageAcceptedNoAge = "wait WebPage\nframes 60\nt
 // A later start of a player who gave no age: the page asks the birth month alone; Not now.
 inline const std::string kConsentPageNoAge = "wait WebPage\nframes 60\ntap 320 770\nframes 120\n";
 // The game's own consent popups (a start with `--ask-consent --no-web-engine`) as window points
-// (the design's 640 x 960 turned upside down): the birth-month picker's year-down, Confirm and
-// Not now, and the generic popup's left button (Accept).
-inline constexpr const char* kTapYearDown = "tap 140 480\n";
+// (the design's 640 x 960 turned upside down): the birth-month picker's Confirm and Not now, and
+// the generic popup's left button (Accept).
 inline constexpr const char* kTapConfirm = "tap 210 640\n";
 inline constexpr const char* kTapNotNow = "tap 430 640\n";
 inline constexpr const char* kTapAccept = "tap 210 570\n";
+// The birth-month picker's two wheels turned from their placeholders to `year` and `month` (1 to
+// 12) by drags through them, at most eight rows a drag: the year wheel (window x 215, rows of 50
+// between y 330 and 580) has its placeholder between 2005 and 2006, the month wheel (x 425) its
+// placeholder before January. A drag up brings the later rows.
+inline std::string TurnBirthMonthPicker(int year, int month)
+{
+    std::string script;
+    const auto turn = [&script](int x, int rows) {
+        while (rows != 0) {
+            const int step = rows > 0 ? std::min(rows, 8) : std::max(rows, -8);
+            const int from = step > 0 ? 570 : 340;
+            script += "drag " + std::to_string(x) + " " + std::to_string(from) + " " + std::to_string(x) + " " +
+                      std::to_string(from - 50 * step) + "\nframes 2\n";
+            rows -= step;
+        }
+    };
+    turn(215, year >= 2006 ? year - 2005 : year - 2006);
+    turn(425, month);
+    return script;
+}
+// This year in the device's calendar, as the picker counts it.
+inline int ThisYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    return today.tm_year + 1900;
+}
 // The server's promotion over a player's first main menu with the default data, closed with its X
 // (the popup's top right corner): a start that reaches its first main menu with the server there
 // meets it where it first waits for the menu. It surfaces once a player (its history in the data

@@ -6,7 +6,8 @@
 // TUTORIAL brings the tutorial back. Without a browser to start, a link says so on screen; with
 // the engine a page opens in the in-app browser, behind its loading screen until it has come, its
 // action links reach the game, and one that cannot load is reported. The Settings page logs the
-// player in and, after a restart, out again, which ends the session on the server. SUPPORT also
+// player in (asking the game's read permissions, then fetching the profile and the friends) and,
+// after a restart, out again, which ends the session on the server. SUPPORT also
 // writes the support mail, with the game's log, to the outbox folder (this system sends no mail),
 // one file a mail.
 
@@ -273,6 +274,19 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     const std::string userId = account["id"].asString();
     ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
     EXPECT_TRUE(account["socialAccount"].isMember("tokenDigest"));
+    // The login asked for the game's read permissions, then fetched the player's profile with its
+    // fields and the friends with theirs, the token in the bodies only.
+    const auto signIns = mLocal.Server().GetRequests("social/signIn.php");
+    ASSERT_EQ(signIns.size(), 1u);
+    EXPECT_EQ(signIns[0].BodyParam("permissions"), "public_profile,user_friends,email");
+    const auto profiles = mLocal.Server().GetRequests("social/me.php");
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].BodyParam("fields"), "id,name,picture");
+    EXPECT_EQ(profiles[0].BodyParam("user_id"), userId);
+    EXPECT_EQ(profiles[0].rawQuery, "");
+    const auto friends = mLocal.Server().GetRequests("social/friends.php");
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0].BodyParam("fields"), "id,name,first_name,last_name,installed,picture");
 
     // The next start is logged in again: the Settings offer LOG OUT, which asks first; LOGOUT
     // (210, 570) ends the session, and the weekly leaderboard is the guest's again.
@@ -296,6 +310,8 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     ASSERT_TRUE(signedOut.isObject());
     EXPECT_FALSE(signedOut["socialAccount"].isMember("tokenDigest"));
     EXPECT_EQ(mLocal.Server().CountRequests("social/signOut.php"), 1u);
+    // The kept session's restart fetched the profile again.
+    EXPECT_EQ(mLocal.Server().CountRequests("social/me.php"), 2u);
     EXPECT_FALSE(std::filesystem::exists(mDir / "data" / "Keychain" / "social-session"));
     // Both taps were reported.
     const std::string metrics =

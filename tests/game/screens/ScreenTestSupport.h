@@ -107,6 +107,21 @@ protected:
         view->handleTouchesBegin(1, &id, &x, &y);
         view->handleTouchesEnd(1, &id, &x, &y);
     }
+    // A drag from one point to another in design points (y up), in `steps` moves, then let go.
+    static void Drag(const cocos2d::Vec2& from, const cocos2d::Vec2& to, int steps = 5)
+    {
+        cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+        const float height = view->getFrameSize().height;
+        intptr_t id = 1;
+        float x = from.x, y = height - from.y;
+        view->handleTouchesBegin(1, &id, &x, &y);
+        for (int i = 1; i <= steps; ++i) {
+            x = from.x + (to.x - from.x) * static_cast<float>(i) / static_cast<float>(steps);
+            y = height - (from.y + (to.y - from.y) * static_cast<float>(i) / static_cast<float>(steps));
+            view->handleTouchesMove(1, &id, &x, &y);
+        }
+        view->handleTouchesEnd(1, &id, &x, &y);
+    }
     // The root of a view of the scene manager, and a node below it by name, as their classes.
     template <class T>
     static T* Root(const std::string& view)

@@ -1,5 +1,6 @@
 #include "sdk/vokads/managers/OfferwallManager.h"
 #include "sdk/vokads/managers/OfferwallRequest.h"
+#include "sdk/vokads/mediation/TapjoyConnection.h"
 
 #include "AdsTestSupport.h"
 
@@ -24,6 +25,7 @@ public:
     std::vector<OfferwallPrivacy> privacy;
 
     bool isConnected() const override { return connected; }
+    void connect(const std::string&, std::function<void(bool)> done) override { done(connected); }
     void setPrivacy(const OfferwallPrivacy& given) override { privacy.push_back(given); }
     void setUserIdentifier(const std::string& id, std::function<void(bool)> done) override
     {
@@ -174,6 +176,50 @@ TEST_F(OfferwallTest, AnOfferwallRequestTurnsTheClientsAnswersIntoTheManagersEve
     client->listener.lock()->onRequestFailed("ow-store", makeError(-1, "offerwall server unreachable"));
     EXPECT_EQ(events->lines, (std::vector<std::string>{"store loadStarted", "store loadFinished offerwall server unreachable"}));
     EXPECT_EQ(makeOfferwallRequest(nullptr, "ow-store", "store", manager), nullptr);
+}
+
+// The network's connection answers later: an id waits for it (the last one given goes, an earlier
+// one hears false), an empty id is answered at once, a failed connection still hands the id over
+// (and the client refuses it), and after the answer an id goes at once. One connection is asked.
+TEST(TapjoyConnectionTest, AnIdWaitsForTheConnectionsAnswer)
+{
+    struct LateConnect : ManualOfferwall {
+        std::vector<std::string> keys;
+        std::function<void(bool)> answer;
+        void connect(const std::string& key, std::function<void(bool)> done) override
+        {
+            keys.push_back(key);
+            answer = std::move(done);
+        }
+    };
+    for (const bool connects : {true, false}) {
+        SCOPED_TRACE(connects ? "connected" : "failed");
+        auto client = std::make_shared<LateConnect>();
+        client->connected = false;
+        auto tapjoy = std::make_shared<TapjoyConnection>(client, false);
+        std::vector<std::string> heard;
+        const auto hear = [&heard](const std::string& id) {
+            return [&heard, id](bool accepted) { heard.push_back(id + (accepted ? " taken" : " refused")); };
+        };
+        tapjoy->setUserIdentifier("", hear("empty"));
+        tapjoy->connect("tj-key", nullptr);
+        tapjoy->connect("tj-key", nullptr);
+        EXPECT_TRUE(tapjoy->isConnecting());
+        tapjoy->setUserIdentifier("first", hear("first"));
+        tapjoy->setUserIdentifier("second", hear("second"));
+        EXPECT_EQ(client->userId, "") << "nothing before the connection";
+        client->connected = connects;
+        client->acceptIds = connects;
+        ASSERT_TRUE(client->answer);
+        client->answer(connects);
+        EXPECT_EQ(client->keys, std::vector<std::string>{"tj-key"});
+        EXPECT_FALSE(tapjoy->isConnecting());
+        EXPECT_EQ(client->userId, "second");
+        const std::string last = connects ? "second taken" : "second refused";
+        EXPECT_EQ(heard, (std::vector<std::string>{"empty refused", "first refused", last}));
+        tapjoy->setUserIdentifier("third", hear("third"));
+        EXPECT_EQ(client->userId, "third");
+    }
 }
 
 } // namespace

@@ -174,6 +174,14 @@ protected:
         ASSERT_EQ(status, 200);
     }
 
+    // Waits until the offerwall's network holds the player id (it takes one once connected).
+    static void waitForUserId(const StandInOfferwallClient& offerwall, const std::string& id)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (offerwall.userId() != id && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(offerwall.userId(), id);
+    }
     static ValueMap consentFlags(bool hasConsent)
     {
         return {{"gdprApplies", std::make_shared<Value::Boolean>(true)},
@@ -489,14 +497,24 @@ TEST_F(StandInAdsTest, TheIntegrationCheckLooksAtTheServerRootAndAdapterDebugLog
     setLogSink(nullptr);
 }
 
+// The offerwall's network connects once it has the player's privacy, which goes with the
+// connection; a player id given before waits for it.
 TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
 {
     auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
     setAdsEnvironment({client, nullptr, platform, false, offerwall, nullptr});
     ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
-        "tapjoy": {"offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
+        "tapjoy": {"sdkKey": "tj-key", "offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
     ads->setUserIdentifier("player-3", {});
-    EXPECT_EQ(offerwall->userId(), "player-3");
+    EXPECT_FALSE(offerwall->isConnected());
+    EXPECT_EQ(offerwall->userId(), "") << "the id waits for the connection";
+    ads->setCustomProperties(consentFlags(false));
+    waitForUserId(*offerwall, "player-3");
+    EXPECT_TRUE(offerwall->isConnected());
+    const auto connects = server->Server().GetRequests("vokads/v1/offerwall/connect");
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(connects[0].BodyParam("userConsent"), "0") << "refused under GDPR";
+    EXPECT_EQ(connects[0].BodyParam("usPrivacy"), "1---");
     ads->show("offerWall", "store", {});
     listener->waitFor("showFinished", "store");
     EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"showStarted", "showFinished"}));
@@ -558,8 +576,10 @@ TEST_F(StandInAdsTest, AnOfferwallPageWithALengthIsPresentedAndClosesWhenThePres
     });
     setAdsEnvironment({client, nullptr, platform, false, offerwall, nullptr});
     ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
-        "tapjoy": {"offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
+        "tapjoy": {"sdkKey": "tj-key", "offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
     ads->setUserIdentifier("player-3", {});
+    ads->setCustomProperties(consentFlags(true));
+    waitForUserId(*offerwall, "player-3");
     script(R"([{"picture": {"seed": 2}, "show": {"lengthMs": 2500}}])");
     ads->show("offerWall", "store", {});
     listener->waitFor("showStarted", "store");

@@ -16,8 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/net/CurlHttpDriver.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "platform/linux/files/PrivateFile.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 #include "services/linux/SocialDriver.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -60,6 +61,9 @@ protected:
         connection.sessionFile = (folder / sessionFile).string();
         driver->UseServer(std::move(connection));
         driver->SetSessionStateListener(&log);
+        // As the program's login asks: the profile's id, name and picture, and the friends.
+        driver->SetFieldList("id,name,picture");
+        driver->SetLoginPermissions("public_profile,user_friends,email");
         return driver;
     }
 
@@ -71,7 +75,7 @@ protected:
         auto settled = [&] {
             const int32_t s = driver.GetSessionState();
             return s == Tavo::kSocialSessionOpen || s == Tavo::kSocialSessionLoginFailed ||
-                   s == Tavo::kSocialSessionExpired;
+                   s == Tavo::kSocialSessionExpired || s == Tavo::kSocialSessionLost;
         };
         while (!settled() && std::chrono::steady_clock::now() < until) {
             http->Update();
@@ -80,6 +84,16 @@ protected:
         return driver.GetSessionState();
     }
 
+    // Drives the HTTP driver until the session's friends list has come.
+    bool WaitForFriends(Tavo::LinuxSocialDriver& driver)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!driver.HasFriendsList() && std::chrono::steady_clock::now() < until) {
+            http->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return driver.HasFriendsList();
+    }
     // Drives the HTTP driver until the driver's sign-out was answered.
     bool WaitForSignOut(Tavo::LinuxSocialDriver& driver)
     {
@@ -103,11 +117,14 @@ TEST_F(SocialDriverServerTest, ASignInIsKeptAcrossRunsUntilTheServerTakesTheToke
     ASSERT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionOpen);
     const std::string userId = driver->GetUserId();
     EXPECT_EQ(userId.rfind("sn-", 0), 0u) << userId;
-    EXPECT_EQ(first.states, (std::vector<int32_t>{Tavo::kSocialSessionClosed, Tavo::kSocialSessionOpen}));
+    // Opening with its token, open once the profile has come.
+    EXPECT_EQ(first.states, (std::vector<int32_t>{Tavo::kSocialSessionClosed, Tavo::kSocialSessionOpening,
+                                                  Tavo::kSocialSessionOpen}));
     EXPECT_FALSE(driver->GetUserName().empty());
     // The friends are the server's social data, in the list form the leaderboard request sends.
+    ASSERT_TRUE(WaitForFriends(*driver));
     EXPECT_EQ(driver->GetFriendCount(), TavoServer::kLocalWeeklyRivals);
-    EXPECT_NE(driver->GetFriendsJson().find(R"({"id":"weekly-1","name":"Rival 1"})"), std::string::npos)
+    EXPECT_NE(driver->GetFriendsJson().find(R"({"id":"weekly-1","name":"Rival 1",)"), std::string::npos)
         << driver->GetFriendsJson();
     // The session file is the player's alone; the server keeps only a digest of the token.
     struct stat info{};
@@ -125,6 +142,7 @@ TEST_F(SocialDriverServerTest, ASignInIsKeptAcrossRunsUntilTheServerTakesTheToke
     ASSERT_EQ(OpenAndWait(*again), Tavo::kSocialSessionOpen);
     EXPECT_EQ(again->GetUserId(), userId);
     EXPECT_EQ(again->GetAccessToken(), token);
+    ASSERT_TRUE(WaitForFriends(*again));
     EXPECT_EQ(again->GetFriendCount(), TavoServer::kLocalWeeklyRivals);
     EXPECT_EQ(second.states, (std::vector<int32_t>{Tavo::kSocialSessionOpening, Tavo::kSocialSessionOpen}));
     EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["signIns"].asInt(), 1);
@@ -154,6 +172,60 @@ TEST_F(SocialDriverServerTest, ASignInIsKeptAcrossRunsUntilTheServerTakesTheToke
     const Json::Value signedOut = server->Game().GetPlayer(userId)["socialAccount"];
     EXPECT_FALSE(signedOut.isMember("tokenDigest"));
     EXPECT_EQ(signedOut["signOuts"].asInt(), 1);
+}
+
+// A sign-in asks for the login's read permissions and is granted those the network knows; the
+// profile is asked with the fields set and the friends with theirs; the friends come only with
+// their permission; a profile the server refuses loses the session, which is forgotten.
+TEST_F(SocialDriverServerTest, ASignInAsksItsPermissionsAndTheProfileAndFriendsAreFetchedWithTheirFields)
+{
+    SessionStates states;
+    auto driver = Driver("device-p", "session", states);
+    driver->SetLoginPermissions("public_profile,user_friends,email,user_photos");
+    ASSERT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionOpen);
+    ASSERT_TRUE(WaitForFriends(*driver));
+    EXPECT_EQ(driver->GetFriendCount(), TavoServer::kLocalWeeklyRivals);
+    EXPECT_TRUE(driver->HasPermissions("public_profile,user_friends,email"));
+    EXPECT_FALSE(driver->HasPermissions("user_photos")) << "a permission the network does not know";
+    EXPECT_TRUE(driver->HasPermissions(""));
+    const auto signIns = server->Server().GetRequests("social/signIn.php");
+    ASSERT_EQ(signIns.size(), 1u);
+    EXPECT_EQ(signIns[0].BodyParam("permissions"), "public_profile,user_friends,email,user_photos");
+    const auto profiles = server->Server().GetRequests(Tavo::LinuxSocialDriver::kMePath);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].BodyParam("fields"), "id,name,picture");
+    EXPECT_EQ(profiles[0].rawQuery, "") << "the token goes in the body only";
+    const auto friends = server->Server().GetRequests(Tavo::LinuxSocialDriver::kFriendsPath);
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0].BodyParam("fields"), Tavo::LinuxSocialDriver::kFriendFields);
+    // The profile is the "me" answer, with the fields asked for.
+    const Tavo::StructuredData& me = driver->GetUserData();
+    EXPECT_EQ(std::string(me.GetString("$.id", "")), driver->GetUserId());
+    EXPECT_EQ(std::string(me.GetString("$.name", "")), driver->GetUserName());
+    EXPECT_NE(std::string(me.GetString("$.picture.data.url", "")), "");
+    EXPECT_EQ(me.Find("$.first_name"), nullptr);
+
+    // Without the friends permission the network has no friends to give.
+    driver->CloseSession();
+    SessionStates without;
+    auto alone = Driver("device-q", "session-q", without);
+    alone->SetLoginPermissions("public_profile");
+    ASSERT_EQ(OpenAndWait(*alone), Tavo::kSocialSessionOpen);
+    ASSERT_TRUE(WaitForFriends(*alone));
+    EXPECT_FALSE(alone->HasPermissions("user_friends"));
+    EXPECT_EQ(alone->GetFriendCount(), 0);
+    EXPECT_EQ(alone->GetFriendsJson(), "[]");
+
+    // The profile refused: the session is lost and forgotten.
+    server->Server().ScriptFailure("/vtr/mobile/" + std::string(Tavo::LinuxSocialDriver::kMePath),
+                                   TavoServer::ScriptedFailure{TavoServer::ScriptedFailure::Kind::Status, 500, 1});
+    SessionStates lost;
+    auto refused = Driver("device-q", "session-q", lost);
+    EXPECT_EQ(OpenAndWait(*refused), Tavo::kSocialSessionLost);
+    EXPECT_EQ(lost.states, (std::vector<int32_t>{Tavo::kSocialSessionOpening, Tavo::kSocialSessionLost}));
+    EXPECT_EQ(refused->GetUserId(), "");
+    EXPECT_FALSE(refused->HasFriendsList());
+    EXPECT_FALSE(std::filesystem::exists(folder / "session-q"));
 }
 
 TEST_F(SocialDriverServerTest, ASignOutTheRunDidNotSeeAnsweredIsSentByTheNextRunAndEndsTheSessionOnce)

@@ -14,6 +14,8 @@
 // {"amount"} is the shards of the offer on that page. "vokads/v1/offerwall/complete" (a POST of
 // {"unit"}) tells that the unit's page was closed with its offer done: the shards of the page
 // last served for the unit become due, and the game's offerwall reward pays them (once).
+// "vokads/v1/offerwall/connect" (a POST of the network's key and the player's privacy) connects the
+// offerwall's network; the privacy of each connection is kept in "offerwall_connections.json".
 // "vokads/v1/native/impression" (a POST of {"adUnit", "creativeId"}) counts an impression of a
 // native in-game ad, the picture a channel showed on screen (the stand-in native client reports
 // each picture once); the counts by ad unit are kept in "native_impressions.json".
@@ -39,6 +41,7 @@ namespace TavoServer {
 namespace {
 
 constexpr const char* kScriptFile = "ads_script.json";
+constexpr const char* kOfferwallConnectionsFile = "offerwall_connections.json";
 // {"offers": {"<unit>": shards}, "due": shards}
 constexpr const char* kOfferwallFile = "offerwall_state.json";
 // {"shown": {"<placement>": count}, "adQuality": [record, ...]}
@@ -206,6 +209,37 @@ ServerReply Offerwall(LocalRequest& r)
         state["offers"][unit] = OfferShards(outcome);
         WriteState(r.game, kOfferwallFile, state);
     }
+    return LocalRequest::Reply(reply);
+}
+
+// The offerwall network's connection: a POST of the network's key with the player's privacy as the
+// client holds it ("usPrivacy", "belowConsentAge", and "userConsent" where GDPR applies). Each
+// connection is kept in "offerwall_connections.json" with its privacy (never the key), so what the
+// network was told is on record.
+ServerReply OfferwallConnect(LocalRequest& r)
+{
+    const Json::Value body = r.BodyJson();
+    if (r.request.method != "POST" || !body.isObject() || !body["sdkKey"].isString() || body["sdkKey"].asString().empty() ||
+        !body["usPrivacy"].isString() || !body["belowConsentAge"].isBool())
+        return ServerReply::Json(
+            R"({"error":{"code":-1,"message":"expected a POST of {\"sdkKey\", \"usPrivacy\", \"belowConsentAge\"}"}})");
+    Json::Value connection(Json::objectValue);
+    connection["usPrivacy"] = body["usPrivacy"];
+    connection["belowConsentAge"] = body["belowConsentAge"];
+    if (body["userConsent"].isString())
+        connection["userConsent"] = body["userConsent"];
+    {
+        std::lock_guard lock(ScriptMutex());
+        Json::Value state = ReadState(r.game, kOfferwallConnectionsFile);
+        if (!state["connections"].isArray())
+            state["connections"] = Json::Value(Json::arrayValue);
+        if (state["connections"].size() < kMaxQueue)
+            state["connections"].append(connection);
+        if (!WriteState(r.game, kOfferwallConnectionsFile, state))
+            return ServerReply::Status(500);
+    }
+    Json::Value reply(Json::objectValue);
+    reply["connected"] = true;
     return LocalRequest::Reply(reply);
 }
 
@@ -466,6 +500,7 @@ const std::vector<LocalRoute>& AdsRoutes()
         {"vokads/v1/ad", Ad},
         {"vokads/v1/offerwall", Offerwall},
         {"vokads/v1/offerwall/complete", OfferwallComplete},
+        {"vokads/v1/offerwall/connect", OfferwallConnect},
         {"vokads/v1/native/impression", NativeImpression},
         {"vokads/v1/script", Script},
         {"vokads/v1/creative", Creative},

@@ -1,6 +1,8 @@
 // The social network's stand-in: one social account per device, made at its first sign-in, with
-// the friends of "social.json". A sign-in ("device_id") answers the account's id, name, friends
-// and a fresh access token; the token is kept only as a digest in the account's player file, and
+// the friends of "social.json". A sign-in ("device_id", and the read "permissions" it asks for)
+// answers the account's id, name, friends, the permissions granted and a fresh access token; an
+// open session's profile ("social/me.php") and friends ("social/friends.php", only with the
+// "user_friends" permission) are answered with the fields asked for; the token is kept only as a digest in the account's player file, and
 // a later session ("user_id" and "access_token") is opened only with the last token handed out,
 // until a sign-out ends it.
 // Everything travels in POST bodies, never in the address. An open session's request dialogs
@@ -9,6 +11,7 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -40,12 +43,43 @@ bool TokenMatches(const Json::Value& player, const std::string& token)
     return !token.empty() && kept.size() == given.size() && CRYPTO_memcmp(kept.data(), given.data(), kept.size()) == 0;
 }
 
-// The account's id, name and friends (each friend's "id" and "name"), as both routes answer them.
+// The read permissions the network grants when a sign-in asks for them.
+constexpr const char* kGrantablePermissions[] = {"public_profile", "user_friends", "email"};
+
+// The permissions of a sign-in's "permissions" (joined with ",") that the network grants; the
+// public profile always.
+Json::Value GrantedPermissions(const std::string& asked)
+{
+    Json::Value granted(Json::arrayValue);
+    granted.append("public_profile");
+    std::string list = "," + asked + ",";
+    list.erase(std::remove(list.begin(), list.end(), ' '), list.end());
+    for (const char* permission : kGrantablePermissions)
+        if (std::string(permission) != "public_profile" && list.find("," + std::string(permission) + ",") != std::string::npos)
+            granted.append(permission);
+    return granted;
+}
+
+bool Granted(const Json::Value& player, const char* permission)
+{
+    for (const Json::Value& entry : player["socialAccount"]["permissions"])
+        if (entry.isString() && entry.asString() == permission)
+            return true;
+    return false;
+}
+
+// The account's id, name, granted permissions (joined with ",") and friends (each friend's "id"
+// and "name"), as both routes answer them.
 Json::Value AccountReply(LocalRequest& r, const std::string& userId, const Json::Value& player)
 {
     Json::Value reply = r.Success();
     reply["user_id"] = userId;
     reply["name"] = player["socialAccount"].get("name", "");
+    std::string granted;
+    for (const Json::Value& entry : player["socialAccount"]["permissions"])
+        if (entry.isString())
+            granted += (granted.empty() ? "" : ",") + entry.asString();
+    reply["granted_permissions"] = granted;
     reply["friends"] = Json::arrayValue;
     const Json::Value social = r.game.ReadData("social.json");
     for (const Json::Value& friendEntry : social["friends"]) {
@@ -80,6 +114,7 @@ ServerReply SignIn(LocalRequest& r)
         }
         account["tokenDigest"] = TokenDigest(token);
         account["signIns"] = account.get("signIns", 0).asInt() + 1;
+        account["permissions"] = GrantedPermissions(r.request.BodyParam("permissions"));
     });
     Json::Value reply = AccountReply(r, userId, player);
     reply["access_token"] = token;
@@ -100,6 +135,82 @@ ServerReply OpenSession(LocalRequest& r)
         p["socialAccount"]["sessions"] = p["socialAccount"].get("sessions", 0).asInt() + 1;
     });
     return r.Reply(AccountReply(r, userId, player));
+}
+
+// The account of an open session's POST ("user_id", "access_token"); null unless the token is
+// the one the account was last given.
+Json::Value SessionPlayer(LocalRequest& r, const std::string& userId)
+{
+    const Json::Value player = userId.rfind("sn-", 0) == 0 ? r.game.GetPlayer(userId) : Json::Value();
+    if (r.request.method != "POST" || !TokenMatches(player, r.request.BodyParam("access_token")))
+        return Json::Value();
+    return player;
+}
+
+// The fields a profile or friends request asks for ("fields", joined with ",").
+bool Asked(const std::string& fields, const char* field)
+{
+    return ("," + fields + ",").find("," + std::string(field) + ",") != std::string::npos;
+}
+
+// The player's profile of an open session ("user_id", "access_token", "fields"): the fields asked
+// for of "id", "name", "first_name", "last_name", "email" (only with that permission) and
+// "picture" ({"data": {"url"}}), under "me".
+ServerReply Profile(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    const Json::Value player = SessionPlayer(r, userId);
+    if (player.isNull())
+        return ServerReply::Error(kSessionRefused);
+    const std::string fields = r.request.BodyParam("fields");
+    const std::string name = player["socialAccount"].get("name", "").asString();
+    Json::Value me(Json::objectValue);
+    me["id"] = userId;
+    if (Asked(fields, "name"))
+        me["name"] = name;
+    if (Asked(fields, "first_name"))
+        me["first_name"] = name.substr(0, name.find(' '));
+    if (Asked(fields, "last_name"))
+        me["last_name"] = name.find(' ') == std::string::npos ? std::string() : name.substr(name.find(' ') + 1);
+    if (Asked(fields, "email") && Granted(player, "email"))
+        me["email"] = userId + "@social.example";
+    if (Asked(fields, "picture"))
+        me["picture"]["data"]["url"] = "https://social.example/pictures/" + userId + ".png";
+    Json::Value reply = r.Success();
+    reply["me"] = me;
+    return r.Reply(reply);
+}
+
+// The friends of an open session ("user_id", "access_token", "fields"), only with the friends
+// permission: each with the fields asked for, "installed" true, and their number under
+// "summary"."total_count".
+ServerReply Friends(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    const Json::Value player = SessionPlayer(r, userId);
+    if (player.isNull())
+        return ServerReply::Error(kSessionRefused);
+    const std::string fields = r.request.BodyParam("fields");
+    Json::Value reply = r.Success();
+    reply["data"] = Json::arrayValue;
+    const Json::Value accounts = Granted(player, "user_friends") ? AccountReply(r, userId, player)["friends"] : Json::Value();
+    for (const Json::Value& account : accounts) {
+        Json::Value entry(Json::objectValue);
+        const std::string name = account["name"].asString();
+        if (Asked(fields, "id"))
+            entry["id"] = account["id"];
+        if (Asked(fields, "name"))
+            entry["name"] = name;
+        if (Asked(fields, "first_name"))
+            entry["first_name"] = name.substr(0, name.find(' '));
+        if (Asked(fields, "installed"))
+            entry["installed"] = true;
+        if (Asked(fields, "picture"))
+            entry["picture"]["data"]["url"] = "https://social.example/pictures/" + account["id"].asString() + ".png";
+        reply["data"].append(entry);
+    }
+    reply["summary"]["total_count"] = reply["data"].size();
+    return r.Reply(reply);
 }
 
 // A log-out ("user_id", "access_token"): the session of that token ends, and the account is
@@ -185,6 +296,8 @@ const std::vector<LocalRoute>& SocialRoutes()
         {"social/session.php", OpenSession},
         {"social/gameRequest.php", GameRequest},
         {"social/signOut.php", SignOut},
+        {"social/me.php", Profile},
+        {"social/friends.php", Friends},
     };
     return routes;
 }

@@ -1,5 +1,5 @@
-// The game's own web pages: a sample in-app message, a sample events page and two help pages, all made here
-// (no file of anyone else's). They are for a browser, so they carry none of the game's common
+// The game's own web pages: a sample in-app message, a sample events page, a message's news page
+// and two help pages, all made here (no file of anyone else's). They are for a browser, so they carry none of the game's common
 // request values. The message page ends itself by going to "vokact://close" (its "Claim" button
 // asks for the reward first, "vokact://claim?reward=coins100") and offers a link for a new
 // window; the events page talks back to the game through "action://" links (play, the
@@ -68,6 +68,17 @@ ServerReply HelpPage(LocalRequest&)
                 "<h1>Help</h1>"
                 "<a id='more' class='button' style='background:#e67700' href='/pages/help-more.html'>How to play</a>"
                 "<a id='store' class='button' style='background:#2b8a3e' href='action://openstore'>Store</a>");
+}
+
+// A page a message of the message center leads to: its Collect takes what the server holds for the
+// player into the wallet ("action://syncwallet"), the same word as the events page's; Close ends it.
+// Its buttons stand 30% and 60% down, as the events page's stand at fixed places.
+ServerReply NewsPage(LocalRequest&)
+{
+    return Page("News", "#2b8a3e",
+                std::string("<style>") + kEventsStyle + "</style><h1>News</h1>"
+                "<a id='collect' class='button' style='top:30vh;background:#1c7ed6' href='action://syncwallet?quest=true'>Collect</a>"
+                "<a id='close' class='button' style='top:60vh;background:#495057' href='action://exit'>Close</a>");
 }
 
 ServerReply HelpMorePage(LocalRequest&)
@@ -163,6 +174,7 @@ const std::vector<LocalRoute>& WebPageRoutes()
         {"/pages/consent.html", ConsentPage},
         {"/pages/help.html", HelpPage},
         {"/pages/help-more.html", HelpMorePage},
+        {"/pages/news.html", NewsPage},
     };
     return routes;
 }

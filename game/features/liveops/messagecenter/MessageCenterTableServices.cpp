@@ -77,7 +77,7 @@ bool MessageCenterTableServices::ExecuteAction(const std::string& command)
 {
     const bool ran = mHost.executeAction ? mHost.executeAction(command)
                                          : InterstitialActionRegistry::GetInstance().ExecuteAction(command);
-    if (!ran && !IsAllowedLink(command, mHost.allowedBrowserHosts))
+    if (!ran && !IsAllowedPage(command, mHost.allowedBrowserHosts))
         ExplainRefusal(command);
     return ran;
 }
@@ -103,10 +103,11 @@ void MessageCenterTableServices::ExplainRefusal(const std::string& command) cons
 void MessageCenterTableServices::DismissMessageCenter() { CallHost(mHost.dismissMessageCenter); }
 void MessageCenterTableServices::PauseMusic() { CallHost(mHost.pauseMusic); }
 void MessageCenterTableServices::ResumeMusic() { CallHost(mHost.resumeMusic); }
-// The table also lets plain http through; the in-app browser opens only https on allowed hosts.
+// The table also lets plain http through; the in-app browser opens only https on allowed hosts and
+// the pages of a local game server.
 void MessageCenterTableServices::OpenUrl(const std::string& url, IBrowserDelegate* table)
 {
-    if (!IsAllowedLink(url, mHost.allowedBrowserHosts)) {
+    if (!IsAllowedPage(url, mHost.allowedBrowserHosts)) {
         Log("MessageCenter refused to open " + url);
         return;
     }
@@ -130,14 +131,22 @@ void MessageCenterTableServices::OnBrowserClosed()
 
 void MessageCenterTableServices::OnActionTriggered(const std::string& action, const std::string& pageUrl)
 {
-    (void)pageUrl;
     Log("MessageCenter page asked for " + action.substr(0, 80));
     // A page that could not be loaded has closed: the message center closes too, and the player
     // is told, over the menu.
-    if (action.rfind("action://exitAndShowError", 0) == 0 && mHost.showRefusal) {
-        CallHost(mHost.dismissMessageCenter);
-        mHost.showRefusal("Page not shown", "This page could not be opened. Please try again later.");
+    if (action.rfind("action://exitAndShowError", 0) == 0) {
+        if (mHost.showRefusal) {
+            CallHost(mHost.dismissMessageCenter);
+            mHost.showRefusal("Page not shown", "This page could not be opened. Please try again later.");
+        }
+        return;
     }
+    // The page may have gone elsewhere since it opened: the page that asked is checked itself.
+    if (!IsAllowedPage(pageUrl, mHost.allowedBrowserHosts)) {
+        Log("MessageCenter dropped a link of a page that is not one of the game's");
+        return;
+    }
+    CallHost(mHost.pageAction, action, pageUrl);
 }
 void MessageCenterTableServices::Log(const std::string& line) { CallHost(mHost.log, line); }
 

@@ -20,7 +20,12 @@ struct MessageCenterTableHost {
     std::function<void()> resumeMusic;
     // Opens a message's page in the in-app browser, which tells `closed` when it closes.
     std::function<void(const std::string& url, IBrowserDelegate* closed)> openUrl;
+    // https pages on these hosts (and their sub-domains), or plain http pages of the machine itself
+    // whose host is listed (a local game server's).
     std::vector<std::string> allowedBrowserHosts;
+    // An "action://" link of a message's page of the game, for the live-ops words of the game's
+    // pages; links of other pages are dropped.
+    std::function<void(const std::string& action, const std::string& pageUrl)> pageAction;
     std::function<void(const std::string& line)> log;
     // The interstitial-action registry when empty.
     std::function<bool(const std::string& command)> executeAction;
@@ -62,8 +67,8 @@ public:
 private:
     void ExplainRefusal(const std::string& command) const;
     void OnBrowserClosed() override;
-    // A message's page asks for nothing: its actions are not followed; one that could not be
-    // loaded is told to the player.
+    // A message's page of the game runs its "action://" links as the game's pages do; one that
+    // could not be loaded is told to the player.
     void OnActionTriggered(const std::string& action, const std::string& pageUrl) override;
 
     MessageCenterConfig& mConfig;

@@ -43,6 +43,7 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
             mHost.showError("Browser restricted", "No web browser could be started on this computer.");
     };
     table.showRefusal = mHost.showError;
+    table.pageAction = mHost.pageAction;
     mTable = std::make_unique<MessageCenterTableServices>(*mManager->GetConfig(), std::move(table));
 }
 

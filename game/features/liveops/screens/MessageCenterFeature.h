@@ -33,6 +33,8 @@ struct MessageCenterFeatureHost {
     // tells `closed` when it closes; false when no browser took it.
     std::function<bool(const std::string& url, IBrowserDelegate* closed)> openUrl;
     std::vector<std::string> allowedBrowserHosts;
+    // Runs an "action://" link of a message's page (one on those hosts).
+    std::function<void(const std::string& action, const std::string& pageUrl)> pageAction;
     // Where the inbox keeps its last-seen times and tab count (the player data). Its
     // refreshScreen is this feature's own: a new message list redraws the open page.
     MessageCenterHostServices inbox;

@@ -274,7 +274,10 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
     host.pauseMusic = [&calls] { calls.push_back("pause"); };
     host.resumeMusic = [&calls] { calls.push_back("resume"); };
     host.showRefusal = [&calls](const std::string& title, const std::string&) { calls.push_back("told:" + title); };
-    host.allowedBrowserHosts = {"example.org"};
+    host.allowedBrowserHosts = {"example.org", "127.0.0.1"};
+    host.pageAction = [&calls](const std::string& action, const std::string& page) {
+        calls.push_back("action:" + action + " of " + page);
+    };
     Tavo::MessageCenterTableServices services(*config, host);
     std::vector<std::unique_ptr<Tavo::IMessageCenterTableCell>> renderers(4);
     Tavo::MessageCenterTableWidget table(&services, std::move(renderers), 1, 100, 40, nullptr, nullptr);
@@ -290,6 +293,15 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
     browserListener->OnActionTriggered("action://exitAndShowError?type=NonHTTP", "https://example.org/news");
     browserListener->OnBrowserClosed();
     EXPECT_EQ(calls, (std::vector<std::string>{"dismiss", "told:Page not shown", "resume"}));
+    // Its other links run as the game's pages' links, from the game's pages only (the page that
+    // asked, wherever it has gone): an https page on an allowed host, or a local server's page.
+    calls.clear();
+    for (const char* page : {"https://example.org/news", "https://news.example.org/more", "http://127.0.0.1:8080/pages/news.html",
+                             "https://elsewhere.example/", "http://example.org/news", "http://127.0.0.2/"})
+        browserListener->OnActionTriggered("action://syncwallet?quest=true", page);
+    EXPECT_EQ(calls, (std::vector<std::string>{"action:action://syncwallet?quest=true of https://example.org/news",
+                                               "action:action://syncwallet?quest=true of https://news.example.org/more",
+                                               "action:action://syncwallet?quest=true of http://127.0.0.1:8080/pages/news.html"}));
     EXPECT_EQ(services.GetMessageCellType(0, 0), 0);
     EXPECT_FALSE(services.GetMessageExpiryText(0, 0).empty());  // the table refreshed the expiries
     calls.clear();

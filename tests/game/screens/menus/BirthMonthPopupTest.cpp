@@ -1,9 +1,11 @@
-// The month-and-year picker: its steps, the month and year it hands over on Confirm, and the one
-// empty answer it gives however else it goes.
+// The month-and-year picker: the rows of its two wheels, the wheels turned by drags, the month and
+// year it hands over on Confirm once both wheels are off their placeholders, and the one empty
+// answer it gives however else it goes.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,26 +18,38 @@
 
 namespace birth_month_test {
 
-TEST(BirthMonthChoiceTest, MonthsGoRoundTheYearAndYearsStayInTheOfferedRange)
+// Today in March 2026: the year wheel runs from 1926 to 2026 with its placeholder between 2005 and
+// 2006; the month wheel has the twelve months, only three once 2026 is chosen; nothing can be
+// confirmed while a wheel is on its placeholder.
+TEST(MonthYearPickerSourceTest, TheWheelsRowsAndWhenTheyMayBeConfirmed)
 {
-    struct Case {
-        int months;
-        int years;
-        BirthMonth expected;
-        const char* monthName;
-    };
-    const Case cases[] = {
-        {0, 0, {2024, 1}, "January"},   // the start: the youngest possible
-        {-1, 0, {2024, 12}, "December"}, {13, 0, {2024, 2}, "February"}, {-25, -1, {2023, 12}, "December"},
-        {0, -20, {2004, 1}, "January"},  {0, 5, {2024, 1}, "January"},   {0, -500, {1904, 1}, "January"},
-    };
-    for (const Case& c : cases) {
-        BirthMonthChoice choice(2024, 1904);
-        choice.StepMonth(c.months);
-        choice.StepYear(c.years);
-        EXPECT_EQ(choice.Value(), c.expected) << c.months << " " << c.years;
-        EXPECT_EQ(choice.MonthName(), c.monthName) << c.months << " " << c.years;
-    }
+    MonthYearPickerSource source(3, 2026);
+    using Wheel = MonthYearPickerSource;
+    EXPECT_EQ(source.NumberOfComponents(), 2);
+    EXPECT_EQ(source.NumberOfRows(Wheel::kYearWheel), 102);
+    EXPECT_EQ(source.NumberOfRows(Wheel::kMonthWheel), 13);
+    EXPECT_EQ(source.NumberOfRows(2), 0);
+    EXPECT_EQ(source.HyphenYearRow(), 80);
+    const std::pair<int64_t, const char*> years[] = {{0, "1926"}, {79, "2005"}, {80, "-"}, {81, "2006"}, {101, "2026"}, {102, ""}};
+    for (const auto& [row, title] : years)
+        EXPECT_EQ(source.TitleForRow(row, Wheel::kYearWheel), title) << row;
+    EXPECT_EQ(source.TitleForRow(0, Wheel::kMonthWheel), "-");
+    EXPECT_EQ(source.TitleForRow(12, Wheel::kMonthWheel), "Dec");
+    EXPECT_EQ(source.TitleForRow(0, 2), "");
+    EXPECT_FALSE(source.CanConfirm(80, 3)) << "the year's placeholder";
+    EXPECT_FALSE(source.CanConfirm(81, 0)) << "the month's placeholder";
+    EXPECT_TRUE(source.CanConfirm(81, 12));
+
+    source.DidSelectRow(101, Wheel::kYearWheel);
+    EXPECT_EQ(source.SelectedYear(), 2026);
+    EXPECT_EQ(source.NumberOfRows(Wheel::kMonthWheel), 4);
+    EXPECT_EQ(source.TitleForRow(3, Wheel::kMonthWheel), "Mar");
+    EXPECT_EQ(source.TitleForRow(4, Wheel::kMonthWheel), "");
+    EXPECT_TRUE(source.CanConfirm(101, 3));
+    EXPECT_FALSE(source.CanConfirm(101, 4)) << "a month still to come";
+    source.DidSelectRow(80, Wheel::kYearWheel);
+    EXPECT_EQ(source.SelectedYear(), 0);
+    EXPECT_EQ(source.NumberOfRows(Wheel::kMonthWheel), 13);
 }
 
 class BirthMonthPopupTest : public ScreenTest {
@@ -51,10 +65,10 @@ public:
         manager->GoToScene("Home", false);
         Frames(2);
     }
-    void Show(int latestYear)
+    void Show(int month, int year)
     {
         data = std::make_shared<BirthMonthPickerData>(
-            latestYear, [this](std::optional<BirthMonth> month) { answers.push_back(month); });
+            month, year, [this](std::optional<BirthMonth> chosen) { answers.push_back(chosen); });
         manager->ShowPopup(CSBirthMonthPopup::kViewName, data);
         Frames(2);
     }
@@ -65,10 +79,21 @@ public:
         TapCentre(widget);
         Frames(1);
     }
-    std::string Shown(const char* text)
+    // Turns a wheel by `rows` (up: later rows into the band) with a drag through its band.
+    void Turn(const char* wheel, int rows)
     {
-        auto* label = Find<cocos2d::ui::Text>(CSBirthMonthPopup::kViewName, text);
-        return label ? label->getString() : "<none>";
+        auto* panel = Find<cocos2d::ui::Widget>(CSBirthMonthPopup::kViewName, wheel);
+        ASSERT_TRUE(panel) << wheel;
+        const cocos2d::Vec2 band = panel->getWorldPosition() + cocos2d::Vec2(95, 125);
+        Drag(band, band + cocos2d::Vec2(0, 50.0f * static_cast<float>(rows)), 8);
+        Frames(1);
+    }
+    // The rows in the band of the two wheels.
+    std::string Shown()
+    {
+        auto* year = Find<cocos2d::ui::Text>(CSBirthMonthPopup::kViewName, "Text_YearRow2");
+        auto* month = Find<cocos2d::ui::Text>(CSBirthMonthPopup::kViewName, "Text_MonthRow2");
+        return (year ? year->getString() : "<none>") + " " + (month ? month->getString() : "<none>");
     }
     bool IsOpen() const { return manager->IsViewVisible(CSBirthMonthPopup::kViewName); }
 
@@ -77,22 +102,28 @@ public:
     std::vector<std::optional<BirthMonth>> answers;
 };
 
-TEST_F(BirthMonthPopupTest, TheButtonsChooseAMonthAndConfirmHandsItOverOnce)
+// Both wheels start on their placeholders, where Confirm hands nothing over; a year and a month
+// chosen, it hands them over once. Choosing this year takes the month wheel back to this month.
+TEST_F(BirthMonthPopupTest, TheWheelsChooseAMonthAndConfirmHandsItOverOnce)
 {
-    Show(2024);
-    EXPECT_EQ(Shown("Text_Month"), "January");
-    EXPECT_EQ(Shown("Text_Year"), "2024");
-    for (const char* button : {"Button_YearDown", "Button_YearDown", "Button_YearDown", "Button_YearUp",
-                               "Button_MonthUp", "Button_MonthUp", "Button_MonthDown", "Button_MonthUp"})
-        Press(button);
-    EXPECT_EQ(Shown("Text_Month"), "March");
-    EXPECT_EQ(Shown("Text_Year"), "2022");
-    EXPECT_TRUE(answers.empty()) << "nothing is handed over before Confirm";
+    Show(3, 2026);
+    EXPECT_EQ(Shown(), "- -");
+    Press("Button_Confirm");
+    Turn("Panel_YearWheel", 2);
+    EXPECT_EQ(Shown(), "2007 -");
+    Press("Button_Confirm");
+    EXPECT_TRUE(answers.empty()) << "nothing is handed over before both wheels are turned";
+    Turn("Panel_MonthWheel", 12);
+    EXPECT_EQ(Shown(), "2007 Dec");
+    Turn("Panel_YearWheel", 30);
+    EXPECT_EQ(Shown(), "2026 Mar") << "the wheels stop at their ends; this year has three months";
+    Turn("Panel_YearWheel", -25);
+    EXPECT_EQ(Shown(), "2002 Mar");
     Press("Button_Confirm");
     Frames(30);
     EXPECT_FALSE(IsOpen());
     data.reset();
-    EXPECT_EQ(answers, (std::vector<std::optional<BirthMonth>>{BirthMonth{2022, 3}}));
+    EXPECT_EQ(answers, (std::vector<std::optional<BirthMonth>>{BirthMonth{2002, 3}}));
 }
 
 TEST_F(BirthMonthPopupTest, NotNowTheBackKeyAndAPickerGoneUnansweredHandOverNothing)
@@ -109,8 +140,9 @@ TEST_F(BirthMonthPopupTest, NotNowTheBackKeyAndAPickerGoneUnansweredHandOverNoth
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answers.clear();
-        Show(2024);
-        Press("Button_YearDown");
+        Show(3, 2026);
+        Turn("Panel_YearWheel", -1);
+        Turn("Panel_MonthWheel", 1);
         c.leave(*this);
         Frames(30);
         EXPECT_FALSE(IsOpen());
