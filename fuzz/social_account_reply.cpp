@@ -29,21 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tavo::StructuredData me;
     std::string name = "before";
     if (!Tavo::LinuxSocialDriver::ReadMeReply(body, me, name)) {
-        if (name != "before" || me.GetRoot() != nullptr) std::abort();
+        if (name != "before" || me.GetRoot() != nullptr)
+            std::abort();
     } else if (!me.GetRoot() || !me.GetRoot()->IsObject() || !me.GetString("$.id", nullptr)) {
         std::abort();
     }
     std::string friendsJson = "before";
     std::int32_t friendCount = -2;
     if (!Tavo::LinuxSocialDriver::ReadFriendsReply(body, friendsJson, friendCount)) {
-        if (friendsJson != "before" || friendCount != -2) std::abort();
+        if (friendsJson != "before" || friendCount != -2)
+            std::abort();
     } else {
         Tavo::StructuredData friends;
-        if (friendCount < -1 || !Tavo::JsonReader().Parse(friendsJson.data(), friendsJson.data() + friendsJson.size(), friends, nullptr) ||
+        if (friendCount < -1 ||
+            !Tavo::JsonReader().Parse(friendsJson.data(), friendsJson.data() + friendsJson.size(), friends, nullptr) ||
             !friends.GetRoot() || !friends.GetRoot()->IsArray())
             std::abort();
-        for (const auto* entry = friends.GetRoot()->ChildrenBegin(); entry != friends.GetRoot()->ChildrenEnd(); entry = entry->Next())
-            if (!entry->IsObject() || entry->GetChildCount() == 0) std::abort();
+        for (const auto* entry = friends.GetRoot()->ChildrenBegin(); entry != friends.GetRoot()->ChildrenEnd();
+             entry = entry->Next())
+            if (!entry->IsObject() || entry->GetChildCount() == 0)
+                std::abort();
     }
     // An account reply is a successful reply too.
     Tavo::SocialAccountReply probe;

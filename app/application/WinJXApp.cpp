@@ -217,7 +217,8 @@ void WinJXApp::RunWebPageAction(const std::string& action, const std::string& pa
     WebViewActionServices actions;
     if (mServices.data)
         actions.allowedPageHosts = {TavoURL(mServices.data->GetWebPagesUrl()).GetHost()};
-    actions.allowedPageHosts.insert(actions.allowedPageHosts.end(), mServices.pageHosts.begin(), mServices.pageHosts.end());
+    actions.allowedPageHosts.insert(actions.allowedPageHosts.end(), mServices.pageHosts.begin(),
+                                    mServices.pageHosts.end());
     actions.queueWalletSync = [this](bool updateQuestProgress) {
         if (mServices.data)
             mServices.data->QueueWalletSync(updateQuestProgress);
@@ -241,7 +242,9 @@ void WinJXApp::RunWebPageAction(const std::string& action, const std::string& pa
     actions.hasMainMenu = [] { return GetInterstitialActionServices().hasMainMenu(); };
     actions.scrollMainMenu = [](int page, int mode) { GetInterstitialActionServices().scrollMainMenu(page, mode); };
     actions.showTournamentLockedTip = [] { GetInterstitialActionServices().showTournamentLockedTip(); };
-    actions.setNextOfferRareGem = [](const std::string& gem) { GetInterstitialActionServices().setNextOfferRareGem(gem); };
+    actions.setNextOfferRareGem = [](const std::string& gem) {
+        GetInterstitialActionServices().setNextOfferRareGem(gem);
+    };
     actions.proceedToPreGame = [this](int offer) { ProceedToPreGame(offer); };
     actions.trackTournamentLogin = [this] {
         TrackTourAction("FTUE_FBLOGIN", "TOURNAMENT_FTUE",
@@ -256,7 +259,6 @@ void WinJXApp::RunWebPageAction(const std::string& action, const std::string& pa
     };
     WebViewAction(actions).parseAndProcessAction(action, pageUrl);
 }
-
 
 void WinJXApp::Init()
 {
@@ -326,7 +328,9 @@ void WinJXApp::Init()
         if (mTournaments)
             mTournaments->GetController().ClearCurrentTour();
     };
-    host.processAction = [this](const std::string& action, const std::string& pageUrl) { RunWebPageAction(action, pageUrl); };
+    host.processAction = [this](const std::string& action, const std::string& pageUrl) {
+        RunWebPageAction(action, pageUrl);
+    };
     mEventsWebView = std::make_unique<EventsWebView>(std::move(host));
 
     StartupStep("SecondaryId");

@@ -238,7 +238,8 @@ bool LinuxSocialDriver::ReadFriendsReply(const std::string& body, std::string& f
         const StructuredData::Node* picture = entry->GetMemberObject("picture");
         const StructuredData::Node* pictureData = picture ? picture->GetMemberObject("data") : nullptr;
         std::string url;
-        const bool hasPicture = pictureData && pictureData->GetMemberString("url", nullptr) && ReadField(*pictureData, "url", url);
+        const bool hasPicture =
+            pictureData && pictureData->GetMemberString("url", nullptr) && ReadField(*pictureData, "url", url);
         if (texts.empty() && !hasInstalled && !hasPicture)
             continue;
         friends.BeginObject();
@@ -312,8 +313,9 @@ bool LinuxSocialDriver::ReadAccountReply(const std::string& body, SocialAccountR
         return false;
     reply.grantedPermissions = SplitString(granted, ',');
     TrimStrings(reply.grantedPermissions);
-    reply.grantedPermissions.erase(std::remove(reply.grantedPermissions.begin(), reply.grantedPermissions.end(), std::string()),
-                                   reply.grantedPermissions.end());
+    reply.grantedPermissions.erase(
+        std::remove(reply.grantedPermissions.begin(), reply.grantedPermissions.end(), std::string()),
+        reply.grantedPermissions.end());
     out = std::move(reply);
     return true;
 }
@@ -417,7 +419,8 @@ void LinuxSocialDriver::OpenSession()
             StartRequest(kSessionPath, SessionBody(userId, token), true);
         } else {
             ChangeState(kSocialSessionClosed);
-            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), mPermissions), false);
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), mPermissions),
+                         false);
         }
         return;
     }
@@ -508,8 +511,8 @@ void LinuxSocialDriver::FetchUserData()
         ProfileFinished(false, 0, std::string());
         return;
     }
-    if (mFriends.get() == startedFriends &&
-        !startedFriends->Start(*mServer.http, mServer.serverUrl() + kFriendsPath, UserDataBody(userId, token, kFriendFields)))
+    if (mFriends.get() == startedFriends && !startedFriends->Start(*mServer.http, mServer.serverUrl() + kFriendsPath,
+                                                                   UserDataBody(userId, token, kFriendFields)))
         FriendsFinished(false, 0, std::string());
 }
 
@@ -525,8 +528,8 @@ void LinuxSocialDriver::ProfileFinished(bool ok, long status, const std::string&
         return;
     }
     // No profile: the session is lost and the client logs out (the kept session is forgotten).
-    ConnectionLog::LogInfo(__LINE__, "Social", "the profile request failed (status " + std::to_string(status) +
-                                                   "): the session is lost");
+    ConnectionLog::LogInfo(__LINE__, "Social",
+                           "the profile request failed (status " + std::to_string(status) + "): the session is lost");
     mFriends.reset();
     mFriendsLoaded = false;
     if (!mServer.sessionFile.empty())
@@ -542,7 +545,8 @@ void LinuxSocialDriver::FriendsFinished(bool ok, long status, const std::string&
     std::string friendsJson;
     int32_t count = -1;
     if (!(ok && status == 200 && ReadFriendsReply(body, friendsJson, count))) {
-        ConnectionLog::LogInfo(__LINE__, "Social", "FB Friends :- Graph request error (status " + std::to_string(status) + ")");
+        ConnectionLog::LogInfo(__LINE__, "Social",
+                               "FB Friends :- Graph request error (status " + std::to_string(status) + ")");
         return;
     }
     mAccount.friendsJson = std::move(friendsJson);

@@ -134,7 +134,9 @@ std::string AdsSdkDocument(const SdkBuildSettings& settings)
            "                \"offerWall\": \"tapjoy\"\n"
            "            },\n"
            "            \"ironSource\": {\n"
-           "                \"appKey\": " + quoted(settings.adsAppKey) + ",\n"
+           "                \"appKey\": " +
+           quoted(settings.adsAppKey) +
+           ",\n"
            "                \"interstitialPlacementMapping\": {\n"
            "                      \"*\": \"DefaultInterstitial\"\n"
            "                },\n"
@@ -143,7 +145,9 @@ std::string AdsSdkDocument(const SdkBuildSettings& settings)
            "                }\n"
            "            },\n"
            "            \"tapjoy\": {\n"
-           "                \"sdkKey\": " + quoted(settings.offerwallKey) + ",\n"
+           "                \"sdkKey\": " +
+           quoted(settings.offerwallKey) +
+           ",\n"
            "                \"offerWallPlacementMapping\": {\n"
            "                    \"*\": \"Offerwall_Shards\"\n"
            "                }\n"

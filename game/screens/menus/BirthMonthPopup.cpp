@@ -66,7 +66,8 @@ void BirthMonthWheel::Touched(cocos2d::ui::Widget::TouchEventType type)
     // The finger takes the rows with it: moved up, it brings the later rows into the band (a
     // touch taken away leaves the wheel where it was turned to).
     if (type != Type::CANCELED) {
-        const cocos2d::Vec2& at = type == Type::MOVED ? m_panel->getTouchMovePosition() : m_panel->getTouchEndPosition();
+        const cocos2d::Vec2& at =
+            type == Type::MOVED ? m_panel->getTouchMovePosition() : m_panel->getTouchEndPosition();
         const float moved = (at.y - m_panel->getTouchBeganPosition().y) / kRowHeight;
         m_position = std::clamp(m_startPosition + moved, 0.0f, last);
     }
@@ -130,8 +131,7 @@ void CSBirthMonthPopup::AttachToScene()
     const auto labels = [this](const std::string& wheel) {
         std::vector<cocos2d::ui::Text*> found;
         for (int slot = 0; slot < BirthMonthWheel::kVisibleRows; ++slot)
-            found.push_back(
-                Child<cocos2d::ui::Text>(this, ("Text_" + wheel + "Row" + std::to_string(slot)).c_str()));
+            found.push_back(Child<cocos2d::ui::Text>(this, ("Text_" + wheel + "Row" + std::to_string(slot)).c_str()));
         return found;
     };
     using Wheel = MonthYearPickerSource;

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 MonthYearPickerSource::MonthYearPickerSource(int64_t currentMonth, int64_t currentYear)
-    : m_currentMonth(std::clamp<int64_t>(currentMonth, 1, 12)),
-      m_currentYear(currentYear),
-      m_calendarStartYear(currentYear - 100),
-      m_hyphenYearRow(kHyphenBeforeYear - m_calendarStartYear)
+    : m_currentMonth(std::clamp<int64_t>(currentMonth, 1, 12)), m_currentYear(currentYear),
+      m_calendarStartYear(currentYear - 100), m_hyphenYearRow(kHyphenBeforeYear - m_calendarStartYear)
 {
 }
 

@@ -44,20 +44,20 @@ void StandInOfferwallClient::connect(const std::string& sdkKey, std::function<vo
             body["userConsent"] = *mPrivacy->userConsent;
     }
     std::weak_ptr<StandInOfferwallClient> weakSelf = weak_from_this();
-    mPlatform->sendRequest(mServerBase + "/vtr/mobile/vokads/v1/offerwall/connect", "POST",
-                           {{"Content-Type", "application/json"}}, jsonStringFromObject(body), 10000,
-                           [weakSelf, done](int status, std::vector<std::uint8_t> reply, vokcentralservices::HeaderMap) {
-                               const std::optional<Json> answer = jsonFromString(std::string(reply.begin(), reply.end()));
-                               const bool connected = status == 200 && answer && answer->is_object() &&
-                                                      answer->contains("connected") && (*answer)["connected"].is_boolean() &&
-                                                      (*answer)["connected"].get<bool>();
-                               if (auto self = weakSelf.lock()) {
-                                   std::lock_guard lock(self->mMutex);
-                                   self->mConnected = connected;
-                               }
-                               if (done)
-                                   done(connected);
-                           });
+    mPlatform->sendRequest(
+        mServerBase + "/vtr/mobile/vokads/v1/offerwall/connect", "POST", {{"Content-Type", "application/json"}},
+        jsonStringFromObject(body), 10000,
+        [weakSelf, done](int status, std::vector<std::uint8_t> reply, vokcentralservices::HeaderMap) {
+            const std::optional<Json> answer = jsonFromString(std::string(reply.begin(), reply.end()));
+            const bool connected = status == 200 && answer && answer->is_object() && answer->contains("connected") &&
+                                   (*answer)["connected"].is_boolean() && (*answer)["connected"].get<bool>();
+            if (auto self = weakSelf.lock()) {
+                std::lock_guard lock(self->mMutex);
+                self->mConnected = connected;
+            }
+            if (done)
+                done(connected);
+        });
 }
 
 bool StandInOfferwallClient::isConnected() const

@@ -72,4 +72,4 @@ void TapjoyConnection::onConnect(bool connected)
     mClient->setUserIdentifier(userId, std::move(pending));
 }
 
-} // namespace vokads
+}  // namespace vokads

@@ -17,7 +17,9 @@ namespace vokads {
 class TapjoyConnection : public IOfferwallClient, public std::enable_shared_from_this<TapjoyConnection> {
 public:
     // With `debug` the connection and the id's hand-over are logged.
-    TapjoyConnection(std::shared_ptr<IOfferwallClient> client, bool debug) : mClient(std::move(client)), mDebug(debug) {}
+    TapjoyConnection(std::shared_ptr<IOfferwallClient> client, bool debug) : mClient(std::move(client)), mDebug(debug)
+    {
+    }
 
     // Connects the client with the key; a second call while connecting or connected does nothing.
     void connect(const std::string& sdkKey, std::function<void(bool connected)> done) override;
@@ -45,4 +47,4 @@ private:
     std::function<void(bool)> mPending;
 };
 
-} // namespace vokads
+}  // namespace vokads

@@ -161,12 +161,12 @@ TEST_F(AgeGateFlowTest, TheBirthMonthIsTurnedOnTwoWheelsAndNothingIsTakenBeforeB
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const int year = TavoProgramTest::ThisYear() - 30;
-    const std::string script = std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
-                               "wait BirthMonthPopup\nframes 10\ntexts " + At("start.txt") + "\nshot " + At("start.png") +
-                               "\n" + kTapConfirm + "frames 10\n" + TavoProgramTest::TurnBirthMonthPicker(year, 0) + kTapConfirm +
-                               "frames 10\ntexts " + At("year.txt") + "\ndrag 425 570 425 370\nframes 2\ntexts " +
-                               At("both.txt") + "\nshot " + At("both.png") + "\n" + kTapConfirm +
-                               "wait GenericPopup\nframes 10\n" + kTapAccept + "wait MainMenu\nidle\n";
+    const std::string script =
+        std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
+        "wait BirthMonthPopup\nframes 10\ntexts " + At("start.txt") + "\nshot " + At("start.png") + "\n" + kTapConfirm +
+        "frames 10\n" + TavoProgramTest::TurnBirthMonthPicker(year, 0) + kTapConfirm + "frames 10\ntexts " +
+        At("year.txt") + "\ndrag 425 570 425 370\nframes 2\ntexts " + At("both.txt") + "\nshot " + At("both.png") +
+        "\n" + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + "wait MainMenu\nidle\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     const auto start = ReadScreenTexts(At("start.txt"));

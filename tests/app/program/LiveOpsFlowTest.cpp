@@ -273,9 +273,10 @@ TEST_F(MessageCenterFlowTest, AMessagesPageOfTheGameRunsItsActionLinks)
         << R"({"messages": {"pokes": [{"messageId": "news", "timestamp": 1765000003, "description": "Our news", "deepLinkUrl": ")"
         << page << R"(", "expiration": 4102444800}]}})";
     // The page's two buttons stand 30% and 60% down the window's 960 rows, 9% high.
-    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n" +
-                               "tap 320 250\nwaitpage /pages/news.html\nframes 30\nshot " + At("page.png") +
-                               "\ntap 320 331\nidle\nframes 30\ntap 320 619\nwait Dialog\nframes 30\ntexts " + At("back.txt") + "\n";
+    const std::string script =
+        TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n" +
+        "tap 320 250\nwaitpage /pages/news.html\nframes 30\nshot " + At("page.png") +
+        "\ntap 320 331\nidle\nframes 30\ntap 320 619\nwait Dialog\nframes 30\ntexts " + At("back.txt") + "\n";
     ASSERT_EQ(RunProgram(script), "");
     TavoProgramTest::Screenshot picture;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), picture));

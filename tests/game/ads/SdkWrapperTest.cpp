@@ -105,7 +105,8 @@ TEST(SdkInitArgs, ThreeDocumentsReplaceWhateverTheRecordHeld)
     EXPECT_EQ(ads["csdk"]["vokAds"]["components"]["offerWall"], "tapjoy");
     EXPECT_EQ(ads["csdk"]["vokAds"]["ironSource"]["rewardedInterstitialPlacementMapping"]["*"], "DefaultRewardedVideo");
     EXPECT_EQ(ads["csdk"]["vokAds"]["tapjoy"]["offerWallPlacementMapping"]["*"], "Offerwall_Shards");
-    EXPECT_EQ(ads["csdk"]["vokAds"]["tapjoy"]["sdkKey"], "offerwall-key") << "the offerwall's network starts only with its key";
+    EXPECT_EQ(ads["csdk"]["vokAds"]["tapjoy"]["sdkKey"], "offerwall-key")
+        << "the offerwall's network starts only with its key";
     EXPECT_EQ(ads["csdk"]["vokAds"]["disabled"]["suppressionRules"], true);
     EXPECT_EQ(analytics["csdk"]["vokAnalytics"]["vokAnalytics"]["applicationName"], "App_Name");
     EXPECT_EQ(analytics["csdk"]["vokAnalytics"]["playerProfileService"]["applicationId"], "org.example.app");

@@ -504,7 +504,8 @@ TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
     auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
     setAdsEnvironment({client, nullptr, platform, false, offerwall, nullptr});
     ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
-        "tapjoy": {"sdkKey": "tj-key", "offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
+        "tapjoy": {"sdkKey": "tj-key", "offerWallPlacementMapping": {"*": "ow-unit"}}}}})",
+                            {}, listener, {});
     ads->setUserIdentifier("player-3", {});
     EXPECT_FALSE(offerwall->isConnected());
     EXPECT_EQ(offerwall->userId(), "") << "the id waits for the connection";
@@ -576,7 +577,8 @@ TEST_F(StandInAdsTest, AnOfferwallPageWithALengthIsPresentedAndClosesWhenThePres
     });
     setAdsEnvironment({client, nullptr, platform, false, offerwall, nullptr});
     ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
-        "tapjoy": {"sdkKey": "tj-key", "offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
+        "tapjoy": {"sdkKey": "tj-key", "offerWallPlacementMapping": {"*": "ow-unit"}}}}})",
+                            {}, listener, {});
     ads->setUserIdentifier("player-3", {});
     ads->setCustomProperties(consentFlags(true));
     waitForUserId(*offerwall, "player-3");

@@ -219,8 +219,8 @@ ServerReply Offerwall(LocalRequest& r)
 ServerReply OfferwallConnect(LocalRequest& r)
 {
     const Json::Value body = r.BodyJson();
-    if (r.request.method != "POST" || !body.isObject() || !body["sdkKey"].isString() || body["sdkKey"].asString().empty() ||
-        !body["usPrivacy"].isString() || !body["belowConsentAge"].isBool())
+    if (r.request.method != "POST" || !body.isObject() || !body["sdkKey"].isString() ||
+        body["sdkKey"].asString().empty() || !body["usPrivacy"].isString() || !body["belowConsentAge"].isBool())
         return ServerReply::Json(
             R"({"error":{"code":-1,"message":"expected a POST of {\"sdkKey\", \"usPrivacy\", \"belowConsentAge\"}"}})");
     Json::Value connection(Json::objectValue);

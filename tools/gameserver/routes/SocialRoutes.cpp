@@ -55,7 +55,8 @@ Json::Value GrantedPermissions(const std::string& asked)
     std::string list = "," + asked + ",";
     list.erase(std::remove(list.begin(), list.end(), ' '), list.end());
     for (const char* permission : kGrantablePermissions)
-        if (std::string(permission) != "public_profile" && list.find("," + std::string(permission) + ",") != std::string::npos)
+        if (std::string(permission) != "public_profile" &&
+            list.find("," + std::string(permission) + ",") != std::string::npos)
             granted.append(permission);
     return granted;
 }
@@ -193,7 +194,8 @@ ServerReply Friends(LocalRequest& r)
     const std::string fields = r.request.BodyParam("fields");
     Json::Value reply = r.Success();
     reply["data"] = Json::arrayValue;
-    const Json::Value accounts = Granted(player, "user_friends") ? AccountReply(r, userId, player)["friends"] : Json::Value();
+    const Json::Value accounts =
+        Granted(player, "user_friends") ? AccountReply(r, userId, player)["friends"] : Json::Value();
     for (const Json::Value& account : accounts) {
         Json::Value entry(Json::objectValue);
         const std::string name = account["name"].asString();
@@ -292,12 +294,8 @@ bool IsSocialSession(LocalRequest& r, const std::string& socialId, const std::st
 const std::vector<LocalRoute>& SocialRoutes()
 {
     static const std::vector<LocalRoute> routes = {
-        {"social/signIn.php", SignIn},
-        {"social/session.php", OpenSession},
-        {"social/gameRequest.php", GameRequest},
-        {"social/signOut.php", SignOut},
-        {"social/me.php", Profile},
-        {"social/friends.php", Friends},
+        {"social/signIn.php", SignIn},   {"social/session.php", OpenSession}, {"social/gameRequest.php", GameRequest},
+        {"social/signOut.php", SignOut}, {"social/me.php", Profile},          {"social/friends.php", Friends},
     };
     return routes;
 }

@@ -76,9 +76,11 @@ ServerReply HelpPage(LocalRequest&)
 ServerReply NewsPage(LocalRequest&)
 {
     return Page("News", "#2b8a3e",
-                std::string("<style>") + kEventsStyle + "</style><h1>News</h1>"
-                "<a id='collect' class='button' style='top:30vh;background:#1c7ed6' href='action://syncwallet?quest=true'>Collect</a>"
-                "<a id='close' class='button' style='top:60vh;background:#495057' href='action://exit'>Close</a>");
+                std::string("<style>") + kEventsStyle +
+                    "</style><h1>News</h1>"
+                    "<a id='collect' class='button' style='top:30vh;background:#1c7ed6' "
+                    "href='action://syncwallet?quest=true'>Collect</a>"
+                    "<a id='close' class='button' style='top:60vh;background:#495057' href='action://exit'>Close</a>");
 }
 
 ServerReply HelpMorePage(LocalRequest&)

@@ -296,12 +296,14 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
     // Its other links run as the game's pages' links, from the game's pages only (the page that
     // asked, wherever it has gone): an https page on an allowed host, or a local server's page.
     calls.clear();
-    for (const char* page : {"https://example.org/news", "https://news.example.org/more", "http://127.0.0.1:8080/pages/news.html",
-                             "https://elsewhere.example/", "http://example.org/news", "http://127.0.0.2/"})
+    for (const char* page :
+         {"https://example.org/news", "https://news.example.org/more", "http://127.0.0.1:8080/pages/news.html",
+          "https://elsewhere.example/", "http://example.org/news", "http://127.0.0.2/"})
         browserListener->OnActionTriggered("action://syncwallet?quest=true", page);
-    EXPECT_EQ(calls, (std::vector<std::string>{"action:action://syncwallet?quest=true of https://example.org/news",
-                                               "action:action://syncwallet?quest=true of https://news.example.org/more",
-                                               "action:action://syncwallet?quest=true of http://127.0.0.1:8080/pages/news.html"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "action:action://syncwallet?quest=true of https://example.org/news",
+                         "action:action://syncwallet?quest=true of https://news.example.org/more",
+                         "action:action://syncwallet?quest=true of http://127.0.0.1:8080/pages/news.html"}));
     EXPECT_EQ(services.GetMessageCellType(0, 0), 0);
     EXPECT_FALSE(services.GetMessageExpiryText(0, 0).empty());  // the table refreshed the expiries
     calls.clear();

@@ -30,7 +30,8 @@ TEST(MonthYearPickerSourceTest, TheWheelsRowsAndWhenTheyMayBeConfirmed)
     EXPECT_EQ(source.NumberOfRows(Wheel::kMonthWheel), 13);
     EXPECT_EQ(source.NumberOfRows(2), 0);
     EXPECT_EQ(source.HyphenYearRow(), 80);
-    const std::pair<int64_t, const char*> years[] = {{0, "1926"}, {79, "2005"}, {80, "-"}, {81, "2006"}, {101, "2026"}, {102, ""}};
+    const std::pair<int64_t, const char*> years[] = {{0, "1926"},  {79, "2005"},  {80, "-"},
+                                                     {81, "2006"}, {101, "2026"}, {102, ""}};
     for (const auto& [row, title] : years)
         EXPECT_EQ(source.TitleForRow(row, Wheel::kYearWheel), title) << row;
     EXPECT_EQ(source.TitleForRow(0, Wheel::kMonthWheel), "-");
