@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/Widget.h"
@@ -34,14 +35,14 @@ struct StatsScreenHost {
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
     // The width of a text in an element's font (none: 12 pixels a character).
-    std::function<float(const UIText* element, const std::string& text)> textWidth;
-    std::function<void()> showScrim;
-    std::function<void()> hideScrim;
-    std::function<void(const std::string& key, const std::string& value)> setCrashValue;
-    std::function<void(const std::vector<std::string>& groups)> unloadGroups;
+    Tavo::Seam<float(const UIText* element, const std::string& text)> textWidth{"StatsScreenHost::textWidth"};
+    Tavo::Seam<void()> showScrim{"StatsScreenHost::showScrim"};
+    Tavo::Seam<void()> hideScrim{"StatsScreenHost::hideScrim"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashValue{"StatsScreenHost::setCrashValue"};
+    Tavo::Seam<void(const std::vector<std::string>& groups)> unloadGroups{"StatsScreenHost::unloadGroups"};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // Keeps the player data once a cheat changed it.
-    std::function<void()> saveUserData;
+    Tavo::Seam<void()> saveUserData{"StatsScreenHost::saveUserData"};
 #endif
 };
 

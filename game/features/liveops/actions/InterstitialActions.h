@@ -31,7 +31,7 @@ struct InterstitialActionProduct {
 
 struct InterstitialActionServices {
     // One warning line of the support log, category "Execute"; unset: the support log.
-    std::function<void(const std::string& message)> logWarning;
+    Tavo::Seam<void(const std::string& message)> logWarning{"InterstitialActionServices::logWarning"};
     // Profile flags ("harvestAndInventoryUnlocked", "dailyspinunlocked", "tournamentsunlocked").
     Tavo::Seam<bool(const std::string& flag)> profileFlag{"InterstitialActionServices::profileFlag"};
     Tavo::Seam<bool(const std::string& sku, InterstitialActionProduct& product)>
@@ -99,7 +99,7 @@ struct InterstitialActionServices {
     Tavo::Seam<bool()> freeMysteryChestFlowPending{"InterstitialActionServices::freeMysteryChestFlowPending"};
     // The store's tab table: a tab name to its pair of texts (the first one an alias). Not a
     // seam: unset, every tab name stands as it is.
-    std::function<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable;
+    Tavo::Seam<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable{"InterstitialActionServices::storeTabTable"};
     Tavo::Seam<void(const std::string& tab, const std::string& source, int flags)>
         openStore{"InterstitialActionServices::openStore"};
     // Unlocked, fresh, its resource group on disk and switched on by the server, together.

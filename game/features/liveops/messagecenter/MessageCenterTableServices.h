@@ -8,24 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/TableWidget.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 
 namespace Tavo {
 
 struct MessageCenterTableHost {
-    std::function<bool()> playerIsLoggedIn;
-    std::function<void()> dismissMessageCenter;
-    std::function<void()> pauseMusic;
-    std::function<void()> resumeMusic;
+    Tavo::Seam<bool()> playerIsLoggedIn{"MessageCenterTableHost::playerIsLoggedIn"};
+    Tavo::Seam<void()> dismissMessageCenter{"MessageCenterTableHost::dismissMessageCenter"};
+    Tavo::Seam<void()> pauseMusic{"MessageCenterTableHost::pauseMusic"};
+    Tavo::Seam<void()> resumeMusic{"MessageCenterTableHost::resumeMusic"};
     // Opens a message's page in the in-app browser, which tells `closed` when it closes.
-    std::function<void(const std::string& url, IBrowserDelegate* closed)> openUrl;
+    Tavo::Seam<void(const std::string& url, IBrowserDelegate* closed)> openUrl{"MessageCenterTableHost::openUrl"};
     std::vector<std::string> allowedBrowserHosts;
-    std::function<void(const std::string& line)> log;
+    Tavo::Seam<void(const std::string& line)> log{"MessageCenterTableHost::log"};
     // The interstitial-action registry when empty.
-    std::function<bool(const std::string& command)> executeAction;
+    Tavo::Seam<bool(const std::string& command)> executeAction{"MessageCenterTableHost::executeAction"};
     // Tells the player why a message's link did nothing (a word refused, a page off the list).
-    std::function<void(const std::string& title, const std::string& message)> showRefusal;
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showRefusal{"MessageCenterTableHost::showRefusal"};
 };
 
 class MessageCenterTableServices : public IMessageCenterServices, private IBrowserDelegate {

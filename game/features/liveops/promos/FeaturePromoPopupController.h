@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/liveops/inhouseads/ServerMessage.h"
 #include "game/features/liveops/targeting/DecisionManager.h"
 
@@ -36,10 +37,10 @@ enum class FeaturePromoPopupState : int32_t { Idle = 0, Loading = 2, ImageFailed
 
 struct FeaturePromoControllerServices {
     // The picture of an address (image group 10 of the picture cache when empty); null for none.
-    std::function<std::shared_ptr<WebImage>(const std::string& url)> getImage;
+    Tavo::Seam<std::shared_ptr<WebImage>(const std::string& url)> getImage{"FeaturePromoControllerServices::getImage"};
     // The action registry's CanExecuteAction when empty.
-    std::function<bool(const std::string& command)> canExecute;
-    std::function<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup;
+    Tavo::Seam<bool(const std::string& command)> canExecute{"FeaturePromoControllerServices::canExecute"};
+    Tavo::Seam<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup{"FeaturePromoControllerServices::showPopup"};
 };
 
 class FeaturePromoPopupController {

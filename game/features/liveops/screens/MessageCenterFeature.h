@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TavoAppFramework/app/AppSeams.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 
 namespace Tavo {
@@ -21,17 +22,17 @@ class UILibSceneBuilder;
 
 struct MessageCenterFeatureHost {
     UILibSceneBuilder* builder = nullptr;
-    std::function<int32_t()> screenWidth;
-    std::function<int32_t()> screenHeight;
-    std::function<bool()> networkReachable;
-    std::function<int32_t()> gameState;
-    std::function<void(const std::string& title, const std::string& message)> showError;
-    std::function<bool()> playerLoggedIn;
+    Tavo::Seam<int32_t()> screenWidth{"MessageCenterFeatureHost::screenWidth"};
+    Tavo::Seam<int32_t()> screenHeight{"MessageCenterFeatureHost::screenHeight"};
+    Tavo::Seam<bool()> networkReachable{"MessageCenterFeatureHost::networkReachable"};
+    Tavo::Seam<int32_t()> gameState{"MessageCenterFeatureHost::gameState"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{"MessageCenterFeatureHost::showError"};
+    Tavo::Seam<bool()> playerLoggedIn{"MessageCenterFeatureHost::playerLoggedIn"};
     // The application's dismiss of the message center (message 39 and the manager's Dismiss).
-    std::function<void()> dismiss;
+    Tavo::Seam<void()> dismiss{"MessageCenterFeatureHost::dismiss"};
     // A message's web page opens in the in-app browser, only on these hosts (lower case), which
     // tells `closed` when it closes; false when no browser took it.
-    std::function<bool(const std::string& url, IBrowserDelegate* closed)> openUrl;
+    Tavo::Seam<bool(const std::string& url, IBrowserDelegate* closed)> openUrl{"MessageCenterFeatureHost::openUrl"};
     std::vector<std::string> allowedBrowserHosts;
     // Where the inbox keeps its last-seen times and tab count (the player data). Its
     // refreshScreen is this feature's own: a new message list redraws the open page.
