@@ -207,6 +207,12 @@ void WinJXApp::RefreshRareGemGroups(bool publish)
         mContent->gems->DeletePendingGroups(false, publish);
 }
 
+void WinJXApp::SetContentGroupPriorities(int32_t kind, const std::vector<std::string>& names)
+{
+    if (mContent && mContent->downloader)
+        mContent->downloader->SetGroupPriorities(kind, names);
+}
+
 void WinJXApp::RefreshFinisherGroups(bool publish)
 {
     if (mContent)

@@ -76,11 +76,13 @@ struct LeaderboardServices {
     Tavo::Seam<void()> startSocialLogin{"LeaderboardServices::startSocialLogin"};
     Tavo::Seam<void(int32_t state)> setGameState{"LeaderboardServices::setGameState"};
     // Whether the player is logged in with the social network; unset: the player data's login.
-    Tavo::Seam<bool()> socialLoggedIn{"LeaderboardServices::socialLoggedIn"};
+    // Not a seam: its default, the player data's login, is sound.
+    std::function<bool()> socialLoggedIn;
     // The seconds of the device clock (the weekly reset counter); none: the system clock.
     Tavo::Seam<int64_t()> now{"LeaderboardServices::now"};
     // The weekly period of the common data (the reset counter); none: the default epoch.
-    Tavo::Seam<TourPeriod()> weeklyPeriod{"LeaderboardServices::weeklyPeriod"};
+    // Not a seam: its default, the default epoch, is sound.
+    std::function<TourPeriod()> weeklyPeriod;
     // The application registry's booleans ("TieBreakerPopupSeen"); unset: absent, nothing kept.
     Tavo::Seam<bool(const std::string& key)> readFlag{"LeaderboardServices::readFlag"};
     Tavo::Seam<void(const std::string& key, bool value)> writeFlag{"LeaderboardServices::writeFlag"};

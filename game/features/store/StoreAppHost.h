@@ -35,7 +35,8 @@ struct StoreAppServices {
     // told they could not be sent, so their purchases still end.
     Tavo::Seam<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence{"StoreAppServices::addTaskSequence"};
     // The application clock, seconds; without one the system clock's whole seconds.
-    Tavo::Seam<double()> appClock{"StoreAppServices::appClock"};
+    // Not a seam: its default, the system clock, is sound.
+    std::function<double()> appClock;
     Tavo::Seam<void(int32_t placement, const std::string& productType, std::function<void(bool)> done)>
         showRewardedAd{"StoreAppServices::showRewardedAd"};
     Tavo::Seam<bool()> isAdFrequencyEnabled{"StoreAppServices::isAdFrequencyEnabled"};

@@ -68,15 +68,17 @@ struct TourFeatureServices {
     // generic popup and the full-screen loader of the scene manager).
     Tavo::Seam<int()> pokeLimit{"TourFeatureServices::pokeLimit"};
     Tavo::Seam<const PlayerRecord*()> ownRecord{"TourFeatureServices::ownRecord"};
-    Tavo::Seam<void(const std::string&, const std::string&, const std::string&, const std::string&,
-                       const std::string&, const std::string&)> showPopup{"TourFeatureServices::showPopup"};
-    Tavo::Seam<void()> showLoader{"TourFeatureServices::showLoader"};
+    std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
+                       const std::string&, const std::string&)> showPopup;
+    std::function<void()> showLoader;
     // What every tournament reply may carry beside its own data (the quest progress).
     Tavo::Seam<void(const StructuredData& reply)> sharedReplyParts{"TourFeatureServices::sharedReplyParts"};
-    Tavo::Seam<void()> hideLoader{"TourFeatureServices::hideLoader"};
+    std::function<void()> hideLoader;
     // Tells the boost loadout screen, when it is the one shown, that its tournament (by name) has
     // ended.
     Tavo::Seam<void(const std::string& tourName)> warnLoadoutTourEnded{"TourFeatureServices::warnLoadoutTourEnded"};
+    // A joined tournament ended: the boosts' unlock progress it counted towards is fetched anew.
+    Tavo::Seam<void()> refreshBoostProgress{"TourFeatureServices::refreshBoostProgress"};
     // The view in front, and the network-lost warning of its screen (false: it takes none).
     Tavo::Seam<std::string()> frontViewName{"TourFeatureServices::frontViewName"};
     Tavo::Seam<bool(int oldStatus)> warnNetworkLost{"TourFeatureServices::warnNetworkLost"};

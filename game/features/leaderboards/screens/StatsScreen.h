@@ -34,10 +34,13 @@ struct StatsScreenHost {
     UILibSceneBuilder* builder = nullptr;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
-    // The width of a text in an element's font (none: 12 pixels a character).
-    Tavo::Seam<float(const UIText* element, const std::string& text)> textWidth{"StatsScreenHost::textWidth"};
-    Tavo::Seam<void()> showScrim{"StatsScreenHost::showScrim"};
-    Tavo::Seam<void()> hideScrim{"StatsScreenHost::hideScrim"};
+    // The width of a text in an element's font (none: 12 pixels a character). Not a seam: its
+    // default is sound.
+    std::function<float(const UIText* element, const std::string& text)> textWidth;
+    // The scrim dimming what lies behind the screen while it is open. Not seams: a screen drawn
+    // over the whole window has nothing behind it to dim, and leaves them empty.
+    std::function<void()> showScrim;
+    std::function<void()> hideScrim;
     Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashValue{"StatsScreenHost::setCrashValue"};
     Tavo::Seam<void(const std::vector<std::string>& groups)> unloadGroups{"StatsScreenHost::unloadGroups"};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

@@ -31,7 +31,8 @@ struct InterstitialActionProduct {
 
 struct InterstitialActionServices {
     // One warning line of the support log, category "Execute"; unset: the support log.
-    Tavo::Seam<void(const std::string& message)> logWarning{"InterstitialActionServices::logWarning"};
+    // Not a seam: its default, the support log, is sound.
+    std::function<void(const std::string& message)> logWarning;
     // Profile flags ("harvestAndInventoryUnlocked", "dailyspinunlocked", "tournamentsunlocked").
     Tavo::Seam<bool(const std::string& flag)> profileFlag{"InterstitialActionServices::profileFlag"};
     Tavo::Seam<bool(const std::string& sku, InterstitialActionProduct& product)>
@@ -99,7 +100,7 @@ struct InterstitialActionServices {
     Tavo::Seam<bool()> freeMysteryChestFlowPending{"InterstitialActionServices::freeMysteryChestFlowPending"};
     // The store's tab table: a tab name to its pair of texts (the first one an alias). Not a
     // seam: unset, every tab name stands as it is.
-    Tavo::Seam<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable{"InterstitialActionServices::storeTabTable"};
+    std::function<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable;
     Tavo::Seam<void(const std::string& tab, const std::string& source, int flags)>
         openStore{"InterstitialActionServices::openStore"};
     // Unlocked, fresh, its resource group on disk and switched on by the server, together.

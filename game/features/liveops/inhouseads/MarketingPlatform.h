@@ -34,7 +34,7 @@ struct MarketingPlatformSettings {
     // Hosts whose https addresses an ad's tracking may post to.
     std::vector<std::string> trackingHosts;
     // What the in-house interstitial uses of the application, and its targeting providers.
-    Tavo::Seam<VexlinInterstitialHost()> interstitialHost{"MarketingPlatformSettings::interstitialHost"};
+    Tavo::Seam<void(VexlinInterstitialHost& host)> interstitialHost{"MarketingPlatformSettings::interstitialHost"};
     Tavo::Seam<AdvertTargetingProviderList()> targetingProviders{"MarketingPlatformSettings::targetingProviders"};
 };
 void SetMarketingPlatformSettings(MarketingPlatformSettings settings);

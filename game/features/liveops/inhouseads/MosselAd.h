@@ -22,7 +22,8 @@ struct MosselHost {
     // Shows the popup view by name with the creative (it queues behind other popups).
     Tavo::Seam<void(const std::string& view, const std::shared_ptr<ServerMessage>& message)> showPopup{"MosselHost::showPopup"};
     // The action registry's ExecuteAction when empty.
-    Tavo::Seam<bool(const std::string& command)> executeAction{"MosselHost::executeAction"};
+    // Not a seam: its default, the registry, is sound.
+    std::function<bool(const std::string& command)> executeAction;
     Tavo::Seam<void(const std::string& url)> openUrl{"MosselHost::openUrl"};
     // Hosts a creative's link may open outside the app (https only).
     std::vector<std::string> allowedLinkHosts;

@@ -19,7 +19,8 @@ namespace Tavo {
 
 // What the interstitial uses of the application; empty members do nothing.
 struct VexlinInterstitialHost {
-    Tavo::Seam<void(const std::string& line)> debugTrace{"VexlinInterstitialHost::debugTrace"};
+    // The cycle's debugging trace. Not a seam: empty, as the program leaves it, nothing is traced.
+    std::function<void(const std::string& line)> debugTrace;
     Tavo::Seam<int()> gameState{"VexlinInterstitialHost::gameState"};
     Tavo::Seam<void()> pauseMusic{"VexlinInterstitialHost::pauseMusic"};
     Tavo::Seam<void()> resumeMusic{"VexlinInterstitialHost::resumeMusic"};

@@ -46,7 +46,8 @@ struct MessageCenterManagerHost {
     std::function<std::unique_ptr<IMessageCenterScreen>(MessageCenterConfig& config)> makeScreen;
     // Runs the clear request of a tab; the answer comes to OnClearSucceeded or OnClearFailed.
     Tavo::Seam<void(MessageCenterConfig& config, int32_t tab)> runClearRequest{"MessageCenterManagerHost::runClearRequest"};
-    Tavo::Seam<void(int eventId, const TrackingPairs& pairs)> track{"MessageCenterManagerHost::track"};  // TrackCustomEvent when empty
+    // Not a seam: its default, TrackCustomEvent, is sound.
+    std::function<void(int eventId, const TrackingPairs& pairs)> track;  // TrackCustomEvent when empty
     Tavo::Seam<std::string()> deviceId{"MessageCenterManagerHost::deviceId"};
     Tavo::Seam<std::string()> userId{"MessageCenterManagerHost::userId"};
 };

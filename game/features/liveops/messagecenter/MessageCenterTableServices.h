@@ -24,7 +24,8 @@ struct MessageCenterTableHost {
     std::vector<std::string> allowedBrowserHosts;
     Tavo::Seam<void(const std::string& line)> log{"MessageCenterTableHost::log"};
     // The interstitial-action registry when empty.
-    Tavo::Seam<bool(const std::string& command)> executeAction{"MessageCenterTableHost::executeAction"};
+    // Not a seam: its default, the registry, is sound.
+    std::function<bool(const std::string& command)> executeAction;
     // Tells the player why a message's link did nothing (a word refused, a page off the list).
     Tavo::Seam<void(const std::string& title, const std::string& message)> showRefusal{"MessageCenterTableHost::showRefusal"};
 };

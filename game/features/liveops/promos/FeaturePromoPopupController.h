@@ -37,9 +37,11 @@ enum class FeaturePromoPopupState : int32_t { Idle = 0, Loading = 2, ImageFailed
 
 struct FeaturePromoControllerServices {
     // The picture of an address (image group 10 of the picture cache when empty); null for none.
-    Tavo::Seam<std::shared_ptr<WebImage>(const std::string& url)> getImage{"FeaturePromoControllerServices::getImage"};
+    // Not a seam: its default, the picture cache, is sound.
+    std::function<std::shared_ptr<WebImage>(const std::string& url)> getImage;
     // The action registry's CanExecuteAction when empty.
-    Tavo::Seam<bool(const std::string& command)> canExecute{"FeaturePromoControllerServices::canExecute"};
+    // Not a seam: its default, the registry, is sound.
+    std::function<bool(const std::string& command)> canExecute;
     Tavo::Seam<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup{"FeaturePromoControllerServices::showPopup"};
 };
 

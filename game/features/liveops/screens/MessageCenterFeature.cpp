@@ -14,6 +14,11 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
     center.networkReachable = mHost.networkReachable;
     center.gameState = mHost.gameState;
     center.showError = mHost.showError;
+    center.configFresh = mHost.listsQueued;
+    center.fetchConfig = mHost.fetchLists;
+    center.runClearRequest = [this](MessageCenterConfig&, int32_t tab) { mHost.clearTab(tab); };
+    center.deviceId = mHost.deviceId;
+    center.userId = mHost.userId;
     center.makeScreen = [this](MessageCenterConfig& config) -> std::unique_ptr<IMessageCenterScreen> {
         MessageCenterScreenHost screen;
         screen.builder = mHost.builder;
@@ -43,6 +48,9 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
             mHost.showError("Browser restricted", "No web browser could be started on this computer.");
     };
     table.showRefusal = mHost.showError;
+    table.log = mHost.log;
+    table.pauseMusic = mHost.pauseMusic;
+    table.resumeMusic = mHost.resumeMusic;
     mTable = std::make_unique<MessageCenterTableServices>(*mManager->GetConfig(), std::move(table));
 }
 

@@ -34,6 +34,18 @@ struct MessageCenterFeatureHost {
     // tells `closed` when it closes; false when no browser took it.
     Tavo::Seam<bool(const std::string& url, IBrowserDelegate* closed)> openUrl{"MessageCenterFeatureHost::openUrl"};
     std::vector<std::string> allowedBrowserHosts;
+    // The connected data's message lists: whether their request waits or is on its way, a new
+    // request, and the clear of one tab on the server (its answer goes to the manager's
+    // OnClearSucceeded or OnClearFailed).
+    Tavo::Seam<bool()> listsQueued{"MessageCenterFeatureHost::listsQueued"};
+    Tavo::Seam<void()> fetchLists{"MessageCenterFeatureHost::fetchLists"};
+    Tavo::Seam<void(int32_t tab)> clearTab{"MessageCenterFeatureHost::clearTab"};
+    // The ids the clear's event carries, a line of the support log, and the music around a page.
+    Tavo::Seam<std::string()> deviceId{"MessageCenterFeatureHost::deviceId"};
+    Tavo::Seam<std::string()> userId{"MessageCenterFeatureHost::userId"};
+    Tavo::Seam<void(const std::string& line)> log{"MessageCenterFeatureHost::log"};
+    Tavo::Seam<void()> pauseMusic{"MessageCenterFeatureHost::pauseMusic"};
+    Tavo::Seam<void()> resumeMusic{"MessageCenterFeatureHost::resumeMusic"};
     // Where the inbox keeps its last-seen times and tab count (the player data). Its
     // refreshScreen is this feature's own: a new message list redraws the open page.
     MessageCenterHostServices inbox;

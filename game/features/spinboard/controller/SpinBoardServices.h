@@ -67,7 +67,8 @@ struct SpinBoardServices {
 
     // The wallet and the rare-gem inventory of a claim reply (the wallet: default the currency
     // manager's UpdateBalancesFromServerJson with "Server sync" / "SpinBoardClaim").
-    Tavo::Seam<void(const StructuredData::Node& wallet)> applyWallet{"SpinBoardServices::applyWallet"};
+    // Not a seam: its default, the currency manager, is sound.
+    std::function<void(const StructuredData::Node& wallet)> applyWallet;
     Tavo::Seam<void(const StructuredData::Node& inventory)> applyInventory{"SpinBoardServices::applyInventory"};
 
     // The store: products by sku, the purchase in progress, starting a purchase (kind 2 free,
