@@ -311,6 +311,10 @@ void WinJXApp::StartLiveOps()
     center.deviceId = [this] { return mServices.data ? mServices.data->GetDeviceId() : std::string(); };
     center.userId = [this] { return mServices.data ? mServices.data->GetUserId() : std::string(); };
     center.log = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "MessageCenter", line); };
+    center.crashValue = [this](const std::string& key, const std::string& value) {
+        if (mServices.platform)
+            mServices.platform->SetCrashKey(key, value);
+    };
     center.pauseMusic = [this] {
         if (mServices.sound)
             mServices.sound->PauseMusic();

@@ -26,6 +26,7 @@
 #include "game/core/support/GemColors.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
+#include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/features/liveops/inhouseads/MosselAd.h"
 #include "game/features/liveops/screens/GiftDialogs.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
@@ -37,6 +38,7 @@
 #include "game/features/store/screens/CSOfferwallRewardsReceived.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/finisher/FinisherDecision.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
@@ -307,6 +309,22 @@ void ProgramLiveOps::InstallTargetingValues()
         return found != params.end() ? found->second : std::string();
     };
     SetTargetingValueSource(std::move(values));
+
+    // What the in-house ads' events (3724) carry about the player: the build, the lifetime spend
+    // (none without a player record), the wallet and the ids.
+    InHouseAdFacts facts;
+    ProgramConnectedData* connected = mParts.connected;
+    facts.buildNumber = [connected] { return int64_t{connected ? connected->GetClientVersionCode() : 0}; };
+    facts.lifetimeSpend = [player]() -> std::optional<double> {
+        const PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr;
+        if (!record)
+            return std::nullopt;
+        return record->mLifeTimeSpent;
+    };
+    facts.balance = [](int currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
+    facts.deviceId = [] { return MetricsManager::HasInstance() ? MetricsManager::GetInstance().GetDeviceId() : std::string(); };
+    facts.userId = [connected] { return connected ? connected->GetUserId() : std::string(); };
+    SetInHouseAdFacts(std::move(facts));
 }
 
 void ProgramLiveOps::ShowCoinGift(int32_t amount, const StructuredData::Node* wallet)

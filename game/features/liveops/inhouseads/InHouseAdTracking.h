@@ -31,8 +31,8 @@ struct InHouseAdFacts {
     Tavo::Seam<int64_t(int currency)> balance{"InHouseAdFacts::balance"};
     Tavo::Seam<std::string()> deviceId{"InHouseAdFacts::deviceId"};
     Tavo::Seam<std::string()> userId{"InHouseAdFacts::userId"};
-    // Where the event goes (TrackCustomEvent unless set).
-    Tavo::Seam<void(int eventId, const TrackingPairs& pairs)> track{"InHouseAdFacts::track"};
+    // Where the event goes. Not a seam: its default, TrackCustomEvent, is sound.
+    std::function<void(int eventId, const TrackingPairs& pairs)> track;
 };
 void SetInHouseAdFacts(InHouseAdFacts facts);
 

@@ -5,6 +5,7 @@
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
 #include "game/features/liveops/screens/MessageCenterScreen.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -29,6 +30,8 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         screen.showError = mHost.showError;
         screen.dismiss = mHost.dismiss;
         screen.clearAll = [this](int32_t tab) { mManager->ClearAll(tab); };
+        screen.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
+        screen.crashValue = mHost.crashValue;
         return std::make_unique<MessageCenterScreen>(std::move(screen), config);
     };
     // Taken out of the host: the manager holds the inbox, with this feature's own refresh.

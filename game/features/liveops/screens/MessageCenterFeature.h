@@ -46,6 +46,8 @@ struct MessageCenterFeatureHost {
     Tavo::Seam<void(const std::string& line)> log{"MessageCenterFeatureHost::log"};
     Tavo::Seam<void()> pauseMusic{"MessageCenterFeatureHost::pauseMusic"};
     Tavo::Seam<void()> resumeMusic{"MessageCenterFeatureHost::resumeMusic"};
+    // The crash report's values (the page names itself while open).
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"MessageCenterFeatureHost::crashValue"};
     // Where the inbox keeps its last-seen times and tab count (the player data). Its
     // refreshScreen is this feature's own: a new message list redraws the open page.
     MessageCenterHostServices inbox;
