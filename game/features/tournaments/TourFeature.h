@@ -64,8 +64,9 @@ struct TourFeatureServices {
     // The checksum of a boost's configuration on this device (none: the boost or its in-round art
     // is not here, and a replay naming it is refused).
     Tavo::Seam<std::optional<std::string>(const std::string& boost)> boostConfigChecksum{"TourFeatureServices::boostConfigChecksum"};
-    // The poke's limit per day, the player's own record and its popups and loader (none: the
-    // generic popup and the full-screen loader of the scene manager).
+    // The poke's limit per day (the server's), the player's own record, and its popups and loader.
+    // The popup and the loader are not seams: their defaults, the generic popup and the
+    // full-screen loader of the scene manager, are sound.
     Tavo::Seam<int()> pokeLimit{"TourFeatureServices::pokeLimit"};
     Tavo::Seam<const PlayerRecord*()> ownRecord{"TourFeatureServices::ownRecord"};
     std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
