@@ -322,7 +322,9 @@ void ProgramLiveOps::InstallTargetingValues()
         return record->mLifeTimeSpent;
     };
     facts.balance = [](int currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
-    facts.deviceId = [] { return MetricsManager::HasInstance() ? MetricsManager::GetInstance().GetDeviceId() : std::string(); };
+    facts.deviceId = [] {
+        return MetricsManager::HasInstance() ? MetricsManager::GetInstance().GetDeviceId() : std::string();
+    };
     facts.userId = [connected] { return connected ? connected->GetUserId() : std::string(); };
     SetInHouseAdFacts(std::move(facts));
 }

@@ -54,7 +54,9 @@ ContentGroupServices MakeProgramContentGroupServices(LinuxAppResources& resource
     services.writeMarker = [marker](const std::string& value) { *marker = value; };
     services.screenSizeClass = [screenSizeClass] { return screenSizeClass; };
     // The crash report names the group being read or deleted, so that a crash in it drops it.
-    services.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+    services.crashValue = [](const std::string& key, const std::string& value) {
+        SetCrashReportValue(key, value, false);
+    };
     services.publish = [](int32_t kind, const std::vector<std::string>& names) {
         if (WinJXApp* app = WinJXApp::GetInstance())
             app->SetContentGroupPriorities(kind, names);

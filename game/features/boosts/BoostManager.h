@@ -85,7 +85,8 @@ struct BoostManagerServices {
     Tavo::Seam<bool(Buffer& out)> readShippedConfig{"BoostManagerServices::readShippedConfig"};
     // Telemetry: a custom event of (key type, value) pairs, and the three values that end the
     // game's events (the metrics device id, the user id, the session id). Unset: not tracked.
-    Tavo::Seam<void(int32_t type, const std::vector<std::pair<int, std::string>>& values)> trackEvent{"BoostManagerServices::trackEvent"};
+    Tavo::Seam<void(int32_t type, const std::vector<std::pair<int, std::string>>& values)> trackEvent{
+        "BoostManagerServices::trackEvent"};
     Tavo::Seam<std::vector<std::string>()> eventContext{"BoostManagerServices::eventContext"};
     // The rules engine the round's boosts are built for; null: the process-wide engine.
     KruspCore::KruspLogic* engine = nullptr;

@@ -61,7 +61,8 @@ struct ContentAgentServices {
     // 0 none, 1 mobile network, 2 Wi-Fi.
     Tavo::Seam<int32_t()> networkStatus{"ContentAgentServices::networkStatus"};
     // Shows the mobile-network prompt; the answer is the pressed button's name.
-    Tavo::Seam<void(std::function<void(const std::string&)>)> showMobilePrompt{"ContentAgentServices::showMobilePrompt"};
+    Tavo::Seam<void(std::function<void(const std::string&)>)> showMobilePrompt{
+        "ContentAgentServices::showMobilePrompt"};
     // A new client configuration is fetched (its reply leads to a new check): a check that
     // failed is started again this way once the player allows mobile data.
     Tavo::Seam<void()> fetchConfiguration{"ContentAgentServices::fetchConfiguration"};
@@ -74,7 +75,8 @@ struct ContentAgentServices {
     // The download-speed meter: emptied as a check starts, then given every progress sample
     // (bytes received of the file in transfer, its size).
     Tavo::Seam<void()> resetDownloadSpeed{"ContentAgentServices::resetDownloadSpeed"};
-    Tavo::Seam<void(uint32_t received, uint32_t expected)> downloadSpeedSample{"ContentAgentServices::downloadSpeedSample"};
+    Tavo::Seam<void(uint32_t received, uint32_t expected)> downloadSpeedSample{
+        "ContentAgentServices::downloadSpeedSample"};
     // The file the last download delivered ("" between batches), as the content state keeps it.
     Tavo::Seam<void(const std::string&)> setCurrentDownloadFile{"ContentAgentServices::setCurrentDownloadFile"};
     // The registry's booleans ("IsNotV2FirstLaunch").

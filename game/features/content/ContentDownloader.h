@@ -54,7 +54,8 @@ struct ContentDownloaderServices {
     // The application's resource restart with a client.
     Tavo::Seam<void(ResourceManagerRestarterClient*)> restartResources{"ContentDownloaderServices::restartResources"};
     // The generic popup: title, message, positive label and name, answer.
-    Tavo::Seam<void(const std::string&, const std::string&, const std::string&, std::function<void(const std::string&)>)>
+    Tavo::Seam<void(const std::string&, const std::string&, const std::string&,
+                    std::function<void(const std::string&)>)>
         showPopup{"ContentDownloaderServices::showPopup"};
     Tavo::Seam<bool()> isTutorialFlowRunning{"ContentDownloaderServices::isTutorialFlowRunning"};
     // The resource-group trackers reload their items (clear first or not).
@@ -63,7 +64,8 @@ struct ContentDownloaderServices {
     Tavo::Seam<void(const std::string&, const std::string&)> log{"ContentDownloaderServices::log"};
     // Telemetry: a custom event with typed text values, sent only while tracking is allowed;
     // the ids and texts each event carries.
-    Tavo::Seam<void(int32_t, const std::vector<std::pair<int32_t, std::string>>&)> trackEvent{"ContentDownloaderServices::trackEvent"};
+    Tavo::Seam<void(int32_t, const std::vector<std::pair<int32_t, std::string>>&)> trackEvent{
+        "ContentDownloaderServices::trackEvent"};
     Tavo::Seam<bool()> isTrackingAllowed{"ContentDownloaderServices::isTrackingAllowed"};
     Tavo::Seam<std::string()> corvaneId{"ContentDownloaderServices::corvaneId"};
     Tavo::Seam<std::string()> hardwareVersion{"ContentDownloaderServices::hardwareVersion"};

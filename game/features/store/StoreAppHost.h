@@ -33,15 +33,17 @@ struct StoreAppServices {
     Tavo::Seam<bool()> isReachable{"StoreAppServices::isReachable"};
     // Runs a request task as its own task sequence. Without one, tasks are
     // told they could not be sent, so their purchases still end.
-    Tavo::Seam<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence{"StoreAppServices::addTaskSequence"};
+    Tavo::Seam<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence{
+        "StoreAppServices::addTaskSequence"};
     // The application clock, seconds; without one the system clock's whole seconds.
     // Not a seam: its default, the system clock, is sound.
     std::function<double()> appClock;
-    Tavo::Seam<void(int32_t placement, const std::string& productType, std::function<void(bool)> done)>
-        showRewardedAd{"StoreAppServices::showRewardedAd"};
+    Tavo::Seam<void(int32_t placement, const std::string& productType, std::function<void(bool)> done)> showRewardedAd{
+        "StoreAppServices::showRewardedAd"};
     Tavo::Seam<bool()> isAdFrequencyEnabled{"StoreAppServices::isAdFrequencyEnabled"};
     Tavo::Seam<bool(int32_t adType)> isRewardedAdAvailable{"StoreAppServices::isRewardedAdAvailable"};
-    Tavo::Seam<void(int32_t adType, int32_t adsWatched, bool canWatch)> trackAdWatchState{"StoreAppServices::trackAdWatchState"};
+    Tavo::Seam<void(int32_t adType, int32_t adsWatched, bool canWatch)> trackAdWatchState{
+        "StoreAppServices::trackAdWatchState"};
     Tavo::Seam<std::string()> playerServicesId{"StoreAppServices::playerServicesId"};
     Tavo::Seam<std::string()> countryCode{"StoreAppServices::countryCode"};
     Tavo::Seam<std::string()> premiumSpinBoardId{"StoreAppServices::premiumSpinBoardId"};
@@ -59,9 +61,12 @@ struct StoreAppServices {
 
     // The purchase telemetry: custom events (sent only while the player allows it), the
     // metrics purchase report (its members in order), the revenue report and the spins flow.
-    Tavo::Seam<void(int32_t eventType, const std::vector<std::string>& values)> trackCustomEvent{"StoreAppServices::trackCustomEvent"};
-    Tavo::Seam<void(const std::vector<std::pair<std::string, std::string>>& members)> submitPurchaseReport{"StoreAppServices::submitPurchaseReport"};
-    Tavo::Seam<void(const std::string& storeProductId, float usdPrice)> reportRevenue{"StoreAppServices::reportRevenue"};
+    Tavo::Seam<void(int32_t eventType, const std::vector<std::string>& values)> trackCustomEvent{
+        "StoreAppServices::trackCustomEvent"};
+    Tavo::Seam<void(const std::vector<std::pair<std::string, std::string>>& members)> submitPurchaseReport{
+        "StoreAppServices::submitPurchaseReport"};
+    Tavo::Seam<void(const std::string& storeProductId, float usdPrice)> reportRevenue{
+        "StoreAppServices::reportRevenue"};
     // Spins bought (a spin pack, a premium board's reward): the spin board's inflow event, with the
     // purchase's label ("MTX", "Goldbar Purchase"), its sku, a detail and the spins received.
     Tavo::Seam<void(const std::string& label, const std::string& sku, const std::string& detail, int64_t amount)>
@@ -71,7 +76,8 @@ struct StoreAppServices {
     Tavo::Seam<void(const std::string& text)> showNetworkLoader{"StoreAppServices::showNetworkLoader"};
     Tavo::Seam<void()> hideNetworkLoader{"StoreAppServices::hideNetworkLoader"};
     // The inventory totals a purchase reply carries become the player's.
-    Tavo::Seam<void(const StructuredData::Node* inventory)> setInventoryFromServer{"StoreAppServices::setInventoryFromServer"};
+    Tavo::Seam<void(const StructuredData::Node* inventory)> setInventoryFromServer{
+        "StoreAppServices::setInventoryFromServer"};
     // Whether the server forces the happy-hour group on.
     Tavo::Seam<bool()> isHappyHourForced{"StoreAppServices::isHappyHourForced"};
 };

@@ -24,7 +24,8 @@ public:
         Tavo::Seam<const PlayerRecord*()> ownRecord{"PokeController::Services::ownRecord"};
         // title, message, positive (text, action), negative (text, action)
         Tavo::Seam<void(const std::string&, const std::string&, const std::string&, const std::string&,
-                           const std::string&, const std::string&)> showPopup{"PokeController::Services::showPopup"};
+                        const std::string&, const std::string&)>
+            showPopup{"PokeController::Services::showPopup"};
         Tavo::Seam<void()> hideLoader{"PokeController::Services::hideLoader"};
         Tavo::Seam<void()> showLoader{"PokeController::Services::showLoader"};
         Tavo::Seam<void(PlayerRecord&)> sendPoke{"PokeController::Services::sendPoke"};  // messages 48, 49, 50 follow

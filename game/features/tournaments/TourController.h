@@ -23,19 +23,19 @@
 namespace Tavo {
 
 struct TourServices {
-    Tavo::Seam<double()> clock{"TourServices::clock"};                                        // the app clock
-    Tavo::Seam<void(int, const std::string&)> send{"TourServices::send"};                   // numbered messages
+    Tavo::Seam<double()> clock{"TourServices::clock"};                     // the app clock
+    Tavo::Seam<void(int, const std::string&)> send{"TourServices::send"};  // numbered messages
     Tavo::Seam<void(const std::string&, const std::string&)> crashValue{"TourServices::crashValue"};
-    Tavo::Seam<bool()> tournamentsEnabled{"TourServices::tournamentsEnabled"};                             // "enableTournaments"
+    Tavo::Seam<bool()> tournamentsEnabled{"TourServices::tournamentsEnabled"};  // "enableTournaments"
     Tavo::Seam<bool()> networkAvailable{"TourServices::networkAvailable"};
     Tavo::Seam<bool()> clientConfigReceived{"TourServices::clientConfigReceived"};
-    Tavo::Seam<std::string()> trackerUserId{"TourServices::trackerUserId"};                           // "_DEFAULTUSER_" while none
+    Tavo::Seam<std::string()> trackerUserId{"TourServices::trackerUserId"};  // "_DEFAULTUSER_" while none
     Tavo::Seam<std::string()> platformId{"TourServices::platformId"};
     Tavo::Seam<int()> gameState{"TourServices::gameState"};
     Tavo::Seam<int()> defaultGameDurationSeconds{"TourServices::defaultGameDurationSeconds"};
-    Tavo::Seam<void(const ITourRulesetValues*)> applyRuleset{"TourServices::applyRuleset"};          // null clears
-    Tavo::Seam<bool()> requestCatalogue{"TourServices::requestCatalogue"};                               // queues the catalogue request
-    Tavo::Seam<bool(const std::string&)> requestProgress{"TourServices::requestProgress"};              // queues a progress request
+    Tavo::Seam<void(const ITourRulesetValues*)> applyRuleset{"TourServices::applyRuleset"};  // null clears
+    Tavo::Seam<bool()> requestCatalogue{"TourServices::requestCatalogue"};  // queues the catalogue request
+    Tavo::Seam<bool(const std::string&)> requestProgress{"TourServices::requestProgress"};  // queues a progress request
     Tavo::Seam<void()> refreshBoostProgress{"TourServices::refreshBoostProgress"};
     // Warns the boost loadout screen, when it is the screen shown, that the tournament (by name)
     // it is about to play has ended.

@@ -60,10 +60,12 @@ struct TourFeatureServices {
     // The checksums of a finisher (channel 0) or gem character (channel 1) configured on this
     // device, its configuration's and its content's (none: it is not here, and a replay naming
     // it is refused).
-    Tavo::Seam<std::optional<IReplayAssets::Checksums>(int channel, const std::string& id)> finisherChecksums{"TourFeatureServices::finisherChecksums"};
+    Tavo::Seam<std::optional<IReplayAssets::Checksums>(int channel, const std::string& id)> finisherChecksums{
+        "TourFeatureServices::finisherChecksums"};
     // The checksum of a boost's configuration on this device (none: the boost or its in-round art
     // is not here, and a replay naming it is refused).
-    Tavo::Seam<std::optional<std::string>(const std::string& boost)> boostConfigChecksum{"TourFeatureServices::boostConfigChecksum"};
+    Tavo::Seam<std::optional<std::string>(const std::string& boost)> boostConfigChecksum{
+        "TourFeatureServices::boostConfigChecksum"};
     // The poke's limit per day (the server's), the player's own record, and its popups and loader.
     // The popup and the loader are not seams: their defaults, the generic popup and the
     // full-screen loader of the scene manager, are sound.

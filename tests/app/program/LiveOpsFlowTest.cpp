@@ -167,9 +167,9 @@ TEST_F(MessageCenterFlowTest, ClearAllClearsTheTabOnTheServerAndThePage)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CLEAR ALL's plate at (250, 870) in the window.
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\ntexts " +
-                   At("page.txt") + "\ntap 250 870\nidle\nframes 30\nidle\ntexts " + At("cleared.txt") + "\n");
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\ntexts " +
+        At("page.txt") + "\ntap 250 870\nidle\nframes 30\nidle\ntexts " + At("cleared.txt") + "\n");
     ASSERT_EQ(failure, "");
     const std::string welcome = "Welcome to the message center! Tap here to visit the store.";
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("page.txt")), "MessageRow", welcome));

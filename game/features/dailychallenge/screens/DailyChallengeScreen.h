@@ -46,7 +46,8 @@ struct DailyChallengeScreenHost {
     // The store on its coins tab (source "DailyChallenge").
     Tavo::Seam<void()> openStore{"DailyChallengeScreenHost::openStore"};
     // A rare gem's upper-case display name, and whether it can be played at once.
-    Tavo::Seam<std::string(const std::string& gemId)> rareGemDisplayName{"DailyChallengeScreenHost::rareGemDisplayName"};
+    Tavo::Seam<std::string(const std::string& gemId)> rareGemDisplayName{
+        "DailyChallengeScreenHost::rareGemDisplayName"};
     Tavo::Seam<bool(const std::string& gemId)> canPlayRareGemNow{"DailyChallengeScreenHost::canPlayRareGemNow"};
     // The inventory picture of a gem the server defines, fetched by its address and drawn once
     // it has come; null for a gem the game ships (its banner icon is its own).

@@ -25,8 +25,8 @@ public:
     virtual ~ITutorialBoardHost() = default;
     // The overlay's hand animation at a framework point (whole pixels of the framework screen, y
     // down), with its anchor and size.
-    virtual void ShowTipHand(const std::string& animation, float x, float y, float anchorX,
-                             float anchorY, float size) = 0;
+    virtual void ShowTipHand(const std::string& animation, float x, float y, float anchorX, float anchorY,
+                             float size) = 0;
     // The game screen's tutorial arrow at the step's gem (cell `column`, `row`; `direction` as the
     // step's hand), made visible when it is hidden; asked on every tick the step's mask is full.
     virtual void ShowTutorialArrow(GameBoard& board, int32_t direction, float column, float row) = 0;

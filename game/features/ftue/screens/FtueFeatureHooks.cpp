@@ -357,7 +357,8 @@ bool FtueScreenActions::IsTargetUsable(const std::string& view, int32_t index)
 void FtueScreenActions::PlayCurrencyTrail(int32_t particles, int32_t currency)
 {
     auto* loadOut = ViewAs<CSBoostLoadOut>("BoostLoadOutView");
-    if (!loadOut || loadOut->GetRewardTrail()) return;
+    if (!loadOut || loadOut->GetRewardTrail())
+        return;
     loadOut->PlayRewardTrail(particles, currency, NamedWidget(ViewRoot("BoostLoadOutView"), "Panel_OpenCard"));
 }
 

@@ -37,7 +37,8 @@ void FtueScreenActions::SetInGameElementVisible(int32_t element, bool visible)
 void FtueScreenActions::RefreshBlazingSpeedMeter()
 {
     CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
-    if (auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr) hud->UpdateSpeedMeter();
+    if (auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr)
+        hud->UpdateSpeedMeter();
 }
 
 void FtueScreenActions::SetPlayEnabled(bool enabled)

@@ -113,11 +113,12 @@ private:
 
 // What the welcome screen's buttons do; the application provides it.
 struct TutorialWelcomeActions {
-    Tavo::Seam<void()> skip{"TutorialWelcomeActions::skip"};       // to the main menu, the tutorial counted as seen
-    Tavo::Seam<void()> tutorial{"TutorialWelcomeActions::tutorial"};   // into the tutorial round
+    Tavo::Seam<void()> skip{"TutorialWelcomeActions::skip"};          // to the main menu, the tutorial counted as seen
+    Tavo::Seam<void()> tutorial{"TutorialWelcomeActions::tutorial"};  // into the tutorial round
     Tavo::Seam<void()> proceed{"TutorialWelcomeActions::proceed"};    // after a tutorial round: to the main menu
-    Tavo::Seam<void()> replay{"TutorialWelcomeActions::replay"};     // after a tutorial round: the tutorial round again
-    Tavo::Seam<void()> skipTapped{"TutorialWelcomeActions::skipTapped"}; // after skip, for the skip button only (not the back key)
+    Tavo::Seam<void()> replay{"TutorialWelcomeActions::replay"};  // after a tutorial round: the tutorial round again
+    Tavo::Seam<void()> skipTapped{
+        "TutorialWelcomeActions::skipTapped"};  // after skip, for the skip button only (not the back key)
 };
 void SetTutorialWelcomeActions(TutorialWelcomeActions actions);
 

@@ -28,7 +28,8 @@ public:
 
 struct MarketingPlatformSettings {
     // The game's networker (the application's network service and task sequences).
-    Tavo::Seam<std::shared_ptr<Vexlin::ServicePlatform::MosselNetworker>()> makeNetworker{"MarketingPlatformSettings::makeNetworker"};
+    Tavo::Seam<std::shared_ptr<Vexlin::ServicePlatform::MosselNetworker>()> makeNetworker{
+        "MarketingPlatformSettings::makeNetworker"};
     // The current server environment's ad-serving base URL (ends in "/").
     Tavo::Seam<std::string()> adServingUrl{"MarketingPlatformSettings::adServingUrl"};
     // Hosts whose https addresses an ad's tracking may post to.

@@ -20,7 +20,8 @@ namespace Tavo {
 // What the creative and its controller use of the application; empty members do nothing.
 struct MosselHost {
     // Shows the popup view by name with the creative (it queues behind other popups).
-    Tavo::Seam<void(const std::string& view, const std::shared_ptr<ServerMessage>& message)> showPopup{"MosselHost::showPopup"};
+    Tavo::Seam<void(const std::string& view, const std::shared_ptr<ServerMessage>& message)> showPopup{
+        "MosselHost::showPopup"};
     // The action registry's ExecuteAction when empty.
     // Not a seam: its default, the registry, is sound.
     std::function<bool(const std::string& command)> executeAction;
@@ -29,7 +30,8 @@ struct MosselHost {
     std::vector<std::string> allowedLinkHosts;
     Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"MosselHost::crashValue"};
     Tavo::Seam<void(const std::string& message)> logWarning{"MosselHost::logWarning"};
-    Tavo::Seam<void(const std::string& event)> reportMetric{"MosselHost::reportMetric"};  // the metrics wrapper's in-house event
+    Tavo::Seam<void(const std::string& event)> reportMetric{
+        "MosselHost::reportMetric"};  // the metrics wrapper's in-house event
     // The application's deferred deletion; without it the controller is deleted when it answers.
     Tavo::Seam<void(std::function<void()> destroy)> deferDelete{"MosselHost::deferDelete"};
 };

@@ -38,14 +38,16 @@ public:
 struct MessageCenterManagerHost {
     Tavo::Seam<bool()> networkReachable{"MessageCenterManagerHost::networkReachable"};
     Tavo::Seam<int32_t()> gameState{"MessageCenterManagerHost::gameState"};
-    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{"MessageCenterManagerHost::showError"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{
+        "MessageCenterManagerHost::showError"};
     // Whether the configuration is up to date, or its fetch ("GetMessageCenterConfig") queued.
     Tavo::Seam<bool()> configFresh{"MessageCenterManagerHost::configFresh"};
     Tavo::Seam<void()> fetchConfig{"MessageCenterManagerHost::fetchConfig"};
     // The screen's factory: not a seam, the message-center feature sets it to its own screen.
     std::function<std::unique_ptr<IMessageCenterScreen>(MessageCenterConfig& config)> makeScreen;
     // Runs the clear request of a tab; the answer comes to OnClearSucceeded or OnClearFailed.
-    Tavo::Seam<void(MessageCenterConfig& config, int32_t tab)> runClearRequest{"MessageCenterManagerHost::runClearRequest"};
+    Tavo::Seam<void(MessageCenterConfig& config, int32_t tab)> runClearRequest{
+        "MessageCenterManagerHost::runClearRequest"};
     // Not a seam: its default, TrackCustomEvent, is sound.
     std::function<void(int eventId, const TrackingPairs& pairs)> track;  // TrackCustomEvent when empty
     Tavo::Seam<std::string()> deviceId{"MessageCenterManagerHost::deviceId"};

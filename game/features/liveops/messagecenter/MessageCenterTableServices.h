@@ -27,7 +27,8 @@ struct MessageCenterTableHost {
     // Not a seam: its default, the registry, is sound.
     std::function<bool(const std::string& command)> executeAction;
     // Tells the player why a message's link did nothing (a word refused, a page off the list).
-    Tavo::Seam<void(const std::string& title, const std::string& message)> showRefusal{"MessageCenterTableHost::showRefusal"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showRefusal{
+        "MessageCenterTableHost::showRefusal"};
 };
 
 class MessageCenterTableServices : public IMessageCenterServices, private IBrowserDelegate {

@@ -25,14 +25,15 @@ struct NotificationReward {
 };
 
 struct NotificationRewardHost {
-    Tavo::Seam<void()> save{"NotificationRewardHost::save"};                 // the player data
-    Tavo::Seam<double()> now{"NotificationRewardHost::now"};                // seconds since the epoch
-    Tavo::Seam<int()> sceneState{"NotificationRewardHost::sceneState"};            // 6 main menu, 10 game over
+    Tavo::Seam<void()> save{"NotificationRewardHost::save"};             // the player data
+    Tavo::Seam<double()> now{"NotificationRewardHost::now"};             // seconds since the epoch
+    Tavo::Seam<int()> sceneState{"NotificationRewardHost::sceneState"};  // 6 main menu, 10 game over
     // A generic popup with one "OK" button; the callback receives the clicked button's name.
     Tavo::Seam<void(const std::string& title, const std::string& message,
-                       std::function<void(const std::string& button)> onClose)>
+                    std::function<void(const std::string& button)> onClose)>
         showPopup{"NotificationRewardHost::showPopup"};
-    Tavo::Seam<void(const std::string& notificationId, int32_t coins)> requestServerGrant{"NotificationRewardHost::requestServerGrant"};
+    Tavo::Seam<void(const std::string& notificationId, int32_t coins)> requestServerGrant{
+        "NotificationRewardHost::requestServerGrant"};
 };
 
 class NotificationRewardManager {

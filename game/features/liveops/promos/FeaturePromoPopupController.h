@@ -42,7 +42,8 @@ struct FeaturePromoControllerServices {
     // The action registry's CanExecuteAction when empty.
     // Not a seam: its default, the registry, is sound.
     std::function<bool(const std::string& command)> canExecute;
-    Tavo::Seam<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup{"FeaturePromoControllerServices::showPopup"};
+    Tavo::Seam<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup{
+        "FeaturePromoControllerServices::showPopup"};
 };
 
 class FeaturePromoPopupController {

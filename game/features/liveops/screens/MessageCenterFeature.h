@@ -26,7 +26,8 @@ struct MessageCenterFeatureHost {
     Tavo::Seam<int32_t()> screenHeight{"MessageCenterFeatureHost::screenHeight"};
     Tavo::Seam<bool()> networkReachable{"MessageCenterFeatureHost::networkReachable"};
     Tavo::Seam<int32_t()> gameState{"MessageCenterFeatureHost::gameState"};
-    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{"MessageCenterFeatureHost::showError"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{
+        "MessageCenterFeatureHost::showError"};
     Tavo::Seam<bool()> playerLoggedIn{"MessageCenterFeatureHost::playerLoggedIn"};
     // The application's dismiss of the message center (message 39 and the manager's Dismiss).
     Tavo::Seam<void()> dismiss{"MessageCenterFeatureHost::dismiss"};
@@ -47,7 +48,8 @@ struct MessageCenterFeatureHost {
     Tavo::Seam<void()> pauseMusic{"MessageCenterFeatureHost::pauseMusic"};
     Tavo::Seam<void()> resumeMusic{"MessageCenterFeatureHost::resumeMusic"};
     // The crash report's values (the page names itself while open).
-    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"MessageCenterFeatureHost::crashValue"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{
+        "MessageCenterFeatureHost::crashValue"};
     // Where the inbox keeps its last-seen times and tab count (the player data). Its
     // refreshScreen is this feature's own: a new message list redraws the open page.
     MessageCenterHostServices inbox;

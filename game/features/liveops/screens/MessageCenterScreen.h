@@ -31,11 +31,13 @@ struct MessageCenterScreenHost {
     IMessageCenterServices* tableServices = nullptr;
     MessageCenterPictureSource pictures;
     Tavo::Seam<bool()> networkReachable{"MessageCenterScreenHost::networkReachable"};
-    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{"MessageCenterScreenHost::showError"};
-    Tavo::Seam<void()> dismiss{"MessageCenterScreenHost::dismiss"};            // the application's dismiss of the message center
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{
+        "MessageCenterScreenHost::showError"};
+    Tavo::Seam<void()> dismiss{"MessageCenterScreenHost::dismiss"};  // the application's dismiss of the message center
     Tavo::Seam<void(int32_t tab)> clearAll{"MessageCenterScreenHost::clearAll"};  // the manager's clear request
     Tavo::Seam<void(const std::string& event)> postSound{"MessageCenterScreenHost::postSound"};
-    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"MessageCenterScreenHost::crashValue"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{
+        "MessageCenterScreenHost::crashValue"};
 };
 
 class MessageCenterScreen : public ModalDialog, public DialogListener, public IMessageCenterScreen {

@@ -42,29 +42,30 @@ struct VKQFetchRequest {
 };
 
 struct VKQServices {
-    Tavo::Seam<double()> clock{"VKQServices::clock"};                    // the application clock (server time), seconds
-    Tavo::Seam<void(int, int64_t)> post{"VKQServices::post"};           // numbered message with its payload word
-    Tavo::Seam<bool()> questsEnabled{"VKQServices::questsEnabled"};              // "enableQuests"
+    Tavo::Seam<double()> clock{"VKQServices::clock"};                // the application clock (server time), seconds
+    Tavo::Seam<void(int, int64_t)> post{"VKQServices::post"};        // numbered message with its payload word
+    Tavo::Seam<bool()> questsEnabled{"VKQServices::questsEnabled"};  // "enableQuests"
     Tavo::Seam<bool()> networkAvailable{"VKQServices::networkAvailable"};
     Tavo::Seam<bool()> clientConfigReceived{"VKQServices::clientConfigReceived"};
-    Tavo::Seam<bool()> questResourcesPresent{"VKQServices::questResourcesPresent"};      // the three quest resource groups
+    Tavo::Seam<bool()> questResourcesPresent{"VKQServices::questResourcesPresent"};  // the three quest resource groups
     Tavo::Seam<bool()> questSceneVisible{"VKQServices::questSceneVisible"};
-    Tavo::Seam<std::string()> trackerUserId{"VKQServices::trackerUserId"};       // "_DEFAULTUSER_" while none
+    Tavo::Seam<std::string()> trackerUserId{"VKQServices::trackerUserId"};  // "_DEFAULTUSER_" while none
     Tavo::Seam<std::string()> platformId{"VKQServices::platformId"};
     Tavo::Seam<bool(const VKQFetchRequest&)> sendQuestRequest{"VKQServices::sendQuestRequest"};
-    Tavo::Seam<void(const std::string& title, const std::string& message)> showPopup{"VKQServices::showPopup"};  // one "OK"
-    Tavo::Seam<void()> showQuestScene{"VKQServices::showQuestScene"};             // shows the view "VKQScene"
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showPopup{
+        "VKQServices::showPopup"};                                     // one "OK"
+    Tavo::Seam<void()> showQuestScene{"VKQServices::showQuestScene"};  // shows the view "VKQScene"
     Tavo::Seam<void()> closeTooltips{"VKQServices::closeTooltips"};
     // True when play data is still to reach the server (no report queued and something to send).
     Tavo::Seam<bool()> userReportPending{"VKQServices::userReportPending"};
-    Tavo::Seam<void()> flushUserReport{"VKQServices::flushUserReport"};            // blocking; answers with message 116
+    Tavo::Seam<void()> flushUserReport{"VKQServices::flushUserReport"};  // blocking; answers with message 116
     // The full-screen network loader with its text, over the wait for the play data's report, and
     // its end; the feature sets them.
     Tavo::Seam<void(const std::string& text)> showLoader{"VKQServices::showLoader"};
     Tavo::Seam<void()> hideLoader{"VKQServices::hideLoader"};
-    Tavo::Seam<void(int64_t)> storeLastSeen{"VKQServices::storeLastSeen"};       // "LastSeenVKQTimestamp"
+    Tavo::Seam<void(int64_t)> storeLastSeen{"VKQServices::storeLastSeen"};  // "LastSeenVKQTimestamp"
     Tavo::Seam<int64_t()> lastSeen{"VKQServices::lastSeen"};
-    Tavo::Seam<bool()> questUnlocked{"VKQServices::questUnlocked"};              // the player record's "vkqUnlocked"
+    Tavo::Seam<bool()> questUnlocked{"VKQServices::questUnlocked"};  // the player record's "vkqUnlocked"
     RareGemNameLookup rareGemName;
     VKQCrashValue crashValue;
     VKQTrackingContext tracking;

@@ -20,7 +20,8 @@ class VKQController;
 // What the player asks of the drawn scene (every member may be empty).
 struct VKQBoardPlayerHooks {
     Tavo::Seam<void(int32_t page, float seconds)> scrollToPage{"VKQBoardPlayerHooks::scrollToPage"};
-    Tavo::Seam<void(int32_t mascotState)> setMascotState{"VKQBoardPlayerHooks::setMascotState"};  // 2 idle, 3 walking, 4 hit, 5 last hit
+    Tavo::Seam<void(int32_t mascotState)> setMascotState{
+        "VKQBoardPlayerHooks::setMascotState"};  // 2 idle, 3 walking, 4 hit, 5 last hit
     Tavo::Seam<void(const char* event)> sound{"VKQBoardPlayerHooks::sound"};
     // Claims the page's chest through the store; the chest popup's close comes back through
     // OnChestPopupClosed, an "already claimed" answer through OnChestAlreadyClaimed.

@@ -76,21 +76,25 @@ struct SpinBoardServices {
     Tavo::Seam<ProductInfo*(const std::string& sku)> findProduct{"SpinBoardServices::findProduct"};
     Tavo::Seam<PurchaseInfo*()> currentPurchase{"SpinBoardServices::currentPurchase"};
     Tavo::Seam<void(PurchaseInfo* purchase)> setCurrentPurchase{"SpinBoardServices::setCurrentPurchase"};
-    Tavo::Seam<PurchaseInfo*(const std::string& sku, int32_t kind)> purchaseProduct{"SpinBoardServices::purchaseProduct"};
-    Tavo::Seam<void(const ProductInfo& product)> showStandaloneProductInfo{"SpinBoardServices::showStandaloneProductInfo"};
+    Tavo::Seam<PurchaseInfo*(const std::string& sku, int32_t kind)> purchaseProduct{
+        "SpinBoardServices::purchaseProduct"};
+    Tavo::Seam<void(const ProductInfo& product)> showStandaloneProductInfo{
+        "SpinBoardServices::showStandaloneProductInfo"};
 
     // Screens: generic popups, views by name (with a product as user data for
     // "PremiumBoardPurchasePopup", none for "SpinBoard"), the full-screen network loader, the
     // tooltip, the application's spin-board auto-open flag and resource groups.
     Tavo::Seam<void(const SpinBoardPopup& popup)> showPopup{"SpinBoardServices::showPopup"};
-    Tavo::Seam<void(const std::string& view, std::shared_ptr<ProductInfo> product)> showView{"SpinBoardServices::showView"};
+    Tavo::Seam<void(const std::string& view, std::shared_ptr<ProductInfo> product)> showView{
+        "SpinBoardServices::showView"};
     Tavo::Seam<void(const std::string& view)> closeView{"SpinBoardServices::closeView"};
     Tavo::Seam<bool(const std::string& view)> isViewQueued{"SpinBoardServices::isViewQueued"};
     Tavo::Seam<void(const std::string& message)> showLoader{"SpinBoardServices::showLoader"};
     Tavo::Seam<void()> hideLoader{"SpinBoardServices::hideLoader"};
     Tavo::Seam<void()> hideTooltip{"SpinBoardServices::hideTooltip"};
     Tavo::Seam<void()> clearAutoOpenFlag{"SpinBoardServices::clearAutoOpenFlag"};
-    Tavo::Seam<void(const std::vector<std::string>& groups, bool load)> resourceGroups{"SpinBoardServices::resourceGroups"};
+    Tavo::Seam<void(const std::vector<std::string>& groups, bool load)> resourceGroups{
+        "SpinBoardServices::resourceGroups"};
     // The music: the profile's volume ("musicvolume") and the application's volume, lowered while
     // the spin board is open.
     Tavo::Seam<float()> profileMusicVolume{"SpinBoardServices::profileMusicVolume"};
@@ -99,7 +103,8 @@ struct SpinBoardServices {
     // Telemetry: custom events of ten values, crash-report values, the ids they carry (the
     // report id is the current user id, or the secondary id for the default user), the
     // lifetime spend, the coin balance and warnings of the support log.
-    Tavo::Seam<void(int32_t event, const std::vector<SpinTrackValue>& values)> trackEvent{"SpinBoardServices::trackEvent"};
+    Tavo::Seam<void(int32_t event, const std::vector<SpinTrackValue>& values)> trackEvent{
+        "SpinBoardServices::trackEvent"};
     Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"SpinBoardServices::crashValue"};
     Tavo::Seam<std::string()> userId{"SpinBoardServices::userId"};
     Tavo::Seam<std::string()> reportUserId{"SpinBoardServices::reportUserId"};
@@ -111,7 +116,8 @@ struct SpinBoardServices {
     // purchase: its source and subtype, the amount and the coin balance.
     Tavo::Seam<void(const std::string& source, const std::string& subtype, int64_t amount, int64_t coins)>
         currencyReport{"SpinBoardServices::currencyReport"};
-    Tavo::Seam<void(const std::string& category, const std::string& message)> logWarning{"SpinBoardServices::logWarning"};
+    Tavo::Seam<void(const std::string& category, const std::string& message)> logWarning{
+        "SpinBoardServices::logWarning"};
 };
 
 } // namespace Tavo

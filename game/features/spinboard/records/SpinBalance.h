@@ -26,7 +26,8 @@ namespace Tavo {
 struct SpinBalanceServices {
     Tavo::Seam<double()> clock{"SpinBalanceServices::clock"};
     Tavo::Seam<std::string(const std::string& key)> registryString{"SpinBalanceServices::registryString"};
-    Tavo::Seam<void(const std::string& key, const std::string& value)> setRegistryString{"SpinBalanceServices::setRegistryString"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> setRegistryString{
+        "SpinBalanceServices::setRegistryString"};
     Tavo::Seam<int64_t(const std::string& key)> registryInt64{"SpinBalanceServices::registryInt64"};
     Tavo::Seam<void(const std::string& key, int64_t value)> setRegistryInt64{"SpinBalanceServices::setRegistryInt64"};
     // The daily-spin ad limit of the player data cache for spenders (true) or not.

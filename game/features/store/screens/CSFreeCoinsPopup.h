@@ -22,7 +22,8 @@ class ActionTimeline;
 // empty ad hook ends the flow at once without a reward.
 struct FreeCoinsPopupServices {
     // Shows a rewarded ad for the free-coins reward; `done` runs once with (rewarded, amount).
-    Tavo::Seam<void(std::function<void(bool rewarded, int64_t amount)> done)> showRewardedAd{"FreeCoinsPopupServices::showRewardedAd"};
+    Tavo::Seam<void(std::function<void(bool rewarded, int64_t amount)> done)> showRewardedAd{
+        "FreeCoinsPopupServices::showRewardedAd"};
     // Tells the game server about the watched ad (placement "FREECOINS").
     Tavo::Seam<void()> reportAdWatched{"FreeCoinsPopupServices::reportAdWatched"};
     // Sends the unreported currency change to the server.

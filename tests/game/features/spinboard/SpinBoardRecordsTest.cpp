@@ -50,7 +50,7 @@ public:
 };
 
 Tavo::SpinBoardCatalogueServices CatalogueServices(std::function<double()> clock, std::function<bool()> reachable,
-                                                    std::function<void(Tavo::ConnectedDataTaskSequence*)> fetch)
+                                                   std::function<void(Tavo::ConnectedDataTaskSequence*)> fetch)
 {
     Tavo::SpinBoardCatalogueServices services;
     services.clock = std::move(clock);
