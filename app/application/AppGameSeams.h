@@ -196,6 +196,11 @@ public:
     virtual bool HasPendingUserReport() const = 0;
     // A client configuration request waits among the connected data's tasks or is on its way.
     virtual bool IsClientConfigQueued() const = 0;
+    // The message center's lists: whether their request waits or is on its way, a new request,
+    // and the clear of one tab ("VX_CLEAR_MESSAGECENTER_MESSAGES"), answered to the message center.
+    virtual bool IsMessageCenterListQueued() const = 0;
+    virtual void FetchMessageCenterLists() = 0;
+    virtual void ClearMessageCenterTab(int32_t tab) = 0;
     virtual void ClearUserReportFlag() = 0;
     virtual bool IsSocialLoginResuming() const = 0;
     virtual int32_t GetAverageDownloadSpeed() const = 0;  // -1 without samples

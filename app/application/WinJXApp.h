@@ -273,6 +273,8 @@ public:
     ContentResourceGroups* GetFinisherGroups() const;
     void RefreshRareGemGroups(bool publish);
     void RefreshFinisherGroups(bool publish);
+    // The content downloader fetches these groups first (kind 0 rare gems, 1 finishers).
+    void SetContentGroupPriorities(int32_t kind, const std::vector<std::string>& names);
     // The content system start-up made (null without a network service or user folders).
     Content::KruspContentDownloaderLogic* GetContentDownloader() const;
     // The network as the content system sees it: 0 none, 1 mobile network, 2 Wi-Fi. This platform

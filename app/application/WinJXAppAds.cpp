@@ -275,8 +275,7 @@ void WinJXApp::StartAds()
         const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
         return urls ? urls->GetMosselUrl() : std::string();
     };
-    marketing.interstitialHost = [this, sources] {
-        VexlinInterstitialHost host;
+    marketing.interstitialHost = [this, sources](VexlinInterstitialHost& host) {
         host.gameState = [this] { return static_cast<int>(GetGameState()); };
         host.pauseMusic = MusicSwitch(mServices.sound, true);
         host.resumeMusic = MusicSwitch(mServices.sound, false);
@@ -286,7 +285,6 @@ void WinJXApp::StartAds()
             return metrics ? metrics->IsSampledIn(key, probability) : probability >= 1.0;
         };
         host.funnel = sources;
-        return host;
     };
     marketing.targetingProviders = [this] { return MakeAdTargetingProviders(); };
     SetMarketingPlatformSettings(std::move(marketing));

@@ -165,6 +165,10 @@ void WinJXApp::StartBoosts()
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.readShippedConfig = ReadShippedBoostConfig;
+    // An unlock paid in coins must leave the coins of the rare gem the next round plays.
+    services.rareGemCoinPrice = [this] {
+        return static_cast<int64_t>(mServices.rareGems ? mServices.rareGems->GetActiveRareGemPrice() : 0);
+    };
     // The loadout remembers the contest it was chosen for (empty: the normal game).
     services.tournamentId = [this] {
         return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();

@@ -207,6 +207,12 @@ void WinJXApp::RefreshRareGemGroups(bool publish)
         mContent->gems->DeletePendingGroups(false, publish);
 }
 
+void WinJXApp::SetContentGroupPriorities(int32_t kind, const std::vector<std::string>& names)
+{
+    if (mContent && mContent->downloader)
+        mContent->downloader->SetGroupPriorities(kind, names);
+}
+
 void WinJXApp::RefreshFinisherGroups(bool publish)
 {
     if (mContent)
@@ -251,7 +257,8 @@ void WinJXApp::StartContent()
         std::fflush(stdout);
         std::_Exit(kInstallCutExitStatus);
     };
-    settings.server = {urls, [this] { return mServices.data ? mServices.data->GetClientVersionCode() : 0; }};
+    settings.server.urls = urls;
+    settings.server.clientVersionCode = [this] { return mServices.data ? mServices.data->GetClientVersionCode() : 0; };
     const auto unixSeconds = [] {
         return static_cast<int64_t>(
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());

@@ -302,6 +302,32 @@ void WinJXApp::StartLiveOps()
     center.pageAction = [this](const std::string& action, const std::string& pageUrl) {
         RunWebPageAction(action, pageUrl);
     };
+    center.listsQueued = [this] { return mServices.data && mServices.data->IsMessageCenterListQueued(); };
+    center.fetchLists = [this] {
+        if (mServices.data)
+            mServices.data->FetchMessageCenterLists();
+    };
+    center.clearTab = [this](int32_t tab) {
+        if (mServices.data)
+            mServices.data->ClearMessageCenterTab(tab);
+        else if (MessageCenterManager* running = GetRunningMessageCenter())
+            running->OnClearFailed();
+    };
+    center.deviceId = [this] { return mServices.data ? mServices.data->GetDeviceId() : std::string(); };
+    center.userId = [this] { return mServices.data ? mServices.data->GetUserId() : std::string(); };
+    center.log = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "MessageCenter", line); };
+    center.crashValue = [this](const std::string& key, const std::string& value) {
+        if (mServices.platform)
+            mServices.platform->SetCrashKey(key, value);
+    };
+    center.pauseMusic = [this] {
+        if (mServices.sound)
+            mServices.sound->PauseMusic();
+    };
+    center.resumeMusic = [this] {
+        if (mServices.sound)
+            mServices.sound->ResumeMusic();
+    };
     mLiveOps->messageCenter = std::make_unique<MessageCenterFeature>(std::move(center));
     if (!mServices.messageCenter) {
         mLiveOps->messageCenterEntry = std::make_unique<AppMessageCenterEntry>(mLiveOps->messageCenter->GetManager());
@@ -351,6 +377,8 @@ void WinJXApp::SetMessageCenterInbox(MessageCenterHostServices& inbox)
         if (PlayerDataCache* data = playerData())
             data->mNotificationSlotCount = count;
     };
+    // A message's age and expiry are read against the server-adjusted clock.
+    inbox.now = [this] { return GetAppClock(); };
 }
 
 // "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only

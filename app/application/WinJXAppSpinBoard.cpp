@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "game/ads/controller/AdController.h"
@@ -232,6 +233,9 @@ void WinJXApp::StartSpinBoard()
     // The shared tooltip of the menus goes when the spin board opens over them, and with it the
     // main menu's offer to open it by itself.
     spin.hideTooltip = [] { CLToolTip::Hide(); };
+    spin.logWarning = [](const std::string& category, const std::string& message) {
+        ConnectionLog::LogWarning(__LINE__, category.c_str(), message);
+    };
     spin.clearAutoOpenFlag = [this] { mSpinBoardAutoOpen = false; };
     spin.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
     // The application's connected data fetches the catalogue after each client configuration.

@@ -15,6 +15,7 @@
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
+#include "game/data/LocaleProvider.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
@@ -169,6 +170,8 @@ void WinJXApp::StartStore()
         return environment ? environment->GetCorvaneId() : std::string();
     };
     services.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
+    // The player's country goes with the purchase's targeting.
+    services.countryCode = [] { return LocaleProvider::GetInstance().GetCountry(); };
     // The spin board starts after the store: reached when a purchase needs it.
     services.premiumSpinBoardId = [this] {
         return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().GetBoardId(kSpinBoardPremium) : std::string();

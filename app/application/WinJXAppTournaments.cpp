@@ -191,6 +191,9 @@ void WinJXApp::StartTournaments()
     };
     // The loadout screen shown for a tournament that has ended leaves for the main menu (its
     // popup shows once a visit).
+    // The server's daily poke limit (the client configuration's).
+    services.pokeLimit = [this] { return mServices.data ? mServices.data->GetPokeLimit() : 0; };
+    services.refreshBoostProgress = [] { BoostManager::GetInstance().FetchBoostProgressIfNeeded(); };
     services.warnLoadoutTourEnded = [](const std::string& name) {
         if (CSBoostLoadOut* loadout = FrontLoadout())
             loadout->ShowContestEndedPopup(name);

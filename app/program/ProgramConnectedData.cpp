@@ -2166,6 +2166,25 @@ bool ProgramConnectedData::IsClientConfigQueued() const
     return mParts && ((mParts->manager && mParts->manager->IsClientConfigQueued()) || mParts->configHost.IsRequestInFlight());
 }
 
+bool ProgramConnectedData::IsMessageCenterListQueued() const
+{
+    return mParts && mParts->manager && mParts->manager->IsMessageCenterConfigQueued();
+}
+
+void ProgramConnectedData::FetchMessageCenterLists()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->FetchMessageCenterConfig(nullptr);
+}
+
+void ProgramConnectedData::ClearMessageCenterTab(int32_t tab)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ClearMessageCenterMessages(tab, {});
+    else if (MessageCenterManager* center = GetRunningMessageCenter())
+        center->OnClearFailed();
+}
+
 bool ProgramConnectedData::HasPendingUserReport() const
 {
     return mParts && mParts->manager && mParts->manager->IsUserReportPending();
@@ -2191,6 +2210,11 @@ IBoostRequests* ProgramConnectedData::AttachBoosts(BoostManager& boosts)
     BoostNetHost::Identity identity;
     identity.corvaneId = [this] { return mParts->identity.Get(); };
     identity.vendorId = [] { return GetRequestDeviceId(); };
+    identity.advertisingId = [] {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        IAppPlatformServices* platform = app ? app->GetServices().platform : nullptr;
+        return platform ? platform->GetAdvertisingIdentifier() : std::string();
+    };
     identity.gamesPlayed = [this] { return mParts->player.mCounters.mGamesPlayed; };
     identity.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     mParts->boostHost = std::make_unique<BoostNetHost>(boosts, std::move(identity));

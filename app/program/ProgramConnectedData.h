@@ -127,6 +127,9 @@ public:
     bool IsFeatureUnlocked(const std::string& step) const override;
     bool HasPendingUserReport() const override;
     bool IsClientConfigQueued() const override;
+    bool IsMessageCenterListQueued() const override;
+    void FetchMessageCenterLists() override;
+    void ClearMessageCenterTab(int32_t tab) override;
     // A round has started: the reports from now on are no longer the launch's sync.
     void ClearUserReportFlag() override;
     // The social session kept from the last run is still to be opened again: the launch resumes it.

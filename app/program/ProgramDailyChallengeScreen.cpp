@@ -6,6 +6,7 @@
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "app/application/IVtrKruspApplication.h"
+#include "app/application/WinJXApp.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/raregems/RareGemTracker.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
@@ -66,6 +67,13 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
             return nullptr;
         return KruspImageCache::GetImage(kRareGemPictureGroup, gem);
     };
+    // A prize gem is offered for the next round only when its art and logic are on the device; else
+    // it is banked. The page's add-coins button opens the store on its coins.
+    mHost.canPlayRareGemNow = [](const std::string& gem) {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr && app->GetServices().isRareGemAvailable.CallOr(false, gem);
+    };
+    mHost.openStore = [] { GetFeatureServices().openStore("coins", "DailyChallenge"); };
     // The daily challenge's rewarded ads go to the application's watch tracker as their type.
     mHost.setAdOfferPending = [](bool offered) {
         if (const auto& pending = GetFeatureServices().setAdOfferPending)

@@ -17,12 +17,16 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "game/ads/controller/AdController.h"
+#include "game/ads/metrics/MetricsWrapper.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
+#include "game/core/support/GemColors.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
+#include "game/features/liveops/inhouseads/AdTargetingProviders.h"
+#include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/features/liveops/inhouseads/MosselAd.h"
 #include "game/features/liveops/screens/GiftDialogs.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
@@ -32,6 +36,9 @@
 #include "game/features/raregems/RareGemTracker.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/screens/CSOfferwallRewardsReceived.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/ingame/finisher/FinisherDecision.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
@@ -228,6 +235,13 @@ void ProgramLiveOps::InstallCreativeHost()
     };
     host.allowedLinkHosts = {"vexlin.example", "vantrelle.example"};
     host.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+    host.logWarning = [](const std::string& message) { ConnectionLog::LogInfo(__LINE__, "InHouseAd", message); };
+    // The creative's events ("ActionTaken", "AdClosed") go to the metrics service's in-house ad report.
+    host.reportMetric = [](const std::string& event) {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        if (MetricsManager* metrics = app ? app->GetMetricsManager() : nullptr)
+            MetricsWrapper(*metrics, MetricsWrapperContext()).SendMosselAdEvent(event);
+    };
     host.deferDelete = [this](std::function<void()> destroy) {
         mRetired.push_back(std::move(destroy));
         cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
@@ -270,7 +284,49 @@ void ProgramLiveOps::InstallTargetingValues()
         return seconds > 0 ? seconds / 86400 : int64_t{0};
     };
     values.currencyBalance = [](int type) { return CurrencyManager::GetInstance().GetBalance(type); };
+    // The round's own figures are the finisher decisions': the helper reads the running round's
+    // rules engine (the last round's once it is over) and the player's figures.
+    const auto round = [] { return &Finisher::DecisionHelper::GetInstance(); };
+    values.currentScore = [round] { return round()->GetCurrentScore(); };
+    values.isGemUsed = [round] { return round()->IsGemUsed(); };
+    values.currentGem = [round] { return round()->GetCurrentRareGemName(); };
+    values.isBoostUsed = [round] { return round()->IsBoostUsed(); };
+    values.currentMultiplier = [round] { return int64_t{round()->GetMultiplierUsed()}; };
+    values.isDailyChallengeGame = [round] { return round()->GetGameMode() == "dc"; };
+    values.isTournamentActive = [] {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
+    };
+    values.rareGemMatchedDestroyed = [round] { return int64_t{round()->GetRareDuduDestroyed()}; };
+    values.destroyedOfColour = [round](int colour) {
+        return int64_t{round()->GetColorDuduDestroyed(KruspCore::GemColors().GetColorName(colour))};
+    };
+    // The server's override parameters of the in-house ads ("ServerMosselParams"); one never sent
+    // reads as empty.
+    values.serverParameter = [](const std::string& key) {
+        const AdvertTargetingParams& params = OverrideMosselParamProvider::GetInstance().GetParams();
+        const auto found = params.find(key);
+        return found != params.end() ? found->second : std::string();
+    };
     SetTargetingValueSource(std::move(values));
+
+    // What the in-house ads' events (3724) carry about the player: the build, the lifetime spend
+    // (none without a player record), the wallet and the ids.
+    InHouseAdFacts facts;
+    ProgramConnectedData* connected = mParts.connected;
+    facts.buildNumber = [connected] { return int64_t{connected ? connected->GetClientVersionCode() : 0}; };
+    facts.lifetimeSpend = [player]() -> std::optional<double> {
+        const PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr;
+        if (!record)
+            return std::nullopt;
+        return record->mLifeTimeSpent;
+    };
+    facts.balance = [](int currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
+    facts.deviceId = [] {
+        return MetricsManager::HasInstance() ? MetricsManager::GetInstance().GetDeviceId() : std::string();
+    };
+    facts.userId = [connected] { return connected ? connected->GetUserId() : std::string(); };
+    SetInHouseAdFacts(std::move(facts));
 }
 
 void ProgramLiveOps::ShowCoinGift(int32_t amount, const StructuredData::Node* wallet)

@@ -10,6 +10,8 @@
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
+#include "app/application/CrashReport.h"
+#include "app/application/WinJXApp.h"
 #include "app/program/LinuxAppResources.h"
 
 namespace Tavo {
@@ -51,6 +53,14 @@ ContentGroupServices MakeProgramContentGroupServices(LinuxAppResources& resource
     services.readMarker = [marker] { return *marker; };
     services.writeMarker = [marker](const std::string& value) { *marker = value; };
     services.screenSizeClass = [screenSizeClass] { return screenSizeClass; };
+    // The crash report names the group being read or deleted, so that a crash in it drops it.
+    services.crashValue = [](const std::string& key, const std::string& value) {
+        SetCrashReportValue(key, value, false);
+    };
+    services.publish = [](int32_t kind, const std::vector<std::string>& names) {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetContentGroupPriorities(kind, names);
+    };
     return services;
 }
 

@@ -7,9 +7,7 @@
 #include "TavoAppFramework/widgets/UIText.h"
 #include "app/application/CrashReport.h"
 #include "app/application/IVtrKruspApplication.h"
-#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "app/application/WinJXApp.h"
-#endif
 
 namespace Tavo {
 
@@ -31,6 +29,12 @@ ProgramStatsScreen::ProgramStatsScreen(IVtrKruspApplication& app, int32_t width,
     mHost.screenWidth = width;
     mHost.screenHeight = height;
     mHost.setCrashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+    // The screen's art groups go when it closes.
+    mHost.unloadGroups = [](const std::vector<std::string>& groups) {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            for (const std::string& group : groups)
+                application->UnloadResourceGroup(group);
+    };
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mHost.saveUserData = [] {
         if (WinJXApp* application = WinJXApp::GetInstance())

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostPurchaseManagers.h"
 
@@ -73,19 +74,20 @@ struct BoostManagerServices {
     IBoostRequests* requests = nullptr;
     IBoostPopups* popups = nullptr;
     // Whether a round (or its replay or game-over) is on: configurations never change then.
-    std::function<bool()> isInRound;
+    Tavo::Seam<bool()> isInRound{"BoostManagerServices::isInRound"};
     // Coins the active rare gem of the next round will cost (0 without one).
-    std::function<int64_t()> rareGemCoinPrice;
+    Tavo::Seam<int64_t()> rareGemCoinPrice{"BoostManagerServices::rareGemCoinPrice"};
     // The current tournament's id while the game is in tournament mode, else empty.
-    std::function<std::string()> tournamentId;
+    Tavo::Seam<std::string()> tournamentId{"BoostManagerServices::tournamentId"};
     // The cached reply lives under this folder ("userdata/cached_boost_config.json").
     std::string documentsFolder;
     // Reads the shipped "boost_config.json" through the app's file reading (packs first).
-    std::function<bool(Buffer& out)> readShippedConfig;
+    Tavo::Seam<bool(Buffer& out)> readShippedConfig{"BoostManagerServices::readShippedConfig"};
     // Telemetry: a custom event of (key type, value) pairs, and the three values that end the
     // game's events (the metrics device id, the user id, the session id). Unset: not tracked.
-    std::function<void(int32_t type, const std::vector<std::pair<int, std::string>>& values)> trackEvent;
-    std::function<std::vector<std::string>()> eventContext;
+    Tavo::Seam<void(int32_t type, const std::vector<std::pair<int, std::string>>& values)> trackEvent{
+        "BoostManagerServices::trackEvent"};
+    Tavo::Seam<std::vector<std::string>()> eventContext{"BoostManagerServices::eventContext"};
     // The rules engine the round's boosts are built for; null: the process-wide engine.
     KruspCore::KruspLogic* engine = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/ingame/boosts/CLInGameBoostConsole.h"
 #include "game/net/requests/BoostTasks.h"
@@ -63,10 +64,12 @@ public:
 class BoostNetHost : public IBoostHost {
 public:
     struct Identity {
-        std::function<std::string()> corvaneId, advertisingId, vendorId;
-        std::function<int32_t()> gamesPlayed;
+        Tavo::Seam<std::string()> corvaneId{"BoostNetHost::Identity::corvaneId"};
+        Tavo::Seam<std::string()> advertisingId{"BoostNetHost::Identity::advertisingId"};
+        Tavo::Seam<std::string()> vendorId{"BoostNetHost::Identity::vendorId"};
+        Tavo::Seam<int32_t()> gamesPlayed{"BoostNetHost::Identity::gamesPlayed"};
         // Toasters, quest and boost progress that ride along on a manage reply.
-        std::function<void(const StructuredData&)> sharedReplyParts;
+        Tavo::Seam<void(const StructuredData&)> sharedReplyParts{"BoostNetHost::Identity::sharedReplyParts"};
     };
 
     BoostNetHost(BoostManager& boosts, Identity identity) : mBoosts(boosts), mIdentity(std::move(identity)) {}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Event.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/content/digests/DigestUpdaters.h"
 #include "game/features/content/digests/ResourceUpdater.h"
 
@@ -54,39 +55,41 @@ using ContentGroups = std::map<int32_t, std::vector<std::string>>;
 // What the agent asks of the rest of the game; every member may be empty.
 struct ContentAgentServices {
     // The content state in the common data (posts message 98) and the download percent.
-    std::function<void(int32_t)> setState;
-    std::function<int32_t()> getState;
-    std::function<void(int32_t)> setPercent;
+    Tavo::Seam<void(int32_t)> setState{"ContentAgentServices::setState"};
+    Tavo::Seam<int32_t()> getState{"ContentAgentServices::getState"};
+    Tavo::Seam<void(int32_t)> setPercent{"ContentAgentServices::setPercent"};
     // 0 none, 1 mobile network, 2 Wi-Fi.
-    std::function<int32_t()> networkStatus;
+    Tavo::Seam<int32_t()> networkStatus{"ContentAgentServices::networkStatus"};
     // Shows the mobile-network prompt; the answer is the pressed button's name.
-    std::function<void(std::function<void(const std::string&)>)> showMobilePrompt;
+    Tavo::Seam<void(std::function<void(const std::string&)>)> showMobilePrompt{
+        "ContentAgentServices::showMobilePrompt"};
     // A new client configuration is fetched (its reply leads to a new check): a check that
     // failed is started again this way once the player allows mobile data.
-    std::function<void()> fetchConfiguration;
+    Tavo::Seam<void()> fetchConfiguration{"ContentAgentServices::fetchConfiguration"};
     // The player allowed downloads over the mobile network (kept with the content state).
-    std::function<void()> allowMobileDownloads;
-    std::function<bool()> isTutorialFlowRunning;
-    std::function<int32_t()> gameState;
+    Tavo::Seam<void()> allowMobileDownloads{"ContentAgentServices::allowMobileDownloads"};
+    Tavo::Seam<bool()> isTutorialFlowRunning{"ContentAgentServices::isTutorialFlowRunning"};
+    Tavo::Seam<int32_t()> gameState{"ContentAgentServices::gameState"};
     // The application's content-download-complete event.
-    std::function<void()> downloadComplete;
+    Tavo::Seam<void()> downloadComplete{"ContentAgentServices::downloadComplete"};
     // The download-speed meter: emptied as a check starts, then given every progress sample
     // (bytes received of the file in transfer, its size).
-    std::function<void()> resetDownloadSpeed;
-    std::function<void(uint32_t received, uint32_t expected)> downloadSpeedSample;
+    Tavo::Seam<void()> resetDownloadSpeed{"ContentAgentServices::resetDownloadSpeed"};
+    Tavo::Seam<void(uint32_t received, uint32_t expected)> downloadSpeedSample{
+        "ContentAgentServices::downloadSpeedSample"};
     // The file the last download delivered ("" between batches), as the content state keeps it.
-    std::function<void(const std::string&)> setCurrentDownloadFile;
+    Tavo::Seam<void(const std::string&)> setCurrentDownloadFile{"ContentAgentServices::setCurrentDownloadFile"};
     // The registry's booleans ("IsNotV2FirstLaunch").
-    std::function<bool(const std::string&)> readFlag;
-    std::function<void(const std::string&, bool)> writeFlag;
+    Tavo::Seam<bool(const std::string&)> readFlag{"ContentAgentServices::readFlag"};
+    Tavo::Seam<void(const std::string&, bool)> writeFlag{"ContentAgentServices::writeFlag"};
     // The server feature switch "enablePriorityDLC".
-    std::function<bool()> isPriorityDownloadEnabled;
+    Tavo::Seam<bool()> isPriorityDownloadEnabled{"ContentAgentServices::isPriorityDownloadEnabled"};
     // What the priority batches follow: the current daily challenge's id, the rare gem of the
     // tutorial's pending lesson, the events' priority gems, and a gem's finisher group.
-    std::function<std::string()> dailyChallengeId;
-    std::function<std::vector<std::string>()> tutorialGems;
-    std::function<std::vector<std::string>()> eventPriorityGems;
-    std::function<std::string(const std::string& gem)> companionGroup;
+    Tavo::Seam<std::string()> dailyChallengeId{"ContentAgentServices::dailyChallengeId"};
+    Tavo::Seam<std::vector<std::string>()> tutorialGems{"ContentAgentServices::tutorialGems"};
+    Tavo::Seam<std::vector<std::string>()> eventPriorityGems{"ContentAgentServices::eventPriorityGems"};
+    Tavo::Seam<std::string(const std::string& gem)> companionGroup{"ContentAgentServices::companionGroup"};
 };
 
 class ContentAgent {

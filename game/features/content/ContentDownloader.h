@@ -26,6 +26,7 @@
 #include <unordered_set>
 
 #include "TavoAppFramework/core/Event.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
 #include "game/features/content/ContentAgent.h"
 #include "game/features/content/UpdateInstaller.h"
@@ -34,40 +35,42 @@ namespace Tavo::Content {
 
 // What the downloader asks of the rest of the game; every member may be empty.
 struct ContentDownloaderServices {
-    std::function<void(int32_t)> setState;
-    std::function<int32_t()> getState;
+    Tavo::Seam<void(int32_t)> setState{"ContentDownloaderServices::setState"};
+    Tavo::Seam<int32_t()> getState{"ContentDownloaderServices::getState"};
     // Application messages (32 restart waiting, 33 installed without restart).
-    std::function<void(int32_t)> postMessage;
-    std::function<int32_t()> clientVersionCode;
+    Tavo::Seam<void(int32_t)> postMessage{"ContentDownloaderServices::postMessage"};
+    Tavo::Seam<int32_t()> clientVersionCode{"ContentDownloaderServices::clientVersionCode"};
     // The registry integer "DLCVersionCode" (false when absent) and its write.
-    std::function<bool(int32_t&)> readDlcVersionCode;
-    std::function<void(int32_t)> writeDlcVersionCode;
+    Tavo::Seam<bool(int32_t&)> readDlcVersionCode{"ContentDownloaderServices::readDlcVersionCode"};
+    Tavo::Seam<void(int32_t)> writeDlcVersionCode{"ContentDownloaderServices::writeDlcVersionCode"};
     // The server feature switch "finisher".
-    std::function<bool()> isFinisherEnabled;
+    Tavo::Seam<bool()> isFinisherEnabled{"ContentDownloaderServices::isFinisherEnabled"};
     // The common data's downloaded groups of a package: listed, then installed.
-    std::function<void(const UpdatePackage&)> recordDownloaded;
-    std::function<void(const UpdatePackage&)> recordInstalled;
-    std::function<void()> clearDownloadedGroups;
+    Tavo::Seam<void(const UpdatePackage&)> recordDownloaded{"ContentDownloaderServices::recordDownloaded"};
+    Tavo::Seam<void(const UpdatePackage&)> recordInstalled{"ContentDownloaderServices::recordInstalled"};
+    Tavo::Seam<void()> clearDownloadedGroups{"ContentDownloaderServices::clearDownloadedGroups"};
     // The resource-streams manager's search paths.
-    std::function<void(const std::string&)> addContentSearchPath;
+    Tavo::Seam<void(const std::string&)> addContentSearchPath{"ContentDownloaderServices::addContentSearchPath"};
     // The application's resource restart with a client.
-    std::function<void(ResourceManagerRestarterClient*)> restartResources;
+    Tavo::Seam<void(ResourceManagerRestarterClient*)> restartResources{"ContentDownloaderServices::restartResources"};
     // The generic popup: title, message, positive label and name, answer.
-    std::function<void(const std::string&, const std::string&, const std::string&, std::function<void(const std::string&)>)>
-        showPopup;
-    std::function<bool()> isTutorialFlowRunning;
+    Tavo::Seam<void(const std::string&, const std::string&, const std::string&,
+                    std::function<void(const std::string&)>)>
+        showPopup{"ContentDownloaderServices::showPopup"};
+    Tavo::Seam<bool()> isTutorialFlowRunning{"ContentDownloaderServices::isTutorialFlowRunning"};
     // The resource-group trackers reload their items (clear first or not).
-    std::function<void(bool)> refreshGroupTrackers;
+    Tavo::Seam<void(bool)> refreshGroupTrackers{"ContentDownloaderServices::refreshGroupTrackers"};
     // One support-log line under a category.
-    std::function<void(const std::string&, const std::string&)> log;
+    Tavo::Seam<void(const std::string&, const std::string&)> log{"ContentDownloaderServices::log"};
     // Telemetry: a custom event with typed text values, sent only while tracking is allowed;
     // the ids and texts each event carries.
-    std::function<void(int32_t, const std::vector<std::pair<int32_t, std::string>>&)> trackEvent;
-    std::function<bool()> isTrackingAllowed;
-    std::function<std::string()> corvaneId;
-    std::function<std::string()> hardwareVersion;
-    std::function<int32_t()> buildNumber;
-    std::function<std::string()> deviceId;
+    Tavo::Seam<void(int32_t, const std::vector<std::pair<int32_t, std::string>>&)> trackEvent{
+        "ContentDownloaderServices::trackEvent"};
+    Tavo::Seam<bool()> isTrackingAllowed{"ContentDownloaderServices::isTrackingAllowed"};
+    Tavo::Seam<std::string()> corvaneId{"ContentDownloaderServices::corvaneId"};
+    Tavo::Seam<std::string()> hardwareVersion{"ContentDownloaderServices::hardwareVersion"};
+    Tavo::Seam<int32_t()> buildNumber{"ContentDownloaderServices::buildNumber"};
+    Tavo::Seam<std::string()> deviceId{"ContentDownloaderServices::deviceId"};
 };
 
 class KruspContentDownloader {

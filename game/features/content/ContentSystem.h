@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/digests/DigestUpdaters.h"
 
@@ -28,7 +29,8 @@ struct ContentSystemSettings {
     std::shared_ptr<RegistryAccess> registry;
     ContentAgentServices agent;
     ContentDownloaderServices downloader;
-    // Told after each step of an install (UpdateInstallerLogic's step names); may be empty.
+    // Told after each step of an install (UpdateInstallerLogic's step names). Not a seam: empty, as
+    // the program leaves it unless told to cut an install short, no one is told.
     std::function<void(const std::string& step)> installStepDone;
 };
 

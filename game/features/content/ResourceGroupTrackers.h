@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 
@@ -39,25 +40,25 @@ struct ContentItemDescriptor {
 // What the trackers ask of the resources, the registry and the catalogues.
 struct ContentGroupServices {
     // The group's file (the resource-stream manager's group path) exists / is deleted.
-    std::function<bool(const std::string& group)> groupFileExists;
-    std::function<void(const std::string& group)> deleteGroupFile;
+    Tavo::Seam<bool(const std::string& group)> groupFileExists{"ContentGroupServices::groupFileExists"};
+    Tavo::Seam<void(const std::string& group)> deleteGroupFile{"ContentGroupServices::deleteGroupFile"};
     // The resource manager knows / has loaded the group; loads it fully, its data only, or unloads it.
-    std::function<bool(const std::string& group)> isGroupKnown;
-    std::function<bool(const std::string& group)> isGroupLoaded;
-    std::function<void(const std::string& group)> loadGroup;
-    std::function<void(const std::string& group)> loadGroupData;
-    std::function<void(const std::string& group)> unloadGroup;
+    Tavo::Seam<bool(const std::string& group)> isGroupKnown{"ContentGroupServices::isGroupKnown"};
+    Tavo::Seam<bool(const std::string& group)> isGroupLoaded{"ContentGroupServices::isGroupLoaded"};
+    Tavo::Seam<void(const std::string& group)> loadGroup{"ContentGroupServices::loadGroup"};
+    Tavo::Seam<void(const std::string& group)> loadGroupData{"ContentGroupServices::loadGroupData"};
+    Tavo::Seam<void(const std::string& group)> unloadGroup{"ContentGroupServices::unloadGroup"};
     // The text of a configuration resource ("" when there is no such generic resource file).
-    std::function<std::string(const std::string& resourceId)> readConfiguration;
+    Tavo::Seam<std::string(const std::string& resourceId)> readConfiguration{"ContentGroupServices::readConfiguration"};
     // The pending marker's store (the registry for rare dudu, the user defaults for finishers).
-    std::function<std::string()> readMarker;
-    std::function<void(const std::string&)> writeMarker;
-    std::function<void(const std::string& key, const std::string& value)> crashValue;
+    Tavo::Seam<std::string()> readMarker{"ContentGroupServices::readMarker"};
+    Tavo::Seam<void(const std::string&)> writeMarker{"ContentGroupServices::writeMarker"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"ContentGroupServices::crashValue"};
     // The screen-size class: 1, 2 or 3.
-    std::function<int32_t()> screenSizeClass;
+    Tavo::Seam<int32_t()> screenSizeClass{"ContentGroupServices::screenSizeClass"};
     // The catalogue (in catalogue order) and where the sorted names go (kind, names).
-    std::function<std::vector<ContentItemDescriptor>()> catalogue;
-    std::function<void(int32_t, const std::vector<std::string>&)> publish;
+    Tavo::Seam<std::vector<ContentItemDescriptor>()> catalogue{"ContentGroupServices::catalogue"};
+    Tavo::Seam<void(int32_t, const std::vector<std::string>&)> publish{"ContentGroupServices::publish"};
 };
 
 // The services with their catalogue answered from a list the caller keeps (and must outlive them).

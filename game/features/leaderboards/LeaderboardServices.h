@@ -52,7 +52,7 @@ inline constexpr int32_t kStatistics = 11;
 
 struct LeaderboardServices {
     Tavo::Seam<PlayerDataCache*()> playerData{"LeaderboardServices::playerData"};
-    std::function<bool()> networkAvailable;  // unset: the network is there
+    Tavo::Seam<bool()> networkAvailable{"LeaderboardServices::networkAvailable"};  // unset: the network is there
     Tavo::Seam<int32_t()> maxRivals{"LeaderboardServices::maxRivals"};
     // Sends the rival flag of a player (the reply posts 51, then 52 or 53).
     Tavo::Seam<void(PlayerRecord& player, bool flag)> registerRivalStatus{"LeaderboardServices::registerRivalStatus"};
@@ -76,10 +76,12 @@ struct LeaderboardServices {
     Tavo::Seam<void()> startSocialLogin{"LeaderboardServices::startSocialLogin"};
     Tavo::Seam<void(int32_t state)> setGameState{"LeaderboardServices::setGameState"};
     // Whether the player is logged in with the social network; unset: the player data's login.
+    // Not a seam: its default, the player data's login, is sound.
     std::function<bool()> socialLoggedIn;
     // The seconds of the device clock (the weekly reset counter); none: the system clock.
-    std::function<int64_t()> now;
+    Tavo::Seam<int64_t()> now{"LeaderboardServices::now"};
     // The weekly period of the common data (the reset counter); none: the default epoch.
+    // Not a seam: its default, the default epoch, is sound.
     std::function<TourPeriod()> weeklyPeriod;
     // The application registry's booleans ("TieBreakerPopupSeen"); unset: absent, nothing kept.
     Tavo::Seam<bool(const std::string& key)> readFlag{"LeaderboardServices::readFlag"};

@@ -3,13 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 // What the review request asks of the platform: its system version ("10.3.1") and its own
 // in-app review prompt. Empty hooks: no prompt.
 struct StoreReviewHooks {
-    std::function<std::string()> systemVersion;
-    std::function<void()> requestReview;
+    Tavo::Seam<std::string()> systemVersion{"StoreReviewHooks::systemVersion"};
+    Tavo::Seam<void()> requestReview{"StoreReviewHooks::requestReview"};
 };
 StoreReviewHooks& GetStoreReviewHooks();
 

@@ -13,6 +13,7 @@
 #include "game/net/DataTask.h"
 #include "game/net/NetAppServices.h"
 #include "game/net/requests/QuestTasks.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -87,6 +88,8 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
             manager->ShowPopup(VKQViews::kScene);
     };
+    // The quest scene opens over the menu: a tooltip shown there goes.
+    s.closeTooltips = [] { CLToolTip::Hide(); };
     s.userReportPending = m_services.userReportPending;
     s.flushUserReport = m_services.flushUserReport;
     s.showLoader = m_services.showLoader;

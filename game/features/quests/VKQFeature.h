@@ -29,13 +29,13 @@ class URLManager;
 struct VKQFeatureServices {
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
-    std::function<double()> clock;
+    Tavo::Seam<double()> clock{"VKQFeatureServices::clock"};
     Tavo::Seam<bool(const std::string& throttle)> isThrottleEnabled{"VKQFeatureServices::isThrottleEnabled"};
-    std::function<bool()> isNetworkReachable;
+    Tavo::Seam<bool()> isNetworkReachable{"VKQFeatureServices::isNetworkReachable"};
     Tavo::Seam<std::string()> trackerUserId{"VKQFeatureServices::trackerUserId", VKQController::kDefaultUserId};
     Tavo::Seam<std::string()> platformId{"VKQFeatureServices::platformId"};
     Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"VKQFeatureServices::crashValue"};
-    std::function<bool()> questUnlocked;
+    Tavo::Seam<bool()> questUnlocked{"VKQFeatureServices::questUnlocked"};
     Tavo::Seam<int64_t()> lastSeen{"VKQFeatureServices::lastSeen"};
     Tavo::Seam<void(int64_t)> storeLastSeen{"VKQFeatureServices::storeLastSeen"};
     // The progress file's folder (ends with '/') and the driver that reads and writes it (none:

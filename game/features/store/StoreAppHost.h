@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/StoreHost.h"
 
@@ -29,49 +30,56 @@ class PlayerDataCache;
 struct StoreAppServices {
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
-    std::function<bool()> isReachable;
+    Tavo::Seam<bool()> isReachable{"StoreAppServices::isReachable"};
     // Runs a request task as its own task sequence. Without one, tasks are
     // told they could not be sent, so their purchases still end.
-    std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
+    Tavo::Seam<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence{
+        "StoreAppServices::addTaskSequence"};
     // The application clock, seconds; without one the system clock's whole seconds.
+    // Not a seam: its default, the system clock, is sound.
     std::function<double()> appClock;
-    std::function<void(int32_t placement, const std::string& productType, std::function<void(bool)> done)>
-        showRewardedAd;
-    std::function<bool()> isAdFrequencyEnabled;
-    std::function<bool(int32_t adType)> isRewardedAdAvailable;
-    std::function<void(int32_t adType, int32_t adsWatched, bool canWatch)> trackAdWatchState;
-    std::function<std::string()> playerServicesId;
-    std::function<std::string()> countryCode;
-    std::function<std::string()> premiumSpinBoardId;
+    Tavo::Seam<void(int32_t placement, const std::string& productType, std::function<void(bool)> done)> showRewardedAd{
+        "StoreAppServices::showRewardedAd"};
+    Tavo::Seam<bool()> isAdFrequencyEnabled{"StoreAppServices::isAdFrequencyEnabled"};
+    Tavo::Seam<bool(int32_t adType)> isRewardedAdAvailable{"StoreAppServices::isRewardedAdAvailable"};
+    Tavo::Seam<void(int32_t adType, int32_t adsWatched, bool canWatch)> trackAdWatchState{
+        "StoreAppServices::trackAdWatchState"};
+    Tavo::Seam<std::string()> playerServicesId{"StoreAppServices::playerServicesId"};
+    Tavo::Seam<std::string()> countryCode{"StoreAppServices::countryCode"};
+    Tavo::Seam<std::string()> premiumSpinBoardId{"StoreAppServices::premiumSpinBoardId"};
     // The spin board's balance: a purchase reply's premium board progress ("$.spinBoard"), the
     // spin total and the paid spins a wallet reports.
-    std::function<void(const StructuredData::Node& board)> loadPremiumSpinBoard;
-    std::function<int32_t()> spinCount;
-    std::function<void(int32_t spins)> setPaidSpins;
+    Tavo::Seam<void(const StructuredData::Node& board)> loadPremiumSpinBoard{"StoreAppServices::loadPremiumSpinBoard"};
+    Tavo::Seam<int32_t()> spinCount{"StoreAppServices::spinCount"};
+    Tavo::Seam<void(int32_t spins)> setPaidSpins{"StoreAppServices::setPaidSpins"};
     // Whether a server switch is on; without one every switch is off.
-    std::function<bool(const std::string& name)> isThrottleEnabled;
+    Tavo::Seam<bool(const std::string& name)> isThrottleEnabled{"StoreAppServices::isThrottleEnabled"};
     // Reads the quest progress a purchase reply carries; none without it.
-    std::function<void(const StructuredData& reply)> readQuestProgress;
+    Tavo::Seam<void(const StructuredData& reply)> readQuestProgress{"StoreAppServices::readQuestProgress"};
     // When the game was first started on this device, seconds since 1970.
-    std::function<int64_t()> installTime;
+    Tavo::Seam<int64_t()> installTime{"StoreAppServices::installTime"};
 
     // The purchase telemetry: custom events (sent only while the player allows it), the
     // metrics purchase report (its members in order), the revenue report and the spins flow.
-    std::function<void(int32_t eventType, const std::vector<std::string>& values)> trackCustomEvent;
-    std::function<void(const std::vector<std::pair<std::string, std::string>>& members)> submitPurchaseReport;
-    std::function<void(const std::string& storeProductId, float usdPrice)> reportRevenue;
+    Tavo::Seam<void(int32_t eventType, const std::vector<std::string>& values)> trackCustomEvent{
+        "StoreAppServices::trackCustomEvent"};
+    Tavo::Seam<void(const std::vector<std::pair<std::string, std::string>>& members)> submitPurchaseReport{
+        "StoreAppServices::submitPurchaseReport"};
+    Tavo::Seam<void(const std::string& storeProductId, float usdPrice)> reportRevenue{
+        "StoreAppServices::reportRevenue"};
     // Spins bought (a spin pack, a premium board's reward): the spin board's inflow event, with the
     // purchase's label ("MTX", "Goldbar Purchase"), its sku, a detail and the spins received.
-    std::function<void(const std::string& label, const std::string& sku, const std::string& detail, int64_t amount)>
-        trackSpinsFlow;
-    std::function<std::string()> deviceId;
+    Tavo::Seam<void(const std::string& label, const std::string& sku, const std::string& detail, int64_t amount)>
+        trackSpinsFlow{"StoreAppServices::trackSpinsFlow"};
+    Tavo::Seam<std::string()> deviceId{"StoreAppServices::deviceId"};
     // The loader that holds the touches while a purchase is under way.
-    std::function<void(const std::string& text)> showNetworkLoader;
-    std::function<void()> hideNetworkLoader;
+    Tavo::Seam<void(const std::string& text)> showNetworkLoader{"StoreAppServices::showNetworkLoader"};
+    Tavo::Seam<void()> hideNetworkLoader{"StoreAppServices::hideNetworkLoader"};
     // The inventory totals a purchase reply carries become the player's.
-    std::function<void(const StructuredData::Node* inventory)> setInventoryFromServer;
+    Tavo::Seam<void(const StructuredData::Node* inventory)> setInventoryFromServer{
+        "StoreAppServices::setInventoryFromServer"};
     // Whether the server forces the happy-hour group on.
-    std::function<bool()> isHappyHourForced;
+    Tavo::Seam<bool()> isHappyHourForced{"StoreAppServices::isHappyHourForced"};
 };
 
 class StoreAppHost : public IStoreHost, public IAdProductServices {

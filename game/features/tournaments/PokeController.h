@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/data/PlayerRecord.h"
 
 namespace Tavo {
@@ -15,18 +16,19 @@ class PokeController {
 public:
     enum Refusal : int { kDailyLimit = 1, kRankedHigher = 2, kNeverPlayed = 4, kNotLoggedIn = 8 };
     struct Services {
-        std::function<bool()> networkAvailable;
+        Tavo::Seam<bool()> networkAvailable{"PokeController::Services::networkAvailable"};
         // A poke goes from one social login to another: without a login nothing could carry it,
         // so unset counts as no login.
-        std::function<bool()> loggedIn;
-        std::function<int()> pokeLimit;
-        std::function<const PlayerRecord*()> ownRecord;
+        Tavo::Seam<bool()> loggedIn{"PokeController::Services::loggedIn"};
+        Tavo::Seam<int()> pokeLimit{"PokeController::Services::pokeLimit"};
+        Tavo::Seam<const PlayerRecord*()> ownRecord{"PokeController::Services::ownRecord"};
         // title, message, positive (text, action), negative (text, action)
-        std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
-                           const std::string&, const std::string&)> showPopup;
-        std::function<void()> hideLoader;
-        std::function<void()> showLoader;
-        std::function<void(PlayerRecord&)> sendPoke;  // messages 48, 49, 50 follow
+        Tavo::Seam<void(const std::string&, const std::string&, const std::string&, const std::string&,
+                        const std::string&, const std::string&)>
+            showPopup{"PokeController::Services::showPopup"};
+        Tavo::Seam<void()> hideLoader{"PokeController::Services::hideLoader"};
+        Tavo::Seam<void()> showLoader{"PokeController::Services::showLoader"};
+        Tavo::Seam<void(PlayerRecord&)> sendPoke{"PokeController::Services::sendPoke"};  // messages 48, 49, 50 follow
     };
     static constexpr int kPokeSending = 48;
     static constexpr int kPokeAccepted = 49;

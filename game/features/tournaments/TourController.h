@@ -16,33 +16,34 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/tournaments/TourCatalogue.h"
 #include "game/features/tournaments/TourProgress.h"
 
 namespace Tavo {
 
 struct TourServices {
-    std::function<double()> clock;                                        // the app clock
-    std::function<void(int, const std::string&)> send;                   // numbered messages
-    std::function<void(const std::string&, const std::string&)> crashValue;
-    std::function<bool()> tournamentsEnabled;                             // "enableTournaments"
-    std::function<bool()> networkAvailable;
-    std::function<bool()> clientConfigReceived;
-    std::function<std::string()> trackerUserId;                           // "_DEFAULTUSER_" while none
-    std::function<std::string()> platformId;
-    std::function<int()> gameState;
-    std::function<int()> defaultGameDurationSeconds;
-    std::function<void(const ITourRulesetValues*)> applyRuleset;          // null clears
-    std::function<bool()> requestCatalogue;                               // queues the catalogue request
-    std::function<bool(const std::string&)> requestProgress;              // queues a progress request
-    std::function<void()> refreshBoostProgress;
+    Tavo::Seam<double()> clock{"TourServices::clock"};                     // the app clock
+    Tavo::Seam<void(int, const std::string&)> send{"TourServices::send"};  // numbered messages
+    Tavo::Seam<void(const std::string&, const std::string&)> crashValue{"TourServices::crashValue"};
+    Tavo::Seam<bool()> tournamentsEnabled{"TourServices::tournamentsEnabled"};  // "enableTournaments"
+    Tavo::Seam<bool()> networkAvailable{"TourServices::networkAvailable"};
+    Tavo::Seam<bool()> clientConfigReceived{"TourServices::clientConfigReceived"};
+    Tavo::Seam<std::string()> trackerUserId{"TourServices::trackerUserId"};  // "_DEFAULTUSER_" while none
+    Tavo::Seam<std::string()> platformId{"TourServices::platformId"};
+    Tavo::Seam<int()> gameState{"TourServices::gameState"};
+    Tavo::Seam<int()> defaultGameDurationSeconds{"TourServices::defaultGameDurationSeconds"};
+    Tavo::Seam<void(const ITourRulesetValues*)> applyRuleset{"TourServices::applyRuleset"};  // null clears
+    Tavo::Seam<bool()> requestCatalogue{"TourServices::requestCatalogue"};  // queues the catalogue request
+    Tavo::Seam<bool(const std::string&)> requestProgress{"TourServices::requestProgress"};  // queues a progress request
+    Tavo::Seam<void()> refreshBoostProgress{"TourServices::refreshBoostProgress"};
     // Warns the boost loadout screen, when it is the screen shown, that the tournament (by name)
     // it is about to play has ended.
-    std::function<void(const std::string&)> warnLoadoutTourEnded;
+    Tavo::Seam<void(const std::string&)> warnLoadoutTourEnded{"TourServices::warnLoadoutTourEnded"};
     // The name of the view in front (empty: none), and the warning that the network dropped given
     // to that view's screen (the old status); false when the screen takes no such warning.
-    std::function<std::string()> frontViewName;
-    std::function<bool(int oldStatus)> warnNetworkLost;
+    Tavo::Seam<std::string()> frontViewName{"TourServices::frontViewName"};
+    Tavo::Seam<bool(int oldStatus)> warnNetworkLost{"TourServices::warnNetworkLost"};
     uint32_t randomSeed = 5489u;
 };
 

@@ -237,6 +237,7 @@ TourServices TourFeature::ControllerServices()
     };
     services.applyRuleset = [this](const ITourRulesetValues* rules) { ApplyRuleset(rules); };
     services.warnLoadoutTourEnded = [this](const std::string& name) { m_services.warnLoadoutTourEnded(name); };
+    services.refreshBoostProgress = [this] { m_services.refreshBoostProgress(); };
     services.frontViewName = [this] { return m_services.frontViewName(); };
     services.warnNetworkLost = [this](int oldStatus) { return m_services.warnNetworkLost(oldStatus); };
     services.requestCatalogue = [this] {

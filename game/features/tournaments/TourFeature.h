@@ -39,17 +39,17 @@ class URLManager;
 struct TourFeatureServices {
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
-    std::function<double()> clock;
-    std::function<bool(const std::string& throttle)> isThrottleEnabled;
-    std::function<bool()> isNetworkReachable;
-    std::function<int()> gameState;
+    Tavo::Seam<double()> clock{"TourFeatureServices::clock"};
+    Tavo::Seam<bool(const std::string& throttle)> isThrottleEnabled{"TourFeatureServices::isThrottleEnabled"};
+    Tavo::Seam<bool()> isNetworkReachable{"TourFeatureServices::isNetworkReachable"};
+    Tavo::Seam<int()> gameState{"TourFeatureServices::gameState"};
     // Switches the application's game state (the replay round and back; none: nothing switches).
-    std::function<void(int state)> setGameState;
-    std::function<std::string()> trackerUserId;
-    std::function<std::string()> platformId;
-    std::function<void(const std::string& key, const std::string& value)> crashValue;
+    Tavo::Seam<void(int state)> setGameState{"TourFeatureServices::setGameState"};
+    Tavo::Seam<std::string()> trackerUserId{"TourFeatureServices::trackerUserId"};
+    Tavo::Seam<std::string()> platformId{"TourFeatureServices::platformId"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"TourFeatureServices::crashValue"};
     // The rules engine the current tournament's rule set goes into (none: no engine yet).
-    std::function<KruspCore::KruspLogic*()> engine;
+    Tavo::Seam<KruspCore::KruspLogic*()> engine{"TourFeatureServices::engine"};
     // Where the last round's replay is kept.
     std::string documentsFolder;
     // What a replay's header is checked against on this device (none: the rare gems that
@@ -57,7 +57,7 @@ struct TourFeatureServices {
     // boostConfigChecksum, the consumable gems of isRareGemConsumable with the player's copies of
     // ownedRareGemChecksum, and the current tournament's rule set).
     const IReplayAssets* replayAssets = nullptr;
-    std::function<bool(const std::string& gem)> isRareGemAvailable;
+    Tavo::Seam<bool(const std::string& gem)> isRareGemAvailable{"TourFeatureServices::isRareGemAvailable"};
     // Whether a rare gem is consumable (the server defines it and it plays from its downloaded
     // configuration), and the checksum of the player's own copy of such a gem (none: the player
     // has none here, and a replay naming it is refused).
@@ -67,23 +67,28 @@ struct TourFeatureServices {
     // The checksums of a finisher (channel 0) or gem character (channel 1) configured on this
     // device, its configuration's and its content's (none: it is not here, and a replay naming
     // it is refused).
-    std::function<std::optional<IReplayAssets::Checksums>(int channel, const std::string& id)> finisherChecksums;
+    Tavo::Seam<std::optional<IReplayAssets::Checksums>(int channel, const std::string& id)> finisherChecksums{
+        "TourFeatureServices::finisherChecksums"};
     // The checksum of a boost's configuration on this device (none: the boost or its in-round art
     // is not here, and a replay naming it is refused).
-    std::function<std::optional<std::string>(const std::string& boost)> boostConfigChecksum;
-    // The poke's limit per day, the player's own record and its popups and loader (none: the
-    // generic popup and the full-screen loader of the scene manager).
-    std::function<int()> pokeLimit;
-    std::function<const PlayerRecord*()> ownRecord;
+    Tavo::Seam<std::optional<std::string>(const std::string& boost)> boostConfigChecksum{
+        "TourFeatureServices::boostConfigChecksum"};
+    // The poke's limit per day (the server's), the player's own record, and its popups and loader.
+    // The popup and the loader are not seams: their defaults, the generic popup and the
+    // full-screen loader of the scene manager, are sound.
+    Tavo::Seam<int()> pokeLimit{"TourFeatureServices::pokeLimit"};
+    Tavo::Seam<const PlayerRecord*()> ownRecord{"TourFeatureServices::ownRecord"};
     std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
                        const std::string&, const std::string&)> showPopup;
     std::function<void()> showLoader;
     // What every tournament reply may carry beside its own data (the quest progress).
-    std::function<void(const StructuredData& reply)> sharedReplyParts;
+    Tavo::Seam<void(const StructuredData& reply)> sharedReplyParts{"TourFeatureServices::sharedReplyParts"};
     std::function<void()> hideLoader;
     // Tells the boost loadout screen, when it is the one shown, that its tournament (by name) has
     // ended.
     Tavo::Seam<void(const std::string& tourName)> warnLoadoutTourEnded{"TourFeatureServices::warnLoadoutTourEnded"};
+    // A joined tournament ended: the boosts' unlock progress it counted towards is fetched anew.
+    Tavo::Seam<void()> refreshBoostProgress{"TourFeatureServices::refreshBoostProgress"};
     // The view in front, and the network-lost warning of its screen (false: it takes none).
     Tavo::Seam<std::string()> frontViewName{"TourFeatureServices::frontViewName"};
     Tavo::Seam<bool(int oldStatus)> warnNetworkLost{"TourFeatureServices::warnNetworkLost"};

@@ -357,7 +357,12 @@ public:
     bool HasPendingUserReport() const override { return pendingUserReport; }
     bool pendingUserReport = false;
     bool IsClientConfigQueued() const override { return configQueued; }
+    bool IsMessageCenterListQueued() const override { return false; }
+    void FetchMessageCenterLists() override { ++messageListFetches; }
+    void ClearMessageCenterTab(int32_t tab) override { clearedTabs.push_back(tab); }
     bool configQueued = false;
+    int32_t messageListFetches = 0;
+    std::vector<int32_t> clearedTabs;
     void ClearUserReportFlag() override {}
     bool IsSocialLoginResuming() const override { return false; }
     int32_t GetAverageDownloadSpeed() const override { return downloadCount > 0 ? downloadTotal / downloadCount : -1; }

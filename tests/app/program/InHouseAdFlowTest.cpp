@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,42 @@ TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
     const auto closed = TavoProgramTest::ReadScreenTexts(At("closed.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(closed, "Text_Close"), "<none>");
     EXPECT_EQ(TavoProgramTest::FirstText(closed, "Text_Play"), "PLAY");
+}
+
+// The creative's events (3724) go out through the game's tracking once the player accepted, with
+// what they say of the player: the build, the wallet and the ids.
+TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    // The terms accepted, no age given, the promotion closed; the creative closed by its X.
+    ASSERT_EQ(
+        RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                       TavoProgramTest::kClosePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\n",
+                   "--ask-consent --no-web-engine"),
+        "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"3724\""});
+    std::vector<Json::Value> events;
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && node["eventType"].asString() == "3724")
+            events.push_back(node);
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    std::istringstream lines(tracked);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value session;
+        if (TavoServer::ParseJson(line, session))
+            walk(session);
+    }
+    ASSERT_FALSE(events.empty()) << tracked.substr(0, 2000);
+    for (const Json::Value& event : events) {
+        // The build number, the four balances (a new player's coins among them), the device id.
+        EXPECT_NE(event["eventValue04"].asString(), "0") << TavoServer::WriteJson(event);
+        EXPECT_NE(event["eventValue07"].asString(), "0,0,0,0") << TavoServer::WriteJson(event);
+        EXPECT_FALSE(event["eventValue08"].asString().empty()) << TavoServer::WriteJson(event);
+    }
 }
 
 // Each served kind over the main menu, with the sound recorded: the game's creative (closed by its

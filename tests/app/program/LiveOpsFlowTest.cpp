@@ -162,6 +162,23 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
     EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("again.txt")), "Text_Alert", "1"));
 }
 
+// CLEAR ALL asks the game server to clear the tab, and the page empties once it has answered.
+TEST_F(MessageCenterFlowTest, ClearAllClearsTheTabOnTheServerAndThePage)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // CLEAR ALL's plate at (250, 870) in the window.
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\ntexts " +
+        At("page.txt") + "\ntap 250 870\nidle\nframes 30\nidle\ntexts " + At("cleared.txt") + "\n");
+    ASSERT_EQ(failure, "");
+    const std::string welcome = "Welcome to the message center! Tap here to visit the store.";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("page.txt")), "MessageRow", welcome));
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/ClearMessages.php"), 1u);
+    const auto cleared = ReadScreenTexts(At("cleared.txt"));
+    EXPECT_EQ(FirstText(cleared, "Text_ClearAll"), "CLEAR ALL");
+    EXPECT_FALSE(TavoProgramTest::ShowsText(cleared, "MessageRow", welcome));
+}
+
 // The server's own welcome message names the store and links to it: tapping its row closes the
 // message center and opens the store on its coins; the store's close leads back to the menu.
 TEST_F(MessageCenterFlowTest, TheWelcomeMessageOpensTheStoreItNames)

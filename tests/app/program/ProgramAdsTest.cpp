@@ -338,10 +338,8 @@ TEST_F(ProgramAdsTest, TheMediationInterstitialsEventsReachTheInHouseInterstitia
     int resumed = 0;
     Tavo::ShutDownMarketingPlatform();
     Tavo::MarketingPlatformSettings marketing;
-    marketing.interstitialHost = [&resumed] {
-        Tavo::VexlinInterstitialHost host;
+    marketing.interstitialHost = [&resumed](Tavo::VexlinInterstitialHost& host) {
         host.resumeMusic = [&resumed] { ++resumed; };
-        return host;
     };
     Tavo::SetMarketingPlatformSettings(std::move(marketing));
     std::vector<std::string> metrics;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Event.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/content/download/ContentFileUtils.h"
 #include "game/net/NetworkServiceListener.h"
 
@@ -63,7 +64,7 @@ struct ContentServerInfo {
     // The environment's URLs (assets base, masking of URLs for logs).
     std::shared_ptr<URLManager> urls;
     // The running client's version code, read anew for every request.
-    std::function<int32_t()> clientVersionCode;
+    Tavo::Seam<int32_t()> clientVersionCode{"ContentServerInfo::clientVersionCode"};
 };
 
 class ResumableDownloadAgent : public DownloadAgent, public NetworkServiceListener {

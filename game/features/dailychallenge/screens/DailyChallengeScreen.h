@@ -42,31 +42,32 @@ struct DailyChallengeScreenHost {
     UILibSceneBuilder* builder = nullptr;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
-    std::function<void(const DailyChallengePopup& popup)> showPopup;
+    Tavo::Seam<void(const DailyChallengePopup& popup)> showPopup{"DailyChallengeScreenHost::showPopup"};
     // The store on its coins tab (source "DailyChallenge").
-    std::function<void()> openStore;
+    Tavo::Seam<void()> openStore{"DailyChallengeScreenHost::openStore"};
     // A rare gem's upper-case display name, and whether it can be played at once.
-    std::function<std::string(const std::string& gemId)> rareGemDisplayName;
-    std::function<bool(const std::string& gemId)> canPlayRareGemNow;
+    Tavo::Seam<std::string(const std::string& gemId)> rareGemDisplayName{
+        "DailyChallengeScreenHost::rareGemDisplayName"};
+    Tavo::Seam<bool(const std::string& gemId)> canPlayRareGemNow{"DailyChallengeScreenHost::canPlayRareGemNow"};
     // The inventory picture of a gem the server defines, fetched by its address and drawn once
     // it has come; null for a gem the game ships (its banner icon is its own).
     Seam<std::shared_ptr<ChangeableImageContainer>(const std::string& gemId)> dynamicGemPicture{
         "DailyChallengeScreenHost::dynamicGemPicture"};
     // The rewarded-ad watch tracker of the daily challenge: whether the ad retry is offered now,
     // and a rewarded ad's result (message 15's payload) that reached the page.
-    std::function<void(bool offered)> setAdOfferPending;
-    std::function<void(void* adResult)> adWatched;
+    Tavo::Seam<void(bool offered)> setAdOfferPending{"DailyChallengeScreenHost::setAdOfferPending"};
+    Tavo::Seam<void(void* adResult)> adWatched{"DailyChallengeScreenHost::adWatched"};
     // Holds the toasters back while the result reveal plays (true) and lets them go again (false).
-    std::function<void(bool hold)> holdToasters;
+    Tavo::Seam<void(bool hold)> holdToasters{"DailyChallengeScreenHost::holdToasters"};
     // The page's in-house interstitial: whether the page is the screen in front, which the ad
     // waits for; the naming of the page's placement for a new cycle, refused (false) while an
     // earlier screen's cycle is still busy; its state (0 idle, 5 done) and its per-frame step,
     // true while its cycle is busy; and whether a tutorial flow runs, which the ad waits for too.
-    std::function<bool()> pageInFront;
-    std::function<bool()> placeInHouseAd;
-    std::function<int32_t()> inHouseAdState;
-    std::function<bool()> updateInHouseAd;
-    std::function<bool()> tutorialRunning;
+    Tavo::Seam<bool()> pageInFront{"DailyChallengeScreenHost::pageInFront"};
+    Tavo::Seam<bool()> placeInHouseAd{"DailyChallengeScreenHost::placeInHouseAd"};
+    Tavo::Seam<int32_t()> inHouseAdState{"DailyChallengeScreenHost::inHouseAdState"};
+    Tavo::Seam<bool()> updateInHouseAd{"DailyChallengeScreenHost::updateInHouseAd"};
+    Tavo::Seam<bool()> tutorialRunning{"DailyChallengeScreenHost::tutorialRunning"};
 };
 
 class DailyChallengeScreen : public UIController,

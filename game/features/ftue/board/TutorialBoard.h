@@ -19,24 +19,24 @@
 
 namespace Tavo {
 
-// What the tutorial board asks of the screen around it. Every operation may do nothing.
+// What the tutorial board asks of the screen around it; the application's host implements each.
 class ITutorialBoardHost {
 public:
     virtual ~ITutorialBoardHost() = default;
     // The overlay's hand animation at a framework point (whole pixels of the framework screen, y
     // down), with its anchor and size.
-    virtual void ShowTipHand(const std::string& /*animation*/, float /*x*/, float /*y*/, float /*anchorX*/,
-                             float /*anchorY*/, float /*size*/) {}
+    virtual void ShowTipHand(const std::string& animation, float x, float y, float anchorX, float anchorY,
+                             float size) = 0;
     // The game screen's tutorial arrow at the step's gem (cell `column`, `row`; `direction` as the
     // step's hand), made visible when it is hidden; asked on every tick the step's mask is full.
-    virtual void ShowTutorialArrow(GameBoard& /*board*/, int32_t /*direction*/, float /*column*/, float /*row*/) {}
+    virtual void ShowTutorialArrow(GameBoard& board, int32_t direction, float column, float row) = 0;
     // The arrow of the step before hidden (a new step began).
-    virtual void HideTutorialArrow(GameBoard& /*board*/) {}
+    virtual void HideTutorialArrow(GameBoard& board) = 0;
     // Tutorial events 2 to 6 of the metrics report.
-    virtual void ReportTutorialEvent(int32_t /*type*/) {}
+    virtual void ReportTutorialEvent(int32_t type) = 0;
     // The step telemetry (event 3647).
-    virtual void TrackStep(int32_t /*step*/) {}
-    virtual bool IsAppPaused() { return false; }
+    virtual void TrackStep(int32_t step) = 0;
+    virtual bool IsAppPaused() = 0;
 };
 
 class TutorialBoard : public GameBoard {
@@ -105,7 +105,16 @@ private:
     // Whether moving the step's gem into (row, column) goes the step's way.
     bool GoesStepWay(int row, int column) const;
 
-    ITutorialBoardHost m_noHost;
+    // The host of a board given none (a board on no screen): nothing to show or report to.
+    struct NoHost final : ITutorialBoardHost {
+        void ShowTipHand(const std::string&, float, float, float, float, float) override {}
+        void ShowTutorialArrow(GameBoard&, int32_t, float, float) override {}
+        void HideTutorialArrow(GameBoard&) override {}
+        void ReportTutorialEvent(int32_t) override {}
+        void TrackStep(int32_t) override {}
+        bool IsAppPaused() override { return false; }
+    };
+    NoHost m_noHost;
     ITutorialBoardHost* m_host;
     QZ::Messaging::Dispatcher* m_dispatcher;
     bool m_meterFullPending = false;

@@ -354,6 +354,14 @@ bool FtueScreenActions::IsTargetUsable(const std::string& view, int32_t index)
     return widget && widget->isVisible() && widget->isEnabled();
 }
 
+void FtueScreenActions::PlayCurrencyTrail(int32_t particles, int32_t currency)
+{
+    auto* loadOut = ViewAs<CSBoostLoadOut>("BoostLoadOutView");
+    if (!loadOut || loadOut->GetRewardTrail())
+        return;
+    loadOut->PlayRewardTrail(particles, currency, NamedWidget(ViewRoot("BoostLoadOutView"), "Panel_OpenCard"));
+}
+
 void FtueScreenActions::RefreshLoadOut(bool /*rareGemButton*/)
 {
     if (auto* loadOut = ViewAs<CSBoostLoadOut>("BoostLoadOutView")) {

@@ -34,6 +34,13 @@ void FtueScreenActions::SetInGameElementVisible(int32_t element, bool visible)
     if (auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr) hud->SetTutorialElementVisible(element, visible);
 }
 
+void FtueScreenActions::RefreshBlazingSpeedMeter()
+{
+    CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
+    if (auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr)
+        hud->UpdateSpeedMeter();
+}
+
 void FtueScreenActions::SetPlayEnabled(bool enabled)
 {
     if (GameBoard* board = m_board ? m_board() : nullptr) board->SetPlayEnabled(enabled);

@@ -23,6 +23,7 @@ public:
 
     IFtueScrim* GetScrim() override;
     void SetInGameElementVisible(int32_t element, bool visible) override;
+    void RefreshBlazingSpeedMeter() override;
     void SetPlayEnabled(bool enabled) override;
     void SetTutorialBoardStep(int32_t step) override;
     bool HasTutorialBoard() override;
@@ -30,6 +31,8 @@ public:
     void SetButtonLabel(const std::string& view, const std::string& button, const std::string& text) override;
     void SetWidgetEnabled(const std::string& view, const std::string& widget, bool enabled) override;
     void SetWidgetVisible(const std::string& view, const std::string& widget, bool visible) override;
+    // In FtueFeatureHooks.cpp: from the load-out's opened card, unless the upgrade's own trail flies.
+    void PlayCurrencyTrail(int32_t particles, int32_t currency) override;
     void ShowPopup(const std::string& view) override;
     void PlaySound(const std::string& event) override;
     void ClosePopup(const std::string& view) override;

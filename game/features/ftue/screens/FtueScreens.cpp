@@ -500,7 +500,7 @@ std::string TutorialWelcome::GetTutorialElementName(int32_t index)
 
 void TutorialWelcome::LoadMembers()
 {
-    const std::pair<const char*, std::function<void()> TutorialWelcomeActions::*> buttons[] = {
+    const std::pair<const char*, Seam<void()> TutorialWelcomeActions::*> buttons[] = {
         {"btn_skip", &TutorialWelcomeActions::skip},
         {"btn_tutorial", &TutorialWelcomeActions::tutorial},
         {"btn_continue", &TutorialWelcomeActions::proceed},

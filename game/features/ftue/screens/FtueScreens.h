@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/ui/Widget.h"
 #include "game/features/ftue/controller/FTUEFlowController.h"
@@ -112,11 +113,12 @@ private:
 
 // What the welcome screen's buttons do; the application provides it.
 struct TutorialWelcomeActions {
-    std::function<void()> skip;       // to the main menu, the tutorial counted as seen
-    std::function<void()> tutorial;   // into the tutorial round
-    std::function<void()> proceed;    // after a tutorial round: to the main menu
-    std::function<void()> replay;     // after a tutorial round: the tutorial round again
-    std::function<void()> skipTapped; // after skip, for the skip button only (not the back key)
+    Tavo::Seam<void()> skip{"TutorialWelcomeActions::skip"};          // to the main menu, the tutorial counted as seen
+    Tavo::Seam<void()> tutorial{"TutorialWelcomeActions::tutorial"};  // into the tutorial round
+    Tavo::Seam<void()> proceed{"TutorialWelcomeActions::proceed"};    // after a tutorial round: to the main menu
+    Tavo::Seam<void()> replay{"TutorialWelcomeActions::replay"};  // after a tutorial round: the tutorial round again
+    Tavo::Seam<void()> skipTapped{
+        "TutorialWelcomeActions::skipTapped"};  // after skip, for the skip button only (not the back key)
 };
 void SetTutorialWelcomeActions(TutorialWelcomeActions actions);
 

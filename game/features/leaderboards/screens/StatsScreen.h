@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/Widget.h"
@@ -33,15 +34,18 @@ struct StatsScreenHost {
     UILibSceneBuilder* builder = nullptr;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
-    // The width of a text in an element's font (none: 12 pixels a character).
+    // The width of a text in an element's font (none: 12 pixels a character). Not a seam: its
+    // default is sound.
     std::function<float(const UIText* element, const std::string& text)> textWidth;
+    // The scrim dimming what lies behind the screen while it is open. Not seams: a screen drawn
+    // over the whole window has nothing behind it to dim, and leaves them empty.
     std::function<void()> showScrim;
     std::function<void()> hideScrim;
-    std::function<void(const std::string& key, const std::string& value)> setCrashValue;
-    std::function<void(const std::vector<std::string>& groups)> unloadGroups;
+    Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashValue{"StatsScreenHost::setCrashValue"};
+    Tavo::Seam<void(const std::vector<std::string>& groups)> unloadGroups{"StatsScreenHost::unloadGroups"};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // Keeps the player data once a cheat changed it.
-    std::function<void()> saveUserData;
+    Tavo::Seam<void()> saveUserData{"StatsScreenHost::saveUserData"};
 #endif
 };
 

@@ -31,6 +31,7 @@ struct InterstitialActionProduct {
 
 struct InterstitialActionServices {
     // One warning line of the support log, category "Execute"; unset: the support log.
+    // Not a seam: its default, the support log, is sound.
     std::function<void(const std::string& message)> logWarning;
     // Profile flags ("harvestAndInventoryUnlocked", "dailyspinunlocked", "tournamentsunlocked").
     Tavo::Seam<bool(const std::string& flag)> profileFlag{"InterstitialActionServices::profileFlag"};

@@ -15,7 +15,7 @@ InHouseAdFacts& Facts()
 template <typename R, typename F, typename... A>
 R FactOr(const F& fact, R fallback, A... args)
 {
-    return fact ? fact(args...) : fallback;
+    return fact.CallOr(std::move(fallback), args...);
 }
 }  // namespace
 

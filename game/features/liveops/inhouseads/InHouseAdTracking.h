@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/net/AdvertTargeting.h"
 
@@ -24,13 +25,13 @@ InHouseAdSession& GetInHouseAdSession();
 
 // What the event reports besides the ad's ids; empty members read as empty or 0.
 struct InHouseAdFacts {
-    std::function<int64_t()> buildNumber;
+    Tavo::Seam<int64_t()> buildNumber{"InHouseAdFacts::buildNumber"};
     // Absent when there is no current player.
-    std::function<std::optional<double>()> lifetimeSpend;
-    std::function<int64_t(int currency)> balance;
-    std::function<std::string()> deviceId;
-    std::function<std::string()> userId;
-    // Where the event goes (TrackCustomEvent unless set).
+    Tavo::Seam<std::optional<double>()> lifetimeSpend{"InHouseAdFacts::lifetimeSpend"};
+    Tavo::Seam<int64_t(int currency)> balance{"InHouseAdFacts::balance"};
+    Tavo::Seam<std::string()> deviceId{"InHouseAdFacts::deviceId"};
+    Tavo::Seam<std::string()> userId{"InHouseAdFacts::userId"};
+    // Where the event goes. Not a seam: its default, TrackCustomEvent, is sound.
     std::function<void(int eventId, const TrackingPairs& pairs)> track;
 };
 void SetInHouseAdFacts(InHouseAdFacts facts);

@@ -62,10 +62,12 @@ VexlinInterstitial* GetVexlinInterstitial()
     Vexlin::ServicePlatform::MarketingComponent* component = GetMarketingComponent();
     if (component == nullptr)
         return nullptr;
+    VexlinInterstitialHost host;
+    platform.settings.interstitialHost(host);
     platform.interstitial = std::make_unique<VexlinInterstitial>(
         *component,
         platform.settings.targetingProviders ? platform.settings.targetingProviders() : AdvertTargetingProviderList(),
-        platform.settings.interstitialHost ? platform.settings.interstitialHost() : VexlinInterstitialHost());
+        std::move(host));
     return platform.interstitial.get();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/ads/serviceplatform/MarketingComponent.h"
 #include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 
@@ -27,14 +28,15 @@ public:
 
 struct MarketingPlatformSettings {
     // The game's networker (the application's network service and task sequences).
-    std::function<std::shared_ptr<Vexlin::ServicePlatform::MosselNetworker>()> makeNetworker;
+    Tavo::Seam<std::shared_ptr<Vexlin::ServicePlatform::MosselNetworker>()> makeNetworker{
+        "MarketingPlatformSettings::makeNetworker"};
     // The current server environment's ad-serving base URL (ends in "/").
-    std::function<std::string()> adServingUrl;
+    Tavo::Seam<std::string()> adServingUrl{"MarketingPlatformSettings::adServingUrl"};
     // Hosts whose https addresses an ad's tracking may post to.
     std::vector<std::string> trackingHosts;
     // What the in-house interstitial uses of the application, and its targeting providers.
-    std::function<VexlinInterstitialHost()> interstitialHost;
-    std::function<AdvertTargetingProviderList()> targetingProviders;
+    Tavo::Seam<void(VexlinInterstitialHost& host)> interstitialHost{"MarketingPlatformSettings::interstitialHost"};
+    Tavo::Seam<AdvertTargetingProviderList()> targetingProviders{"MarketingPlatformSettings::targetingProviders"};
 };
 void SetMarketingPlatformSettings(MarketingPlatformSettings settings);
 

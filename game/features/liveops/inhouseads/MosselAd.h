@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/ads/serviceplatform/MarketingAds.h"
 #include "game/features/liveops/inhouseads/ServerMessage.h"
 
@@ -19,17 +20,20 @@ namespace Tavo {
 // What the creative and its controller use of the application; empty members do nothing.
 struct MosselHost {
     // Shows the popup view by name with the creative (it queues behind other popups).
-    std::function<void(const std::string& view, const std::shared_ptr<ServerMessage>& message)> showPopup;
+    Tavo::Seam<void(const std::string& view, const std::shared_ptr<ServerMessage>& message)> showPopup{
+        "MosselHost::showPopup"};
     // The action registry's ExecuteAction when empty.
+    // Not a seam: its default, the registry, is sound.
     std::function<bool(const std::string& command)> executeAction;
-    std::function<void(const std::string& url)> openUrl;
+    Tavo::Seam<void(const std::string& url)> openUrl{"MosselHost::openUrl"};
     // Hosts a creative's link may open outside the app (https only).
     std::vector<std::string> allowedLinkHosts;
-    std::function<void(const std::string& key, const std::string& value)> crashValue;
-    std::function<void(const std::string& message)> logWarning;
-    std::function<void(const std::string& event)> reportMetric;  // the metrics wrapper's in-house event
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{"MosselHost::crashValue"};
+    Tavo::Seam<void(const std::string& message)> logWarning{"MosselHost::logWarning"};
+    Tavo::Seam<void(const std::string& event)> reportMetric{
+        "MosselHost::reportMetric"};  // the metrics wrapper's in-house event
     // The application's deferred deletion; without it the controller is deleted when it answers.
-    std::function<void(std::function<void()> destroy)> deferDelete;
+    Tavo::Seam<void(std::function<void()> destroy)> deferDelete{"MosselHost::deferDelete"};
 };
 void SetMosselHost(MosselHost host);
 

@@ -19,7 +19,8 @@ VexlinInterstitial::VexlinInterstitial(Vexlin::ServicePlatform::Mossel& marketin
     : mMarketing(marketing), mProviders(std::move(providers)), mHost(std::move(host)), mFunnel(mHost.funnel)
 {
     mMarketing.SetThrottle(std::make_shared<Vexlin::ServicePlatform::GameMarketingThrottle>(
-        mHost.sampledIn ? mHost.sampledIn : [](const char*, double probability) { return probability >= 1.0; }));
+        mHost.sampledIn ? std::function<bool(const char*, double)>(mHost.sampledIn)
+                        : [](const char*, double probability) { return probability >= 1.0; }));
 }
 
 void VexlinInterstitial::Trace(const std::string& line) const

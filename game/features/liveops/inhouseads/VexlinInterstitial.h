@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/serviceplatform/MarketingComponent.h"
 #include "game/ads/targeting/AdvertTargetingProviderList.h"
@@ -18,13 +19,14 @@ namespace Tavo {
 
 // What the interstitial uses of the application; empty members do nothing.
 struct VexlinInterstitialHost {
+    // The cycle's debugging trace. Not a seam: empty, as the program leaves it, nothing is traced.
     std::function<void(const std::string& line)> debugTrace;
-    std::function<int()> gameState;
-    std::function<void()> pauseMusic;
-    std::function<void()> resumeMusic;
-    std::function<std::string()> playerServicesId;
+    Tavo::Seam<int()> gameState{"VexlinInterstitialHost::gameState"};
+    Tavo::Seam<void()> pauseMusic{"VexlinInterstitialHost::pauseMusic"};
+    Tavo::Seam<void()> resumeMusic{"VexlinInterstitialHost::resumeMusic"};
+    Tavo::Seam<std::string()> playerServicesId{"VexlinInterstitialHost::playerServicesId"};
     // The metrics manager's sampling test (the throttle "mossel_global").
-    std::function<bool(const char* key, double defaultProbability)> sampledIn;
+    Tavo::Seam<bool(const char* key, double defaultProbability)> sampledIn{"VexlinInterstitialHost::sampledIn"};
     AdMetricsSources funnel;
 };
 

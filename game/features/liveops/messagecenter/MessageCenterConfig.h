@@ -43,7 +43,7 @@ struct MessageCenterHostServices {
     Tavo::Seam<void(int32_t tab, int64_t stamp)> setLastSeen{"MessageCenterHostServices::setLastSeen"};
     Tavo::Seam<void(int32_t count)> setTabCount{"MessageCenterHostServices::setTabCount"};
     Tavo::Seam<void()> refreshScreen{"MessageCenterHostServices::refreshScreen"};
-    std::function<double()> now;  // seconds since the epoch
+    Tavo::Seam<double()> now{"MessageCenterHostServices::now"};  // seconds since the epoch
 };
 
 class MessageCenterConfig {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 
@@ -35,18 +36,22 @@ public:
 
 // What the manager uses of the application; empty members do nothing or answer "no".
 struct MessageCenterManagerHost {
-    std::function<bool()> networkReachable;
-    std::function<int32_t()> gameState;
-    std::function<void(const std::string& title, const std::string& message)> showError;
+    Tavo::Seam<bool()> networkReachable{"MessageCenterManagerHost::networkReachable"};
+    Tavo::Seam<int32_t()> gameState{"MessageCenterManagerHost::gameState"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{
+        "MessageCenterManagerHost::showError"};
     // Whether the configuration is up to date, or its fetch ("GetMessageCenterConfig") queued.
-    std::function<bool()> configFresh;
-    std::function<void()> fetchConfig;
+    Tavo::Seam<bool()> configFresh{"MessageCenterManagerHost::configFresh"};
+    Tavo::Seam<void()> fetchConfig{"MessageCenterManagerHost::fetchConfig"};
+    // The screen's factory: not a seam, the message-center feature sets it to its own screen.
     std::function<std::unique_ptr<IMessageCenterScreen>(MessageCenterConfig& config)> makeScreen;
     // Runs the clear request of a tab; the answer comes to OnClearSucceeded or OnClearFailed.
-    std::function<void(MessageCenterConfig& config, int32_t tab)> runClearRequest;
+    Tavo::Seam<void(MessageCenterConfig& config, int32_t tab)> runClearRequest{
+        "MessageCenterManagerHost::runClearRequest"};
+    // Not a seam: its default, TrackCustomEvent, is sound.
     std::function<void(int eventId, const TrackingPairs& pairs)> track;  // TrackCustomEvent when empty
-    std::function<std::string()> deviceId;
-    std::function<std::string()> userId;
+    Tavo::Seam<std::string()> deviceId{"MessageCenterManagerHost::deviceId"};
+    Tavo::Seam<std::string()> userId{"MessageCenterManagerHost::userId"};
 };
 
 class MessageCenterManager : public QZ::Messaging::IHandler {

@@ -8,29 +8,33 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/TableWidget.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 
 namespace Tavo {
 
 struct MessageCenterTableHost {
-    std::function<bool()> playerIsLoggedIn;
-    std::function<void()> dismissMessageCenter;
-    std::function<void()> pauseMusic;
-    std::function<void()> resumeMusic;
+    Tavo::Seam<bool()> playerIsLoggedIn{"MessageCenterTableHost::playerIsLoggedIn"};
+    Tavo::Seam<void()> dismissMessageCenter{"MessageCenterTableHost::dismissMessageCenter"};
+    Tavo::Seam<void()> pauseMusic{"MessageCenterTableHost::pauseMusic"};
+    Tavo::Seam<void()> resumeMusic{"MessageCenterTableHost::resumeMusic"};
     // Opens a message's page in the in-app browser, which tells `closed` when it closes.
-    std::function<void(const std::string& url, IBrowserDelegate* closed)> openUrl;
+    Tavo::Seam<void(const std::string& url, IBrowserDelegate* closed)> openUrl{"MessageCenterTableHost::openUrl"};
     // https pages on these hosts (and their sub-domains), or plain http pages of the machine itself
     // whose host is listed (a local game server's).
     std::vector<std::string> allowedBrowserHosts;
     // An "action://" link of a message's page of the game, for the live-ops words of the game's
     // pages; links of other pages are dropped.
-    std::function<void(const std::string& action, const std::string& pageUrl)> pageAction;
-    std::function<void(const std::string& line)> log;
+    Tavo::Seam<void(const std::string& action, const std::string& pageUrl)> pageAction{
+        "MessageCenterTableHost::pageAction"};
+    Tavo::Seam<void(const std::string& line)> log{"MessageCenterTableHost::log"};
     // The interstitial-action registry when empty.
+    // Not a seam: its default, the registry, is sound.
     std::function<bool(const std::string& command)> executeAction;
     // Tells the player why a message's link did nothing (a word refused, a page off the list).
-    std::function<void(const std::string& title, const std::string& message)> showRefusal;
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showRefusal{
+        "MessageCenterTableHost::showRefusal"};
 };
 
 class MessageCenterTableServices : public IMessageCenterServices, private IBrowserDelegate {

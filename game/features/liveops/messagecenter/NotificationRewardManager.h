@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
@@ -24,14 +25,15 @@ struct NotificationReward {
 };
 
 struct NotificationRewardHost {
-    std::function<void()> save;                 // the player data
-    std::function<double()> now;                // seconds since the epoch
-    std::function<int()> sceneState;            // 6 main menu, 10 game over
+    Tavo::Seam<void()> save{"NotificationRewardHost::save"};             // the player data
+    Tavo::Seam<double()> now{"NotificationRewardHost::now"};             // seconds since the epoch
+    Tavo::Seam<int()> sceneState{"NotificationRewardHost::sceneState"};  // 6 main menu, 10 game over
     // A generic popup with one "OK" button; the callback receives the clicked button's name.
-    std::function<void(const std::string& title, const std::string& message,
-                       std::function<void(const std::string& button)> onClose)>
-        showPopup;
-    std::function<void(const std::string& notificationId, int32_t coins)> requestServerGrant;
+    Tavo::Seam<void(const std::string& title, const std::string& message,
+                    std::function<void(const std::string& button)> onClose)>
+        showPopup{"NotificationRewardHost::showPopup"};
+    Tavo::Seam<void(const std::string& notificationId, int32_t coins)> requestServerGrant{
+        "NotificationRewardHost::requestServerGrant"};
 };
 
 class NotificationRewardManager {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/liveops/inhouseads/ServerMessage.h"
 #include "game/features/liveops/targeting/DecisionManager.h"
 
@@ -36,10 +37,13 @@ enum class FeaturePromoPopupState : int32_t { Idle = 0, Loading = 2, ImageFailed
 
 struct FeaturePromoControllerServices {
     // The picture of an address (image group 10 of the picture cache when empty); null for none.
+    // Not a seam: its default, the picture cache, is sound.
     std::function<std::shared_ptr<WebImage>(const std::string& url)> getImage;
     // The action registry's CanExecuteAction when empty.
+    // Not a seam: its default, the registry, is sound.
     std::function<bool(const std::string& command)> canExecute;
-    std::function<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup;
+    Tavo::Seam<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup{
+        "FeaturePromoControllerServices::showPopup"};
 };
 
 class FeaturePromoPopupController {

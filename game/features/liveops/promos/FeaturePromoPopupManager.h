@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/features/liveops/promos/FeaturePromoPopupController.h"
 
@@ -24,7 +25,7 @@ struct FeaturePromoSurfaceRecord {
 };
 
 struct FeaturePromoManagerServices {
-    std::function<double()> serverNow;
+    Tavo::Seam<double()> serverNow{"FeaturePromoManagerServices::serverNow"};
     // The Documents folder, ending in "/".
     std::string documentsFolder;
     FeaturePromoControllerServices controllers;

@@ -5,6 +5,7 @@
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
 #include "game/features/liveops/screens/MessageCenterScreen.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -14,6 +15,11 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
     center.networkReachable = mHost.networkReachable;
     center.gameState = mHost.gameState;
     center.showError = mHost.showError;
+    center.configFresh = mHost.listsQueued;
+    center.fetchConfig = mHost.fetchLists;
+    center.runClearRequest = [this](MessageCenterConfig&, int32_t tab) { mHost.clearTab(tab); };
+    center.deviceId = mHost.deviceId;
+    center.userId = mHost.userId;
     center.makeScreen = [this](MessageCenterConfig& config) -> std::unique_ptr<IMessageCenterScreen> {
         MessageCenterScreenHost screen;
         screen.builder = mHost.builder;
@@ -24,6 +30,8 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         screen.showError = mHost.showError;
         screen.dismiss = mHost.dismiss;
         screen.clearAll = [this](int32_t tab) { mManager->ClearAll(tab); };
+        screen.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
+        screen.crashValue = mHost.crashValue;
         return std::make_unique<MessageCenterScreen>(std::move(screen), config);
     };
     // Taken out of the host: the manager holds the inbox, with this feature's own refresh.
@@ -44,6 +52,9 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
     };
     table.showRefusal = mHost.showError;
     table.pageAction = mHost.pageAction;
+    table.log = mHost.log;
+    table.pauseMusic = mHost.pauseMusic;
+    table.resumeMusic = mHost.resumeMusic;
     mTable = std::make_unique<MessageCenterTableServices>(*mManager->GetConfig(), std::move(table));
 }
 

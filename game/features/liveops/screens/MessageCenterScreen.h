@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/Dialog.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
@@ -29,12 +30,14 @@ struct MessageCenterScreenHost {
     // What the table asks of the message center (rows, links, the browser).
     IMessageCenterServices* tableServices = nullptr;
     MessageCenterPictureSource pictures;
-    std::function<bool()> networkReachable;
-    std::function<void(const std::string& title, const std::string& message)> showError;
-    std::function<void()> dismiss;            // the application's dismiss of the message center
-    std::function<void(int32_t tab)> clearAll;  // the manager's clear request
-    std::function<void(const std::string& event)> postSound;
-    std::function<void(const std::string& key, const std::string& value)> crashValue;
+    Tavo::Seam<bool()> networkReachable{"MessageCenterScreenHost::networkReachable"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showError{
+        "MessageCenterScreenHost::showError"};
+    Tavo::Seam<void()> dismiss{"MessageCenterScreenHost::dismiss"};  // the application's dismiss of the message center
+    Tavo::Seam<void(int32_t tab)> clearAll{"MessageCenterScreenHost::clearAll"};  // the manager's clear request
+    Tavo::Seam<void(const std::string& event)> postSound{"MessageCenterScreenHost::postSound"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{
+        "MessageCenterScreenHost::crashValue"};
 };
 
 class MessageCenterScreen : public ModalDialog, public DialogListener, public IMessageCenterScreen {

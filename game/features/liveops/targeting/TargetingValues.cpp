@@ -25,9 +25,9 @@ std::map<std::string, ValueTypeCreator>& ValueRegistry()
 }
 
 template <typename R, typename... A, typename... Given>
-R CallOr(const std::function<R(A...)>& reader, R fallback, Given&&... args)
+R CallOr(const Seam<R(A...)>& reader, R fallback, Given&&... args)
 {
-    return reader ? reader(std::forward<Given>(args)...) : fallback;
+    return reader.CallOr(std::move(fallback), std::forward<Given>(args)...);
 }
 
 // The leading decimal integer of a text ("12.5" gives 12, "abc" 0), clamped to 64 bits.

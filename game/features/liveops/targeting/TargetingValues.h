@@ -9,32 +9,33 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/ConditionOperators.h"
 
 namespace Tavo {
 
 struct TargetingValueSource {
-    std::function<int64_t()> currentScore;
-    std::function<bool()> isGemUsed;
-    std::function<std::string()> currentGem;
-    std::function<bool()> isBoostUsed;
-    std::function<int64_t()> highScore;
-    std::function<int64_t()> currentMultiplier;
-    std::function<bool()> isDailyChallengeGame;
-    std::function<bool()> isTournamentActive;
+    Tavo::Seam<int64_t()> currentScore{"TargetingValueSource::currentScore"};
+    Tavo::Seam<bool()> isGemUsed{"TargetingValueSource::isGemUsed"};
+    Tavo::Seam<std::string()> currentGem{"TargetingValueSource::currentGem"};
+    Tavo::Seam<bool()> isBoostUsed{"TargetingValueSource::isBoostUsed"};
+    Tavo::Seam<int64_t()> highScore{"TargetingValueSource::highScore"};
+    Tavo::Seam<int64_t()> currentMultiplier{"TargetingValueSource::currentMultiplier"};
+    Tavo::Seam<bool()> isDailyChallengeGame{"TargetingValueSource::isDailyChallengeGame"};
+    Tavo::Seam<bool()> isTournamentActive{"TargetingValueSource::isTournamentActive"};
     // Server-adjusted now, UNIX seconds.
-    std::function<double()> now;
-    std::function<int64_t()> lifetimeGamesPlayed;
-    std::function<double()> lifetimeSpend;
+    Tavo::Seam<double()> now{"TargetingValueSource::now"};
+    Tavo::Seam<int64_t()> lifetimeGamesPlayed{"TargetingValueSource::lifetimeGamesPlayed"};
+    Tavo::Seam<double()> lifetimeSpend{"TargetingValueSource::lifetimeSpend"};
     // Whole days since the install time kept by the common data cache.
-    std::function<int64_t()> daysSinceInstall;
+    Tavo::Seam<int64_t()> daysSinceInstall{"TargetingValueSource::daysSinceInstall"};
     // Balance of a currency type (0 coins ... 3 shards).
-    std::function<int64_t(int type)> currencyBalance;
-    std::function<int64_t()> rareGemMatchedDestroyed;
+    Tavo::Seam<int64_t(int type)> currencyBalance{"TargetingValueSource::currencyBalance"};
+    Tavo::Seam<int64_t()> rareGemMatchedDestroyed{"TargetingValueSource::rareGemMatchedDestroyed"};
     // Destroyed dudu of colour 1 to 7 in the running round.
-    std::function<int64_t(int colour)> destroyedOfColour;
+    Tavo::Seam<int64_t(int colour)> destroyedOfColour{"TargetingValueSource::destroyedOfColour"};
     // The server parameter text of a key; a key never sent is added empty by the provider.
-    std::function<std::string(const std::string& key)> serverParameter;
+    Tavo::Seam<std::string(const std::string& key)> serverParameter{"TargetingValueSource::serverParameter"};
 };
 void SetTargetingValueSource(TargetingValueSource source);
 const TargetingValueSource& GetTargetingValueSource();

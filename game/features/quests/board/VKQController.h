@@ -42,29 +42,30 @@ struct VKQFetchRequest {
 };
 
 struct VKQServices {
-    std::function<double()> clock;                    // the application clock (server time), seconds
-    std::function<void(int, int64_t)> post;           // numbered message with its payload word
-    std::function<bool()> questsEnabled;              // "enableQuests"
-    std::function<bool()> networkAvailable;
-    std::function<bool()> clientConfigReceived;
-    std::function<bool()> questResourcesPresent;      // the three quest resource groups
-    std::function<bool()> questSceneVisible;
-    std::function<std::string()> trackerUserId;       // "_DEFAULTUSER_" while none
-    std::function<std::string()> platformId;
-    std::function<bool(const VKQFetchRequest&)> sendQuestRequest;
-    std::function<void(const std::string& title, const std::string& message)> showPopup;  // one "OK"
-    std::function<void()> showQuestScene;             // shows the view "VKQScene"
-    std::function<void()> closeTooltips;
+    Tavo::Seam<double()> clock{"VKQServices::clock"};                // the application clock (server time), seconds
+    Tavo::Seam<void(int, int64_t)> post{"VKQServices::post"};        // numbered message with its payload word
+    Tavo::Seam<bool()> questsEnabled{"VKQServices::questsEnabled"};  // "enableQuests"
+    Tavo::Seam<bool()> networkAvailable{"VKQServices::networkAvailable"};
+    Tavo::Seam<bool()> clientConfigReceived{"VKQServices::clientConfigReceived"};
+    Tavo::Seam<bool()> questResourcesPresent{"VKQServices::questResourcesPresent"};  // the three quest resource groups
+    Tavo::Seam<bool()> questSceneVisible{"VKQServices::questSceneVisible"};
+    Tavo::Seam<std::string()> trackerUserId{"VKQServices::trackerUserId"};  // "_DEFAULTUSER_" while none
+    Tavo::Seam<std::string()> platformId{"VKQServices::platformId"};
+    Tavo::Seam<bool(const VKQFetchRequest&)> sendQuestRequest{"VKQServices::sendQuestRequest"};
+    Tavo::Seam<void(const std::string& title, const std::string& message)> showPopup{
+        "VKQServices::showPopup"};                                     // one "OK"
+    Tavo::Seam<void()> showQuestScene{"VKQServices::showQuestScene"};  // shows the view "VKQScene"
+    Tavo::Seam<void()> closeTooltips{"VKQServices::closeTooltips"};
     // True when play data is still to reach the server (no report queued and something to send).
-    std::function<bool()> userReportPending;
-    std::function<void()> flushUserReport;            // blocking; answers with message 116
+    Tavo::Seam<bool()> userReportPending{"VKQServices::userReportPending"};
+    Tavo::Seam<void()> flushUserReport{"VKQServices::flushUserReport"};  // blocking; answers with message 116
     // The full-screen network loader with its text, over the wait for the play data's report, and
     // its end; the feature sets them.
     Tavo::Seam<void(const std::string& text)> showLoader{"VKQServices::showLoader"};
     Tavo::Seam<void()> hideLoader{"VKQServices::hideLoader"};
-    std::function<void(int64_t)> storeLastSeen;       // "LastSeenVKQTimestamp"
-    std::function<int64_t()> lastSeen;
-    std::function<bool()> questUnlocked;              // the player record's "vkqUnlocked"
+    Tavo::Seam<void(int64_t)> storeLastSeen{"VKQServices::storeLastSeen"};  // "LastSeenVKQTimestamp"
+    Tavo::Seam<int64_t()> lastSeen{"VKQServices::lastSeen"};
+    Tavo::Seam<bool()> questUnlocked{"VKQServices::questUnlocked"};  // the player record's "vkqUnlocked"
     RareGemNameLookup rareGemName;
     VKQCrashValue crashValue;
     VKQTrackingContext tracking;

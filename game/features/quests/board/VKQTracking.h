@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/quests/board/VKQProgress.h"
 
 namespace Tavo {
@@ -17,8 +18,8 @@ namespace Tavo {
 using VKQEventSlots = std::vector<std::pair<int, std::string>>;
 
 struct VKQTrackingContext {
-    std::function<void(int eventId, const VKQEventSlots& slots)> send;
-    std::function<double()> serverTime;
+    Tavo::Seam<void(int eventId, const VKQEventSlots& slots)> send{"VKQTrackingContext::send"};
+    Tavo::Seam<double()> serverTime{"VKQTrackingContext::serverTime"};
     std::string deviceId;
     std::string userId;
     std::string sessionId;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/quests/replay/VKQReplay.h"
 
 namespace Tavo {
@@ -18,13 +19,14 @@ class VKQController;
 
 // What the player asks of the drawn scene (every member may be empty).
 struct VKQBoardPlayerHooks {
-    std::function<void(int32_t page, float seconds)> scrollToPage;
-    std::function<void(int32_t mascotState)> setMascotState;  // 2 idle, 3 walking, 4 hit, 5 last hit
-    std::function<void(const char* event)> sound;
+    Tavo::Seam<void(int32_t page, float seconds)> scrollToPage{"VKQBoardPlayerHooks::scrollToPage"};
+    Tavo::Seam<void(int32_t mascotState)> setMascotState{
+        "VKQBoardPlayerHooks::setMascotState"};  // 2 idle, 3 walking, 4 hit, 5 last hit
+    Tavo::Seam<void(const char* event)> sound{"VKQBoardPlayerHooks::sound"};
     // Claims the page's chest through the store; the chest popup's close comes back through
     // OnChestPopupClosed, an "already claimed" answer through OnChestAlreadyClaimed.
-    std::function<void(int32_t page)> claimChest;
-    std::function<void(bool blocking)> blockTouches;
+    Tavo::Seam<void(int32_t page)> claimChest{"VKQBoardPlayerHooks::claimChest"};
+    Tavo::Seam<void(bool blocking)> blockTouches{"VKQBoardPlayerHooks::blockTouches"};
 };
 
 class VKQBoardPlayer : public IVKQAnimationHandler {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/quests/board/VKQProgress.h"
 #include "game/features/quests/replay/VKQAnimationNode.h"
 
@@ -37,9 +38,9 @@ enum VKQReplayKind : int32_t {
 // unlock and the completed look. A play hook answers true when the panel plays the timeline; the
 // panel then ends the node with FinishPlayed once the timeline is over.
 struct VKQTaskPanelHooks {
-    std::function<void(const std::string& soundEvent)> sound;
-    std::function<bool()> playUnlock;
-    std::function<bool()> playCompleted;
+    Tavo::Seam<void(const std::string& soundEvent)> sound{"VKQTaskPanelHooks::sound"};
+    Tavo::Seam<bool()> playUnlock{"VKQTaskPanelHooks::playUnlock"};
+    Tavo::Seam<bool()> playCompleted{"VKQTaskPanelHooks::playCompleted"};
 };
 
 // One task panel's animations. The panel draws ShownCount(); without a panel (or a timeline) a
@@ -84,7 +85,8 @@ private:
 };
 
 // What the builder needs of the scene: the scene's own node factory (kinds 0, 1, 5 to 8) and the
-// task animators of each page.
+// task animators of each page. The board player fills these in for each replay it builds (no
+// seams: nothing outside the quest board sets them).
 struct VKQReplayInputs {
     std::shared_ptr<VKQInfo> quest;
     std::shared_ptr<VKQProgress> progress;

@@ -62,7 +62,7 @@ struct ChestTournamentHeader {
 std::string ChestBeatenPlayersText(int standing, int leaderboardSize);
 
 struct VKQScreenServices {
-    std::function<VKQController*()> controller;
+    Tavo::Seam<VKQController*()> controller{"VKQScreenServices::controller"};
     // Claims a page's chest through the store; the store's reward flow shows the chest popup.
     // alreadyClaimed: the server had it claimed before (the replay goes on).
     Tavo::Seam<void(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed)>
@@ -71,7 +71,7 @@ struct VKQScreenServices {
     Tavo::Seam<void(const std::string& command)> runCommand{"VKQScreenServices::runCommand"};
     Tavo::Seam<void()> goToMainMenu{"VKQScreenServices::goToMainMenu"};
     // The player data's quest-unlocked flag (none: unlocked).
-    std::function<bool()> questUnlocked;
+    Tavo::Seam<bool()> questUnlocked{"VKQScreenServices::questUnlocked"};
     // The store's product of an id (null when the catalogue has none), and the free claim of the
     // mascot's secret treasure, whose callback sees each state of the purchase (false: no claim
     // was started).
@@ -80,7 +80,7 @@ struct VKQScreenServices {
         claimTreasure{"VKQScreenServices::claimTreasure"};
     // The tutorial's introduction to the board is still to be seen: the quest icon then shows
     // the popup "VKQFTUE" instead of the board (none: the board at once).
-    std::function<bool()> questIntroNeeded;
+    Tavo::Seam<bool()> questIntroNeeded{"VKQScreenServices::questIntroNeeded"};
     // The tournament a chest's purchase names (its feature id), for the chest popup's header.
     Tavo::Seam<ChestTournamentHeader(const std::string& tournamentId)> tournamentHeader{
         "VKQScreenServices::tournamentHeader"};

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/features/spinboard/records/SpinBoardInfo.h"
 
@@ -27,11 +28,11 @@ class ConnectedDataTaskSequence;
 using SpinBoardCatalogueState = int32_t;
 
 struct SpinBoardCatalogueServices {
-    std::function<double()> clock;
-    std::function<bool()> isNetworkReachable;
+    Tavo::Seam<double()> clock{"SpinBoardCatalogueServices::clock"};
+    Tavo::Seam<bool()> isNetworkReachable{"SpinBoardCatalogueServices::isNetworkReachable"};
     // Starts the catalogue request, inside the given sequence or (null) as its own sequence
     // "VXGetSpinBoardsTask"; the request ends in Parse or SetFailed.
-    std::function<void(ConnectedDataTaskSequence* sequence)> startFetch;
+    Tavo::Seam<void(ConnectedDataTaskSequence* sequence)> startFetch{"SpinBoardCatalogueServices::startFetch"};
 };
 
 class SpinBoardCatalogue {

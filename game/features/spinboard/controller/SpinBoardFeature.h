@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/net/requests/SpinBoardTasks.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
@@ -30,12 +31,14 @@ struct SpinBoardFeatureServices {
     SpinBoardServices spinBoard;
     // The parts of an accepted claim reply other features own (toasters, quest progress,
     // boost progress).
-    std::function<void(const StructuredData& reply)> sharedClaimReplyParts;
+    Tavo::Seam<void(const StructuredData& reply)> sharedClaimReplyParts{
+        "SpinBoardFeatureServices::sharedClaimReplyParts"};
     // Appends a request task to the connected-data manager's root as a one-task sequence of the
     // given name (the claim and the tutorial start are blocking there, so they wait for the
     // requests before them); true when it took the task. Empty or false: the feature runs the
     // request itself.
-    std::function<bool(const std::string& sequence, std::unique_ptr<IDataTask>& task)> addTaskSequence;
+    Tavo::Seam<bool(const std::string& sequence, std::unique_ptr<IDataTask>& task)> addTaskSequence{
+        "SpinBoardFeatureServices::addTaskSequence"};
     // The connected-data manager fetches the catalogue after each client configuration (through
     // FetchBoardsAfterConfiguration); without one the feature does so on message 29 itself.
     bool fetchedByManager = false;

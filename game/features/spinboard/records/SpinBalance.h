@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/features/spinboard/records/SpinBoardProgress.h"
 
@@ -23,15 +24,16 @@ namespace Tavo {
 // What the balance needs of the application: its clock (server-adjusted seconds), the registry
 // and the daily ad-spin limit. Missing functions read as 0 / empty and write nothing.
 struct SpinBalanceServices {
-    std::function<double()> clock;
-    std::function<std::string(const std::string& key)> registryString;
-    std::function<void(const std::string& key, const std::string& value)> setRegistryString;
-    std::function<int64_t(const std::string& key)> registryInt64;
-    std::function<void(const std::string& key, int64_t value)> setRegistryInt64;
+    Tavo::Seam<double()> clock{"SpinBalanceServices::clock"};
+    Tavo::Seam<std::string(const std::string& key)> registryString{"SpinBalanceServices::registryString"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> setRegistryString{
+        "SpinBalanceServices::setRegistryString"};
+    Tavo::Seam<int64_t(const std::string& key)> registryInt64{"SpinBalanceServices::registryInt64"};
+    Tavo::Seam<void(const std::string& key, int64_t value)> setRegistryInt64{"SpinBalanceServices::setRegistryInt64"};
     // The daily-spin ad limit of the player data cache for spenders (true) or not.
-    std::function<int32_t(bool spender)> dailySpinAdLimit;
+    Tavo::Seam<int32_t(bool spender)> dailySpinAdLimit{"SpinBalanceServices::dailySpinAdLimit"};
     // The player's lifetime spend ("mLifeTimeSpent").
-    std::function<double()> lifetimeSpent;
+    Tavo::Seam<double()> lifetimeSpent{"SpinBalanceServices::lifetimeSpent"};
 };
 
 // The server's count of ad spins used today, per board.

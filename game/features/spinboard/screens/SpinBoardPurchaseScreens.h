@@ -114,7 +114,7 @@ private:
 // in the log and answers none (no packs, no ad); the catalogue check is a plain hook (unset: loaded).
 struct SpinPackServices {
     // The product catalogue is loaded.
-    std::function<bool()> catalogueLoaded;
+    Tavo::Seam<bool()> catalogueLoaded{"SpinPackServices::catalogueLoaded"};
     // The cross-currency products of the spin packs group, in display order.
     Tavo::Seam<std::vector<ProductInfo*>()> spinPackProducts{"SpinPackServices::spinPackProducts"};
     // A rewarded ad for spins may be offered now (frequency switch, availability, daily limit).

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
@@ -21,11 +22,12 @@ class ActionTimeline;
 // empty ad hook ends the flow at once without a reward.
 struct FreeCoinsPopupServices {
     // Shows a rewarded ad for the free-coins reward; `done` runs once with (rewarded, amount).
-    std::function<void(std::function<void(bool rewarded, int64_t amount)> done)> showRewardedAd;
+    Tavo::Seam<void(std::function<void(bool rewarded, int64_t amount)> done)> showRewardedAd{
+        "FreeCoinsPopupServices::showRewardedAd"};
     // Tells the game server about the watched ad (placement "FREECOINS").
-    std::function<void()> reportAdWatched;
+    Tavo::Seam<void()> reportAdWatched{"FreeCoinsPopupServices::reportAdWatched"};
     // Sends the unreported currency change to the server.
-    std::function<void()> flushUserReports;
+    Tavo::Seam<void()> flushUserReports{"FreeCoinsPopupServices::flushUserReports"};
 };
 
 FreeCoinsPopupServices& GetFreeCoinsPopupServices();

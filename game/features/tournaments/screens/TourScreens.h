@@ -62,7 +62,7 @@ struct TourScreenServices {
     // a first entry asks for one before anything is charged. Unset: nobody is asked.
     Tavo::Seam<bool()> needsNickname{"TourScreenServices::needsNickname", false};
     // Whether the network is there (unset: it is).
-    std::function<bool()> networkAvailable;
+    Tavo::Seam<bool()> networkAvailable{"TourScreenServices::networkAvailable"};
     // Whether the server bars the player from tournaments (the client configuration's ban): the
     // lobby of closed tournaments then shows the player banned. Unset: not banned.
     Tavo::Seam<bool()> playerBanned{"TourScreenServices::playerBanned", false};

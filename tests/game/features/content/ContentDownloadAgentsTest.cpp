@@ -105,7 +105,10 @@ struct Server {
     }
     Tavo::ContentServerInfo Info()
     {
-        return {urls, [this] { return version; }};
+        Tavo::ContentServerInfo info;
+        info.urls = urls;
+        info.clientVersionCode = [this] { return version; };
+        return info;
     }
     std::shared_ptr<Tavo::URLManager> urls;
     int32_t version = 17;

@@ -114,7 +114,8 @@ protected:
         files = std::make_shared<Tavo::FileUtilsTavo>(root + "content", root + "download", root + "docs",
                                                       root + "bundle");
         ContentSystemSettings settings;
-        settings.server = {urls, [] { return 17; }};
+        settings.server.urls = urls;
+        settings.server.clientVersionCode = [] { return 17; };
         settings.launchSeconds = 1700000000;
         settings.now = [] { return int64_t{1700000123}; };
         settings.registry = registry;

@@ -173,6 +173,17 @@ public:
     }
     void SetPlayEnabled(bool enabled) override { calls.push_back(enabled ? "play on" : "play off"); }
     void SetTutorialBoardStep(int32_t step) override { calls.push_back("board " + std::to_string(step)); }
+    // What the flows' tests do not look at does nothing here.
+    void RefreshBlazingSpeedMeter() override {}
+    bool HasTutorialBoard() override { return false; }
+    void SetWidgetVisible(const std::string&, const std::string&, bool) override {}
+    void PlaySound(const std::string&) override {}
+    cocos2d::ui::Widget* GetInventoryGrantWidget(const std::string&) override { return nullptr; }
+    void RefreshLoadOut(bool) override {}
+    bool IsPlayEnabled() override { return false; }
+    void ScrollMainMenuToPage(int32_t) override {}
+    std::string GetPlayModeLayout() override { return {}; }
+    bool FillFrenzyMeters(std::function<void()>) override { return false; }
     void SetClickHandler(const std::string& view, const std::string& button, std::function<void()> fn) override
     {
         handlers[view + "/" + button] = std::move(fn);

@@ -37,6 +37,7 @@ public:
     void HideTutorialArrow(Tavo::GameBoard&) override { ++hides; }
     void ReportTutorialEvent(int32_t type) override { events.push_back(type); }
     void TrackStep(int32_t step) override { steps.push_back(step); }
+    bool IsAppPaused() override { return false; }
     std::vector<std::string> hands;
     std::vector<std::pair<float, float>> points;
     std::vector<int32_t> events;

@@ -49,11 +49,21 @@ public:
     std::vector<std::pair<int, int>> pages;
 };
 
+Tavo::SpinBoardCatalogueServices CatalogueServices(std::function<double()> clock, std::function<bool()> reachable,
+                                                   std::function<void(Tavo::ConnectedDataTaskSequence*)> fetch)
+{
+    Tavo::SpinBoardCatalogueServices services;
+    services.clock = std::move(clock);
+    services.isNetworkReachable = std::move(reachable);
+    services.startFetch = std::move(fetch);
+    return services;
+}
+
 TEST(SpinBoardCatalogueTest, TheFixtureReadsIntoBoardsCellsAndRewards)
 {
     MessageLog log;
     double now = 5000;
-    Tavo::SpinBoardCatalogue catalogue({[&] { return now; }, [] { return true; }, nullptr});
+    Tavo::SpinBoardCatalogue catalogue(CatalogueServices([&] { return now; }, [] { return true; }, nullptr));
     const Tavo::StructuredData reply = SpinJson(FixtureText("spinboard_catalogue.json"));
     ASSERT_TRUE(catalogue.Parse(&reply));
     EXPECT_EQ(catalogue.GetState(), Tavo::SpinBoardCatalogue::kLoaded);
@@ -108,8 +118,8 @@ TEST(SpinBoardCatalogueTest, ALaterReplyUpdatesTheSameBoardAndKeepsTheOnesItOmit
     double now = 5000;
     int fetches = 0;
     bool online = true;
-    Tavo::SpinBoardCatalogue catalogue({[&] { return now; }, [&] { return online; },
-                                        [&](Tavo::ConnectedDataTaskSequence*) { ++fetches; }});
+    Tavo::SpinBoardCatalogue catalogue(CatalogueServices([&] { return now; }, [&] { return online; },
+                                                         [&](Tavo::ConnectedDataTaskSequence*) { ++fetches; }));
     const Tavo::StructuredData first = SpinJson(FixtureText("spinboard_catalogue.json"));
     ASSERT_TRUE(catalogue.Parse(&first));
     const auto held = catalogue.FindBoard("prem-b");

@@ -83,7 +83,13 @@ protected:
     Tavo::UILibSceneBuilder builder{2};
     Tavo::UIBase row;
     TavoTest::FixedTestFont font;
-    Tavo::MessageCenterConfig config{Tavo::MessageCenterHostServices{.now = [] { return 500.0; }}};
+    static Tavo::MessageCenterHostServices AtFiveHundred()
+    {
+        Tavo::MessageCenterHostServices services;
+        services.now = [] { return 500.0; };
+        return services;
+    }
+    Tavo::MessageCenterConfig config{AtFiveHundred()};
 };
 
 TEST_F(MessageCenterCellsTest, TheDefaultCellDrawsMarkersAndExpiryOnlyWhereTheTabAsks)
