@@ -331,6 +331,10 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     case InputStep::kSyncs:
+        // The saves handed over so far land first (on the saver's thread), so the count holds
+        // every sync they cost however far behind the saver is on a loaded machine.
+        if (BackgroundFileWriter* saves = BackgroundFileWriter::Installed())
+            saves->Flush();
         std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others\n", step.text.c_str(),
                     GetFileSyncCounts().mainThread, GetFileSyncCounts().otherThreads);
         std::fflush(stdout);
