@@ -2,9 +2,9 @@
 // Frame times of the program's own screens on one software core: the promotion over a new
 // player's menu, the main menu, the store, the settings, the quest board's introduction and the
 // board itself, the daily challenge page, the tournament lobby and a tournament's information
-// board, the spin board, a purchase's popup over the store, the round's loadout, a busy round, a
-// round's results and the harvest view before the next, measured by the program itself (its
-// input script's "measure" step, every frame finished on the GPU) against the local game server,
+// board, the spin board, a purchase's popup over the store, the round's loadout, a busy round and a
+// round's results, measured by the program itself (its input script's "measure" step, every frame
+// finished on the GPU) against the local game server,
 // headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
 // device, the cost a screen pays for every screenful of blended pixels it draws.
@@ -209,10 +209,7 @@ void MeasureScreens()
                                               "wait GenericPopup\nframes 60\nmeasure 120 boughtpopup\n",
                                               // A round left to run out, and its results.
                                               "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
-                                              "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"
-                                              // Home, and Play again: the harvest view comes first.
-                                              "tap 450 840\nwait MainMenu\nframes 30\ntap 320 660\nwait HarvestView\n"
-                                              "frames 60\nmeasure 120 harvest\n"};
+                                              "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"};
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0, cpu = -1.0;
@@ -265,7 +262,6 @@ BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iteration
 BENCHMARK_CAPTURE(BM_Screen, Loadout, "loadout")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Results, "results")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Harvest, "harvest")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The live heap over a long session: 60 rounds one after another (the harvest view's No thanks,
 // the loadout's Play, the round to its end, Home), the heap read on the main menu after each.
