@@ -1,15 +1,17 @@
 // bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
-// Frame times of the program's own screens on one software core: the main menu, the store, the
-// settings, the quest board's introduction and the board itself, the daily challenge page, the
-// tournament lobby and a tournament's information board, the spin board, a purchase's popup over
-// the store, a busy round and a round's results, measured by the program itself (its input
-// script's "measure" step, every frame finished on the GPU) against the local game server,
+// Frame times of the program's own screens on one software core: the promotion over a new
+// player's menu, the main menu, the store, the settings, the quest board's introduction and the
+// board itself, the daily challenge page, the tournament lobby and a tournament's information
+// board, the spin board, a purchase's popup over the store, the round's loadout, a busy round and a
+// round's results, measured by the program itself (its input script's "measure" step, every frame
+// finished on the GPU) against the local game server,
 // headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
 // device, the cost a screen pays for every screenful of blended pixels it draws.
 //
 // Each screen is one benchmark whose time is its median frame (manual time); the counter "p99"
-// is its 99th percentile in milliseconds; "blended_screens" and "opaque_screens" are the screens
+// is its 99th percentile in milliseconds, "cpu_ms" its CPU a frame summed over the program's
+// threads (the figure a loaded machine does not disturb); "blended_screens" and "opaque_screens" are the screens
 // of large quads a frame drew blended and opaque, "draws" its GL draws. 60 Hz leaves 16.7 ms a frame.
 //
 // The same way, the program's live heap over a session of 60 rounds (its input script's "heap"
@@ -78,6 +80,7 @@ struct ScreenTimes {
     double blended = -1.0;
     double opaque = -1.0;
     double draws = -1.0;  // GL draws a frame
+    double cpu = -1.0;    // CPU a frame, over all the program's threads
 };
 
 // Runs the local server and the program once with a script that visits each screen and
@@ -89,8 +92,8 @@ std::string RoundScript()
 {
     // A round: the main menu's Play, the loadout's Play, then rows of swaps across the board,
     // measured while the cascades they set off fall.
-    std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                         "wait GameUI\nframes 200\n";
+    std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+                         "measure 120 loadout\ntap 470 885\nwait GameUI\nframes 200\n";
     const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 7; ++column)
@@ -189,7 +192,7 @@ void MeasureScreens()
     // Runs on one data folder: the menus (the spin board last, as nothing leads back from it),
     // a round, then the pages a start of their own opens from the main menu.
     // The local server's promotion comes up over a new player's menu first; its X closes it.
-    const std::vector<std::string> scripts = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n"
+    const std::vector<std::string> scripts = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\nmeasure 120 promo\ntap 560 160\n"
                                               "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
                                               "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
                                               "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
@@ -209,12 +212,14 @@ void MeasureScreens()
                                               "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"};
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
-        double median = 0.0, p99 = 0.0;
+        double median = 0.0, p99 = 0.0, cpu = -1.0;
         double blended = 0.0, opaque = 0.0, draws = 0.0;
         // Each label's last line covers all of its frames.
-        if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf", label, &median, &p99) == 3) {
+        if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf ms over %*d frames, cpu %lf", label, &median,
+                        &p99, &cpu) >= 3) {
             g_times[label].median = median;
             g_times[label].p99 = p99;
+            g_times[label].cpu = cpu;
         } else if (std::sscanf(line,
                                "drawing %63[^:]: a frame %*f quads left out, %lf screens of large quads blended, %lf opaque, "
                                "%lf draws",
@@ -238,10 +243,12 @@ void BM_Screen(benchmark::State& state, const char* label)
     for (auto _ : state)
         state.SetIterationTime(found->second.median / 1000.0);
     state.counters["p99_ms"] = found->second.p99;
+    state.counters["cpu_ms"] = found->second.cpu;
     state.counters["blended_screens"] = found->second.blended;
     state.counters["opaque_screens"] = found->second.opaque;
     state.counters["draws"] = found->second.draws;
 }
+BENCHMARK_CAPTURE(BM_Screen, PromoPopup, "promo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Settings, "settings")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -252,6 +259,7 @@ BENCHMARK_CAPTURE(BM_Screen, DailyChallenge, "daily")->UseManualTime()->Iteratio
 BENCHMARK_CAPTURE(BM_Screen, TourLobby, "tourlobby")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourInfo, "tourinfo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Loadout, "loadout")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Results, "results")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

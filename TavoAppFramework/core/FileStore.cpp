@@ -80,9 +80,10 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0)
         return false;
+    const bool flush = !IsUnflushedCopy(systemPath);
     bool ok = ::fchmod(descriptor, 0644) == 0;
     ok = ok && WriteAllToDescriptor(descriptor, static_cast<const std::uint8_t*>(bytes), length);
-    ok = ok && SyncFileDescriptor(descriptor);
+    ok = ok && (!flush || SyncFileDescriptor(descriptor));
     ok = (::close(descriptor) == 0) && ok;
     ok = ok && MoveFolderOutOfFilePlace(systemPath) && std::rename(temporary.c_str(), systemPath.c_str()) == 0;
     if (!ok) {
@@ -91,7 +92,7 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
     }
     // The rename itself lasts only once the folder's entries are on the device.
     const std::string folder = std::filesystem::path(systemPath).parent_path().string();
-    return SyncFolder(folder);
+    return !flush || SyncFolder(folder);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TavoAppFramework/core/SavedFileRecovery.h"
+
 namespace Tavo {
 
 namespace {
@@ -83,6 +85,12 @@ bool SyncFolder(const std::string& folder)
         return true;
     }
     return SyncFolderNow(folder);
+}
+
+bool IsUnflushedCopy(const std::string& path)
+{
+    const std::string suffix = kGoodCopySuffix;
+    return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool SyncFile(const std::string& path)

@@ -36,6 +36,13 @@ private:
     bool mOuter = false;
     bool mFinished = false;
 };
+// Whether a file written at the path is replaced without flushing its bytes or its folder: a last
+// good copy ("<file>.lastgood"). One is read only once its file is damaged, so it need not outlast
+// a power loss: after one it is the older good copy or this one, or one the reader finds damaged,
+// never the player's save itself. A start refreshes the copies of the saves it read, and unflushed
+// they cost it no syncs.
+bool IsUnflushedCopy(const std::string& path);
+
 // Flushes a written file's contents (opened for reading only); false for a folder or nothing.
 bool SyncFile(const std::string& path);
 

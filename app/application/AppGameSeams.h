@@ -81,8 +81,10 @@ public:
     virtual void OpenInGamePauseMenu() = 0;
     virtual void ShowFullScreenLoader(std::function<void()> onDone) = 0;
     virtual void HideFullScreenLoader() = 0;
-    // Draws the engine's scene once (one pass of the director's main loop).
-    virtual void DrawFrame() = 0;
+    // Draws the engine's scene once (one pass of the director's main loop). `covered`: the
+    // framework screen drawn next paints every pixel of the view, so the scene is visited (its
+    // clocks, layouts and timelines run) but nothing of it is drawn.
+    virtual void DrawFrame(bool covered) = 0;
     // A touch moved: the engine's screens follow it (sliders, lists, pages) wherever they take
     // touches. Without an override, nothing follows.
     virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
@@ -101,6 +103,8 @@ public:
     virtual void Update() {}
     // Drawn after the engine's scene.
     virtual void Draw() {}
+    // Whether Draw paints every pixel of the view opaquely: the scene beneath is then not drawn.
+    virtual bool CoversView() const { return false; }
     virtual void TouchBegan(const TouchRecord& touch) { (void)touch; }
     virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
     virtual void TouchEnded(const TouchRecord& touch) { (void)touch; }

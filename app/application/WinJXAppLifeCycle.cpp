@@ -87,7 +87,7 @@ void WinJXApp::Update()
 void WinJXApp::DrawEngineFrame()
 {
     if (mServices.screens)
-        mServices.screens->DrawFrame();
+        mServices.screens->DrawFrame(mCurrentScreen && mCurrentScreen->CoversView());
     if (mCurrentScreen)
         mCurrentScreen->Draw();
 }

@@ -30,6 +30,11 @@ void ProgramWidgetScreen::Draw()
     mWidgets.DrawScreen(&g);
 }
 
+bool ProgramWidgetScreen::CoversView() const
+{
+    return IsShown() && mBackground.mAlpha == 255;
+}
+
 void ProgramWidgetScreen::TouchBegan(const TouchRecord& touch)
 {
     if (!TakesTouches())

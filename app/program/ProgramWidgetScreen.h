@@ -9,8 +9,8 @@
 namespace Tavo {
 
 // A framework screen of the program that shows one page of framework widgets: a widget manager of
-// its own whose screen and clip are the view's pixels, drawn over the engine's scene on a plain
-// background that covers what the engine still draws behind it, and given the view's touches.
+// its own whose screen and clip are the view's pixels, drawn on a plain background that covers the
+// view (the engine's scene behind it is visited but not drawn), and given the view's touches.
 class ProgramWidgetScreen : public IFrameworkScreen {
 public:
     ProgramWidgetScreen(const ProgramWidgetScreen&) = delete;
@@ -18,6 +18,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // Its opaque background fills the view whenever the page is shown.
+    bool CoversView() const override;
     void TouchBegan(const TouchRecord& touch) override;
     void TouchMoved(const TouchRecord& touch) override;
     void TouchEnded(const TouchRecord& touch) override;

@@ -762,7 +762,7 @@ void ShellScreens::UseScreenBackend() const
     const iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
     cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
     renderer->setBackend(mBackend.get());
-    renderer->setDiscarding(device && device->ScreenDrawsLeftOut());
+    renderer->setDiscarding((device && device->ScreenDrawsLeftOut()) || mSceneCovered);
 }
 
 bool ShellScreens::DrawEngineScene()
@@ -835,7 +835,7 @@ void ShellScreens::DrawPopupViews(bool withToaster)
         root->setRenderPass(pass);
 }
 
-void ShellScreens::DrawFrame()
+void ShellScreens::DrawFrame(bool covered)
 {
     // The tutorial reads its flow files from the bundle, which is open once frames are drawn.
     // TAVO_SKIP_TUTORIAL (the shell tests' setting) starts the program without it.
@@ -885,8 +885,14 @@ void ShellScreens::DrawFrame()
     // The engine follows the time that passed, whatever the frame rate.
     const float step = mEngineClock.NextStep();
     cocos2d::Director::getInstance()->tick(mFixedEngineStep > 0.0f ? mFixedEngineStep : step);
+    // Under a screen that covers the view the scene is visited, its quads going nowhere: its
+    // views' clocks and timelines run on, and nothing is drawn that the screen paints over.
+    mSceneCovered = covered;
     DrawEngineScene();
+    mSceneCovered = false;
     mDialogs->Update();
+    if (covered)
+        return;
     mDialogs->Draw();
     // The engine's second pass lies over the framework's widgets: the currency panel a view brings
     // forward (the spin board, the results while their coins fly in) is drawn there. A round draws

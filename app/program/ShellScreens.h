@@ -163,7 +163,7 @@ public:
     // hidden (at once when the engine has no scene to draw it on).
     void ShowFullScreenLoader(std::function<void()> onDone) override;
     void HideFullScreenLoader() override;
-    void DrawFrame() override;
+    void DrawFrame(bool covered) override;
     // The engine's nodes of one render pass over what the round's screen drew (the finisher
     // offer's panel).
     void DrawEngineLayer(int pass);
@@ -223,6 +223,8 @@ private:
     // The application heard that start-up loading is done (it is told once a process).
     bool mLoadingReported = false;
     bool mSkipTutorial = false;
+    // While the scene is drawn under a framework screen that covers the view.
+    bool mSceneCovered = false;
     // A game state asked for by the tutorial's buttons, entered on the next frame.
     int32_t mPendingState = -1;
     // The tutorial, and the player's profile record it keeps its progress in.

@@ -124,6 +124,11 @@ void ContentAgentLogic::StartCheck()
     if (mServices.resetDownloadSpeed)
         mServices.resetDownloadSpeed();
     mMaster->Update(mWorkFolder);
+    // A check for groups reads the digests list whatever the master digest says, so the list is
+    // asked for beside it rather than after it (on a mobile network only once the player allowed it).
+    const bool waitsForMobile = mServices.networkStatus && mServices.networkStatus() == 1 && !mMobileDataAllowed;
+    if (!mRequests->GetCurrentFiles().empty() && !waitsForMobile)
+        mList->Prefetch(mWorkFolder);
 }
 
 void ContentAgentLogic::NextCheck()

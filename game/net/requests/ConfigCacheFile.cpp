@@ -1,5 +1,6 @@
 #include "game/net/requests/ConfigCacheFile.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -19,8 +20,22 @@ ConfigCacheFile::ConfigCacheFile(std::string documentsFolder, std::string relati
 
 bool ConfigCacheFile::Save(const StructuredData& document) const
 {
-    // WriteBinary may compact the pool, so work on a copy.
-    StructuredData copy(document);
+    // WriteBinary may compact the pool, so work on a copy. The server's clock comes with every
+    // reply but is no part of a configuration (no reader of a cache looks at it): kept, it would
+    // make every fetch write the file again.
+    StructuredData copy;
+    const StructuredData::Node* root = document.GetRoot();
+    if (root != nullptr && root->IsObject()) {
+        copy.BeginObject();
+        for (const StructuredData::Node* member = root->ChildrenBegin(); member != root->ChildrenEnd();
+             member = member->Next()) {
+            if (member->GetName() == nullptr || std::strcmp(member->GetName(), kServerClockMember) != 0)
+                copy.AddValue(member->GetName(), member);
+        }
+        copy.EndObject();
+    } else {
+        copy = document;
+    }
     Buffer buffer;
     copy.WriteBinary(buffer);
     // Replaced whole, so that a crash mid-write keeps the old cache; an unchanged configuration

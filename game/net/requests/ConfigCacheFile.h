@@ -23,6 +23,9 @@ public:
     static constexpr const char* kCharacterConfig = "userdata/cached_character_config.json";
     static constexpr const char* kLocalNotifications = "userdata/cached_local_notifs.json";
 
+    // The reply's member for the server's clock, left out of the cache.
+    static constexpr const char* kServerClockMember = "currentServerTime";
+
     // Larger files are not read: no configuration comes near this size.
     static constexpr size_t kMaxFileBytes = 16u << 20;
 
@@ -31,7 +34,8 @@ public:
 
     const std::string& Path() const { return mPath; }
 
-    // Replaces the file with the document's binary form (folders made as needed).
+    // Replaces the file with the document's binary form (folders made as needed), without the
+    // server's clock: a reply that changed nothing else writes nothing.
     bool Save(const StructuredData& document) const;
     // Reads the file; false (document left empty) when missing, too large or not
     // the binary form.

@@ -47,6 +47,7 @@ bool WritePrivateFileAtomically(const std::string& path, const std::string& byte
     const int fd = ::mkstemp(temp.data());  // created with mode 0600
     if (fd < 0)
         return false;
+    const bool flush = !IsUnflushedCopy(path);
     bool ok = ::fchmod(fd, 0600) == 0;
     std::size_t written = 0;
     while (ok && written < bytes.size()) {
@@ -58,14 +59,14 @@ bool WritePrivateFileAtomically(const std::string& path, const std::string& byte
         else
             written += static_cast<std::size_t>(n);
     }
-    ok = ok && SyncFileDescriptor(fd);
+    ok = ok && (!flush || SyncFileDescriptor(fd));
     ok = (::close(fd) == 0) && ok;
     ok = ok && MoveFolderOutOfFilePlace(path) && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    return SyncFolder(folder);
+    return !flush || SyncFolder(folder);
 }
 
 bool SavePrivateFile(const std::string& path, const std::string& bytes)

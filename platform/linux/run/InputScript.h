@@ -41,8 +41,9 @@ namespace Tavo {
 //                     flushes to the device the main thread made so far
 //   measure <n> <label>
 //                     let n frames pass, each finished on the GPU before the next, and print
-//                     "frame times <label>: median <ms> p99 <ms> over <n> frames", over every
-//                     frame measured under that label so far
+//                     "frame times <label>: median <ms> p99 <ms> over <n> frames, cpu <ms> a
+//                     frame", over every frame measured under that label so far (the CPU summed
+//                     over the program's threads)
 //   cutinstall <step> the process ends as a crash would after that step of the next content
 //                     install (journal, aside, movedin, synced); the script goes on at once
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.

@@ -14,6 +14,7 @@
 #endif
 #endif
 #include <system_error>
+#include <time.h>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
@@ -28,6 +29,14 @@
 namespace Tavo {
 
 namespace {
+
+// The CPU time the process has used so far, all its threads together.
+double ProcessCpuMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 // The allocator's own count of the bytes handed out and not given back: the live heap. Under
 // the address sanitizer its allocator keeps the count.
@@ -338,6 +347,10 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     case InputStep::kSyncs:
+        // The saves handed over so far land first (on the saver's thread), so the count holds
+        // every sync they cost however far behind the saver is on a loaded machine.
+        if (BackgroundFileWriter* saves = BackgroundFileWriter::Installed())
+            saves->Flush();
         std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others\n", step.text.c_str(),
                     GetFileSyncCounts().mainThread, GetFileSyncCounts().otherThreads);
         std::fflush(stdout);
@@ -367,6 +380,8 @@ void SdlRunLoop::StepScript()
             samples.push_back(std::chrono::duration<double, std::milli>(end - mFrameEnd).count());
         else if (mOptions.drawCounts)
             mStepDrawCounts = mOptions.drawCounts();
+        if (mStepFrames == 0)
+            mStepCpuStart = ProcessCpuMilliseconds();
         mFrameEnd = end;
         mView.SetFinishFrames(true);
         if (++mStepFrames > step.count) {
@@ -375,8 +390,13 @@ void SdlRunLoop::StepScript()
             const auto at = [&sorted](double share) {
                 return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
             };
-            std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames\n", step.text.c_str(), at(0.5),
-                        at(0.99), sorted.size());
+            // The CPU a frame, summed over the program's threads: what a frame costs on a loaded
+            // machine, where the wall time also holds the other programs' turns.
+            auto& [cpu, cpuFrames] = mCpuMilliseconds[step.text];
+            cpu += ProcessCpuMilliseconds() - mStepCpuStart;
+            cpuFrames += step.count;
+            std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames, cpu %.2f ms a frame\n",
+                        step.text.c_str(), at(0.5), at(0.99), sorted.size(), cpuFrames > 0 ? cpu / cpuFrames : 0.0);
             if (mOptions.drawCounts && step.count > 0) {
                 // This step's frames alone.
                 const RunOptions::DrawCounts now = mOptions.drawCounts();

@@ -152,6 +152,10 @@ private:
     // The "measure" steps' frame lengths by label, and when the last measured frame ended.
     std::map<std::string, std::vector<double>> mFrameMilliseconds;
     std::chrono::steady_clock::time_point mFrameEnd;
+    // The process's CPU time (all its threads) in milliseconds when the measured step's first
+    // frame began, and the CPU milliseconds and frames of every step by label.
+    double mStepCpuStart = 0.0;
+    std::map<std::string, std::pair<double, int>> mCpuMilliseconds;
     // The drawing counts when the measured step began.
     RunOptions::DrawCounts mStepDrawCounts;
 };

@@ -132,7 +132,7 @@ public:
         loaderDone = std::move(done);
     }
     void HideFullScreenLoader() override { mJournal.push_back("screens.HideLoader"); }
-    void DrawFrame() override {}
+    void DrawFrame(bool) override {}
     void TouchMoved(const Tavo::TouchRecord&) override { ++touchMoves; }
     void CancelTouches() override { mJournal.push_back("screens.CancelTouches"); }
     std::function<void()> loaderDone;

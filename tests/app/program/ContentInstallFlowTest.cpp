@@ -4,9 +4,11 @@
 // only the digest lists again, never the group's file. A rare gem the bundle names but does not
 // ship is downloaded from the server's content, which the build packed from the default
 // resources, and plays with its downloaded art after a restart. Its groups download side by side,
-// and one a hostile server broke off half-way is resumed at the next start. The next release's
-// main bundle is taken after LOAD and shows its new menu backdrop at once; an install the running
-// program is cut short at, after any step, leaves the installed release working at the next start.
+// and one a hostile server broke off half-way is resumed at the next start; behind a slow server
+// the digests list travels beside the master digest, and the files of a group side by side. The
+// next release's main bundle is taken after LOAD and shows its new menu backdrop at once; an
+// install the running program is cut short at, after any step, leaves the installed release
+// working at the next start.
 
 #include <gtest/gtest.h>
 
@@ -308,7 +310,7 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
         EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
 }
 
-TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheFilesOfAGroupTravelSideBySide)
+TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFilesOfAGroupTravelSideBySide)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     constexpr auto kLate = std::chrono::seconds(2);
@@ -338,6 +340,22 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheFilesOfAGroupTravel
     }
     EXPECT_LT(last - first, kLate * (files.size() - 1)) << files.size() << " files";
     const auto spans = mLocal.Server().GetServedSpans();
+    // A check for groups reads the digests list whatever the master digest says: the first check's
+    // list is asked for before its master digest has been answered, not a round after it.
+    const auto firstOf = [&spans](const std::string& end) {
+        const TavoServer::ServedSpan* found = nullptr;
+        for (const TavoServer::ServedSpan& span : spans) {
+            const std::string path = span.path.substr(0, span.path.find('?'));
+            if (path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0 &&
+                path.find("/game_assets/v") != std::string::npos && (!found || span.arrived < found->arrived))
+                found = &span;
+        }
+        return found;
+    };
+    const TavoServer::ServedSpan* master = firstOf("/SHA1");
+    const TavoServer::ServedSpan* list = firstOf("/SHA1S_LIST");
+    ASSERT_TRUE(master && list);
+    EXPECT_LT(list->arrived, master->answered) << "the digests list waited for the master digest";
     const auto start = std::min_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
                            return a.arrived < b.arrived;
                        })->arrived;

@@ -67,4 +67,30 @@ TEST_F(MenuDrawingFlowTest, TheMenusBackdropAndTheStoresPageHideWhatLiesUnderThe
     EXPECT_TRUE(TavoProgramTest::NearColour(storeShot.At(5, 480), 0x182143, 2)) << std::hex << storeShot.At(5, 480);
 }
 
+// The daily challenge's page paints the whole view itself: the menu under it is visited (its
+// clocks run on) but nothing of it is drawn, while the page shows as ever.
+TEST_F(MenuDrawingFlowTest, TheDailyChallengesPageLeavesOutTheMenuItCovers)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"dailychallengeunlocked"});
+    // DAILY at (400, 830) in the menu.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\nmeasure 10 menu\ntap 400 830\n"
+                         "wait DailyChallenge\nframes 60\nmeasure 10 daily\nshot " + At("daily.png") + "\ntexts " +
+                         At("daily.txt") + "\n"),
+              "");
+    const std::string output = Output();
+    const Drawing menu = ReadDrawing(output, "menu");
+    const Drawing daily = ReadDrawing(output, "daily");
+    // The menu draws its backdrop opaquely; under the page no large quad of it is drawn at all.
+    EXPECT_GE(menu.opaque, 1.0);
+    EXPECT_EQ(daily.opaque, 0.0) << output.substr(0, 4000);
+    EXPECT_EQ(daily.blended, 0.0);
+    // The page's own background and its texts.
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("daily.png"), shot));
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(5, 480), 0x181E36, 2)) << std::hex << shot.At(5, 480);
+    EXPECT_NE(TavoProgramTest::FileText(At("daily.txt")).find("NO SCORE YET"), std::string::npos)
+        << TavoProgramTest::FileText(At("daily.txt"));
+}
+
 } // namespace

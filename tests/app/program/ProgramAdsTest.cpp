@@ -73,7 +73,7 @@ public:
             onDone();
     }
     void HideFullScreenLoader() override {}
-    void DrawFrame() override {}
+    void DrawFrame(bool) override {}
     void CancelTouches() override {}
 
     // Presses a button of the oldest open popup.

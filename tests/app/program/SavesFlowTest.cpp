@@ -2,8 +2,9 @@
 // to the device off the main thread, and so is the content a first start installs, so a start
 // (the first one with its install too), a round's end and the quit each cost the main thread a
 // handful of file syncs at most (the program's script prints the count as it goes); a start that
-// downloads nothing makes few syncs on any thread (the saver's skip unchanged files and sync a
-// folder once per batch); and
+// downloads nothing makes at most ten syncs on any thread (the saver skips unchanged files and
+// syncs a folder once per batch, a last good copy is a second name for the file read, and a
+// cached configuration leaves out the server's clock); and
 // a change made on the program's last frame is in the player's data once the program has ended.
 
 #include <gtest/gtest.h>
@@ -42,10 +43,11 @@ protected:
 
     // A handful: what is left on the main thread after the saves went to the background writer.
     static constexpr int64_t kHandful = 5;
-    // A start with nothing to download: the dozen files it changes (the player's saves, the cached
-    // configurations, and the last good copies of the saves it read), and their folders at most once
-    // each. A start used to make sixty, twenty of them for the digest lists' partial downloads.
-    static constexpr int64_t kQuietStart = 24;
+    // A start with nothing to download: the few files it changes (the player's saves and the
+    // scheduled notifications; a cached configuration the server sent again unchanged, and the last
+    // good copy of a save it read, are not written) and their folders once each. A start used to
+    // make sixty, twenty of them for the digest lists' partial downloads.
+    static constexpr int64_t kQuietStart = 10;
 };
 
 TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThread)

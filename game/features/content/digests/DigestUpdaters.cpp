@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "game/features/content/download/ContentFileUtils.h"
 
@@ -18,6 +19,15 @@ std::function<bool()> RunGuard(const std::shared_ptr<uint64_t>& run)
         const std::shared_ptr<uint64_t> alive = weak.lock();
         return alive && *alive == number;
     };
+}
+
+// Moves a downloaded file to its place, making the folders on the way.
+bool MoveInto(const std::string& from, const std::string& to)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(to).parent_path(), error);
+    std::filesystem::rename(from, to, error);
+    return !error;
 }
 
 } // namespace
@@ -89,6 +99,8 @@ ContentDigestsListUpdater::ContentDigestsListUpdater(std::shared_ptr<DownloadAge
 ContentDigestsListUpdater::~ContentDigestsListUpdater()
 {
     Cancel();
+    mAgent->mDownloadedEvent.Remove(
+        Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
 }
 
 void ContentDigestsListUpdater::SetRequestedGroups(const GroupSet& groups)
@@ -97,31 +109,106 @@ void ContentDigestsListUpdater::SetRequestedGroups(const GroupSet& groups)
         mRequestedGroups = groups;
 }
 
-void ContentDigestsListUpdater::Update(const std::string& folder)
+DownloadItem ContentDigestsListUpdater::ListItem(const std::string& target, const void* userData) const
 {
     DownloadItem item;
     item.remotePath = "v" + std::to_string(mLaunchSeconds) + "/SHA1S_LIST";
-    item.targetPath = folder + "SHA1S_LIST";
-    item.userData = this;
+    item.targetPath = target;
+    item.userData = userData;
     item.maxBytes = kMaxBytes;
-    mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
-    mAgent->Download(item);
+    return item;
+}
+
+void ContentDigestsListUpdater::Prefetch(const std::string& parent)
+{
+    mEarly = Early::kAsked;
+    mEarlyPath = parent + kEarlyName;
+    mEarlyFolder.clear();
+    Listen();
+    mAgent->Download(ListItem(mEarlyPath, &mEarlyPath));
+}
+
+void ContentDigestsListUpdater::Update(const std::string& folder)
+{
+    if (mEarly == Early::kAsked) {
+        mEarlyFolder = folder;
+        return;
+    }
+    if (mEarly == Early::kArrived) {
+        mEarly = Early::kNone;
+        if (MoveInto(mEarlyPath, folder + "SHA1S_LIST")) {
+            mAgent->mDownloadedEvent.Remove(
+                Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+            TakeList(folder + "SHA1S_LIST");
+            return;
+        }
+    }
+    Listen();
+    mAgent->Download(ListItem(folder + "SHA1S_LIST", this));
+}
+
+void ContentDigestsListUpdater::Listen()
+{
+    // Never twice: each answer is read once.
+    const Delegate2<const std::string&, const void*> listener(this, &ContentDigestsListUpdater::OnDownloaded);
+    mAgent->mDownloadedEvent.Remove(listener);
+    mAgent->mDownloadedEvent.Add(listener);
 }
 
 void ContentDigestsListUpdater::Cancel()
 {
-    mAgent->mDownloadedEvent.Remove(
-        Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+    // A prefetched list no check took goes; one still on its way goes once it arrives.
+    if (mEarly == Early::kAsked) {
+        mEarly = Early::kDropped;
+    } else {
+        mAgent->mDownloadedEvent.Remove(
+            Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+        if (mEarly == Early::kArrived) {
+            std::error_code error;
+            std::filesystem::remove(mEarlyPath, error);
+        }
+        mEarly = Early::kNone;
+    }
+    mEarlyFolder.clear();
     mRequestedGroups.clear();
     ++*mRun;
 }
 
 void ContentDigestsListUpdater::OnDownloaded(const std::string& path, const void* userData)
 {
+    if (userData == &mEarlyPath) {
+        if (mEarly != Early::kAsked) {
+            std::error_code error;
+            std::filesystem::remove(path, error);
+            if (mEarly == Early::kDropped)
+                mEarly = Early::kNone;
+            return;
+        }
+        if (mEarlyFolder.empty()) {
+            mEarly = Early::kArrived;
+            return;
+        }
+        mEarly = Early::kNone;
+        const std::string folder = std::exchange(mEarlyFolder, std::string());
+        if (!MoveInto(path, folder + "SHA1S_LIST")) {
+            // The list cannot be moved into the check's folder: it is asked for there instead.
+            Update(folder);
+            return;
+        }
+        mAgent->mDownloadedEvent.Remove(
+            Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+        TakeList(folder + "SHA1S_LIST");
+        return;
+    }
     if (userData != this)
         return;
     mAgent->mDownloadedEvent.Remove(
         Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+    TakeList(path);
+}
+
+void ContentDigestsListUpdater::TakeList(const std::string& path)
+{
     // The differ works on its own copy, so nothing on the main thread touches what the worker reads.
     auto job = std::make_shared<ContentDigestsListFilter>(*mDiffer);
     job->SetListPath(path);

@@ -82,14 +82,33 @@ public:
                               std::unique_ptr<ContentDigestsListFilter> differ, int64_t launchSeconds);
     virtual ~ContentDigestsListUpdater();
     void SetRequestedGroups(const GroupSet& groups);
+    // Asks for the list at once, before the master digest has named the check's folder: a check
+    // that reads the list whatever the digest says sends both side by side. The list waits in
+    // `parent` until Update names the folder, which then takes it (or waits for it).
+    void Prefetch(const std::string& parent);
     void Update(const std::string& folder);
     void Cancel();
 
     Event1<const HashListings&> mListReadyEvent;
     Event0 mNothingToUpdateEvent;
 
+    // Where a prefetched list waits, below the parent folder.
+    static constexpr const char* kEarlyName = "SHA1S_LIST.early";
+
 private:
     void OnDownloaded(const std::string& path, const void* userData);
+    // The list, moved into the check's folder, is read.
+    void TakeList(const std::string& path);
+    DownloadItem ListItem(const std::string& target, const void* userData) const;
+
+    void Listen();
+
+    // kDropped: asked for by a check that was cancelled; thrown away once it arrives.
+    enum class Early { kNone, kAsked, kArrived, kDropped };
+    Early mEarly = Early::kNone;
+    std::string mEarlyPath;
+    // The check's folder Update named while the prefetched list was still on its way.
+    std::string mEarlyFolder;
 
     std::shared_ptr<DownloadAgent> mAgent;
     std::shared_ptr<BackgroundTaskQueue> mQueue;

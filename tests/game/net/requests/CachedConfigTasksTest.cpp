@@ -1,9 +1,11 @@
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "game/net/requests/CachedConfigTasks.h"
 #include "game/net/requests/ConfigCacheFile.h"
@@ -105,6 +107,42 @@ TEST_F(CachedConfigTasksTest, EveryEndingAppliesTheCacheAndFailuresStayFailures)
         EXPECT_EQ(fourth->GetStatus(), Tavo::TASK_CANCELLED);
         EXPECT_EQ(finisherHost.applied, std::vector<std::string>(4, c.expectedApplied));
     }
+}
+
+TEST_F(CachedConfigTasksTest, TheCacheLeavesOutTheServersClockSoAnUnchangedReplyWritesNothing)
+{
+    const auto reply = [](int64_t clock) {
+        StructuredData document;
+        document.BeginObject();
+        document.AddString("result", "success");
+        document.AddInt64(Tavo::ConfigCacheFile::kServerClockMember, clock);
+        document.BeginObject("finishers");
+        document.AddInt64("version", 7);
+        document.EndObject();
+        document.EndObject();
+        return document;
+    };
+    const Tavo::ConfigCacheFile cache(documents.string(), Tavo::ConfigCacheFile::kFinisherConfig);
+    ASSERT_TRUE(cache.Save(reply(1000)));
+    StructuredData cached;
+    ASSERT_TRUE(cache.Load(cached));
+    EXPECT_STREQ(cached.GetString("$.result", ""), "success");
+    EXPECT_EQ(cached.GetInt64("$.finishers.version", 0), 7);
+    EXPECT_EQ(cached.Find("$.currentServerTime"), nullptr);
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(cache.Path().c_str(), &before), 0);
+    // The next fetch's reply differs only in the clock: the file is not replaced.
+    ASSERT_TRUE(cache.Save(reply(2000)));
+    ASSERT_EQ(::stat(cache.Path().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    // A change of the configuration is written.
+    StructuredData changed;
+    changed.BeginObject();
+    changed.AddString("result", "success");
+    changed.EndObject();
+    ASSERT_TRUE(cache.Save(changed));
+    ASSERT_TRUE(cache.Load(cached));
+    EXPECT_EQ(cached.Find("$.finishers"), nullptr);
 }
 
 TEST_F(CachedConfigTasksTest, FinisherSwitchedOffAsksNothing)

@@ -17,6 +17,7 @@
 
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/SavedFileRecovery.h"
 #include "platform/linux/files/PrivateFile.h"
 #include "platform/linux/files/PrivateValueStore.h"
 
@@ -68,6 +69,29 @@ TEST_F(PrivateFileTest, AValueSetAsItIsWritesNothing)
         EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread - before, step.syncs);
         EXPECT_EQ(StoredNumber("n"), step.value ? step.value->number : -1);
     }
+}
+
+TEST_F(PrivateFileTest, ALastGoodCopyIsWrittenWithoutASync)
+{
+    {
+        Tavo::PrivateValueStore store(mRoot);
+        ASSERT_TRUE(store.Open("values"));
+        const Tavo::RegistryValue one = Number(1);
+        ASSERT_TRUE(store.Set("n", &one));
+    }
+    // The next store reads the file as good and leaves its copy beside it, flushing nothing: a
+    // copy is read only once its file is damaged.
+    const uint64_t before = Tavo::GetFileSyncCounts().mainThread;
+    Tavo::PrivateValueStore store(mRoot);
+    ASSERT_TRUE(store.Open("values"));
+    EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread, before);
+    const std::string copy = store.GetPath() + Tavo::kGoodCopySuffix;
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(store.GetPath()));
+    // The file itself is flushed as ever: the file and its folder.
+    const Tavo::RegistryValue two = Number(2);
+    EXPECT_TRUE(store.Set("n", &two));
+    EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread - before, 2u);
 }
 
 TEST_F(PrivateFileTest, ChangesGoThroughTheWriterAndAreReadBeforeTheyLand)
