@@ -192,24 +192,25 @@ void MeasureScreens()
     // Runs on one data folder: the menus (the spin board last, as nothing leads back from it),
     // a round, then the pages a start of their own opens from the main menu.
     // The local server's promotion comes up over a new player's menu first; its X closes it.
-    const std::vector<std::string> scripts = {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\nmeasure 120 promo\ntap 560 160\n"
-                                              "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
-                                              "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
-                                              "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
-                                              RoundScript(),
-                                              "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n"
-                                              "tap 320 700\nwait VKQScene\nframes 60\nmeasure 120 questboard\n",
-                                              "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 100\n"
-                                              "measure 120 daily\n",
-                                              "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\n"
-                                              "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n",
-                                              "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\nmeasure 120 settings\n",
-                                              // The store's first coin pack bought: its popup over the store.
-                                              "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
-                                              "wait GenericPopup\nframes 60\nmeasure 120 boughtpopup\n",
-                                              // A round left to run out, and its results.
-                                              "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
-                                              "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"};
+    const std::vector<std::string> scripts = {
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\nmeasure 120 promo\ntap 560 160\n"
+        "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
+        "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
+        "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
+        RoundScript(),
+        "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n"
+        "tap 320 700\nwait VKQScene\nframes 60\nmeasure 120 questboard\n",
+        "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 100\n"
+        "measure 120 daily\n",
+        "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\n"
+        "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n",
+        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\nmeasure 120 settings\n",
+        // The store's first coin pack bought: its popup over the store.
+        "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
+        "wait GenericPopup\nframes 60\nmeasure 120 boughtpopup\n",
+        // A round left to run out, and its results.
+        "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+        "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"};
     g_error = RunScripts("screen-frames", scripts, [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0, cpu = -1.0;
@@ -220,10 +221,11 @@ void MeasureScreens()
             g_times[label].median = median;
             g_times[label].p99 = p99;
             g_times[label].cpu = cpu;
-        } else if (std::sscanf(line,
-                               "drawing %63[^:]: a frame %*f quads left out, %lf screens of large quads blended, %lf opaque, "
-                               "%lf draws",
-                               label, &blended, &opaque, &draws) == 4) {
+        } else if (std::sscanf(
+                       line,
+                       "drawing %63[^:]: a frame %*f quads left out, %lf screens of large quads blended, %lf opaque, "
+                       "%lf draws",
+                       label, &blended, &opaque, &draws) == 4) {
             g_times[label].blended = blended;
             g_times[label].opaque = opaque;
             g_times[label].draws = draws;

@@ -30,10 +30,7 @@ void ProgramWidgetScreen::Draw()
     mWidgets.DrawScreen(&g);
 }
 
-bool ProgramWidgetScreen::CoversView() const
-{
-    return IsShown() && mBackground.mAlpha == 255;
-}
+bool ProgramWidgetScreen::CoversView() const { return IsShown() && mBackground.mAlpha == 255; }
 
 void ProgramWidgetScreen::TouchBegan(const TouchRecord& touch)
 {

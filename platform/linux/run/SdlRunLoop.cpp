@@ -33,7 +33,7 @@ namespace {
 // The CPU time the process has used so far, all its threads together.
 double ProcessCpuMilliseconds()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }

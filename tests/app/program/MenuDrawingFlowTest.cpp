@@ -74,9 +74,10 @@ TEST_F(MenuDrawingFlowTest, TheDailyChallengesPageLeavesOutTheMenuItCovers)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"dailychallengeunlocked"});
     // DAILY at (400, 830) in the menu.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\nmeasure 10 menu\ntap 400 830\n"
-                         "wait DailyChallenge\nframes 60\nmeasure 10 daily\nshot " + At("daily.png") + "\ntexts " +
-                         At("daily.txt") + "\n"),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\nmeasure 10 menu\ntap 400 830\n"
+                         "wait DailyChallenge\nframes 60\nmeasure 10 daily\nshot " +
+                         At("daily.png") + "\ntexts " + At("daily.txt") + "\n"),
               "");
     const std::string output = Output();
     const Drawing menu = ReadDrawing(output, "menu");

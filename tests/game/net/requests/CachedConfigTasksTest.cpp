@@ -129,7 +129,8 @@ TEST_F(CachedConfigTasksTest, TheCacheLeavesOutTheServersClockSoAnUnchangedReply
     EXPECT_STREQ(cached.GetString("$.result", ""), "success");
     EXPECT_EQ(cached.GetInt64("$.finishers.version", 0), 7);
     EXPECT_EQ(cached.Find("$.currentServerTime"), nullptr);
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(cache.Path().c_str(), &before), 0);
     // The next fetch's reply differs only in the clock: the file is not replaced.
     ASSERT_TRUE(cache.Save(reply(2000)));
