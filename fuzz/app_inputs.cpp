@@ -85,6 +85,9 @@ public:
     bool IsFeatureUnlocked(const std::string&) const override { return true; }
     bool HasPendingUserReport() const override { return false; }
     bool IsClientConfigQueued() const override { return false; }
+    bool IsMessageCenterListQueued() const override { return false; }
+    void FetchMessageCenterLists() override {}
+    void ClearMessageCenterTab(int32_t) override {}
     void ClearUserReportFlag() override {}
     bool IsSocialLoginResuming() const override { return false; }
     int32_t GetAverageDownloadSpeed() const override { return -1; }

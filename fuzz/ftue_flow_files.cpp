@@ -63,9 +63,39 @@ public:
     void RestoreWidget(cocos2d::ui::Widget*) override {}
 };
 
+// Screens with nothing on them: the flows' steps find no widget, which is what is fuzzed.
 class FuzzScreens : public Tavo::IFtueFlowScreens {
 public:
     Tavo::IFtueScrim* GetScrim() override { return nullptr; }
+    void SetInGameElementVisible(int32_t, bool) override {}
+    void RefreshBlazingSpeedMeter() override {}
+    void SetPlayEnabled(bool enabled) override { playEnabled = enabled; }
+    void SetTutorialBoardStep(int32_t) override {}
+    bool HasTutorialBoard() override { return false; }
+    void SetClickHandler(const std::string&, const std::string&, std::function<void()>) override {}
+    void SetButtonLabel(const std::string&, const std::string&, const std::string&) override {}
+    void SetWidgetEnabled(const std::string&, const std::string&, bool) override {}
+    void SetWidgetVisible(const std::string&, const std::string&, bool) override {}
+    void PlayCurrencyTrail(int32_t, int32_t) override {}
+    void ShowPopup(const std::string&) override {}
+    void PlaySound(const std::string&) override {}
+    void ClosePopup(const std::string&) override {}
+    cocos2d::ui::Widget* GetTargetWidget(const std::string&, int32_t, bool) override { return nullptr; }
+    bool IsTargetUsable(const std::string&, int32_t) override { return false; }
+    cocos2d::ui::Widget* GetInventoryGrantWidget(const std::string&) override { return nullptr; }
+    void RefreshLoadOut(bool) override {}
+    void SetRoundPaused(bool) override {}
+    bool IsPlayEnabled() override { return playEnabled; }
+    void ScrollMainMenuToPage(int32_t) override {}
+    std::string GetPlayModeLayout() override { return std::string(); }
+    bool HasSpinBoard() override { return false; }
+    bool IsSpinBoardAnimationPlaying() override { return false; }
+    void RefreshPremiumButton() override {}
+    void ScheduleOnce(const std::string&, float, std::function<void()>) override {}
+    bool FillFrenzyMeters(std::function<void()>) override { return false; }
+
+private:
+    bool playEnabled = true;
 };
 
 } // namespace

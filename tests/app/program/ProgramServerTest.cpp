@@ -141,8 +141,11 @@ TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServe
                 paths.push_back(request.path.substr(request.path.find("/game_assets/")));
         return count("/SHA1S_LIST") >= 1 && count("/global_ui/SHA1") >= 1 && count("/global_ui/GLOBAL_UI_2X.rsg.dat") >= 1;
     });
-    ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.front().substr(paths.front().rfind('/')), "/SHA1") << paths.front();
+    ASSERT_GE(paths.size(), 2u);
+    // The master digest and the digests list go out together, in either order, before a group's.
+    std::vector<std::string> first = {paths[0].substr(paths[0].rfind('/')), paths[1].substr(paths[1].rfind('/'))};
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"/SHA1", "/SHA1S_LIST"})) << paths[0] << ", " << paths[1];
     EXPECT_GE(count("/SHA1S_LIST"), 1);
     EXPECT_GE(count("/global_ui/SHA1"), 1);
     EXPECT_EQ(count("/global_ui/GLOBAL_UI_2X.rsg.dat"), 1);
