@@ -87,8 +87,11 @@ bool BackgroundFileWriter::Submit(const std::string& path, std::string bytes, Co
         entry.version = ++mNextVersion;
         entry.frame = mFrame;
         entry.handedOver = Clock::now();
+        // Newer contents for a file whose write failed are its next try: the file stays failing
+        // until a write of it lands (else a notice of the failures, seeing none for a moment,
+        // would take the next failure of the same spell for a new one).
+        entry.retrying = entry.retrying || entry.failed;
         entry.failed = false;
-        entry.retrying = false;
     }
     mWake.notify_all();
     return lastLanded;

@@ -68,8 +68,8 @@ public:
     // Writes made (contents the file already held count as none).
     uint64_t GetWritesDone() const;
     uint64_t GetFailedWrites() const;
-    // Whether some file's newest contents failed to land and have not landed since (also while
-    // they are being tried again).
+    // Whether some file's write failed and none of its contents have landed since (also while
+    // they are being tried again, and while newer contents handed over for it wait or are written).
     bool HasFailedContents() const;
 
     // The process's writer, set by the program's assembly (none: files are written at once on the

@@ -158,10 +158,14 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteIsReportedKeptForReadsAndTriedAgain
 
     // The next save says the last one did not land, and writes its own contents.
     failing = false;
+    EXPECT_TRUE(writer.HasFailedContents());
     EXPECT_FALSE(writer.Submit(a, "second", Recording()));
+    // Until they land the file is still failing: newer contents are its next try.
+    EXPECT_TRUE(writer.HasFailedContents());
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(FileText(a), "second");
     EXPECT_FALSE(writer.HasPending(a));
+    EXPECT_FALSE(writer.HasFailedContents());
     EXPECT_TRUE(writer.Submit(a, "third", Recording()));
 }
 
