@@ -2,7 +2,8 @@
 """scripts/check-layers on small trees: the OS layer may include, of the layers above it (the
 game, the SDKs), only the driver interfaces its CMakeLists.txt lists, and none where it lists
 none; the engine nothing of the game; an SDK none of the OS layer's concrete drivers (its private
-files, value stores, keychain items and HTTP driver alike); a topic folder may not include one listed after it; two files
+files, value stores, keychain items and HTTP driver alike); no shipped file includes a header of
+the tools, the tests or the other folders that ship nothing, and a tool none of the tests'; a topic folder may not include one listed after it; two files
 may not include each other. Runs every case and exits 1 when one went wrong."""
 import os
 import subprocess
@@ -24,6 +25,10 @@ OS_LAYER = """# Layers above this one:
 ENGINE = """# Layers above this one:
 #   game sdk
 """
+UNSHIPPED = """# Folders that ship nothing, lowest first:
+#   tools tests bench fuzz
+"""
+
 SDK = """# Layers below reached only through the framework's interfaces:
 #   platform/linux
 """
@@ -74,6 +79,26 @@ CASES = [
     ("an SDK on the framework's private file driver", {"sdk/net/CMakeLists.txt": SDK,
                                                       "sdk/net/Log.cpp": '#include "framework/PrivateFileDriver.h"\n',
                                                       "framework/PrivateFileDriver.h": ""}, 0, ""),
+] + [
+    # The program, the game and every other shipped folder reach no tool's, test's or
+    # benchmark's header: what they need at run time lives in a library of their layers.
+    (f"{where} including {what}", {"CMakeLists.txt": UNSHIPPED, f"{where}/A.cpp": f'#include "{what}"\n',
+                                   what: ""}, 1,
+     f"{where}/A.cpp: includes {what}, of {what.split('/')[0]}/, which ships nothing")
+    for where, what in (("app/program", "tools/assets/DefaultAssets.h"),
+                        ("game/screens", "tools/assets/GemArt.h"),
+                        ("sdk/net", "tests/support/FakeHttp.h"),
+                        ("engine", "bench/Timer.h"))
+] + [
+    ("a tool including a test's header", {"CMakeLists.txt": UNSHIPPED, "tools/soak/soak.cpp": '#include "tests/core/Rounds.h"\n',
+                                          "tests/core/Rounds.h": ""}, 1,
+     "tools/soak/soak.cpp: includes tests/core/Rounds.h, which lies above it (tools < tests)"),
+    ("tests and fuzz targets on the tools", {"CMakeLists.txt": UNSHIPPED,
+                                             "tests/server/ServerTest.cpp": '#include "tools/gameserver/Routes.h"\n',
+                                             "fuzz/routes.cpp": '#include "tools/gameserver/Routes.h"\n',
+                                             "bench/frames.cpp": '#include "tests/support/Script.h"\n',
+                                             "tests/support/Script.h": '#include "game/screens/Menu.h"\n',
+                                             "game/screens/Menu.h": "", "tools/gameserver/Routes.h": ""}, 0, ""),
     ("a topic folder reaching up", {"core/CMakeLists.txt": "# Topic folders, lowest first:\n#   low high\n",
                                     "core/low/A.h": '#include "core/high/B.h"\n', "core/high/B.h": ""}, 1,
      "which lies above it"),
