@@ -147,7 +147,7 @@ const std::vector<ProgramOption>& ProgramOptionTable()
     using V = ProgramOptionValue;
     static const std::vector<ProgramOption> table = {
         {"--seed", "N", V::Next, "the first round's random seed (0 to 2147483647)", TakeSeed},
-        {"--rare-gem", "ID", V::Next, "the rare gem of the first round (letters and digits)", TakeRareGem},
+        {"--rare-gem", "ID", V::Next, "the rare gem every round plays with (letters and digits)", TakeRareGem},
         {"--frames", "N", V::Next, "end after N frames (1 to 1000000)", TakeFrames},
         {"--screenshot", "file.png", V::Next, "write the last frame as a PNG picture (needs --frames)",
          [](const char* v, ProgramOptions& o, std::string& e) { return TakeText(v, o.run.screenshot, nullptr, e); }},
