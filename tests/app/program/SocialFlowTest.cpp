@@ -134,4 +134,26 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     EXPECT_FALSE(ShowsText(again, "Text_PlayerName", "Log in to play with friends!"));
 }
 
+// The login page closed with the back key is the player's cancel: nothing signs in, no session is
+// kept, and the weekly leaderboard still offers LOG IN; the next LOG IN opens the page again.
+TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string logIn = "tap 510 531\nwaitpage social/login.html\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + logIn +
+                         "key escape\nwaitlog Login was cancelled\n" + "idle\nframes 60\ntexts " + At("guest.txt") +
+                         "\n" + logIn),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("social/login.html"), 2u) << "the page, asked twice, never answered";
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
+    // The program has ended: one look at the server's players is enough.
+    EXPECT_FALSE(TavoProgramTest::WaitForPlayerRecord(
+                     mDir / "server", [](const Json::Value& p) { return p["socialAccount"].isObject(); }, 0.0)
+                     .isObject());
+    EXPECT_TRUE(SessionFile().empty());
+    const auto guest = ReadScreenTexts(At("guest.txt"));
+    EXPECT_TRUE(ShowsText(guest, "Text_FBLogin", "LOG IN")) << TavoProgramTest::FileText(At("guest.txt"));
+    EXPECT_TRUE(ShowsText(guest, "Text_PlayerName", "Log in to play with friends!"));
+}
+
 }  // namespace

@@ -168,9 +168,18 @@ ServerReply LoginPage(LocalRequest& r)
     const std::string state = r.Value("state");
     const std::string challenge = r.Value("code_challenge");
     const std::string permissions = r.Value("permissions");
+    // A request the page cannot answer gets a page that says so, and no way on.
+    const auto refused = [] {
+        return ServerReply::Bytes(std::string("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Log in</title>"
+                                              "<style>") +
+                                      kLoginPageStyle +
+                                      "</style></head><body><h1>Log in</h1><p>This login request is "
+                                      "not valid.</p></body></html>\n",
+                                  "text/html; charset=utf-8");
+    };
     if (!IsAppRedirect(redirect) || !IsHex(state, 16, 128) || !IsHex(challenge, 64, 64) ||
         !IsPermissionList(permissions))
-        return ServerReply::Status(400);
+        return refused();
     if (r.request.method == "GET") {
         std::string asked;
         static const std::pair<const char*, const char*> kNames[] = {{"public_profile", "your public profile"},
@@ -197,7 +206,7 @@ ServerReply LoginPage(LocalRequest& r)
     }
     auto answer = r.request.form.find("answer");
     if (r.request.method != "POST" || answer == r.request.form.end())
-        return ServerReply::Status(400);
+        return refused();
     std::string location = redirect + "?state=" + state;
     if (answer->second == "allow") {
         unsigned char bytes[kTokenBytes];
