@@ -291,12 +291,12 @@ void LinuxSocialDriver::SignInPageDone(const std::optional<std::string>& address
     mPermissionsDone = nullptr;
     // A permission request that the player cancelled or that failed leaves the open session as it
     // was: only the request hears how it ended.
-    const auto end = [this, &permissionsDone](int32_t state, const std::string& line) {
+    const auto end = [this, &permissionsDone](int32_t outcome, const std::string& line) {
         ConnectionLog::LogInfo(__LINE__, "Social", line);
         if (permissionsDone)
-            permissionsDone(state == kSocialSessionLoginCancelled);
+            permissionsDone(outcome == kSocialSessionLoginCancelled);
         else
-            ChangeState(state);
+            ChangeState(outcome);
     };
     if (!address) {
         end(kSocialSessionLoginCancelled, "Login was cancelled");
@@ -327,19 +327,23 @@ void LinuxSocialDriver::SignInPageDone(const std::optional<std::string>& address
         end(kSocialSessionLoginFailed, "Login failed: the session closed while the page was open");
         return;
     }
-    auto request = std::make_unique<Request>(
-        [this, done = std::move(permissionsDone)](bool ok, long status, const std::string& body) {
-            std::unique_ptr<Request> finished = std::move(mPermissionRequest);
-            SocialAccountReply reply;
-            const bool read = ok && status == 200 && ReadAccountReply(body, reply) && reply.userId == mAccount.userId;
-            if (read)
-                mAccount.grantedPermissions = reply.grantedPermissions;
-            ConnectionLog::LogInfo(__LINE__, "Social",
-                                   read ? std::string("Login succeeded with granted permissions")
-                                        : "Login failed: the permissions were not granted (status " +
-                                              std::to_string(status) + ")");
+    // The request keeps its answer until it ends (a log-out meanwhile answers it as failed).
+    mPermissionsDone = std::move(permissionsDone);
+    auto request = std::make_unique<Request>([this](bool ok, long status, const std::string& body) {
+        std::unique_ptr<Request> finished = std::move(mPermissionRequest);
+        PermissionsDone done = std::move(mPermissionsDone);
+        mPermissionsDone = nullptr;
+        SocialAccountReply reply;
+        const bool read = ok && status == 200 && ReadAccountReply(body, reply) && reply.userId == mAccount.userId;
+        if (read)
+            mAccount.grantedPermissions = reply.grantedPermissions;
+        ConnectionLog::LogInfo(__LINE__, "Social",
+                               read ? std::string("Login succeeded with granted permissions")
+                                    : "Login failed: the permissions were not granted (status " +
+                                          std::to_string(status) + ")");
+        if (done)
             done(read);
-        });
+    });
     Request* started = request.get();
     mPermissionRequest = std::move(request);
     std::string body = SessionBody(mAccount.userId, mAccount.accessToken);
@@ -348,13 +352,16 @@ void LinuxSocialDriver::SignInPageDone(const std::optional<std::string>& address
     body += "," + codeBody.substr(codeBody.find("\"code\""));
     if (!started->Start(*mServer.http, mServer.serverUrl() + kPermissionsPath, body)) {
         std::unique_ptr<Request> failed = std::move(mPermissionRequest);
+        PermissionsDone done = std::move(mPermissionsDone);
+        mPermissionsDone = nullptr;
         ConnectionLog::LogInfo(__LINE__, "Social", "Login failed: the permission request could not start");
+        done(false);
     }
 }
 
 bool LinuxSocialDriver::RequestPermissions(const std::string& permissions, PermissionsDone done)
 {
-    if (mState != kSocialSessionOpen || mAccount.accessToken.empty() || mPermissionRequest || !done)
+    if (mState != kSocialSessionOpen || mAccount.accessToken.empty() || mPermissionRequest || mPermissionsDone || !done)
         return false;
     return StartSignInPage(permissions, std::move(done));
 }

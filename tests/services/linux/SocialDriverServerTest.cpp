@@ -474,8 +474,15 @@ TEST_F(SocialDriverServerTest, ASignInThroughTheLoginPageTradesItsCodeOnceAndAsk
     EXPECT_EQ(driver->GetSessionState(), Tavo::kSocialSessionOpen);
     EXPECT_EQ(server->Server().CountRequests("social/permissions.php"), 1u);
 
+    // A log-out while the permissions' answer is on its way answers the request as failed.
+    answer = "allow";
+    answered.clear();
+    ASSERT_TRUE(driver->RequestReadPermissions("email", [&](bool ok) { answered.push_back(ok); }));
+    EXPECT_TRUE(answered.empty());
     // A log-out removes the active user; the next sign-in's Cancel ends it cancelled.
     driver->CloseSession();
+    EXPECT_EQ(answered, std::vector<bool>{false});
+    answer = "deny";
     EXPECT_EQ(activeUser.back(), "");
     states.states.clear();
     driver->OpenSession();
