@@ -300,6 +300,13 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     EXPECT_EQ(TavoServer::ServerSha256Hex(signIns[0].BodyParam("code_verifier")), pages[0].Param("code_challenge"));
     EXPECT_EQ(account["socialAccount"]["pageSignIns"].asInt(), 1);
     EXPECT_EQ(account["socialAccount"]["permissions"].size(), 3u);
+    // The profile is kept as the active user among the user defaults until the log-out.
+    const auto activeUser = [this] {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+        Tavo::PrivateValueStore install(folders.GetPreferencesFolder());
+        return install.Open("install") ? Tavo::GetUserDefaultString(install, "ActiveFacebookUser") : std::string();
+    };
+    EXPECT_NE(activeUser().find(userId), std::string::npos) << activeUser();
     const auto profiles = mLocal.Server().GetRequests("social/me.php");
     ASSERT_EQ(profiles.size(), 1u);
     EXPECT_EQ(profiles[0].BodyParam("fields"), "id,name,picture");
@@ -334,6 +341,7 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     // The kept session's restart fetched the profile again.
     EXPECT_EQ(mLocal.Server().CountRequests("social/me.php"), 2u);
     EXPECT_FALSE(std::filesystem::exists(mDir / "data" / "Keychain" / "social-session"));
+    EXPECT_EQ(activeUser(), "");
     // Both taps were reported.
     const std::string metrics =
         TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"FacebookLoginClick", "FacebookLogout"});
