@@ -1610,6 +1610,14 @@ void ProgramConnectedData::Init()
         server.serverUrl = [urls = mUrls] { return urls->GetServerUrl(); };
         server.deviceId = [] { return GetRequestDeviceId(); };
         server.sessionFile = (std::filesystem::path(mSettings.keychainFolder) / "social-session").string();
+        // A fresh sign-in goes through the login page where the in-app browser can show it.
+        if (mSettings.socialSignInPage)
+            server.signInPage = [this](const std::string& url, const std::string& redirect,
+                                       LinuxSocialDriver::Server::PageDone done) {
+                return mSettings.socialSignInPage(url, redirect, std::move(done));
+            };
+        if (mSettings.keepActiveSocialUser)
+            server.keepActiveUser = [this](const std::string& meJson) { mSettings.keepActiveSocialUser(meJson); };
         driver->UseServer(std::move(server));
         return driver;
     };

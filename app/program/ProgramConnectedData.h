@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,16 @@ public:
         // The account was deleted: the install gets a new synthetic id, so that nothing sent
         // afterwards names the deleted player.
         Tavo::Seam<void()> renewIdentity{"ProgramConnectedData::Settings::renewIdentity"};
+        // Shows the social network's login page until it goes to an address containing
+        // `redirect`, which `done` then hears once (none: the player closed the page); false when
+        // no page can be shown, and `done` is never called.
+        Tavo::Seam<bool(const std::string& url, const std::string& redirect,
+                        std::function<void(const std::optional<std::string>&)> done)>
+            socialSignInPage{"ProgramConnectedData::Settings::socialSignInPage"};
+        // Keeps the social network's active user (the profile's JSON text) among the user
+        // defaults; an empty text removes it.
+        Tavo::Seam<void(const std::string& meJson)> keepActiveSocialUser{
+            "ProgramConnectedData::Settings::keepActiveSocialUser"};
     };
 
     explicit ProgramConnectedData(Settings settings);

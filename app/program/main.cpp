@@ -41,6 +41,8 @@
 #include "services/linux/StandInStore.h"
 #include "platform/linux/web/EngineBrowser.h"
 #include "platform/linux/web/EngineWebPage.h"
+#include "platform/linux/web/LinuxAuthWebView.h"
+#include "sdk/torvin/base/TorvinWebView.h"
 #include "platform/linux/video/GameView.h"
 #include "platform/linux/shell/LinuxAppDelegate.h"
 #include "platform/linux/shell/LinuxDiagDriver.h"
@@ -199,6 +201,9 @@ struct Session {
     std::optional<Tavo::LinuxMailComposer> mail;
     AtEnd mailScope;
     std::optional<Tavo::EngineBrowser> browser;
+    // The social login page, in that browser.
+    std::optional<Tavo::LinuxAuthWebView> signInView;
+    std::optional<QZ::Torvin::TorvinWebView> signInPage;
     std::optional<Tavo::NotificationManagerImpl> notifications;
     AtEnd notificationScope;
     AtEnd trackerScope;
@@ -498,6 +503,9 @@ bool GameProgram::StartServices()
     s.browser.emplace(kViewWidth, kViewHeight);
     auto& browser = *s.browser;
     services.SetInAppBrowser(&browser);
+    // The social login's page is shown by the same browser, as the sign-in's own web view.
+    s.signInView.emplace(browser);
+    s.signInPage.emplace(*s.signInView);
     // Notifications are kept in a file (nothing pops up); the player's choice is a user default.
     s.notifications.emplace((std::filesystem::path(caches) / "notifications.json").string(), [&preferences] {
         Tavo::PrivateValueStore defaults(preferences);
@@ -707,6 +715,33 @@ bool GameProgram::StartServices()
         Tavo::SetTrackingEnabled(true);
     };
     dataSettings.consentFlowOver = [&ads] { return !ads || ads->IsConsentFlowOver(); };
+    // The social login page in the in-app browser: false where the engine cannot show it (then
+    // the sign-in goes to the server directly). An answer given while it was not yet shown is
+    // that failure's own, not the page's.
+    dataSettings.socialSignInPage = [&s](const std::string& url, const std::string& redirect,
+                                         std::function<void(const std::optional<std::string>&)> done) {
+        auto shown = std::make_shared<bool>(false);
+        s.signInPage->showAuthView(url, redirect,
+                                   [done = std::move(done), shown](const std::optional<std::string>& address) {
+                                       if (*shown)
+                                           done(address);
+                                   });
+        if (!s.signInView->IsShown()) {
+            s.signInPage->onCancel();
+            return false;
+        }
+        *shown = true;
+        return true;
+    };
+    dataSettings.keepActiveSocialUser = [&preferences = mPreferences](const std::string& meJson) {
+        Tavo::PrivateValueStore defaults(preferences);
+        if (!defaults.Open("install"))
+            return;
+        if (meJson.empty())
+            defaults.Set(Tavo::LinuxSocialDriver::kActiveUserKey, nullptr);
+        else
+            Tavo::SetUserDefaultString(defaults, Tavo::LinuxSocialDriver::kActiveUserKey, meJson);
+    };
     dataSettings.renewIdentity = [&services] { services.StoreSyntheticId(Tavo::NewProgramInstallId()); };
     s.connected.emplace(std::move(dataSettings));
     auto& connected = *s.connected;

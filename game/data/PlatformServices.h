@@ -23,6 +23,8 @@ enum SocialSessionState : int32_t {
     kSocialSessionOpening = 1,
     kSocialSessionOpen = 2,
     kSocialSessionLoginFailed = 4,
+    // The player closed the login page or cancelled the login on it.
+    kSocialSessionLoginCancelled = 5,
     // The open session's profile could not be read: the client logged out.
     kSocialSessionLost = 6,
     kSocialSessionExpired = 7,

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/random.h>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/SHA256.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
@@ -62,6 +65,46 @@ const StructuredData::Node* SuccessRoot(const std::string& body, StructuredData&
     const char* result = root && root->IsObject() ? root->GetMemberString("result", nullptr) : nullptr;
     return result != nullptr && std::string(result) == "success" ? root : nullptr;
 }
+
+// `count` bytes from the system's secure random source as lower-case hexadecimal text; empty when
+// the source gives none.
+std::string RandomHex(std::size_t count)
+{
+    std::vector<unsigned char> bytes(count);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t read = getrandom(bytes.data() + got, count - got, 0);
+        if (read <= 0)
+            return std::string();
+        got += static_cast<std::size_t>(read);
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
+std::string Sha256Hex(const std::string& text)
+{
+    Sha256Context context;
+    Sha256Init(context);
+    Sha256Update(context, text.data(), static_cast<std::uint32_t>(text.size()));
+    std::uint8_t digest[32];
+    Sha256Final(context, digest);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xF];
+    }
+    return hex;
+}
+
+// A state and a verifier of 32 random bytes each.
+constexpr std::size_t kPageSecretBytes = 32;
 
 }  // namespace
 
@@ -181,6 +224,146 @@ std::string LinuxSocialDriver::SignInBody(const std::string& deviceId, const std
         JsonWriter::WriteQuotedString(body, permissions.c_str());
     }
     return body + "}";
+}
+
+std::string LinuxSocialDriver::CodeSignInBody(const std::string& deviceId, const std::string& code,
+                                              const std::string& verifier, const std::string& redirect)
+{
+    std::string body = "{\"device_id\":";
+    JsonWriter::WriteQuotedString(body, deviceId.c_str());
+    body += ",\"code\":";
+    JsonWriter::WriteQuotedString(body, code.c_str());
+    body += ",\"code_verifier\":";
+    JsonWriter::WriteQuotedString(body, verifier.c_str());
+    body += ",\"redirect_uri\":";
+    JsonWriter::WriteQuotedString(body, redirect.c_str());
+    return body + "}";
+}
+
+std::string LinuxSocialDriver::SignInPageUrl(const std::string& serverUrl, const std::string& redirect,
+                                             const std::string& state, const std::string& verifier,
+                                             const std::string& permissions)
+{
+    return serverUrl + kSignInPagePath + "?redirect_uri=" + URLEncode(redirect) + "&state=" + URLEncode(state) +
+           "&code_challenge=" + Sha256Hex(verifier) + "&permissions=" + URLEncode(permissions);
+}
+
+// The login page for a fresh sign-in (no `done`) or for more permissions of the open session;
+// false when no page can be shown.
+bool LinuxSocialDriver::StartSignInPage(const std::string& permissions, PermissionsDone done)
+{
+    if (!mServer.signInPage || !mServer.serverUrl || mPageOpen)
+        return false;
+    const std::string state = RandomHex(kPageSecretBytes);
+    const std::string verifier = RandomHex(kPageSecretBytes);
+    if (state.empty() || verifier.empty())
+        return false;
+    const std::string redirect = RedirectAddress();
+    const std::string url = SignInPageUrl(mServer.serverUrl(), redirect, state, verifier, permissions);
+    mPageState = state;
+    mPageVerifier = verifier;
+    mPageOpen = true;
+    mPermissionsDone = std::move(done);
+    std::weak_ptr<int> alive = mAlive;
+    const bool shown = mServer.signInPage(url, redirect, [this, alive](const std::optional<std::string>& address) {
+        if (!alive.expired())
+            SignInPageDone(address);
+    });
+    if (!shown) {
+        mPageOpen = false;
+        mPageState.clear();
+        mPageVerifier.clear();
+        mPermissionsDone = nullptr;
+    }
+    return shown;
+}
+
+void LinuxSocialDriver::SignInPageDone(const std::optional<std::string>& address)
+{
+    if (!mPageOpen)
+        return;
+    mPageOpen = false;
+    const std::string verifier = std::move(mPageVerifier);
+    const std::string state = std::move(mPageState);
+    mPageVerifier.clear();
+    mPageState.clear();
+    PermissionsDone permissionsDone = std::move(mPermissionsDone);
+    mPermissionsDone = nullptr;
+    // A permission request that the player cancelled or that failed leaves the open session as it
+    // was: only the request hears how it ended.
+    const auto end = [this, &permissionsDone](int32_t outcome, const std::string& line) {
+        ConnectionLog::LogInfo(__LINE__, "Social", line);
+        if (permissionsDone)
+            permissionsDone(outcome == kSocialSessionLoginCancelled);
+        else
+            ChangeState(outcome);
+    };
+    if (!address) {
+        end(kSocialSessionLoginCancelled, "Login was cancelled");
+        return;
+    }
+    // Only an answer to this sign-in counts: its state must be the one the page was given. The
+    // address itself carries the code and is never logged.
+    const TavoURL answer(*address);
+    const std::string code = answer.GetQueryParameter("code");
+    if (answer.GetQueryParameter("state") != state || address->rfind(RedirectAddress(), 0) != 0) {
+        end(kSocialSessionLoginFailed, "Login failed: the login page's answer is not this sign-in's");
+        return;
+    }
+    if (code.empty()) {
+        const std::string error = answer.GetQueryParameter("error");
+        end(error == "access_denied" ? kSocialSessionLoginCancelled : kSocialSessionLoginFailed,
+            error == "access_denied" ? std::string("Login was cancelled") : "Login failed: " + error);
+        return;
+    }
+    if (!permissionsDone) {
+        StartRequest(
+            kSignInPath,
+            CodeSignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), code, verifier, RedirectAddress()),
+            false);
+        return;
+    }
+    if (mState != kSocialSessionOpen || !mServer.http) {
+        end(kSocialSessionLoginFailed, "Login failed: the session closed while the page was open");
+        return;
+    }
+    // The request keeps its answer until it ends (a log-out meanwhile answers it as failed).
+    mPermissionsDone = std::move(permissionsDone);
+    auto request = std::make_unique<Request>([this](bool ok, long status, const std::string& body) {
+        std::unique_ptr<Request> finished = std::move(mPermissionRequest);
+        PermissionsDone done = std::move(mPermissionsDone);
+        mPermissionsDone = nullptr;
+        SocialAccountReply reply;
+        const bool read = ok && status == 200 && ReadAccountReply(body, reply) && reply.userId == mAccount.userId;
+        if (read)
+            mAccount.grantedPermissions = reply.grantedPermissions;
+        ConnectionLog::LogInfo(__LINE__, "Social",
+                               read ? std::string("Login succeeded with granted permissions")
+                                    : "Login failed: the permissions were not granted (status " +
+                                          std::to_string(status) + ")");
+        if (done)
+            done(read);
+    });
+    Request* started = request.get();
+    mPermissionRequest = std::move(request);
+    std::string body = SessionBody(mAccount.userId, mAccount.accessToken);
+    const std::string codeBody = CodeSignInBody(std::string(), code, verifier, RedirectAddress());
+    body.pop_back();
+    body += "," + codeBody.substr(codeBody.find("\"code\""));
+    if (!started->Start(*mServer.http, mServer.serverUrl() + kPermissionsPath, body)) {
+        std::unique_ptr<Request> failed = std::move(mPermissionRequest);
+        PermissionsDone done = std::move(mPermissionsDone);
+        mPermissionsDone = nullptr;
+        ConnectionLog::LogInfo(__LINE__, "Social", "Login failed: the permission request could not start");
+        done(false);
+    }
+}
+
+bool LinuxSocialDriver::RequestPermissions(const std::string& permissions, PermissionsDone done)
+{
+    if (mState != kSocialSessionOpen || mAccount.accessToken.empty() || mPermissionRequest || mPermissionsDone || !done)
+        return false;
+    return StartSignInPage(permissions, std::move(done));
 }
 
 std::string LinuxSocialDriver::UserDataBody(const std::string& userId, const std::string& accessToken,
@@ -409,7 +592,7 @@ void LinuxSocialDriver::AllowLogin(const std::string& userId, const std::string&
 void LinuxSocialDriver::OpenSession()
 {
     if (mServer.http && mServer.serverUrl) {
-        if (mRequest)
+        if (mRequest || mPageOpen)
             return;  // a sign-in is on its way; its answer ends this one too
         std::string userId;
         std::string token;
@@ -419,6 +602,9 @@ void LinuxSocialDriver::OpenSession()
             StartRequest(kSessionPath, SessionBody(userId, token), true);
         } else {
             ChangeState(kSocialSessionClosed);
+            // The login page when one can be shown; its answer goes on with the sign-in.
+            if (StartSignInPage(mPermissions, nullptr))
+                return;
             StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), mPermissions),
                          false);
         }
@@ -524,6 +710,11 @@ void LinuxSocialDriver::ProfileFinished(bool ok, long status, const std::string&
     if (ok && status == 200 && ReadMeReply(body, me, name)) {
         mUserData = std::make_unique<StructuredData>(me);
         mAccount.name = name;
+        if (mServer.keepActiveUser) {
+            std::string record;
+            JsonWriter().WriteToString(record, mUserData->GetRoot());
+            mServer.keepActiveUser(record);
+        }
         ChangeState(kSocialSessionOpen);
         return;
     }
@@ -579,6 +770,15 @@ bool LinuxSocialDriver::HasPermissions(const std::string& permissions) const
 void LinuxSocialDriver::CloseSession()
 {
     mLimitedLogin = false;
+    // A login page still open answers nothing any more; a permission request ends unanswered.
+    mPageOpen = false;
+    mPageState.clear();
+    mPageVerifier.clear();
+    mPermissionRequest.reset();
+    if (PermissionsDone done = std::move(mPermissionsDone)) {
+        mPermissionsDone = nullptr;
+        done(false);
+    }
     mRequest.reset();
     mProfile.reset();
     mFriends.reset();
@@ -599,6 +799,8 @@ void LinuxSocialDriver::CloseSession()
     }
     if (!mServer.sessionFile.empty())
         ::unlink(mServer.sessionFile.c_str());
+    if (mServer.keepActiveUser)
+        mServer.keepActiveUser(std::string());
     mAccount = SocialAccountReply();
     if (mState != kSocialSessionClosed)
         ChangeState(kSocialSessionClosed);

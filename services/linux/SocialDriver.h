@@ -18,12 +18,21 @@
 // has come (a profile the server refuses loses the session: the client logs out); the friends
 // list counts as loaded once its answer has come.
 //
+// Where a sign-in page can be shown (the browser engine runs), a fresh sign-in goes through the
+// game server's login page: the page, asked with the redirect address, a state and the digest of
+// a one-time verifier, lets the player log in or cancel and redirects to the redirect address with
+// a one-time code (or an error) and the state; the page's view catches that address and hands it
+// back, and the sign-in then trades the code, with the verifier, for the session in a POST body.
+// The code is worth nothing without the verifier, which never leaves the process but in that
+// body. Without a page the sign-in goes to the server directly, as the stand-in always did.
+//
 // A social network's request dialog (an invite, a score post) is the stand-in's too: the request
 // goes to the game server with the session, which records it and names its recipients.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +59,19 @@ public:
         std::function<std::string()> serverUrl;  // the game server's root ("http://.../vtr/mobile/")
         std::function<std::string()> deviceId;  // read at each sign-in
         std::string sessionFile;  // private file holding the session across runs
+        // Shows the login page at `url` until it goes to an address containing `redirect`;
+        // `done` then hears that address once, or none when the player closed the page. False
+        // when no page can be shown (then `done` is never called). Unset: no page.
+        using PageDone = std::function<void(const std::optional<std::string>& address)>;
+        std::function<bool(const std::string& url, const std::string& redirect, PageDone done)> signInPage;
+        // Keeps the active user's record, the profile as the "me" request answered it (JSON
+        // text), as the user default "ActiveFacebookUser"; an empty text removes it (a log-out).
+        // Unset: no record is kept.
+        std::function<void(const std::string& meJson)> keepActiveUser;
     };
+    static constexpr const char* kActiveUserKey = "ActiveFacebookUser";
+    static constexpr const char* kSignInPagePath = "social/login.html";
+    static constexpr const char* kPermissionsPath = "social/permissions.php";
     static constexpr const char* kSignInPath = "social/signIn.php";
     static constexpr const char* kSessionPath = "social/session.php";
     static constexpr const char* kGameRequestPath = "social/gameRequest.php";
@@ -74,6 +95,19 @@ public:
     bool IsSignOutPending() const { return mSignOut != nullptr; }
     // The JSON bodies of the requests; a sign-in asks for the permissions (joined with ",").
     static std::string SignInBody(const std::string& deviceId, const std::string& permissions = std::string());
+    // A sign-in that trades the login page's code: the code, the verifier it was asked with and
+    // the redirect address.
+    static std::string CodeSignInBody(const std::string& deviceId, const std::string& code, const std::string& verifier,
+                                      const std::string& redirect);
+    // The login page's address: the redirect address, the state, the verifier's digest
+    // (lower-case hexadecimal SHA-256) and the permissions asked for. Nothing in it is secret.
+    static std::string SignInPageUrl(const std::string& serverUrl, const std::string& redirect,
+                                     const std::string& state, const std::string& verifier,
+                                     const std::string& permissions);
+    // The address the login page redirects to: "fb<app id>://authorize".
+    std::string RedirectAddress() const { return "fb" + mAppId + "://authorize"; }
+    // Whether a sign-in waits for the login page.
+    bool IsSignInPageOpen() const { return mPageOpen; }
     // The profile's and the friends' requests: the session and the fields asked for.
     static std::string UserDataBody(const std::string& userId, const std::string& accessToken,
                                     const std::string& fields);
@@ -119,6 +153,19 @@ public:
     void SetLoginPermissions(const std::string& permissions) { mPermissions = permissions; }
     // Whether the open session was granted every permission listed (joined with ","; none: true).
     bool HasPermissions(const std::string& permissions) const;
+    // Asks the open session for more permissions (joined with ",") on the login page, read or
+    // publish ones (the network tells them apart by their names): `done` hears once true unless it failed (a player who cancelled answers true,
+    // and the session stays open either way); the permissions the network then granted are the
+    // session's. False at once, and `done` is never called, without an open session, without a
+    // page or while the page is open for something else.
+    bool RequestReadPermissions(const std::string& permissions, std::function<void(bool answered)> done)
+    {
+        return RequestPermissions(permissions, std::move(done));
+    }
+    bool RequestPublishPermissions(const std::string& permissions, std::function<void(bool answered)> done)
+    {
+        return RequestPermissions(permissions, std::move(done));
+    }
 
     void Initialize(const std::string& appId) override { mAppId = appId; }
     void SetFieldList(const std::string& fields) override { mFields = fields; }
@@ -152,6 +199,10 @@ private:
     void SendSignOut();
     void SignOutFinished(bool answered, long status);
     void FetchUserData();
+    using PermissionsDone = std::function<void(bool answered)>;
+    bool StartSignInPage(const std::string& permissions, PermissionsDone done);
+    void SignInPageDone(const std::optional<std::string>& address);
+    bool RequestPermissions(const std::string& permissions, PermissionsDone done);
     void ProfileFinished(bool ok, long status, const std::string& body);
     void FriendsFinished(bool ok, long status, const std::string& body);
 
@@ -174,6 +225,13 @@ private:
     bool mAllowedLimited = false;
     bool mLimitedLogin = false;
     std::string mNonce;
+    // The login page's sign-in: whether it is open, its state and its verifier (this run only).
+    bool mPageOpen = false;
+    std::string mPageState;
+    std::string mPageVerifier;
+    PermissionsDone mPermissionsDone;
+    std::unique_ptr<Request> mPermissionRequest;
+    std::shared_ptr<int> mAlive = std::make_shared<int>(0);
     int32_t mState = kSocialSessionClosed;
     ISocialSessionListener* mListener = nullptr;
 };

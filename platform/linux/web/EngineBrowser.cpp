@@ -63,6 +63,11 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
     events.decideNavigation = [this, opened](const std::string& target, const std::string& document, bool mainFrame) {
         if (mPage.get() != opened)
             return false;
+        if (mDelegate.navigation && !mDelegate.navigation(target, mainFrame))
+            return false;
+        // The delegate may have closed the browser.
+        if (mPage.get() != opened)
+            return false;
         if (target.rfind("action://", 0) == 0) {
             // An exit link closes the page first: the delegate hears it closed, then the link.
             Delegate delegate = mDelegate;
@@ -76,9 +81,15 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
     };
     // A page that cannot be opened closes, and tells the delegate as the pages' own error link
     // would, for the page that failed.
-    events.failed = [this, opened, url](const std::string&) {
+    events.failed = [this, opened, url](const std::string& reason) {
         if (mPage.get() != opened)
             return;
+        if (mDelegate.loadFailed) {
+            // The page stays; the delegate decides what it shows instead.
+            const auto loadFailed = mDelegate.loadFailed;
+            loadFailed(reason);
+            return;
+        }
         // The close drops this handler: what it needs afterwards is taken out first.
         Delegate delegate = mDelegate;
         const std::string page = url;

@@ -26,6 +26,12 @@ public:
     struct Delegate {
         std::function<void(const std::string& action, const std::string& pageUrl)> action;
         std::function<void()> closed;
+        // Asked first about every navigation the page asks for (also a redirect, and one to a
+        // scheme the engine cannot load): false cancels it; true leaves it to the rules above.
+        std::function<bool(const std::string& url, bool mainFrame)> navigation;
+        // When set, a page that cannot be opened stays open and this hears the engine's
+        // reason, instead of the close and kLoadFailedAction.
+        std::function<void(const std::string& error)> loadFailed;
     };
 
     EngineBrowser(int width, int height);

@@ -121,8 +121,8 @@ protected:
 };
 
 // LOG IN and the welcome's OK; the leaderboard scrolled to its end and its last row's info element.
-constexpr const char* kLogInWeekly = "wait MainMenu\nidle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\n"
-                                     "tap 320 570\nidle\nframes 120\n";
+const std::string kLogInWeekly = "wait MainMenu\nidle\nframes 30\ntap 510 531\n" + TavoProgramTest::kLoginPage +
+                                 "wait GenericPopup\nframes 20\ntap 320 570\nidle\nframes 120\n";
 constexpr const char* kLastWeeklyRowInfo = "swipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 30\n"
                                      "swipe 300 490 300 320\nframes 60\ntap 555 482\nframes 40\n";
 

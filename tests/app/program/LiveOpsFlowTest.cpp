@@ -430,7 +430,8 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          }},
         // Not logged in: the gift waits as the pending link while the player logs in; once the
         // login's welcome is closed (its OK), the main menu redeems it and tells of its coins.
-        {"zgift=local-coins", nullptr, false, "", "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nwait GenericPopup\n" + shown,
+        {"zgift=local-coins", nullptr, false, "",
+         "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nwait GenericPopup\n" + shown,
          [this, texts] {
              EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
              const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
@@ -496,20 +497,24 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          kClosePage + "wait HarvestView\n" + shown, nullptr},
         {"action://opentournament?page=events/", [this] { OfferEvents(); }, false, WaitForStartContent(),
          kClosePage + "wait MainMenu\nframes 90\n" + shown, [pageShows] { pageShows(0x5A3282); }},
-        {"action://syncwallet?quest=true", [this] { OfferEvents(); }, false, WaitForStartContent(), "idle\n" + kClosePage + "wait MainMenu\n",
+        {"action://syncwallet?quest=true", [this] { OfferEvents(); }, false, WaitForStartContent(),
+         "idle\n" + kClosePage + "wait MainMenu\n",
          [requested] {
              EXPECT_TRUE(requested("iosUniversal/getUserWallet.php", [](const TavoServer::ServerRequest& request) {
                  return request.Param("updateQuestProgress") == "true" || request.Param("updateQuestProgress") == "1";
              }));
          }},
-        {"action://fbconnect", [this] { OfferEvents(); }, false, WaitForStartContent(), kClosePage + "idle\nframes 60\nidle\n",
+        // Its Log in opens the social login page in the events page's place.
+        {"action://fbconnect", [this] { OfferEvents(); }, false, WaitForStartContent(),
+         TavoProgramTest::kLoginPage + "idle\nframes 60\nidle\n",
          [this] {
              EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
              EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
                              return p["socialAccount"].isObject();
                          }).isObject());
          }},
-        {"action://saveusername?name=EventPlayer", [this] { OfferEvents(); }, false, WaitForStartContent(), kClosePage + "wait MainMenu\n",
+        {"action://saveusername?name=EventPlayer", [this] { OfferEvents(); }, false, WaitForStartContent(),
+         kClosePage + "wait MainMenu\n",
          [this] {
              std::string name;
              TavoProgramTest::VisitPlayerProfile(

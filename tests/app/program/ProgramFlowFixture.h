@@ -107,6 +107,10 @@ inline int ThisYear()
 // meets it where it first waits for the menu. It surfaces once a player (its history in the data
 // folder keeps the showing), so later starts on the same data folder go without it.
 inline const std::string kClosePromotion = "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\n";
+// A fresh social login with the browser engine: the game server's login page in the in-app
+// browser, its Log in (the button 40% down, its middle 427 in the window) tapped once the page
+// shows. The page then hands the login back to the game and closes.
+inline const std::string kLoginPage = "waitpage social/login.html\ntap 320 427\n";
 // From the main menu to the settings' Legal page.
 inline constexpr const char* kLegalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
 // A player the tutorial's flows have unlocked the main menu's features for (the item box, the rare

@@ -6,7 +6,8 @@
 // TUTORIAL brings the tutorial back. Without a browser to start, a link says so on screen; with
 // the engine a page opens in the in-app browser, behind its loading screen until it has come, its
 // action links reach the game, and one that cannot load is reported. The Settings page logs the
-// player in (asking the game's read permissions, then fetching the profile and the friends) and,
+// player in (on the game server's login page in the in-app browser, asking the game's read
+// permissions, then fetching the profile and the friends) and,
 // after a restart, out again, which ends the session on the server. SUPPORT also
 // writes the support mail, with the game's log, to the outbox folder (this system sends no mail),
 // one file a mail.
@@ -260,10 +261,13 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The Settings page's LOG IN (430, 650), the social connect popup's CONNECT (210, 560; that
     // popup is drawn over the menu without joining the popup queue, so the script taps it until
-    // the new account's welcome is in front), the welcome's OK (320, 570).
-    ASSERT_EQ(RunProgram(FirstIntoSettings() + Texts("guest") +
-                         "tap 430 650\nframes 30\n" + Texts("connect") + "tapuntil GenericPopup 210 560\nframes 20\n"
-                         "tap 320 570\nwait MainMenu\nidle\n"),
+    // the login page is in front), the login page's Log in, the welcome's OK (320, 570).
+    ASSERT_EQ(RunProgram(FirstIntoSettings() + Texts("guest") + "tap 430 650\nframes 30\n" + Texts("connect") +
+                         "tapuntil WebPage 210 560\n" +
+                         TavoProgramTest::kLoginPage.substr(0, TavoProgramTest::kLoginPage.find('\n') + 1) + "shot " +
+                         At("login.png") + "\n" +
+                         TavoProgramTest::kLoginPage.substr(TavoProgramTest::kLoginPage.find('\n') + 1) +
+                         "wait GenericPopup\nframes 20\ntap 320 570\nwait MainMenu\nidle\n"),
               "");
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("guest.txt")), "Text_Login", "LOG IN"));
     EXPECT_FALSE(ShowsText(ReadScreenTexts(At("guest.txt")), "Text_Logout", "LOG OUT"));
@@ -274,11 +278,35 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     const std::string userId = account["id"].asString();
     ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
     EXPECT_TRUE(account["socialAccount"].isMember("tokenDigest"));
-    // The login asked for the game's read permissions, then fetched the player's profile with its
-    // fields and the friends with theirs, the token in the bodies only.
+    // The login went through the server's login page in the in-app browser, asked with the
+    // game's read permissions, the redirect address, a state and the verifier's digest only; its
+    // Log in posted back and redirected to the game, which traded the code, with the verifier, in
+    // the sign-in's body. The page showed its Log in (its blue-green) where the script tapped.
+    const auto pages = mLocal.Server().GetRequests("social/login.html");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].method, "GET");
+    EXPECT_EQ(pages[0].Param("permissions"), "public_profile,user_friends,email");
+    EXPECT_EQ(pages[0].Param("redirect_uri").rfind("fb", 0), 0u) << pages[0].rawQuery;
+    EXPECT_EQ(pages[0].Param("code_challenge").size(), 64u);
+    EXPECT_EQ(pages[1].method, "POST");
+    const auto loginButton = [](uint32_t c) {
+        return (c >> 16 & 0xFF) == 0x0c && (c >> 8 & 0xFF) == 0xa6 && (c & 0xFF) == 0x78;
+    };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("login.png"), 300, 417, 340, 437, loginButton), 400);
     const auto signIns = mLocal.Server().GetRequests("social/signIn.php");
     ASSERT_EQ(signIns.size(), 1u);
-    EXPECT_EQ(signIns[0].BodyParam("permissions"), "public_profile,user_friends,email");
+    EXPECT_EQ(signIns[0].rawQuery, "");
+    EXPECT_FALSE(signIns[0].BodyParam("code").empty());
+    EXPECT_EQ(TavoServer::ServerSha256Hex(signIns[0].BodyParam("code_verifier")), pages[0].Param("code_challenge"));
+    EXPECT_EQ(account["socialAccount"]["pageSignIns"].asInt(), 1);
+    EXPECT_EQ(account["socialAccount"]["permissions"].size(), 3u);
+    // The profile is kept as the active user among the user defaults until the log-out.
+    const auto activeUser = [this] {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+        Tavo::PrivateValueStore install(folders.GetPreferencesFolder());
+        return install.Open("install") ? Tavo::GetUserDefaultString(install, "ActiveFacebookUser") : std::string();
+    };
+    EXPECT_NE(activeUser().find(userId), std::string::npos) << activeUser();
     const auto profiles = mLocal.Server().GetRequests("social/me.php");
     ASSERT_EQ(profiles.size(), 1u);
     EXPECT_EQ(profiles[0].BodyParam("fields"), "id,name,picture");
@@ -313,6 +341,7 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     // The kept session's restart fetched the profile again.
     EXPECT_EQ(mLocal.Server().CountRequests("social/me.php"), 2u);
     EXPECT_FALSE(std::filesystem::exists(mDir / "data" / "Keychain" / "social-session"));
+    EXPECT_EQ(activeUser(), "");
     // Both taps were reported.
     const std::string metrics =
         TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"FacebookLoginClick", "FacebookLogout"});

@@ -1,6 +1,6 @@
 // The social login as a player meets it, in the program under Xvfb against the local game
-// server's social accounts: the weekly leaderboard's LOG IN signs in (the server makes the
-// account), the leaderboard then lists the account's friends, a round with a rare gem is shared
+// server's social accounts: the weekly leaderboard's LOG IN signs in on the server's login
+// page (the server makes the account), the leaderboard then lists the account's friends, a round with a rare gem is shared
 // with them from the results, a rival ranked below is poked, and the next run is logged in again
 // from the kept session without signing in. The session's token is never in a log or an address.
 
@@ -50,14 +50,16 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     // its end: the last rival's arrow (555, 482), POKE (245, 529), YES (210, 570).
     const std::string match = "swipe 148 249 148 318\nframes 90\n";
     const std::string scroll = "swipe 300 490 300 320\nframes 30\n";
-    const std::string script =
-        TavoProgramTest::kClosePromotion + "frames 30\ntap 510 531\nwait GenericPopup\nframes 20\ntexts " + At("welcome.txt") +
-        "\ntap 320 570\nframes 30\ntexts " + At("loggedin.txt") +
-        "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
-        "wait GameUI\nframes 120\n" + match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " +
-        At("share.txt") + "\ntap 320 810\nframes 60\ntap 450 840\nwait MainMenu\nframes 60\n" + scroll + scroll + scroll +
-        "frames 30\ntap 555 482\nframes 40\ntap 245 529\nwait GenericPopup\nframes 20\ntexts " + At("poke.txt") +
-        "\ntap 210 570\nframes 300\n";
+    const std::string script = TavoProgramTest::kClosePromotion + "frames 30\ntap 510 531\n" +
+                               TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntexts " +
+                               At("welcome.txt") + "\ntap 320 570\nframes 30\ntexts " + At("loggedin.txt") +
+                               "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
+                               "wait GameUI\nframes 120\n" +
+                               match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " +
+                               At("share.txt") + "\ntap 320 810\nframes 60\ntap 450 840\nwait MainMenu\nframes 60\n" +
+                               scroll + scroll + scroll +
+                               "frames 30\ntap 555 482\nframes 40\ntap 245 529\nwait GenericPopup\nframes 20\ntexts " +
+                               At("poke.txt") + "\ntap 210 570\nframes 300\n";
     ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
 
     // The sign-in made the account; the leaderboard lists its friends instead of the invitation.
@@ -130,6 +132,28 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     EXPECT_TRUE(ShowsText(again, "Text_PlayerName", "Rival 1"));
     EXPECT_FALSE(ShowsText(again, "Text_FBLogin", "LOG IN"));
     EXPECT_FALSE(ShowsText(again, "Text_PlayerName", "Log in to play with friends!"));
+}
+
+// The login page closed with the back key is the player's cancel: nothing signs in, no session is
+// kept, and the weekly leaderboard still offers LOG IN; the next LOG IN opens the page again.
+TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string logIn = "tap 510 531\nwaitpage social/login.html\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + logIn +
+                         "key escape\nwaitlog Login was cancelled\n" + "idle\nframes 60\ntexts " + At("guest.txt") +
+                         "\n" + logIn),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("social/login.html"), 2u) << "the page, asked twice, never answered";
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
+    // The program has ended: one look at the server's players is enough.
+    EXPECT_FALSE(TavoProgramTest::WaitForPlayerRecord(
+                     mDir / "server", [](const Json::Value& p) { return p["socialAccount"].isObject(); }, 0.0)
+                     .isObject());
+    EXPECT_TRUE(SessionFile().empty());
+    const auto guest = ReadScreenTexts(At("guest.txt"));
+    EXPECT_TRUE(ShowsText(guest, "Text_FBLogin", "LOG IN")) << TavoProgramTest::FileText(At("guest.txt"));
+    EXPECT_TRUE(ShowsText(guest, "Text_PlayerName", "Log in to play with friends!"));
 }
 
 }  // namespace

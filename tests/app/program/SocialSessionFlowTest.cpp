@@ -27,7 +27,8 @@ using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
 // The weekly leaderboard's LOG IN on the main menu, and the new account's welcome OK.
-constexpr const char* kLogIn = "wait MainMenu\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n";
+const std::string kLogIn = "wait MainMenu\nframes 30\ntap 510 531\n" + TavoProgramTest::kLoginPage +
+                           "wait GenericPopup\nframes 20\ntap 320 570\n";
 
 // Every metrics report of the server's log of that type, each a JSON object.
 std::vector<Json::Value> MetricsReports(const std::string& log, const std::string& type)
@@ -150,8 +151,9 @@ TEST_F(SocialSessionFlowTest, ANewSocialAccountsWelcomeBonusIsReportedWithItsCoi
         });
     }
     // LOG IN, then the welcome closed with its OK, and what stands in front after it.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntexts " +
-                         At("first.txt") + "\ntap 320 570\nframes 60\nidle\ntexts " + At("second.txt") + "\nframes 60\n"),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 510 531\n" +
+                         TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntexts " + At("first.txt") +
+                         "\ntap 320 570\nframes 60\nidle\ntexts " + At("second.txt") + "\nframes 60\n"),
               "");
     const std::string userId = SocialUserId();
     ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/web/LinuxAuthWebView.h"
 #include "sdk/torvin/base/TorvinWebView.h"
 
 namespace QZ::Torvin {
@@ -73,29 +72,6 @@ TEST(TorvinWebViewTest, CancelHandsNoneAndAnEmptyRedirectMatchesNothing)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0]);
     EXPECT_EQ(view.events, &web);
-}
-
-TEST(TorvinWebViewTest, TheLinuxStandInLoadsNothingAndEndsAsACancel)
-{
-    std::vector<std::function<void()>> posted;
-    Tavo::LinuxAuthWebView view([&](std::function<void()> task) { posted.push_back(std::move(task)); });
-    std::vector<std::optional<std::string>> results;
-    {
-        TorvinWebView web(view);
-        web.showAuthView("https://signin.example/login", std::string("https://game.example/done"),
-                         [&](const auto& url) { results.push_back(url); });
-        EXPECT_TRUE(view.IsShown());
-        EXPECT_TRUE(results.empty());  // not while showing
-        ASSERT_EQ(posted.size(), 1u);
-        posted[0]();
-        ASSERT_EQ(results.size(), 1u);
-        EXPECT_FALSE(results[0]);
-        EXPECT_FALSE(view.IsShown());
-        web.showAuthView("https://signin.example/login", std::nullopt, [&](const auto& url) { results.push_back(url); });
-    }
-    // The controller went first: its pending close reaches nobody.
-    posted[1]();
-    EXPECT_EQ(results.size(), 1u);
 }
 
 } // namespace

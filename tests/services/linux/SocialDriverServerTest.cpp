@@ -19,6 +19,8 @@
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "platform/linux/files/PrivateFile.h"
 #include "platform/linux/net/CurlHttpDriver.h"
+#include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/app/TavoURL.h"
 #include "services/linux/SocialDriver.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -328,6 +330,164 @@ TEST_F(SocialDriverServerTest, GameRequestsOfTheSessionAreRecordedWithTheirRecip
     Outcome closed;
     EXPECT_FALSE(send({"invite", "REQUEST", "closed", ""}, closed));
     EXPECT_FALSE(closed.ended);
+}
+
+// A browser of the test's own for the login page: one transfer at a time, driven to its end, with
+// its status, its body and where it redirects to (redirects are not followed).
+struct PageReply {
+    long status = 0;
+    std::string body;
+    std::string location;
+};
+class PageFetch : public Tavo::IHttpListener {
+public:
+    PageReply Fetch(Tavo::IHttpDriver& http, const std::string& method, const std::string& url,
+                    const std::string& contentType = std::string(), const std::string& body = std::string())
+    {
+        Tavo::IHttpTransaction* transfer = http.CreateTransaction(method, url, 0);
+        transfer->SetListener(this);
+        transfer->SetMaxRedirects(0);
+        if (!contentType.empty())
+            transfer->SetHeader("Content-Type", contentType);
+        if (!body.empty())
+            transfer->SetBody(body.data(), body.size());
+        mDone = false;
+        mReply = PageReply();
+        transfer->Start();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!mDone && std::chrono::steady_clock::now() < until) {
+            http.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        mReply.status = transfer->GetStatusCode();
+        mReply.location = transfer->GetResponseHeader("Location");
+        transfer->SetListener(nullptr);
+        transfer->Release();
+        return mReply;
+    }
+    void OnTransactionResponse(Tavo::IHttpTransaction*) override {}
+    void OnTransactionData(Tavo::IHttpTransaction*, const void* bytes, long count) override
+    {
+        mReply.body.append(static_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    }
+    void OnTransactionComplete(Tavo::IHttpTransaction*) override { mDone = true; }
+    void OnTransactionError(Tavo::IHttpTransaction*) override { mDone = true; }
+
+private:
+    bool mDone = false;
+    PageReply mReply;
+};
+
+// The login page's form, answered as a player's tap on Log in ("allow") or Cancel ("deny") posts it.
+std::string PageForm(const TavoURL& page, const std::string& answer, std::string& contentType)
+{
+    const std::string boundary = "pageformboundary";
+    contentType = "multipart/form-data; boundary=" + boundary;
+    std::string body;
+    for (const char* name : {"redirect_uri", "state", "code_challenge", "permissions"})
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                page.GetQueryParameter(name) + "\r\n";
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"answer\"\r\n\r\n" + answer + "\r\n";
+    return body + "--" + boundary + "--\r\n";
+}
+
+// Where the browser engine shows the login page, a sign-in goes through it: the page is asked
+// with the redirect address, a state and the verifier's digest (no secret in the address), the
+// player's Log in redirects with a code the sign-in trades with the verifier, once; Cancel ends
+// the sign-in cancelled. More permissions go the same way and leave the session open.
+TEST_F(SocialDriverServerTest, ASignInThroughTheLoginPageTradesItsCodeOnceAndAsksMorePermissionsThere)
+{
+    SessionStates states;
+    auto driver = Driver("device-w", "session-w", states);
+    driver->Initialize("4242");
+    std::vector<std::string> pages;
+    std::string answer = "allow";
+    std::string redirected;
+    PageFetch browser;
+    Tavo::LinuxSocialDriver::Server connection;
+    connection.http = http.get();
+    const int port = server->Server().GetPort();
+    const std::string root = "http://127.0.0.1:" + std::to_string(port) + "/vtr/mobile/";
+    connection.serverUrl = [root] { return root; };
+    connection.deviceId = [] { return std::string("device-w"); };
+    connection.sessionFile = (folder / "session-w").string();
+    std::vector<std::string> activeUser;
+    connection.keepActiveUser = [&activeUser](const std::string& me) { activeUser.push_back(me); };
+    connection.signInPage = [&](const std::string& url, const std::string& redirect,
+                                Tavo::LinuxSocialDriver::Server::PageDone done) {
+        pages.push_back(url);
+        EXPECT_EQ(redirect, "fb4242://authorize");
+        const PageReply page = browser.Fetch(*http, "GET", url);
+        EXPECT_EQ(page.status, 200);
+        EXPECT_NE(page.body.find("Log in"), std::string::npos);
+        std::string contentType;
+        const std::string form = PageForm(TavoURL(url), answer, contentType);
+        const PageReply posted = browser.Fetch(*http, "POST", url.substr(0, url.find('?')), contentType, form);
+        EXPECT_EQ(posted.status, 303);
+        redirected = posted.location;
+        done(posted.location);
+        return true;
+    };
+    driver->UseServer(std::move(connection));
+
+    ASSERT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionOpen);
+    ASSERT_EQ(pages.size(), 1u);
+    const TavoURL page(pages[0]);
+    EXPECT_EQ(page.GetQueryParameter("redirect_uri"), "fb4242://authorize");
+    EXPECT_EQ(page.GetQueryParameter("permissions"), "public_profile,user_friends,email");
+    EXPECT_EQ(page.GetQueryParameter("code_challenge").size(), 64u);
+    EXPECT_EQ(redirected.rfind("fb4242://authorize?state=" + page.GetQueryParameter("state") + "&code=", 0), 0u)
+        << redirected;
+    const auto signIns = server->Server().GetRequests("social/signIn.php");
+    ASSERT_EQ(signIns.size(), 1u);
+    EXPECT_EQ(TavoServer::ServerSha256Hex(signIns[0].BodyParam("code_verifier")),
+              page.GetQueryParameter("code_challenge"));
+    EXPECT_NE(pages[0].find(page.GetQueryParameter("code_challenge")), std::string::npos);
+    EXPECT_EQ(pages[0].find(signIns[0].BodyParam("code_verifier")), std::string::npos) << "the verifier stays out";
+    EXPECT_TRUE(driver->HasPermissions("public_profile,user_friends,email"));
+    // The active user is the profile; the code is spent.
+    ASSERT_EQ(activeUser.size(), 1u);
+    EXPECT_NE(activeUser[0].find(driver->GetUserId()), std::string::npos) << activeUser[0];
+    const std::string code = TavoURL(redirected).GetQueryParameter("code");
+    PageReply again = browser.Fetch(*http, "POST", root + "social/signIn.php", "application/json",
+                                    Tavo::LinuxSocialDriver::CodeSignInBody(
+                                        "device-w", code, signIns[0].BodyParam("code_verifier"), "fb4242://authorize"));
+    EXPECT_NE(again.body.find("\"error_code\""), std::string::npos) << again.body;
+
+    // A publish permission, asked on the page: the session stays open and has it after.
+    EXPECT_FALSE(driver->HasPermissions("publish_actions"));
+    std::vector<bool> answered;
+    ASSERT_TRUE(driver->RequestPublishPermissions("publish_actions", [&](bool ok) { answered.push_back(ok); }));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (answered.empty() && std::chrono::steady_clock::now() < until) {
+        http->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(answered, std::vector<bool>{true});
+    EXPECT_TRUE(driver->HasPermissions("publish_actions,user_friends"));
+    EXPECT_EQ(driver->GetSessionState(), Tavo::kSocialSessionOpen);
+    // Cancelled on the page: it answers true, and nothing changes.
+    answer = "deny";
+    answered.clear();
+    ASSERT_TRUE(driver->RequestReadPermissions("user_photos", [&](bool ok) { answered.push_back(ok); }));
+    EXPECT_EQ(answered, std::vector<bool>{true});
+    EXPECT_EQ(driver->GetSessionState(), Tavo::kSocialSessionOpen);
+    EXPECT_EQ(server->Server().CountRequests("social/permissions.php"), 1u);
+
+    // A log-out while the permissions' answer is on its way answers the request as failed.
+    answer = "allow";
+    answered.clear();
+    ASSERT_TRUE(driver->RequestReadPermissions("email", [&](bool ok) { answered.push_back(ok); }));
+    EXPECT_TRUE(answered.empty());
+    // A log-out removes the active user; the next sign-in's Cancel ends it cancelled.
+    driver->CloseSession();
+    EXPECT_EQ(answered, std::vector<bool>{false});
+    answer = "deny";
+    EXPECT_EQ(activeUser.back(), "");
+    states.states.clear();
+    driver->OpenSession();
+    EXPECT_EQ(states.states, (std::vector<int32_t>{Tavo::kSocialSessionClosed, Tavo::kSocialSessionLoginCancelled}));
+    EXPECT_EQ(server->Server().CountRequests("social/signIn.php"), 2u) << "only the spent code's second try";
 }
 
 TEST_F(SocialDriverServerTest, WithoutTheServerASignInFailsAndNothingIsKept)

@@ -5,13 +5,22 @@
 // "user_friends" permission) are answered with the fields asked for; the token is kept only as a digest in the account's player file, and
 // a later session ("user_id" and "access_token") is opened only with the last token handed out,
 // until a sign-out ends it.
-// Everything travels in POST bodies, never in the address. An open session's request dialogs
+// A sign-in may go through the login page ("social/login.html"): asked with the client's redirect
+// address, a state and the digest of a verifier, it lets the player log in or cancel and then
+// redirects to that address with a one-time code (or "error=access_denied") and the state; the
+// sign-in then gives the code with the verifier, which must hash to the digest, and the code is
+// spent. Codes live in this server's memory for a few minutes.
+// Everything else travels in POST bodies, never in the address. An open session's request dialogs
 // (invites, score posts) are recorded with the account.
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -44,7 +53,7 @@ bool TokenMatches(const Json::Value& player, const std::string& token)
 }
 
 // The read permissions the network grants when a sign-in asks for them.
-constexpr const char* kGrantablePermissions[] = {"public_profile", "user_friends", "email"};
+constexpr const char* kGrantablePermissions[] = {"public_profile", "user_friends", "email", "publish_actions"};
 
 // The permissions of a sign-in's "permissions" (joined with ",") that the network grants; the
 // public profile always.
@@ -95,12 +104,163 @@ Json::Value AccountReply(LocalRequest& r, const std::string& userId, const Json:
     return reply;
 }
 
+// The login page's codes not yet spent: what each was given for.
+struct PageCode {
+    std::string challenge;
+    std::string redirect;
+    std::string permissions;
+    std::chrono::steady_clock::time_point expires;
+};
+constexpr std::chrono::minutes kCodeLife{5};
+constexpr size_t kMaxPageCodes = 256;
+
+std::mutex& PageCodesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::map<std::string, PageCode>& PageCodes()
+{
+    static std::map<std::string, PageCode> codes;
+    return codes;
+}
+
+// A redirect address the page may go to: an app's own scheme ("fb<app id>://..."), never a web page.
+bool IsAppRedirect(const std::string& redirect)
+{
+    const size_t colon = redirect.find("://");
+    if (redirect.rfind("fb", 0) != 0 || colon == std::string::npos || redirect.size() > 200)
+        return false;
+    for (size_t i = 0; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(redirect[i])))
+            return false;
+    for (unsigned char c : redirect)
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '?' || c == '#' || c == '&')
+            return false;
+    return true;
+}
+
+bool IsHex(const std::string& text, size_t minimum, size_t maximum)
+{
+    return text.size() >= minimum && text.size() <= maximum &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+bool IsPermissionList(const std::string& text)
+{
+    return text.size() <= 200 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::islower(static_cast<unsigned char>(c)) || c == '_' || c == ',';
+           });
+}
+
+constexpr const char* kLoginPageStyle =
+    "html,body{margin:0;height:100%;font-family:sans-serif;color:#fff;background:#1f3a93}"
+    "h1{position:absolute;top:6vh;width:100%;margin:0;text-align:center;font-size:6vh}"
+    "p{position:absolute;top:18vh;left:10%;width:80%;margin:0;text-align:center;font-size:3.4vh}"
+    "button{position:absolute;left:15%;width:70%;margin:0;padding:2.5vh 0;font-size:4vh;line-height:4vh;"
+    "border:0;border-radius:2.5vh;color:#fff}";
+
+// The login page. Its two buttons stand 40% and 60% down the page, so that a player's script can
+// find them: Log in (the page's blue-green) and Cancel. Both post the sign-in's values back here.
+ServerReply LoginPage(LocalRequest& r)
+{
+    const std::string redirect = r.Value("redirect_uri");
+    const std::string state = r.Value("state");
+    const std::string challenge = r.Value("code_challenge");
+    const std::string permissions = r.Value("permissions");
+    // A request the page cannot answer gets a page that says so, and no way on.
+    const auto refused = [] {
+        return ServerReply::Bytes(std::string("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Log in</title>"
+                                              "<style>") +
+                                      kLoginPageStyle +
+                                      "</style></head><body><h1>Log in</h1><p>This login request is "
+                                      "not valid.</p></body></html>\n",
+                                  "text/html; charset=utf-8");
+    };
+    if (!IsAppRedirect(redirect) || !IsHex(state, 16, 128) || !IsHex(challenge, 64, 64) ||
+        !IsPermissionList(permissions))
+        return refused();
+    if (r.request.method == "GET") {
+        std::string asked;
+        static const std::pair<const char*, const char*> kNames[] = {{"public_profile", "your public profile"},
+                                                                     {"user_friends", "your friends list"},
+                                                                     {"email", "your email address"},
+                                                                     {"publish_actions", "posting for you"}};
+        for (const auto& [permission, name] : kNames)
+            if (std::string(permission) == "public_profile" ||
+                ("," + permissions + ",").find("," + std::string(permission) + ",") != std::string::npos)
+                asked += std::string(asked.empty() ? "" : ", ") + name;
+        const auto hidden = [](const char* name, const std::string& value) {
+            return std::string("<input type='hidden' name='") + name + "' value='" + value + "'>";
+        };
+        return ServerReply::Bytes(
+            std::string("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Log in</title><style>") +
+                kLoginPageStyle + "</style></head><body><h1>Log in</h1><p>The game asks for " + asked +
+                ".</p><form method='post' enctype='multipart/form-data' action='login.html'>" +
+                hidden("redirect_uri", redirect) + hidden("state", state) + hidden("code_challenge", challenge) +
+                hidden("permissions", permissions) +
+                "<button id='login' name='answer' value='allow' style='top:40vh;background:#0ca678'>Log in</button>"
+                "<button id='cancel' name='answer' value='deny' style='top:60vh;background:#495057'>Cancel</button>"
+                "</form></body></html>\n",
+            "text/html; charset=utf-8");
+    }
+    auto answer = r.request.form.find("answer");
+    if (r.request.method != "POST" || answer == r.request.form.end())
+        return refused();
+    std::string location = redirect + "?state=" + state;
+    if (answer->second == "allow") {
+        unsigned char bytes[kTokenBytes];
+        if (RAND_bytes(bytes, sizeof bytes) != 1)
+            return ServerReply::Status(500);
+        const std::string code = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+        std::lock_guard<std::mutex> hold(PageCodesLock());
+        auto& codes = PageCodes();
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = codes.begin(); it != codes.end();)
+            it = it->second.expires < now ? codes.erase(it) : std::next(it);
+        if (codes.size() >= kMaxPageCodes)
+            return ServerReply::Status(503);
+        codes[code] = PageCode{challenge, redirect, permissions, now + kCodeLife};
+        location += "&code=" + code;
+    } else {
+        location += "&error=access_denied";
+    }
+    ServerReply reply = ServerReply::Status(303);
+    reply.headers.emplace_back("Location", location);
+    return reply;
+}
+
+// The login page's code of a sign-in, spent now: true with the permissions it was given for when
+// the verifier hashes to its digest and the redirect address is its own.
+bool SpendPageCode(const std::string& code, const std::string& verifier, const std::string& redirect,
+                   std::string& permissions)
+{
+    std::lock_guard<std::mutex> hold(PageCodesLock());
+    auto& codes = PageCodes();
+    auto found = codes.find(code);
+    if (found == codes.end())
+        return false;
+    const PageCode given = found->second;
+    codes.erase(found);
+    const std::string digest = ServerSha256Hex(verifier);
+    return given.expires >= std::chrono::steady_clock::now() && given.redirect == redirect &&
+           digest.size() == given.challenge.size() &&
+           CRYPTO_memcmp(digest.data(), given.challenge.data(), digest.size()) == 0 &&
+           (permissions = given.permissions, true);
+}
+
 // A device signs in: its account (made now the first time), with a new token that replaces the
-// one handed out before.
+// one handed out before. A sign-in through the login page gives its code and verifier, and is
+// granted what the page was asked for; a code that is not good refuses it.
 ServerReply SignIn(LocalRequest& r)
 {
     const std::string device = r.request.BodyParam("device_id");
     if (r.request.method != "POST" || device.empty())
+        return ServerReply::Error(kSessionRefused);
+    std::string permissions = r.request.BodyParam("permissions");
+    const bool throughPage = r.request.bodyParams.count("code") > 0;
+    if (throughPage && !SpendPageCode(r.request.BodyParam("code"), r.request.BodyParam("code_verifier"),
+                                      r.request.BodyParam("redirect_uri"), permissions))
         return ServerReply::Error(kSessionRefused);
     unsigned char bytes[kTokenBytes];
     if (RAND_bytes(bytes, sizeof bytes) != 1)
@@ -115,11 +275,48 @@ ServerReply SignIn(LocalRequest& r)
         }
         account["tokenDigest"] = TokenDigest(token);
         account["signIns"] = account.get("signIns", 0).asInt() + 1;
-        account["permissions"] = GrantedPermissions(r.request.BodyParam("permissions"));
+        if (throughPage)
+            account["pageSignIns"] = account.get("pageSignIns", 0).asInt() + 1;
+        account["permissions"] = GrantedPermissions(permissions);
     });
     Json::Value reply = AccountReply(r, userId, player);
     reply["access_token"] = token;
     return r.Reply(reply);
+}
+
+// The account of an open session's POST ("user_id", "access_token"); null unless the token is
+// the one the account was last given.
+Json::Value SessionPlayer(LocalRequest& r, const std::string& userId)
+{
+    const Json::Value player = userId.rfind("sn-", 0) == 0 ? r.game.GetPlayer(userId) : Json::Value();
+    if (r.request.method != "POST" || !TokenMatches(player, r.request.BodyParam("access_token")))
+        return Json::Value();
+    return player;
+}
+
+// More permissions for an open session ("user_id", "access_token"), given on the login page: its
+// code and verifier as a sign-in gives them. The account keeps what it had and what the page was
+// asked for; the reply is the account's.
+ServerReply AddPermissions(LocalRequest& r)
+{
+    const std::string userId = r.request.BodyParam("user_id");
+    const Json::Value player = SessionPlayer(r, userId);
+    std::string permissions;
+    if (player.isNull() || !SpendPageCode(r.request.BodyParam("code"), r.request.BodyParam("code_verifier"),
+                                          r.request.BodyParam("redirect_uri"), permissions))
+        return ServerReply::Error(kSessionRefused);
+    const Json::Value changed = r.game.WithPlayer(userId, [&](Json::Value& p) {
+        Json::Value& kept = p["socialAccount"]["permissions"];
+        for (const Json::Value& permission : GrantedPermissions(permissions)) {
+            bool known = false;
+            for (const Json::Value& entry : kept)
+                known = known || entry == permission;
+            if (!known)
+                kept.append(permission);
+        }
+        p["socialAccount"]["permissionRequests"] = p["socialAccount"].get("permissionRequests", 0).asInt() + 1;
+    });
+    return r.Reply(AccountReply(r, userId, changed));
 }
 
 // A kept session opened again: the account when the token is the last one it was given.
@@ -136,16 +333,6 @@ ServerReply OpenSession(LocalRequest& r)
         p["socialAccount"]["sessions"] = p["socialAccount"].get("sessions", 0).asInt() + 1;
     });
     return r.Reply(AccountReply(r, userId, player));
-}
-
-// The account of an open session's POST ("user_id", "access_token"); null unless the token is
-// the one the account was last given.
-Json::Value SessionPlayer(LocalRequest& r, const std::string& userId)
-{
-    const Json::Value player = userId.rfind("sn-", 0) == 0 ? r.game.GetPlayer(userId) : Json::Value();
-    if (r.request.method != "POST" || !TokenMatches(player, r.request.BodyParam("access_token")))
-        return Json::Value();
-    return player;
 }
 
 // The fields a profile or friends request asks for ("fields", joined with ",").
@@ -294,8 +481,14 @@ bool IsSocialSession(LocalRequest& r, const std::string& socialId, const std::st
 const std::vector<LocalRoute>& SocialRoutes()
 {
     static const std::vector<LocalRoute> routes = {
-        {"social/signIn.php", SignIn},   {"social/session.php", OpenSession}, {"social/gameRequest.php", GameRequest},
-        {"social/signOut.php", SignOut}, {"social/me.php", Profile},          {"social/friends.php", Friends},
+        {"social/signIn.php", SignIn},
+        {"social/session.php", OpenSession},
+        {"social/gameRequest.php", GameRequest},
+        {"social/signOut.php", SignOut},
+        {"social/me.php", Profile},
+        {"social/friends.php", Friends},
+        {"social/login.html", LoginPage},
+        {"social/permissions.php", AddPermissions},
     };
     return routes;
 }
