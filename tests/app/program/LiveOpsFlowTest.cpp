@@ -428,10 +428,11 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
              EXPECT_EQ(player["coins"].asInt64(), defaults["coins"].asInt64() + 100);
              EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(texts(), "Text_Coin")), player["coins"].asInt64());
          }},
-        // Not logged in: the gift waits as the pending link while the player logs in; once the
-        // login's welcome is closed (its OK), the main menu redeems it and tells of its coins.
+        // Not logged in: the gift waits as the pending link while the player logs in on its page; once
+        // the login's welcome is closed (its OK), the main menu redeems it and tells of its coins.
         {"zgift=local-coins", nullptr, false, "",
-         "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nwait GenericPopup\n" + shown,
+         TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nwait GenericPopup\n" +
+             shown,
          [this, texts] {
              EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
              const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
