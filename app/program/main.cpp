@@ -35,7 +35,7 @@
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/files/AppIdentifierPrefix.h"
 #include "platform/linux/net/AttributionDriver.h"
-#include "platform/linux/net/CurlHttpDriver.h"
+#include "app/program/ProgramHttpDriver.h"
 #include "platform/linux/files/DataFolderLock.h"
 #include "platform/linux/net/ExceptionReportPost.h"
 #include "services/linux/StandInStore.h"
@@ -431,7 +431,7 @@ bool GameProgram::StartDrivers()
     platform.registry = std::make_unique<Tavo::PrivateValueStore>(mPreferences);
     // Against the game server on this machine, loopback is the network the game needs.
     platform.http =
-        Tavo::CreateCurlHttpDriver(Tavo::GetLoopbackServerPortSetting() != 0, Tavo::GetLoopbackServerPortSetting());
+        Tavo::CreateProgramHttpDriver(Tavo::GetLoopbackServerPortSetting() != 0, Tavo::GetLoopbackServerPortSetting());
     mHttp = platform.http.get();
     mAppSupport = platform.folders->GetAppSupportFolder();
     // Sound: the SDL audio device where there is a display; headless runs (or no device) record
@@ -1030,7 +1030,7 @@ bool GameProgram::StartFeatures()
     torvinSettings.application.displayHeight = kViewHeight;
     torvinSettings.keychainFolder = keychain;
     // The SDK's network makes its drivers on its own thread: the OS layer's, given here.
-    torvinSettings.network.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+    torvinSettings.network.driverFactory = Tavo::ProgramHttpDriverFactory();
     torvinSettings.network.reachabilityFactory = [] { return std::make_unique<Tavo::LinuxReachabilityMonitor>(); };
     // Local notifications are recorded, as the shell's own are.
     torvinSettings.notificationCenter = std::make_shared<QZ::Torvin::TorvinShellNotificationCenter>(
