@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/net/CurlHttpDriver.h"
 #include "services/linux/VokPlatformLinux.h"
+#include "tests/support/LinuxHttpDriver.h"
 
 inline std::shared_ptr<vokcentralservices::VokPlatformLinux> FuzzVokPlatform(const std::string& scratch)
 {
@@ -15,7 +15,7 @@ inline std::shared_ptr<vokcentralservices::VokPlatformLinux> FuzzVokPlatform(con
         std::filesystem::create_directories(scratch + "/data");
         vokcentralservices::VokPlatformLinux::Settings settings;
         // The OS layer's driver, as the program gives it.
-        settings.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.cacheFolder = scratch + "/cache";
         settings.dataFolder = scratch + "/data";
         settings.bundleId = "com.example.game";

@@ -22,7 +22,7 @@
 #include "FuzzLoopbackServer.h"
 #include "FuzzScratch.h"
 #include "TorvinFuzzLog.h"
-#include "platform/linux/net/CurlHttpDriver.h"
+#include "tests/support/LinuxHttpDriver.h"
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/core/TorvinCppHttpClient.h"
 #include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzLoopbackServer* server = new FuzzLoopbackServer();
     // The OS layer's driver, as the program's assembly gives the portable core.
     static const bool driven = [] {
-        TorvinCppNetworkClientManager::getComponent()->setDriverFactory([] { return Tavo::CreateCurlHttpDriver(); });
+        TorvinCppNetworkClientManager::getComponent()->setDriverFactory(TavoTest::LinuxHttpDriverFactory());
         return true;
     }();
     (void)driven;

@@ -22,7 +22,7 @@
 #include "FuzzLoopbackServer.h"
 #include "TorvinFuzzLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
-#include "platform/linux/net/CurlHttpDriver.h"
+#include "tests/support/LinuxHttpDriver.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 #include "sdk/torvin/push/PNDelegates.h"
 #include "sdk/torvin/push/QZDPPushConfig.h"
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static TorvinNetworkImpl* network = [] {
         TorvinNetworkSettings settings;
         // The OS layer's driver, as the program's assembly gives it.
-        settings.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+        settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
         auto* made = new TorvinNetworkImpl(settings, loop);
         made->startWork();
         return made;

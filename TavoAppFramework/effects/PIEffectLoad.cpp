@@ -17,7 +17,7 @@
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/graphics/PakFileBytes.h"
 #include "TavoAppFramework/graphics/Image.h"
-#include "TavoAppFramework/graphics/ImageLimits.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLimits.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 
 namespace Tavo {

@@ -25,7 +25,7 @@
 
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
-#include "TavoAppFramework/graphics/ImageLimits.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLimits.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
 
 namespace Tavo {

@@ -39,7 +39,7 @@
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
-#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/host/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/quests/VKQFeature.h"

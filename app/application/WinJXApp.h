@@ -537,8 +537,6 @@ public:
     void SetSpinBoardAutoOpen(bool open) { mSpinBoardAutoOpen = open; }
 
     // ---- services ------------------------------------------------------------------
-    void PauseAudio();
-    void ResumeAudio();
     void PauseVoice();
     void ResumeVoice();
     void StopSoundEffects();

@@ -449,27 +449,6 @@ std::string WinJXApp::GetCurrentUserId() const
     return mServices.data ? mServices.data->GetUserId() : std::string();
 }
 
-void WinJXApp::PauseAudio()
-{
-    if (!mSceneState.initialised)
-        return;
-    StopSoundEffects();
-    PauseVoice();
-    if (mServices.sound)
-        mServices.sound->PauseMusic();
-    SoundUpdate();
-}
-
-void WinJXApp::ResumeAudio()
-{
-    if (!mSceneState.initialised)
-        return;
-    ResumeVoice();
-    if (mServices.sound)
-        mServices.sound->ResumeMusic();
-    SoundUpdate();
-}
-
 void WinJXApp::PauseVoice()
 {
     if (mVoicePaused || mVoicePauseCount > 0) {

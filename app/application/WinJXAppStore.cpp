@@ -23,7 +23,7 @@
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
-#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/host/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/features/liveops/targeting/ThrottleProvider.h"

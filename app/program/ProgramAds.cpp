@@ -18,7 +18,7 @@
 #include "game/net/UsageConsent.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuSupport.h"
-#include "platform/linux/net/CurlHttpDriver.h"
+#include "app/program/ProgramHttpDriver.h"
 #include "platform/linux/web/EngineWebPage.h"
 #include "services/linux/EngineWebPages.h"
 #include "services/linux/VokConsentPlatformLinux.h"
@@ -155,7 +155,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     platform.bundleId = mSettings.bundleId;
     platform.appVersion = mSettings.appVersion;
     // The central services make their driver on their own thread: the OS layer's, given here.
-    platform.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
+    platform.driverFactory = Tavo::ProgramHttpDriverFactory();
     mPlatform = std::make_shared<vokcentralservices::VokPlatformLinux>(std::move(platform));
 
     vokcentralservices::VokConsentPlatformLinux::Settings consent;

@@ -35,7 +35,7 @@
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/files/AppIdentifierPrefix.h"
 #include "platform/linux/net/AttributionDriver.h"
-#include "platform/linux/net/CurlHttpDriver.h"
+#include "app/program/ProgramHttpDriver.h"
 #include "platform/linux/files/DataFolderLock.h"
 #include "platform/linux/net/ExceptionReportPost.h"
 #include "services/linux/StandInStore.h"
@@ -83,16 +83,20 @@
 #include "app/program/LinuxAppResources.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramOptions.h"
+#include "app/program/ProgramFeatureSources.h"
+#include "app/program/ProgramFinisherDecisions.h"
 #include "app/program/ProgramFinishers.h"
 #include "app/program/ProgramLiveOps.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramAds.h"
+#include "app/program/ProgramApplication.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/program/ProgramMarketing.h"
 #include "app/program/ProgramRareGemContent.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ProgramConnectedData.h"
 #include "app/program/ProgramCurrencyFlows.h"
+#include "app/program/ProgramPlayerServices.h"
 #include "app/program/ProgramPush.h"
 #include "app/program/ProgramQuitFlush.h"
 #include "app/program/ProgramRoundReports.h"
@@ -436,7 +440,7 @@ bool GameProgram::StartDrivers()
     platform.registry = std::make_unique<Tavo::PrivateValueStore>(mPreferences);
     // Against the game server on this machine, loopback is the network the game needs.
     platform.http =
-        Tavo::CreateCurlHttpDriver(Tavo::GetLoopbackServerPortSetting() != 0, Tavo::GetLoopbackServerPortSetting());
+        Tavo::CreateProgramHttpDriver(Tavo::GetLoopbackServerPortSetting() != 0, Tavo::GetLoopbackServerPortSetting());
     mHttp = platform.http.get();
     mAppSupport = platform.folders->GetAppSupportFolder();
     // Sound: the SDL audio device where there is a display; headless runs (or no device) record
@@ -796,25 +800,7 @@ bool GameProgram::StartFeatures()
     rareGems.SetConfigRecords(s.rareGemRecords.get());
     rareGems.SetResources(&resources);
     rareGems.SetProfile(connected.GetProfile());
-    // A configured gem brings its gem character: the finishers must know it, and the character
-    // manager follows the active gem.
-    Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
-    characters.SetRareGemSource([&rareGems, &screens] {
-        // A replay round plays the recorded round's gem, whichever the player has chosen.
-        const Tavo::TourFeature* tournaments = Tavo::TourFeature::GetInstance();
-        const Tavo::ReplayHeader* replay = tournaments ? tournaments->GetPlayingReplay() : nullptr;
-        const std::string gem = replay ? replay->rareGemName : screens.GetRareGem();
-        return Tavo::CharacterManager::ActiveRareGem{rareGems.GetLinkedCharacter(gem), rareGems.FindOwnedRareGem(gem)};
-    });
-    rareGems.SetCharacterHooks(
-        [](const std::string& character) {
-            return Tavo::ProgramFinishers::Get()
-                       .GetTracker()
-                       .GetConfig(Tavo::FinisherConfig::kCharacterChannel)
-                       .FindDescriptor(character) != nullptr;
-        },
-        [&characters] { characters.RefreshFromActiveRareGem(); },
-        [&characters] { characters.SetActiveRareGem(std::string(), nullptr); });
+    Tavo::ConnectRareGemCharacters(rareGems, screens);
     // The share popup after a round with a rare gem; its share goes to the game server.
     s.rareGemShare.emplace(connected.GetPlayerData(), &rareGems,
                            [&connected](const std::string& gem, const std::vector<std::string>& friendIds) {
@@ -830,140 +816,36 @@ bool GameProgram::StartFeatures()
         connected.ReportDailyChallengeResult(withRareGem, rareGemBanked);
     });
     // Every finished round goes into the player's records and the user report, which is sent.
-    Tavo::ProgramRoundReports::Hooks roundHooks;
-    roundHooks.flushReport = [&connected] { connected.StartSequence("SEND_ROUND_REPORT"); };
-    roundHooks.reportPending = [&connected] { return connected.HasPendingUserReport(); };
-    roundHooks.saveCommonData = [&connected] {
-        if (!connected.GetCommonData()->Save(connected.GetClientVersionCode()))
-            Tavo::ConnectionLog::LogInfo(__LINE__, "Round", "the common data could not be saved");
-    };
-    roundHooks.eventsUnlocked = [&connected] {
-        const Tavo::GameProfileSetting* profile = connected.GetProfile();
-        return profile != nullptr && profile->GetFlag(Tavo::FtueKey::kEvents);
-    };
+    Tavo::ProgramRoundReports::Hooks roundHooks = Tavo::MakeRoundReportHooks(connected);
     s.roundReports.emplace(*connected.GetPlayerData(), connected.GetCommonData(), std::move(roundHooks));
     auto& roundReports = *s.roundReports;
     screens.SetRoundReports(&roundReports);
     // The currency accounts' inflows and outflows go to the tracking.
-    Tavo::ProgramCurrencyFlows::Sources flowSources;
-    flowSources.lifetimeSpend = [player = connected.GetPlayerData()] {
-        const Tavo::PlayerRecord* record = player ? Tavo::UserTracker(*player).GetCurrentUser() : nullptr;
-        return record ? record->mLifeTimeSpent : 0.0;
-    };
-    flowSources.deviceId = [] { return Tavo::MetricsManager::GetInstance().GetDeviceId(); };
-    flowSources.userId = [&connected] { return connected.GetUserId(); };
-    flowSources.sessionId = [] { return Tavo::SessionData::GetInstance().GetSessionId(); };
-    // Metrics leave only with the player's consent to usage sharing (the manager's own rule).
-    flowSources.currencyReport = [&application](Tavo::CurrencyMetricsEvent report) {
-        Tavo::MetricsManager* metrics = application ? application->GetMetricsManager() : nullptr;
-        if (!metrics)
-            return;
-        report.environment = application->GetEnvironmentLabel();
-        Tavo::MetricsWrapper(*metrics, Tavo::MetricsWrapperContext()).SendCurrencyEvent(report);
-    };
-    s.currencyFlows.emplace(std::move(flowSources));
+    s.currencyFlows.emplace(Tavo::MakeCurrencyFlowSources(connected, application));
     auto& currencyFlows = *s.currencyFlows;
-    Tavo::WinJXAppServices game;
-    game.currencyFlows = &currencyFlows;
-    game.rareGems = &rareGems;
-    game.isRareGemAvailable = [&rareGems](const std::string& gem) {
-        return rareGems.Tracker().IsRareGemAvailable(gem, false);
-    };
-    // A replay's consumable gem: the player's own copy of its configuration.
-    game.isRareGemConsumable = [&rareGems](const std::string& gem) { return rareGems.IsRareGemConsumable(gem); };
-    game.ownedRareGemChecksum = [&rareGems](const std::string& gem, std::string& checksum) {
-        const std::optional<std::string> owned = rareGems.OwnedRareGemChecksum(gem);
-        if (owned)
-            checksum = *owned;
-        return owned.has_value();
-    };
-    // A replay's finisher and gem character: the configurations the server sent and the
-    // content on the device.
-    game.finisherReplayChecksums = [](int32_t channel, const std::string& id, std::string& config, std::string& asset) {
-        const auto entry = Tavo::ProgramFinishers::Get().DescribeForReplay(channel, id);
-        if (!entry || !entry->contentFound)
-            return false;
-        config = entry->configChecksum;
-        asset = entry->assetChecksum;
-        return true;
-    };
-    game.data = &connected;
-    game.maxRivals = [&connected] { return connected.GetRivalLimit(); };
-    // The weekly leaderboard's rival flags and invites go through the connected-data manager.
-    game.registerRivalStatus = [&connected](Tavo::PlayerRecord& player, bool flag) {
-        return connected.RegisterRivalStatus(player, flag);
-    };
-    game.inviteFriends = [&connected] { return connected.StartInviteFriends(); };
-    game.limitedSocialLogin = [&connected] { return connected.IsLimitedSocialLogin(); };
     // The results screen's score post goes out with the social session.
     screens.SetScorePost([&connected](const std::string& title, const std::string& message) {
         return connected.PostScore(title, message);
     });
-    // The weekly leaderboard's friends are the social session's.
-    game.socialFriendsJson = [&connected] {
-        const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();
-        return social != nullptr && social->HasFriendsList() ? social->GetFriendsJson() : std::string("[]");
-    };
-    game.socialFriendCount = [&connected] {
-        const Tavo::LinuxSocialDriver* social = connected.GetSocialDriver();
-        return social != nullptr && social->HasFriendsList() ? social->GetFriendCount() : 0;
-    };
-    game.playerData = connected.GetPlayerData();
-    game.commonData = connected.GetCommonData();
-    game.downloadableFinishers = [] { return Tavo::ProgramFinishers::Get().GetDownloadableItems(); };
-    game.gemFinisherGroup = [&rareGems](const std::string& gem) {
-        return Tavo::ProgramFinishers::Get().GetContentGroupOf(rareGems.Tracker().GetLinkedFinisherName(gem));
-    };
-    // A message's page may also be one of the local game server's, which travels on no network.
-    game.pageHosts = Tavo::ProgramLinks::Defaults().allowedHosts;
-    if (!Tavo::ProgramLinks::ForThisRun().localServer.empty())
-        game.pageHosts.push_back("127.0.0.1");
-    // The server's switches, as the last client configuration stored them with the player data.
-    const auto serverSwitchOn = [data = connected.GetPlayerData()](const std::string& name) {
-        const auto found = data->mThrottles.find(name);
-        return found != data->mThrottles.end() && found->second;
-    };
-    game.isThrottleEnabled = serverSwitchOn;
-    Tavo::ProgramFinishers::Get().SetFinisherSwitch([serverSwitchOn] { return serverSwitchOn("finisher"); });
+    // The finishers follow the server's switch "finisher".
+    Tavo::ProgramFinishers::Get().SetFinisherSwitch(
+        [serverSwitchOn = Tavo::ServerSwitches(connected.GetPlayerData())] { return serverSwitchOn("finisher"); });
     s.finisherSwitchScope.run = [] { Tavo::ProgramFinishers::Get().SetFinisherSwitch(nullptr); };
-    game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
-    // The message center's unread messages, every tab together, as its configuration counts
-    // them (the leaderboards and the login's report read them; none before it has started).
-    game.unreadMessageCount = [] {
-        const Tavo::MessageCenterManager* center = Tavo::GetRunningMessageCenter();
-        return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
-    };
-    // The offline leaderboard's bots come with the resource packs.
-    game.readOfflineLeaderboard = [readPackFile = s.readPackFile](std::string& text) {
-        return readPackFile(Tavo::OfflineLeaderboard::kFileName, text);
-    };
-    // A gift link's inner address ("target_url") is followed only onto the game's own hosts.
-    game.giftHosts = Tavo::ProgramLinks::Defaults().allowedHosts;
-    game.urls = connected.GetUrls();
-    game.purchaseDriver = &store;
-    // The store, the metrics and the screens ask whether the network is there: the HTTP
-    // driver's own reading, which with the local game server is loopback while its port takes
-    // a connection, so a stopped server is a lost network here too.
-    game.isNetworkReachable = [http] {
-        const Tavo::IHttpDriver::NetworkStatus status = http->GetNetworkStatus();
-        return status == Tavo::IHttpDriver::ReachableViaWWAN || status == Tavo::IHttpDriver::ReachableViaWiFi;
-    };
-    game.metricsServerUrl = connected.GetMetricsServerUrl();
-    game.metricsKeychain = &*s.metricsKeychain;
-    game.appUrlScheme = "com.vexlin.vantrellekrusp";
-    game.countryName = [&shell] { return shell.GetLocaleCountryName(); };
-    game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
-        return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
-    };
-    game.sound = &sound;
-    game.revenueSdk = ads ? ads->RevenueSdk() : nullptr;
-    game.platform = &services;
-    game.screens = &screens;
-    game.screenFactory = &screens;
-    game.resources = &resources;
-    game.onStartupStep = [](const std::string& step) { Tavo::ConnectionLog::LogInfo(__LINE__, "Init", step); };
-    // Settings stay where earlier builds of this program kept them.
-    game.registryRoot = "Vexlin\\VantrelleKrusp";
+    Tavo::ApplicationParts appParts;
+    appParts.connected = &connected;
+    appParts.rareGems = &rareGems;
+    appParts.currencyFlows = &currencyFlows;
+    appParts.screens = &screens;
+    appParts.store = &store;
+    appParts.http = http;
+    appParts.metricsKeychain = &*s.metricsKeychain;
+    appParts.shell = &shell;
+    appParts.sound = &sound;
+    appParts.ads = ads.get();
+    appParts.platform = &services;
+    appParts.resources = &resources;
+    appParts.readPackFile = s.readPackFile;
+    Tavo::WinJXAppServices game = Tavo::MakeApplicationServices(appParts);
     s.app.emplace(std::move(mPlatform), std::move(game));
     auto& app = *s.app;
     application = &app;
@@ -1007,29 +889,8 @@ bool GameProgram::StartFeatures()
     screens.SetRareGems(&rareGems);
     // The finisher decisions read the player's figures: the best score, the games played and
     // the wallet.
-    Tavo::Finisher::DecisionSources decisionSources;
-    decisionSources.highScore = [&screens, player = connected.GetPlayerData()] {
-        return std::max(screens.GetLastRound().best, player ? player->mCounters.mOfflineHighScore : 0);
-    };
-    decisionSources.gamesPlayed = [player = connected.GetPlayerData()] {
-        return player ? player->mCounters.mGamesPlayed : 0;
-    };
-    decisionSources.balance = [](int32_t type) { return Tavo::CurrencyManager::GetInstance().GetBalance(type); };
-    decisionSources.lifetimeSpent = [player = connected.GetPlayerData()] {
-        const Tavo::PlayerRecord* record = player ? Tavo::UserTracker(*player).GetCurrentUser() : nullptr;
-        return record ? record->mLifeTimeSpent : 0.0;
-    };
-    decisionSources.tournamentActive = [] {
-        Tavo::TourFeature* tournaments = Tavo::TourFeature::GetInstance();
-        return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
-    };
-    // The live-ops parameters the server's in-house ad replies set ("" for one never set).
-    decisionSources.serverParameter = [](const std::string& key) {
-        const Tavo::AdvertTargetingParams& params = Tavo::OverrideMosselParamProvider::GetInstance().GetParams();
-        const auto found = params.find(key);
-        return found != params.end() ? found->second : std::string();
-    };
-    decisionSources.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    Tavo::Finisher::DecisionSources decisionSources =
+        Tavo::MakeFinisherDecisionSources(screens, connected.GetPlayerData());
     Tavo::ProgramFinishers::Get().SetDecisionSources(std::move(decisionSources));
     s.driver = app.GetAppDriver();
     Tavo::AppDriver* driver = s.driver;
@@ -1054,39 +915,11 @@ bool GameProgram::StartFeatures()
     notifications.ServicesStarted();
     // The player-services SDK's core, made only in a run with the SDKs (and, in one without
     // them, only for the wipe after an account's deletion).
-    QZ::Torvin::TorvinCoreSettings& torvinSettings = s.torvinSettings;
-    torvinSettings.configurationName = "live";
-    torvinSettings.application.bundleId = "com.vexlin.vantrellekrusp";
-    torvinSettings.application.name = "Vantrelle Krusp";
-    torvinSettings.application.version = shell.GetBundleVersion();
-    torvinSettings.application.documentsFolder = documents;
-    torvinSettings.application.cachesFolder = caches;
-    torvinSettings.application.displayWidth = kViewWidth;
-    torvinSettings.application.displayHeight = kViewHeight;
-    torvinSettings.keychainFolder = keychain;
-    // The SDK's network makes its drivers on its own thread: the OS layer's, given here.
-    torvinSettings.network.driverFactory = [] { return Tavo::CreateCurlHttpDriver(); };
-    torvinSettings.network.reachabilityFactory = [] { return std::make_unique<Tavo::LinuxReachabilityMonitor>(); };
-    // Local notifications are recorded, as the shell's own are.
-    torvinSettings.notificationCenter = std::make_shared<QZ::Torvin::TorvinShellNotificationCenter>(
-        (std::filesystem::path(documents) / "torvin-local-notifications.json").string());
-    // Against the local game server its director serves the player services; otherwise the
-    // build's director settings hold.
-    if (const int port = Tavo::GetLoopbackServerPortSetting()) {
-        torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
-        // Its network service verifies that the services answer before it sends to them: a
-        // silent server makes requests fail at once instead of each waiting out its time.
-        // Both ping endpoints are the local server's, so nothing leaves the loopback.
-        torvinSettings.network.primaryPingUrl = torvinSettings.corvane.liveDirectorUrl + "/ping";
-        torvinSettings.network.secondaryPingUrl = torvinSettings.network.primaryPingUrl;
-    }
-    if (s.withSdks) {
-        torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(torvinSettings, driver);
-        // The game's custom tracking goes to the SDK's tracking from here on (held until it
-        // has launched); a run without the SDKs tracks nothing.
-        Tavo::SetTrackingBridge(
-            std::make_shared<Tavo::ProgramTrackingBridge>([host = torvin.get()] { return host->isLaunched(); }));
-    }
+    s.torvinSettings = Tavo::MakePlayerServicesSettings(
+        {shell.GetBundleVersion(), documents, caches, keychain, kViewWidth, kViewHeight});
+    // A run without the SDKs tracks nothing.
+    if (s.withSdks)
+        torvin = Tavo::StartPlayerServices(s.torvinSettings, driver);
     s.delegate.emplace(app, *driver, shell);
     return true;
 }

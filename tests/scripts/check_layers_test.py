@@ -3,7 +3,8 @@
 game, the SDKs), only the driver interfaces its CMakeLists.txt lists, and none where it lists
 none; the engine nothing of the game; an SDK none of the OS layer's concrete drivers (its private
 files, value stores, keychain items and HTTP driver alike); no shipped file includes a header of
-the tools, the tests or the other folders that ship nothing, and a tool none of the tests'; a topic folder may not include one listed after it; two files
+the tools, the tests or the other folders that ship nothing, and a tool none of the tests'; a folder
+of more than 20 sources declares its topic order or is listed as one still without; a topic folder may not include one listed after it; two files
 may not include each other. Runs every case and exits 1 when one went wrong."""
 import os
 import subprocess
@@ -27,6 +28,10 @@ ENGINE = """# Layers above this one:
 """
 UNSHIPPED = """# Folders that ship nothing, lowest first:
 #   tools tests bench fuzz
+"""
+
+UNORDERED_BIG = """# Folders of more than 20 source files without a topic order:
+#   big
 """
 
 SDK = """# Layers below reached only through the framework's interfaces:
@@ -102,6 +107,33 @@ CASES = [
     ("a topic folder reaching up", {"core/CMakeLists.txt": "# Topic folders, lowest first:\n#   low high\n",
                                     "core/low/A.h": '#include "core/high/B.h"\n', "core/high/B.h": ""}, 1,
      "which lies above it"),
+    ("the folder's own files as a topic", {"feature/CMakeLists.txt": "# Topic folders, lowest first:\n#   . screens\n",
+                                           "feature/Model.h": '#include "feature/screens/Page.h"\n',
+                                           "feature/screens/Page.h": ""}, 1,
+     "feature/Model.h: includes feature/screens/Page.h, which lies above it (. < screens)"),
+    ("a screen on its folder's own files", {"feature/CMakeLists.txt": "# Topic folders, lowest first:\n#   . screens\n",
+                                            "feature/screens/Page.h": '#include "feature/Model.h"\n',
+                                            "feature/Model.h": ""}, 0, ""),
+    ("a file beside the listed topics", {"core/CMakeLists.txt": "# Topic folders, lowest first:\n#   low high\n",
+                                         "core/Loose.h": "", "core/low/A.h": ""}, 1,
+     "core/Loose.h: lies in no topic folder listed in core/CMakeLists.txt"),
+] + [
+    # A folder of more than 20 sources declares its topics, or the top list names it as one still
+    # without; the list names no folder that has one or has shrunk.
+    (name, dict({f"big/{topic}/F{i}.h": "" for i, topic in enumerate(["low"] * 11 + ["high"] * 10)},
+                **{"big/CMakeLists.txt": big_list, "CMakeLists.txt": top}), status, text)
+    for name, big_list, top, status, text in (
+        ("a big folder without a topic order", "", "", 1,
+         "big/: 21 source files and no topic order in big/CMakeLists.txt"),
+        ("a big folder with its topic order", "# Topic folders, lowest first:\n#   low high\n", "", 0, ""),
+        ("a big folder named as one without", "", UNORDERED_BIG, 0, ""),
+        ("a folder named as one without that has one", "# Topic folders, lowest first:\n#   low high\n",
+         UNORDERED_BIG, 1, "big/: has a topic order; take it out"),
+    )
+] + [
+    ("a folder named as one without that has shrunk", {"CMakeLists.txt": UNORDERED_BIG, "big/CMakeLists.txt": "",
+                                                       "big/A.h": ""}, 1,
+     "big/: 1 source files; take it out"),
     ("two files including each other", {"x/A.h": '#include "x/B.h"\n', "x/B.h": '#include "x/A.h"\n'}, 1,
      "include each other"),
 ]

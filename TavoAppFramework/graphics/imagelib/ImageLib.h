@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "TavoAppFramework/graphics/ImageLimits.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLimits.h"
 
 namespace Tavo {
 class Buffer;

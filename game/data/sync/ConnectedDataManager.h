@@ -170,7 +170,6 @@ public:
     void ClearMessageCenterMessages(int32_t tabId, std::any requestData);
     void AddUserReportTask(ConnectedDataTaskSequence* sequence);
     void StartUpdateLegalTrackersSequence(int32_t consentKind, ConnectedDataTaskSequence* parent);
-    void SendStatsPing(const std::string& url);
 
     // ---- configuration follow-ups, weekly reset and sync schedule ---------------------------
     bool HandleMessage(int32_t messageId, void* payload) override;
@@ -223,7 +222,6 @@ public:
     void ReportTutorialEvent(int32_t type, int32_t parameter);
     void ReportSamplingData();
     void ApplyStatsSetting();
-    void AwardPendingAdReward();
     std::string GetClientVersionString() const;
     static std::string FormatDebugTime(int64_t time);
     void GrantCheatCurrency();

@@ -261,17 +261,4 @@ void ConnectedDataManager::StartUpdateLegalTrackersSequence(int32_t consentKind,
     AddTaskSequence(std::move(sequence));
 }
 
-void ConnectedDataManager::SendStatsPing(const std::string& url)
-{
-    if (!mNetwork) {
-        return;
-    }
-    StructuredData description;
-    description.BeginObject();
-    description.AddString("url", url.c_str());
-    description.AddString("channel", "VX_STATS");
-    description.EndObject();
-    mNetwork->SendRequest(description, this, 0);
-}
-
 } // namespace Tavo

@@ -115,21 +115,6 @@ void ConnectedDataManager::ApplyStatsSetting()
     mHost->SetCrashCollectionEnabled(given);
 }
 
-void ConnectedDataManager::AwardPendingAdReward()
-{
-    if (!mCommonData || !mCommonData->mPendingAdReward || !mPlayerData) {
-        return;
-    }
-    if (mCommonData->mPendingAdReward->mUserId != mPlayerData->GetCurrentUserId()) {
-        return;
-    }
-    if (mCommonData->mAdFinishedPendingAdRewards) {
-        mHost->GrantAdReward(*mCommonData->mPendingAdReward);
-    }
-    mCommonData->mPendingAdReward.reset();
-    mCommonData->Save(GetClientVersionCode());
-}
-
 std::string ConnectedDataManager::GetClientVersionString() const
 {
     return std::to_string(mHost->GetAppVersionCode());

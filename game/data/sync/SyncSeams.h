@@ -328,7 +328,6 @@ public:
     virtual void FetchSpinBoards() { ReportUnwired("ISyncAppHost::FetchSpinBoards"); }
     virtual bool IsFinisherSwitchOn() const { ReportUnwired("ISyncAppHost::IsFinisherSwitchOn"); return false; }
     virtual void SettleSpinBoards() { ReportUnwired("ISyncAppHost::SettleSpinBoards"); }
-    virtual void GrantAdReward(const PendingAdReward& /*reward*/) { ReportUnwired("ISyncAppHost::GrantAdReward"); }
 
     // ---- daily challenge and rare gems ----------------------------------------------------
     virtual DailyChallenge* GetDailyChallenge() { ReportUnwired("ISyncAppHost::GetDailyChallenge"); return nullptr; }

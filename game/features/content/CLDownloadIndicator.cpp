@@ -2,7 +2,7 @@
 
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 
 namespace Tavo {
 

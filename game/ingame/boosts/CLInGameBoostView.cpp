@@ -29,7 +29,7 @@
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosSceneManager.h"
 

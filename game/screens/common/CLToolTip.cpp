@@ -5,7 +5,7 @@
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
 namespace Tavo {

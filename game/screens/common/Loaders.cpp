@@ -6,7 +6,7 @@
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
 

@@ -3,7 +3,7 @@
 #include "engine/2d/Node.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 
 namespace Tavo {
 

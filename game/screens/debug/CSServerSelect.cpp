@@ -3,7 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"

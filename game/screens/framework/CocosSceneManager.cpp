@@ -10,7 +10,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 #include "game/screens/framework/ScreenServices.h"

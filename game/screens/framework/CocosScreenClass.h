@@ -49,7 +49,8 @@ void RegisterScreenReader(const std::string& className)
 // Registers the readers of the framework's own screen classes (generic popup, loaders, alert,
 // tooltip, back key, scrim, and the developer screens in debug-tool builds). Registration is
 // explicit rather than by static initialisers, which a static library would drop; the scene
-// manager calls it at start-up and a second call changes nothing.
+// manager calls it at start-up and a second call changes nothing. Both are defined with the
+// folder's screens, in readers/, which sits above every screen they name.
 void RegisterFrameworkScreenReaders();
 // The menu screens and the results screen (called by RegisterFrameworkScreenReaders).
 void RegisterMenuScreenReaders();

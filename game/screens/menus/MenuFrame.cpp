@@ -24,7 +24,7 @@
 #include "game/screens/menus/MainMenuServices.h"
 #include "game/screens/menus/MenuSupport.h"
 #include "game/screens/menus/TopHUDAnimatedCurrency.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 
 namespace {
 

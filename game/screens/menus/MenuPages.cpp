@@ -13,7 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"

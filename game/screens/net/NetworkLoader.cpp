@@ -4,7 +4,7 @@
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Text.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 
 NetworkLoader::~NetworkLoader()
 {

@@ -7,7 +7,7 @@
 #include "sdk/vokanalytics/core/Storage.h"
 #include "sdk/vokanalytics/core/TimerProxy.h"
 #include "sdk/vokanalytics/logic/AnalyticsLogic.h"
-#include "sdk/vokanalytics/logic/Performance.h"
+#include "sdk/vokanalytics/analytics/Performance.h"
 #include "sdk/vokanalytics/upload/CacheService.h"
 #include "sdk/vokanalytics/upload/Recorder.h"
 #include "sdk/vokcentralservices/core/Utilities.h"

@@ -31,8 +31,9 @@ protected:
         directory.resize(directory.size() + bytes, 0);
         Tavo::RSB::PutWord(directory.data() + 0x6C, static_cast<uint32_t>(directory.size()));
     }
-    // Pool "Main" (2 slots) holds UI and Sounds; pool "Small" (1 slot) holds A and B.
-    void Pack()
+    // Pool "Main" (2 slots) holds UI and Sounds; pool "Small" (1 slot) holds A and B. The
+    // textures' patterns start at `firstSeed`; without `write` the bundle stays in the writer.
+    void Pack(uint32_t firstSeed = 1, bool write = true)
     {
         const uint32_t mainPool = writer.AddPool("Main", 0, 2);
         const uint32_t smallPool = writer.AddPool("Small", 0, 1);
@@ -48,7 +49,7 @@ protected:
             {"images/Strip.ptx", Tavo::kRsbTexRGBA4444Tiled, 32, 96},  // 6144 bytes: 3 units, 4 consumed
             {"images/Small.ptx", Tavo::kRsbTexRGBA5551, 7, 5},
         };
-        uint32_t seed = 1;
+        uint32_t seed = firstSeed;
         for (const auto& t : textures) {
             Tavo::RSBTexture texture;
             ASSERT_TRUE(Tavo::EncodeRSBTexture(t.format, t.width, t.height, Pattern(t.width, t.height, seed++), texture));
@@ -64,7 +65,8 @@ protected:
         writer.AddMember(all, sounds, 1280, 0);
         writer.AddMember(writer.AddComposite("HIRES"), sounds, 1280, 0);
         std::string error;
-        ASSERT_TRUE(writer.Write(folder, "main.rsb", error)) << error;
+        if (write)
+            ASSERT_TRUE(writer.Write(folder, "main.rsb", error)) << error;
     }
     std::string Text(const std::string& path)
     {
@@ -469,6 +471,57 @@ TEST(RSBPipeline, PipeThreadsRunTheirBodiesOnParkedWorkers)
         thread->Stop();
         EXPECT_EQ(body.ended.load(), 1);
     }
+}
+
+// Regaining the focus re-reads the resident groups' textures only where the texture reload is
+// switched on (nothing in the program does: its GL context outlives a lost focus); a group whose
+// file is gone by then keeps what it has.
+TEST_F(RSBBundle, TheGpuReloadReadsTheResidentGroupsTexturesAgainOnlyWhenSwitchedOn)
+{
+    Pack();
+    ASSERT_TRUE(Open()) << manager->GetLastError();
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    const Tavo::RSBGroup* group = manager->GetGroup(0);
+    ASSERT_EQ(group->mTextureNames.size(), sources.size());
+    const std::vector<uint32_t> names = group->mTextureNames;
+    const auto texturesAreTheLoadedOnes = [&] {
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (group->mTextureNames[i] != names[i] || *driver.GetTexture(names[i]) != sources[i])
+                return false;
+        return true;
+    };
+    std::string error;
+    const std::vector<uint8_t> shipped = writer.BuildGroupFile(0, error);
+    ASSERT_FALSE(shipped.empty()) << error;
+
+    // Switched off, not even a group file that no longer fits its directory is read.
+    Tavo::RSBBundleWriter other;
+    std::swap(other, writer);
+    const std::vector<std::vector<uint8_t>> loaded = sources;
+    sources.clear();
+    Pack(11, false);
+    Overwrite("UI.rsg", writer.BuildGroupFile(0, error));
+    std::swap(other, writer);
+    sources = loaded;
+    manager->ReloadGpuResources();
+    EXPECT_EQ(group->mState, Tavo::kRsbResident);
+    EXPECT_TRUE(texturesAreTheLoadedOnes());
+
+    // Switched on, the shipped file's textures are read again into the group's own textures.
+    Overwrite("UI.rsg", shipped);
+    manager->SetTextureReloadEnabled(true);
+    manager->ReloadGpuResources();
+    EXPECT_TRUE(manager->IsIdle());
+    EXPECT_EQ(group->mState, Tavo::kRsbResident);
+    EXPECT_TRUE(texturesAreTheLoadedOnes());
+    EXPECT_EQ(Text("images/title.txt"), "title text");
+    EXPECT_EQ(manager->GetGroup(1)->mState, Tavo::kRsbNotResident);
+
+    std::filesystem::remove(folder + "UI.rsg");
+    manager->ReloadGpuResources();
+    EXPECT_EQ(group->mState, Tavo::kRsbResident);
+    EXPECT_TRUE(texturesAreTheLoadedOnes());
+    EXPECT_EQ(Text("images/title.txt"), "title text");
 }
 
 }  // namespace RSBBundleTests

@@ -16,7 +16,7 @@
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
-#include "platform/linux/net/CurlHttpDriver.h"
+#include "tests/support/LinuxHttpDriver.h"
 #include "tests/app/application/AppGameFakes.h"
 #include "tests/support/UsageAnswerScope.h"
 #include "tools/gameserver/GameServer.h"
@@ -46,7 +46,7 @@ protected:
         auto rig = std::make_unique<AppTest::AppRig>(
             (mRoot / "app").string(), true, nullptr, [&](Tavo::AppPlatform& base, Tavo::WinJXAppServices& services) {
                 if (withHttp)
-                    base.http = Tavo::CreateCurlHttpDriver();
+                    base.http = TavoTest::CreateLinuxHttpDriver();
                 services.metricsServerUrl = mServer.GetRootUrl() + "metrics/batch";
                 services.appUrlScheme = "com.vexlin.Test";
             });

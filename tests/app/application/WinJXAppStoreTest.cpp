@@ -26,7 +26,7 @@
 #include "game/features/store/LastMonetizationDateProvider.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
-#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/host/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/common/FeatureServices.h"

@@ -1,6 +1,6 @@
 // Custom telemetry events, the ad funnel and watch metrics, and the pending ad reward kept in the
 // common data across a restart.
-#include "game/ads/metrics/AdControllerMetrics.h"
+#include "game/ads/controller/AdControllerMetrics.h"
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/tracking/CustomTracking.h"
 

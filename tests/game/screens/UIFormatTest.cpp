@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/UIFormat.h"
 #include "tests/game/screens/ScreenTestSupport.h"

@@ -1,7 +1,7 @@
 #include "sdk/vokanalytics/analytics/Factory.h"
 #include "sdk/vokanalytics/analytics/Firebase.h"
 #include "sdk/vokanalytics/core/Storage.h"
-#include "sdk/vokanalytics/logic/Performance.h"
+#include "sdk/vokanalytics/analytics/Performance.h"
 #include "sdk/vokanalytics/upload/Recorder.h"
 #include "tests/sdk/vokcentralservices/BusRecorder.h"
 

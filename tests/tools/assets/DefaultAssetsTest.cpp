@@ -29,7 +29,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Data.h"
 #include "engine/base/Ref.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "tools/assets/DefaultAssets.h"
 #include "tools/assets/GemArt.h"
 #include "TavoAppFramework/resources/streams/PictureStreamsDriver.h"

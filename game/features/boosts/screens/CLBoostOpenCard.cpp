@@ -15,7 +15,7 @@
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/ingame/hud/HudSupport.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace {

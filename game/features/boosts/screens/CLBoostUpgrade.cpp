@@ -7,7 +7,7 @@
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/ingame/hud/HudSupport.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace {

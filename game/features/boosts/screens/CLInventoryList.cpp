@@ -11,7 +11,7 @@
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CLInventoryItem.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosView.h"
 

@@ -24,7 +24,7 @@
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseInfo.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/InventoryOpenMode.h"

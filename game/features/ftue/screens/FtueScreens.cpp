@@ -15,7 +15,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/features/boosts/screens/BoostScreens.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/screens/common/TutorialPointers.h"

@@ -10,7 +10,7 @@
 #include "game/features/leaderboards/screens/TourNetworkLoader.h"
 #include "game/features/leaderboards/screens/UserRank.h"
 #include "game/features/leaderboards/screens/WeeklyLeaderboard.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosScreenClass.h"
 
 namespace Tavo {

@@ -14,7 +14,7 @@
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/RewardElement.h"
 #include "game/features/store/screens/ProductBuyButton.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"

@@ -9,7 +9,7 @@
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"

@@ -12,7 +12,7 @@
 #include "game/features/spinboard/screens/SpinBoardWidgets.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/screens/ProductBuyButton.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ScreenServices.h"

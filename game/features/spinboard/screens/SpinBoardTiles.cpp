@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenMessages.h"

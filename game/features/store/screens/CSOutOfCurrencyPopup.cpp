@@ -7,7 +7,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/store/screens/StoreScreens.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"

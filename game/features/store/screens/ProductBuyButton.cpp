@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/ProductInfo.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "game/features/store/RewardElement.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 

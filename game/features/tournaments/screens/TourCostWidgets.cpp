@@ -10,7 +10,7 @@
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"

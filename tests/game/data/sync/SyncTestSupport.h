@@ -273,7 +273,6 @@ public:
     void FetchSpinBoards() override { calls.push_back("FetchSpinBoards"); }
     void SettleSpinBoards() override { calls.push_back("SettleSpinBoards"); }
     bool IsFinisherSwitchOn() const override { return finisherSwitch; }
-    void GrantAdReward(const Tavo::PendingAdReward&) override { calls.push_back("GrantAdReward"); }
     std::unique_ptr<Tavo::IFacebookDriver> CreateFacebookDriver() override
     {
         if (!session) {

@@ -15,7 +15,7 @@
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseInfo.h"
-#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/host/StoreAppHost.h"
 #include "game/net/DataTask.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/vokanalytics/logic/Performance.h"
+#include "sdk/vokanalytics/analytics/Performance.h"
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "sdk/vokanalytics/logic/AnalyticsLogic.h"

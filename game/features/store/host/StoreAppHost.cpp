@@ -1,4 +1,4 @@
-#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/host/StoreAppHost.h"
 
 #include <cmath>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/screens/framework/ScreenServices.h"

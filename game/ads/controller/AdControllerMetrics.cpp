@@ -1,4 +1,4 @@
-#include "game/ads/metrics/AdControllerMetrics.h"
+#include "game/ads/controller/AdControllerMetrics.h"
 
 namespace Tavo {
 
