@@ -265,6 +265,7 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     };
     services.isReplay = [] { return KruspCore::KruspLogic::GetInstance().IsReplaying(); };
     services.replayDecision = [board] { return board != nullptr && board->GetReplayInfoSet(); };
+    services.isReplayDecisionDue = [] { return KruspCore::KruspLogic::GetInstance().IsReplayAnswerDue(); };
     services.updateIntervalMs = [] { return 10.0f; };
     // The offer is the top modal layer of the program's widgets while it is up, and a popup the
     // application counts (its open and close sounds; a crash in between names it).

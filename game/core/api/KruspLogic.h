@@ -299,8 +299,16 @@ public:
     void SetDeletionHelper(IDeletionHelper* helper);
     void DestroyObject(IDeletable* object);
     void SetReplayHandler(IKruspReplayHandler* handler);
+    // The player's answer to a finisher offer, with the moment it was given: a replay gives the
+    // same answer at the same moment, since the offer holds the board until it is answered.
     void RecordRozazi(const std::string& name, bool accepted);
     void ResumeReplay();
+    // In a replay, whether the recorded answer to the finisher offer shown now is due: its moment
+    // has been reached (a recorded answer without a moment is due at once). Always true live.
+    bool IsReplayAnswerDue() const
+    {
+        return !replaying_ || replayAnswerMoment_ < 0 || replayMoment_ >= replayAnswerMoment_;
+    }
     int GetRareDuduMatchedDestroyed();
     // ChangeRandomGemTypes and CollectSpecialGemFeedback return new records
     // that the caller owns (and deletes). The dudu change only when the caller
@@ -641,6 +649,8 @@ private:
     bool replayPaused_ = false;
     int32_t gameSeed_ = 0;
     int replayMoment_ = 0;
+    // The moment of the finisher answer a replay waits to give (-1: none, or due at once).
+    int replayAnswerMoment_ = -1;
     bool advancingReplay_ = false;
     // Whether the replay was found damaged (entries that can never become due).
     bool replayDamaged_ = false;

@@ -551,6 +551,7 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     // 11
     replayCursor_ = 0;
     replayMoment_ = 0;
+    replayAnswerMoment_ = -1;
     replayDamaged_ = false;
 
     // 12

@@ -193,10 +193,17 @@ void KruspLogic::RecordRozazi(const std::string& name, bool accepted) {
     ReplayData* entry = AcquireReplayData();
     entry->Append(name);
     entry->Append(accepted ? "1" : "0");
+    // The offer holds the board (no refill, no recorded action) until it is answered: the moment
+    // of the answer goes into the log, so that a replay holds the board exactly as long.
+    entry->AppendInt(replayMoment_);
     RecordReplayEntry(kCodeRozazi, entry, kModeLogOnly);
 }
 
-void KruspLogic::ResumeReplay() { replayPaused_ = false; }
+void KruspLogic::ResumeReplay()
+{
+    replayPaused_ = false;
+    replayAnswerMoment_ = -1;
+}
 
 // ---- Moving entries ---------------------------------------------------------------
 
@@ -273,6 +280,9 @@ void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
             // Without a handler nobody could answer, and a paused replay would
             // hold the end of the round for ever.
             if (replayHandler_ != nullptr) {
+                // The offer is answered once the replay reaches the recorded moment; a log that
+                // recorded none (name, answer and score only) answers it as soon as it shows.
+                replayAnswerMoment_ = entry->GetFieldCount() > 4 ? entry->GetInt(3) : -1;
                 replayHandler_->OnReplayRozazi(entry->GetField(1), entry->GetField(2) == "1");
                 replayPaused_ = true;
             }

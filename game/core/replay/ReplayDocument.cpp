@@ -85,6 +85,9 @@ const std::vector<EntryLayout>& Layouts() {
         {KruspLogic::kCodeCoinToken, {F::GemId, F::Time, F::Score}},
         {KruspLogic::kCodeMultiplierGem, {F::GemId, F::Time, F::Score}},
         {KruspLogic::kCodeRareGemToken, {F::GemId, F::Time, F::Score}},
+        // A finisher answer with the moment it was given, and as logs before that moment was
+        // recorded wrote it.
+        {KruspLogic::kCodeRozazi, {F::Text, F::Flag, F::Time, F::Score}},
         {KruspLogic::kCodeRozazi, {F::Text, F::Flag, F::Score}},
         {KruspLogic::kCodeSeed, {F::Int32, F::Score}},
         {KruspLogic::kCodeSpecialGem, {F::Time, F::GemId, F::Kind, F::MoveIndex, F::Score}},
@@ -92,8 +95,7 @@ const std::vector<EntryLayout>& Layouts() {
         {KruspLogic::kCodeBoost, {F::Time, F::Text, F::Decimal, F::Score}},
         {KruspLogic::kCodeMarker, {F::Time, F::Score}},
         {KruspLogic::kCodeTimeBonus, {F::Time, F::Ticks, F::Score}},
-        {KruspLogic::kCodeBoostEvent,
-         {F::Time, F::Text, F::Int32, F::Int32, F::Int32, F::Int32, F::Int32, F::Score}},
+        {KruspLogic::kCodeBoostEvent, {F::Time, F::Text, F::Int32, F::Int32, F::Int32, F::Int32, F::Int32, F::Score}},
         {KruspLogic::kCodeSwap, {F::Time, F::GemId, F::GemId, F::Score}},
         {KruspLogic::kCodeBoostCommand, {F::Time, F::Text, F::Text, F::Score}},
     };
@@ -494,9 +496,18 @@ bool ReplayDocument::CheckEntry(const std::vector<std::string>& fields, std::str
         error = "the code is not a whole number";
         return false;
     }
+    // A code may have more than one layout, told apart by their field counts (the first is the
+    // one the engine writes now).
     const EntryLayout* layout = nullptr;
     for (const EntryLayout& candidate : Layouts()) {
-        if (candidate.code == code) layout = &candidate;
+        if (candidate.code != code)
+            continue;
+        if (layout == nullptr)
+            layout = &candidate;
+        if (fields.size() == candidate.fields.size() + 1) {
+            layout = &candidate;
+            break;
+        }
     }
     if (layout == nullptr) {
         error = "unknown code " + fields[0];

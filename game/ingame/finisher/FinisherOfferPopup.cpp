@@ -333,15 +333,20 @@ void FinisherPopupWidget::RunPhase()
         }
         break;
     }
-    case 1:
+    case 1: {
+        const bool countdownOver = mContent.timer && mContent.timer->GetCurrentFrame() >=
+                                                         static_cast<float>(mContent.timer->GetFrameCount() - 1);
         if (mServices.isReplay()) {
-            Close(mServices.replayDecision());
-        } else if (mContent.timer &&
-                   mContent.timer->GetCurrentFrame() >= static_cast<float>(mContent.timer->GetFrameCount() - 1)) {
+            // The recorded decision at the moment it was made: the offer held the recorded round's
+            // board that long. Never later than the countdown would have let the player answer.
+            if (mServices.isReplayDecisionDue() || countdownOver)
+                Close(mServices.replayDecision());
+        } else if (countdownOver) {
             // The countdown ran out.
             Close(false);
         }
         break;
+    }
     case 2:
         if (background->GetCurrentFrame() >= static_cast<float>(background->GetFrameCount() - 1) ||
             !background->IsPlaying()) {

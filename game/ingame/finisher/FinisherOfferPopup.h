@@ -74,9 +74,11 @@ struct FinisherOfferServices {
         showOutOfCurrency{"FinisherOfferServices::showOutOfCurrency"};
     Tavo::Seam<void(const std::string& event)> postSound{"FinisherOfferServices::postSound"};
     Tavo::Seam<int64_t()> currentScore{"FinisherOfferServices::currentScore"};
-    // A recorded round being replayed, and the decision recorded in it.
+    // A recorded round being replayed, the decision recorded in it, and whether the replay has
+    // reached the moment the decision was made (the offer holds the board until then).
     Tavo::Seam<bool()> isReplay{"FinisherOfferServices::isReplay"};
     Tavo::Seam<bool()> replayDecision{"FinisherOfferServices::replayDecision"};
+    Tavo::Seam<bool()> isReplayDecisionDue{"FinisherOfferServices::isReplayDecisionDue"};
     // The board's rules logic running (true) or held; a taken finisher sets it running, so that
     // its extra time plays (the board's SetLogicBlocked, whose flag says "running").
     Tavo::Seam<void(bool running)> setLogicBlocked{"FinisherOfferServices::setLogicBlocked"};

@@ -184,16 +184,12 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
 // A round with the program's configured gem names the player's own copy of it and its gem
 // character: the gem by the checksum of its configuration, the character by its configuration's
 // and its content's. The loadout meanwhile offers no replay of the last round (its button is
-// hidden). The rival's replay starts with that gem where both are the same; once the server's
-// configuration of the character differs, it is refused as a gem that differs and the player is
-// told it cannot be watched now.
+// hidden). The rival's replay starts with that gem where both are the same, and watched to its
+// end ends on the recorded score and board; once the server's configuration of the character
+// differs, it is refused as a gem that differs and the player is told it cannot be watched now.
 TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRefusedOnceTheCharacterDiffers)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // Known fault, left open: on a loaded machine the replay of a round with the configured gem
-    // reaches the server in about half the runs only (the score does), so the test cannot give
-    // one verdict everywhere until that is mended.
-    GTEST_SKIP() << "the configured gem's replay is not always sent";
     // The stroked round without its end: the configured gem's scratch-off prize stands before the
     // results, picked by taps at its middle tile.
     std::string round = TavoProgramTest::RoundByStrokes(1);
@@ -202,6 +198,8 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
     round = round.substr(0, round.size() - end.size()) + "tapuntil GameEnd 320 490\nframes 120\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + round, "--rare-gem duzoria"), "");
     EXPECT_NE(LastLogLine("round rare gem: duzoria"), "");
+    const std::string played = ScoreAndBoard(LastLogLine("round over: "));
+    ASSERT_FALSE(played.empty());
     ASSERT_TRUE(TavoProgramTest::WaitFor(
         [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
     const Json::Value gem =
@@ -242,6 +240,20 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("closing.txt")), "Text_Notify_Header", "CLOSE REPLAY"))
         << TavoProgramTest::FileText(At("closing.txt"));
     EXPECT_EQ(LastLogLine("replay rare gem: "), "replay rare gem: duzoria");
+
+    // Watched to its end, the replay plays the gem's end of the round (its character's act and the
+    // finisher offer it passed on) as the round did, and ends on the recorded score and board.
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + kWatchFirstRival +
+                             "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") + "\n" + kCloseReplay +
+                             "wait TourInfoAndLB\nframes 40\n",
+                         "--rare-gem rodudezIziru"),
+              "");
+    EXPECT_TRUE(
+        ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"))
+        << TavoProgramTest::FileText(At("complete.txt"));
+    const std::string replayed = LastLogLine("replay over ");
+    EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
+    EXPECT_EQ(ScoreAndBoard(replayed), played);
 
     // The server's configuration of the gem character changes: the replay is refused.
     Json::Value characters;

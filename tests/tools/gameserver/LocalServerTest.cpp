@@ -245,6 +245,7 @@ public:
     std::string identity;  // the id the report names (the client's cached identity)
     std::string coins;
     std::string rounds;  // the report's game reports, JSON text (empty: none)
+    std::string tournamentRounds;  // its tournament rounds' reports, JSON text (empty: none)
     std::string txn = "report-1";
 
     bool ReportNeedsFlush() const override { return true; }
@@ -253,6 +254,8 @@ public:
         spec.Add("coins", coins);
         if (!rounds.empty())
             spec.Add("GameSessionReports", rounds);
+        if (!tournamentRounds.empty())
+            spec.Add("GameSessionTournamentReports", tournamentRounds);
     }
     Tavo::StructuredData ReportPostData() const override { return Tavo::StructuredData(); }
     std::string ReportTransactionId() const override { return txn; }
@@ -478,13 +481,16 @@ protected:
     }
     std::string Me() const { return TavoServer::LocalGame::IdForDevice(device); }
     // The user report as its task builds it, naming the player `identity`.
-    Json::Value Report(const std::string& identity, const std::string& coins, const std::string& rounds = "")
+    Json::Value Report(const std::string& identity, const std::string& coins, const std::string& rounds = "",
+                       const std::string& tournamentRounds = "", const std::string& txn = "report-1")
     {
         Tavo::SetRequestDeviceId(device);
         ReportValuesHost host;
         host.identity = identity;
         host.coins = coins;
         host.rounds = rounds;
+        host.tournamentRounds = tournamentRounds;
+        host.txn = txn;
         return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
     }
     Json::Value ResetHighScore()
@@ -1528,6 +1534,15 @@ TEST_F(LocalServerTest, AReportsCoinGainBeyondWhatItsRoundsCanPayIsRefused)
     EXPECT_EQ(refused["error_code"].asInt(), 101);
     EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start);
     EXPECT_EQ(Report(me, "700", R"([{"score":1200}])")["coins"].asInt64(), start + 700);
+    // A tournament round is a round too, and a configured rare gem's prize at its end pays up to
+    // the client's top tile besides its coin tokens; a round started and not played to its end
+    // paid nothing.
+    const std::string dummy = R"({"tourId":"weekly-blitz","isDummy":true})";
+    EXPECT_EQ(Report(me, "65200", "", "[" + dummy + "]", "report-2")["error_code"].asInt(), 101);
+    const Json::Value prize =
+        Report(me, "65200", "", R"([{"tourId":"no-such-tour","isDummy":false,"score":900}])", "report-3");
+    EXPECT_EQ(prize["result"].asString(), "success") << prize.toStyledString();
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700 + 65200);
 }
 
 // Twenty connections trickling a request byte by byte take a worker each only until their

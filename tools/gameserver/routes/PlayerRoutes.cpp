@@ -64,25 +64,60 @@ bool ReportChange(const std::string& text, Json::Int64& change)
 }
 
 // The most a report may add to a currency: the coins and currencies a device books itself and
-// reports (its rounds' coin tokens, the free-coins videos, spin prizes, message and quest grants
-// it collected) since its last accepted report. No reward of the game's data pays more than a
-// few thousand, and a round's coin tokens are fewer still, so a report adds at most this much
-// for each round it carries and once more for what it collected outside rounds. Every
+// reports (its rounds' coin tokens and rare-gem prizes, the free-coins videos, spin prizes,
+// message and quest grants it collected) since its last accepted report. No reward of the
+// game's data pays more than a few thousand, and a round's coin tokens are fewer still, so a
+// report adds at most this much for each round it carries and once more for what it collected
+// outside rounds, and for each round the most a rare gem's prize at its end pays besides. Every
 // purchase and claim the server grants itself is not reported, so never counts here.
 constexpr Json::Int64 kMostReportedGainPerRound = 25000;
 // A report carries the rounds played since the last accepted one; more than this many would
 // be a device offline for days, which still reports at most this.
 constexpr Json::Int64 kMostReportedRounds = 40;
+// The top tile of the scratch-off prize the client pays at the end of a round with a configured
+// rare gem whose catalogue entry has no payout table of its own (its built-in table).
+constexpr Json::Int64 kBuiltInTopPrize = 65000;
+
+// The most one round's rare-gem prize pays: the top of the catalogue's payout tables, and at
+// least the client's built-in table's top.
+Json::Int64 MostRoundPrize(const LocalGame& game)
+{
+    Json::Int64 most = kBuiltInTopPrize;
+    for (const Json::Value& menu : game.ReadData("config.json")["rare_gem_menu"])
+        for (const Json::Value& gem : menu["rare_dudu"])
+            for (const Json::Value& row : gem["payoutTable"])
+                for (const char* currency : {"payout", "currency3"})
+                    if (row[currency].isInt64())
+                        most = std::max(most, std::min<Json::Int64>(row[currency].asInt64(), kMostChange));
+    return most;
+}
+
+// The rounds a report's list holds (a JSON array as text), at most kMostReportedRounds. A
+// tournament's list also holds the stand-ins of rounds started and not played to their end
+// ("isDummy"), which paid nothing.
+Json::Int64 ReportedRounds(const std::string& text, bool tournament)
+{
+    Json::Value rounds;
+    if (!ParseJson(text, rounds) || !rounds.isArray())
+        return 0;
+    Json::Int64 played = 0;
+    for (const Json::Value& round : rounds) {
+        const Json::Value dummy = round.isObject() ? round["isDummy"] : Json::Value();
+        played += !tournament || (dummy.isBool() && !dummy.asBool());
+    }
+    return std::min(played, kMostReportedRounds);
+}
 
 // Whether every currency the report adds is within what the rounds it carries and the grants
 // collected beside them can pay.
 bool ReportGainsAreBacked(const LocalRequest& r)
 {
-    Json::Value rounds;
-    const Json::Int64 played = ParseJson(r.Value("GameSessionReports"), rounds) && rounds.isArray()
-                                   ? std::min<Json::Int64>(rounds.size(), kMostReportedRounds)
-                                   : 0;
-    const Json::Int64 most = kMostReportedGainPerRound * (played + 1);
+    // A tournament's rounds come in a list of their own, and pay as any other round does.
+    const Json::Int64 played = std::min(ReportedRounds(r.Value("GameSessionReports"), false) +
+                                            ReportedRounds(r.Value("GameSessionTournamentReports"), true),
+                                        kMostReportedRounds);
+    const Json::Int64 most =
+        kMostReportedGainPerRound * (played + 1) + (played > 0 ? MostRoundPrize(r.game) * played : 0);
     for (const char* name : {"coins", "currency1", "currency2", "currency3"}) {
         Json::Int64 change = 0;
         if (ReportChange(r.Value(name), change) && change > most)

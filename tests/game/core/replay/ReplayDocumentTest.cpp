@@ -28,6 +28,7 @@ ReplayDocument MakeDocument() {
         {"1", "400", "40", "3", "-1", "900"},
         {"0", "401", "41", "2", "0", "900"},
         {"-4", "Finisher", "1", "99999999999"},
+        {"-4", "Finisher", "0", "870", "1000"},
         {"5", "500", "boost", "1", "-2", "3", "4", "5", "1000"},
         {"1002", "800", "boost", "Click", "1000"},
         {"4", "850", "300", "1000"},
@@ -234,7 +235,8 @@ TEST_F(ReplayDocumentEngineTest, LoadRefusesADocumentBuiltWithDamagedEntries) {
     document.entries.push_back({"1", "5", "3", "99", "0", "0"});
     std::string error;
     EXPECT_FALSE(document.LoadInto(engine, error));
-    EXPECT_NE(error.find("entry 14 is damaged"), std::string::npos) << error;
+    EXPECT_NE(error.find("entry " + std::to_string(document.entries.size() - 1) + " is damaged"), std::string::npos)
+        << error;
     EXPECT_TRUE(engine.GetReplayLog().empty());
 }
 

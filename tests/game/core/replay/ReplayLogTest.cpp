@@ -410,6 +410,8 @@ TEST_F(ReplayLogTest, ARecordedAnswerPausesTheReplayUntilTheHostAnswers) {
     }
     ClockWatcher answered(*engine);
     auto replay = Replay(text, &answered);
+    // A log that recorded no moment with the answer gives it as soon as the offer shows.
+    EXPECT_TRUE(replay->IsReplayAnswerDue());
     replay->Update();
     replay->RecordRozazi("Finisher", true);
     EXPECT_FALSE(replay->IsReplayPaused());
@@ -417,6 +419,34 @@ TEST_F(ReplayLogTest, ARecordedAnswerPausesTheReplayUntilTheHostAnswers) {
     // Recorded at moment 40 (in the fifth tick): taken up in that tick once the host answered.
     EXPECT_EQ(answered.markers.size(), 1u);
     EXPECT_FALSE(replay->IsAnyDelegateBusy());
+}
+
+// The offer holds the board until it is answered, so the replay gives the recorded answer at the
+// moment the player gave it: not due before, due on the same tick.
+TEST_F(ReplayLogTest, ARecordedAnswerIsDueInTheReplayAtTheMomentItWasGiven)
+{
+    Begin(*engine, 777, false);
+    for (int i = 0; i < 30; ++i)
+        engine->Update();
+    EXPECT_TRUE(engine->IsReplayAnswerDue()) << "a live round answers when it likes";
+    engine->RecordRozazi("Finisher", false);
+    const int moment = engine->GetReplayMoment();
+    const int tick = engine->GetTickCount();
+    ASSERT_EQ(engine->GetReplayLog().back()->GetCode(), KruspLogic::kCodeRozazi);
+    EXPECT_EQ(engine->GetReplayLog().back()->GetInt(3), moment);
+
+    RecordingObserver host;
+    auto replay = Replay(Saved(*engine), &host);
+    EXPECT_EQ(host.Count("rozazi:Finisher:0"), 1);
+    while (replay->GetReplayMoment() < moment && replay->GetTickCount() < tick + 5) {
+        EXPECT_FALSE(replay->IsReplayAnswerDue()) << "tick " << replay->GetTickCount();
+        replay->Update();
+    }
+    EXPECT_EQ(replay->GetTickCount(), tick);
+    EXPECT_EQ(replay->GetReplayMoment(), moment);
+    EXPECT_TRUE(replay->IsReplayAnswerDue());
+    replay->RecordRozazi("Finisher", false);
+    EXPECT_FALSE(replay->IsReplayPaused());
 }
 
 TEST_F(ReplayLogTest, WithoutAReplayHandlerARecordedAnswerDoesNotHoldTheReplay) {

@@ -272,17 +272,36 @@ TEST_F(FinisherOfferPopupTest, FreeOffersAndMissingArt)
     EXPECT_EQ(log.calls, (std::vector<std::string>{"declined", "closed"}));
 }
 
-TEST_F(FinisherOfferPopupTest, AReplayClosesWithTheRecordedDecisionAndIgnoresTheBackKey)
+// The recorded decision is given once the replay has reached the moment it was made, not when
+// the offer shows: the offer holds the board meanwhile, as it held the recorded round's.
+TEST_F(FinisherOfferPopupTest, AReplayClosesWithTheRecordedDecisionAtItsMomentAndIgnoresTheBackKey)
 {
+    bool due = false;
     services.isReplay = [] { return true; };
     services.replayDecision = [] { return true; };
+    services.isReplayDecisionDue = [&due] { return due; };
     auto popup = Make();
     ToWaiting(*popup);
     EXPECT_TRUE(popup->OnBackKey());
     EXPECT_EQ(popup->GetPhase(), 1);
+    for (int i = 0; i < 10; ++i)
+        popup->Update();
+    EXPECT_EQ(popup->GetPhase(), 1) << "the decision is not due yet";
+    EXPECT_TRUE(log.calls.empty());
+    due = true;
     popup->Update();
     EXPECT_EQ(popup->GetPhase(), 2);
     EXPECT_TRUE(popup->IsAccepted());
+    EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
+
+    // A moment never reached (a damaged log) holds the offer no longer than its countdown.
+    due = false;
+    log.calls.clear();
+    auto late = Make();
+    ToWaiting(*late);
+    while (late->GetPhase() == 1 && late->GetTicksInWaiting() <= kLifetime)
+        late->Update();
+    EXPECT_EQ(late->GetPhase(), 2);
     EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
 }
 
