@@ -126,8 +126,8 @@ struct WinJXAppServices {
         "WinJXAppServices::ownedRareGemChecksum"};
     // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
     Seam<bool(std::string& text)> readOfflineLeaderboard{"WinJXAppServices::readOfflineLeaderboard"};
-    // Told the name of each start-up step as it runs (diagnostics; none: not told).
-    std::function<void(const std::string& step)> onStartupStep;
+    // Told the name of each start-up step as it runs (the diagnostics of a start that stops).
+    Seam<void(const std::string& step)> onStartupStep{"WinJXAppServices::onStartupStep"};
     // Hosts a gift link's inner address may point to (lower case; none: the inner address is not
     // followed).
     std::vector<std::string> giftHosts;
@@ -333,7 +333,7 @@ public:
     void SetGameState(int32_t state);
     int32_t GetGameState() const { return mSceneState.gameState; }
     // Whether the network is there, as the program's services say (false when they cannot tell).
-    bool IsNetworkReachable() const { return mServices.isNetworkReachable && mServices.isNetworkReachable(); }
+    bool IsNetworkReachable() const { return mServices.isNetworkReachable.CallOr(false); }
     const SceneState& GetSceneState() const { return mSceneState; }
     IFrameworkScreen* GetCurrentFrameworkScreen() const { return mCurrentScreen; }
 
@@ -549,10 +549,7 @@ public:
     std::string GetSecondaryId() const { return mSecondaryId; }
     static std::string GetPlatformId() { return "1"; }
     // Whether the server lets the player's data be saved for users without a social login.
-    bool IsThrottleEnabled() const
-    {
-        return mServices.isThrottleEnabled && mServices.isThrottleEnabled("enableSaveNCUserData");
-    }
+    bool IsThrottleEnabled() const { return mServices.isThrottleEnabled.CallOr(false, "enableSaveNCUserData"); }
     int32_t GetUnreadMessageCount() const { return mServices.unreadMessageCount(); }
     int64_t GetLastSeenVKQTimestamp() const { return mLastSeenQuestTimestamp; }
     void SetLastSeenVKQTimestamp(int64_t timestamp);

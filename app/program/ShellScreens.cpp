@@ -704,7 +704,7 @@ void ShellScreens::StartTutorialFeature()
         // The inventory the screens show (the process-wide one exists only over the system's
         // player data).
         const BoostScreenServices& boostScreens = GetBoostScreenServices();
-        InventorySyncManager* sync = boostScreens.inventory ? boostScreens.inventory() : InventorySyncManager::GetInstance();
+        InventorySyncManager* sync = boostScreens.inventory.CallOr(InventorySyncManager::GetInstance());
         if (sync)
             sync->AddPlayerGrants(gem, uses);
     };

@@ -419,8 +419,7 @@ void LinuxSocialDriver::OpenSession()
             StartRequest(kSessionPath, SessionBody(userId, token), true);
         } else {
             ChangeState(kSocialSessionClosed);
-            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), mPermissions),
-                         false);
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId(), mPermissions), false);
         }
         return;
     }

@@ -453,6 +453,8 @@ public:
     int32_t GetTickCount() const { return mTickCount; }
     bool IsTimeUp() const { return mTimeUp; }
     bool IsLowTime() const { return mLowTime; }
+    // The last hurrah's specials have all gone off (its end is near: the clock says "Game Over").
+    bool IsLastHurrahExhausted() const { return mLastHurrahExhausted; }
     bool IsRoundCompleted() const { return mRoundCompleted; }
     bool HasHandedOver() const { return mHandedOver; }
     bool IsPaused() const { return mPaused; }
