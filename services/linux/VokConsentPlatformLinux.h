@@ -23,13 +23,13 @@ public:
         std::string keychainFolder;  // the app's private keychain folder
         std::string consentFormPath; // the consent page the app carries ("consentform.html")
         std::string consentDescriptionPath; // its description ("consentformMeta.json")
+        // The address of the consent page where the app takes it from its server (http or https);
+        // it stands before the carried page, whose description still gives the texts' versions.
+        std::string consentFormUrl;
         // Shows the consent page (the program's browser engine); a seam: unset, the page is not
         // shown and the answer is empty.
         Tavo::Seam<void(const std::string& payload, TextCallback onEvent, TextCallback onResult)> pageDriver{
             "VokConsentPlatformLinux::Settings::pageDriver"};
-        // The address of the consent page where the app takes it from its server (http or https);
-        // it stands before the carried page, whose description still gives the texts' versions.
-        std::string consentFormUrl;
     };
 
     explicit VokConsentPlatformLinux(Settings settings);
