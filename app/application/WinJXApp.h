@@ -191,7 +191,8 @@ struct WinJXAppServices {
     // The common data whose downloaded groups the content system records (none: not recorded).
     CommonDataCache* commonData = nullptr;
     // Runs a request task of the store as its own task sequence (the connected-data
-    // manager's); none: the application updates the store's tasks itself every step.
+    // manager's); none: the application updates the store's tasks itself every step (a plain
+    // function: that is a sound default, no hook left unset).
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
 };
 
