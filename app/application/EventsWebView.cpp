@@ -86,10 +86,7 @@ void EventsWebView::ParseAvailability(const StructuredData& config)
     mEventsAccessPath = EventsStripLeadingSlashes(mEventsAccessPath);
 }
 
-bool EventsWebView::IsWebEventsEnabled() const
-{
-    return mHost.isThrottleEnabled && mHost.isThrottleEnabled("enableWebEvents");
-}
+bool EventsWebView::IsWebEventsEnabled() const { return mHost.isThrottleEnabled.CallOr(false, "enableWebEvents"); }
 
 bool EventsWebView::IsEventsAvailable() const
 {
@@ -102,7 +99,7 @@ bool EventsWebView::IsEventsAvailable() const
         return false;
     if (mDlcIncomplete)
         return ArePriorityDuduAvailable();
-    return mHost.isContentReady && mHost.isContentReady();
+    return mHost.isContentReady.CallOr(false);
 }
 
 bool EventsWebView::ArePriorityDuduAvailable() const
@@ -160,8 +157,7 @@ bool EventsWebView::OpenBuilt(std::string url)
 
 bool EventsWebView::OpenEventsPage()
 {
-    if (mHost.clearCurrentTour)
-        mHost.clearCurrentTour();
+    mHost.clearCurrentTour();
     if (mOpen || !mHost.data)
         return false;
     mHost.setBrowserOpen(true);
@@ -177,8 +173,7 @@ bool EventsWebView::OpenEventsPath(const std::string& path)
         return false;
     mReturnPath.clear();
     mReturnGem.clear();
-    if (mHost.clearEventsPageFlag)
-        mHost.clearEventsPageFlag();
+    mHost.clearEventsPageFlag();
     const std::string relative = path.empty() ? std::string("events/") : EventsStripLeadingSlashes(path);
     if (!OpenMarked([&] { return OpenBuilt(mHost.data->GetWebPagesUrl() + relative); }))
         return false;
@@ -229,8 +224,7 @@ void EventsWebView::OnActionTriggered(const std::string& action, const std::stri
     const std::string lowered = LowercaseString(action);
     if (lowered.find("harvest") != std::string::npos || lowered.find("syncwallet") != std::string::npos)
         mNotificationAvailable = false;
-    if (mHost.processAction)
-        mHost.processAction(action, pageUrl);
+    mHost.processAction(action, pageUrl);
 }
 
 } // namespace Tavo

@@ -48,8 +48,7 @@ bool HandlePendingOpenUrl(OpenUrlContext& context)
     if (context.data.IsResumingLogin() || context.data.IsLoginPending())
         return true;
     if (context.socialLoginRequired && !context.data.IsPlayerLoggedIn()) {
-        if (context.showGiftLoginDialog)
-            context.showGiftLoginDialog();
+        context.showGiftLoginDialog();
         return true;
     }
     context.data.SetPendingLaunchUrl(std::string());

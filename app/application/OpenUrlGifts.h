@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "app/application/AppGameSeams.h"
 
 namespace Tavo {
@@ -14,7 +15,8 @@ namespace Tavo {
 // the hosts a link's inner "target_url" may point to.
 struct OpenUrlContext {
     IConnectedData& data;
-    std::function<void()> showGiftLoginDialog;
+    // Asks a logged-out player to log in before the gift is redeemed; a seam.
+    Seam<void()> showGiftLoginDialog{"OpenUrlContext::showGiftLoginDialog"};
     // Lower-case host names; an inner address on any other host (or not http(s)) is ignored.
     std::vector<std::string> giftHosts;
     // Whether a gift waits for the player's social login. A program without a social network

@@ -16,10 +16,7 @@ WeeklyLeaderboardHost::WeeklyLeaderboardHost(Services services) : mServices(std:
 // The tasks refer to this host: they go first.
 WeeklyLeaderboardHost::~WeeklyLeaderboardHost() { mTasks.clear(); }
 
-PlayerDataCache* WeeklyLeaderboardHost::Data() const
-{
-    return mServices.playerData ? mServices.playerData() : nullptr;
-}
+PlayerDataCache* WeeklyLeaderboardHost::Data() const { return mServices.playerData(); }
 
 bool WeeklyLeaderboardHost::RequestLeaderboard()
 {

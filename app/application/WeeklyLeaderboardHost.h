@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/net/requests/SocialTasks.h"
 
 namespace Tavo {
@@ -29,10 +30,10 @@ public:
     struct Services {
         INetworkServiceManager* network = nullptr;
         std::shared_ptr<URLManager> urls;
-        std::function<PlayerDataCache*()> playerData;
-        // The session's friends (JSON list) and their count; unset: none.
-        std::function<std::string()> friendsJson;
-        std::function<int32_t()> friendCount;
+        Seam<PlayerDataCache*()> playerData{"WeeklyLeaderboardHost::Services::playerData"};
+        // The session's friends (JSON list) and their count: seams, unset none ("[]", 0).
+        Seam<std::string()> friendsJson{"WeeklyLeaderboardHost::Services::friendsJson"};
+        Seam<int32_t()> friendCount{"WeeklyLeaderboardHost::Services::friendCount"};
     };
 
     explicit WeeklyLeaderboardHost(Services services);
@@ -54,11 +55,8 @@ public:
 
     std::string SocialUserId() const override;
     bool HasFriendsList() const override { return true; }
-    std::string FriendsListJson() const override
-    {
-        return mServices.friendsJson ? mServices.friendsJson() : std::string("[]");
-    }
-    int32_t FriendCount() const override { return mServices.friendCount ? mServices.friendCount() : 0; }
+    std::string FriendsListJson() const override { return mServices.friendsJson.CallOr("[]"); }
+    int32_t FriendCount() const override { return mServices.friendCount(); }
     void ClearOtherUsers() override;
     bool ReadLeaderboardEntry(const std::string& userId, const StructuredData::Node& entry) override;
     void SetAppFriends(int64_t count) override { mAppFriends = count; }

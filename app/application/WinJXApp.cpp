@@ -205,11 +205,7 @@ uint64_t WinJXApp::GetMillisecondsSinceInit() const
     return mShell ? mShell->GetMillisecondClock() - mLaunchTime : 0;
 }
 
-void WinJXApp::StartupStep(const char* name)
-{
-    if (mServices.onStartupStep)
-        mServices.onStartupStep(name);
-}
+void WinJXApp::StartupStep(const char* name) { mServices.onStartupStep(name); }
 // Each page action is handled by a web-view action made for it, which lets only the pages of the
 // events host and of the game's page hosts change the game.
 void WinJXApp::RunWebPageAction(const std::string& action, const std::string& pageUrl)

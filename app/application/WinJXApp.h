@@ -126,8 +126,8 @@ struct WinJXAppServices {
         "WinJXAppServices::ownedRareGemChecksum"};
     // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
     Seam<bool(std::string& text)> readOfflineLeaderboard{"WinJXAppServices::readOfflineLeaderboard"};
-    // Told the name of each start-up step as it runs (diagnostics; none: not told).
-    std::function<void(const std::string& step)> onStartupStep;
+    // Told the name of each start-up step as it runs (the diagnostics of a start that stops).
+    Seam<void(const std::string& step)> onStartupStep{"WinJXAppServices::onStartupStep"};
     // Hosts a gift link's inner address may point to (lower case; none: the inner address is not
     // followed).
     std::vector<std::string> giftHosts;
@@ -191,7 +191,8 @@ struct WinJXAppServices {
     // The common data whose downloaded groups the content system records (none: not recorded).
     CommonDataCache* commonData = nullptr;
     // Runs a request task of the store as its own task sequence (the connected-data
-    // manager's); none: the application updates the store's tasks itself every step.
+    // manager's); none: the application updates the store's tasks itself every step (a plain
+    // function: that is a sound default, no hook left unset).
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
 };
 
@@ -333,7 +334,7 @@ public:
     void SetGameState(int32_t state);
     int32_t GetGameState() const { return mSceneState.gameState; }
     // Whether the network is there, as the program's services say (false when they cannot tell).
-    bool IsNetworkReachable() const { return mServices.isNetworkReachable && mServices.isNetworkReachable(); }
+    bool IsNetworkReachable() const { return mServices.isNetworkReachable.CallOr(false); }
     const SceneState& GetSceneState() const { return mSceneState; }
     IFrameworkScreen* GetCurrentFrameworkScreen() const { return mCurrentScreen; }
 
@@ -547,10 +548,7 @@ public:
     std::string GetSecondaryId() const { return mSecondaryId; }
     static std::string GetPlatformId() { return "1"; }
     // Whether the server lets the player's data be saved for users without a social login.
-    bool IsThrottleEnabled() const
-    {
-        return mServices.isThrottleEnabled && mServices.isThrottleEnabled("enableSaveNCUserData");
-    }
+    bool IsThrottleEnabled() const { return mServices.isThrottleEnabled.CallOr(false, "enableSaveNCUserData"); }
     int32_t GetUnreadMessageCount() const { return mServices.unreadMessageCount(); }
     int64_t GetLastSeenVKQTimestamp() const { return mLastSeenQuestTimestamp; }
     void SetLastSeenVKQTimestamp(int64_t timestamp);

@@ -147,7 +147,7 @@ AdvertTargetingProviderList WinJXApp::MakeAdTargetingProviders()
     slots.videoAds = own(std::make_shared<SupersonicVideoAdTracker>(
         LocatorCommonData(), [] { return AdController::GetInstance().IsRewardedAdAvailable(-1); }, &UnixNow));
     slots.finisherAds = call([this](AdvertTargetingParams& params) {
-        AddFinisherTargetingParams(params, mServices.isFinisherSwitchOn && mServices.isFinisherSwitchOn());
+        AddFinisherTargetingParams(params, mServices.isFinisherSwitchOn.CallOr(false));
     });
     slots.networkEngagement = &NetworkEngagementAdvertData::GetInstance();
     slots.targetedParams = &TargetedAdParamProvider::GetInstance();

@@ -279,7 +279,7 @@ void WinJXApp::StartContent()
     };
     settings.agent.writeFlag = [this](const std::string& name, bool value) { RegistryWriteBool(name, value); };
     settings.agent.isPriorityDownloadEnabled = [this] {
-        return mServices.isThrottleEnabled && mServices.isThrottleEnabled("enablePriorityDLC");
+        return mServices.isThrottleEnabled.CallOr(false, "enablePriorityDLC");
     };
     // The current daily challenge's content goes first among the priority batches.
     settings.agent.dailyChallengeId = [this] {
@@ -296,7 +296,7 @@ void WinJXApp::StartContent()
         return mEventsWebView ? mEventsWebView->GetPriorityDudu() : std::vector<std::string>();
     };
     settings.agent.companionGroup = [this](const std::string& gem) {
-        return mServices.gemFinisherGroup ? mServices.gemFinisherGroup(gem) : std::string();
+        return mServices.gemFinisherGroup.CallOr(std::string(), gem);
     };
     // The file in transfer, as the item box's download line and the support log show it.
     settings.agent.setCurrentDownloadFile = [](const std::string& file) {
@@ -311,9 +311,7 @@ void WinJXApp::StartContent()
             dispatcher->Send(id);
     };
     settings.downloader.clientVersionCode = settings.server.clientVersionCode;
-    settings.downloader.isFinisherEnabled = [this] {
-        return mServices.isThrottleEnabled && mServices.isThrottleEnabled("finisher");
-    };
+    settings.downloader.isFinisherEnabled = [this] { return mServices.isThrottleEnabled.CallOr(false, "finisher"); };
     settings.downloader.restartResources = [this](ResourceManagerRestarterClient* client) {
         BeginContentReload([client] { client->OnBeforeRestart(); }, [client] { client->OnAfterRestart(); });
     };
@@ -428,8 +426,7 @@ void WinJXApp::StartContent()
     ContentGroupServices finisherServices = MakeGroupServices(*this, contentFolder);
     UseMarker(*this, finisherServices, kFinisherMarker);
     finisherServices.catalogue = [this] {
-        return mServices.downloadableFinishers ? mServices.downloadableFinishers()
-                                               : std::vector<ContentItemDescriptor>();
+        return mServices.downloadableFinishers.CallOr(std::vector<ContentItemDescriptor>());
     };
     finisherServices.publish = publish;
     content->gems = std::make_unique<RareGemResourceGroups>(std::move(gemServices));

@@ -214,7 +214,7 @@ bool IsDailyChallengeReady(const WinJXApp& app)
     if (challenge->GetCurrentChallengeId().empty())
         return false;
     const std::string gem = challenge->GetChallengeRareGem();
-    if (!gem.empty() && !(app.GetServices().isRareGemAvailable && app.GetServices().isRareGemAvailable(gem)))
+    if (!gem.empty() && !(app.GetServices().isRareGemAvailable.CallOr(false, gem)))
         return false;
     for (const std::string& boost : challenge->GetChallengeBoostNames())
         if (!boost.empty() && !BoostAssets::GetInstance().IsGameArtAvailable(boost))

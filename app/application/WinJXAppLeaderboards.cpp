@@ -104,8 +104,9 @@ void WinJXApp::StartLeaderboards()
     weekly.network = network;
     weekly.urls = mServices.urls ? mServices.urls : mStoreUrls;
     weekly.playerData = playerData;
-    weekly.friendsJson = HookOf(mServices.socialFriendsJson);
-    weekly.friendCount = HookOf(mServices.socialFriendCount);
+    // The application's own social seams, handed on under their names.
+    weekly.friendsJson = mServices.socialFriendsJson;
+    weekly.friendCount = mServices.socialFriendCount;
     if (weekly.urls) {
         mWeekly = std::make_unique<WeeklyLeaderboardHost>(std::move(weekly));
         // A poke from the weekly leaderboard goes to the game server with the leaderboard's requests.

@@ -287,9 +287,7 @@ void WinJXApp::StartLiveOps()
     center.networkReachable = &LiveOpsNetworkReachable;
     center.gameState = [] { return FeatureCalls::GameState(); };
     center.showError = [](const std::string& title, const std::string& message) { ShowGenericNotice(title, message); };
-    center.playerLoggedIn = [] {
-        return GetFeatureServices().isSocialLoggedIn && GetFeatureServices().isSocialLoggedIn();
-    };
+    center.playerLoggedIn = [] { return GetFeatureServices().isSocialLoggedIn.CallOr(false); };
     center.dismiss = [this] { DismissMessageCenter(); };
     SetMessageCenterInbox(center.inbox);
     // A message's page opens in the in-app browser (the system's where the platform has none).

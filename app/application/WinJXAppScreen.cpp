@@ -102,12 +102,12 @@ void WinJXApp::DrawCornerMask(Graphics* g, int32_t x, int32_t y, int32_t width, 
     if (!mCornersLookedUp) {
         mCornersLookedUp = true;
         for (int i = 0; i < 4; ++i)
-            mCorners[i] = mServices.findImage ? mServices.findImage(kCornerIds[i]) : nullptr;
+            mCorners[i] = mServices.findImage.CallOr(nullptr, kCornerIds[i]);
     }
     int32_t deviceWidth = 0, deviceHeight = 0;
     if (mShell)
         mShell->GetScreenPixelSize(deviceWidth, deviceHeight);
-    const int32_t offsetY = mServices.widgetOffsetY ? mServices.widgetOffsetY() : 0;
+    const int32_t offsetY = mServices.widgetOffsetY.CallOr(0);
     const int32_t designWidth = mScreenWidth, designHeight = mScreenHeight;
     const float transX = g->GetTransX(), transY = g->GetTransY();
 

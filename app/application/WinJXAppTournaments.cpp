@@ -257,7 +257,7 @@ void WinJXApp::StartTournaments()
         return data && data->mTournamentBan;
     };
     GetTourScreenServices().rareGemContentReady = [this](const std::string& gem) {
-        return mServices.isRareGemAvailable && mServices.isRareGemAvailable(gem);
+        return mServices.isRareGemAvailable.CallOr(false, gem);
     };
     // A contest's boosts are ready once their in-round art loads.
     GetTourScreenServices().loadBoostGameArt = [](const std::string& boost) {

@@ -208,8 +208,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         // The wrapper ends the consent flow with this message, on the main thread.
         if (message == kMsgAgeGateDone)
             mConsentAnswered = true;
-        if (mSettings.postMessage)
-            mSettings.postMessage(message);
+        mSettings.postMessage(message);
     };
     // The consent questions are this program's own page, so no consent manager of the SDKs hands
     // the player's usage-sharing answer to the analytics SDK, which sends nothing (profile values
@@ -697,8 +696,7 @@ bool ProgramAds::ShowConsentPage(const std::string& payload, const TextCallback&
             }
             if (const std::optional<BirthMonth> month = ResultBirthMonth(text)) {
                 mPlayerAnswered = true;
-                if (mSettings.birthdateGiven)
-                    mSettings.birthdateGiven(LastDayOf(*month));
+                mSettings.birthdateGiven(LastDayOf(*month));
             }
             if (onResult)
                 onResult(text);
@@ -817,8 +815,7 @@ void ProgramAds::OnBirthMonth(int pageRun, std::optional<BirthMonth> month)
         char text[16];
         std::snprintf(text, sizeof text, "%04d-%02d", month->year, month->month);
         mBirthMonth = text;
-        if (mSettings.birthdateGiven)
-            mSettings.birthdateGiven(LastDayOf(*month));
+        mSettings.birthdateGiven(LastDayOf(*month));
     }
     PutNextQuestion();
 }

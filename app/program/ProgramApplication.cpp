@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/application/AppLiveOps.h"
+#include "app/application/CrashReport.h"
 #include "app/application/DeviceIdentity.h"
 #include "app/program/LinuxAppResources.h"
 #include "app/program/LinuxAppServices.h"
@@ -136,7 +137,12 @@ WinJXAppServices MakeApplicationServices(const ApplicationParts& parts)
     game.screens = &screens;
     game.screenFactory = &screens;
     game.resources = &resources;
-    game.onStartupStep = [](const std::string& step) { Tavo::ConnectionLog::LogInfo(__LINE__, "Init", step); };
+    // A start that stops midway says where: each step goes to the crash report's log and the
+    // support log.
+    game.onStartupStep = [](const std::string& step) {
+        Tavo::AddCrashReportLog(("start-up step " + step).c_str());
+        Tavo::ConnectionLog::LogInfo(__LINE__, "Startup", "start-up step " + step);
+    };
     // Settings stay where earlier builds of this program kept them.
     game.registryRoot = "Vexlin\\VantrelleKrusp";
     return game;

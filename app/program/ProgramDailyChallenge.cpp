@@ -238,8 +238,7 @@ void ProgramDailyChallenge::ReportDailyChallengeResult(int value, bool flag)
     Log("result of \"" + mChallenge->GetCurrentId() + "\" reported (" + std::to_string(value) + ", " +
         (flag ? "banked" : "played") + ")");
     // A value of 1 is a result with a rare gem; the flag then tells it was banked, not played.
-    if (mResultReporter)
-        mResultReporter(value != 0, flag);
+    mResultReporter(value != 0, flag);
 }
 
 void ProgramDailyChallenge::DescribeResult(DailyChallengeMetricsRecord& record) const

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "app/application/AppGameSeams.h"
 #include "game/features/dailychallenge/DailyChallenge.h"
 #include "game/features/dailychallenge/DailyChallengeController.h"
@@ -137,7 +138,7 @@ private:
     IInventoryMetricsServices* mInventoryMetrics = nullptr;
     DailyChallengeStore mStore;
     std::unique_ptr<DailyChallenge> mChallenge;
-    std::function<void(bool withRareGem, bool rareGemBanked)> mResultReporter;
+    Seam<void(bool withRareGem, bool rareGemBanked)> mResultReporter{"ProgramDailyChallenge::resultReporter"};
     // The server sent its challenges with its switch on.
     bool mServerEnabled = false;
     // Whether the store holds the challenges of the common data as loaded from the device.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
 #include "game/ingame/finisher/FinisherDecision.h"
@@ -46,7 +47,7 @@ public:
     // The server's "finisher" switch, as the last client configuration sent it (a switch never
     // sent is off): without it no finisher configuration is fetched and no round offers one.
     void SetFinisherSwitch(std::function<bool()> isOn) { mFinisherSwitch = std::move(isOn); }
-    bool IsFinisherSwitchOn() const override { return mFinisherSwitch && mFinisherSwitch(); }
+    bool IsFinisherSwitchOn() const override { return mFinisherSwitch(); }
     // Refused while a finisher runs, so that a round follows one configuration (the next request
     // brings the document again).
     void LoadFinisherConfig(const StructuredData& document, int kind) override;
@@ -110,7 +111,7 @@ private:
     void RefreshContentRecords();
 
     std::string mDocuments;
-    std::function<bool()> mFinisherSwitch;
+    Seam<bool()> mFinisherSwitch{"ProgramFinishers::finisherSwitch"};
     FinisherContentRecords* mContentRecords = nullptr;
     Finisher::DecisionSources mSources;
     bool mBoostsUsed = false;

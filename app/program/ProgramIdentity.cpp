@@ -62,8 +62,9 @@ bool ItemIsEmpty(const std::string& folder, const char* name)
 } // namespace
 
 ProgramIdentity::ProgramIdentity(std::string keychainFolder, std::function<std::string()> syntheticId)
-    : mFolder(std::move(keychainFolder)), mSyntheticId(std::move(syntheticId))
+    : mFolder(std::move(keychainFolder))
 {
+    mSyntheticId = std::move(syntheticId);
 }
 
 bool ProgramIdentity::IsWellFormedId(const std::string& id)
@@ -104,10 +105,7 @@ std::string ProgramIdentity::Get() const
     return Synthetic();
 }
 
-std::string ProgramIdentity::Synthetic() const
-{
-    return mSyntheticId ? mSyntheticId() : std::string();
-}
+std::string ProgramIdentity::Synthetic() const { return mSyntheticId(); }
 
 void ProgramIdentity::Set(const std::string& id) const
 {

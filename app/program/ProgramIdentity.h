@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 // Who the player is to the game server: the id the server confirmed at the identity upgrade,
@@ -35,7 +37,7 @@ public:
 
 private:
     std::string mFolder;
-    std::function<std::string()> mSyntheticId;
+    Seam<std::string()> mSyntheticId{"ProgramIdentity::syntheticId"};
 };
 
 } // namespace Tavo

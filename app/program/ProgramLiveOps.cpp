@@ -112,8 +112,17 @@ void ProgramLiveOps::InstallMenuHooks()
     menu.handlePendingDeepLink = [this] {
         if (!mParts.connected)
             return;
-        OpenUrlContext context{*mParts.connected, nullptr,
-                               mParts.app ? mParts.app->GetServices().giftHosts : std::vector<std::string>{}, false};
+        OpenUrlContext context{*mParts.connected};
+        context.giftHosts = mParts.app ? mParts.app->GetServices().giftHosts : std::vector<std::string>{};
+        context.socialLoginRequired = false;
+        // Where a gift does wait for the login, the dialog's LOGIN starts the social login and
+        // its CANCEL forgets the link.
+        IConnectedData* connected = mParts.connected;
+        context.showGiftLoginDialog = [connected] {
+            std::make_shared<GiftLoginDialog>([] { GetFeatureServices().startSocialLogin(); },
+                                              [connected] { connected->SetPendingLaunchUrl(std::string()); })
+                ->Show();
+        };
         HandlePendingOpenUrl(context);
     };
     // The events pages open in the in-app browser over the game (or, without the browser engine,

@@ -36,7 +36,8 @@ public:
         // False when the run goes without the ads SDKs: then no rewarded ad is ever ready.
         bool withAds = false;
         // The main menu's billboard of native ads (given with the ads SDKs): the menu's node while
-        // it is on the scene, null once it left.
+        // it is on the scene, null once it left. A plain function: a run without the ads SDKs has
+        // no billboard, which is no hook left unset.
         std::function<void(cocos2d::Node* menu)> attachBillboard;
     };
     explicit ProgramLiveOps(Parts parts);

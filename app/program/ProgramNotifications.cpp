@@ -185,7 +185,7 @@ bool ProgramNotifications::SetNotificationsOn(bool on)
         return false;
     const bool before = mSources.common->mSendNotifications;
     mSources.common->mSendNotifications = on;
-    if (mSources.saveCommon && !mSources.saveCommon()) {
+    if (!mSources.saveCommon()) {
         mSources.common->mSendNotifications = before;
         return false;
     }
@@ -201,7 +201,7 @@ bool ProgramNotifications::AreNotificationsOn() const
 void ProgramNotifications::ApplyNotificationSetting()
 {
     if (mScheduler)
-        mScheduler->ApplyNotificationSetting(mSources.consentRestricted && mSources.consentRestricted(), mSources.fetch);
+        mScheduler->ApplyNotificationSetting(mSources.consentRestricted(), [this] { mSources.fetch(); });
 }
 
 bool ProgramNotifications::AddPushRegistrationListener()

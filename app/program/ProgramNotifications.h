@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/data/LocalNotificationScheduler.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/liveops/messagecenter/NotificationRewardManager.h"
@@ -31,11 +32,11 @@ public:
         PlayerDataCache* player = nullptr;
         CommonDataCache* common = nullptr;
         // Saves the common data (the player's "sendNotifications" choice lives there).
-        std::function<bool()> saveCommon;
+        Seam<bool()> saveCommon{"ProgramNotifications::Sources::saveCommon"};
         // Queues the configuration request (the connected-data manager's own sequence).
-        std::function<void()> fetch;
+        Seam<void()> fetch{"ProgramNotifications::Sources::fetch"};
         // The consent wrapper's restriction: the push component then registers disabled.
-        std::function<bool()> consentRestricted;
+        Seam<bool()> consentRestricted{"ProgramNotifications::Sources::consentRestricted"};
     };
 
     // Without the platform's notification manager nothing is scheduled, and the settings offer no

@@ -11,12 +11,12 @@ void ProgramPush::Pump()
 {
     // The registration names the player and the device: only with the player's yes to usage
     // sharing.
-    if (mStarted || !mConsentFlowOver || !mConsentFlowOver() || !UsageConsent::IsGiven())
+    if (mStarted || !mConsentFlowOver() || !UsageConsent::IsGiven())
         return;
     const std::shared_ptr<QZ::Torvin::TorvinPushKVLImpl> push = QZ::Torvin::TorvinPushKVLImpl::getComponent();
     if (!push || !push->hasService())
         return;
-    const std::string alias = mPlayerId ? mPlayerId() : std::string();
+    const std::string alias = mPlayerId();
     if (alias.empty())
         return;
     mStarted = true;

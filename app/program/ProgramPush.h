@@ -10,20 +10,23 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class ProgramPush {
 public:
     ProgramPush(std::function<std::string()> playerId, std::function<bool()> consentFlowOver)
-        : mPlayerId(std::move(playerId)), mConsentFlowOver(std::move(consentFlowOver))
     {
+        mPlayerId = std::move(playerId);
+        mConsentFlowOver = std::move(consentFlowOver);
     }
     // Main thread, every frame.
     void Pump();
 
 private:
-    std::function<std::string()> mPlayerId;
-    std::function<bool()> mConsentFlowOver;
+    Seam<std::string()> mPlayerId{"ProgramPush::playerId"};
+    Seam<bool()> mConsentFlowOver{"ProgramPush::consentFlowOver"};
     bool mStarted = false;
 };
 

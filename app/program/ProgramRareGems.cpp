@@ -96,8 +96,7 @@ void ProgramRareGems::PrepareRound(const std::string& gem)
 {
     RefreshConfigRecords();
     if (gem.empty()) {
-        if (mDropCharacter)
-            mDropCharacter();
+        mDropCharacter();
         return;
     }
     Tracker().LoadRareGemAssets(gem, 1);
@@ -283,15 +282,9 @@ bool ProgramRareGems::ResourceFileExists(const std::string& name)
     return resources != nullptr && resources->IsGroupFileOnDisk(mApp->GetResolutionName(name));
 }
 
-bool ProgramRareGems::IsDailyChallengeActive()
-{
-    return mDailyChallengeRunning && mDailyChallengeRunning();
-}
+bool ProgramRareGems::IsDailyChallengeActive() { return mDailyChallengeRunning(); }
 
-std::string ProgramRareGems::GetDailyChallengeGem()
-{
-    return mDailyChallengeGem ? mDailyChallengeGem() : std::string();
-}
+std::string ProgramRareGems::GetDailyChallengeGem() { return mDailyChallengeGem(); }
 
 std::vector<RareGemDescriptor> ProgramRareGems::GetRareGemDescriptors()
 {

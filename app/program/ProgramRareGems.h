@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/application/AppGameSeams.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemInfo.h"
@@ -126,7 +127,7 @@ public:
     bool ActiveRareGemSupportsGemBoosts() override;
     // The catalogue's entry of a gem (its prize table), or null; valid until the catalogue changes.
     const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
-    bool IsDailyChallengeRunning() override { return mDailyChallengeRunning && mDailyChallengeRunning(); }
+    bool IsDailyChallengeRunning() override { return mDailyChallengeRunning(); }
     void RecordGameStart(const std::string& boostName) override;
 
     // IRareGemTrackerHost
@@ -140,10 +141,7 @@ public:
     bool IsRareGemOfferUnlocked() override;
     bool GetHarvestLaunchFlagB() override { return mLaunchFlagB; }
     void ClearHarvestLaunchFlags() override { mLaunchFlagA = mLaunchFlagB = false; }
-    bool IsFinisherAvailable(const std::string& character) override
-    {
-        return mIsCharacterKnown && mIsCharacterKnown(character);
-    }
+    bool IsFinisherAvailable(const std::string& character) override { return mIsCharacterKnown(character); }
     // The resource group of that name has its file among the resources (at this design size's
     // resolution), so its art can load.
     bool ResourceFileExists(const std::string& name) override;
@@ -153,16 +151,8 @@ public:
     // resource manifest does not name is not there to load.
     void LoadResourceGroup(const std::string& group, bool scaled) override;
     void UnloadResourceGroup(const std::string& group) override;
-    void RefreshCharacter(const std::string&) override
-    {
-        if (mRefreshCharacter)
-            mRefreshCharacter();
-    }
-    void DropCharacter(const std::string&) override
-    {
-        if (mDropCharacter)
-            mDropCharacter();
-    }
+    void RefreshCharacter(const std::string&) override { mRefreshCharacter(); }
+    void DropCharacter(const std::string&) override { mDropCharacter(); }
     void AddPendingCoins(int64_t amount) override;
     bool SpendCoins(int64_t amount, const std::string& gem, const std::string& detail2,
                     const std::string& detail3) override;
@@ -222,9 +212,9 @@ private:
         std::unique_ptr<CharacterDecisionLogic> meter;
     };
     std::map<std::string, std::unique_ptr<OwnedGem>> mOwned;
-    std::function<bool(const std::string&)> mIsCharacterKnown;
-    std::function<void()> mRefreshCharacter;
-    std::function<void()> mDropCharacter;
+    Seam<bool(const std::string&)> mIsCharacterKnown{"ProgramRareGems::isCharacterKnown"};
+    Seam<void()> mRefreshCharacter{"ProgramRareGems::refreshCharacter"};
+    Seam<void()> mDropCharacter{"ProgramRareGems::dropCharacter"};
     RareGemTrackerState mState;
     // The gem the player had equipped while a replay round plays another (none: no replay).
     std::optional<std::string> mGemBeforeReplay;
@@ -236,8 +226,8 @@ private:
     bool mLaunchFlagB = false;
     std::string mLastRoundGem;
     bool mShareFlag = false;
-    std::function<bool()> mDailyChallengeRunning;
-    std::function<std::string()> mDailyChallengeGem;
+    Seam<bool()> mDailyChallengeRunning{"ProgramRareGems::dailyChallengeRunning"};
+    Seam<std::string()> mDailyChallengeGem{"ProgramRareGems::dailyChallengeGem"};
 };
 
 }  // namespace Tavo

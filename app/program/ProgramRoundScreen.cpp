@@ -97,6 +97,15 @@ private:
 
 namespace {
 
+// The round on screen, which the in-game display's hooks ask (none between rounds).
+const ProgramRoundScreen* sShownRound = nullptr;
+
+const GameBoard* ShownBoard()
+{
+    const GameScreen* screen = sShownRound ? sShownRound->GetScreen() : nullptr;
+    return screen ? screen->GetBoard() : nullptr;
+}
+
 // The colour of every cell, row by row (0 for an empty one).
 std::string BoardColours(const KruspCore::KruspLogic& engine)
 {
@@ -412,6 +421,24 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     GetInGameHudServices().showTooltip = [](cocos2d::Node* anchor, const std::string& text) {
         CLToolTip::Show(anchor, text, false, true, 0.5f);
     };
+    // The pause button waits for the round's start signal (the engine's play flag); the clock
+    // says "Game Over" once the board's last hurrah is spent; the boost slots give way while the
+    // gem character's finisher plays.
+    sShownRound = this;
+    GetInGameHudServices().isPlayStarted = [rules = mEngine] { return rules->IsRunning(); };
+    GetInGameHudServices().isLastHurrahExhausted = [] {
+        const GameBoard* board = ShownBoard();
+        return board != nullptr && board->IsLastHurrahExhausted();
+    };
+    GetInGameHudServices().isCharacterFinisherActive = [] {
+        return ProgramFinishers::Get().GetCharacters().IsCharacterFinisherActive();
+    };
+    // The close-replay popup's CLOSE (shown over replays only) leaves the replay for good, as its
+    // end does.
+    GetInGameHudServices().leaveReplay = [] {
+        if (TourFeature* feature = TourFeature::GetInstance())
+            feature->FinishReplay();
+    };
     ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
     TourFeature* tournaments = TourFeature::GetInstance();
     const ReplayHeader* recorded = replay && tournaments ? tournaments->GetPlayingReplay() : nullptr;
@@ -426,11 +453,6 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         ProgramRareGems* gems = screens.GetRareGems();
         if (gems)
             gems->OverrideRareGemForReplay(recorded->rareGemName);
-        // The close-replay popup's CLOSE leaves the replay for good, as its end does.
-        GetInGameHudServices().leaveReplay = [] {
-            if (TourFeature* feature = TourFeature::GetInstance())
-                feature->FinishReplay();
-        };
         tournaments->SetReplayRestore([gems] {
             if (gems)
                 gems->RestoreRareGemAfterReplay();
@@ -559,6 +581,8 @@ ProgramRoundScreen::~ProgramRoundScreen()
     if (mHudHost)
         mHudHost->Forget();
     ProgramFinishers::Get().OnRoundClosed();
+    if (sShownRound == this)
+        sShownRound = nullptr;
     mWidgets.RemoveWidget(mScreen.get());
     mScreen.reset();
     mBoosts.reset();

@@ -42,7 +42,7 @@ public:
     }
     std::string GetReadPermissions() const override
     {
-        return mHooks.readPermissions ? mHooks.readPermissions() : std::string(kReadPermissions);
+        return mHooks.readPermissions.CallOr(std::string(kReadPermissions));
     }
     // The stand-in knows no limited login: app tracking plays no part in it.
     bool IsTrackingDenied() const override { return false; }
@@ -50,8 +50,7 @@ public:
     bool OpenSession(const std::string& permissions, bool allowLoginUI) override
     {
         (void)allowLoginUI;
-        if (mHooks.openSession)
-            mHooks.openSession(permissions);
+        mHooks.openSession(permissions);
         // An answer already given is taken at once.
         return IsSessionOpen();
     }
@@ -63,31 +62,15 @@ public:
     }
     SocialSessionState GetSessionState() const override
     {
-        return static_cast<SocialSessionState>(mHooks.sessionState ? mHooks.sessionState() : 0);
+        return static_cast<SocialSessionState>(mHooks.sessionState.CallOr(0));
     }
-    std::string GetSocialUserId() const override { return mHooks.userId ? mHooks.userId() : std::string(); }
-    void SetLastLoggedInSocialId(const std::string& id) override
-    {
-        if (mHooks.setLastSocialId)
-            mHooks.setLastSocialId(id);
-    }
-    void SetupForUser(const std::string& userId, bool resuming) override
-    {
-        if (mHooks.setupForUser)
-            mHooks.setupForUser(userId, resuming);
-    }
-    void SendSamplingDataReport() override
-    {
-        if (mHooks.reportSamplingData)
-            mHooks.reportSamplingData();
-    }
-    int GetAppleSignInState() const override { return mHooks.appleSignInState ? mHooks.appleSignInState() : 0; }
+    std::string GetSocialUserId() const override { return mHooks.userId.CallOr(std::string()); }
+    void SetLastLoggedInSocialId(const std::string& id) override { mHooks.setLastSocialId(id); }
+    void SetupForUser(const std::string& userId, bool resuming) override { mHooks.setupForUser(userId, resuming); }
+    void SendSamplingDataReport() override { mHooks.reportSamplingData(); }
+    int GetAppleSignInState() const override { return mHooks.appleSignInState.CallOr(0); }
     // A login's end sends the play session's start report, which a resumed session held back.
-    void SendSessionStartReport() override
-    {
-        if (mHooks.sendSessionStartReport)
-            mHooks.sendSessionStartReport();
-    }
+    void SendSessionStartReport() override { mHooks.sendSessionStartReport(); }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -96,7 +79,7 @@ public:
 
     std::optional<std::string> FindServerMessage(const std::string& name) const override
     {
-        return mHooks.serverMessage ? mHooks.serverMessage(name) : std::nullopt;
+        return mHooks.serverMessage.CallOr(std::nullopt, name);
     }
     // One dialog at a time; its answer reaches the listener unless the listener went first.
     bool SendGameRequest(const std::string& requestKind, const StructuredData& data,
@@ -126,7 +109,7 @@ public:
     // nothing without the player's usage-sharing consent).
     void SubmitInviteReport(int actionType) override
     {
-        MetricsManager* metrics = mHooks.metrics ? mHooks.metrics() : nullptr;
+        MetricsManager* metrics = mHooks.metrics.CallOr(nullptr);
         if (metrics == nullptr || !BeginInviteReport(*metrics, kInviteReport))
             return;
         AddEntrySource(*metrics);
@@ -139,7 +122,7 @@ public:
     {
         if (!mHooks.trackCustomEvent)
             return;
-        MetricsManager* metrics = mHooks.metrics ? mHooks.metrics() : nullptr;
+        MetricsManager* metrics = mHooks.metrics.CallOr(nullptr);
         const auto text = [](std::string value) { return std::pair<int, std::string>{kTrackingKeyText, std::move(value)}; };
         mHooks.trackCustomEvent(
             kInviteSentEvent,

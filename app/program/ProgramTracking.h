@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/ads/tracking/CustomTracking.h"
 
 namespace Tavo {
@@ -18,7 +19,7 @@ namespace Tavo {
 // "none" too.
 class ProgramTrackingBridge final : public ITrackingBridge {
 public:
-    explicit ProgramTrackingBridge(std::function<bool()> sdkLaunched) : mSdkLaunched(std::move(sdkLaunched)) {}
+    explicit ProgramTrackingBridge(std::function<bool()> sdkLaunched) { mSdkLaunched = std::move(sdkLaunched); }
     std::string getCorvaneId() override;
     std::string getSellId() override;
     bool isTrackingEnabled() override;
@@ -27,8 +28,8 @@ public:
     void addCustomSessionValue(const std::string& key, const std::string& value) override;
 
 private:
-    bool SdkLaunched() const { return mSdkLaunched && mSdkLaunched(); }
-    std::function<bool()> mSdkLaunched;
+    bool SdkLaunched() const { return mSdkLaunched(); }
+    Seam<bool()> mSdkLaunched{"ProgramTrackingBridge::sdkLaunched"};
 };
 
 } // namespace Tavo

@@ -704,7 +704,7 @@ void ShellScreens::StartTutorialFeature()
         // The inventory the screens show (the process-wide one exists only over the system's
         // player data).
         const BoostScreenServices& boostScreens = GetBoostScreenServices();
-        InventorySyncManager* sync = boostScreens.inventory ? boostScreens.inventory() : InventorySyncManager::GetInstance();
+        InventorySyncManager* sync = boostScreens.inventory.CallOr(InventorySyncManager::GetInstance());
         if (sync)
             sync->AddPlayerGrants(gem, uses);
     };
@@ -717,9 +717,7 @@ void ShellScreens::StartTutorialFeature()
     calls.trackCustomEvent = [](int32_t eventId, const std::vector<std::pair<int32_t, std::string>>& slots) {
         GetNetAppServices().TrackCustomEvent(eventId, std::vector<std::pair<int, std::string>>(slots.begin(), slots.end()));
     };
-    calls.reportTutorialEvent = [this](int32_t type, int32_t parameter) {
-        if (mTutorialReporter) mTutorialReporter(type, parameter);
-    };
+    calls.reportTutorialEvent = [this](int32_t type, int32_t parameter) { mTutorialReporter(type, parameter); };
     // The step event's player: the signed-in record of the application's player data.
     calls.lifetimeSpent = [this] {
         PlayerDataCache* data = mApp->GetServices().playerData;

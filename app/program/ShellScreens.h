@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "app/application/AppGameSeams.h"
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/data/PlayerDataCache.h"
@@ -77,10 +78,7 @@ public:
     // The results screen's score post, through the social session (false: nothing was posted).
     using ScorePost = std::function<bool(const std::string& title, const std::string& message)>;
     void SetScorePost(ScorePost post) { mScorePost = std::move(post); }
-    bool PostScore(const std::string& title, const std::string& message) const
-    {
-        return mScorePost && mScorePost(title, message);
-    }
+    bool PostScore(const std::string& title, const std::string& message) const { return mScorePost(title, message); }
     // The gem the round plays: the forced one, else the player's active gem.
     std::string GetRareGem() const;
     // The round's results record; the best score lasts the run.
@@ -106,6 +104,8 @@ public:
         mSaveProfile = std::move(save);
     }
     GameProfileSetting& GetProfile() { return mProfile ? *mProfile : mRunProfile; }
+    // Without a saver the run's own profile is kept for the run alone (a plain function: that is
+    // the screens' sound default).
     void SaveProfile()
     {
         if (mSaveProfile)
@@ -206,7 +206,7 @@ private:
     std::string mLayoutsFolder;
     WinJXApp* mApp = nullptr;
     std::unique_ptr<ProgramMenus> mMenus;
-    ScorePost mScorePost;
+    Seam<bool(const std::string& title, const std::string& message)> mScorePost{"ShellScreens::scorePost"};
     // The UI library's dialogs (the message-center page), over the engine's scene.
     std::unique_ptr<ProgramDialogHost> mDialogs;
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
@@ -249,7 +249,7 @@ private:
     std::string mRareGem;
     ProgramRareGems* mRareGems = nullptr;
     ProgramRoundReports* mRoundReports = nullptr;
-    std::function<void(int32_t type, int32_t parameter)> mTutorialReporter;
+    Seam<void(int32_t type, int32_t parameter)> mTutorialReporter{"ShellScreens::tutorialReporter"};
 };
 
 } // namespace Tavo

@@ -59,11 +59,15 @@
 #include "platform/linux/run/SdlRunLoop.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
+#include "app/application/CrashReport.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/data/CommonDataCache.h"
+#include "game/core/actions/EquippedRareGem.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/RareGemInventory.h"
 #include "app/application/DesignResolution.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/FinisherContentRecords.h"
@@ -75,6 +79,8 @@
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
+#include "game/net/TaskSequence.h"
+#include "game/screens/common/Loaders.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
 #include "game/net/URLManager.h"
@@ -654,8 +660,18 @@ bool GameProgram::StartServices()
             sdkPlayer->RefreshAdSettings();
     };
     auto& ads = s.ads;
-    if (s.withSdks)
+    if (s.withSdks) {
         ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
+    } else {
+        // Without the SDKs the wrapper still answers the game's calls, each "not initialized":
+        // what it says of them goes where it would with the SDKs.
+        Tavo::ZubSDKHost sdkHost;
+        sdkHost.trace = [](const std::string& line) { Tavo::DebugTrace("%s", line.c_str()); };
+        sdkHost.warning = [](const std::string& category, const std::string& line) {
+            Tavo::ConnectionLog::LogWarning(__LINE__, category.c_str(), line);
+        };
+        Tavo::ZubSDKWrapper::GetInstance().SetHost(std::move(sdkHost));
+    }
     s.marketing.emplace();
     auto& marketing = *s.marketing;
     // The tracking authorization is the consent's answer (none without the SDKs).
@@ -750,6 +766,11 @@ bool GameProgram::StartServices()
     s.connected.emplace(std::move(dataSettings));
     auto& connected = *s.connected;
     sdkPlayer = &connected;
+    // A modal sequence (a login, a boost's upgrade, the wallet's sync) holds the game under the
+    // network loader until it ends, counted with the loader's other callers.
+    Tavo::ConnectedDataTaskSequence::SetBusyLoaderHooks(
+        [](const std::string&) { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); },
+        [] { FullScreenNetworkLoader::GetInstance()->Hide(); });
     // A saved file found damaged with nothing to recover it from is told to the player.
     s.damagedSaves.emplace();
     // Saves that do not reach the device are told to the player (their writer tries them again).
@@ -801,6 +822,17 @@ bool GameProgram::StartFeatures()
     rareGems.SetResources(&resources);
     rareGems.SetProfile(connected.GetProfile());
     Tavo::ConnectRareGemCharacters(rareGems, screens);
+    // The boosts that turn dudu into the equipped gem's special take its colour and bonus points
+    // from its configuration; the item box offers the catalogue's featured gems first.
+    KruspCore::SetRareGemCatalogueLookup([&rareGems](const std::string& gem, int& color, int& bonus) {
+        const Tavo::RareGemConfig* config = rareGems.GetRareGemConfig(gem);
+        if (config == nullptr)
+            return false;
+        color = config->color;
+        bonus = config->bonusPoints;
+        return true;
+    });
+    Tavo::RareGemInventory::SetOfferableGems([&rareGems] { return rareGems.Tracker().GetFeaturedRareDudu(); });
     // The share popup after a round with a rare gem; its share goes to the game server.
     s.rareGemShare.emplace(connected.GetPlayerData(), &rareGems,
                            [&connected](const std::string& gem, const std::vector<std::string>& friendIds) {

@@ -75,8 +75,8 @@ void PlayerAttributeReporter::ApplyTargetingParameters(PlayerDataCache& data, co
 
 void PlayerAttributeReporter::UpdateSdkUserId()
 {
-    const std::string identity = mSources.playerIdentityId ? mSources.playerIdentityId() : std::string();
-    const std::string secondary = mSources.secondaryId ? mSources.secondaryId() : std::string();
+    const std::string identity = mSources.playerIdentityId();
+    const std::string secondary = mSources.secondaryId();
     mSdk.SetUserId(MakeSdkUserId(mData, identity, secondary));
 }
 
@@ -89,7 +89,7 @@ void PlayerAttributeReporter::SendPlayerAttribute(const std::string& name, const
 void PlayerAttributeReporter::ReportPlayerAttributes()
 {
     UpdateSdkUserId();
-    const PlayerAttributeSources sources = mSources.attributeSources ? mSources.attributeSources() : PlayerAttributeSources();
+    const PlayerAttributeSources sources = mSources.attributeSources();
     for (const PlayerAttribute& attribute : BuildPlayerAttributes(mData, sources))
         SendPlayerAttribute(attribute.mName, attribute.mValue, attribute.mType);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 class PlayerDataCache;
@@ -58,11 +60,11 @@ class PlayerAttributeReporter {
 public:
     struct Sources {
         // The player-identity platform's id ("" when there is none).
-        std::function<std::string()> playerIdentityId;
+        Seam<std::string()> playerIdentityId{"PlayerAttributeReporter::Sources::playerIdentityId"};
         // The application's secondary id, used while the player is the default user.
-        std::function<std::string()> secondaryId;
+        Seam<std::string()> secondaryId{"PlayerAttributeReporter::Sources::secondaryId"};
         // Install age, country, versions and balances, read when the list is built.
-        std::function<PlayerAttributeSources()> attributeSources;
+        Seam<PlayerAttributeSources()> attributeSources{"PlayerAttributeReporter::Sources::attributeSources"};
     };
 
     PlayerAttributeReporter(PlayerDataCache& data, IConsentSdkAttributes& sdk, Sources sources);

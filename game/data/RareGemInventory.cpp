@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace Tavo {
 
 namespace {
@@ -13,11 +15,9 @@ constexpr const char* kInventoryGrantsKey = "uberGemGrants";
 constexpr const char* kInventorySharesKey = "dadeVevIrezes";
 constexpr const char* kInventoryGiftsKey = "uberGemGifts";
 
-RareGemInventory::OfferableGems& OfferableGemsSource()
-{
-    static RareGemInventory::OfferableGems source;
-    return source;
-}
+// The program's rare-gem tracker gives the list (made with the process, so that the start's
+// listing of unset seams holds it).
+Seam<std::vector<std::string>()> sOfferableGems{"RareGemInventory::offerableGems"};
 
 void WriteInventoryCounts(StructuredData& writer, const char* name, const RareGemInventory::CountMap& counts)
 {
@@ -61,15 +61,9 @@ bool HasNonZero(const RareGemInventory::CountMap& counts)
 
 }  // namespace
 
-void RareGemInventory::SetOfferableGems(OfferableGems source)
-{
-    OfferableGemsSource() = std::move(source);
-}
+void RareGemInventory::SetOfferableGems(OfferableGems source) { sOfferableGems = std::move(source); }
 
-std::vector<std::string> RareGemInventory::GetOfferableGems()
-{
-    return OfferableGemsSource() ? OfferableGemsSource()() : std::vector<std::string>();
-}
+std::vector<std::string> RareGemInventory::GetOfferableGems() { return sOfferableGems(); }
 
 int32_t RareGemInventory::EntryTypeOf(InventoryMap map)
 {

@@ -47,7 +47,7 @@ class RareGemInventory {
 public:
     using CountMap = std::map<std::string, int32_t>;
     // The rare gems the player may be offered now, in the order they are
-    // offered (the rare-gem tracker's list); none until the game sets it.
+    // offered (the rare-gem tracker's list); a seam the program sets: unset, none and reported.
     using OfferableGems = std::function<std::vector<std::string>()>;
 
     static constexpr int32_t kShareEntry = 1;

@@ -2,22 +2,22 @@
 
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/net/NetLog.h"
 
 namespace Tavo {
 
 namespace {
 
+// The application's busy loader; made with the process, so that the start's listing of unset
+// seams holds them.
 struct SequenceLoaderHooks {
-    std::function<void(const std::string&)> show;
-    std::function<void()> hide;
+    Seam<void(const std::string&)> show{"ConnectedDataTaskSequence::showBusyLoader"};
+    Seam<void()> hide{"ConnectedDataTaskSequence::hideBusyLoader"};
 };
+SequenceLoaderHooks sLoader;
 
-SequenceLoaderHooks& SequenceLoader()
-{
-    static SequenceLoaderHooks hooks;
-    return hooks;
-}
+SequenceLoaderHooks& SequenceLoader() { return sLoader; }
 
 } // namespace
 
@@ -142,9 +142,7 @@ void ConnectedDataTaskSequence::Begin()
         return;
     }
     NetLogInfo("Begin", FormatString("%s - Added Busy Dialog", GetDebugName().c_str()));
-    if (SequenceLoader().show) {
-        SequenceLoader().show(mName);
-    }
+    SequenceLoader().show(mName);
 }
 
 void ConnectedDataTaskSequence::End()
@@ -153,9 +151,7 @@ void ConnectedDataTaskSequence::End()
         return;
     }
     NetLogInfo("End", FormatString("%s - Removed Busy Dialog", GetDebugName().c_str()));
-    if (SequenceLoader().hide) {
-        SequenceLoader().hide();
-    }
+    SequenceLoader().hide();
 }
 
 bool ConnectedDataTaskSequence::ContainsTask(const std::string& typeName) const

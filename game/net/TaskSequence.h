@@ -44,7 +44,7 @@ public:
     static void DeleteFinishedTasks();
     static FinishedSet& GetFinishedSet();
 
-    // The application's busy loader, shown by modal sequences (empty hooks: none).
+    // The application's busy loader, shown by modal sequences: seams the program sets.
     static void SetBusyLoaderHooks(std::function<void(const std::string&)> show, std::function<void()> hide);
 
 private:

@@ -319,7 +319,7 @@ void LinuxSocialDriver::SignInPageDone(const std::optional<std::string>& address
     if (!permissionsDone) {
         StartRequest(
             kSignInPath,
-            CodeSignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), code, verifier, RedirectAddress()),
+            CodeSignInBody(mServer.deviceId(), code, verifier, RedirectAddress()),
             false);
         return;
     }
@@ -605,7 +605,7 @@ void LinuxSocialDriver::OpenSession()
             // The login page when one can be shown; its answer goes on with the sign-in.
             if (StartSignInPage(mPermissions, nullptr))
                 return;
-            StartRequest(kSignInPath, SignInBody(mServer.deviceId ? mServer.deviceId() : std::string(), mPermissions),
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId(), mPermissions),
                          false);
         }
         return;

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/data/PlatformServices.h"
 
 namespace Tavo {
@@ -56,8 +57,10 @@ class LinuxSocialDriver : public IFacebookDriver {
 public:
     struct Server {
         IHttpDriver* http = nullptr;
-        std::function<std::string()> serverUrl;  // the game server's root ("http://.../vtr/mobile/")
-        std::function<std::string()> deviceId;  // read at each sign-in
+        // The game server's root ("http://.../vtr/mobile/") and the device's id, read at each
+        // request and sign-in: seams the program sets.
+        Tavo::Seam<std::string()> serverUrl{"LinuxSocialDriver::Server::serverUrl"};
+        Tavo::Seam<std::string()> deviceId{"LinuxSocialDriver::Server::deviceId"};
         std::string sessionFile;  // private file holding the session across runs
         // Shows the login page at `url` until it goes to an address containing `redirect`;
         // `done` then hears that address once, or none when the player closed the page. False

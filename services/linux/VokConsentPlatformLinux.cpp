@@ -86,7 +86,7 @@ void VokConsentPlatformLinux::localConsentForm(std::string& url, std::string& de
 
 void VokConsentPlatformLinux::showConsent(const std::string& payload, TextCallback onEvent, TextCallback onResult)
 {
-    if (mSettings.pageDriver) {
+    if (mSettings.pageDriver.Wired()) {
         mSettings.pageDriver(payload, std::move(onEvent), std::move(onResult));
         return;
     }

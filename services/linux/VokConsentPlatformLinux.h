@@ -4,6 +4,7 @@
 // consent page runs through the page driver the program installs (its own window with the page's
 // events); without one a page answers nothing, so nothing counts as given. The key that seals the
 // birth month and the identity PIN lives in a keychain item private to the user.
+#include "TavoAppFramework/core/Seam.h"
 #include "sdk/vokcentralservices/consent/ConsentPlatform.h"
 #include "sdk/vokcentralservices/web/CmpBridge.h"
 #include "sdk/vokcentralservices/web/TrackingProxy.h"
@@ -22,10 +23,13 @@ public:
         std::string keychainFolder;  // the app's private keychain folder
         std::string consentFormPath; // the consent page the app carries ("consentform.html")
         std::string consentDescriptionPath; // its description ("consentformMeta.json")
-        PageDriver pageDriver;
         // The address of the consent page where the app takes it from its server (http or https);
         // it stands before the carried page, whose description still gives the texts' versions.
         std::string consentFormUrl;
+        // Shows the consent page (the program's browser engine); a seam: unset, the page is not
+        // shown and the answer is empty.
+        Tavo::Seam<void(const std::string& payload, TextCallback onEvent, TextCallback onResult)> pageDriver{
+            "VokConsentPlatformLinux::Settings::pageDriver"};
     };
 
     explicit VokConsentPlatformLinux(Settings settings);

@@ -29,7 +29,8 @@ public:
         std::string bundleId;
         std::string appVersion;
         // Makes the HTTP driver on the service thread: the program's assembly gives the OS
-        // layer's; empty: every request fails.
+        // layer's; empty: every request fails. A plain function: it answers a move-only driver,
+        // which a seam's failure value cannot hold.
         std::function<std::unique_ptr<Tavo::IHttpDriver>()> driverFactory;
     };
 

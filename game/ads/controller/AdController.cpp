@@ -62,30 +62,18 @@ void AdController::Reset()
     mHost = std::move(host);
 }
 
-bool AdController::sdkReady() const
-{
-    return mHost.sdkReady && mHost.sdkReady();
-}
+bool AdController::sdkReady() const { return mHost.sdkReady.CallOr(false); }
 
 std::shared_ptr<vokads::IAdvertising> AdController::ads() const
 {
     return mHost.ads ? mHost.ads() : nullptr;
 }
 
-bool AdController::reachable() const
-{
-    return mHost.networkReachable && mHost.networkReachable();
-}
+bool AdController::reachable() const { return mHost.networkReachable.CallOr(false); }
 
-bool AdController::IsAdFrequencyEnabled() const
-{
-    return mHost.throttle && mHost.throttle("enableAdFrequency");
-}
+bool AdController::IsAdFrequencyEnabled() const { return mHost.throttle.CallOr(false, "enableAdFrequency"); }
 
-bool AdController::IsDoubleCoinsByAdAllowed() const
-{
-    return mHost.throttle && mHost.throttle("allow2XCoinsByAd");
-}
+bool AdController::IsDoubleCoinsByAdAllowed() const { return mHost.throttle.CallOr(false, "allow2XCoinsByAd"); }
 
 bool AdController::IsDeviceAllowedForIncentivisedAds() const
 {

@@ -29,10 +29,9 @@ void AdvertisingListener::onCustomActionReceived(const std::string&) {}
 
 void AdvertisingListener::onPlacementEvent(const vokads::PlacementEvent& event)
 {
-    if (mHost.console)
-        mHost.console("AdvertisingListener::onPlacementEvent: evt.advertisementType=" + event.advertisementType +
-                      ", evt.status=" + event.status + ", evt.error=" + (event.error.error ? "true" : "false") +
-                      ", evt.error.message=" + (event.error.error ? event.error.message : std::string()) + "\n");
+    mHost.console("AdvertisingListener::onPlacementEvent: evt.advertisementType=" + event.advertisementType +
+                  ", evt.status=" + event.status + ", evt.error=" + (event.error.error ? "true" : "false") +
+                  ", evt.error.message=" + (event.error.error ? event.error.message : std::string()) + "\n");
     // A native ad is no full-screen ad: its events are the billboard's alone.
     if (event.advertisementType == kAdTypeNativeAd) {
         if (mHost.nativeAdEvent)
@@ -60,8 +59,7 @@ void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const 
         if (interstitial) {
             if (!error && mHost.interstitialOpened)
                 mHost.interstitialOpened();
-            if (mHost.interstitialShown)
-                mHost.interstitialShown(!error, error ? "Interstitial Show Started Failed" : "Interstitial Show Started");
+            mHost.interstitialShown(!error, error ? "Interstitial Show Started Failed" : "Interstitial Show Started");
         } else if (offerwall) {
             if (!error) {
                 gOfferwallShown = true;
@@ -83,8 +81,7 @@ void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const 
         }
     } else if (status == "showFinished") {
         if (interstitial) {
-            if (mHost.interstitialClosed)
-                mHost.interstitialClosed(false);
+            mHost.interstitialClosed(false);
         } else if (offerwall) {
             thankYouSequence();
         } else if (error) {
@@ -103,10 +100,8 @@ void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const 
 
 void AdvertisingListener::thankYouSequence()
 {
-    if (mHost.interstitialClosed)
-        mHost.interstitialClosed(false);
-    if (mHost.adMetric)
-        mHost.adMetric("thankYouPopup", "acknowledged", "shards", 0);
+    mHost.interstitialClosed(false);
+    mHost.adMetric("thankYouPopup", "acknowledged", "shards", 0);
     if (gOfferwallShown.exchange(false))
         mController.ShowOfferwallThankYou();
 }

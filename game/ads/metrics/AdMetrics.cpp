@@ -254,30 +254,25 @@ void GrantPendingReward(int rewardType, int amount, const PendingRewardGrantHost
     switch (rewardType) {
     case 0:
     case 5:
-        if (host.earnCoins)
-            host.earnCoins(amount, "QZ2");
+        host.earnCoins(amount, "QZ2");
         if (host.showPopup)
             host.showPopup("", "You have earned coins by watching an Ad.");
         break;
     case 1:
-        if (host.setFreeDailyChallenge)
-            host.setFreeDailyChallenge();
+        host.setFreeDailyChallenge();
         if (host.showPopup)
             host.showPopup("RETRY DAILY CHALLENGE", "Your next Daily Challenge retry is complimentary.");
         break;
     case 2:
-        if (host.grantFreeAdSpins)
-            host.grantFreeAdSpins(amount);
+        host.grantFreeAdSpins(amount);
         break;
     case 3:
-        if (host.console)
-            host.console("Reward for Free Store SKU");
+        host.console("Reward for Free Store SKU");
         break;
     default:
         if (host.showPopup)
             host.showPopup("ADS", "Something went wrong");
-        if (host.console)
-            host.console("AdFlowManager WHAAAAAA??");
+        host.console("AdFlowManager WHAAAAAA??");
         break;
     }
 }

@@ -50,8 +50,7 @@ void SessionMetrics::OnForeground()
         return;
     if (away <= kNewSessionAfterSeconds)
         return;
-    if (mContext.startNewSession)
-        mContext.startNewSession();
+    mContext.startNewSession();
     SendSessionStartReport();
 }
 
@@ -80,8 +79,7 @@ void SessionMetrics::SendSessionStartReport()
         mContext.setCrashReportKey("SessionId", sessionId);
     }
     mLastSessionId = sessionId;
-    if (mContext.supportLog)
-        mContext.supportLog("SendSessionStartReport", "SessionStart"); // the support log is mailed: no id
+    mContext.supportLog("SendSessionStartReport", "SessionStart");  // the support log is mailed: no id
 
     const std::string environment = ReadContext(mContext.environmentLabel);
     const std::string userId = ReadContext(mContext.userId);
@@ -154,10 +152,8 @@ void SessionMetrics::sendTelemetry(const std::string& segment, const std::string
 
 void SessionMetrics::trackEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots)
 {
-    if (mContext.setTrackingEnabled)
-        mContext.setTrackingEnabled(true);
-    if (mContext.trackCustomEvent)
-        mContext.trackCustomEvent(eventId, slots);
+    mContext.setTrackingEnabled(true);
+    mContext.trackCustomEvent(eventId, slots);
 }
 
 } // namespace Tavo

@@ -49,11 +49,7 @@ void ZubSDKWrapper::Reset()
     mMakers = makers;
 }
 
-void ZubSDKWrapper::trace(const std::string& line) const
-{
-    if (mHost.trace)
-        mHost.trace(line);
-}
+void ZubSDKWrapper::trace(const std::string& line) const { mHost.trace(line); }
 
 void ZubSDKWrapper::runOnMain(std::function<void()> task)
 {
@@ -68,8 +64,7 @@ void ZubSDKWrapper::Init()
     zubsdk::InitArgs args;
     makeInitArgsForPlatform(args);
     SdkBuildSettings settings = sdkBuildSettings();
-    if (mHost.preparePlatform)
-        mHost.preparePlatform(args, settings);
+    mHost.preparePlatform(args, settings);
     AddPlatformSdkConfigs(args, settings);
     if (mHost.makeAdvertisingListener)
         args.advertisingListener = mHost.makeAdvertisingListener();
@@ -132,10 +127,8 @@ void ZubSDKWrapper::ShowAgeGate(std::function<void()> completion)
         return;
     mAgeGateCompletion = std::move(completion);
     mPendingContinuation = [this] {
-        if (mHost.postMessage)
-            mHost.postMessage(kMsgAgeGateDone);
-        if (mHost.sendSdkUserId)
-            mHost.sendSdkUserId();
+        mHost.postMessage(kMsgAgeGateDone);
+        mHost.sendSdkUserId();
     };
     if (auto central = ZubSDKComponents::Get().CentralServices())
         central->consent().show("launch");
@@ -179,8 +172,7 @@ void ZubSDKWrapper::SetConsentStatus(const ConsentStatus& status)
 void ZubSDKWrapper::OnConsentStatusUpdated(const ConsentStatus& status)
 {
     if (status.placement != "settings" && status.error == "Activity destroyed") {
-        if (mHost.postMessage)
-            mHost.postMessage(kMsgAgeGateInterrupted);
+        mHost.postMessage(kMsgAgeGateInterrupted);
         return;
     }
     const bool later = mConsentAnswered && !mPendingContinuation;
@@ -222,8 +214,7 @@ std::string ZubSDKWrapper::GetPrintableEnum(int kind) const
     case kConsentQZTargetedAds: return "QZTargetedAds";
     case kConsentThirdPartyTargetedAds: return "ThirdPartyTargetedAds";
     default:
-        if (mHost.warning)
-            mHost.warning("GetPrintableEnum", "ZubSDKWrapper::GetPrintableEnum Returning a invalid enum string");
+        mHost.warning("GetPrintableEnum", "ZubSDKWrapper::GetPrintableEnum Returning a invalid enum string");
         return {};
     }
 }
@@ -235,22 +226,19 @@ void ZubSDKWrapper::SetConsent(int kind, bool enabled, bool sdkData, bool update
     switch (kind) {
     case kConsentUsageSharing:
         mUsageSharing = enabled;
-        if (mHost.usageSharingChanged)
-            mHost.usageSharingChanged(enabled);
+        mHost.usageSharingChanged(enabled);
         if (!sdkData)
             sendConsentToSdks("usageSharing", enabled);
         break;
     case kConsentQZTargetedAds:
         mQzTargetedAds = enabled;
-        if (mHost.qzTargetedAdsChanged)
-            mHost.qzTargetedAdsChanged(enabled);
+        mHost.qzTargetedAdsChanged(enabled);
         if (!sdkData)
             sendConsentToSdks("internalTargetedAds", enabled);
         break;
     case kConsentThirdPartyTargetedAds:
         mThirdPartyTargetedAds = enabled;
-        if (mHost.thirdPartyTargetedAdsChanged)
-            mHost.thirdPartyTargetedAdsChanged(enabled);
+        mHost.thirdPartyTargetedAdsChanged(enabled);
         // The player's answer on other companies' targeted ads goes to the ads SDK as its privacy
         // status, so the mediation networks follow it.
         mConsentAnswered = true;

@@ -1,5 +1,6 @@
 #include "game/core/actions/EquippedRareGem.h"
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
@@ -8,10 +9,9 @@ namespace KruspCore {
 
 namespace {
 
-RareGemCatalogueLookup& CatalogueLookup() {
-    static RareGemCatalogueLookup lookup;
-    return lookup;
-}
+// Set by the program from its rare-gem catalogue; made with the process, so that the start's
+// listing of unset seams holds it.
+Tavo::Seam<bool(const std::string&, int&, int&)> sCatalogueLookup{"RareGemCatalogue::lookUp"};
 
 } // namespace
 
@@ -28,11 +28,10 @@ EquippedRareGem GetEquippedRareGem(KruspLogic* logic) {
     return gem;
 }
 
-void SetRareGemCatalogueLookup(RareGemCatalogueLookup lookup) { CatalogueLookup() = std::move(lookup); }
+void SetRareGemCatalogueLookup(RareGemCatalogueLookup lookup) { sCatalogueLookup = std::move(lookup); }
 
 bool LookUpRareGemCatalogue(const std::string& rareGemId, int& specialGemColor, int& bonusPoints) {
-    const RareGemCatalogueLookup& lookup = CatalogueLookup();
-    return lookup ? lookup(rareGemId, specialGemColor, bonusPoints) : false;
+    return sCatalogueLookup(rareGemId, specialGemColor, bonusPoints);
 }
 
 } // namespace KruspCore

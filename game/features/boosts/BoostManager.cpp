@@ -93,7 +93,7 @@ std::map<std::string, const boostV2::BoostConfig*> BoostManager::GetConfigs() co
 
 bool BoostManager::LoadCachedConfig()
 {
-    if (mServices.isInRound && mServices.isInRound())
+    if (mServices.isInRound.CallOr(false))
         return false;
     if (!mReload)
         return false;
@@ -347,7 +347,7 @@ void BoostManager::EquipBoostAtSlot(const std::string& id, int32_t slot)
     if (!ValidSlot(slot) || Player() == nullptr)
         return;
     Player()->SetLoadoutSlot(slot, id);
-    Player()->SetLoadoutGameMode(mServices.tournamentId ? mServices.tournamentId() : std::string());
+    Player()->SetLoadoutGameMode(mServices.tournamentId.CallOr(std::string()));
     SendSlotChanged(slot, id);
 }
 

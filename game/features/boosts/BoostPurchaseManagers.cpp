@@ -136,7 +136,7 @@ void BoostPurchaseManager::TrackPurchaseEvent(const std::string& boostId, int32_
     std::vector<std::pair<int, std::string>> values{{kPurchaseTextKey, "LoadOut Screen"}, {kPurchaseTextKey, boostId},
                                                     {kPurchaseTextKey, std::to_string(level)}, {kPurchaseTextKey, cost},
                                                     {kPurchaseTextKey, reward}, {kPurchaseTextKey, kind}, {kPurchaseEmptyKey, ""}};
-    std::vector<std::string> context = services.eventContext ? services.eventContext() : std::vector<std::string>();
+    std::vector<std::string> context = services.eventContext.CallOr(std::vector<std::string>());
     context.resize(3);
     for (std::string& value : context)
         values.emplace_back(kPurchaseTextKey, std::move(value));

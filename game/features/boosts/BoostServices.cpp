@@ -71,25 +71,13 @@ void SceneBoostPopups::ShowMessage(const std::string& title, const std::string& 
 
 // ---- the requests' host ----------------------------------------------------------------------
 
-std::string BoostNetHost::CachedCorvaneId() const
-{
-    return mIdentity.corvaneId ? mIdentity.corvaneId() : std::string();
-}
+std::string BoostNetHost::CachedCorvaneId() const { return mIdentity.corvaneId.CallOr(std::string()); }
 
-std::string BoostNetHost::AdvertisingId() const
-{
-    return mIdentity.advertisingId ? mIdentity.advertisingId() : std::string();
-}
+std::string BoostNetHost::AdvertisingId() const { return mIdentity.advertisingId.CallOr(std::string()); }
 
-std::string BoostNetHost::VendorId() const
-{
-    return mIdentity.vendorId ? mIdentity.vendorId() : std::string();
-}
+std::string BoostNetHost::VendorId() const { return mIdentity.vendorId.CallOr(std::string()); }
 
-int32_t BoostNetHost::GamesPlayed() const
-{
-    return mIdentity.gamesPlayed ? mIdentity.gamesPlayed() : 0;
-}
+int32_t BoostNetHost::GamesPlayed() const { return mIdentity.gamesPlayed.CallOr(0); }
 
 void BoostNetHost::PostMessage(int messageId)
 {
@@ -108,11 +96,7 @@ void BoostNetHost::ReadBoostsV2(const StructuredData& reply)
         player->ApplyBoostReply(reply);
 }
 
-void BoostNetHost::ReadSharedReplyParts(const StructuredData& reply)
-{
-    if (mIdentity.sharedReplyParts)
-        mIdentity.sharedReplyParts(reply);
-}
+void BoostNetHost::ReadSharedReplyParts(const StructuredData& reply) { mIdentity.sharedReplyParts(reply); }
 
 // ---- requests through the connected-data manager ----------------------------------------------
 

@@ -82,31 +82,19 @@ ContentAgentLogic::~ContentAgentLogic()
 
 void ContentAgentLogic::HandleFirstLaunch()
 {
-    if (mServices.readFlag && mServices.readFlag("IsNotV2FirstLaunch"))
+    if (mServices.readFlag.CallOr(false, "IsNotV2FirstLaunch"))
         return;
     const std::string content = mFiles->GetContentFolder();
     for (const std::string& name : mFiles->ListFiles(content, "*_GLOBAL.rsg"))
         mFiles->DeleteFile(content + name);
-    if (mServices.writeFlag)
-        mServices.writeFlag("IsNotV2FirstLaunch", true);
+    mServices.writeFlag("IsNotV2FirstLaunch", true);
 }
 
-void ContentAgentLogic::SetState(int32_t state)
-{
-    if (mServices.setState)
-        mServices.setState(state);
-}
+void ContentAgentLogic::SetState(int32_t state) { mServices.setState(state); }
 
-int32_t ContentAgentLogic::GetState() const
-{
-    return mServices.getState ? mServices.getState() : -1;
-}
+int32_t ContentAgentLogic::GetState() const { return mServices.getState.CallOr(-1); }
 
-void ContentAgentLogic::WritePercent()
-{
-    if (mServices.setPercent)
-        mServices.setPercent(mTotalFiles > 0 ? mFilesDone * 100 / mTotalFiles : 0);
-}
+void ContentAgentLogic::WritePercent() { mServices.setPercent(mTotalFiles > 0 ? mFilesDone * 100 / mTotalFiles : 0); }
 
 bool ContentAgentLogic::RequestUpdate(const ContentGroups& groups)
 {
@@ -121,8 +109,7 @@ void ContentAgentLogic::StartCheck()
     // Every check, the first of a run too, tells the screens that it started.
     SetState(ContentCheckState::kStarted);
     mWorkFolder = mFiles->GetDownloadFolder();
-    if (mServices.resetDownloadSpeed)
-        mServices.resetDownloadSpeed();
+    mServices.resetDownloadSpeed();
     mMaster->Update(mWorkFolder);
     // A check for groups reads the digests list whatever the master digest says, so the list is
     // asked for beside it rather than after it (on a mobile network only once the player allowed it).
@@ -197,10 +184,7 @@ bool ContentAgentLogic::IsMajorUpdate(const std::unordered_set<std::string>& fil
     return false;
 }
 
-bool ContentAgentLogic::IsPriorityDownloadEnabled()
-{
-    return mServices.isPriorityDownloadEnabled && mServices.isPriorityDownloadEnabled();
-}
+bool ContentAgentLogic::IsPriorityDownloadEnabled() { return mServices.isPriorityDownloadEnabled.CallOr(false); }
 
 void ContentAgentLogic::OnFailed(const std::list<std::string>& names, const std::string& reason)
 {
@@ -310,8 +294,7 @@ void ContentAgentLogic::OnGroupsReady(const HashListings& download, const HashLi
 void ContentAgentLogic::SetCurrentFile(const std::string& path)
 {
     mCurrentFile = path;
-    if (mServices.setCurrentDownloadFile)
-        mServices.setCurrentDownloadFile(path);
+    mServices.setCurrentDownloadFile(path);
 }
 
 void ContentAgentLogic::DownloadBatch(const HashListings& batch)
@@ -325,7 +308,7 @@ void ContentAgentLogic::DownloadBatch(const HashListings& batch)
 HashListings ContentAgentLogic::ExtractWithCompanion(HashListings& from, const std::string& name)
 {
     HashListings matches = ExtractMatches(from, name);
-    const std::string companion = mServices.companionGroup ? mServices.companionGroup(name) : std::string();
+    const std::string companion = mServices.companionGroup.CallOr(std::string(), name);
     if (!companion.empty())
         matches.splice(matches.end(), ExtractMatches(from, companion));
     return matches;
@@ -335,7 +318,7 @@ void ContentAgentLogic::SplitIntoBatches(HashListings files)
 {
     mBatches.clear();
     HashListings first;
-    const std::string challenge = mServices.dailyChallengeId ? mServices.dailyChallengeId() : std::string();
+    const std::string challenge = mServices.dailyChallengeId.CallOr(std::string());
     if (!challenge.empty())
         first = ExtractWithCompanion(files, challenge);
     if (mServices.tutorialGems) {
@@ -362,7 +345,7 @@ void ContentAgentLogic::SplitIntoBatches(HashListings files)
             for (const std::string& name : names->second) {
                 HashListings batch = ExtractMatches(ofKind, name);
                 if (kind == 0) {
-                    const std::string companion = mServices.companionGroup ? mServices.companionGroup(name) : "";
+                    const std::string companion = mServices.companionGroup.CallOr("", name);
                     if (!companion.empty())
                         batch.splice(batch.end(), ExtractMatches(files, companion));
                 }
@@ -424,8 +407,7 @@ void ContentAgentLogic::OnFileDownloaded(const std::string& path)
 
 void ContentAgentLogic::OnProgress(uint32_t received, uint32_t expected)
 {
-    if (mServices.downloadSpeedSample)
-        mServices.downloadSpeedSample(received, expected);
+    mServices.downloadSpeedSample(received, expected);
 }
 
 void ContentAgentLogic::OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus)
@@ -454,14 +436,14 @@ void ContentAgentLogic::OnGameStateChanged(int32_t state)
 
 bool ContentAgentLogic::MobilePrompt()
 {
-    if ((mServices.isTutorialFlowRunning && mServices.isTutorialFlowRunning()) || mMobileDataAllowed)
+    if ((mServices.isTutorialFlowRunning.CallOr(false)) || mMobileDataAllowed)
         return false;
     if (mPromptShown) {
         SetState(ContentCheckState::kCancelled);
         Cancel();
         return false;
     }
-    const int32_t game = mServices.gameState ? mServices.gameState() : kGameStateMainMenu;
+    const int32_t game = mServices.gameState.CallOr(kGameStateMainMenu);
     if (game == kGameStateMainMenu || game == kGameStateGameOver) {
         mPromptShown = true;
         mPromptPending = false;
@@ -478,8 +460,7 @@ void ContentAgentLogic::OnPromptAnswer(const std::string& button)
     const int32_t state = GetState();
     if (button == "DATA_PROCEED") {
         mMobileDataAllowed = true;
-        if (mServices.allowMobileDownloads)
-            mServices.allowMobileDownloads();
+        mServices.allowMobileDownloads();
         mResources->Resume();
         if (state == ContentCheckState::kWaitingForMobile)
             FetchLists();

@@ -45,11 +45,7 @@ KruspContentDownloaderLogic::~KruspContentDownloaderLogic()
         this, &KruspContentDownloaderLogic::OnCheckFailed));
 }
 
-void KruspContentDownloaderLogic::SetState(int32_t state)
-{
-    if (mServices.setState)
-        mServices.setState(state);
-}
+void KruspContentDownloaderLogic::SetState(int32_t state) { mServices.setState(state); }
 
 void KruspContentDownloaderLogic::Log(const std::string& category, const std::string& line)
 {
@@ -71,13 +67,12 @@ void KruspContentDownloaderLogic::RequestIfReady()
     if (!mReceived[0] || (finishers && !mReceived[1]))
         return;
     mReceived[0] = mReceived[1] = false;
-    const int32_t version = mServices.clientVersionCode ? mServices.clientVersionCode() : 0;
+    const int32_t version = mServices.clientVersionCode.CallOr(0);
     int32_t stored = -1;
     if (mServices.readDlcVersionCode && !mServices.readDlcVersionCode(stored))
         stored = -1;
     if (stored == version) {
-        if (mServices.writeDlcVersionCode)
-            mServices.writeDlcVersionCode(version);
+        mServices.writeDlcVersionCode(version);
         return;
     }
     mAgent->RequestUpdate(mPriorities);
@@ -133,7 +128,7 @@ void KruspContentDownloaderLogic::ReportGroups(const std::unordered_set<std::str
                                                  text(mServices.hardwareVersion),
                                                  major ? "1" : "0",
                                                  status == "SUCCESS" ? "complete" : "failure",
-                                                 std::to_string(mServices.buildNumber ? mServices.buildNumber() : 0),
+                                                 std::to_string(mServices.buildNumber.CallOr(0)),
                                                  text(mServices.deviceId),
                                                  status,
                                                  name};
@@ -151,8 +146,7 @@ void KruspContentDownloaderLogic::OnDownloadComplete()
 
 void KruspContentDownloaderLogic::OnMinorPackage(const UpdatePackage& package)
 {
-    if (mServices.recordDownloaded)
-        mServices.recordDownloaded(package);
+    mServices.recordDownloaded(package);
     mWaiting.push_back(package);
     RefillTelemetry(package);
     ReportGroups(mDeliveredGems, false, "SUCCESS");
@@ -169,12 +163,10 @@ void KruspContentDownloaderLogic::OnMinorPackage(const UpdatePackage& package)
 
 void KruspContentDownloaderLogic::OnMajorPackage(const UpdatePackage& package)
 {
-    if (mServices.recordDownloaded)
-        mServices.recordDownloaded(package);
+    mServices.recordDownloaded(package);
     mWaiting.push_back(package);
     mRestartPending = true;
-    if (mServices.postMessage)
-        mServices.postMessage(kMessageRestartWaiting);
+    mServices.postMessage(kMessageRestartWaiting);
     RefillTelemetry(package);
     ReportGroups(mDeliveredGems, true, "SUCCESS");
     ReportGroups(mDeliveredGroups, true, "SUCCESS");
@@ -265,10 +257,8 @@ void KruspContentDownloaderLogic::RefreshAndAnnounceInstalled()
 {
     // The trackers load the items whose content just arrived before anyone hears of it: a screen
     // that waits for a gem's content checks again on the message and must find the gem there.
-    if (mServices.refreshGroupTrackers)
-        mServices.refreshGroupTrackers(false);
-    if (mServices.postMessage)
-        mServices.postMessage(kMessageInstalled);
+    mServices.refreshGroupTrackers(false);
+    mServices.postMessage(kMessageInstalled);
     mContentInstalledEvent.Fire();
 }
 
@@ -281,8 +271,7 @@ void KruspContentDownloaderLogic::TakeIn(InstallRun& run, bool restart)
     for (std::size_t index = 0; index < run.installed; ++index, ++package) {
         if (!package->mId.empty())
             mAgent->CommitUpdate();
-        if (mServices.recordInstalled)
-            mServices.recordInstalled(*package);
+        mServices.recordInstalled(*package);
     }
     if (run.installed > 0 && !run.versionWritten)
         Log("PerformInstall", "content version not written");
@@ -320,13 +309,12 @@ void KruspContentDownloaderLogic::InstallDuringRestart()
 void KruspContentDownloaderLogic::RestartAndInstall()
 {
     mRestartPending = false;
-    if (mServices.restartResources)
-        mServices.restartResources(this);
+    mServices.restartResources(this);
 }
 
 void KruspContentDownloaderLogic::ShowRestartPopup()
 {
-    if (mServices.isTutorialFlowRunning && mServices.isTutorialFlowRunning())
+    if (mServices.isTutorialFlowRunning.CallOr(false))
         return;
     mRestartPopupShown = true;
     if (mServices.showPopup)
@@ -347,14 +335,13 @@ bool KruspContentDownloaderLogic::TakeRestartInstallFlag()
 void KruspContentDownloaderLogic::ResetContent()
 {
     SettleRunningInstall();
-    if (mServices.clearDownloadedGroups)
-        mServices.clearDownloadedGroups();
+    mServices.clearDownloadedGroups();
     mFiles->DeleteFolder(mFiles->GetContentFolder());
 }
 
 void KruspContentDownloaderLogic::CancelDownloads()
 {
-    const int32_t state = mServices.getState ? mServices.getState() : -1;
+    const int32_t state = mServices.getState.CallOr(-1);
     if (state != ContentCheckState::kWaitingForMobile && state != ContentCheckState::kFetchingLists &&
         state != ContentCheckState::kDownloadingFiles)
         return;
@@ -362,11 +349,7 @@ void KruspContentDownloaderLogic::CancelDownloads()
     mAgent->Cancel();
 }
 
-void KruspContentDownloaderLogic::RefreshGroupTrackers()
-{
-    if (mServices.refreshGroupTrackers)
-        mServices.refreshGroupTrackers(true);
-}
+void KruspContentDownloaderLogic::RefreshGroupTrackers() { mServices.refreshGroupTrackers(true); }
 
 void KruspContentDownloaderLogic::OnUpToDate()
 {

@@ -29,14 +29,11 @@ bool IsPlainGroupName(const std::string& name)
     return Content::IsSafeContentName(name) && name.find('/') == std::string::npos;
 }
 
-int32_t TrackerScale(const ContentGroupServices& services)
-{
-    return services.screenSizeClass ? services.screenSizeClass() : 2;
-}
+int32_t TrackerScale(const ContentGroupServices& services) { return services.screenSizeClass.CallOr(2); }
 
 void DeletePendingGroup(const ContentGroupServices& services, bool report)
 {
-    const std::string marker = services.readMarker ? services.readMarker() : std::string();
+    const std::string marker = services.readMarker.CallOr(std::string());
     if (marker.empty() || !IsPlainGroupName(marker))
         return;
     if (report && services.crashValue)
@@ -48,13 +45,11 @@ void DeletePendingGroup(const ContentGroupServices& services, bool report)
 std::string ReadMarkedConfiguration(const ContentGroupServices& services, const ContentItemGroups& groups,
                                     bool reportLoading)
 {
-    if (services.writeMarker)
-        services.writeMarker(groups.global);
+    services.writeMarker(groups.global);
     if (reportLoading && services.crashValue)
         services.crashValue("LoadingRSG", groups.global);
-    const std::string text = services.readConfiguration ? services.readConfiguration(groups.configuration) : "";
-    if (services.writeMarker)
-        services.writeMarker(std::string());
+    const std::string text = services.readConfiguration.CallOr("", groups.configuration);
+    services.writeMarker(std::string());
     if (reportLoading && services.crashValue)
         services.crashValue("LoadingRSG", std::string());
     return text;
@@ -83,7 +78,7 @@ ContentItemGroups MakeContentItemGroups(const std::string& name, int32_t scale)
 
 const ContentItemDescriptor* RareGemResourceGroups::FindDescriptor(const std::string& name) const
 {
-    mCatalogue = mServices.catalogue ? mServices.catalogue() : std::vector<ContentItemDescriptor>();
+    mCatalogue = mServices.catalogue.CallOr(std::vector<ContentItemDescriptor>());
     for (const ContentItemDescriptor& descriptor : mCatalogue) {
         if (descriptor.mName == name)
             return &descriptor;
@@ -98,7 +93,7 @@ bool RareGemResourceGroups::DeletePendingGroups(bool clear, bool publish)
     DeletePendingGroup(mServices, true);
     Content::PrioritizedGroupList groups;
     const std::vector<ContentItemDescriptor> catalogue =
-        mServices.catalogue ? mServices.catalogue() : std::vector<ContentItemDescriptor>();
+        mServices.catalogue.CallOr(std::vector<ContentItemDescriptor>());
     for (const ContentItemDescriptor& descriptor : catalogue) {
         if (!descriptor.mDownloadable || descriptor.mHidden)
             continue;
@@ -222,7 +217,7 @@ bool ContentResourceGroups::DeletePendingGroups(bool clear, bool publish)
     DeletePendingGroup(mServices, false);
     Content::PrioritizedGroupList groups;
     const std::vector<ContentItemDescriptor> catalogue =
-        mServices.catalogue ? mServices.catalogue() : std::vector<ContentItemDescriptor>();
+        mServices.catalogue.CallOr(std::vector<ContentItemDescriptor>());
     for (const ContentItemDescriptor& descriptor : catalogue)
         Content::AddPrioritizedGroup(groups, descriptor.mName, descriptor.mPriority);
     const std::vector<std::string> names = Content::GetGroupsByPriority(groups);

@@ -31,8 +31,8 @@ void PokeController::RequestPoke(PlayerRecord* target)
         return;
     }
     m_target = target;
-    const int limit = m_services.pokeLimit ? m_services.pokeLimit() : 0;
-    const PlayerRecord* own = m_services.ownRecord ? m_services.ownRecord() : nullptr;
+    const int limit = m_services.pokeLimit.CallOr(0);
+    const PlayerRecord* own = m_services.ownRecord.CallOr(nullptr);
     const int64_t ownScore = own != nullptr ? own->mHighScore : 0;
     int refusal = 0;
     if (!m_services.loggedIn || !m_services.loggedIn()) refusal = kNotLoggedIn;

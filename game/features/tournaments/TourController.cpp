@@ -29,9 +29,8 @@ TourController::TourController(TourServices services)
     : m_services(std::move(services)), m_random(m_services.randomSeed), m_catalogue(*this),
       m_progressHandler(*this, m_catalogue)
 {
-    m_progressHandler.SetRequester([this](const std::string& userId) {
-        return m_services.requestProgress && m_services.requestProgress(userId);
-    });
+    m_progressHandler.SetRequester(
+        [this](const std::string& userId) { return m_services.requestProgress.CallOr(false, userId); });
 }
 
 double TourController::Now() const { return m_services.clock ? m_services.clock() : 0.0; }
@@ -39,7 +38,7 @@ double TourController::Now() const { return m_services.clock ? m_services.clock(
 void TourController::Send(int messageId, const std::string& payload)
 {
     HandleMessage(messageId, payload);
-    if (m_services.send) m_services.send(messageId, payload);
+    m_services.send(messageId, payload);
 }
 
 void TourController::SetCrashValue(const std::string& key, const std::string& value)
@@ -57,10 +56,10 @@ void TourController::RequestResultsSync()
 
 int TourController::GetDefaultGameDurationSeconds() const
 {
-    return m_services.defaultGameDurationSeconds ? m_services.defaultGameDurationSeconds() : kDefaultDurationSeconds;
+    return m_services.defaultGameDurationSeconds.CallOr(kDefaultDurationSeconds);
 }
 
-bool TourController::IsTournamentsEnabled() const { return m_services.tournamentsEnabled && m_services.tournamentsEnabled(); }
+bool TourController::IsTournamentsEnabled() const { return m_services.tournamentsEnabled.CallOr(false); }
 
 void TourController::FetchTourConfigAndProgress(bool force)
 {
@@ -70,7 +69,7 @@ void TourController::FetchTourConfigAndProgress(bool force)
         m_catalogue.SetFetchFailed();
         return;
     }
-    if (m_catalogue.BeginFetch(force) && !(m_services.requestCatalogue && m_services.requestCatalogue()))
+    if (m_catalogue.BeginFetch(force) && !(m_services.requestCatalogue.CallOr(false)))
         m_catalogue.SetFetchFailed();
     m_progressHandler.SyncProgress(GetUserId(), force, false);
 }
@@ -93,8 +92,9 @@ void TourController::OnProgressReply(const std::string& userId, const Structured
 std::string TourController::GetUserId() const
 {
     if (!m_userIdOverride.empty()) return m_userIdOverride;
-    const std::string tracked = m_services.trackerUserId ? m_services.trackerUserId() : std::string();
-    if (tracked == kDefaultUserId) return m_services.platformId ? m_services.platformId() : std::string();
+    const std::string tracked = m_services.trackerUserId.CallOr(std::string());
+    if (tracked == kDefaultUserId)
+        return m_services.platformId.CallOr(std::string());
     return tracked;
 }
 
@@ -115,7 +115,7 @@ void TourController::SetCurrentTour(const std::string& tourId)
 void TourController::ClearCurrentTour()
 {
     m_currentTourId.clear();
-    if (m_services.applyRuleset) m_services.applyRuleset(nullptr);
+    m_services.applyRuleset(nullptr);
 }
 
 bool TourController::CanPlayCurrentTour()

@@ -83,7 +83,7 @@ public:
 
     bool IsTournamentsEnabled() const;
     // The application's game state (0 without one).
-    int GetGameState() const { return m_services.gameState ? m_services.gameState() : 0; }
+    int GetGameState() const { return m_services.gameState.CallOr(0); }
     // Asks for the catalogue (when old or forced) and the player's progress; starts the tick.
     void FetchTourConfigAndProgress(bool force);
     bool IsTicking() const { return m_ticking; }

@@ -104,10 +104,7 @@ private:
 class TourFeature::PokeHost final : public ISocialHost {
 public:
     explicit PokeHost(TourFeature& feature) : m_feature(feature) {}
-    std::string SocialUserId() const override
-    {
-        return m_feature.m_services.trackerUserId ? m_feature.m_services.trackerUserId() : std::string();
-    }
+    std::string SocialUserId() const override { return m_feature.m_services.trackerUserId.CallOr(std::string()); }
     bool HasFriendsList() const override { return false; }
     std::string FriendsListJson() const override { return "[]"; }
     int32_t FriendCount() const override { return 0; }
@@ -223,16 +220,14 @@ TourServices TourFeature::ControllerServices()
     services.clock = m_services.clock;
     services.send = [this](int id, const std::string& payload) { Send(id, payload); };
     services.crashValue = m_services.crashValue;
-    services.tournamentsEnabled = [this] {
-        return m_services.isThrottleEnabled && m_services.isThrottleEnabled(kThrottle);
-    };
+    services.tournamentsEnabled = [this] { return m_services.isThrottleEnabled.CallOr(false, kThrottle); };
     services.networkAvailable = m_services.isNetworkReachable;
     services.clientConfigReceived = [this] { return m_clientConfigReceived; };
     services.trackerUserId = m_services.trackerUserId;
     services.platformId = m_services.platformId;
     services.gameState = m_services.gameState;
     services.defaultGameDurationSeconds = [this] {
-        KruspCore::KruspLogic* engine = m_services.engine ? m_services.engine() : nullptr;
+        KruspCore::KruspLogic* engine = m_services.engine.CallOr(nullptr);
         return engine != nullptr ? engine->GetConfig()->gameDuration / KruspCore::ConfigKeys::kTicksPerSecond : 60;
     };
     services.applyRuleset = [this](const ITourRulesetValues* rules) { ApplyRuleset(rules); };
@@ -253,7 +248,7 @@ TourServices TourFeature::ControllerServices()
 
 void TourFeature::ApplyRuleset(const ITourRulesetValues* rules)
 {
-    KruspCore::KruspLogic* engine = m_services.engine ? m_services.engine() : nullptr;
+    KruspCore::KruspLogic* engine = m_services.engine.CallOr(nullptr);
     if (engine == nullptr) return;
     if (rules != nullptr) {
         ApplyRuleSetToConfig(rules, *engine);
@@ -303,10 +298,7 @@ bool TourFeature::FetchReplay(const std::string& replayUserId, const std::string
     return true;
 }
 
-bool TourFeature::IsReplayEnabled() const
-{
-    return m_services.isThrottleEnabled && m_services.isThrottleEnabled(kReplayThrottle);
-}
+bool TourFeature::IsReplayEnabled() const { return m_services.isThrottleEnabled.CallOr(false, kReplayThrottle); }
 
 void TourFeature::Update(IHttpDriver* http)
 {
@@ -399,9 +391,9 @@ int TourFeature::PlayReplay(const TourReplay& replay, KruspCore::KruspLogic& eng
 {
     ReplayDataManager manager(*m_services.replayAssets);
     manager.SetStartRound([this] {
-        const int state = m_services.gameState ? m_services.gameState() : 0;
+        const int state = m_services.gameState.CallOr(0);
         m_savedGameState = state == kStateGameOver ? kStateMainMenu : state;
-        if (m_services.setGameState) m_services.setGameState(kStateReplay);
+        m_services.setGameState(kStateReplay);
     });
     // The header is kept before the round starts: the replay round reads its rare gem and boosts.
     const ReplayHeader previous = m_replayHeader;
@@ -425,7 +417,7 @@ void TourFeature::FinishReplay()
         m_replayRestore = nullptr;
         restore();
     }
-    if (m_services.setGameState) m_services.setGameState(m_savedGameState);
+    m_services.setGameState(m_savedGameState);
     if (!m_controller->IsInTournamentMode()) return;
     m_returnToTour = true;
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())

@@ -167,7 +167,7 @@ public:
     // What a replay's header is checked against here.
     const IReplayAssets& GetReplayAssets() const { return *m_services.replayAssets; }
     // The engine the rounds and replays play on (null without one).
-    KruspCore::KruspLogic* GetEngine() const { return m_services.engine ? m_services.engine() : nullptr; }
+    KruspCore::KruspLogic* GetEngine() const { return m_services.engine.CallOr(nullptr); }
 
     // The end of a round that was not a replay: its replay, with the assets the round used and
     // the current tournament's rule-set checksum, replaces the last round's file. assets null:

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "TavoAppFramework/core/Seam.h"
+
 namespace QZ::Messaging {
 class Dispatcher;
 }
@@ -233,8 +235,8 @@ struct BoardServices {
     const IRareGemConfigSource* rareGemConfigs = nullptr;
     KruspCore::ICharacterManager* characters = nullptr;
     // Called once as the board is built, before its first round: gives every downloaded rare gem
-    // that has none its rules object in the engine's rare-gem set (nothing when unset).
-    std::function<void(KruspCore::RareDuduLogic&)> registerRareGemLogics;
+    // that has none its rules object in the engine's rare-gem set; a seam the program sets.
+    Seam<void(KruspCore::RareDuduLogic&)> registerRareGemLogics{"BoardServices::registerRareGemLogics"};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach beyond the board (absent services when null).
     IBoardCheatServices* cheats = nullptr;

@@ -83,7 +83,7 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     mCheats = std::make_unique<GameBoardCheats>(*this, services.cheats);
 #endif
     mRareGemConfigs = services.rareGemConfigs;
-    if (mServices.registerRareGemLogics) mServices.registerRareGemLogics(*mLogic.GetRareDuduLogic());
+    mServices.registerRareGemLogics(*mLogic.GetRareDuduLogic());
     NewGame(false);
     mFinishers->SetBoard(this);
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/core/api/IKruspLogicDelegate.h"
@@ -314,13 +315,12 @@ public:
     KruspCore::ICharacterManager* GetRulesCharacters() const { return mServices.characters; }
     // The round's gem character as the board and the rare gem's widgets see it.
     IBoardCharacter& GetCharacter() const { return *mCharacter; }
-    // The catalogue entry of a gem (its prize table) for the configured gems' prizes; none without.
+    // The catalogue entry of a gem (its prize table) for the configured gems' prizes; a seam the
+    // program sets on each board: unset, none.
     void SetRareGemDescriptors(std::function<const RareGemDescriptor*(const std::string&)> lookup) {
         mRareGemDescriptors = std::move(lookup);
     }
-    const RareGemDescriptor* FindRareGemDescriptor(const std::string& id) const {
-        return mRareGemDescriptors ? mRareGemDescriptors(id) : nullptr;
-    }
+    const RareGemDescriptor* FindRareGemDescriptor(const std::string& id) const { return mRareGemDescriptors(id); }
     // Where the configured gems' end-of-round shows come from, by animation name; none skips them.
     void SetPrestigeAnimations(PrestigeAnimationSource source) { mPrestigeAnimations = std::move(source); }
     const PrestigeAnimationSource& GetPrestigeAnimations() const { return mPrestigeAnimations; }
@@ -453,6 +453,8 @@ public:
     int32_t GetTickCount() const { return mTickCount; }
     bool IsTimeUp() const { return mTimeUp; }
     bool IsLowTime() const { return mLowTime; }
+    // The last hurrah's specials have all gone off (its end is near: the clock says "Game Over").
+    bool IsLastHurrahExhausted() const { return mLastHurrahExhausted; }
     bool IsRoundCompleted() const { return mRoundCompleted; }
     bool HasHandedOver() const { return mHandedOver; }
     bool IsPaused() const { return mPaused; }
@@ -724,7 +726,7 @@ private:
     NullRareGemPrestigeAnimationRenderer mNullPrestige;
     IBoardImageSource* mRareGemArt = nullptr;
     const IRareGemConfigSource* mRareGemConfigs = nullptr;
-    std::function<const RareGemDescriptor*(const std::string&)> mRareGemDescriptors;
+    Seam<const RareGemDescriptor*(const std::string&)> mRareGemDescriptors{"GameBoard::rareGemDescriptors"};
     PrestigeAnimationSource mPrestigeAnimations;
     int32_t mTimeUpBannerTicks = 0;
     int32_t mDisplayedTokens = 0;

@@ -12,13 +12,11 @@ void CharacterManager::SetActiveRareGem(std::string character, OwnedCharacterRec
 }
 
 void CharacterManager::RefreshFromActiveRareGem() {
-    const ActiveRareGem active = mRareGemSource ? mRareGemSource() : ActiveRareGem{};
+    const ActiveRareGem active = mRareGemSource();
     SetActiveRareGem(active.character, active.owned);
 }
 
-void CharacterManager::RefreshContentGroups() {
-    if (mUnloadContent) mUnloadContent();
-}
+void CharacterManager::RefreshContentGroups() { mUnloadContent(); }
 
 std::string CharacterManager::GetMeterDebugText() const {
     if (mOwned == nullptr || mOwned->meter == nullptr) return std::string();

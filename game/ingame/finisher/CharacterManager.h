@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/core/finisher/ICharacterManager.h"
 #include "game/ingame/board/BoardFinisherHooks.h"
 
@@ -39,7 +40,7 @@ public:
     void SetRareGemSource(std::function<ActiveRareGem()> source) { mRareGemSource = std::move(source); }
     void RefreshFromActiveRareGem();
     // When a rare gem is unequipped: the finishers' downloaded content is let go (told to the
-    // content seam, if any).
+    // content seam).
     void SetContentUnloader(std::function<void()> unload) { mUnloadContent = std::move(unload); }
     void RefreshContentGroups();
     // The meter's current value and target ("120 --> 170"); "" without an owned record.
@@ -88,8 +89,9 @@ private:
     int32_t mPlaysLeft = 0;
     OwnedCharacterRecord* mOwned = nullptr;
     std::vector<std::function<void()>> mFinishedListeners;
-    std::function<ActiveRareGem()> mRareGemSource;
-    std::function<void()> mUnloadContent;
+    // The program's rare gems give the active gem's character and let the finishers' content go.
+    Seam<ActiveRareGem()> mRareGemSource{"CharacterManager::rareGemSource"};
+    Seam<void()> mUnloadContent{"CharacterManager::unloadContent"};
     bool mPrePrestige = false;
     bool mMeterShown = false;
     bool mReplaying = false;

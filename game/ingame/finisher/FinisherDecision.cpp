@@ -64,7 +64,7 @@ float DecisionHelper::GetScoreDeltaPercent() const {
     return delta;
 }
 
-int64_t DecisionHelper::GetHighScore() const { return mSources.highScore ? mSources.highScore() : 0; }
+int64_t DecisionHelper::GetHighScore() const { return mSources.highScore.CallOr(0); }
 
 bool DecisionHelper::IsGemUsed() const {
     const bool used = !GetCurrentRareGemName().empty();
@@ -73,7 +73,7 @@ bool DecisionHelper::IsGemUsed() const {
 }
 
 bool DecisionHelper::IsBoostUsed() const {
-    const bool used = mSources.boostUsed && mSources.boostUsed();
+    const bool used = mSources.boostUsed.CallOr(false);
     if (!used) DebugTrace("Finisher::DecisionHelper: IsBoostUsed returning false");
     return used;
 }
@@ -85,8 +85,8 @@ std::string DecisionHelper::GetCurrentRareGemName() const {
 }
 
 std::string DecisionHelper::GetGameMode() const {
-    const std::string mode = FinisherDecisionValues::GameMode(
-        mEngine != nullptr && mEngine->IsDailyChallengeConfig(), mSources.tournamentActive && mSources.tournamentActive());
+    const std::string mode = FinisherDecisionValues::GameMode(mEngine != nullptr && mEngine->IsDailyChallengeConfig(),
+                                                              mSources.tournamentActive.CallOr(false));
     DebugTrace("Finisher::DecisionHelper: GetGameMode is %s", mode.c_str());
     return mode;
 }
@@ -98,14 +98,14 @@ int32_t DecisionHelper::GetMultiplierUsed() const {
 }
 
 int32_t DecisionHelper::GetSurfacingRoll() const {
-    const int64_t now = mSources.nowSeconds ? mSources.nowSeconds() : static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = mSources.nowSeconds.CallOr(static_cast<int64_t>(std::time(nullptr)));
     const int32_t roll = FinisherDecisionValues::SurfacingRoll(now);
     DebugTrace("Finisher::DecisionHelper: Finisher surfacing probability  is %d", roll);
     return roll;
 }
 
-int32_t DecisionHelper::GetGamesPlayed() const { return mSources.gamesPlayed ? mSources.gamesPlayed() : 0; }
-double DecisionHelper::GetLifetimeSpent() const { return mSources.lifetimeSpent ? mSources.lifetimeSpent() : 0.0; }
+int32_t DecisionHelper::GetGamesPlayed() const { return mSources.gamesPlayed.CallOr(0); }
+double DecisionHelper::GetLifetimeSpent() const { return mSources.lifetimeSpent.CallOr(0.0); }
 int64_t DecisionHelper::GetCoinBalance() const { return mSources.balance ? mSources.balance(0) : 0; }
 int64_t DecisionHelper::GetCurrencyBalance3() const { return mSources.balance ? mSources.balance(3) : 0; }
 
@@ -119,7 +119,7 @@ int32_t DecisionHelper::GetColorDuduDestroyed(const std::string& colorName) cons
 }
 
 int32_t DecisionHelper::GetServerMosselParam(const std::string& key) const {
-    const std::string value = mSources.serverParameter ? mSources.serverParameter(key) : std::string();
+    const std::string value = mSources.serverParameter.CallOr(std::string(), key);
     return static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
 }
 

@@ -53,19 +53,19 @@ std::pair<int32_t, int32_t> ScreenOffset()
 bool IsPlayStarted()
 {
     const InGameHudServices& s = GetInGameHudServices();
-    return s.isPlayStarted ? s.isPlayStarted() : true;
+    return s.isPlayStarted();
 }
 
 bool IsCharacterFinisherActive()
 {
     const InGameHudServices& s = GetInGameHudServices();
-    return s.isCharacterFinisherActive ? s.isCharacterFinisherActive() : false;
+    return s.isCharacterFinisherActive();
 }
 
 bool IsLastHurrahExhausted()
 {
     const InGameHudServices& s = GetInGameHudServices();
-    return s.isLastHurrahExhausted ? s.isLastHurrahExhausted() : false;
+    return s.isLastHurrahExhausted();
 }
 
 void PostSound(const std::string& event)

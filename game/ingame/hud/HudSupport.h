@@ -91,12 +91,13 @@ struct InGameHudServices {
     // Framework screen width in pixels [640], and the widget manager's screen offset [0, 0].
     std::function<int32_t()> screenWidth;
     std::function<std::pair<int32_t, int32_t>()> screenOffset;
-    // Whether the rules engine's play has begun (the board's start sequence said "go") [true].
-    std::function<bool()> isPlayStarted;
-    // The board ran its last hurrah to the end [false].
-    std::function<bool()> isLastHurrahExhausted;
-    // Whether a character finisher runs (boost slots give way to it) [false].
-    std::function<bool()> isCharacterFinisherActive;
+    // Whether the rules engine's play flag is on (the board's start signal said "go", no hold
+    // since): the pause button does nothing before. A seam; unset: on.
+    Tavo::Seam<bool()> isPlayStarted{"InGameHudServices::isPlayStarted", true};
+    // The board ran its last hurrah to the end ("Game Over" on the clock). A seam; unset: no.
+    Tavo::Seam<bool()> isLastHurrahExhausted{"InGameHudServices::isLastHurrahExhausted"};
+    // Whether a character finisher runs (the boost slots give way to it). A seam; unset: no.
+    Tavo::Seam<bool()> isCharacterFinisherActive{"InGameHudServices::isCharacterFinisherActive"};
 
     bool gamePaused = false;
 };

@@ -51,7 +51,7 @@ GameScreen::GameScreen(const GameScreenSetup& setup, bool replay)
     mArt.Load(mSetup.images != nullptr ? *mSetup.images : static_cast<IBoardImageSource&>(*mResourceImages));
     if (mSetup.builder != nullptr) mSetup.builder->CreateScene("game", this, this);
     Resize(0, 0, mSetup.screenWidth, mSetup.screenHeight);
-    if (mSetup.openDisplay) mSetup.openDisplay(*this);
+    mSetup.openDisplay(*this);
     if (UIImage* token = FindImage(kTokenEffectPath)) token->SetVisible(false);
     mSetup.services.tracking->SetCrashReportValue("DoveravoziSceneName", "GameScreen");
 }
@@ -116,7 +116,7 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
         AddWidget(mTutorialMask);
     }
     mTipBobAmplitude = static_cast<int32_t>(mBoard->GetCellWidth() * 3.0f * 0.25f);
-    if (mSetup.boardCreated) mSetup.boardCreated(*mBoard);
+    mSetup.boardCreated(*mBoard);
 }
 
 void GameScreen::PlaceBoardPoints(const HudBoardPoints& points) {

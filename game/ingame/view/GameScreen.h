@@ -18,6 +18,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
@@ -59,17 +60,18 @@ struct GameScreenSetup {
     IBoardImageSource* images = nullptr;
     // Builds the "game" scene and finds its elements (not owned); null: no scene elements.
     ISceneBuilder* builder = nullptr;
-    // Opens the in-game display around the screen ("GameUI"); it later calls CreateBoard.
-    std::function<void(GameScreen& screen)> openDisplay;
-    // The application's fill of everything but a rectangle (the tutorial mask); null: four fills.
+    // Opens the in-game display around the screen ("GameUI"); it later calls CreateBoard. A seam.
+    Seam<void(GameScreen& screen)> openDisplay{"GameScreenSetup::openDisplay"};
+    // The application's fill of everything but a rectangle (the tutorial mask); null: four fills
+    // (a plain function: the four fills are a sound default).
     std::function<void(Graphics* g, int x, int y, int width, int height)> drawMaskAroundRect;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
     // The round's finishers and gem character (not owned); null: a round without them.
     IBoardFinishers* finishers = nullptr;
     IBoardCharacter* character = nullptr;
-    // Told of each board the screen makes.
-    std::function<void(GameBoard& board)> boardCreated;
+    // Told of each board the screen makes; a seam.
+    Seam<void(GameBoard& board)> boardCreated{"GameScreenSetup::boardCreated"};
     // Makes the round's board instead of an ordinary one (the tutorial board); null or a null
     // answer: an ordinary board.
     std::function<GameBoard*(KruspCore::KruspLogic& engine, const TRect<int>& rect, const BoardServices& services,

@@ -111,6 +111,10 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "syncs") {
             step.kind = InputStep::kSyncs;
             if (!ReadName(in, step.text)) return fail("syncs needs a label");
+        } else if (word == "seams") {
+            step.kind = InputStep::kSeams;
+            if (!ReadName(in, step.text))
+                return fail("seams needs a file name");
         } else if (word == "heap") {
             step.kind = InputStep::kHeap;
             if (!ReadName(in, step.text)) return fail("heap needs a label");

@@ -39,6 +39,8 @@ namespace Tavo {
 //                     passes them (a word without blanks)
 //   syncs <label>     print "file syncs <label>: <n> on the main thread", the count of file
 //                     flushes to the device the main thread made so far
+//   seams <file>      write the seams of the records alive now that nobody set, one a line
+//                     (the records a screen or a round makes when it opens; see --unset-seams)
 //   measure <n> <label>
 //                     let n frames pass, each finished on the GPU before the next, and print
 //                     "frame times <label>: median <ms> p99 <ms> over <n> frames, cpu <ms> a
@@ -68,7 +70,8 @@ struct InputStep {
         kOnline,
         kOffline,
         kWaitPage,
-        kWaitLog
+        kWaitLog,
+        kSeams
     };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text or install step

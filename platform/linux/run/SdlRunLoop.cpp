@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -19,6 +20,7 @@
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/SeamRegistry.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "platform/linux/net/CurlHttpDriver.h"
 #include "platform/linux/web/EngineWebPage.h"
@@ -365,6 +367,17 @@ void SdlRunLoop::StepScript()
             mQuit = true;
         ++mStep;
         break;
+    case InputStep::kSeams: {
+        std::ofstream out(step.text);
+        for (const std::string& seam : UnsetSeams())
+            out << seam << '\n';
+        if (!out.flush())
+            mScriptError = "cannot write the unset seams to " + step.text;
+        if (!mScriptError.empty())
+            mQuit = true;
+        ++mStep;
+        break;
+    }
     case InputStep::kHeap: {
         std::printf("live heap %s: %zu bytes\n", step.text.c_str(), LiveHeapBytes());
         std::fflush(stdout);

@@ -102,7 +102,7 @@ void AccountService::request(unsigned action, Completion callback, const std::ma
     }
     // The hash proves only that the request came from a copy of the client; the session proves
     // that the signed-in player asked.
-    const std::string session = mSettings.session ? mSettings.session() : std::string();
+    const std::string session = mSettings.session();
     if (session.empty()) {
         mLogger.warning("request: no signed-in session, deletion refused");
         answer(callback, invalid(1001, "No signed-in session"));

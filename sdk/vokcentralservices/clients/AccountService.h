@@ -6,6 +6,7 @@
 // ("Authorization: Bearer <session>") and refused here when there is none. Ids are read from the
 // string store for every request. Each call is answered exactly once (never when the callback is
 // empty); a reply arriving after the client is gone is dropped.
+#include "TavoAppFramework/core/Seam.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
 #include "sdk/vokcentralservices/services/ServiceInterfaces.h"
 
@@ -29,7 +30,8 @@ public:
         std::string environment = "production";
         std::string marketplace;
         std::int64_t timeoutMS = 10000;
-        SessionProvider session;
+        // A seam the program sets (through the factory's web-client options).
+        Tavo::Seam<std::string()> session{"AccountService::Settings::session"};
     };
 
     static std::shared_ptr<AccountService> create(std::shared_ptr<IPlatform> platform, const Logger& logger,

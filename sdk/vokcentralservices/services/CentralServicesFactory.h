@@ -1,4 +1,5 @@
 #pragma once
+#include "TavoAppFramework/core/Seam.h"
 #include "sdk/vokcentralservices/core/Logger.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
 #include "sdk/vokcentralservices/core/Platform.h"
@@ -123,8 +124,9 @@ struct CentralServicesParts {
 
 // What the factory's own web clients need beyond the configuration.
 struct WebClientOptions {
-    // The signed-in player's session, which authorises account deletion and its withdrawal.
-    std::function<std::string()> accountSession;
+    // The signed-in player's session, which authorises account deletion and its withdrawal; a
+    // seam the program sets.
+    Tavo::Seam<std::string()> accountSession{"WebClientOptions::accountSession"};
     // The purchase-validation endpoint whose verdicts are trusted.
     std::string purchaseValidationUrl = "https://iapvalidation.vokservices.example";
     // Trusts a plain-http loopback validation endpoint (the local game server); debug tools only.

@@ -79,7 +79,7 @@ void ConsentDialog::show(const std::string& config, TextCallback onEvent, TextCa
                 onResult("Already presented.");
             return;
         }
-        if (url.empty() || pageOrigin(url).empty() || !mSettings.hosts || !(host = mSettings.hosts())) {
+        if (url.empty() || pageOrigin(url).empty() || !(host = mSettings.hosts())) {
             lock.unlock();
             if (onResult)
                 onResult(url.empty() ? "consent_form_url is not set" : "consent page can't be shown");
@@ -232,7 +232,7 @@ void ConsentDialog::handleRequest(std::uint64_t run, const ConsentRequest& reque
         });
     } else if (request.action == "browser") {
         const std::string* url = request.param("url");
-        if (url && isWebAddress(*url) && mSettings.openExternal)
+        if (url && isWebAddress(*url))
             mSettings.openExternal(*url);
     }
 }

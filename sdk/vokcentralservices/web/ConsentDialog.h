@@ -6,6 +6,7 @@
 // Only the page the dialog loaded may speak: a "consent://" request from a document of another
 // origin is refused, and so is every navigation away from that origin. One dialog at a time; a
 // second request is refused with "Already presented." to its own result receiver.
+#include "TavoAppFramework/core/Seam.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/core/Logger.h"
 #include "sdk/vokcentralservices/web/ConsentProtocol.h"
@@ -23,9 +24,10 @@ public:
     using TextCallback = std::function<void(const std::string& text)>;
 
     struct Settings {
-        WebPageHostFactory hosts;
-        // Opens an http(s) address outside the app.
-        std::function<void(const std::string& url)> openExternal;
+        // Makes the page the dialog shows in; a seam the program sets.
+        Tavo::Seam<std::shared_ptr<IWebPageHost>()> hosts{"ConsentDialog::Settings::hosts"};
+        // Opens an http(s) address outside the app; a seam the program sets.
+        Tavo::Seam<void(const std::string& url)> openExternal{"ConsentDialog::Settings::openExternal"};
         std::string appName;      // when the configuration has none
         std::string appIconPng64; // Base64 PNG of the app's icon, may be empty
     };

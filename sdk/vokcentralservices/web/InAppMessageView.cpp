@@ -26,7 +26,7 @@ void InAppMessageView::showWebView(const std::string& content, const std::string
     std::string parseError;
     if (!parseJson(configuration, config, parseError) || !config.is_object())
         config = Json::object();
-    std::shared_ptr<IWebPageHost> host = mSettings.hosts ? mSettings.hosts() : nullptr;
+    std::shared_ptr<IWebPageHost> host = mSettings.hosts();
     if (!host) {
         if (callback)
             callback("", "web view unavailable");
@@ -100,7 +100,7 @@ bool InAppMessageView::onNavigation(std::uint64_t id, const std::string& url, bo
         // A message page is outside content: it opens only what the allow-list takes.
         if (!mSettings.links.allows(url))
             mLogger.warning("new-window link refused: not on the link allow-list");
-        else if (mSettings.openExternal)
+        else
             mSettings.openExternal(url);
         return false;
     }

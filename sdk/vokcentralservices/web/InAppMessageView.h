@@ -6,6 +6,7 @@
 // handed back. A link that asks for a new window goes to the system when the link allow-list
 // takes it (the marketing actions' list); any other is dropped. Several messages may be up at
 // once; each result reaches its own callback once.
+#include "TavoAppFramework/core/Seam.h"
 #include "sdk/vokcentralservices/core/Logger.h"
 #include "sdk/vokcentralservices/marketing/ActionLinks.h"
 #include "sdk/vokcentralservices/marketing/MarketingActions.h"
@@ -21,8 +22,10 @@ namespace vokcentralservices {
 class InAppMessageView : public IWebViewPlatform, public std::enable_shared_from_this<InAppMessageView> {
 public:
     struct Settings {
-        WebPageHostFactory hosts;
-        std::function<void(const std::string& url)> openExternal;
+        // Makes the page a message shows in; a seam the program sets.
+        Tavo::Seam<std::shared_ptr<IWebPageHost>()> hosts{"InAppMessageView::Settings::hosts"};
+        // Opens a message's outside link; a seam the program sets.
+        Tavo::Seam<void(const std::string& url)> openExternal{"InAppMessageView::Settings::openExternal"};
         std::string baseURL; // the base of HTML texts
         LinkAllowList links; // what a new-window link may open (empty: nothing)
     };

@@ -11,6 +11,7 @@ namespace vokcentralservices {
 
 class IWebPageHost {
 public:
+    // The page's own events, given with each page (per-page callbacks, not hooks of the program).
     struct Events {
         // A navigation of the page is about to start: `url` is where it goes, `documentUrl` the
         // address of the document that asks (empty when the host started it), `mainFrame` false

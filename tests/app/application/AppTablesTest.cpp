@@ -271,7 +271,8 @@ TEST(AppTables, GiftLinks)
     for (const Case& c : cases) {
         AppTest::Journal journal;
         AppTest::FakeData data(journal);
-        Tavo::OpenUrlContext context{data, {}, {"gifts.vantrelle.example"}};
+        Tavo::OpenUrlContext context{data};
+        context.giftHosts = {"gifts.vantrelle.example"};
         EXPECT_EQ(Tavo::FindGiftId(context, TavoURL(c.link)), c.gift) << c.link;
         EXPECT_EQ(Tavo::ProcessGiftUrl(context, TavoURL(c.link)), *c.gift != '\0') << c.link;
         if (*c.gift)
@@ -285,7 +286,8 @@ TEST(AppTables, PendingGiftLinkWaitsForTheLogin)
     AppTest::Journal journal;
     AppTest::FakeData data(journal);
     int dialogs = 0;
-    Tavo::OpenUrlContext context{data, [&] { ++dialogs; }, {}};
+    Tavo::OpenUrlContext context{data};
+    context.showGiftLoginDialog = [&] { ++dialogs; };
     EXPECT_FALSE(Tavo::HandlePendingOpenUrl(context));
     data.pendingUrl = "vk://open?zgift=G7";
     data.loginPending = true;
@@ -304,7 +306,9 @@ TEST(AppTables, PendingGiftLinkWaitsForTheLogin)
     // under way still holds it.
     AppTest::Journal withoutJournal;
     AppTest::FakeData without(withoutJournal);
-    Tavo::OpenUrlContext direct{without, [&] { ++dialogs; }, {}, false};
+    Tavo::OpenUrlContext direct{without};
+    direct.showGiftLoginDialog = [&] { ++dialogs; };
+    direct.socialLoginRequired = false;
     without.pendingUrl = "vk://open?zgift=G8";
     without.loginPending = true;
     EXPECT_TRUE(Tavo::HandlePendingOpenUrl(direct));

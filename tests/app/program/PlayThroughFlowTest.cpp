@@ -4,6 +4,9 @@
 // unset says so once on standard error ("unwired: <Record>::<member>"); the play-through collects
 // those lines, and the seams it meets are exactly the ones data/unwired-seams.txt lists, each with
 // the feature it belongs to. A seam wired since drops out of the list; one newly met goes into it.
+// The records a screen or a round makes only when it opens are not alive at the start that
+// UnsetSeamsFlowTest lists: the play-through takes the same listing on those screens (a "seams"
+// step of the input script), and they leave nothing unset either.
 //
 // Two new players play, side by side against the one server, each a run of the program from an
 // empty data folder (no profile flag written for either: what they have, they earned by playing):
@@ -28,6 +31,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -51,6 +55,14 @@ public:
         return *this;
     }
     Script& Texts(const std::string& name) { return (*this)("texts " + File(name)); }
+    // The seams left unset of every record alive at that moment, among them those a screen or a
+    // round makes only when it opens; Seams() names the files written so far.
+    Script& Seams(const std::string& name)
+    {
+        mSeams.push_back(File("seams-" + name));
+        return (*this)("seams " + mSeams.back());
+    }
+    const std::vector<std::string>& Seams() const { return mSeams; }
     // Strokes along the given rows of the board (its 549-pixel square at 45, 215), each cell to its
     // right-hand neighbour: the swaps that match score.
     Script& Strokes(std::initializer_list<int> rows)
@@ -69,6 +81,7 @@ public:
 private:
     fs::path mFolder;
     std::string mText;
+    std::vector<std::string> mSeams;
 };
 
 // The seams the play-through meets: every "unwired: <name>" in a run's output.
@@ -189,8 +202,8 @@ Script NewPlayer(const fs::path& folder)
     s("wait BoostLoadOutView\nframes 30\ntap 536 523\nframes 20\ntap 210 540\nframes 20\ntap 470 885");
     // The round: strokes over the board, with the pause screen halfway (its two sliders and two
     // switches, then RESUME); the finisher offer's Use; taps until the results come.
-    s("wait GameUI\nframes 300").Strokes({0, 1, 2});
-    s("tap 590 120\nwait PauseMenu\nframes 10").Texts("pause");
+    s("wait GameUI\nframes 300").Seams("round").Strokes({0, 1, 2});
+    s("tapuntil PauseMenu 590 120\nframes 10").Texts("pause");
     s("tap 390 280\nframes 5\ntap 450 340\nframes 5\ntap 330 400\nframes 5\ntap 530 400\nframes 5\ntap 320 490\nwait GameUI");
     s.Strokes({3, 4, 5, 6, 7});
     s("wait FinisherPopup\nframes 30").Texts("finisher")("tap 220 640\ntapuntil GameEnd 320 490\nframes 200").Texts("results");
@@ -222,7 +235,9 @@ Script SkippingPlayer(const fs::path& folder)
 {
     Script s(folder);
     // SKIP; the leaderboard's flow over the first main menu, its NEXT.
-    s("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60").Texts("skipped")("tap 320 642\nframes 60");
+    s("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60")
+        .Texts("skipped")
+        .Seams("start")("tap 320 642\nframes 60");
     // The promotion's picture opens the store on its coins; the first coin pack's price, the
     // stand-in store's payment and the success popup's OK; the store's Close.
     s("wait FeaturePromoPopup\nframes 20\ntap 320 460");
@@ -253,7 +268,10 @@ Script SkippingPlayer(const fs::path& folder)
     s(claim).Texts("spinreward")(closeReward).Texts("spinagain")(claim + closeReward + claim + closeReward);
     s("idle\nframes 60\ntap 600 40\nwait MainMenu\nframes 30");
     // DAILY, Play, strokes; the page comes back with the result; its back button.
-    s("tap 400 830\nwait DailyChallenge\nframes 30").Texts("daily")("tap 320 850\nwait GameUI\nframes 150").Strokes({2, 5});
+    s("tap 400 830\nwait DailyChallenge\nframes 30")
+        .Texts("daily")
+        .Seams("daily")("tap 320 850\nwait GameUI\nframes 150");
+    s.Strokes({2, 5});
     s("wait DailyChallenge\nframes 100").Texts("reveal")("frames 300\ntap 80 850\nwait MainMenu\nframes 30");
     // CHAMPIONS: last week's card claims its reward, whose chest names the cup (a tap goes on), opens with a tap and closes with
     // one beside it (the cup's information follows; the claimed cup leaves the lobby); the running tournament's card, JOIN, the
@@ -274,13 +292,16 @@ Script SkippingPlayer(const fs::path& folder)
     s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
     // WEEKLY, the arrow of the guest's own row (the first), STATS, back. (Its LOG IN, which lists
     // the social friends around the player, has a flow test of its own.)
-    s("tap 145 210\nframes 60\ntap 555 338\nframes 30").Texts("rowinfo")("tap 415 385\nwait Stats\nframes 30").Texts("stats");
+    s("tap 145 210\nframes 60\ntap 555 338\nframes 30")
+        .Texts("rowinfo")("tap 415 385\nwait Stats\nframes 30")
+        .Texts("stats")
+        .Seams("stats");
     s("tap 40 40\nwait MainMenu\nframes 30");
     // ITEM BOX and its CLOSE; EVENTS.
     s("tap 90 830\nwait Inventory\nframes 40").Texts("inventory")("tap 320 895\nwait MainMenu\nframes 30");
     s("tap 550 830\nframes 60").Texts("events")("frames 60");
     // INBOX and the message, whose link closes the message center and opens the settings.
-    s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox")("tap 300 240\nwait SettingsMenu\nframes 20");
+    s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox").Seams("inbox")("tap 300 240\nwait SettingsMenu\nframes 20");
     // The sliders and switches; HOW TO PLAY and its CLOSE; the brightness (the last row's left
     // half), its slider and SAVE.
     s.Texts("settings")("tap 300 220\nframes 5\ntap 480 280\nframes 5\ntap 460 340\nframes 5\ntap 460 395\nframes 5\n"
@@ -408,6 +429,33 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     std::set<std::string> met = UnwiredSeams(Output("new"));
     met.merge(UnwiredSeams(Output("skipper")));
     EXPECT_EQ(TavoProgramTest::CompareWithSeamList(met, fs::path(TAVO_TEST_DATA_DIR) / "unwired-seams.txt", "met"), "");
+
+    // The records a round's display, the daily page, the statistics and the message center make
+    // when they open leave no seam unset either. The first player starts with the SDKs, as
+    // UnsetSeamsFlowTest does: the listing in its round is the committed one. The second plays
+    // without them, whose start leaves the ads' hooks unset: its screens add nothing to its start.
+    const auto listed = [](const std::string& file) {
+        std::set<std::string> seams;
+        std::istringstream lines(TavoProgramTest::FileText(file));
+        for (std::string line; std::getline(lines, line);)
+            seams.insert(line);
+        return seams;
+    };
+    ASSERT_EQ(newPlayer.Seams().size(), 1u);
+    ASSERT_TRUE(fs::exists(newPlayer.Seams().front()));
+    EXPECT_EQ(TavoProgramTest::CompareWithSeamList(listed(newPlayer.Seams().front()),
+                                                   fs::path(TAVO_TEST_DATA_DIR) / "unset-seams.txt", "unset"),
+              "");
+    ASSERT_EQ(skipper.Seams().size(), 4u);
+    const std::set<std::string> atStart = listed(skipper.Seams().front());
+    for (const std::string& file : skipper.Seams()) {
+        ASSERT_TRUE(fs::exists(file)) << file;
+        std::string added;
+        for (const std::string& seam : listed(file))
+            if (!atStart.count(seam))
+                added += " " + seam;
+        EXPECT_EQ(added, "") << "left unset in " << fs::path(file).filename().string() << " beyond the start";
+    }
 }
 
 }  // namespace

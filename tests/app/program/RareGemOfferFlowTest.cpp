@@ -109,13 +109,19 @@ TEST_F(RareGemOfferFlowTest, ARoundLeftFromThePauseScreenEndsAndTheNextPlaysWith
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("zuvevadod", 300, false);
     UnlockOffers();
-    Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
-        "wait PauseMenu\nframes 10\ntap 320 685\n"       // MAIN MENU
-        "wait GenericPopup\nframes 20\ntexts " + File("confirm.txt") + "\ntap 210 570\n"  // YES
-        "wait MainMenu\nidle\nframes 30\ntap 320 660\n"        // Play again
-        "wait HarvestView\nframes 20\ntexts " + File("offer2.txt") + "\ntap 440 690\n"  // NO THANKS
+    Run(IntoTheRound() +
+        "frames 200\ntapuntil PauseMenu 590 120\n"  // the round's pause, once play is on
+        "frames 10\ntap 320 685\n"                  // MAIN MENU
+        "wait GenericPopup\nframes 20\ntexts " +
+        File("confirm.txt") +
+        "\ntap 210 570\n"                                // YES
+        "wait MainMenu\nidle\nframes 30\ntap 320 660\n"  // Play again
+        "wait HarvestView\nframes 20\ntexts " +
+        File("offer2.txt") +
+        "\ntap 440 690\n"                                  // NO THANKS
         "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
-        "wait GameUI\nwait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n");
+        "wait GameUI\nwait GameEnd\nframes 200\ntexts " +
+        File("results.txt") + "\n");
 
     const TavoProgramTest::ScreenTexts confirm = TavoProgramTest::ReadScreenTexts(File("confirm.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(confirm, "Text_Notify_Header", "RETURN TO THE MAIN MENU?")) << "the confirmation";
@@ -146,10 +152,12 @@ TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenWithTheItemBoxOffersTheGem
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("zuvevadod", 300, false);
     UnlockOffers();
-    Run(IntoTheRound() + "frames 200\ntap 590 120\n"   // the round's pause button
-        "wait PauseMenu\nframes 10\ntap 150 595\n"       // RESTART
-        "wait GenericPopup\nframes 20\ntap 210 570\n"    // YES
-        "wait HarvestView\nframes 20\ntexts " + File("offer2.txt") + "\n");
+    Run(IntoTheRound() +
+        "frames 200\ntapuntil PauseMenu 590 120\n"     // the round's pause, once play is on
+        "frames 10\ntap 150 595\n"                     // RESTART
+        "wait GenericPopup\nframes 20\ntap 210 570\n"  // YES
+        "wait HarvestView\nframes 20\ntexts " +
+        File("offer2.txt") + "\n");
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer2.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "ZUVEVADOD") << "offered again";
@@ -164,12 +172,16 @@ TEST_F(RareGemOfferFlowTest, RestartFromThePauseScreenBeforeTheItemBoxLeadsToThe
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("zuvevadod", 300, false);
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"rgunlocked"});
-    Run(TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
-        "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
-        "wait GameUI\nframes 200\ntap 590 120\n"            // the round's pause button
-        "wait PauseMenu\nframes 10\ntap 150 595\n"          // RESTART
-        "wait GenericPopup\nframes 20\ntexts " + File("confirm.txt") + "\ntap 210 570\n"  // YES
-        "wait MainMenu\nframes 20\ntexts " + File("after.txt") + "\n");
+    Run(TavoProgramTest::kClosePromotion +
+        "idle\nframes 20\ntap 320 660\n"                         // Play
+        "wait BoostLoadOutView\nframes 20\ntap 470 885\n"        // the loadout's Play
+        "wait GameUI\nframes 200\ntapuntil PauseMenu 590 120\n"  // the round's pause, once play is on
+        "frames 10\ntap 150 595\n"                               // RESTART
+        "wait GenericPopup\nframes 20\ntexts " +
+        File("confirm.txt") +
+        "\ntap 210 570\n"  // YES
+        "wait MainMenu\nframes 20\ntexts " +
+        File("after.txt") + "\n");
 
     const TavoProgramTest::ScreenTexts confirm = TavoProgramTest::ReadScreenTexts(File("confirm.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(confirm, "Text_Notify_Header", "RESTART GAME?")) << "the confirmation";

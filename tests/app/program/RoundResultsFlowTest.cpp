@@ -170,4 +170,23 @@ TEST_F(RoundResultsFlowTest, TheRoundAnnouncesItsMinuteOverTheBoard)
     EXPECT_GT(most - after, 4000) << "the banner's orange: " << most << " pixels, the board alone " << after;
 }
 
+// The pause button waits for the round's start signal ("GO!" after the round's announcement): a
+// tap on it in the round's first moments shows nothing, and once play is on it opens the pause
+// screen.
+TEST_F(RoundResultsFlowTest, ThePauseButtonWaitsForTheRoundsStart)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\ntap 320 660\n"
+                               "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
+                               "wait GameUI\nframes 5\ntap 590 120\nframes 15\ntexts " +
+                               At("early.txt") + "\ntapuntil PauseMenu 590 120\nframes 10\ntexts " + At("paused.txt") +
+                               "\n";
+    ASSERT_EQ(RunProgram(script, "--seed 7"), "");
+    const TavoProgramTest::ScreenTexts early = TavoProgramTest::ReadScreenTexts(At("early.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(early, "Text_Paused"), "<none>");
+    EXPECT_NE(TavoProgramTest::FirstText(early, "Text_GameTime"), "<none>") << "the round's display is up";
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("paused.txt")), "Text_Paused"), "PAUSED");
+}
+
 }  // namespace

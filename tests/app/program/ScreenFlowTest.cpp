@@ -61,17 +61,22 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
     const std::string script = "wait MainMenu\nframes 20\nshot " + Shot("menu") + "\ntexts " + Texts("menu") +
-                               "\ntap 320 660\n"        // Play
+                               "\ntap 320 660\n"                       // Play
                                "wait BoostLoadOutView\ntap 470 885\n"  // the loadout's Play
-                               "wait GameUI\nframes 400\nshot " + Shot("round") +
-                               "\ntap 590 120\n"        // the round's pause button
-                               "wait PauseMenu\nframes 10\nshot " + Shot("pause") +
-                               "\ntap 320 490\n"        // Resume
-                               "wait GameUI\nwait GameEnd\nframes 200\nshot " + Shot("results") + "\ntexts " + Texts("results") +
-                               "\ntap 450 840\n"        // Home
-                               "wait MainMenu\nframes 30\nshot " + Shot("menu2") + "\ntexts " + Texts("menu2") +
-                               "\ntap 50 45\n"          // the top bar's settings
-                               "wait SettingsMenu\nframes 20\nshot " + Shot("settings") + "\n";
+                               "wait GameUI\nframes 400\nshot " +
+                               Shot("round") +
+                               "\ntapuntil PauseMenu 590 120\n"  // the round's pause, once play is on
+                               "frames 10\nshot " +
+                               Shot("pause") +
+                               "\ntap 320 490\n"  // Resume
+                               "wait GameUI\nwait GameEnd\nframes 200\nshot " +
+                               Shot("results") + "\ntexts " + Texts("results") +
+                               "\ntap 450 840\n"  // Home
+                               "wait MainMenu\nframes 30\nshot " +
+                               Shot("menu2") + "\ntexts " + Texts("menu2") +
+                               "\ntap 50 45\n"  // the top bar's settings
+                               "wait SettingsMenu\nframes 20\nshot " +
+                               Shot("settings") + "\n";
     const std::string scriptFile = (mDir / "flow.txt").string();
     std::ofstream(scriptFile) << script;
     const std::string command = std::string("xvfb-run -a -s '-screen 0 800x1000x24' '") + TavoProgramTest::kGameProgram +

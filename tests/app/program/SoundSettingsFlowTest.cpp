@@ -131,14 +131,16 @@ TEST_F(SoundSettingsFlowTest, TheScreensPlayTheirOpenTapAndCloseSounds)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The settings (a switch, the HELP tab, CLOSE), then Play (a new player is offered no rare
     // gem), the loadout's Play, and in the round the pause screen opened and resumed.
-    ASSERT_EQ(Run(SoundRun("run", TavoProgramTest::kClosePromotion + "frames 30\ntap 50 45\n"
-                                  "wait SettingsMenu\nframes 30\n"
-                                  "tap " + std::to_string(kAutoHintsX) + " " + std::to_string(kAutoHintsY) +
-                                  "\nframes 10\ntap 320 140\nframes 30\ntap 320 810\n"
-                                  "wait MainMenu\nidle\nframes 30\ntap 320 660\n"
-                                  "wait BoostLoadOutView\nframes 20\ntap 470 885\n"
-                                  "wait GameUI\nframes 200\ntap 590 120\n"
-                                  "wait PauseMenu\nframes 20\ntap 320 490\nwait GameUI\nframes 30\n")),
+    ASSERT_EQ(Run(SoundRun("run", TavoProgramTest::kClosePromotion +
+                                      "frames 30\ntap 50 45\n"
+                                      "wait SettingsMenu\nframes 30\n"
+                                      "tap " +
+                                      std::to_string(kAutoHintsX) + " " + std::to_string(kAutoHintsY) +
+                                      "\nframes 10\ntap 320 140\nframes 30\ntap 320 810\n"
+                                      "wait MainMenu\nidle\nframes 30\ntap 320 660\n"
+                                      "wait BoostLoadOutView\nframes 20\ntap 470 885\n"
+                                      "wait GameUI\nframes 200\ntapuntil PauseMenu 590 120\n"
+                                      "frames 20\ntap 320 490\nwait GameUI\nframes 30\n")),
               "");
     const std::vector<std::string> log = SoundLog("run");
     // Each screen's sounds, in the order the player met them.

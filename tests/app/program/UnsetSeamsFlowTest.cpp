@@ -3,6 +3,8 @@
 // `--unset-seams` for the seams of every record alive once the application has started that
 // nobody set. They are exactly the ones data/unset-seams.txt lists, each with the feature it
 // belongs to; a seam wired since drops out of the list, one newly left unset goes into it.
+// The records made later (the daily page's, a round's display's, the statistics', the message
+// center's) are listed where they live by the play-through's "seams" steps, against the same list.
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@ std::string scratchFolder(const char* name)
 
 TEST(VokConsentPlatformLinux, TrackingIsUnavailableAndTheFormNeverRequired)
 {
-    VokConsentPlatformLinux platform({scratchFolder("answers"), "", "", nullptr});
+    VokConsentPlatformLinux platform({scratchFolder("answers"), "", ""});
     EXPECT_FALSE(platform.supportsAppTrackingTransparency());
     EXPECT_EQ(platform.requestTrackingStatus(), kTrackingNotApplicable);
     std::int32_t status = -1;
@@ -61,7 +61,7 @@ TEST(VokConsentPlatformLinux, TheSealingKeyIsMadeOnceAndKept)
     std::ofstream(folder + "/meta.json") << R"({"noticeVersion": 2})";
     std::vector<std::uint8_t> first;
     {
-        VokConsentPlatformLinux platform({folder + "/keychain", form, folder + "/meta.json", nullptr});
+        VokConsentPlatformLinux platform({folder + "/keychain", form, folder + "/meta.json"});
         first = platform.secretKey();
         EXPECT_EQ(first.size(), kSecretKeySize);
         EXPECT_EQ(platform.secretKey(), first);
@@ -71,9 +71,9 @@ TEST(VokConsentPlatformLinux, TheSealingKeyIsMadeOnceAndKept)
         EXPECT_EQ(url, "file://" + form);
         EXPECT_EQ(description, R"({"noticeVersion": 2})");
     }
-    VokConsentPlatformLinux again({folder + "/keychain", "", "", nullptr});
+    VokConsentPlatformLinux again({folder + "/keychain", "", ""});
     EXPECT_EQ(again.secretKey(), first);
-    VokConsentPlatformLinux other({scratchFolder("other"), "", "", nullptr});
+    VokConsentPlatformLinux other({scratchFolder("other"), "", ""});
     EXPECT_NE(other.secretKey(), first);
     std::filesystem::remove_all(scratchRoot());
 }
@@ -96,7 +96,7 @@ TEST(VokConsentPlatformLinux, TheServedConsentPageStandsBeforeTheCarriedOne)
         {"", "file://" + form},
     };
     for (const auto& c : cases) {
-        VokConsentPlatformLinux platform({folder + "/keychain", form, folder + "/meta.json", nullptr, c.address});
+        VokConsentPlatformLinux platform({folder + "/keychain", form, folder + "/meta.json", c.address});
         std::string url;
         std::string description;
         platform.localConsentForm(url, description);

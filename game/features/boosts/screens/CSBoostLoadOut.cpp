@@ -298,7 +298,7 @@ void CSBoostLoadOut::TrackLoadoutShown()
         join(ids, element.id);
         join(levels, std::to_string(element.level));
     }
-    std::vector<std::string> context = boostServices.eventContext ? boostServices.eventContext() : std::vector<std::string>();
+    std::vector<std::string> context = boostServices.eventContext.CallOr(std::vector<std::string>());
     context.resize(3);
     constexpr int kText = 15, kEmpty = 0;
     std::vector<std::pair<int, std::string>> shown{{kText, rank}, {kText, medal}};

@@ -40,7 +40,7 @@ ResumableDownloadAgent::~ResumableDownloadAgent()
 std::string ResumableDownloadAgent::MakeUrl(const std::string& remotePath) const
 {
     const std::string base = mServer.urls ? mServer.urls->GetAssetsUrl() : std::string();
-    const int32_t version = mServer.clientVersionCode ? mServer.clientVersionCode() : 0;
+    const int32_t version = mServer.clientVersionCode.CallOr(0);
     return base + kPlatformFolder + "/" + std::to_string(version) + "/" + kAssetsFolder + remotePath;
 }
 

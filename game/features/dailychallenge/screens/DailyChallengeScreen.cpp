@@ -92,8 +92,7 @@ DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
     mController->SetScreenMessageHandler([this](const std::string& name) {
         if (name != "btn_addcoins" && name != "nofunds.btn_addcoins")
             return false;
-        if (mHost.openStore)
-            mHost.openStore();
+        mHost.openStore();
         return true;
     });
 }
@@ -161,8 +160,7 @@ void DailyChallengeScreen::Update()
 
 void DailyChallengeScreen::StepInHouseAd()
 {
-    if (!mHost.updateInHouseAd || mController->IsResultSequenceRunning() ||
-        (mHost.tutorialRunning && mHost.tutorialRunning()))
+    if (!mHost.updateInHouseAd || mController->IsResultSequenceRunning() || (mHost.tutorialRunning.CallOr(false)))
         return;
     if (!mAdPlaced) {
         // The player sees the page before its ad covers it: the ad is asked for only once the
@@ -176,7 +174,7 @@ void DailyChallengeScreen::StepInHouseAd()
             return;
         mAdPlaced = true;
     }
-    const int32_t state = mHost.inHouseAdState ? mHost.inHouseAdState() : 0;
+    const int32_t state = mHost.inHouseAdState.CallOr(0);
     constexpr int32_t kIdle = 0, kDone = 5;
     if (!mAdCycleRunning || (state != kIdle && state != kDone))
         mAdCycleRunning = mHost.updateInHouseAd();
@@ -187,8 +185,7 @@ void DailyChallengeScreen::HoldToasters(bool hold)
     if (hold == mHoldingToasters)
         return;
     mHoldingToasters = hold;
-    if (mHost.holdToasters)
-        mHost.holdToasters(hold);
+    mHost.holdToasters(hold);
 }
 
 bool DailyChallengeScreen::HandleMessage(int32_t messageId, void* payload)
@@ -228,7 +225,7 @@ void DailyChallengeScreen::OfferRareGemReward(const std::string& gemId, int star
     mOfferedTier = star;
     if (!mHost.showPopup)
         return;
-    std::string name = mHost.rareGemDisplayName ? mHost.rareGemDisplayName(gemId) : gemId;
+    std::string name = mHost.rareGemDisplayName.CallOr(gemId, gemId);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (!mHost.canPlayRareGemNow || mHost.canPlayRareGemNow(gemId))
         mHost.showPopup({"PLAY RARE GEM?", "You earned a " + name + "! Leave Daily Challenge mode and play it now?", "PLAY!",
@@ -369,8 +366,7 @@ void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
     mRetryCost = price;
     const bool first = attempts == 0;
     const bool offered = price >= 1 && mControllerHost.CanShowRewardedAd();
-    if (mHost.setAdOfferPending)
-        mHost.setAdOfferPending(offered);
+    mHost.setAdOfferPending(offered);
     // One retry at a time: the ad's when an ad can pay for it, the coins' otherwise.
     Show(mLayout.PlayButton(), first);
     Show(mLayout.RetryButton(), !first && !offered);

@@ -67,7 +67,8 @@ T* ViewAs(const std::string& name)
 InventorySyncManager* ShownInventory()
 {
     const BoostScreenServices& screens = GetBoostScreenServices();
-    if (InventorySyncManager* shown = screens.inventory ? screens.inventory() : nullptr) return shown;
+    if (InventorySyncManager* shown = screens.inventory.CallOr(nullptr))
+        return shown;
     return InventorySyncManager::GetInstance();
 }
 

@@ -288,7 +288,7 @@ StatsWidget::StatsWidget(const StatsScreenHost& host) : m_host(host), m_userId(G
         BuildMedalList();
     }
     if (host.showScrim) host.showScrim();
-    if (host.setCrashValue) host.setCrashValue("DoveravoziSceneName", "StatsScreen");
+    host.setCrashValue("DoveravoziSceneName", "StatsScreen");
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     CheatManager::RegisterCheater(this);
 #endif
@@ -337,7 +337,7 @@ void StatsWidget::ApplyCheat(bool skip)
                               [id](const PlayerRecord::MedalEntry& entry) { return entry.mId == id; });
     if (medal == player->mMedals.end()) return;
     medal->mCount = count;
-    if (m_host.saveUserData) m_host.saveUserData();
+    m_host.saveUserData();
     BuildMedalList();
 }
 #endif
@@ -349,7 +349,7 @@ StatsWidget::~StatsWidget()
 #endif
     RemoveAllWidgets(true, true);
     if (m_host.hideScrim) m_host.hideScrim();
-    if (m_host.setCrashValue) m_host.setCrashValue("DoveravoziSceneName", "");
+    m_host.setCrashValue("DoveravoziSceneName", "");
     if (m_host.unloadGroups)
         m_host.unloadGroups({"EXP_FULLCOLOR_2X", "EXP_FULLCOLOR_3X", "EXP_COMMON_2X", "EXP_COMMON_3X", "EXP_COMMON",
                              "EXP_STATSSHARE", "EXP_INIT"});

@@ -47,8 +47,8 @@ Vexlin::ServicePlatform::MarketingComponent* GetMarketingComponent()
     std::vector<std::shared_ptr<Vexlin::ServicePlatform::MosselMarketingDriver>> drivers{
         Vexlin::ServicePlatform::CreateIronSourceDriver(), std::make_shared<MosselDriver>()};
     std::shared_ptr<Vexlin::ServicePlatform::MosselNetworker> networker =
-        platform.settings.makeNetworker ? platform.settings.makeNetworker() : nullptr;
-    const std::string base = platform.settings.adServingUrl ? platform.settings.adServingUrl() : std::string();
+        platform.settings.makeNetworker.CallOr(nullptr);
+    const std::string base = platform.settings.adServingUrl.CallOr(std::string());
     platform.component.reset(Vexlin::ServicePlatform::CreateMarketingComponent(
         drivers, std::move(networker), base, "vtrkrusp", "ios", "en", platform.settings.trackingHosts));
     return platform.component.get();
@@ -65,9 +65,7 @@ VexlinInterstitial* GetVexlinInterstitial()
     VexlinInterstitialHost host;
     platform.settings.interstitialHost(host);
     platform.interstitial = std::make_unique<VexlinInterstitial>(
-        *component,
-        platform.settings.targetingProviders ? platform.settings.targetingProviders() : AdvertTargetingProviderList(),
-        std::move(host));
+        *component, platform.settings.targetingProviders.CallOr(AdvertTargetingProviderList()), std::move(host));
     return platform.interstitial.get();
 }
 

@@ -66,8 +66,7 @@ void MosselInterstitialController::ShowPopup()
 
 void MosselInterstitialController::Track(const std::string& event) const
 {
-    if (Host().reportMetric)
-        Host().reportMetric(event);
+    Host().reportMetric(event);
     TrackInHouseAdEvent(event, false);
 }
 

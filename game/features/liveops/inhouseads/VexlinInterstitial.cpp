@@ -111,8 +111,7 @@ bool VexlinInterstitial::ShowAd()
     }
     Trace("Showin' all the ads.");
     mState = kShowing;
-    if (mHost.pauseMusic)
-        mHost.pauseMusic();
+    mHost.pauseMusic();
     mMarketing.ShowAd([this](bool actionTaken) { OnAdClosed(actionTaken); }, [this] { OnAdOpened(); },
                       [this](bool success, const std::string& text) { OnAdShown(success, text); });
     return true;
@@ -120,8 +119,7 @@ bool VexlinInterstitial::ShowAd()
 
 void VexlinInterstitial::OnAdClosed(bool actionTaken)
 {
-    if (mHost.resumeMusic)
-        mHost.resumeMusic();
+    mHost.resumeMusic();
     Trace("CloseAd callback called.\n");
     mState = kDone;
     if (actionTaken)
@@ -171,7 +169,7 @@ bool VexlinInterstitial::Update()
 
 void VexlinInterstitial::SetPlayerInfo(bool flag)
 {
-    mMarketing.SetUserId(mHost.playerServicesId ? mHost.playerServicesId() : std::string());
+    mMarketing.SetUserId(mHost.playerServicesId.CallOr(std::string()));
     mMarketing.SetConsentFlagA(flag);
 }
 

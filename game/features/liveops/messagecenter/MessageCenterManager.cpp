@@ -61,8 +61,7 @@ bool MessageCenterManager::IsAvailable() const { return AskOr(mHost.networkReach
 
 void MessageCenterManager::ShowError(const std::string& title, const std::string& message) const
 {
-    if (mHost.showError)
-        mHost.showError(title, message);
+    mHost.showError(title, message);
 }
 
 bool MessageCenterManager::Show(int32_t tab)

@@ -53,7 +53,7 @@ public:
     std::string GetMessageImageUrl(int tab, int index) const override;
     std::string GetMessageExpiryText(int tab, int index) const override;
     void PruneMessages(int tab) override { mConfig.RemoveExpiredMessages(tab); }
-    bool PlayerIsLoggedIn() const override { return mHost.playerIsLoggedIn && mHost.playerIsLoggedIn(); }
+    bool PlayerIsLoggedIn() const override { return mHost.playerIsLoggedIn.CallOr(false); }
     // A command word runs through the registry; when it does not run, and the link is no page the
     // browser may open, the message center closes and the player is told why (nothing happens
     // silently).

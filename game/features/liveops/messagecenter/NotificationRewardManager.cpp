@@ -116,8 +116,7 @@ void NotificationRewardManager::OnRewardPopupClosed()
     if (found == mRewards.end())
         return;
     ++found->second.grantsConsumed;
-    if (mHost.requestServerGrant)
-        mHost.requestServerGrant(id, found->second.grantAmount);
+    mHost.requestServerGrant(id, found->second.grantAmount);
 }
 
 void NotificationRewardManager::Serialize(StructuredData& out) const

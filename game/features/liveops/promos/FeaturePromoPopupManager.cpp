@@ -111,7 +111,7 @@ bool FeaturePromoPopupManager::TryShowPromo()
 {
     if (!mCanSurface)
         return false;
-    const double now = mServices.serverNow ? mServices.serverNow() : 0.0;
+    const double now = mServices.serverNow.CallOr(0.0);
     for (const auto& config : mConfigs) {
         FeaturePromoSurfaceRecord& record = mRecords[config->id];
         FeaturePromoPopupController* controller = GetController(config->id);

@@ -24,7 +24,7 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         MessageCenterScreenHost screen;
         screen.builder = mHost.builder;
         screen.screenWidth = mHost.screenWidth ? mHost.screenWidth() : 640;
-        screen.screenHeight = mHost.screenHeight ? mHost.screenHeight() : 960;
+        screen.screenHeight = mHost.screenHeight.CallOr(960);
         screen.tableServices = mTable.get();
         screen.networkReachable = mHost.networkReachable;
         screen.showError = mHost.showError;

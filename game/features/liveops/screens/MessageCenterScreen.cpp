@@ -255,15 +255,13 @@ bool MessageCenterScreen::OnMessage(const std::string& message)
     if (mHost.postSound)
         mHost.postSound("play_button_press");
     if (message == "CLEAR_ALL") {
-        if (mHost.networkReachable && mHost.networkReachable()) {
+        if (mHost.networkReachable.CallOr(false)) {
             if (mCurrentTab != -1 && mHost.clearAll)
                 mHost.clearAll(mCurrentTab);
-        } else if (mHost.showError) {
+        } else
             mHost.showError("NO NETWORK CONNECTION", "Please connect to a network in order to access Message Center!");
-        }
     } else if (message == "close") {
-        if (mHost.dismiss)
-            mHost.dismiss();
+        mHost.dismiss();
     } else if (message != mSelectedName) {
         OnCategoryPressed(message);
         mSelectedName = message;

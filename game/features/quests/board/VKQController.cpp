@@ -46,9 +46,9 @@ std::string VKQController::GetPlayerId() const
 {
     if (!m_playerId.empty())
         return m_playerId;
-    const std::string tracked = m_services.trackerUserId ? m_services.trackerUserId() : std::string(kDefaultUserId);
+    const std::string tracked = m_services.trackerUserId.CallOr(std::string(kDefaultUserId));
     if (tracked == kDefaultUserId)
-        return m_services.platformId ? m_services.platformId() : std::string();
+        return m_services.platformId.CallOr(std::string());
     return tracked;
 }
 
@@ -160,8 +160,7 @@ bool VKQController::OpenVKQScene()
         // answer. Another report now would keep one pending at every answer, and it would never open.
     } else {
         // The last rounds' play data must reach the server first, so their progress counts.
-        if (m_services.flushUserReport)
-            m_services.flushUserReport();
+        m_services.flushUserReport();
         m_services.showLoader(kVKQLoadingText);
         m_waitingForReport = true;
     }
@@ -174,19 +173,16 @@ void VKQController::ShowVKQScene()
         Popup("Oops!", kVKQBackSoonText);
         return;
     }
-    if (m_services.closeTooltips)
-        m_services.closeTooltips();
-    if (m_services.storeLastSeen)
-        m_services.storeLastSeen(static_cast<int64_t>(Now()));
+    m_services.closeTooltips();
+    m_services.storeLastSeen(static_cast<int64_t>(Now()));
     if (!m_progress->HasNoNewProgress())
         TrackQuestSnapshot(m_services.tracking, m_currentQuest, m_progress);
-    if (m_services.showQuestScene)
-        m_services.showQuestScene();
+    m_services.showQuestScene();
 }
 
 bool VKQController::IsAutoOpenDue() const
 {
-    const int64_t last = m_services.lastSeen ? m_services.lastSeen() : 0;
+    const int64_t last = m_services.lastSeen.CallOr(0);
     return static_cast<int64_t>(Now()) - last >= kAutoOpenSeconds && m_currentQuest &&
            HasUnfinishedVKQTask(m_progress, m_currentQuest);
 }

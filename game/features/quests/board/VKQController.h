@@ -83,8 +83,8 @@ public:
     VKQController(const VKQController&) = delete;
     VKQController& operator=(const VKQController&) = delete;
 
-    bool IsQuestsEnabled() const { return m_services.questsEnabled && m_services.questsEnabled(); }
-    bool HasQuestResources() const { return m_services.questResourcesPresent && m_services.questResourcesPresent(); }
+    bool IsQuestsEnabled() const { return m_services.questsEnabled.CallOr(false); }
+    bool HasQuestResources() const { return m_services.questResourcesPresent.CallOr(false); }
     // withSequence: the caller adds the request to its task sequence, which fetches the client
     // configuration too when sequenceFetchesConfig.
     void FetchQuestData(bool withSequence = false, bool sequenceFetchesConfig = false);

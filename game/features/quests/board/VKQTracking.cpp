@@ -10,7 +10,7 @@ constexpr int kVKQSlotKey = 15;
 
 std::string VKQServerTimeText(const VKQTrackingContext& context)
 {
-    return std::to_string(context.serverTime ? context.serverTime() : 0.0);
+    return std::to_string(context.serverTime.CallOr(0.0));
 }
 
 std::string VKQQuestSpan(const VKQInfo& quest)
@@ -28,8 +28,7 @@ std::string VKQPairOfInts(int a, int b, const char* format)
 void VKQSend(const VKQTrackingContext& context, int eventId, VKQEventSlots slots)
 {
     slots.resize(10, {0, std::string()});
-    if (context.send)
-        context.send(eventId, slots);
+    context.send(eventId, slots);
 }
 
 std::string VKQPageTasksText(const VKQProgress& progress, int32_t pageId)

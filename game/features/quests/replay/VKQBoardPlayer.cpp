@@ -72,10 +72,8 @@ void VKQBoardPlayer::StartAnimation(VKQAnimationNode& node, float)
     switch (data.id) {
     case kVKQMascotWalk:
         data.start = m_position;
-        if (m_hooks.setMascotState)
-            m_hooks.setMascotState(kMascotWalking);
-        if (m_hooks.sound)
-            m_hooks.sound("Play_KruspQuest_CharacterMoveDown");
+        m_hooks.setMascotState(kMascotWalking);
+        m_hooks.sound("Play_KruspQuest_CharacterMoveDown");
         data.duration = data.amount * m_moveSpeed;
         break;
     case kVKQMascotNextPage: {
@@ -91,15 +89,13 @@ void VKQBoardPlayer::StartAnimation(VKQAnimationNode& node, float)
         if (n > 1 && m_hooks.scrollToPage)
             m_hooks.scrollToPage(next, 1.0f);
         m_currentPage = next;
-        if (m_hooks.setMascotState)
-            m_hooks.setMascotState(kMascotWalking);
+        m_hooks.setMascotState(kMascotWalking);
         data.duration = data.amount * m_moveSpeed;
         break;
     }
     case kVKQChestHit: {
         const bool last = static_cast<size_t>(m_controller.GetProgress()->GetActivePageId()) + 1 >= n;
-        if (m_hooks.setMascotState)
-            m_hooks.setMascotState(last ? kMascotLastHit : kMascotHit);
+        m_hooks.setMascotState(last ? kMascotLastHit : kMascotHit);
         break;
     }
     case kVKQChestClaim:
@@ -126,8 +122,7 @@ void VKQBoardPlayer::UpdateAnimation(VKQAnimationNode& node, float)
         m_position = data.start + walked;
         if (over) {
             node.Finish();
-            if (m_hooks.setMascotState)
-                m_hooks.setMascotState(kMascotIdle);
+            m_hooks.setMascotState(kMascotIdle);
         }
         break;
     }
@@ -151,8 +146,7 @@ void VKQBoardPlayer::Update(float seconds)
     if (m_current->GetState() < VKQAnimationNode::kDone)
         return;
     m_current.reset();
-    if (m_hooks.blockTouches)
-        m_hooks.blockTouches(false);
+    m_hooks.blockTouches(false);
     m_controller.GetProgress()->WriteFile();
     m_controller.RecomputeBadgeState();
 }

@@ -101,7 +101,7 @@ void VKQTaskAnimator::StartAnimation(VKQAnimationNode& node, float)
     m_timelinePlays = false;
     const int32_t kind = node.Data().id;
     if (kind == kVKQPageUnlock) {
-        m_timelinePlays = m_hooks.playUnlock && m_hooks.playUnlock();
+        m_timelinePlays = m_hooks.playUnlock.CallOr(false);
         return;
     }
     const std::shared_ptr<VKQTaskProgress> done = Progress();

@@ -1115,8 +1115,7 @@ VKQIconFacts CLVKQIcon::Facts() const
     // A player still to meet the board's introduction sees the icon as one with the board
     // unlocked: its tap shows the introduction, whose close ends the tutorial flow that sets the
     // flag. (Dimmed until the flag is set, the icon would leave that flow waiting for good.)
-    facts.unlocked = !services.questUnlocked || services.questUnlocked() ||
-                     (services.questIntroNeeded && services.questIntroNeeded());
+    facts.unlocked = !services.questUnlocked || services.questUnlocked() || (services.questIntroNeeded.CallOr(false));
     if (!controller)
         return facts;
     facts.questsEnabled = controller->IsQuestsEnabled();

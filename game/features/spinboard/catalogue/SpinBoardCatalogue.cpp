@@ -30,7 +30,7 @@ void SpinBoardCatalogue::FetchBoards(bool force, ConnectedDataTaskSequence* sequ
     if (m_services.isNetworkReachable && !m_services.isNetworkReachable()) return;
     if (m_state == kFetching) return;
     if (!force && !HasBoardEndedSinceFetch() && Now() - static_cast<double>(m_lastFetchTime) < kRefetchSeconds) return;
-    if (m_services.startFetch) m_services.startFetch(sequence);
+    m_services.startFetch(sequence);
     SetState(kFetching);
 }
 

@@ -70,7 +70,7 @@ SpinBoardController* SpinBoardController::GetInstance()
 
 bool SpinBoardController::IsPremiumBoardEnabled() const
 {
-    return m_services.isThrottleEnabled && m_services.isThrottleEnabled(kPremiumThrottle);
+    return m_services.isThrottleEnabled.CallOr(false, kPremiumThrottle);
 }
 
 void SpinBoardController::OpenSpinBoard(bool userInitiated)
@@ -92,7 +92,7 @@ void SpinBoardController::OpenSpinBoard(bool userInitiated)
     }
     m_resources.Load();
     m_services.hideTooltip();
-    if (m_services.showView) m_services.showView(kView, nullptr);
+    m_services.showView(kView, nullptr);
     // The popup is up: a board that ended or was completed meanwhile is renewed at once.
     RefreshActiveBoard();
 }
@@ -100,7 +100,7 @@ void SpinBoardController::OpenSpinBoard(bool userInitiated)
 void SpinBoardController::CloseSpinBoard()
 {
     m_updateScheduled = false;
-    if (m_services.closeView) m_services.closeView(kView);
+    m_services.closeView(kView);
     SetActiveBoard(nullptr);
     if (auto* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Unsubscribe(this, SpinBoardMessages::kCatalogueStateChanged, QZ::Messaging::Dispatcher::kAnyPriority);
@@ -116,7 +116,7 @@ void SpinBoardController::Tick()
 
 bool SpinBoardController::IsTutorialFlow(const char* newUserFlow, const char* existingUserFlow) const
 {
-    const std::string flow = m_services.currentTutorialFlow ? m_services.currentTutorialFlow() : std::string();
+    const std::string flow = m_services.currentTutorialFlow.CallOr(std::string());
     return flow == newUserFlow || flow == existingUserFlow;
 }
 
@@ -173,7 +173,7 @@ std::shared_ptr<SpinBoardInfo> SpinBoardController::GetBoardFromProgress(int32_t
     if (auto board = m_catalogue->FindBoard(record->boardId)) return board;
     TrackSpinBoardError(*this, "InvalidBoardProgress", "SpinBoard", record->boardId);
     if (m_services.crashValue) {
-        const std::string user = m_services.reportUserId ? m_services.reportUserId() : std::string();
+        const std::string user = m_services.reportUserId.CallOr(std::string());
         m_services.crashValue("SpinBoardError_InvalidBoardProgress", user + "_" + record->boardId);
     }
     record->Reset(true);
@@ -197,7 +197,7 @@ void SpinBoardController::RefreshActiveBoard()
     SpinBoardProgress* record = m_spinBalance->FindBoard(active->type);
     if (record == nullptr) return;
     if (active->type == kSpinBoardRegular && active->ftue) {
-        const bool tutorialDone = m_services.isRegularSpinBoardTutorialDone && m_services.isRegularSpinBoardTutorialDone();
+        const bool tutorialDone = m_services.isRegularSpinBoardTutorialDone.CallOr(false);
         if (!tutorialDone && record->claimedCount < 3) return;
     }
     const bool ended = Now() >= static_cast<double>(GetBoardEndTime(active.get()));
@@ -227,10 +227,8 @@ bool SpinBoardController::HandleMessage(int32_t messageId, void* payload)
 
 bool SpinBoardController::CanPurchasePremiumBoard() const
 {
-    const int kind = m_services.tutorialUserKind ? m_services.tutorialUserKind() : -1;
-    const auto completed = [this](const char* flow) {
-        return m_services.isTutorialFlowCompleted && m_services.isTutorialFlowCompleted(flow);
-    };
+    const int kind = m_services.tutorialUserKind.CallOr(-1);
+    const auto completed = [this](const char* flow) { return m_services.isTutorialFlowCompleted.CallOr(false, flow); };
     const bool tutorialDone = (kind == 0 && completed(kPremiumFlowNew)) || (kind == 1 && completed(kPremiumFlowExisting));
     if (!tutorialDone) return false;
     const SpinBoardProgress* premium = m_spinBalance->FindBoard(kSpinBoardPremium);
@@ -285,7 +283,7 @@ void SpinBoardController::ApplyWallet(const StructuredData::Node& wallet)
 
 void SpinBoardController::ApplyInventory(const StructuredData::Node& inventory)
 {
-    if (m_services.applyInventory) m_services.applyInventory(inventory);
+    m_services.applyInventory(inventory);
 }
 
 } // namespace Tavo

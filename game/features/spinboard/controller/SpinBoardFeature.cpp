@@ -237,7 +237,7 @@ void SpinBoardFeature::OnClaimReply(const StructuredData* reply, bool headerAcce
 
 void SpinBoardFeature::ReadSharedClaimReplyParts(const StructuredData& reply)
 {
-    if (m_services.sharedClaimReplyParts) m_services.sharedClaimReplyParts(reply);
+    m_services.sharedClaimReplyParts(reply);
 }
 
 void SpinBoardFeature::ClearTutorialSpins()

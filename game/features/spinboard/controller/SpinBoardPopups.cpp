@@ -139,10 +139,10 @@ void SpinBoardPopupManager::OnPopupButton(const std::string& name)
     if (name == kRetryClaim) {
         SpinBoardMessages::Send(SpinBoardMessages::kClaimCell);
     } else if (name == kCloseSpinBoard) {
-        if (services.closeView) services.closeView("SpinBoardReward");
+        services.closeView("SpinBoardReward");
         m_controller.CloseSpinBoard();
     } else if (name == kCloseReward) {
-        if (services.closeView) services.closeView("SpinBoardReward");
+        services.closeView("SpinBoardReward");
     }
 }
 

@@ -60,10 +60,9 @@ void SpinBoardPurchaseHandler::StartPurchase(const ProductInfo& product)
         return;
     }
     if (product.GetProductType() == "premiumboard") {
-        if (services.showView) services.showView("PremiumBoardPurchasePopup", std::shared_ptr<ProductInfo>(product.Clone()));
-    } else if (services.showStandaloneProductInfo) {
+        services.showView("PremiumBoardPurchasePopup", std::shared_ptr<ProductInfo>(product.Clone()));
+    } else
         services.showStandaloneProductInfo(product);
-    }
 }
 
 bool SpinBoardPurchaseHandler::HandleMessage(int32_t messageId, void* payload)
@@ -92,10 +91,9 @@ bool SpinBoardPurchaseHandler::BuyProduct(const ProductInfo& product)
         if (services.showPopup) services.showPopup({"Action Not Allowed", "Purchase Overlap", {{"OK", ""}}, false});
         return false;
     }
-    PurchaseInfo* purchase = services.purchaseProduct ? services.purchaseProduct(product.GetSku(), product.IsFree() ? 2 : 0)
-                                                      : nullptr;
+    PurchaseInfo* purchase = services.purchaseProduct.CallOr(nullptr, product.GetSku(), product.IsFree() ? 2 : 0);
     if (purchase == nullptr) return false;
-    if (services.setCurrentPurchase) services.setCurrentPurchase(purchase);
+    services.setCurrentPurchase(purchase);
     purchase->SetSource("SpinBoard");
     return true;
 }

@@ -24,7 +24,7 @@ void Send(SpinBoardController& controller, int32_t event, std::vector<SpinTrackV
     values.push_back(Text(services.deviceId));
     values.push_back(Text(services.userId));
     values.push_back(Text(services.sessionId));
-    if (services.trackEvent) services.trackEvent(event, values);
+    services.trackEvent(event, values);
 }
 
 void Crash(SpinBoardController& controller, const std::string& key, const std::string& value)
@@ -105,8 +105,7 @@ void TrackSpinBoardClaim(SpinBoardController& controller, const SpinBoardClaimIn
             const int32_t currency = CurrencyAccount::GetCurrencyTypeFromString(reward.type);
             if (currency >= 0 && currency < 4) {
                 name = kShortNames[currency];
-                if (controller.GetServices().trackCurrencyFlow)
-                    controller.GetServices().trackCurrencyFlow(currency, reward.value);
+                controller.GetServices().trackCurrencyFlow(currency, reward.value);
             }
         } else if (reward.kind == SpinBoardRewardInfo::kGem) {
             name = reward.type + "-" + reward.name;
@@ -127,7 +126,7 @@ void TrackSpinsInflow(SpinBoardController& controller, int64_t amount, const std
                       const std::string& detail, const std::string& extra)
 {
     if (amount <= 0) return;
-    const double lifetime = controller.GetServices().balance.lifetimeSpent ? controller.GetServices().balance.lifetimeSpent() : 0.0;
+    const double lifetime = controller.GetServices().balance.lifetimeSpent.CallOr(0.0);
     Send(controller, 4100,
          {"spins", source.empty() ? "UNKNOWN" : source, detail, FormatString("%lf", static_cast<double>(amount)), extra,
           FormatString("%lf", lifetime), SpinCount(controller)});
@@ -136,15 +135,15 @@ void TrackSpinsInflow(SpinBoardController& controller, int64_t amount, const std
 void TrackAdFreeSpin(SpinBoardController& controller)
 {
     const SpinBoardServices& services = controller.GetServices();
-    const std::string lifetime = FormatString("%lf", services.balance.lifetimeSpent ? services.balance.lifetimeSpent() : 0.0);
-    const int64_t coins = services.coinBalance ? services.coinBalance() : 0;
+    const std::string lifetime = FormatString("%lf", services.balance.lifetimeSpent.CallOr(0.0));
+    const int64_t coins = services.coinBalance.CallOr(0);
     if (services.trackEvent) {
         services.trackEvent(3648, {"Inflow", "QZ2", "Spins", "1", "", lifetime, std::to_string(coins),
                                    Text(services.deviceId), Text(services.userId), std::nullopt});
     }
     Send(controller, 3730, {"SPINS", "", "Spins", "1 Free Spin", "Video Completed", lifetime, "free_spin"});
     TrackSpinsInflow(controller, 1, "QZ2", "FreeSpin", "");
-    if (services.currencyReport) services.currencyReport("QZ2", "Spins", 1, coins);
+    services.currencyReport("QZ2", "Spins", 1, coins);
 }
 
 void TrackSpinBalance(SpinBoardController& controller, int32_t freeSpin, int32_t spins)

@@ -70,7 +70,7 @@ void SpinBalance::StoreId(std::string& field, const char* key, const std::string
 {
     if (field == id) return;
     field = id;
-    if (m_services.setRegistryString) m_services.setRegistryString(key, id);
+    m_services.setRegistryString(key, id);
 }
 
 void SpinBalance::SetAdRewardSource(const std::string& id) { StoreId(m_adRewardSource, kAdRewardSourceKey, id); }
@@ -80,7 +80,7 @@ void SpinBalance::SetRegularBoardId(const std::string& id) { StoreId(m_regularBo
 void SpinBalance::SetPremiumBoardExpiryNotificationTime(int64_t time)
 {
     m_premiumExpiryNotice = time;
-    if (m_services.setRegistryInt64) m_services.setRegistryInt64(kPremiumExpiryNoticeKey, time);
+    m_services.setRegistryInt64(kPremiumExpiryNoticeKey, time);
 }
 
 bool SpinBalance::HasFreeSpin() const
@@ -97,7 +97,7 @@ int32_t SpinBalance::GetAdSpinsUsed() const
 bool SpinBalance::IsAdSpinLimitReached() const
 {
     const bool spender = m_services.lifetimeSpent && m_services.lifetimeSpent() > 0.0;
-    const int32_t limit = m_services.dailySpinAdLimit ? m_services.dailySpinAdLimit(spender) : 0;
+    const int32_t limit = m_services.dailySpinAdLimit.CallOr(0, spender);
     return GetAdSpinsUsed() >= limit;
 }
 

@@ -530,7 +530,7 @@ void CSSpinBoardPopup::RefreshPremiumButton()
     if (!controller || !controller->IsPremiumBoardEnabled()) return;
     const SpinBoardServices& services = controller->GetServices();
     if (services.isRegularSpinBoardTutorialDone && !services.isRegularSpinBoardTutorialDone()) return;
-    const int32_t tutorialStep = services.tutorialSpinBoardStep ? services.tutorialSpinBoardStep() : 0;
+    const int32_t tutorialStep = services.tutorialSpinBoardStep.CallOr(0);
     if (tutorialStep >= 1 && tutorialStep <= 6) return;
     const std::shared_ptr<SpinBoardInfo> premium = controller->GetPremiumBoard();
     ProductInfo* product = premium && !premium->premiumBoardSku.empty() && services.findProduct
@@ -583,7 +583,7 @@ void CSSpinBoardPopup::ShowPremiumPreview()
     }
     SetText(m_premiumBoardTime, board->durationText);
     const SpinBoardServices& services = controller->GetServices();
-    if (ProductInfo* product = services.findProduct ? services.findProduct(board->premiumBoardSku) : nullptr) {
+    if (ProductInfo* product = services.findProduct.CallOr(nullptr, board->premiumBoardSku)) {
         if (m_purchaseButton) m_purchaseButton->SetProduct(product->Clone());
         const auto rewards = product->GetRewardElements();
         const int64_t amount = rewards.empty() || !rewards.front() ? 0 : static_cast<int64_t>(rewards.front()->GetMinAmount());

@@ -26,10 +26,7 @@ StoreAppHost::StoreAppHost(PlayerDataCache& data, CurrencyManager& currencies, S
 {
 }
 
-bool StoreAppHost::IsNetworkReachable() const
-{
-    return m_services.isReachable && m_services.isReachable();
-}
+bool StoreAppHost::IsNetworkReachable() const { return m_services.isReachable.CallOr(false); }
 
 void StoreAppHost::AddTaskSequence(const std::string& name, std::unique_ptr<IDataTask> task)
 {
@@ -79,7 +76,7 @@ void StoreAppHost::StampLastPurchaseTime(const std::string& accountId)
 {
     if (m_data.GetCurrentUserId() != PlayerDataCache::kDefaultUserId)
         return;
-    const bool guestDataKept = m_services.isThrottleEnabled && m_services.isThrottleEnabled("enableSaveNCUserData");
+    const bool guestDataKept = m_services.isThrottleEnabled.CallOr(false, "enableSaveNCUserData");
     if (!guestDataKept || accountId.empty())
         m_data.StampLastPurchaseTime(GetUnixTime());
 }
@@ -123,25 +120,13 @@ ProductListTargeting StoreAppHost::GetProductListTargeting() const
     return targeting;
 }
 
-std::string StoreAppHost::GetPremiumSpinBoardId() const
-{
-    return m_services.premiumSpinBoardId ? m_services.premiumSpinBoardId() : std::string();
-}
+std::string StoreAppHost::GetPremiumSpinBoardId() const { return m_services.premiumSpinBoardId.CallOr(std::string()); }
 
-void StoreAppHost::LoadPremiumSpinBoard(const Node& board)
-{
-    if (m_services.loadPremiumSpinBoard) m_services.loadPremiumSpinBoard(board);
-}
+void StoreAppHost::LoadPremiumSpinBoard(const Node& board) { m_services.loadPremiumSpinBoard(board); }
 
-int32_t StoreAppHost::GetSpinCount() const
-{
-    return m_services.spinCount ? m_services.spinCount() : 0;
-}
+int32_t StoreAppHost::GetSpinCount() const { return m_services.spinCount.CallOr(0); }
 
-void StoreAppHost::SetPaidSpins(int32_t spins)
-{
-    if (m_services.setPaidSpins) m_services.setPaidSpins(spins);
-}
+void StoreAppHost::SetPaidSpins(int32_t spins) { m_services.setPaidSpins(spins); }
 
 void StoreAppHost::ShowRewardedAd(int32_t placement, const std::string& productType,
                                   std::function<void(bool rewarded)> done)
@@ -165,10 +150,7 @@ std::string StoreAppHost::GetSessionId() const
     return SessionData::GetInstance().GetSessionId();
 }
 
-std::string StoreAppHost::GetPlayerServicesId() const
-{
-    return m_services.playerServicesId ? m_services.playerServicesId() : std::string();
-}
+std::string StoreAppHost::GetPlayerServicesId() const { return m_services.playerServicesId.CallOr(std::string()); }
 
 void StoreAppHost::ShowPopup(const std::string& title, const std::string& message)
 {
@@ -316,20 +298,16 @@ void StoreAppHost::RecordClaim(const std::string& sku, int64_t now)
     m_data.MarkFreeProductClaimed(sku, now);
 }
 
-bool StoreAppHost::IsAdFrequencyEnabled() const
-{
-    return m_services.isAdFrequencyEnabled && m_services.isAdFrequencyEnabled();
-}
+bool StoreAppHost::IsAdFrequencyEnabled() const { return m_services.isAdFrequencyEnabled.CallOr(false); }
 
 bool StoreAppHost::IsRewardedAdAvailable(int32_t adType) const
 {
-    return m_services.isRewardedAdAvailable && m_services.isRewardedAdAvailable(adType);
+    return m_services.isRewardedAdAvailable.CallOr(false, adType);
 }
 
 void StoreAppHost::TrackAdWatchState(int32_t adType, int32_t adsWatched, bool canWatch)
 {
-    if (m_services.trackAdWatchState)
-        m_services.trackAdWatchState(adType, adsWatched, canWatch);
+    m_services.trackAdWatchState(adType, adsWatched, canWatch);
 }
 
 }  // namespace Tavo

@@ -87,7 +87,7 @@ void CSFreeCoinsPopup::LoadMembers()
         m_bankIt->addClickEventListener([this](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("Play_generic_tap");
             BankCoins();
-            if (GetFreeCoinsPopupServices().flushUserReports) GetFreeCoinsPopupServices().flushUserReports();
+            GetFreeCoinsPopupServices().flushUserReports();
             CocosSceneManager::GetInstance()->CloseTopPopup();
         });
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
@@ -132,7 +132,7 @@ void CSFreeCoinsPopup::OnAdFinished(bool rewarded, int64_t amount)
     m_earned = amount;
     int32_t shown = static_cast<int32_t>(amount > INT32_MAX ? INT32_MAX : amount);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(kMsgRewardReady, &shown);
-    if (GetFreeCoinsPopupServices().reportAdWatched) GetFreeCoinsPopupServices().reportAdWatched();
+    GetFreeCoinsPopupServices().reportAdWatched();
 }
 
 void CSFreeCoinsPopup::BankCoins()

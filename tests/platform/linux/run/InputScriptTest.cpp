@@ -91,6 +91,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kHeap);
     EXPECT_EQ(script.Steps()[0].text, "round-10");
+    ASSERT_TRUE(script.Parse("seams daily.txt\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kSeams);
+    EXPECT_EQ(script.Steps()[0].text, "daily.txt");
     ASSERT_TRUE(script.Parse("cutinstall movedin\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kCutInstall);
@@ -99,16 +103,50 @@ TEST(InputScriptTest, StepsAreReadInOrder)
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
 {
-    const char* const bad[] = {"jump 1 2",        "tap 1",          "tap -1 2",   "tap 1 nan",  "tap 1e6 2",
-                               "frames 0",        "frames 1.5",     "frames 2000000", "wait",   "shot",
-                               "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b",
-                               "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4",
-                               "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2",
-                               "key",             "key enter",      "waitfile",       "waitfile a b",      "key escape escape",
-                               "syncs",           "syncs a b",      "type",           "type a b",
-                               "measure",         "measure 10",     "measure 0 a",    "measure 1.5 a", "measure a 10",
-                               "heap",            "heap a b",       "cutinstall",     "cutinstall later",
-                               "cutinstall aside synced"};
+    const char* const bad[] = {"jump 1 2",
+                               "tap 1",
+                               "tap -1 2",
+                               "tap 1 nan",
+                               "tap 1e6 2",
+                               "frames 0",
+                               "frames 1.5",
+                               "frames 2000000",
+                               "wait",
+                               "shot",
+                               "wait A B",
+                               "tap 1 2 3",
+                               "frames 3x",
+                               "texts",
+                               "texts a b",
+                               "swipe 1 2 3",
+                               "swipe 1 2 3 4 5",
+                               "swipe 1 2 3 -4",
+                               "swipe 1 2 nan 4",
+                               "tapuntil 1 2",
+                               "tapuntil GameEnd 1",
+                               "tapuntil GameEnd 1 2 3",
+                               "tapuntil GameEnd -1 2",
+                               "key",
+                               "key enter",
+                               "waitfile",
+                               "waitfile a b",
+                               "key escape escape",
+                               "syncs",
+                               "syncs a b",
+                               "type",
+                               "type a b",
+                               "measure",
+                               "measure 10",
+                               "measure 0 a",
+                               "measure 1.5 a",
+                               "measure a 10",
+                               "heap",
+                               "heap a b",
+                               "cutinstall",
+                               "cutinstall later",
+                               "cutinstall aside synced",
+                               "seams",
+                               "seams a b"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;
