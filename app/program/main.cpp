@@ -67,6 +67,7 @@
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/features/tournaments/TourFeature.h"
@@ -894,6 +895,16 @@ bool GameProgram::StartFeatures()
     game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
     // The message center's unread messages, every tab together, as its configuration counts
     // them (the leaderboards and the login's report read them; none before it has started).
+    // A new player is the kind the tutorial takes the profile for: a profile without tutorial
+    // flags is a new player's unless this device has seen the tutorial, one with flags says so
+    // itself. The tutorial may not have started yet when the session's start is reported.
+    game.isNewPlayer = [&connected] {
+        const Tavo::GameProfileSetting* profile = connected.GetProfile();
+        const Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance();
+        return profile != nullptr &&
+               Tavo::FtueUserType(profile->mTutorialFlags, profile->GetFlag(Tavo::FtueKey::kIsNewUser),
+                                  app != nullptr && app->IsTutorialSeen()) == Tavo::kFtueNewUser;
+    };
     game.unreadMessageCount = [] {
         const Tavo::MessageCenterManager* center = Tavo::GetRunningMessageCenter();
         return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
