@@ -54,7 +54,6 @@ TEST_F(SessionStartFlowTest, TheNextStartsReportTellsWhatThePlayersDataHolds)
                              "tap 450 840\nwait MainMenu\nidle\nframes 60\n",
                          "--ask-consent --no-web-engine"),
               "");
-    fs::remove(mDir / "server" / "metrics.log");
     fs::remove(mDir / "server" / "tracking.log");
     // The next start asks the age again (Not now); its session is reported as it starts.
     ASSERT_EQ(RunProgram("wait BirthMonthPopup\nframes 10\n" + std::string(TavoProgramTest::kTapNotNow) +
@@ -79,11 +78,17 @@ TEST_F(SessionStartFlowTest, TheNextStartsReportTellsWhatThePlayersDataHolds)
     ASSERT_EQ(gamesPlayed, 1) << "the first start's round is counted";
     ASSERT_EQ(gems, (std::vector<double>{0, 0, 3, 2})) << "the server's grants are the player's";
 
-    const std::vector<Json::Value> reports = TavoProgramTest::LoggedEntries(
-        TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"SessionStart"}), "payloads",
-        [](const Json::Value& report) { return report["MetricsType"].asString() == "SessionStart"; });
-    ASSERT_FALSE(reports.empty()) << "no session report";
-    // The last report is this start's (one the first start kept queued may come before it).
+    // Each start's session is reported once: the first start's once its consent was given, the
+    // second's as it starts (a report the first kept queued at its quit goes before it).
+    std::vector<Json::Value> reports;
+    TavoProgramTest::WaitFor([&] {
+        reports = TavoProgramTest::LoggedEntries(
+            TavoProgramTest::FileText(mDir / "server" / "metrics.log"), "payloads",
+            [](const Json::Value& report) { return report["MetricsType"].asString() == "SessionStart"; });
+        return reports.size() >= 2;
+    });
+    ASSERT_EQ(reports.size(), 2u) << "one report a session";
+    EXPECT_NE(reports[0]["SessionID"].asString(), reports[1]["SessionID"].asString());
     const Json::Value& report = reports.back();
     ASSERT_TRUE(report["NewUser"].isBool()) << report;
     EXPECT_EQ(report["NewUser"].asBool(), newUser) << report;
