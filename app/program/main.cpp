@@ -893,8 +893,6 @@ bool GameProgram::StartFeatures()
     Tavo::ProgramFinishers::Get().SetFinisherSwitch([serverSwitchOn] { return serverSwitchOn("finisher"); });
     s.finisherSwitchScope.run = [] { Tavo::ProgramFinishers::Get().SetFinisherSwitch(nullptr); };
     game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
-    // The message center's unread messages, every tab together, as its configuration counts
-    // them (the leaderboards and the login's report read them; none before it has started).
     // A new player is the kind the tutorial takes the profile for: a profile without tutorial
     // flags is a new player's unless this device has seen the tutorial, one with flags says so
     // itself. The tutorial may not have started yet when the session's start is reported.
@@ -905,6 +903,8 @@ bool GameProgram::StartFeatures()
                Tavo::FtueUserType(profile->mTutorialFlags, profile->GetFlag(Tavo::FtueKey::kIsNewUser),
                                   app != nullptr && app->IsTutorialSeen()) == Tavo::kFtueNewUser;
     };
+    // The message center's unread messages, every tab together, as its configuration counts
+    // them (the leaderboards and the login's report read them; none before it has started).
     game.unreadMessageCount = [] {
         const Tavo::MessageCenterManager* center = Tavo::GetRunningMessageCenter();
         return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
