@@ -1,6 +1,7 @@
 #include "app/application/WeeklyLeaderboardHost.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/data/PlayerDataCache.h"
@@ -52,6 +53,14 @@ std::string WeeklyLeaderboardHost::SocialUserId() const
 {
     PlayerDataCache* data = Data();
     return data ? data->GetCurrentUserId() : std::string(PlayerDataCache::kDefaultUserId);
+}
+
+void WeeklyLeaderboardHost::SetAppFriends(int64_t count)
+{
+    mAppFriends = count;
+    PlayerDataCache* data = Data();
+    if (PlayerRecord* record = data ? UserTracker(*data).GetCurrentUser() : nullptr)
+        record->mAppFriendCount = static_cast<int32_t>(std::clamp<int64_t>(count, 0, INT32_MAX));
 }
 
 void WeeklyLeaderboardHost::ClearOtherUsers()

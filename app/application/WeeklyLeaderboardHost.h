@@ -59,7 +59,8 @@ public:
     int32_t FriendCount() const override { return mServices.friendCount(); }
     void ClearOtherUsers() override;
     bool ReadLeaderboardEntry(const std::string& userId, const StructuredData::Node& entry) override;
-    void SetAppFriends(int64_t count) override { mAppFriends = count; }
+    // The count belongs to the current player's record too (the session's report names it).
+    void SetAppFriends(int64_t count) override;
     std::vector<std::string> SortRecordsByHighScore() override;
     void TrackStanding(const LeaderboardStanding& standing) override { mStanding = standing; }
     bool HasAnyPlayerRecord() const override;

@@ -111,6 +111,9 @@ struct WinJXAppServices {
     Seam<bool()> isFinisherSwitchOn{"WinJXAppServices::isFinisherSwitchOn"};
     // Unread messages of the message center, all kinds together.
     Seam<int32_t()> unreadMessageCount{"WinJXAppServices::unreadMessageCount"};
+    // Whether the player is new to the game, as the player's profile tells the tutorial (the
+    // session's start report counts an install for a new player).
+    Seam<bool()> isNewPlayer{"WinJXAppServices::isNewPlayer"};
     Seam<bool(const std::string& gem)> isRareGemAvailable{"WinJXAppServices::isRareGemAvailable"};
     // A configured finisher's (channel 0) or gem character's (channel 1) checksums as a replay
     // names them: its configuration's and its content's; none when it is not configured here or
@@ -769,6 +772,9 @@ private:
     std::unique_ptr<IAppMetrics> mOwnMetrics;
     // The start of each play session, reported over the application's metrics manager.
     std::unique_ptr<SessionMetrics> mSessionMetrics;
+    // When the application last came back to the foreground (seconds since 1970; 0: not since
+    // it started): a session's start report says the player was last here then.
+    int64_t mLastForegroundTime = 0;
     MetricsManager* mMetricsManager = nullptr;
     std::unique_ptr<UILibSceneBuilder> mSceneBuilder;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

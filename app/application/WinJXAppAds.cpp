@@ -30,6 +30,7 @@
 #include "game/data/UserTracker.h"
 #include "game/features/store/screens/CSOfferwallRewardsReceived.h"
 #include "game/net/UsageConsent.h"
+#include "game/features/content/ContentDownloader.h"
 #include "game/features/content/ScoreAdvertTargetingProvider.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
@@ -559,6 +560,34 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
         return player ? player->mXP : int64_t{0};
     };
     context.socialFriendCount = [this] { return static_cast<int64_t>(mServices.socialFriendCount()); };
+    // The weekly leaderboard's count of the friends who play, kept on the player's record.
+    context.playingFriendCount = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? static_cast<int64_t>(player->mAppFriendCount) : int64_t{0};
+    };
+    context.lastForegroundTime = [this] { return mLastForegroundTime; };
+    context.newUser = [this] { return mServices.isNewPlayer(); };
+    // The player data's integer is its count of games played.
+    context.playerDataCounter = [playerData] {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int64_t>(data->mCounters.mGamesPlayed) : int64_t{0};
+    };
+    // The player's content is old while the content system holds an update not installed yet.
+    context.contentOutdated = [this] {
+        const Content::KruspContentDownloaderLogic* content = GetContentDownloader();
+        return content != nullptr && content->HasUpdateWaiting();
+    };
+    context.rareGemStatistics = [playerData] {
+        PlayerDataCache* data = playerData();
+        if (data == nullptr)
+            return std::vector<double>(4, 0.0);
+        const RareGemInventory& inventory = data->mInventory;
+        return std::vector<double>{static_cast<double>(inventory.GetShareEntryCount()),
+                                   static_cast<double>(inventory.GetShareTotal()),
+                                   static_cast<double>(inventory.GetGrantAndGiftTotal()),
+                                   static_cast<double>(inventory.GetDistinctGemCount())};
+    };
     context.userId = [this] { return GetCurrentUserId(); };
     context.sourceSubtype3 = [this] {
         const std::string user = GetCurrentUserId();

@@ -162,6 +162,7 @@ void WinJXApp::OnGotFocus()
     // Back after more than ten minutes away: a new session, reported.
     if (mSessionMetrics)
         mSessionMetrics->OnForeground();
+    mLastForegroundTime = static_cast<int64_t>(std::time(nullptr));
     mHasFocus = true;
     if (mServices.resources)
         mServices.resources->OnFocusChanged(true);

@@ -574,6 +574,10 @@ bool WinJXApp::HandleMessage(int32_t messageId, void* payload)
             mServices.data->ApplyNotificationSetting();
         if (mServices.data)
             mServices.data->RefreshAdSettings();
+        // A session whose start went unreported for want of the usage-sharing answer is reported
+        // now that the answer is in (once: a session already reported is not again).
+        if (mTiming.loadingFinishHandled && !SessionStartWaitsForResume())
+            SendSessionStartReport();
         ContinueStartupAfterConsent();
         break;
     }

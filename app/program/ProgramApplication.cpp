@@ -19,6 +19,8 @@
 #include "app/program/ShellScreens.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/ftue/flows/FtueFlags.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "platform/linux/net/ExceptionReportPost.h"
 #include "platform/linux/shell/LinuxShell.h"
@@ -103,6 +105,16 @@ WinJXAppServices MakeApplicationServices(const ApplicationParts& parts)
     // The server's switches, as the last client configuration stored them with the player data.
     game.isThrottleEnabled = ServerSwitches(connected.GetPlayerData());
     game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
+    // A new player is the kind the tutorial takes the profile for: a profile without tutorial
+    // flags is a new player's unless this device has seen the tutorial, one with flags says so
+    // itself. The tutorial may not have started yet when the session's start is reported.
+    game.isNewPlayer = [&connected] {
+        const Tavo::GameProfileSetting* profile = connected.GetProfile();
+        const Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance();
+        return profile != nullptr &&
+               Tavo::FtueUserType(profile->mTutorialFlags, profile->GetFlag(Tavo::FtueKey::kIsNewUser),
+                                  app != nullptr && app->IsTutorialSeen()) == Tavo::kFtueNewUser;
+    };
     // The message center's unread messages, every tab together, as its configuration counts
     // them (the leaderboards and the login's report read them; none before it has started).
     game.unreadMessageCount = [] {

@@ -73,6 +73,7 @@
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/features/tournaments/TourFeature.h"

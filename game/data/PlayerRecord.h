@@ -103,6 +103,9 @@ public:
     bool mOptedOutFromTargeting = true;
     int32_t mPokeCount = 0;
     bool mRival = false;
+    // How many of the player's social friends play the game, as the last weekly leaderboard
+    // counted them ("appFriends"); not saved, so 0 until this run's leaderboard has come.
+    int32_t mAppFriendCount = 0;
 
 private:
     void FillMedalList();

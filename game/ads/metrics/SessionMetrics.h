@@ -19,10 +19,8 @@ class StructuredData;
 constexpr int kTrackingSlotText = 15;
 constexpr int kTrackingSlotEmpty = 0;
 
-// What the session start reads from the game. The seams are the program's to set; the plain
-// entries (the last-foreground time, the new-user flag, the friends who play, the player-data
-// counter, the content check, the rare-gem statistics and the close reports) have no source in
-// the program yet and read as empty, 0 or false when unset.
+// What the session start reads from the game. The seams are the program's to set; the one plain
+// entry (the close reports) reads as "none" when unset.
 struct SessionMetricsContext {
     Tavo::Seam<std::int64_t()> now{"SessionMetricsContext::now"};  // seconds since 1970
     Tavo::Seam<bool()> firstSessionStarted{"SessionMetricsContext::firstSessionStarted"};
@@ -37,28 +35,35 @@ struct SessionMetricsContext {
     Tavo::Seam<std::string()> userId{"SessionMetricsContext::userId"};
     // The current user id, or the secondary id for the default user.
     Tavo::Seam<std::string()> sourceSubtype3{"SessionMetricsContext::sourceSubtype3"};
-    std::function<std::int64_t()> lastForegroundTime;
-    std::function<bool()> newUser;
+    // When the application last came back to the foreground (0: not since it started).
+    Tavo::Seam<std::int64_t()> lastForegroundTime{"SessionMetricsContext::lastForegroundTime"};
+    // The player is new to the game (the install report counts an install then).
+    Tavo::Seam<bool()> newUser{"SessionMetricsContext::newUser"};
     Tavo::Seam<std::int64_t()> purchaseCount{"SessionMetricsContext::purchaseCount"};
     // Balances of coins, gold bars, diamonds and shards.
     Tavo::Seam<std::int64_t(int currency)> balance{"SessionMetricsContext::balance"};
     Tavo::Seam<bool()> socialLoggedIn{"SessionMetricsContext::socialLoggedIn"};
     Tavo::Seam<std::int64_t()> socialFriendCount{"SessionMetricsContext::socialFriendCount"};
-    std::function<std::int64_t()> playingFriendCount;
+    // How many of the player's social friends play the game.
+    Tavo::Seam<std::int64_t()> playingFriendCount{"SessionMetricsContext::playingFriendCount"};
     Tavo::Seam<bool()> hasPlayerRecord{"SessionMetricsContext::hasPlayerRecord"};
     Tavo::Seam<std::int64_t()> totalXP{"SessionMetricsContext::totalXP"};
     Tavo::Seam<std::string()> vendorId{"SessionMetricsContext::vendorId"};
     Tavo::Seam<std::string()> advertisingId{"SessionMetricsContext::advertisingId"};
     Tavo::Seam<std::string()> appleId{"SessionMetricsContext::appleId"};
     // The player-data integer and player-record value events 3640 and 3644 carry.
-    std::function<std::int64_t()> playerDataCounter;
+    Tavo::Seam<std::int64_t()> playerDataCounter{"SessionMetricsContext::playerDataCounter"};
     Tavo::Seam<double()> playerRecordValue{"SessionMetricsContext::playerRecordValue"};
     Tavo::Seam<std::int64_t()> buildNumber{"SessionMetricsContext::buildNumber"};
-    std::function<bool()> contentOutdated;
-    // Four rare-gem inventory statistics.
-    std::function<std::vector<double>()> rareGemStatistics;
+    // The content system has an update it has not installed yet (the player's content is old).
+    Tavo::Seam<bool()> contentOutdated{"SessionMetricsContext::contentOutdated"};
+    // Four rare-gem inventory statistics: the share entries, the shares, the grants and gifts
+    // together, and the distinct gems.
+    Tavo::Seam<std::vector<double>()> rareGemStatistics{"SessionMetricsContext::rareGemStatistics"};
     Tavo::Seam<bool()> usageSharing{"SessionMetricsContext::usageSharing"};
-    // Which queued reports are session-close reports (none when empty).
+    // Which queued reports are session-close reports (none when empty). A plain function, not a
+    // seam: no report the program makes closes a session, so the program sets none and a session's
+    // start never stands back for one.
     std::function<bool(const StructuredData& document)> isCloseReport;
     Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashReportKey{
         "SessionMetricsContext::setCrashReportKey"};

@@ -86,6 +86,8 @@ TEST_F(WeeklyLeaderboardHostTest, TheReplyReplacesOtherPlayersAndKeepsTheOwnReco
     EXPECT_EQ(me->mName, "Me");
     EXPECT_EQ(users.FindUser("1234")->mName, "Numbered");
     EXPECT_EQ(host->GetAppFriends(), 4);
+    // The friends who play are the player's own record's count too.
+    EXPECT_EQ(me->mAppFriendCount, 4);
     EXPECT_EQ(host->GetLastStanding().ownRank, 1);
 
     // The rival flag and the poke count of a reply reach the named record only.

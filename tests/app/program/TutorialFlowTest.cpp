@@ -55,6 +55,13 @@ protected:
     std::filesystem::path mDir;
 };
 
+// The welcome screen's PLAY TUTORIAL and the first round's four scripted moves (window points, y
+// down): steps 0 and 1, then steps 2 and 3.
+const std::string kFirstRoundScriptedSteps =
+    "wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\n"
+    "tap 421 248\ntap 353 248\nframes 150\ntap 79 248\ntap 79 316\nframes 150\n"
+    "tap 353 658\ntap 353 590\nframes 150\ntap 353 590\ntap 353 521\nframes 150\n";
+
 // Window points (y down). The board's cells are 68.4 points apart, the centre of row 0 column 0
 // at (79, 248); the message box's button stands at (320, 355) for the round's steps.
 TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThem)
@@ -218,16 +225,20 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string at = mDir.string() + "/";
-    const std::string script =
-        "wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\n"
-        "tap 421 248\ntap 353 248\nframes 150\ntap 79 248\ntap 79 316\nframes 150\n"  // steps 0 and 1
-        "tap 353 658\ntap 353 590\nframes 150\ntap 353 590\ntap 353 521\nframes 150\n"  // steps 2 and 3
-        "texts " + at + "hint.txt\nshot " + at + "hint.png\n"
-        "tap 50 900\nframes 60\n"  // the hint button the lesson points at (NEXT does as much)
-        "texts " + at + "free.txt\nshot " + at + "free.png\nframes 300\ntexts " + at + "waited.txt\n"
-        "tap 147 590\ntap 147 453\nframes 60\ntexts " + at + "elsewhere.txt\n"  // not a neighbour: nothing
-        "tap 147 521\nframes 150\ntexts " + at + "play.txt\n"  // the neighbour above: the move shown
-        "tap 320 355\nframes 200\ntexts " + at + "running.txt\nwait GameEnd\nframes 30\n";
+    const std::string script = kFirstRoundScriptedSteps + "texts " + at + "hint.txt\nshot " + at +
+                               "hint.png\n"
+                               "tap 50 900\nframes 60\n"  // the hint button the lesson points at (NEXT does as much)
+                               "texts " +
+                               at + "free.txt\nshot " + at + "free.png\nframes 300\ntexts " + at +
+                               "waited.txt\n"
+                               "tap 147 590\ntap 147 453\nframes 60\ntexts " +
+                               at +
+                               "elsewhere.txt\n"  // not a neighbour: nothing
+                               "tap 147 521\nframes 150\ntexts " +
+                               at +
+                               "play.txt\n"  // the neighbour above: the move shown
+                               "tap 320 355\nframes 200\ntexts " +
+                               at + "running.txt\nwait GameEnd\nframes 30\n";
     ASSERT_EQ(Run(script, "--headless"), "");
     using TavoProgramTest::FirstText;
     using TavoProgramTest::ReadScreenTexts;
@@ -263,6 +274,40 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
     EXPECT_EQ(FirstText(play, "Text_FTUEMessage"), "Beat the clock: score all you can before time runs out!");
     EXPECT_EQ(FirstText(play, "Text_GameTime"), "0:30");
     EXPECT_NE(FirstText(ReadScreenTexts(at + "running.txt"), "Text_GameTime"), "0:30");
+}
+
+// The tutorial's first round cannot be left or started again: its pause menu's MAIN MENU and
+// RESTART do nothing, the menu stays up, and RESUME goes back to the round, which runs to its end;
+// its play-again goes on to the second round.
+TEST_F(TutorialFlowTest, TheFirstRoundsPauseMenuLeadsOnlyBackToTheRound)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string at = mDir.string() + "/";
+    const std::string script =
+        kFirstRoundScriptedSteps +
+        "tap 320 355\nframes 60\ntap 421 385\ntap 421 453\nframes 150\n"  // the hint's NEXT, a free move
+        "tap 320 355\nframes 100\n"                                       // PLAY: the clock runs
+        "tap 590 120\nwait PauseMenu\nframes 10\n"
+        "tap 320 685\nframes 60\ntap 150 595\nframes 60\ntexts " +
+        at +
+        "paused.txt\n"  // MAIN MENU, RESTART
+        "tap 320 490\nframes 30\ntexts " +
+        at +
+        "resumed.txt\nwait GameEnd\nframes 150\n"
+        "tap 190 840\nwait GameUI\nframes 150\n";  // the highlighted play-again: the next round
+    ASSERT_EQ(Run(script, "--headless"), "");
+    using TavoProgramTest::FirstText;
+    using TavoProgramTest::ReadScreenTexts;
+    EXPECT_EQ(FirstText(ReadScreenTexts(at + "paused.txt"), "Text_Paused"), "PAUSED");
+    const auto resumed = ReadScreenTexts(at + "resumed.txt");
+    EXPECT_EQ(FirstText(resumed, "Text_Paused"), "<none>");
+    EXPECT_NE(FirstText(resumed, "Text_GameTime"), "<none>");
+    const std::string log = SupportLog();
+    const size_t started = log.find("flow SandboxGame starts");
+    ASSERT_NE(started, std::string::npos) << log.substr(0, 3000);
+    EXPECT_EQ(log.find("flow SandboxGame starts", started + 1), std::string::npos) << "the round was not started again";
+    EXPECT_LT(log.find("flow SandboxGame completed"), log.find("flow BlazingSpeedGame starts at GameUI"))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
 TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextStartKeepsIt)
