@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 
 namespace Tavo {
 
@@ -66,15 +71,42 @@ bool WebImage::IsCached(const std::string& url)
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+namespace {
+
+// The cache file holds a picture the image library reads back (a file cut short by a crash, or
+// changed outside the game, does not).
+bool CachedFileDecodes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return false;
+    if (ImageLib::DecodeTGA(bytes.data(), bytes.size()))
+        return true;
+    // A picture put there in another of the library's forms is read as well.
+    Buffer buffer;
+    buffer.SetDataBytes(bytes.data(), bytes.size());
+    return ImageLib::DecodeImageFromBuffer(buffer) != nullptr;
+}
+
+}  // namespace
+
 void WebImage::SetUrl(const std::string& url)
 {
     m_requestedUrl = url;
     if (WebImageState().recorder && !url.empty()) WebImageState().recorder(url);
-    if (IsCached(url)) {
-        Settle(url, true);
-        return;
-    }
     const std::string path = GetCachePathForUrl(url);
+    if (IsCached(url)) {
+        if (CachedFileDecodes(path)) {
+            Settle(url, true);
+            return;
+        }
+        // A cached file that does not read as a picture is fetched again.
+        std::error_code removed;
+        std::filesystem::remove(path, removed);
+        ConnectionLog::LogInfo(__LINE__, "WebImage",
+                               "the cached picture of " + url + " does not decode; fetched again");
+    }
     if (url.empty() || path.empty() || !WebImageState().downloader) {
         Settle(url, false);
         return;
@@ -83,8 +115,11 @@ void WebImage::SetUrl(const std::string& url)
     std::filesystem::create_directories(WebImageState().folder, error);
     std::weak_ptr<WebImage> self = weak_from_this();
     WebImageState().downloader->Fetch(url, path, [self, url](bool ok) {
+        if (!ok)
+            ConnectionLog::LogInfo(__LINE__, "TaskFailed", "Failed to fetch picture : " + url);
         // A picture dropped while its download ran hears nothing.
-        if (std::shared_ptr<WebImage> alive = self.lock()) alive->Settle(url, ok);
+        if (std::shared_ptr<WebImage> alive = self.lock())
+            alive->Settle(url, ok);
     });
 }
 

@@ -34,7 +34,22 @@ void ProgramRoundReports::OnRoundStarted()
     if (mBooked || mCredited)
         FlushRound();
     mPlayer.mRareGemShardPayout = 0;
+    if (IsDailyChallengeActive()) {
+        ++mPlayer.mDailyChallengeAttemptCounter;
+        SavePlayerData();
+    }
     RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnTournamentRoundStarted();
+}
+
+void ProgramRoundReports::OnTournamentRoundEnded()
+{
+    RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnTournamentRoundEnded();
+}
+
+void ProgramRoundReports::ResetChallengeAttemptCounter()
+{
+    // Saved with the round's booking, which follows in the same step.
+    mPlayer.mDailyChallengeAttemptCounter = 0;
 }
 
 void ProgramRoundReports::StoreRareGemShardPayout(int64_t shards)

@@ -38,6 +38,11 @@ public:
     // A round began: a contest's round leaves a placeholder report for its contest (the server
     // counts the attempt even when the round never ends).
     void OnRoundStarted();
+    // A round ran to its end, before it is booked: a contest's placeholder report gives way.
+    void OnTournamentRoundEnded();
+    // A daily challenge's round ran to its end: the count of its rounds begun since the last
+    // finished one (which each daily-challenge round's start raises) starts again.
+    void ResetChallengeAttemptCounter();
     // The round on `board` ended: `completed` when it ran to its end, false when quit. The boosts
     // are the round's slots in order (an empty name for an empty slot).
     // A completed round's report is sent once the round credited its payouts (RoundCredited,

@@ -22,6 +22,7 @@
 #include "app/application/CrashReport.h"
 #include "app/application/GameStates.h"
 #include "app/application/IVtrKruspApplication.h"
+#include "app/program/ProgramRoundReports.h"
 #include "app/program/ProgramSound.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/actions/BoostV2.h"
@@ -219,6 +220,27 @@ void ProgramBoardServices::SubmitRound(bool completed)
     // The slots as the round played them (the replay names the same boosts).
     mScreens.ReportRound(*board, completed,
                          mReplayBoosts ? mReplayBoosts() : std::vector<std::pair<std::string, int32_t>>());
+}
+
+void ProgramBoardServices::EndTournamentRound()
+{
+    if (ProgramRoundReports* reports = mScreens.GetRoundReports())
+        reports->OnTournamentRoundEnded();
+}
+
+void ProgramBoardServices::MarkDailyChallengePlayed()
+{
+    GameProfileSetting& profile = mScreens.GetProfile();
+    if (profile.mPlayedDailyChallengeMode)
+        return;
+    profile.mPlayedDailyChallengeMode = true;
+    mScreens.SaveProfile();
+}
+
+void ProgramBoardServices::ResetChallengeAttemptCounter()
+{
+    if (ProgramRoundReports* reports = mScreens.GetRoundReports())
+        reports->ResetChallengeAttemptCounter();
 }
 
 void ProgramBoardServices::SaveReplay()

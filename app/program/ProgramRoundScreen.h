@@ -76,6 +76,11 @@ public:
     void SubmitRound(bool completed) override;
     // The round's replay replaces the last round's file (the tournaments keep it).
     void SaveReplay() override;
+    // The contest's placeholder report gives way to the round about to be booked.
+    void EndTournamentRound() override;
+    // The profile settings' daily-challenge flag, saved with them when it was clear.
+    void MarkDailyChallengePlayed() override;
+    void ResetChallengeAttemptCounter() override;
     // The coins stay with the round's results; the rare gem's shards go into the player's data.
     void StorePayouts(int64_t coins, int64_t shards) override;
     // After the payouts were earned into the accounts: the round's report goes.

@@ -9,7 +9,9 @@
 #include "app/application/CrashReport.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "game/net/NetworkServiceManager.h"
 #include "game/net/NetworkStatusTracker.h"
+#include "game/net/requests/FetchPictureTask.h"
 #include "game/screens/common/KruspImageView.h"
 #include "platform/linux/net/WebPictureDownloader.h"
 
@@ -52,11 +54,22 @@ void ProgramWebPictures::ConnectContent(ContentHooks hooks)
     services.clientVersionCode = std::move(hooks.clientVersionCode);
     services.unloadResourceGroup = std::move(hooks.unloadResourceGroup);
     mNetworkWatch = std::make_unique<PictureNetworkWatch>(mHttp);
+    mAddPictureTask = std::move(hooks.addPictureTask);
+    // Pictures asked for before the task sequences run are fetched on the HTTP driver.
+    mTaskDownloader = std::make_shared<TaskPictureDownloader>(
+        []() -> INetworkServiceManager* {
+            return NetworkServiceManager::HasInstance() ? &NetworkServiceManager::GetInstance() : nullptr;
+        },
+        [this](std::unique_ptr<IDataTask>& task) { return mAddPictureTask(task); }, mDownloader);
+    WebImage::SetDownloader(mTaskDownloader);
 }
 
 void ProgramWebPictures::DisconnectNetwork()
 {
     mNetworkWatch.reset();
+    // The task sequences go with the application.
+    WebImage::SetDownloader(mDownloader);
+    mTaskDownloader.reset();
     GetDownloadableImageServices().isNetworkAvailable = [] { return false; };
 }
 

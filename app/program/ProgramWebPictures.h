@@ -8,12 +8,15 @@
 
 namespace Tavo {
 
+class IDataTask;
 class IHttpDriver;
+class TaskPictureDownloader;
 class PictureNetworkWatch;
 class WebPictureDownloader;
 
 // The program's web pictures (profile pictures, promotions, downloadable art): their files in
-// the caches folder's "pics/", fetched by the downloader on the shell's HTTP driver, and the
+// the caches folder's "pics/", fetched by the downloader on the shell's HTTP driver until the
+// game's task sequences run and by picture fetch tasks from then on, and the
 // access history in the documents folder that deletes pictures unused for ten days. Made once
 // the engine exists (the history's steps run from its scheduler); gone before the HTTP driver.
 // A picture that failed offline waits for the driver to report the network back.
@@ -34,6 +37,10 @@ public:
         Tavo::Seam<int()> clientVersionCode{"ProgramWebPictures::ContentHooks::clientVersionCode"};
         Tavo::Seam<void(const std::string& group)> unloadResourceGroup{
             "ProgramWebPictures::ContentHooks::unloadResourceGroup"};
+        // Puts a picture's fetch task on the running task sequences; false when none took it.
+        // From then on the pictures are fetched by tasks of the game's network service.
+        Tavo::Seam<bool(std::unique_ptr<IDataTask>& task)> addPictureTask{
+            "ProgramWebPictures::ContentHooks::addPictureTask"};
     };
     void ConnectContent(ContentHooks hooks);
     // Once the application is gone, the pictures see no network (and the HTTP driver, which
@@ -43,6 +50,10 @@ public:
 private:
     IHttpDriver* mHttp;
     std::shared_ptr<WebPictureDownloader> mDownloader;
+    // Once the game runs: the pictures' fetches as tasks of its network service.
+    std::shared_ptr<TaskPictureDownloader> mTaskDownloader;
+    Tavo::Seam<bool(std::unique_ptr<IDataTask>& task)> mAddPictureTask{
+        "ProgramWebPictures::ContentHooks::addPictureTask"};
     // The HTTP driver's network status: a picture that failed while offline is fetched again
     // when the network comes back.
     std::unique_ptr<PictureNetworkWatch> mNetworkWatch;

@@ -888,6 +888,9 @@ bool GameProgram::StartFeatures()
     pictureContent.assetsUrl = [urls = connected.GetUrls()] { return urls ? urls->GetAssetsUrl() : std::string(); };
     pictureContent.clientVersionCode = [&connected] { return connected.GetClientVersionCode(); };
     pictureContent.unloadResourceGroup = [&resources](const std::string& group) { resources.UnloadGroups({group}); };
+    pictureContent.addPictureTask = [&connected](std::unique_ptr<Tavo::IDataTask>& task) {
+        return connected.AddRequestTask("StartImageFetchTask", task);
+    };
     webPictures.ConnectContent(std::move(pictureContent));
     s.pictureContentScope.run = [&webPictures] { webPictures.DisconnectNetwork(); };
     dailyChallenge.SetApp(&app);

@@ -59,6 +59,7 @@ void PlayerDataCache::ResetToDefaults()
     mAccomplishments.clear();
     mCurrentChallengeGuid.clear();
     mLastPlayedDailyChallenge = -1;
+    mDailyChallengeAttemptCounter = 0;
     mDailyChallengeNewStars.fill(false);
     mDailyChallengeEnds.clear();
     mNotificationStamps.assign(static_cast<size_t>(std::max(mNotificationSlotCount, 0)), -1);
@@ -248,6 +249,7 @@ void PlayerDataCache::WriteDocument(StructuredData& doc) const
     doc.EndObject();
     doc.AddString("mCurrentChallengeGuid", mCurrentChallengeGuid.c_str());
     doc.AddInt64("mLastPlayedDailyChallenge", mLastPlayedDailyChallenge);
+    doc.AddInt64("mDailyChallengeAttemptCounter", mDailyChallengeAttemptCounter);
     doc.BeginArray("LastSeenNotificationStamps");
     for (int64_t stamp : mNotificationStamps) {
         doc.BeginObject();
@@ -379,6 +381,8 @@ void PlayerDataCache::ReadCollections(const PdcNode& root)
     });
     ReadStringMember(root, "mCurrentChallengeGuid", mCurrentChallengeGuid);
     mLastPlayedDailyChallenge = root.GetMemberInt64("mLastPlayedDailyChallenge", mLastPlayedDailyChallenge);
+    mDailyChallengeAttemptCounter =
+        ReadInt32Member(root, "mDailyChallengeAttemptCounter", mDailyChallengeAttemptCounter);
     size_t slot = 0;
     PdcForEachChild(root.GetMemberArray("LastSeenNotificationStamps"), [this, &slot](const PdcNode& element) {
         const int64_t stamp = element.GetMemberInt64("timeStamp", -1);

@@ -227,6 +227,9 @@ public:
     std::map<std::string, DailyChallengeAccomplishment> mAccomplishments;
     std::string mCurrentChallengeGuid;
     int64_t mLastPlayedDailyChallenge = -1;
+    // The daily-challenge rounds begun since the last one that ran to its end (a round left from
+    // the pause screen counts; the next finished one sets it back to 0).
+    int32_t mDailyChallengeAttemptCounter = 0;
     // Only in memory: the star tiers first reached in the last daily-challenge round, and each
     // challenge's end as the server last sent it.
     std::array<bool, 3> mDailyChallengeNewStars{};

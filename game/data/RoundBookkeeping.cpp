@@ -52,6 +52,14 @@ void RoundBookkeeping::OnTournamentRoundStarted()
     mHost.SaveCommonData();
 }
 
+void RoundBookkeeping::OnTournamentRoundEnded()
+{
+    if (!mHost.IsInTournamentMode())
+        return;
+    mData.GetUserReport().RemoveDummyTournamentReports(mHost.GetCurrentTournamentId());
+    mHost.ClearCurrentTourLeaderboard();
+}
+
 void RoundBookkeeping::OnRoundEnded(const GameRoundStats& stats, bool completed)
 {
     UserReport& report = mData.GetUserReport();
@@ -72,10 +80,6 @@ void RoundBookkeeping::OnRoundEnded(const GameRoundStats& stats, bool completed)
             report.AddExperience(stats.mScore);
         }
         report.AddRareGemPayout(stats.mRareGem, stats.mRareGemPayout, mData.mRareGemShardPayout);
-        if (tournament) {
-            report.RemoveDummyTournamentReports(mHost.GetCurrentTournamentId());
-            mHost.ClearCurrentTourLeaderboard();
-        }
         report.RecordGameSession(stats, completed);
         if (!dailyChallenge && !mHost.IsTutorialRound()) {
             ++mData.mCounters.mGamesPlayed;

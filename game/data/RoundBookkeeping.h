@@ -78,6 +78,10 @@ public:
                      IRoundBookkeepingHost& host);
 
     void OnTournamentRoundStarted();
+    // A contest's round ran to its end: its placeholder report gives way (the round's own
+    // follows when the round is booked) and the contest's leaderboard is read again when shown.
+    // Nothing outside a contest.
+    void OnTournamentRoundEnded();
     void OnRoundEnded(const GameRoundStats& stats, bool completed);
     void AwardMedalForScore(int64_t score);
     void ReportGamePlay(const GameRoundStats& stats, bool completed);

@@ -1178,7 +1178,97 @@ void DefaultAssetsInstructionPages(CatalogueBuilder& out)
     }
 }
 
+// The image cache's sheets (see ImageCacheSheetFrames): each frame drawn as its kind of picture
+// on a plate, the sheet's frames in one row.
+void DefaultAssetsImageCacheSheets(CatalogueBuilder& out)
+{
+    const int size = 96;
+    const uint32_t plate = 0xFF000000u | kShippedProductPlateColour;
+    const auto solid = [](uint32_t colour) { return [colour](float, float) { return colour; }; };
+    for (const auto& [sheetPath, names] : ImageCacheSheetFrames()) {
+        const std::string folder = sheetPath.substr(0, sheetPath.find('/'));
+        Canvas sheet(size * static_cast<int>(names.size()), size);
+        std::vector<std::pair<std::string, std::array<int, 4>>> frames;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const int x = static_cast<int>(i) * size;
+            const std::string& name = names[i];
+            GemArt::DrawShape(sheet, x, 0, size, size, GemArt::Rectangle(-0.95f, -0.95f, 0.95f, 0.95f), solid(plate));
+            const auto is = [&name](const char* word) { return name.find(word) != std::string::npos; };
+            if (folder == "CommonImages_Boosts") {
+                const std::string boost = name.substr(folder.size() + 1, name.size() - folder.size() - 1 - 7);
+                DefaultAssetsBoostIcon(sheet, x + size / 8, size / 8, size * 3 / 4, DefaultAssetsBoostPiece(boost),
+                                       0xFF3890E0u, 1.0f);
+            } else if (folder == "chest" || is("chest")) {
+                // The opening's wooden chest, its lid above the band's seam.
+                const uint32_t wood = 0xFF000000u | kChestBoxColour, lid = wood + 0x00141008u;
+                GemArt::DrawShape(
+                    sheet, x, 0, size, size, [](float u, float v) { return std::abs(u) < 0.8f && std::abs(v) < 0.6f; },
+                    [wood, lid](float u, float v) {
+                        if (std::abs(u) < 0.1f || std::abs(v + 0.1f) < 0.06f)
+                            return 0xFFF0C040u;
+                        return v < -0.1f ? lid : wood;
+                    });
+            } else if (folder == "currency1" || is("currency1")) {
+                GemArt::DrawShape(
+                    sheet, x, 0, size, size, [](float u, float v) { return std::abs(u) < 0.7f && std::abs(v) < 0.5f; },
+                    [](float, float v) { return std::fmod(v + 1.0f, 0.4f) < 0.06f ? 0xFFB07818u : 0xFFF8D048u; });
+            } else if (folder == "spins" || is("spins")) {
+                GemArt::DrawShape(sheet, x, 0, size, size, GemArt::Circle(0.75f), solid(0xFF7A3CC8u));
+                GemArt::DrawShape(sheet, x, 0, size, size, GemArt::Polygon(8, 0.65f, 0.25f, 0.0f), solid(0xFFF4F4F4u));
+            } else {
+                GemArt::DrawShape(sheet, x, 0, size, size, GemArt::Circle(0.75f), solid(0xFFB07818u));
+                GemArt::DrawShape(sheet, x, 0, size, size, GemArt::Circle(0.6f), solid(0xFFF0C040u));
+            }
+            frames.push_back({name, {x, 0, size, size}});
+        }
+        DefaultAssetsSheet(out, kBoardGroup, sheetPath, sheet, frames, static_cast<int>(names.size()));
+    }
+}
+
 }  // namespace
+
+const std::vector<std::pair<std::string, std::vector<std::string>>>& ImageCacheSheetFrames()
+{
+    // What each group looks a frame up by decides what its sheet can hold:
+    // - "chest", "currency1", "coins", "spins" name a frame after the last part of the picture's
+    //   address. The game server gives a product's picture the address
+    //   ".../productPicture.php?sku=<sku>", so these sheets hold the shipped catalogue's and the
+    //   quests' products of their type under "productPicture.php?sku=<sku>": the store and the
+    //   quest chest show the product even when its picture cannot be fetched or kept. A product the
+    //   server adds later has no frame here and shows only its fetched picture.
+    // - "CommonImages_Boosts" names a frame "<boost>_2x.png" after the boost: every shipped boost's.
+    // - "Store" and "CommonImages_Misc" name a frame after the picture's own name, which the
+    //   server's data chooses; they hold one picture per product type under its type's name
+    //   ("coin.png", "currency1.png", "chest.png", "spins.png"), the names the catalogue's products
+    //   may give their backdrop or reward picture.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> sheets = [] {
+        const auto byAddress = [](const std::string& folder, std::initializer_list<const char*> skus) {
+            std::vector<std::string> names;
+            for (const char* sku : skus)
+                names.push_back(folder + "/productPicture.php?sku=" + sku);
+            return std::make_pair(folder + "/2x.plist", names);
+        };
+        const auto byType = [](const std::string& folder) {
+            std::vector<std::string> names;
+            for (const char* type : {"coin", "currency1", "chest", "spins"})
+                names.push_back(folder + "/" + type + ".png");
+            return std::make_pair(folder + "/2x.plist", names);
+        };
+        std::vector<std::pair<std::string, std::vector<std::string>>> list = {
+            byAddress("chest", {"treasure", "quest.chest.1", "quest.chest.2", "quest.chest.3"}),
+            byAddress("currency1", {"bag"}),
+            byAddress("coins", {"small", "large", "freecoins", "lto"}),
+            byAddress("spins", {"spins.pack5"}),
+            byType("Store"),
+            byType("CommonImages_Misc")};
+        std::vector<std::string> boosts;
+        for (const std::string& boost : BoostIconNames())
+            boosts.push_back("CommonImages_Boosts/" + boost + "_2x.png");
+        list.emplace_back("CommonImages_Boosts/2x.plist", boosts);
+        return list;
+    }();
+    return sheets;
+}
 
 const std::vector<std::pair<std::string, std::string>>& CurrencyIconFrames()
 {
@@ -1568,6 +1658,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsBoostPackages(out);
     DefaultAssetsRareGemIcons(out);
     DefaultAssetsInstructionPages(out);
+    DefaultAssetsImageCacheSheets(out);
     for (const RareGemPicture& picture : MakeRareGemPictures())
         out.Picture(picture.group.empty() ? std::string(kEffectsGroup) : picture.group, picture.path, AssetKind::Texture,
                     picture.id, picture.canvas, picture.columns, picture.rows);

@@ -154,6 +154,13 @@ constexpr const char* kStoreTimerIconFrame = "Scene_Store/Timer_Icon.png";
 constexpr int kChestTierCount = 4;
 constexpr int kChestBoxWidth = 240, kChestBoxHeight = 200;
 constexpr uint32_t kChestBoxColour = 0x8A4E22;
+// The picture groups of the image cache ship a sheet each ("<sheet>/2x.plist" beside its
+// picture): the frames a group falls back to when a picture the server names cannot be fetched or
+// kept. A product's shipped picture is drawn on a plate of this colour, so that it is told apart
+// from the server's own.
+constexpr uint32_t kShippedProductPlateColour = 0x2A6E4A;
+// The image cache's sheets and the frames each holds (see the asset catalogue for what each is).
+const std::vector<std::pair<std::string, std::vector<std::string>>>& ImageCacheSheetFrames();
 // The spin board's tile backers and upgrade frames ("Scene_SpinBoard/Tile_*.png"), in a row of
 // their own below.
 constexpr int kSpinTileFrameSize = 64;

@@ -146,6 +146,13 @@ public:
         (void)value;
     }
     virtual void Save() {}
+    // A finished round's contest bookkeeping (nothing outside a contest): the contest's
+    // placeholder report gives way to the round's, and its leaderboard is read again.
+    virtual void EndTournamentRound() {}
+    // The player has played a daily challenge round to its end (kept with the profile settings).
+    virtual void MarkDailyChallengePlayed() {}
+    // The daily-challenge rounds begun since the last one that ran to its end start again at 0.
+    virtual void ResetChallengeAttemptCounter() {}
     virtual void UpdateHighScoreLoadout() {}
     // The round is counted, its score reported and its statistics kept.
     virtual void SubmitRound(bool completed) { (void)completed; }

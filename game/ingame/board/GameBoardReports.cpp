@@ -145,7 +145,12 @@ void GameBoard::OnGameFinished() {
 
 void GameBoard::ReportRoundEnded() {
     IDailyChallengeService& challenge = *mServices.dailyChallenge;
-    if (challenge.IsRunning()) challenge.RecordAttempt();
+    if (!mSetup.replay)
+        mServices.player->EndTournamentRound();
+    if (challenge.IsRunning()) {
+        challenge.RecordAttempt();
+        mServices.player->MarkDailyChallengePlayed();
+    }
     mServices.player->Save();
     const ITrackingSink& t = *mServices.tracking;
     const std::string rareGem = mServices.player->GetActiveRareGem();
@@ -183,6 +188,7 @@ void GameBoard::ReportRoundCompleted() {
     const std::string rareGem = mServices.player->GetActiveRareGem();
     const FinisherSessionRecord& record = FinisherSessionRecord::Get();
     if (challenge.IsRunning()) {
+        mServices.player->ResetChallengeAttemptCounter();
         challenge.RecordScore(score);
         mServices.tracking->TrackCustomEvent(MakeReport(
             3643, {{kReportValue, challenge.GetChallengeId()}, {kReportValue, ReportDouble(challenge.GetAttempts())},

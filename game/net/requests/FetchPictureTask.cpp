@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/WebAddress.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "game/net/NetworkServiceManager.h"
 
@@ -17,6 +18,14 @@ FetchPictureTask::FetchPictureTask(INetworkServiceManager* networkService, std::
       mDone(std::move(done))
 {
     SetTypeName("FetchPictureTask");
+}
+
+FetchPictureTask::~FetchPictureTask()
+{
+    Done done = std::move(mDone);
+    mDone = nullptr;
+    if (done)
+        done(false);
 }
 
 void FetchPictureTask::Send()
@@ -85,6 +94,47 @@ void FetchPictureTask::ServiceRequestCancelled(uint64_t userValue)
 {
     (void)userValue;
     Finish(false, TASK_CANCELLED);
+}
+
+TaskPictureDownloader::TaskPictureDownloader(std::function<INetworkServiceManager*()> networkService, AddTask addTask,
+                                             std::shared_ptr<IWebImageDownloader> untilSequencesRun)
+    : mNetworkService(std::move(networkService)), mAddTask(std::move(addTask)),
+      mUntilSequencesRun(std::move(untilSequencesRun))
+{
+}
+
+void TaskPictureDownloader::Fetch(const std::string& url, const std::string& destinationPath,
+                                  std::function<void(bool ok)> done)
+{
+    INetworkServiceManager* network = mNetworkService ? mNetworkService() : nullptr;
+    if (!mAddTask || !network || destinationPath.empty() || !IsAllowedWebAddress(url)) {
+        if (done)
+            done(false);
+        return;
+    }
+    // The outcome is told once, by the task or, when no sequence took it, by the other downloader.
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
+    auto tell = [pending](bool ok) {
+        std::function<void(bool)> once = std::move(*pending);
+        *pending = nullptr;
+        if (once)
+            once(ok);
+    };
+    auto fetch = std::make_unique<FetchPictureTask>(network, url, destinationPath, tell);
+    fetch->SetBlocking(false);
+    fetch->SetModal(false);
+    FetchPictureTask* started = fetch.get();
+    std::unique_ptr<IDataTask> task = std::move(fetch);
+    if (mAddTask(task))
+        return;
+    started->Abandon();
+    task.reset();
+    std::function<void(bool)> once = std::move(*pending);
+    *pending = nullptr;
+    if (mUntilSequencesRun)
+        mUntilSequencesRun->Fetch(url, destinationPath, std::move(once));
+    else if (once)
+        once(false);
 }
 
 WebPictureCache::WebPictureCache(std::string cachesFolder, INetworkServiceManager* networkService,

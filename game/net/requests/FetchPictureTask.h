@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/widgets/WebImage.h"
 #include "game/net/NetworkRequestTask.h"
 
 namespace Tavo {
@@ -27,6 +28,8 @@ public:
     using Done = std::function<void(bool ok)>;
 
     FetchPictureTask(INetworkServiceManager* networkService, std::string url, std::string destinationPath, Done done);
+    // A task dropped before it finished (its sequences cleared) tells its owner the fetch failed.
+    ~FetchPictureTask() override;
 
     // The owner is gone: its callback is never called.
     void Abandon() { mDone = nullptr; }
@@ -48,6 +51,25 @@ private:
     std::string mUrl;
     std::string mDestination;
     Done mDone;
+};
+
+// The web pictures' downloads as picture fetch tasks: each on the "PICTURES" channel, in a
+// one-task sequence of the running task sequences (the connected-data manager lets three run at
+// a time), neither blocking nor modal. Only the allowed web addresses are fetched.
+class TaskPictureDownloader final : public IWebImageDownloader {
+public:
+    // Puts a task on the running sequences; false when there are none yet.
+    using AddTask = std::function<bool(std::unique_ptr<IDataTask>& task)>;
+    // The network service is asked for at each fetch (it is made once its HTTP driver is set). A
+    // picture asked for before the sequences run is fetched by `untilSequencesRun` (none: it fails).
+    TaskPictureDownloader(std::function<INetworkServiceManager*()> networkService, AddTask addTask,
+                          std::shared_ptr<IWebImageDownloader> untilSequencesRun = nullptr);
+    void Fetch(const std::string& url, const std::string& destinationPath, std::function<void(bool ok)> done) override;
+
+private:
+    std::function<INetworkServiceManager*()> mNetworkService;
+    AddTask mAddTask;
+    std::shared_ptr<IWebImageDownloader> mUntilSequencesRun;
 };
 
 // The cache of pictures, and the fetches that fill it.

@@ -6,7 +6,6 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/ui/ImageView.h"
 
 namespace Tavo {
@@ -45,11 +44,9 @@ KruspImageView::KruspImageView(cocos2d::ui::ImageView* view)
 void InstallEngineSpriteSheetServices()
 {
     DownloadableImageServices& services = GetDownloadableImageServices();
-    // A group whose pictures all come from the server ships no sheet of its own: one the bundle
-    // does not hold is not asked for.
+    // Every group ships its sheet in the default resources: one that cannot be read is logged.
     services.addSheet = [](const std::string& plist) {
-        if (cocos2d::FileUtils::getInstance()->isFileExist(plist))
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
     };
     services.removeSheet = [](const std::string& plist) {
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);

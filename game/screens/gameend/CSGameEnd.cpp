@@ -777,8 +777,17 @@ void CSGameEnd::OnExpandEnded(const std::string&)
     CompleteCurrent();
     m_skipAllowed = false;
     GetGameEndServices().setInterstitialPlacement("GameOver");
-    // The weekly leaderboard panel is the tournaments subsystem's; outside tournaments the
-    // statistics turn to their second page.
+    // The leaderboard rows may play their swap from now on. A rise plays its own: the pages turn
+    // to the rows' page (this layout holds them in the page view, where the wipe would hide them)
+    // and nothing more is added. Outside tournaments the statistics turn to their second page.
+    if (m_leaderboardRows) {
+        m_leaderboardRows->SetReady(true);
+        if (m_leaderboardRows->IsRisePending()) {
+            if (m_statsPages && m_leaderboardPage >= 0)
+                m_statsPages->scrollToItem(m_leaderboardPage);
+            return;
+        }
+    }
     if (FeatureCalls::InTournamentMode()) return;
     if (!m_root) return;
     m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, GameEndAnimation::kWait, 1, true, 0.3f));

@@ -14,8 +14,10 @@ public:
     virtual ~IGameEndLeaderboardRows() = default;
     // Builds the rows; without animation there is no swap.
     virtual void Setup(bool withoutAnimation) = 0;
-    // The swap plays only while running (set when its page is shown).
+    // The swap plays only while running (set when its page is shown) and once ready (set when
+    // the results screen's panel has expanded: a page turned to early does not start it).
     virtual void SetRunning(bool running) = 0;
+    virtual void SetReady(bool ready) = 0;
     virtual bool IsRisePending() const = 0;
     // The rows at their final places and ranks at once.
     virtual void SkipToEnd() = 0;

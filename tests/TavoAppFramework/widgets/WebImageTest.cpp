@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,29 @@ TEST_F(WebImageTest, AFetchedPictureIsKeptInItsCacheFileAndALaterPictureTakesItF
     EXPECT_EQ(again->GetCachePath(), path);
     EXPECT_EQ(downloader->requests.size(), 1u);
     EXPECT_EQ(accessed, (std::vector<std::string>{url, url}));
+}
+
+// A cache file that does not read as a picture (cut short, or changed outside the game) is not
+// taken: the picture is fetched again into it.
+TEST_F(WebImageTest, ACachedFileThatDoesNotDecodeIsFetchedAgain)
+{
+    const std::string url = "http://127.0.0.1:8080/vtr/mobile/pic.php?sku=cut";
+    const std::string path = folder + Tavo::SHA1HexOfString(url) + ".tga";
+    std::filesystem::create_directories(folder);
+    std::ofstream(path) << "TRUNCATED";
+    std::vector<bool> results;
+    std::shared_ptr<Tavo::WebImage> image = Picture(results);
+    image->SetUrl(url);
+    EXPECT_TRUE(results.empty()) << "the damaged file is not answered as the picture";
+    ASSERT_EQ(downloader->requests.size(), 1u);
+    EXPECT_EQ(downloader->requests[0].path, path);
+    downloader->Settle(0, true);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    // The file fetched again serves the next picture of the address.
+    std::vector<bool> again;
+    Picture(again)->SetUrl(url);
+    EXPECT_EQ(again, std::vector<bool>{true});
+    EXPECT_EQ(downloader->requests.size(), 1u);
 }
 
 // An element drawing the picture (a changeable-image listener) is told when a download brings its

@@ -138,6 +138,41 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_NE(metrics.find("PayoutType", report), std::string::npos);
 }
 
+// A daily challenge's round played to its end marks the player as one who has played the
+// challenge (in the profile settings) and sets the count of challenge rounds begun since the last
+// finished one back to 0, from the two rounds this player left earlier; both outlast a restart.
+TEST_F(DailyChallengeFlowTest, AFinishedRoundMarksTheChallengePlayedAndStartsTheAttemptCountAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, true,
+        [](Tavo::PlayerDataCache& player) { player.mDailyChallengeAttemptCounter = 2; });
+    const auto read = [this](bool& played, int32_t& attempts) {
+        TavoProgramTest::VisitPlayerProfile(
+            mDir / "data", [&played](Tavo::GameProfileSetting& profile) { played = profile.mPlayedDailyChallengeMode; },
+            false, [&attempts](Tavo::PlayerDataCache& player) { attempts = player.mDailyChallengeAttemptCounter; });
+    };
+    bool played = true;
+    int32_t attempts = -1;
+    read(played, attempts);
+    ASSERT_FALSE(played);
+    ASSERT_EQ(attempts, 2);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                         "frames 30\ntap 320 850\nwait GameUI\nframes 90\n" +
+                         TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\nframes 100\ntexts " +
+                         At("reveal.txt") + "\n"),
+              "");
+    EXPECT_FALSE(FirstText(ReadScreenTexts(At("reveal.txt")), ".DC_Interstitial.score.go_score").empty());
+    read(played, attempts);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(attempts, 0);
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n"), "");
+    read(played, attempts);
+    EXPECT_TRUE(played) << "kept across the restart";
+    EXPECT_EQ(attempts, 0);
+}
+
 // A tier whose prize is a rare gem shows that gem's icon on its banner, with the gem's name, where
 // a coin prize shows its coins. The default challenge pays coins on every tier, so this test serves
 // one whose gold prize is the Voz'e Vor gem.

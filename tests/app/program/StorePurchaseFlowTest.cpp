@@ -338,6 +338,50 @@ TEST_F(StorePurchaseFlowTest, TheChestsPictureComesFromTheServerOnceAndThenFromT
     }
 }
 
+// A chest whose picture the server cannot give shows the chest the default resources ship for it,
+// on its plate; a cached picture that does not read as one is fetched again and the server's
+// chest is drawn.
+TEST_F(StorePurchaseFlowTest, AChestWhosePictureCannotBeFetchedShowsTheShippedOneAndADamagedOneIsFetchedAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string cached = CachedProductPicture("treasure");
+    ASSERT_FALSE(cached.empty());
+    const TavoServer::RouteHandler pictures = mLocal.Server().GetRoute(TavoServer::kProductPictureRoute);
+    ASSERT_TRUE(pictures);
+    mLocal.Server().AddRoute(
+        TavoServer::kProductPictureRoute,
+        [](const TavoServer::ServerRequest&, TavoServer::GameServer&) { return TavoServer::ServerReply::Status(500); });
+    const std::string toChests = "wait MainMenu\nidle\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n";
+    const std::string address = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
+                                TavoServer::kProductPictureRoute + "?sku=treasure";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toChests + "waitlog Failed to fetch picture : " + address +
+                         "\nframes 20\nshot " + At("shipped.png") + "\ntexts " + At("shipped.txt") + "\n"),
+              "");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("shipped.txt")), "ProductTitle", "Treasure chest"));
+    EXPECT_FALSE(fs::exists(cached));
+
+    // The server gives the picture again; the device holds one cut short.
+    mLocal.Server().AddRoute(TavoServer::kProductPictureRoute, pictures);
+    fs::create_directories(fs::path(cached).parent_path());
+    std::ofstream(cached) << "TRUNCATED";
+    ASSERT_EQ(RunProgram(toChests + "waitlog does not decode; fetched again\nwaitfile " + cached +
+                         "\nframes 30\nshot " + At("fetched.png") + "\n"),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 2u);
+
+    TavoProgramTest::Screenshot shipped, fetched;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("shipped.png"), shipped));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("fetched.png"), fetched));
+    // The shipped chest: its plate, its wooden box; none of the server's picture.
+    EXPECT_GT(CountColour(shipped, Tavo::DefaultAssets::kShippedProductPlateColour), 1500);
+    EXPECT_GT(CountColour(shipped, Tavo::DefaultAssets::kChestBoxColour), 800);
+    EXPECT_LT(CountColour(shipped, TavoServer::kProductPictureColour), 50);
+    // Fetched again: the server's chest, its box and its darker lid.
+    EXPECT_GT(CountColour(fetched, TavoServer::kProductPictureColour), 800);
+    EXPECT_GT(CountColour(fetched, TavoServer::ChestLidColour(TavoServer::kProductPictureColour)), 200);
+    EXPECT_LT(CountColour(fetched, Tavo::DefaultAssets::kShippedProductPlateColour), 50);
+}
+
 // The limited-time offer: the top bar's button counts down its time; it opens the limited-time
 // store, whose banner counts down too, and the offer bought there is paid once and its coins
 // granted once by the server; the menu shows them.

@@ -42,6 +42,7 @@ protected:
         cache.mAccomplishments["dc-1"] = {777, 3, 2};
         cache.mCurrentChallengeGuid = "dc-1";
         cache.mLastPlayedDailyChallenge = 1700001234;
+        cache.mDailyChallengeAttemptCounter = 3;
         cache.mNotificationStamps = {10, -1, 30};
         auto& c = cache.mCounters;
         c.mGamesPlayed = 41;
@@ -99,6 +100,7 @@ TEST_F(PlayerDataCacheTest, EveryEntryRoundTrips)
     EXPECT_EQ(loaded.mAccomplishments, saved.mAccomplishments);
     EXPECT_EQ(loaded.mCurrentChallengeGuid, saved.mCurrentChallengeGuid);
     EXPECT_EQ(loaded.mLastPlayedDailyChallenge, saved.mLastPlayedDailyChallenge);
+    EXPECT_EQ(loaded.mDailyChallengeAttemptCounter, 3);
     EXPECT_EQ(loaded.mNotificationStamps, saved.mNotificationStamps);
     const auto& a = loaded.mCounters;
     const auto& b = saved.mCounters;

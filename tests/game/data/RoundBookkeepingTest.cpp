@@ -182,6 +182,9 @@ TEST_F(RoundBookkeepingTest, TournamentRoundSettlesItsEntryAndAddsOnlyExperience
     ASSERT_EQ(mCache.GetUserReport().GetTournamentReports().size(), 1u);
     EXPECT_TRUE(mCache.GetUserReport().GetTournamentReports()[0]->isDummy);
 
+    mRounds.OnTournamentRoundEnded();
+    EXPECT_TRUE(mCache.GetUserReport().GetTournamentReports().empty()) << "the placeholder gave way";
+    EXPECT_EQ(mHost.calls.back(), "clear leaderboard");
     mRounds.OnRoundEnded(mStats, true);
     EXPECT_EQ(Me().mHighScore, 0);
     EXPECT_EQ(Me().mXP, 5000 + 123456);

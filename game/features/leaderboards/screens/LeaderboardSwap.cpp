@@ -40,6 +40,7 @@ void CSLeaderboardSwap::LoadMembers()
     SubscribeLeaderboardMessages(this, {LeaderboardMessages::kLoggedIn, LeaderboardMessages::kTasksCancelled});
     m_root = std::make_unique<LeaderboardStep>(this);
     m_running = false;
+    m_ready = false;
     m_slots.clear();
     m_panel = LeaderboardChild<cocos2d::ui::Layout>(this, "Panel_Item");
     cocos2d::Node* first = m_panel ? m_panel->getChildByName("FileNode_1") : nullptr;
@@ -101,7 +102,8 @@ void CSLeaderboardSwap::StopUpdates()
 
 void CSLeaderboardSwap::Update(float dt)
 {
-    if (m_running && m_root) m_root->Update(dt);
+    if (m_running && m_ready && m_root)
+        m_root->Update(dt);
 }
 
 void CSLeaderboardSwap::Setup(bool withoutAnimation)

@@ -54,7 +54,9 @@ public:
     void Setup(bool withoutAnimation) override;
     void SkipToEnd() override;
     void SetRunning(bool running) override { m_running = running; }
+    void SetReady(bool ready) override { m_ready = ready; }
     bool IsRunning() const { return m_running; }
+    bool IsReady() const { return m_ready; }
     bool IsRisePending() const override { return m_risePending; }
     const std::vector<Slot>& GetSlots() const { return m_slots; }
     const std::vector<WeeklyLeaderboardRow>& GetRows() const { return m_rows; }
@@ -75,6 +77,7 @@ private:
 
     cocos2d::Size m_itemSize;
     bool m_running = false;
+    bool m_ready = false;
     bool m_risePending = false;
     cocos2d::ui::Layout* m_panel = nullptr;
     std::vector<Slot> m_slots;

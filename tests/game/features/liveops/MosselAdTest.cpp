@@ -9,6 +9,7 @@
 
 #include "LiveOpsTestSupport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/features/liveops/inhouseads/MosselAd.h"
 
@@ -100,7 +101,8 @@ TEST_F(MosselAdTest, ACachedPictureIsReceivedDuringTheLoad)
 {
     const std::string url = "https://cdn.example.org/cached.png";
     fs::create_directories(folder / "pics");
-    std::ofstream(Tavo::WebImage::GetCachePathForUrl(url)) << "png";
+    std::unique_ptr<ImageLib::Image> picture = ImageLib::Image::Create(2, 2);
+    ASSERT_TRUE(ImageLib::WriteTGA(Tavo::WebImage::GetCachePathForUrl(url), *picture));
     Tavo::MosselAd ad("openstore", url);
     ad.LoadAd([this](bool ok, const std::string& text) { loads.push_back((ok ? "ok:" : "fail:") + text); });
     EXPECT_TRUE(downloader->pending.empty());

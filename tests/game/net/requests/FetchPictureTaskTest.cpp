@@ -8,6 +8,7 @@
 
 #include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "TavoAppFramework/widgets/WebImage.h"
 #include "game/net/requests/FetchPictureTask.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 
@@ -89,6 +90,47 @@ TEST_F(FetchPictureTaskTest, ReplyThatIsNoPictureFailsAndCachesNothing)
     second->Abandon();
     Run(*second);
     EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// The web pictures fetched by tasks: a picture's download is a fetch task on the running
+// sequences that writes its cache file; a task the sequences dropped unfinished, or did not take,
+// and an address that is not allowed each fail the picture.
+TEST_F(FetchPictureTaskTest, AWebPictureIsFetchedByATaskOnTheSequences)
+{
+    const std::string folder = (documents / "pics/").string();
+    Tavo::WebImage::SetPicturesFolder(folder);
+    bool take = true;
+    auto downloader = std::make_shared<Tavo::TaskPictureDownloader>([this] { return manager.get(); },
+                                                                    [&](std::unique_ptr<Tavo::IDataTask>& task) {
+                                                                        if (take)
+                                                                            tasks.push_back(std::move(task));
+                                                                        return take;
+                                                                    });
+    Tavo::WebImage::SetDownloader(downloader);
+    std::vector<bool> outcomes;
+    auto image = Tavo::WebImage::Create();
+    image->AddLoadedListener(this, [&](bool ok) { outcomes.push_back(ok); });
+
+    const std::string url = server.GetRootUrl() + "pics/a.png";
+    image->SetUrl(url);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_FALSE(tasks[0]->IsBlocking());
+    EXPECT_EQ(Run(*tasks[0]), Tavo::TASK_DONE);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_TRUE(Tavo::WebImage::IsCached(url));
+    EXPECT_EQ(server.CountRequests("/pics/a.png"), 1u);
+
+    image->SetUrl(server.GetRootUrl() + "pics/b.png");
+    ASSERT_EQ(tasks.size(), 2u);
+    tasks.pop_back();  // the sequences were cleared before it ran
+    take = false;
+    image->SetUrl(server.GetRootUrl() + "pics/c.png");
+    image->SetUrl("file:///etc/passwd");
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(tasks.size(), 1u);
+
+    Tavo::WebImage::SetDownloader(nullptr);
+    Tavo::WebImage::SetPicturesFolder("");
 }
 
 } // namespace

@@ -621,10 +621,14 @@ TEST_F(LeaderboardScreensTest, PostRoundSwapRunsItsDelayThenSlidesThePlayerUp)
     EXPECT_EQ(RowRank(swap, 0), "6");
     EXPECT_EQ(RowRank(swap, 2), "8");
 
-    // Nothing moves before the game-end screen sets it running, then one second of delay.
+    // Nothing moves before the game-end screen has expanded its panel (ready) and shows the
+    // rows' page (running), then one second of delay.
     Frames(30);
     EXPECT_EQ(slots[2].element->getPosition(), bottom);
     swap->SetRunning(true);
+    Frames(70);
+    EXPECT_EQ(slots[2].element->getPosition(), bottom) << "on its page before the expand ended";
+    swap->SetReady(true);
     Frames(55);
     EXPECT_EQ(slots[2].element->getPosition(), bottom);
     EXPECT_TRUE(sounds.empty() || sounds.back() != "Play_SFX_New_Postgame_PositionRise");
@@ -653,6 +657,7 @@ TEST_F(LeaderboardScreensTest, PostRoundSwapSkipAndTheStillRows)
     EXPECT_EQ(swap->GetRows()[1].player->mId, "u1");
     EXPECT_EQ(RowRank(swap, 1), "2");
     // Skipped during the delay: nothing has a target yet, the ranks change to the final ones.
+    swap->SetReady(true);
     swap->SetRunning(true);
     Frames(10);
     const cocos2d::Vec2 before = swap->GetSlots()[1].element->getPosition();
