@@ -720,10 +720,11 @@ void DazuzuzAzuriWidget::DrawFireballs(Graphics* graphics)
                 large.RotateRad(kBeamAngles[i % 4]);
                 graphics->SetColor(MatchColour(matchColour));
                 graphics->DrawImageTransform(mini, large, source, fx, fy);
-                TavoTransform2D small;
-                small.Scale(0.8f * mirror, 0.8f);
+                const int w = static_cast<int>(0.8f * static_cast<float>(mini->GetWidth()));
+                const int h = static_cast<int>(0.8f * static_cast<float>(mini->GetHeight()));
                 graphics->SetColor(Color(255, 255, 255, 255));
-                graphics->DrawImageTransform(mini, small, source, fx, fy);
+                graphics->DrawImageMirror(mini, Rect(static_cast<int>(fx) - w / 2, static_cast<int>(fy) - h / 2, w, h),
+                                          source, mirror < 0.0f);
             } else if (fireball != nullptr) {
                 graphics->SetColor(Color(255, 255, 255));
                 graphics->DrawImageF(fireball, fx - static_cast<float>(fireball->GetWidth()) / 2.0f,
