@@ -25,6 +25,7 @@
 #include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/AppNotifications.h"
+#include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/OfferwallClient.h"
 #include "sdk/vokads/mediation/StandInIronSourceClient.h"
@@ -47,6 +48,11 @@ constexpr const char* kAppName = "Vantrelle Krusp";
 // A message page covers the game's window (its pixels at scale 1).
 constexpr int kMessagePageWidth = 640;
 constexpr int kMessagePageHeight = 960;
+// The ads' loading indicator: its page's colours and its Close button's link.
+constexpr uint32_t kLoadingIndicatorBackground = 0x14243a;
+constexpr uint32_t kLoadingIndicatorRing = 0x3aa0e0;
+constexpr uint32_t kLoadingIndicatorCloseColour = 0xb83a3a;
+constexpr const char* kLoadingIndicatorClose = "https://indicator.invalid/close";
 // How long the consent page may load before its questions are put in the game instead.
 constexpr int kConsentPageLoadLimitMs = 30000;
 // The screens that offer rewarded ads hear of an ad's result with this message.
@@ -199,6 +205,14 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         // configuration and the player's consent from them over it.
         environment.eventBus = vokeventbus_shared();
         vokads::setAdsEnvironment(std::move(environment));
+        // The loading indicator the ads SDK shows while an in-app message's rewarded ad loads: a
+        // page over the game with its Close button, put up and taken down on the main thread.
+        vokads::LoadingIndicatorHost indicator;
+        indicator.show = [this](std::function<void()> onClose) {
+            RunOnMain([this, onClose = std::move(onClose)] { ShowLoadingIndicator(onClose); });
+        };
+        indicator.hide = [this] { RunOnMain([this] { HideLoadingIndicator(); }); };
+        vokads::setLoadingIndicatorHost(std::move(indicator));
     }
 
     ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
@@ -324,6 +338,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
 
 ProgramAds::~ProgramAds()
 {
+    vokads::setLoadingIndicatorHost({});
+    HideLoadingIndicator();
     mAlive.reset();
     mBillboard.reset();
     GetFeatureServices().isFreeCoinsOfferReady = nullptr;
@@ -527,6 +543,66 @@ void ProgramAds::PresentAd(const std::string& pictureUrl, std::int64_t lengthMs,
     page->present();
     // Its length runs from the moment its picture is on screen.
     mShownAds.push_back({page, lengthMs, {}, done, failed});
+}
+
+void ProgramAds::ShowLoadingIndicator(const std::function<void()>& onClose)
+{
+    if (mLoadingIndicator)
+        return;
+    std::string error;
+    mLoadingIndicator =
+        Tavo::EngineWebPage::create(&Tavo::EngineWebPage::postToEngine, kMessagePageWidth, kMessagePageHeight, &error);
+    if (!mLoadingIndicator) {
+        std::fprintf(stderr, "tavo_game: the ad's loading indicator cannot be shown (%s)\n", error.c_str());
+        return;
+    }
+    // Its Close button is a link the page never follows: the player's close goes to the ads SDK,
+    // which drops what waited to be shown and takes the indicator down.
+    Tavo::EngineWebPage::Events events;
+    events.decideNavigation = [this, onClose](const std::string& url, const std::string&, bool) {
+        if (url.find(kLoadingIndicatorClose) != std::string::npos) {
+            ConnectionLog::LogInfo(__LINE__, "Ads", "the player closed the ad's loading indicator");
+            RunOnMain([onClose] {
+                if (onClose)
+                    onClose();
+            });
+        }
+        return url.rfind("about:", 0) == 0 || url.rfind("data:", 0) == 0;
+    };
+    mLoadingIndicator->setEvents(std::move(events));
+    mLoadingIndicator->setBackKey([this, onClose] {
+        RunOnMain([onClose] {
+            if (onClose)
+                onClose();
+        });
+    });
+    mLoadingIndicator->loadHTML(
+        FormatString("<!DOCTYPE html><html><head><style>"
+                     "body{margin:0;height:100vh;background:#%06x;display:flex;flex-direction:column;"
+                     "align-items:center;justify-content:center;font-family:sans-serif;color:#fff}"
+                     ".ring{width:96px;height:96px;border-radius:50%%;border:14px solid #%06x;"
+                     "border-top-color:transparent;animation:turn 1s linear infinite}"
+                     "@keyframes turn{to{transform:rotate(360deg)}}"
+                     "p{font-size:36px;margin:40px}"
+                     "a{display:block;width:280px;padding:28px 0;text-align:center;background:#%06x;color:#fff;"
+                     "font-size:34px;text-decoration:none}"
+                     "</style></head><body><div class='ring'></div><p>Loading...</p>"
+                     "<a href='%s'>Close</a></body></html>",
+                     static_cast<unsigned>(kLoadingIndicatorBackground), static_cast<unsigned>(kLoadingIndicatorRing),
+                     static_cast<unsigned>(kLoadingIndicatorCloseColour), kLoadingIndicatorClose),
+        "about:blank");
+    mLoadingIndicator->present();
+    ConnectionLog::LogInfo(__LINE__, "Ads", "the ad's loading indicator shows");
+}
+
+void ProgramAds::HideLoadingIndicator()
+{
+    if (!mLoadingIndicator)
+        return;
+    std::shared_ptr<Tavo::EngineWebPage> page = std::move(mLoadingIndicator);
+    page->setBackKey(nullptr);
+    page->dismiss([page] {});
+    ConnectionLog::LogInfo(__LINE__, "Ads", "the ad's loading indicator is taken down");
 }
 
 void ProgramAds::PumpShownAds()

@@ -166,6 +166,10 @@ private:
     void PresentAd(const std::string& pictureUrl, std::int64_t lengthMs, const std::function<void()>& done);
     // Ends each shown ad whose length has passed since its picture came on screen.
     void PumpShownAds();
+    // The ads SDK's loading indicator over the game (its Close tells `onClose`), and its end.
+    // Main thread.
+    void ShowLoadingIndicator(const std::function<void()>& onClose);
+    void HideLoadingIndicator();
     // The consent page driver: the consent page over the game, else the page's payload becomes
     // the in-game questions.
     void Ask(const std::string& payload, TextCallback onEvent, TextCallback onResult);
@@ -221,6 +225,7 @@ private:
     std::string mBirthMonth;
     // Gone with the program's ads: a picker's late answer finds nobody.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
+    std::shared_ptr<Tavo::EngineWebPage> mLoadingIndicator;
 };
 
 }  // namespace Tavo

@@ -489,6 +489,13 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.File(kEffectsGroup, "particles/coinsparkle.vpf", AssetKind::Effect, "PIEFFECT_COINSPARKLE", "PIEffect",
              DefaultAssetsLayeredEffect(1, {"Sparkle"}, "", 5.0f, 12.0f, "sparkle.png"));
 
+    // The portal the Voz'e Vor's head comes out of.
+    out.File(kEffectsGroup, kVozeVorPortalEffectPath, AssetKind::Effect, kVozeVorPortalEffect, "PIEffect",
+             MakeVozeVorPortalEffect());
+    // The fire the Dazuzuz Azuri's mascot burns in at the end of its round.
+    out.File(kEffectsGroup, kPhoenixFireEffectPath, AssetKind::Effect, kPhoenixFireEffect, "PIEffect",
+             MakePhoenixFireEffect());
+
     // The blazing steed's horseshoe, which grows and fades where the steed explodes.
     out.Picture(kEffectsGroup, "images/fx/horseshoe.png", AssetKind::Texture, "IMAGE_HORSESHOE", MakeHorseshoe(64));
 
@@ -1902,6 +1909,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"" << kGachaRevealScene << "\": " << MakeGachaRevealScene() << ", ";
     scenes << "\"" << kVozeVorScene << "\": " << MakeVozeVorScene() << ", ";
     scenes << "\"" << kRodudezIziruScene << "\": " << MakeRodudezIziruScene() << ", ";
+    scenes << "\"" << kDazuzuzAzuriScene << "\": " << MakeDazuzuzAzuriScene() << ", ";
     scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
     scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.

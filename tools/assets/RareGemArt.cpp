@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "TavoAppFramework/effects/EffectFileWriter.h"
 #include "tools/assets/DefaultRareGemContent.h"
 
 namespace Tavo::DefaultAssets {
@@ -160,23 +161,99 @@ Canvas RareGemArtTip(int width, int height)
     return canvas;
 }
 
+// The phoenix's outline: a ball with two swept wings.
+bool RareGemArtPhoenixShape(float u, float v)
+{
+    const bool ball = u * u + v * v <= 0.3f;
+    const float x = std::fabs(u);
+    const bool wing = x > 0.4f && x < 0.98f && v < 0.1f && v > -0.2f - 0.8f * (x - 0.4f);
+    return ball || wing;
+}
+
 // The phoenix: a fireball with two swept wings.
 Canvas RareGemArtPhoenix(int size)
 {
     Canvas canvas(size, size);
-    GemArt::DrawShape(
-        canvas, 0, 0, size, size,
-        [](float u, float v) {
-            const bool ball = u * u + v * v <= 0.3f;
-            const float x = std::fabs(u);
-            const bool wing = x > 0.4f && x < 0.98f && v < 0.1f && v > -0.2f - 0.8f * (x - 0.4f);
-            return ball || wing;
-        },
-        [](float u, float v) {
-            const float d = std::sqrt(u * u + v * v);
-            return d < 0.3f ? RareGemArtOpaque(0xFFE060) : RareGemArtOpaque(kDazuzuzAzuriFireColour);
-        });
+    GemArt::DrawShape(canvas, 0, 0, size, size, RareGemArtPhoenixShape, [](float u, float v) {
+        const float d = std::sqrt(u * u + v * v);
+        return d < 0.3f ? RareGemArtOpaque(0xFFE060) : RareGemArtOpaque(kDazuzuzAzuriFireColour);
+    });
     return canvas;
+}
+
+// The phoenix risen again: the same shape in `rgb`, with a light breast.
+Canvas RareGemArtRisenPhoenix(int size, uint32_t rgb)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(canvas, 0, 0, size, size, RareGemArtPhoenixShape,
+                      [rgb](float u, float v) { return RareGemArtShade(rgb, u * u + v * v < 0.08f ? 0.35f : 0.0f); });
+    return canvas;
+}
+
+// A heap of ashes: a low mound of `rgb`, darker at its foot.
+Canvas RareGemArtAshes(int width, int height, uint32_t rgb)
+{
+    Canvas canvas(width, height);
+    GemArt::DrawShape(
+        canvas, 0, 0, width, height, [](float u, float v) { return v > 0.9f * u * u - 0.9f; },
+        [rgb](float, float v) { return RareGemArtShade(rgb, v > 0.5f ? -0.3f : 0.0f); });
+    return canvas;
+}
+
+// The mascot's eyes in one of its faces: 0 both open, 1 both shut, 2 blinking (half shut),
+// 3 winking (the right one shut).
+Canvas RareGemArtFace(int width, int height, int look)
+{
+    Canvas canvas(width, height);
+    for (int eye = 0; eye < 2; ++eye) {
+        const bool shut = look == 1 || (look == 3 && eye == 1);
+        const float open = look == 2 ? 0.45f : 0.9f;
+        GemArt::DrawShape(canvas, eye * width / 2, 0, width / 2, height,
+                          shut ? GemArt::Rectangle(-0.8f, -0.15f, 0.8f, 0.15f) : GemArt::Circle(open),
+                          [](float, float) { return RareGemArtOpaque(kPhoenixEyeColour); });
+    }
+    return canvas;
+}
+
+// The smoke a fireball leaves: `cels` puffs side by side, each wider and thinner than the last
+// (the first solid in its middle).
+Canvas RareGemArtSmoke(int size, int cels)
+{
+    Canvas canvas(size * cels, size);
+    for (int cel = 0; cel < cels; ++cel) {
+        const float radius = 0.5f + 0.45f * static_cast<float>(cel) / static_cast<float>(std::max(1, cels - 1));
+        const float thin = 1.0f - 0.6f * static_cast<float>(cel) / static_cast<float>(std::max(1, cels));
+        GemArt::DrawShape(canvas, cel * size, 0, size, size, GemArt::Circle(radius), [radius, thin](float u, float v) {
+            const float alpha =
+                std::clamp(thin * std::min(1.0f, 1.6f * (1.0f - std::sqrt(u * u + v * v) / radius)), 0.0f, 1.0f);
+            return static_cast<uint32_t>(alpha * 255.0f) << 24 | kPhoenixSmokeColour;
+        });
+    }
+    return canvas;
+}
+
+// A particle effect of one emitter at its origin: `number` soft glows of `rgb` a second, each
+// living `life` seconds, at `velocity` times the particles' speed and `size` large, for `frames`
+// frames at 100 a second (a frame a game tick).
+std::vector<uint8_t> RareGemArtParticles(const std::string& name, uint32_t rgb, float number, float life,
+                                         float velocity, float size, int frames)
+{
+    Tavo::WEffect fx = Tavo::SimpleEffect(number, life, "glow.png");
+    fx.fps = 100;
+    fx.firstFrame = 0;
+    fx.lastFrame = frames;
+    Tavo::WEmitter& emitter = fx.layers[0].emitters[0];
+    emitter.name = name;
+    emitter.position = {{0, 0.0f, 0.0f}};
+    emitter.tint[0] = static_cast<int32_t>(rgb >> 16 & 0xFF);
+    emitter.tint[1] = static_cast<int32_t>(rgb >> 8 & 0xFF);
+    emitter.tint[2] = static_cast<int32_t>(rgb & 0xFF);
+    emitter.curves[Tavo::EC_Velocity] = Tavo::WCurve::Constant(velocity);
+    Tavo::WParticleType& particle = fx.emitterTypes[0].types[0];
+    particle.curves[Tavo::PTC_Size] = Tavo::WCurve::Constant(size);
+    particle.curves[Tavo::PTC_SizeY] = Tavo::WCurve::Constant(size);
+    particle.colorPoints = {{rgb, 0.0f}};
+    return Tavo::WriteEffectFile(fx);
 }
 
 // A feather: a long leaf shape with its quill down the middle.
@@ -335,7 +412,14 @@ std::string MakeVozeVorScene()
            "\"laser\", "
            "\"2\": \"bolt\", \"3\": \"introFX\"}, \"head\": " +
            picture(".cateye.head", 0, 0, head, parts) + ", \"laser\": " + laser + ", \"bolt\": " + bolt +
-           ", \"introFX\": " + picture(".cateye.introFX", 0, 0, 48) + "}}";
+           ", \"introFX\": {\"TYPE\": \"PIE\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 48, \"h\": 48}, "
+           "\"PIE\": {\"ID\": \"" +
+           kVozeVorPortalEffect + "\", \"EMIT_AFTER_TIME\": false}}}}";
+}
+
+std::vector<uint8_t> MakeVozeVorPortalEffect()
+{
+    return RareGemArtParticles("Portal", kVozeVorPortalColour, 60.0f, 0.6f, 1.5f, 16.0f, kVozeVorPortalFrames);
 }
 
 std::string MakeRodudezIziruScene()
@@ -621,6 +705,57 @@ std::string MakeZirorOvorScene()
     return scene;
 }
 
+std::string MakeDazuzuzAzuriScene()
+{
+    const auto picture = [](const std::string& id, int x, int y, int w, int h, const std::string& more = "") {
+        return "{\"TYPE\": \"Image\", " + ZirorOvorBounds(x, y, w, h) + ", \"IMAGE\": {\"ID\": \"" + id + "\"}" + more +
+               "}";
+    };
+    const int size = kPhoenixMascotSize;
+    const std::string winky = ZirorOvorGroup(kPhoenixMascotX, kPhoenixMascotY, size, size,
+                                             {{"ash_a", picture(".phoenix.winky.ash_a", 0, size - 24, 96, 24)},
+                                              {"ash_b", picture(".phoenix.winky.ash_b", 12, size - 20, 72, 20)},
+                                              {"ash_c", picture(".phoenix.winky.ash_c", 24, size - 16, 48, 16)},
+                                              {"main", picture(".phoenix.winky.main", 0, 0, size, size)},
+                                              {"blink", picture(".phoenix.winky.blink", 32, 30, 32, 12)},
+                                              {"shut", picture(".phoenix.winky.shut", 32, 30, 32, 12)},
+                                              {"open", picture(".phoenix.winky.open", 32, 30, 32, 12)},
+                                              {"wink", picture(".phoenix.winky.wink", 32, 30, 32, 12)},
+                                              {"farkle", picture(".phoenix.winky.farkle", size - 28, -4, 32, 32)}});
+    // The fire stands on the mascot's feet.
+    const std::string fire = ZirorOvorGroup(
+        kPhoenixMascotX, kPhoenixMascotY, size, size,
+        {{"fireFX", "{\"TYPE\": \"PIE\", " + ZirorOvorBounds(0, 0, size, size) + ", \"PIE\": {\"ID\": \"" +
+                        kPhoenixFireEffect + "\", \"POS\": {\"x\": " + std::to_string(size / 2) +
+                        ", \"y\": " + std::to_string(size - 8) + "}, \"EMIT_AFTER_TIME\": false}}"}});
+    const std::string burnup = "{\"TYPE\": \"Text\", " + ZirorOvorBounds(0, 0, 549, 60) +
+                               ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " +
+                               ZirorOvorBounds(0, 0, 549, 60) +
+                               ", \"TINT\": {\"r\": 255, \"g\": 208, \"b\": 64, \"a\": 255}, \"SCALE\": 3.0}}";
+    const std::string phoenix =
+        ZirorOvorGroup(0, 0, 549, 549,
+                       {{"main", picture(".phoenix.main", kPhoenixMascotX, kPhoenixMascotY, size, size)},
+                        {"prism_glow", picture(".phoenix.prism_glow", 0, 0, 48, 48)},
+                        {"prism_star", picture(".phoenix.prism_star", 0, 0, 16, 16)},
+                        {"mini_phoenix", picture(".phoenix.mini_phoenix", 0, 0, 24, 24)},
+                        {"fireball", picture(".phoenix.fireball", 0, 0, 16, 16)},
+                        {"trail", picture(".phoenix.trail", 0, 0, 24, 24)},
+                        {"corona", picture("phoenix.corona", 0, 0, 32, 32)},
+                        {"feather", picture(".phoenix.feather", 0, 0, 12, 40,
+                                            ", \"CHILDREN\": {\"0\": \"gold\"}, \"gold\": " +
+                                                picture(".phoenix.feather.gold", 0, 0, 12, 40))},
+                        {"coin_strip", picture("game_assets.coin_strip", 0, 0, 64, 64)},
+                        {"burnup", burnup},
+                        {"fireFXHolder", fire},
+                        {"winky", winky}});
+    return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"phoenix\"}, \"phoenix\": " + phoenix + "}";
+}
+
+std::vector<uint8_t> MakePhoenixFireEffect()
+{
+    return RareGemArtParticles("Flames", kPhoenixFireParticleColour, 120.0f, 0.9f, 1.0f, 28.0f, kPhoenixFireFrames);
+}
+
 std::vector<std::pair<std::string, Canvas>> MakeRareGemIcons()
 {
     constexpr int size = kRareGemIconSize;
@@ -687,7 +822,29 @@ std::vector<RareGemPicture> MakeRareGemPictures()
     add("ZirorovorBelt.prestigeBelt", "zirorovor_belt.png", RareGemArtBelt(96, 32));
     add(".Tip", "zirorovor_tip.png", RareGemArtTip(96, 40));
     // Dazuzuz Azuri: the phoenix, its fireballs and their corona and the prize feathers.
-    add(".phoenix.main", "phoenix_main.png", RareGemArtPhoenix(64));
+    add(".phoenix.main", "phoenix_main.png", RareGemArtPhoenix(kPhoenixMascotSize));
+    // The small phoenix each fireball flies as, and the smoke it leaves (4 cels).
+    add(".phoenix.mini_phoenix", "phoenix_mini.png", RareGemArtPhoenix(24));
+    add(".phoenix.trail", "phoenix_trail.png", RareGemArtSmoke(24, 4), 4, 1);
+    // The mascot of the bonus: risen again, its three heaps of ashes, its faces and the sparkle
+    // of its wink.
+    add(".phoenix.winky.main", "phoenix_winky_main.png",
+        RareGemArtRisenPhoenix(kPhoenixMascotSize, kPhoenixRisenColour));
+    add(".phoenix.winky.ash_a", "phoenix_ash_a.png", RareGemArtAshes(96, 24, kPhoenixAshColour));
+    add(".phoenix.winky.ash_b", "phoenix_ash_b.png",
+        RareGemArtAshes(72, 20, RareGemArtShade(kPhoenixAshColour, -0.2f) & 0xFFFFFFu));
+    add(".phoenix.winky.ash_c", "phoenix_ash_c.png",
+        RareGemArtAshes(48, 16, RareGemArtShade(kPhoenixAshColour, 0.2f) & 0xFFFFFFu));
+    add(".phoenix.winky.open", "phoenix_face_open.png", RareGemArtFace(32, 12, 0));
+    add(".phoenix.winky.shut", "phoenix_face_shut.png", RareGemArtFace(32, 12, 1));
+    add(".phoenix.winky.blink", "phoenix_face_blink.png", RareGemArtFace(32, 12, 2));
+    add(".phoenix.winky.wink", "phoenix_face_wink.png", RareGemArtFace(32, 12, 3));
+    add(".phoenix.winky.farkle", "phoenix_farkle.png", [] {
+        Canvas spark(32, 32);
+        GemArt::DrawShape(spark, 0, 0, 32, 32, GemArt::Polygon(4, 0.95f, 0.25f, 0.0f),
+                          [](float, float) { return RareGemArtOpaque(kPhoenixSparkleColour); });
+        return spark;
+    }());
     add(".phoenix.fireball", "phoenix_fireball.png", [] {
         Canvas ball(16, 16);
         GemArt::DrawShape(ball, 0, 0, 16, 16, GemArt::Circle(0.95f), [](float u, float v) {

@@ -80,10 +80,40 @@ std::string MakeZirorOvorScene();
 constexpr const char* kVozeVorScene = "rg_vozevor";
 constexpr int kVozeVorHeadSize = 64, kVozeVorEyeX = 32, kVozeVorEyeY = 37;
 std::string MakeVozeVorScene();
+// The portal the head comes out of: the scene's ".cateye.introFX" particle element plays
+// kVozeVorPortalEffect, particles of kVozeVorPortalColour swirling out of the board's centre for
+// kVozeVorPortalFrames frames (the widget plays two a tick).
+constexpr const char* kVozeVorPortalEffect = "PIEFFECT_CATEYE_PORTAL";
+constexpr const char* kVozeVorPortalEffectPath = "particles/cateye_portal.vpf";
+constexpr uint32_t kVozeVorPortalColour = 0xA040FF;
+constexpr int kVozeVorPortalFrames = 120;
+std::vector<uint8_t> MakeVozeVorPortalEffect();
 
 // The Rodudez Iziru's scene "rg_rivere": under ".steed" the horses' cel grid and the horseshoe.
 constexpr const char* kRodudezIziruScene = "rg_rivere";
 std::string MakeRodudezIziruScene();
+
+// The Dazuzuz Azuri's scene "rg_phoenix", as large as the board: under ".phoenix" the burning
+// mascot ("main", kPhoenixMascotSize square at kPhoenixMascotX, kPhoenixMascotY), the prism's glow
+// and star, the fireballs' small phoenix and smoke trail, the bursts' corona, the feathers, the
+// coin strip of the pay-out, the burn-up announcement's text, the fire's particle element (under
+// "fireFXHolder", playing kPhoenixFireEffect over kPhoenixFireFrames frames, one a tick) and the
+// risen mascot's group "winky" at the mascot's place: its picture, three heaps of ashes, its faces
+// (open, shut, blinking, winking) and the sparkle of its wink.
+constexpr const char* kDazuzuzAzuriScene = "rg_phoenix";
+constexpr int kPhoenixMascotSize = 96, kPhoenixMascotX = (549 - kPhoenixMascotSize) / 2, kPhoenixMascotY = 24;
+constexpr uint32_t kPhoenixRisenColour = 0xF040A0;
+constexpr uint32_t kPhoenixAshColour = 0x8C8078;
+constexpr uint32_t kPhoenixEyeColour = 0x201018;
+constexpr uint32_t kPhoenixSmokeColour = 0xD8D0C8;
+constexpr uint32_t kPhoenixSparkleColour = 0xFFFFF0;
+constexpr const char* kPhoenixFireEffect = "PIEFFECT_PHOENIX_FIRE";
+constexpr const char* kPhoenixFireEffectPath = "particles/phoenix_fire.vpf";
+constexpr uint32_t kPhoenixFireParticleColour = 0xFFC020;
+constexpr int kPhoenixFireFrames = 180;
+std::string MakeDazuzuzAzuriScene();
+// The fire's particle effect: flames rising from the mascot's feet for kPhoenixFireFrames frames.
+std::vector<uint8_t> MakePhoenixFireEffect();
 
 // The configured gems' default end-of-round show: a banner of kPrestigeShowColour with a gold
 // disc in its middle, held in the middle of a square animation at 30 frames a second. It pauses

@@ -229,6 +229,12 @@ public:
     // A text announcement of a text effect in the look of its UI-library element, over the
     // board's centre moved by the element's place.
     void DrawTextAnnouncement(Graphics* g, const TextEffect& effect, const BoardText& look);
+    // The flying text of the first text effect in the look it was shown with: from the board's
+    // centre back to its return point as it flies out.
+    void DrawFlyingText(Graphics* g);
+    // A text in the look of a text element, centred on (cx, cy), scaled about it, in that alpha.
+    void DrawTextCentred(Graphics* g, const BoardText& look, const std::wstring& text, float alpha, float scale,
+                         float cx, float cy);
     // Pictures of the drawn board (not owned); without them only the flash and the overlay show.
     void SetArt(const BoardArt* art) { mArt = art; }
     // The clock (milliseconds) the hypercube strip animates on; the steady clock by default.
@@ -466,6 +472,10 @@ public:
     EffectsManager& GetEffects() { return mEffects; }
     EffectsManager& GetEffectsUnder() { return mEffectsUnder; }
     TextEffect& GetTextEffect() { return mTextEffect; }
+    // A text that flies in to the board's centre, holds and flies back to (returnX, returnY),
+    // written in the look of a text element (nothing is drawn without one: the timings still run).
+    void ShowFlyingText(const std::string& text, const BoardText* look, int32_t flyInTicks, int32_t holdTicks,
+                        int32_t flyOutTicks, int32_t returnX, int32_t returnY);
     HintView& GetHintView() { return mHintView; }
     GameObjectiveTracker& GetObjectiveTracker() { return mObjectiveTracker; }
     KruspCore::KruspLogic& GetEngine() { return mLogic; }
@@ -628,6 +638,7 @@ private:
     EffectsManager mEffects;
     TextEffect mTextEffect;
     TextEffect mTextEffect2;
+    std::shared_ptr<BoardText> mFlyingTextLook;
     int32_t mPeakSpeedBonus = 0;
     bool mRoundCompleted = false;
     bool mAborted = false;

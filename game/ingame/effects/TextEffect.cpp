@@ -55,6 +55,13 @@ void TextEffect::ShowFlyingText(const std::string& text, int32_t flyInTicks, int
     mScaleSpeed = flyInTicks > 0 ? 1.0f / static_cast<float>(flyInTicks) : 1.0f;
 }
 
+float TextEffect::GetFlyOutProgress() const
+{
+    if (mMode != kFlyingText || mFlyOutTicks <= 0)
+        return 0.0f;
+    return std::clamp(static_cast<float>(mFlyOutCounter) / static_cast<float>(mFlyOutTicks), 0.0f, 1.0f);
+}
+
 void TextEffect::Reset() {
     mActive = false;
     mMode = kNone;

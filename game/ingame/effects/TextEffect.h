@@ -37,6 +37,10 @@ public:
     float GetAlpha() const { return mAlpha; }
     float GetScale() const { return mScale; }
     float GetWobble() const { return mWobble; }
+    // How far a flying text has flown back to its return point, 0 to 1.
+    float GetFlyOutProgress() const;
+    int32_t GetReturnX() const { return mReturnX; }
+    int32_t GetReturnY() const { return mReturnY; }
     int32_t GetWidth() const { return mWidth; }
     // Height and width of an image announcement as drawn for an element of the given height.
     float DrawnImageHeight(float elementHeight) const;

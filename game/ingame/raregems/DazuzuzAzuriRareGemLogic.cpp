@@ -9,7 +9,10 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/RenderDevice.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
+#include "TavoAppFramework/widgets/UIPIEffect.h"
+#include "game/ingame/view/BoardArt.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/LastHurrahLogic.h"
@@ -145,18 +148,76 @@ DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) 
     if (mPrisms != nullptr) mPrisms->AddHandler(this);
     else DebugTrace("Problem constructing DazuzuzAzuri: is game logic created?");
     if (board != nullptr) {
-        // The mascot's face: the middle of the board's upper quarter.
+        // The mascot's face without the scene: the middle of the board's upper quarter.
         mFaceX = static_cast<float>(board->mWidth / 2);
         mFaceY = static_cast<float>(board->mHeight / 4);
     }
     SetVisible(false);
+    BuildSceneElements();
 }
 
 DazuzuzAzuriWidget::~DazuzuzAzuriWidget() {
     mFeathers.clear();
     EndCoinBurst();
+    EndFire();
     if (mPrisms != nullptr) mPrisms->RemoveHandler(this);
     if (mRules != nullptr) mRules->RemoveHandler(this);
+    mPuffs.clear();
+    // The scene's elements are this widget's own.
+    RemoveAllWidgets(true, true);
+}
+
+void DazuzuzAzuriWidget::BuildSceneElements()
+{
+    if (mSceneBuilt)
+        return;
+    mSceneBuilt = BuildHiddenScene(kScene, kRoot);
+    if (!mSceneBuilt)
+        return;
+    // The face the feather flies to and the coins burst from: the scene's face over the risen
+    // mascot, its middle at its top.
+    const Piece face = FindPiece(kFaceShut);
+    if (face.placed) {
+        mFaceX = face.x + static_cast<float>(face.Width()) / 2.0f;
+        mFaceY = face.y;
+    }
+}
+
+void DazuzuzAzuriWidget::OnArtChanged() { BuildSceneElements(); }
+
+int DazuzuzAzuriWidget::Piece::Width() const { return image != nullptr ? image->GetWidth() : 0; }
+int DazuzuzAzuriWidget::Piece::Height() const { return image != nullptr ? image->GetHeight() : 0; }
+
+DazuzuzAzuriWidget::Piece DazuzuzAzuriWidget::FindPiece(const std::string& path)
+{
+    Piece piece;
+    if (auto* element = dynamic_cast<UIImage*>(FindElement(path))) {
+        piece.image = element->mImageComponent.mImage;
+        if (piece.image != nullptr) {
+            GetOffsetInAncestor(this, element, &piece.x, &piece.y, false);
+            piece.placed = true;
+            return piece;
+        }
+    }
+    piece.image = GetUIElement(path);
+    return piece;
+}
+
+DazuzuzAzuriWidget::Piece DazuzuzAzuriWidget::Mascot()
+{
+    Piece main = FindPiece(kMain);
+    // Where the last hurrah placed it (centred on the board without the scene).
+    main.x = mMascotX;
+    main.y = main.placed ? mMascotY : 0.0f;
+    return main;
+}
+
+void DazuzuzAzuriWidget::DrawPiece(Graphics* graphics, const Piece& piece, float dy, float alpha) const
+{
+    if (piece.image == nullptr)
+        return;
+    graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(alpha * 255.0f), 0, 255)));
+    graphics->DrawImageF(piece.image, piece.x, piece.y + dy);
 }
 
 void DazuzuzAzuriWidget::ResetPresentation() {
@@ -180,7 +241,10 @@ void DazuzuzAzuriWidget::ResetPresentation() {
     mMascotX = 0.0f;
     mFeathers.clear();
     EndCoinBurst();
+    EndFire();
     mFireAge = -1;
+    mPuffs.clear();
+    mAshRise = 0.0f;
 }
 
 void DazuzuzAzuriWidget::OnGameStarted() {
@@ -249,27 +313,41 @@ void DazuzuzAzuriWidget::OnPhoenixHurrahExplode(KruspCore::DazuzuzAzuriHurrahExp
 }
 
 void DazuzuzAzuriWidget::OnPhoenixLastHurrahStart() {
-    Image* main = GetUIElement(kMain);
-    mMascotX = mBoard != nullptr ? static_cast<float>((mBoard->mWidth - ImageWidthOf(main)) / 2) : 0.0f;
+    const Piece main = FindPiece(kMain);
+    if (main.placed) {
+        mMascotX = main.x;
+        mMascotY = main.y;
+    } else {
+        mMascotX = mBoard != nullptr ? static_cast<float>((mBoard->mWidth - main.Width()) / 2) : 0.0f;
+        mMascotY = 0.0f;
+    }
 }
 
 void DazuzuzAzuriWidget::AddMascotBurst() {
-    Image* main = GetUIElement(kMain);
-    AddBurst(static_cast<int>(mMascotX + static_cast<float>(ImageWidthOf(main)) / 2.0f), ImageHeightOf(main) / 2, true);
+    const Piece main = Mascot();
+    AddBurst(static_cast<int>(main.x + static_cast<float>(main.Width()) / 2.0f),
+             static_cast<int>(main.y + static_cast<float>(main.Height()) / 2.0f), true);
 }
 
 void DazuzuzAzuriWidget::AnnounceBurnUpBonus() {
     if (mBoard == nullptr) return;
     const std::string text = FormatString(kBurnUpFormat, mBonusPoints, mBonusMultiplier);
-    // The text flies in to the board's centre and back to the mascot, where the burst flashes.
-    Image* main = GetUIElement(kMain);
-    const int x = static_cast<int>(mMascotX + static_cast<float>(ImageWidthOf(main)) / 2.0f);
-    mBoard->GetTextEffect().ShowFlyingText(text, 140, 70, 140, x, ImageHeightOf(main) / 2);
+    // The text flies in to the board's centre and back to the mascot, where the burst flashes; it
+    // is written in the look of the scene's announcement element.
+    const Piece main = Mascot();
+    const int x = static_cast<int>(main.x + static_cast<float>(main.Width()) / 2.0f);
+    const int y = static_cast<int>(main.y + static_cast<float>(main.Height()) / 2.0f);
+    BoardText look;
+    const bool styled = GetUIText(kBurnUp, look);
+    mBoard->ShowFlyingText(text, styled ? &look : nullptr, 140, 70, 140, x, y);
 }
 
 void DazuzuzAzuriWidget::OnPhoenixBonusStart() {
     mBonusState = 1;
     mGlow = 0.0f;
+    // The ashes start below the board and rise as the mascot burns.
+    const Piece ash = FindPiece(kAshB);
+    mAshRise = static_cast<float>(mBoard != nullptr ? mBoard->mHeight : 0) - ash.y + 10.0f;
     SetVisible(true);
     PostSound("play_pristige_full");
     mStateCountdown = 200;
@@ -303,6 +381,16 @@ void DazuzuzAzuriWidget::UpdateFireballs() {
         for (size_t i = 0; i < mFireballs.size(); ++i) {
             mFireballs[i].first -= v * static_cast<float>(kDirections[i][0]);
             mFireballs[i].second -= v * static_cast<float>(kDirections[i][1]);
+        }
+        // Each fireball leaves a puff of smoke every 10 ticks while the puff lies on the board.
+        if (mCounter % 10 == 0) {
+            const float trailHeight = static_cast<float>(FindPiece(kTrail).Height());
+            for (const auto& [fx, fy] : mFireballs) {
+                const float px = fx - cw / 2.0f;
+                const float py = fy - cw / 2.0f;
+                if (mBoard != nullptr && mBoard->IsPointOnBoard(px, py) && mBoard->IsPointOnBoard(px, py + trailHeight))
+                    AddPuff(px, py);
+            }
         }
         if (mCounter == 10) PostSound("play_phoenix_impact");
         if (mCounter <= 0) {
@@ -341,6 +429,28 @@ void DazuzuzAzuriWidget::UpdateFireballs() {
         }
     }
     --mCounter;
+}
+
+void DazuzuzAzuriWidget::AddPuff(float x, float y)
+{
+    Puff puff;
+    puff.x = x;
+    puff.y = y;
+    mPuffs.push_back(puff);
+}
+
+void DazuzuzAzuriWidget::UpdateSmokePuffs()
+{
+    const Piece trail = FindPiece(kTrail);
+    const int cels = trail.image != nullptr ? std::max(1, trail.image->GetCellCount()) : 1;
+    for (auto it = mPuffs.begin(); it != mPuffs.end();) {
+        it->alpha -= 0.048f;
+        if (it->countdown-- <= 0) {
+            ++it->cel;
+            it->countdown = 5;
+        }
+        it = it->cel >= cels ? mPuffs.erase(it) : it + 1;
+    }
 }
 
 void DazuzuzAzuriWidget::UpdateBursts() {
@@ -420,6 +530,14 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
             if (--mStateCountdown <= 0) {
                 mFaceOpen = false;
                 mStateCountdown = 160;
+                // The fire plays on the scene's particle element; without one it burns on its
+                // own clock.
+                EndFire();
+                if (auto* element = dynamic_cast<UIPIEffect*>(FindElement(kFireFX));
+                    element != nullptr && element->effectData.effect != nullptr) {
+                    mFire = std::make_unique<KruspFXPhoenixFire>(element);
+                    mFire->Reset();
+                }
                 mFireAge = 0;
                 PostSound("play_phoenix_baby");
                 mBonusState = 3;
@@ -428,14 +546,20 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
         case 3: {
             --mStateCountdown;
             if (mStateCountdown <= 0 && mFeathers.empty()) CreateFeathers();
-            if (mFireAge >= 0 && mFireAge < kFireTicks) ++mFireAge;
+            if (mFire != nullptr) {
+                if (!mFire->IsDone())
+                    mFire->Update();
+            } else if (mFireAge >= 0 && mFireAge < kFireTicks) {
+                ++mFireAge;
+            }
             bool risen = false;
             for (auto& feather : mFeathers) {
                 feather->Update();
                 risen = risen || feather->phase > 1;
             }
-            if (mFireAge >= kFireTicks && risen) {
+            if (FireFinished() && risen) {
                 mStateCountdown = 30;
+                EndFire();
                 mFireAge = -1;
                 mBonusState = 4;
             }
@@ -446,6 +570,8 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
                 mStateCountdown = 245;
                 mRiseCounter = 0;
                 mFaceOpen = false;
+                const Piece ash = FindPiece(kAshC);
+                mAshRise = static_cast<float>(mBoard != nullptr ? mBoard->mHeight : 0) - ash.y + 10.0f;
                 mBonusState = 5;
             }
             break;
@@ -508,7 +634,7 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
 void DazuzuzAzuriWidget::Update() {
     // The star turns one cel every 10 ticks.
     if (mClockTicks % 10 == 0) {
-        const Image* star = GetUIElement(kPrismStar);
+        const Image* star = FindPiece(kPrismStar).image;
         const int cels = star != nullptr ? std::max(1, star->GetCellCount()) : 1;
         mStarFrame = (mStarFrame + 1) % cels;
     }
@@ -524,74 +650,256 @@ void DazuzuzAzuriWidget::Update() {
     const float t = static_cast<float>(mClockTicks);
     mPulse = t <= 50.0f ? t / 50.0f : 2.0f - t / 50.0f;
     if (mPhase != 0) UpdateFireballs();
+    if (!mPuffs.empty())
+        UpdateSmokePuffs();
     if (!mBursts.empty()) UpdateBursts();
     UpdateBonusSequence();
+}
+
+float DazuzuzAzuriWidget::FireAge() const
+{
+    return mFire != nullptr ? mFire->GetFrame() : static_cast<float>(mFireAge);
+}
+
+bool DazuzuzAzuriWidget::FireFinished() const { return mFire != nullptr ? mFire->IsDone() : mFireAge >= kFireTicks; }
+
+void DazuzuzAzuriWidget::EndFire()
+{
+    if (mFire != nullptr)
+        mFire->Reset();
+    mFire.reset();
 }
 
 void DazuzuzAzuriWidget::Draw(Graphics* graphics) {
     if (graphics == nullptr) return;
     graphics->PushState();
-    graphics->SetColorizeImages(true);
-    // Fireballs on their way in: their picture, or small gold squares where no picture is given.
-    if (mPhase == 1) {
-        Image* fireball = GetUIElement(kFireball);
-        const int size = mBoard != nullptr ? std::max(2, static_cast<int>(mBoard->GetCellWidth()) / 4) : 4;
-        graphics->SetColor(fireball != nullptr ? Color(255, 255, 255) : Color(255, 200, 0));
-        for (const auto& [fx, fy] : mFireballs) {
-            if (fireball != nullptr) {
-                graphics->DrawImageF(fireball, fx - static_cast<float>(fireball->GetWidth()) / 2.0f,
-                                     fy - static_cast<float>(fireball->GetHeight()) / 2.0f);
-            } else {
-                graphics->FillRect(static_cast<int>(fx) - size / 2, static_cast<int>(fy) - size / 2, size, size);
-            }
-        }
-    }
-    // Beams of the fly-out: rainbow dots from the prism to the beam's end.
-    if (mPhase == 2) {
-        static constexpr int kRainbow[7][3] = {{255, 0, 0}, {255, 127, 39}, {255, 255, 0}, {0, 255, 0},
-                                               {0, 0, 255}, {0, 0, 128},    {128, 0, 255}};
-        for (const Beam& beam : mBeams) {
-            const float dx = beam.endX - beam.startX;
-            const float dy = beam.endY - beam.startY;
-            const float length = std::sqrt(dx * dx + dy * dy);
-            if (length <= 0.0f) continue;
-            for (int step = 0; static_cast<float>(step) * 2.0f <= length; ++step) {
-                const auto& c = kRainbow[step % 7];
-                graphics->SetColor(Color(c[0], c[1], c[2], 128));
-                const float f = static_cast<float>(step) * 2.0f / length;
-                graphics->FillRect(static_cast<int>(beam.startX + dx * f) - 1, static_cast<int>(beam.startY + dy * f) - 1,
-                                   3, 3);
-            }
-        }
-    }
-    Image* corona = GetUIElement(kCorona);
-    for (const Burst& burst : mBursts) {
-        graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(burst.alpha * 255.0f), 0, 255)));
-        if (corona != nullptr) {
-            graphics->DrawImageF(corona, burst.x - static_cast<float>(corona->GetWidth()) / 2.0f,
-                                 burst.y - static_cast<float>(corona->GetHeight()) / 2.0f);
-        }
-    }
+    if (mPhase != 0)
+        DrawFireballs(graphics);
+    if (!mBursts.empty())
+        DrawBursts(graphics);
+    if (!mPuffs.empty())
+        DrawSmokePuffs(graphics);
     graphics->SetColorizeImages(false);
     graphics->PopState();
 }
 
-void DazuzuzAzuriWidget::RenderPrestigeAnimation(Graphics* graphics) {
-    if (graphics == nullptr) return;
-    if (mBonusState >= 1 && mBonusState <= 2) {
-        if (Image* main = GetUIElement(kMain)) {
-            graphics->PushState();
-            graphics->SetColorizeImages(true);
-            graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(mGlow * 255.0f), 0, 255)));
-            graphics->DrawImageF(main, mMascotX, 0.0f);
-            graphics->SetColorizeImages(false);
-            graphics->PopState();
+namespace {
+
+// The board's display colours of the gem colours (0 and anything above 7: entry 0).
+constexpr int kMatchColours[8][3] = {{255, 255, 255}, {255, 0, 0},   {255, 128, 0}, {255, 255, 0},
+                                     {0, 255, 0},     {0, 128, 255}, {255, 0, 255}, {255, 255, 255}};
+
+Color MatchColour(int colour, int alpha = 255)
+{
+    const int* c = kMatchColours[colour >= 0 && colour < 8 ? colour : 0];
+    return Color(c[0], c[1], c[2], alpha);
+}
+
+// The fireballs' headings, by fireball: the angles their beams fly out at.
+constexpr float kBeamAngles[4] = {3 * kPiF / 4, kPiF / 4, -kPiF / 4, -3 * kPiF / 4};
+
+}  // namespace
+
+void DazuzuzAzuriWidget::DrawFireballs(Graphics* graphics)
+{
+    graphics->SetColorizeImages(true);
+    const int matchColour = mPrisms != nullptr ? mPrisms->GetLastMatchColor() : 0;
+    if (mPhase == 1) {
+        Image* mini = FindPiece(kMiniPhoenix).image;
+        Image* fireball = mini == nullptr ? FindPiece(kFireball).image : nullptr;
+        const int size = mBoard != nullptr ? std::max(2, static_cast<int>(mBoard->GetCellWidth()) / 4) : 4;
+        for (size_t i = 0; i < mFireballs.size(); ++i) {
+            const auto [fx, fy] = mFireballs[i];
+            if (mini != nullptr) {
+                // The small phoenix, large and turned along its heading in the match's colour,
+                // then small and upright in white; mirrored when it flies leftwards.
+                const float mirror = kDirections[i % 4][0] < 0 ? -1.0f : 1.0f;
+                const Rect source(0, 0, mini->GetWidth(), mini->GetHeight());
+                TavoTransform2D large;
+                large.Scale(1.2f * mirror, 1.2f);
+                large.RotateRad(kBeamAngles[i % 4]);
+                graphics->SetColor(MatchColour(matchColour));
+                graphics->DrawImageTransform(mini, large, source, fx, fy);
+                const int w = static_cast<int>(0.8f * static_cast<float>(mini->GetWidth()));
+                const int h = static_cast<int>(0.8f * static_cast<float>(mini->GetHeight()));
+                graphics->SetColor(Color(255, 255, 255, 255));
+                graphics->DrawImageMirror(mini, Rect(static_cast<int>(fx) - w / 2, static_cast<int>(fy) - h / 2, w, h),
+                                          source, mirror < 0.0f);
+            } else if (fireball != nullptr) {
+                graphics->SetColor(Color(255, 255, 255));
+                graphics->DrawImageF(fireball, fx - static_cast<float>(fireball->GetWidth()) / 2.0f,
+                                     fy - static_cast<float>(fireball->GetHeight()) / 2.0f);
+            } else {
+                graphics->SetColor(Color(255, 200, 0));
+                graphics->FillRect(static_cast<int>(fx) - size / 2, static_cast<int>(fy) - size / 2, size, size);
+            }
+        }
+        return;
+    }
+    // The fly-out's beams: rainbow bands from the prism to each beam's end, their alpha pulsing
+    // between 64 and 128.
+    mBeamAlpha += mBeamAlphaStep;
+    if (mBeamAlpha >= 128 || mBeamAlpha <= 64) {
+        mBeamAlpha = std::clamp(mBeamAlpha, 64, 128);
+        mBeamAlphaStep = -mBeamAlphaStep;
+    }
+    static constexpr int kRainbow[7][3] = {{255, 0, 0}, {255, 127, 39}, {255, 255, 0}, {0, 255, 0},
+                                           {0, 0, 255}, {0, 0, 128},    {128, 0, 255}};
+    const float thickness = mBoard != nullptr ? static_cast<float>(mBoard->mWidth) / 14.0f : 8.0f;
+    const int width = std::max(1, static_cast<int>(thickness) / 4);
+    for (const Beam& beam : mBeams) {
+        const float dx = beam.endX - beam.startX;
+        const float dy = beam.endY - beam.startY;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length <= 0.0f)
+            continue;
+        int band = 0;
+        for (float along = 0.0f; along < length; along += thickness / 4.0f, ++band) {
+            const auto& c = kRainbow[(band / 4) % 7];
+            graphics->SetColor(Color(c[0], c[1], c[2], std::max(mBeamAlpha, 1)));
+            const float f = along / length;
+            graphics->FillRect(static_cast<int>(beam.startX + dx * f) - width / 2,
+                               static_cast<int>(beam.startY + dy * f) - width / 2, width, width);
         }
     }
-    if (mBonusState >= 3) {
-        for (auto& feather : mFeathers) feather->Draw(graphics);
+}
+
+void DazuzuzAzuriWidget::DrawBursts(Graphics* graphics)
+{
+    Image* corona = FindPiece(kCorona).image;
+    if (corona == nullptr) {
+        DebugTrace("Oops!  Missing the corona in Dazuzuz azuri");
+        return;
     }
-    if (mCoinBurst) mCoinBurst->Draw(graphics);
+    graphics->SetColorizeImages(true);
+    const Rect source(0, 0, corona->GetWidth(), corona->GetHeight());
+    for (const Burst& burst : mBursts) {
+        if (burst.scale <= 0.0f)
+            continue;
+        graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(burst.alpha * 255.0f), 0, 255)));
+        TavoTransform2D transform;
+        transform.Scale(burst.scale, burst.scale);
+        graphics->DrawImageTransform(corona, transform, source, burst.x, burst.y);
+    }
+}
+
+void DazuzuzAzuriWidget::DrawSmokePuffs(Graphics* graphics)
+{
+    Image* trail = FindPiece(kTrail).image;
+    if (trail == nullptr) {
+        DebugTrace("Oops!  Missing the smoke trail in Dazuzuz azuri");
+        return;
+    }
+    const int matchColour = mPrisms != nullptr ? mPrisms->GetLastMatchColor() : 0;
+    const int cels = std::max(1, trail->GetCellCount());
+    const int celWidth = trail->GetCellWidth();
+    const int celHeight = trail->GetCellHeight();
+    graphics->SetDrawMode(DrawMode_Additive);
+    graphics->SetColorizeImages(true);
+    for (const Puff& puff : mPuffs) {
+        graphics->SetColor(MatchColour(matchColour, std::clamp(static_cast<int>(puff.alpha * 255.0f), 0, 255)));
+        graphics->DrawImage(trail, static_cast<int>(puff.x) + celWidth / 2, static_cast<int>(puff.y) + celHeight / 2,
+                            trail->GetCellRect(puff.cel % cels));
+    }
+    graphics->SetDrawMode(DrawMode_Normal);
+}
+
+void DazuzuzAzuriWidget::RenderPrestigeAnimation(Graphics* graphics) {
+    if (graphics == nullptr || mBonusState == 0)
+        return;
+    graphics->PushState();
+    graphics->SetColorizeImages(true);
+    const auto feathers = [&](int which) {
+        // 0 every feather, 1 all but the winner, 2 the winner only.
+        for (auto& feather : mFeathers) {
+            if ((which == 1 && feather->winner) || (which == 2 && !feather->winner))
+                continue;
+            feather->Draw(graphics);
+        }
+        graphics->SetColorizeImages(true);
+    };
+    const Piece main = Mascot();
+    const Piece ashA = FindPiece(kAshA);
+    const Piece ashB = FindPiece(kAshB);
+    const Piece ashC = FindPiece(kAshC);
+    const Piece risen = FindPiece(kWinkyMain);
+    const Piece face = FindPiece(mFaceOpen ? kFaceOpen : kFaceShut);
+    switch (mBonusState) {
+    case 1:
+    case 2:
+        DrawPiece(graphics, main, 0.0f, mGlow);
+        break;
+    case 3: {
+        feathers(0);
+        // The mascot burns down from its feet while the ashes rise into place.
+        const float age = FireAge();
+        const float f = age < 35.0f ? 1.0f : std::clamp((180.0f - age) / 145.0f, 0.0f, 1.0f);
+        if (main.image != nullptr && f > 0.0f) {
+            const int h = static_cast<int>(static_cast<float>(main.Height()) * f);
+            graphics->SetColor(Color(255, 255, 255));
+            graphics->DrawImage(main.image, Rect(static_cast<int>(main.x), static_cast<int>(main.y), main.Width(), h),
+                                Rect(0, 0, main.Width(), h));
+        }
+        DrawPiece(graphics, ashA, f * mAshRise);
+        DrawPiece(graphics, ashB, f * mAshRise);
+        if (mFire != nullptr && !mFire->IsDone()) {
+            graphics->PushState();
+            if (f < 1.0f)
+                graphics->TranslateF(0.0f, -static_cast<float>(main.Height()) * (1.0f - f));
+            graphics->SetColor(Color(255, 255, 255));
+            mFire->Draw(graphics);
+            graphics->PopState();
+            graphics->SetColorizeImages(true);
+        }
+        break;
+    }
+    case 4:
+        DrawPiece(graphics, ashA, 0.0f);
+        DrawPiece(graphics, ashB, 0.0f);
+        feathers(0);
+        break;
+    case 5: {
+        feathers(1);
+        DrawPiece(graphics, ashB, 0.0f);
+        // The mascot rises out of its ashes.
+        const float rise = static_cast<float>(mStateCountdown) / 245.0f * mAshRise;
+        DrawPiece(graphics, risen, rise);
+        const auto blinking = [](int t) { return t >= 40 && t <= 60; };
+        if (blinking(mStateCountdown) || blinking(mRiseCounter))
+            DrawPiece(graphics, FindPiece(kBlink), rise);
+        DrawPiece(graphics, face, rise);
+        DrawPiece(graphics, ashC, rise);
+        DrawPiece(graphics, ashA, rise);
+        feathers(2);
+        break;
+    }
+    default: {
+        if (mBonusState != 9)
+            feathers(1);
+        DrawPiece(graphics, ashB, 0.0f);
+        DrawPiece(graphics, risen, 0.0f);
+        feathers(2);
+        DrawPiece(graphics, face, 0.0f);
+        DrawPiece(graphics, ashC, 0.0f);
+        DrawPiece(graphics, ashA, 0.0f);
+        if (mBonusState == 6)
+            DrawPiece(graphics, FindPiece(kWink), 0.0f);
+        const Piece farkle = FindPiece(kFarkle);
+        if (farkle.image != nullptr && mSparkleScale > 0.0f) {
+            TavoTransform2D transform;
+            transform.Scale(mSparkleScale, mSparkleScale);
+            graphics->SetColor(Color(255, 255, 255));
+            graphics->DrawImageTransform(farkle.image, transform, Rect(0, 0, farkle.Width(), farkle.Height()),
+                                         farkle.x + static_cast<float>(farkle.Width()) / 2.0f,
+                                         farkle.y + static_cast<float>(farkle.Height()) / 2.0f);
+        }
+        if (mCoinBurst)
+            mCoinBurst->Draw(graphics);
+        break;
+    }
+    }
+    graphics->SetColorizeImages(false);
+    graphics->PopState();
 }
 
 void DazuzuzAzuriWidget::EndCoinBurst() {
@@ -603,9 +911,9 @@ void DazuzuzAzuriWidget::EndCoinBurst() {
 
 void DazuzuzAzuriWidget::StartCoinBurst() {
     EndCoinBurst();
-    Image* strip = GetUIElement(kCoinStrip);
+    Image* strip = FindPiece(kCoinStrip).image;
     if (strip == nullptr && mBoard != nullptr) strip = mBoard->GetCoinStrip();
-    Image* face = GetUIElement(kWinkyMain);
+    Image* face = FindPiece(kWinkyMain).image;
     const int faceWidth = face != nullptr ? face->GetWidth() : static_cast<int>(mBoard != nullptr ? mBoard->GetCellWidth() : 80.0f);
     const int size = static_cast<int>(0.72f * static_cast<float>(faceWidth));
     mCoinSource = std::make_unique<UIImage>();
@@ -624,7 +932,7 @@ void DazuzuzAzuriWidget::DrawPrismGem(Graphics* graphics, const KruspCore::Gem* 
     const int y = static_cast<int>(gem->GetY() * cellH);
     graphics->PushState();
     graphics->SetColorizeImages(true);
-    if (Image* glow = GetUIElement(kPrismGlow)) {
+    if (Image* glow = FindPiece(kPrismGlow).image) {
         graphics->SetColor(Color(255, 255, 255));
         graphics->DrawImage(glow, x, y);
     }
@@ -641,7 +949,7 @@ void DazuzuzAzuriWidget::DrawPrismGem(Graphics* graphics, const KruspCore::Gem* 
         graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(layer.alpha), 0, 255)));
         graphics->DrawImageCel(image, cell, 0);
     }
-    if (Image* star = GetUIElement(kPrismStar)) {
+    if (Image* star = FindPiece(kPrismStar).image) {
         TavoTransform2D transform;
         transform.Scale(2.0f, 2.0f);
         transform.RotateRad(0.7853975f);

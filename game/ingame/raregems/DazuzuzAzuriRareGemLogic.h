@@ -24,6 +24,7 @@
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriLogicHandler.h"
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriRGLogicHandler.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "game/ingame/effects/KruspFX.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
@@ -75,7 +76,22 @@ class DazuzuzAzuriWidget : public RareGemWidget,
                            public KruspCore::IDazuzuzAzuriRGLogicHandler {
 public:
     static constexpr int kFireTicks = 180;
+    // The widget's scene; its root stays hidden (the widget draws its elements itself).
+    static constexpr const char* kScene = "rg_phoenix";
+    static constexpr const char* kRoot = ".phoenix";
     static constexpr const char* kMain = ".phoenix.main";
+    // The fireballs' small phoenix and the smoke they leave (a strip of cels).
+    static constexpr const char* kMiniPhoenix = ".phoenix.mini_phoenix";
+    static constexpr const char* kTrail = ".phoenix.trail";
+    // The risen mascot, its ashes and its faces.
+    static constexpr const char* kAshA = ".phoenix.winky.ash_a";
+    static constexpr const char* kAshB = ".phoenix.winky.ash_b";
+    static constexpr const char* kAshC = ".phoenix.winky.ash_c";
+    static constexpr const char* kBlink = ".phoenix.winky.blink";
+    static constexpr const char* kWink = ".phoenix.winky.wink";
+    static constexpr const char* kFarkle = ".phoenix.winky.farkle";
+    // The particle element the mascot burns in.
+    static constexpr const char* kFireFX = ".phoenix.fireFXHolder.fireFX";
     // The text element of the bonus announcement, and its text (points, multiplier).
     static constexpr const char* kBurnUp = ".phoenix.burnup";
     static constexpr const char* kBurnUpFormat = "Burn Up Bonus %d x%d";
@@ -85,8 +101,8 @@ public:
     // The prism gem's glow, drawn at its cell, and its star, turning through its cels.
     static constexpr const char* kPrismGlow = ".phoenix.prism_glow";
     static constexpr const char* kPrismStar = ".phoenix.prism_star";
-    static constexpr const char* kFaceOpen = "phoenix.winky.open";
-    static constexpr const char* kFaceShut = "phoenix.winky.shut";
+    static constexpr const char* kFaceOpen = ".phoenix.winky.open";
+    static constexpr const char* kFaceShut = ".phoenix.winky.shut";
     // The prize rows when the catalogue gives none: coins and shards.
     static constexpr int kDefaultPrizes[6][2] = {{1000, 10},   {5000, 50},   {15000, 150},
                                                  {25000, 250}, {40000, 400}, {100000, 1000}};
@@ -96,6 +112,21 @@ public:
         float alpha = 1.0f;
         float scale = 0.0f;
         bool large = false;
+    };
+    struct Puff {
+        float x = 0.0f, y = 0.0f;
+        float alpha = 1.0f;
+        int cel = 0;
+        int countdown = 5;
+    };
+    // A picture of the scene and its place in the widget (the art's picture at 0, 0 without the
+    // scene; no picture when neither has one).
+    struct Piece {
+        Image* image = nullptr;
+        float x = 0.0f, y = 0.0f;
+        bool placed = false;
+        int Width() const;
+        int Height() const;
     };
     struct Beam {
         float startX = 0.0f, startY = 0.0f, endX = 0.0f, endY = 0.0f, pointX = 0.0f, pointY = 0.0f;
@@ -107,6 +138,9 @@ public:
 
     void ResetPresentation();
     void OnGameStarted() override;
+    // The board's art is there: the scene is built now if it was not.
+    void OnArtChanged() override;
+    Piece FindPiece(const std::string& path);
     void Update() override;
     void Draw(Graphics* graphics) override;
     void RenderPrestigeAnimation(Graphics* graphics) override;
@@ -148,9 +182,13 @@ public:
     const std::vector<std::unique_ptr<PhoenixFeather>>& GetFeathers() const { return mFeathers; }
     // The burst of coins from the mascot's face while a won prize is paid (bonus state 7).
     const JackpotExplosion* GetCoinBurst() const { return mCoinBurst.get(); }
-    static constexpr const char* kCoinStrip = "phoenix.coin_strip";
-    static constexpr const char* kWinkyMain = "phoenix.winky.main";
+    static constexpr const char* kCoinStrip = ".phoenix.coin_strip";
+    static constexpr const char* kWinkyMain = ".phoenix.winky.main";
     const std::vector<Burst>& GetBursts() const { return mBursts; }
+    const std::vector<Puff>& GetSmokePuffs() const { return mPuffs; }
+    // The fire of bonus state 3 plays on the scene's particle element.
+    bool IsFireOnParticles() const { return mFire != nullptr; }
+    bool IsSceneBuilt() const { return mSceneBuilt; }
     const std::vector<Beam>& GetBeams() const { return mBeams; }
     const std::vector<std::pair<float, float>>& GetFireballs() const { return mFireballs; }
     float GetFaceX() const { return mFaceX; }
@@ -160,6 +198,21 @@ public:
     bool IsConnected() const { return mRules != nullptr; }
 
 private:
+    // Builds the scene, hides its root and takes the mascot's face from it.
+    void BuildSceneElements();
+    void UpdateSmokePuffs();
+    void AddPuff(float x, float y);
+    void DrawFireballs(Graphics* graphics);
+    void DrawBursts(Graphics* graphics);
+    void DrawSmokePuffs(Graphics* graphics);
+    // A piece drawn at its place moved down by dy, in the given alpha (0 to 1).
+    void DrawPiece(Graphics* graphics, const Piece& piece, float dy, float alpha = 1.0f) const;
+    // The fire's age (its effect's frame, or its own clock) and whether it has burnt out.
+    float FireAge() const;
+    bool FireFinished() const;
+    void EndFire();
+    // The mascot's burning picture where the scene (or the last hurrah) places it.
+    Piece Mascot();
     void StartFireballs(KruspCore::DazuzuzAzuriExplodeEvent* event, bool hurrah);
     void FireballOrigin(float& x, float& y) const;
     void UpdateFireballs();
@@ -192,6 +245,14 @@ private:
     std::vector<std::pair<float, float>> mFireballs;
     std::vector<Beam> mBeams;
     std::vector<Burst> mBursts;
+    std::vector<Puff> mPuffs;
+    bool mSceneBuilt = false;
+    float mAshRise = 0.0f;
+    float mMascotY = 0.0f;
+    // The drawn beams' shared alpha and its direction.
+    int mBeamAlpha = 64;
+    int mBeamAlphaStep = 4;
+    std::unique_ptr<KruspFXPhoenixFire> mFire;
     int mBonusState = 0;
     int mStateCountdown = 0;
     int mRiseCounter = 0;

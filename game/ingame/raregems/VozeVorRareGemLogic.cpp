@@ -9,6 +9,7 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
+#include "TavoAppFramework/widgets/UIPIEffect.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/gems/Gem.h"
@@ -215,6 +216,12 @@ void VozevorWidget::CreatePortal() {
     const float cell = mBoard != nullptr ? mBoard->GetCellHeight() : 0.0f;
     mPortal->x = BoardCentreX() - static_cast<float>(static_cast<int>(cell) / 2);
     mPortal->y = BoardCentreY();
+    // The scene's particle element plays the portal at the board's centre, at the screen's scale.
+    if (auto* element = dynamic_cast<UIPIEffect*>(FindElement(kPortalEffect));
+        element != nullptr && element->effectData.effect != nullptr && mBoard != nullptr) {
+        const float scale = static_cast<float>(mBoard->GetRoundSetup().screenWidth) / 640.0f;
+        mPortal->particles = std::make_unique<KruspFXCatPortal>(element, scale, mPortal->x, mPortal->y);
+    }
 }
 
 void VozevorWidget::StepBolts() {
@@ -433,7 +440,10 @@ void VozevorWidget::DrawEffects(Graphics* graphics)
             graphics->FillRect(x - 4, y, 8, h);
         }
     }
-    if (mPortal && !mPortal->IsDone()) {
+    if (mPortal && mPortal->particles && !mPortal->IsDone()) {
+        graphics->SetColor(Color(255, 255, 255));
+        mPortal->particles->Draw(graphics);
+    } else if (mPortal && !mPortal->IsDone()) {
         Image* effect = GetScenePicture(kPortalEffect);
         const int alpha = 255 - 255 * mPortal->frame / kPortalTicks;
         const int size = mBoard != nullptr ? static_cast<int>(mBoard->GetCellHeight()) : 16;

@@ -20,6 +20,7 @@
 
 #include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
+#include "game/ingame/effects/KruspFX.h"
 #include "game/ingame/raregems/RareGemWidget.h"
 
 namespace KruspCore {
@@ -93,15 +94,25 @@ public:
         float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
         int step = 0;
     };
-    // The particle portal at the board's centre: it plays for kPortalTicks after each restart.
+    // The particle portal at the board's centre: the scene's particle element played from its
+    // start at each restart until its effect's last frame; without one, a picture that fades over
+    // kPortalTicks.
     struct Portal {
         float x = 0.0f, y = 0.0f;
         int frame = kPortalTicks;
-        void Restart() { frame = 0; }
+        std::unique_ptr<KruspFXCatPortal> particles;
+        void Restart()
+        {
+            frame = 0;
+            if (particles)
+                particles->Reset();
+        }
         void Update() {
             if (frame < kPortalTicks) ++frame;
+            if (particles && !particles->IsDone())
+                particles->Update();
         }
-        bool IsDone() const { return frame >= kPortalTicks; }
+        bool IsDone() const { return particles ? particles->IsDone() : frame >= kPortalTicks; }
     };
 
     explicit VozevorWidget(GameBoard* board);

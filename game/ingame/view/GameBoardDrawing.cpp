@@ -131,7 +131,32 @@ void GameBoard::Draw(Graphics* g) {
         const BoardText* value = mArt != nullptr ? mArt->TextAnnouncement(BoardArt::kExtraTimeValue) : nullptr;
         if (caption != nullptr) DrawTextAnnouncement(g, mTextEffect, *caption);
         if (value != nullptr) DrawTextAnnouncement(g, mTextEffect2, *value);
+        DrawFlyingText(g);
     }
+}
+
+void GameBoard::ShowFlyingText(const std::string& text, const BoardText* look, int32_t flyInTicks, int32_t holdTicks,
+                               int32_t flyOutTicks, int32_t returnX, int32_t returnY)
+{
+    mFlyingTextLook = look != nullptr ? std::make_shared<BoardText>(*look) : nullptr;
+    mTextEffect.ShowFlyingText(text, flyInTicks, holdTicks, flyOutTicks, returnX, returnY);
+}
+
+void GameBoard::DrawFlyingText(Graphics* g)
+{
+    const TextEffect& effect = mTextEffect;
+    if (!effect.IsActive() || effect.GetMode() != TextEffect::kFlyingText || !mFlyingTextLook ||
+        mFlyingTextLook->font == nullptr)
+        return;
+    const BoardText& look = *mFlyingTextLook;
+    const std::wstring text(effect.GetShown().begin(), effect.GetShown().end());
+    const float scale = look.scale * effect.GetScale();
+    if (text.empty() || scale <= 0.0f)
+        return;
+    const float back = effect.GetFlyOutProgress();
+    const float cx = static_cast<float>(mWidth / 2) * (1.0f - back) + static_cast<float>(effect.GetReturnX()) * back;
+    const float cy = static_cast<float>(mHeight / 2) * (1.0f - back) + static_cast<float>(effect.GetReturnY()) * back;
+    DrawTextCentred(g, look, text, effect.GetAlpha(), scale, cx, cy);
 }
 
 void GameBoard::DrawTextAnnouncement(Graphics* g, const TextEffect& effect, const BoardText& look) {
@@ -139,15 +164,21 @@ void GameBoard::DrawTextAnnouncement(Graphics* g, const TextEffect& effect, cons
     const std::wstring text(effect.GetShown().begin(), effect.GetShown().end());
     const float scale = look.scale * effect.GetScale() * 0.67f * (1.0f + effect.GetWobble());
     if (text.empty() || scale <= 0.0f) return;
-    const int cx = mWidth / 2 + look.x, cy = mHeight / 2 + look.y;
+    DrawTextCentred(g, look, text, effect.GetAlpha(), scale, static_cast<float>(mWidth / 2 + look.x),
+                    static_cast<float>(mHeight / 2 + look.y));
+}
+
+void GameBoard::DrawTextCentred(Graphics* g, const BoardText& look, const std::wstring& text, float alpha, float scale,
+                                float cx, float cy)
+{
     const int width = look.font->StringWidth(text);
     g->PushState();
     g->SetFont(look.font);
     Color colour = look.color;
-    colour.mAlpha = std::clamp(static_cast<int>(effect.GetAlpha() * 255.0f), 0, 255);
+    colour.mAlpha = std::clamp(static_cast<int>(alpha * 255.0f), 0, 255);
     g->SetColor(colour);
-    g->SetScale(scale, scale, static_cast<float>(cx), static_cast<float>(cy));
-    g->DrawString(text, cx - width / 2, cy + look.font->GetAscent() / 2);
+    g->SetScale(scale, scale, cx, cy);
+    g->DrawString(text, static_cast<int>(cx) - width / 2, static_cast<int>(cy) + look.font->GetAscent() / 2);
     g->PopState();
 }
 

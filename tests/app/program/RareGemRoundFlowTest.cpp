@@ -3,8 +3,9 @@
 // intro: the kangaroo shows over the board in the default art's colour, and the recording sound
 // driver hears the gem's own intro sound. At the round's end its show plays from its scene: the
 // prestige belt with the burst behind it, then the tip, clipped, over a darker board. The Voz'e
-// Vor's show at the round's end draws its bolts, then its cat head; the Rodudez Iziru's horses
-// gallop across the board.
+// Vor's show at the round's end draws its bolts, then its portal's particles and its cat head;
+// the Rodudez Iziru's horses gallop across the board; the Dazuzuz Azuri's mascot glows in, burns
+// to ashes in its fire and rises again, all drawn from its scene.
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,13 @@ protected:
     // A round with that gem left alone runs out its minute; a scripted run counts in frames, so
     // the round's end comes at the same frame every run. Pictures a fifth of a second apart over
     // its end and the show, up to the results; "" or what failed.
-    std::string PlayToTheEnd(const std::string& gem, int shots)
+    std::string PlayToTheEnd(const std::string& gem, int shots, int apart = 6)
     {
         std::string script = TavoProgramTest::kClosePromotion +
                              "idle\ntap 320 660\n"
                              "wait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes 1700\n";
         for (int i = 0; i < shots; ++i)
-            script += "frames 6\nshot " + At("end" + std::to_string(i) + ".png") + "\n";
+            script += "frames " + std::to_string(apart) + "\nshot " + At("end" + std::to_string(i) + ".png") + "\n";
         return RunProgram(script + "wait GameEnd\n", "--rare-gem " + gem);
     }
     bool EndShot(int i, TavoProgramTest::Screenshot& picture) const
@@ -153,15 +154,20 @@ TEST_F(RareGemRoundFlowTest, TheVozeVorsBoltsAndHeadAreDrawnAtTheRoundsEnd)
     constexpr int kShots = 120;
     ASSERT_EQ(PlayToTheEnd("vozevor", kShots), "");
 
-    int boltShot = -1, headShot = -1, headShots = 0;
+    int boltShot = -1, headShot = -1, headShots = 0, portalShot = -1;
     for (int i = 0; i < kShots; ++i) {
         TavoProgramTest::Screenshot picture;
         if (!EndShot(i, picture))
             continue;
         const int bolt = CountInBoard(picture, 0, 0, kBoardSize, kBoardSize, Art::kVozeVorBoltColour);
         const int head = CountInBoard(picture, 0, 0, kBoardSize, kBoardSize, Art::kVozeVorHeadColour);
+        // The portal's particles round the board's centre.
+        const int portal = CountInBoard(picture, kBoardSize / 4, kBoardSize / 4, kBoardSize * 3 / 4, kBoardSize * 3 / 4,
+                                        Art::kVozeVorPortalColour);
         if (boltShot < 0 && bolt > 100)
             boltShot = i;
+        if (portalShot < 0 && portal > 30)
+            portalShot = i;
         if (head > 800) {
             ++headShots;
             if (headShot < 0)
@@ -170,6 +176,7 @@ TEST_F(RareGemRoundFlowTest, TheVozeVorsBoltsAndHeadAreDrawnAtTheRoundsEnd)
     }
     ASSERT_GE(boltShot, 0) << "a picture of the bolts";
     ASSERT_GT(headShot, boltShot) << "a picture of the head after the bolts";
+    EXPECT_GT(portalShot, boltShot) << "a picture of the portal's particles after the bolts";
     // The head stays for the lasers and goes at the show's end.
     EXPECT_GE(headShots, 3);
     EXPECT_LT(headShots, kShots - headShot);
@@ -204,6 +211,41 @@ TEST_F(RareGemRoundFlowTest, TheRodudezIzirusHorsesGallopAcrossTheBoardAtTheRoun
     }
     ASSERT_GE(at.size(), 3u) << "pictures of the horses";
     EXPECT_GT(at.back(), at.front() + kBoardSize / 4) << "the horses run to the right";
+}
+
+// The Dazuzuz Azuri's bonus at the round's end, drawn from its scene "rg_phoenix": the burning
+// mascot glows in where the scene places it, burns down in the fire of the scene's particle
+// element while its ashes rise into place, and rises again as the scene's risen mascot.
+TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisMascotBurnsToAshesAndRisesFromItsScene)
+{
+    namespace Art = Tavo::DefaultAssets;
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 120;
+    ASSERT_EQ(PlayToTheEnd("dazuzuzAzuri", kShots, 12), "");
+
+    // The mascot's place in the scene, and the band below it where its ashes lie.
+    const int x0 = Art::kPhoenixMascotX, y0 = Art::kPhoenixMascotY, size = Art::kPhoenixMascotSize;
+    int burning = -1, fire = -1, ashes = -1, risen = -1;
+    for (int i = 0; i < kShots; ++i) {
+        TavoProgramTest::Screenshot picture;
+        if (!EndShot(i, picture))
+            continue;
+        if (burning < 0 && CountInBoard(picture, x0, y0, x0 + size, y0 + size, Art::kDazuzuzAzuriFireColour) > 800)
+            burning = i;
+        if (burning >= 0 && fire < 0 &&
+            CountInBoard(picture, x0 - size, y0, x0 + 2 * size, y0 + 2 * size, Art::kPhoenixFireParticleColour) > 40)
+            fire = i;
+        if (fire >= 0 && ashes < 0 &&
+            CountInBoard(picture, x0, y0 + size / 2, x0 + size, y0 + size, Art::kPhoenixAshColour) > 300)
+            ashes = i;
+        if (ashes >= 0 && risen < 0 &&
+            CountInBoard(picture, x0, y0, x0 + size, y0 + size, Art::kPhoenixRisenColour) > 800)
+            risen = i;
+    }
+    ASSERT_GE(burning, 0) << "a picture of the burning mascot at its scene's place";
+    ASSERT_GT(fire, burning) << "a picture of its fire's particles after it";
+    ASSERT_GE(ashes, fire) << "a picture of its ashes in place";
+    ASSERT_GT(risen, ashes) << "a picture of the risen mascot after its ashes";
 }
 
 }  // namespace

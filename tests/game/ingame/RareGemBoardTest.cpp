@@ -570,6 +570,34 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
 }
 
+// The hurrah's fireballs leave smoke on their way in, every 10 ticks, only where the puff lies on
+// the board; each puff fades through its cels and is gone soon after the fireballs arrive.
+TEST(RareGemBoardTest, TheDazuzuzAzurisFireballsLeaveSmokeOnlyOnTheBoard)
+{
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "dazuzuzAzuri";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->OnPhoenixHurrahExplode(nullptr);
+    size_t most = 0;
+    int ticks = 0;
+    for (; widget->GetFireballPhase() == 1 && ticks < 200; ++ticks) {
+        widget->Update();
+        for (const auto& puff : widget->GetSmokePuffs()) {
+            EXPECT_TRUE(board.IsPointOnBoard(puff.x, puff.y)) << puff.x << ", " << puff.y;
+            EXPECT_LE(puff.alpha, 1.0f);
+        }
+        most = std::max(most, widget->GetSmokePuffs().size());
+    }
+    EXPECT_GT(most, 0u) << "no smoke on the way in";
+    EXPECT_LE(most, 8u) << "puffs come four at a time, every 10 ticks, and last less than 10";
+    for (int tick = 0; tick < 30; ++tick)
+        widget->Update();
+    EXPECT_TRUE(widget->GetSmokePuffs().empty());
+}
+
 // Only the Dazuzuz Azuri's own gem removals during the last hurrah flash a burst.
 TEST(RareGemBoardTest, TheDazuzuzAzuriTakesGemRemovalsOnlyOfItsOwnIdDuringTheLastHurrah) {
     auto engine = MakeBoardEngine(kGemRoundTicks);

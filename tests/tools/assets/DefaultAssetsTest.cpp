@@ -422,13 +422,46 @@ TEST_F(DefaultBundleTest, EveryRareGemPictureLoadsUnderTheScenePathItsWidgetAsks
         EXPECT_GT(solid, 0) << picture.id;
     }
     // What each gem's widget looks up is there, with the main colours a read-back tells apart.
-    for (const char* id :
-         {".cateye.head", ".cateye.head.main", ".cateye.head.pulse", ".cateye.head.glow", ".cateye.head.sparkle",
-          ".cateye.laser", ".cateye.introFX", ".cateye.bolt", ".steed.horses", ".steed.horseshoe", ".kangatainer.Idle",
-          ".kangatainer.intro", ".kangatainer.prestige", "ZirorovorBelt.prestigeBelt", ".Tip", ".phoenix.main",
-          ".phoenix.fireball", "phoenix.corona", ".phoenix.feather", ".phoenix.feather.gold", ".phoenix.prism_glow", ".phoenix.prism_star", DA::kPrizeCoinPicture,
-          DA::kPrizeShardPicture, DA::kPrizeBackPicture, DA::kPrizeFrontNormalPicture, DA::kPrizeFrontChosenPicture,
-          DA::kPrizeFrontJackpotPicture, DA::kPrizeTitlePicture})
+    for (const char* id : {".cateye.head",
+                           ".cateye.head.main",
+                           ".cateye.head.pulse",
+                           ".cateye.head.glow",
+                           ".cateye.head.sparkle",
+                           ".cateye.laser",
+                           ".cateye.introFX",
+                           ".cateye.bolt",
+                           ".steed.horses",
+                           ".steed.horseshoe",
+                           ".kangatainer.Idle",
+                           ".kangatainer.intro",
+                           ".kangatainer.prestige",
+                           "ZirorovorBelt.prestigeBelt",
+                           ".Tip",
+                           ".phoenix.main",
+                           ".phoenix.fireball",
+                           "phoenix.corona",
+                           ".phoenix.feather",
+                           ".phoenix.feather.gold",
+                           ".phoenix.prism_glow",
+                           ".phoenix.prism_star",
+                           ".phoenix.mini_phoenix",
+                           ".phoenix.trail",
+                           ".phoenix.winky.main",
+                           ".phoenix.winky.ash_a",
+                           ".phoenix.winky.ash_b",
+                           ".phoenix.winky.ash_c",
+                           ".phoenix.winky.open",
+                           ".phoenix.winky.shut",
+                           ".phoenix.winky.blink",
+                           ".phoenix.winky.wink",
+                           ".phoenix.winky.farkle",
+                           DA::kPrizeCoinPicture,
+                           DA::kPrizeShardPicture,
+                           DA::kPrizeBackPicture,
+                           DA::kPrizeFrontNormalPicture,
+                           DA::kPrizeFrontChosenPicture,
+                           DA::kPrizeFrontJackpotPicture,
+                           DA::kPrizeTitlePicture})
         EXPECT_TRUE(ids.count(id)) << id;
     const auto centre = [&pictures](const std::string& id) {
         const auto it = std::find_if(pictures.begin(), pictures.end(), [&id](const auto& p) { return p.id == id; });
@@ -452,9 +485,13 @@ TEST_F(DefaultBundleTest, TheUiDataNamesTheBoardsElementsInEveryDesignSize)
                                     ".game_assets.lightning.main", ".game_assets.tip1_arrow", ".steed.horseshoe",
                                     ".steed.horseshoe_sparks"})
             EXPECT_NE(data.Find(element), nullptr) << size << element;
-        // The steed's explosion grows a picture; its sparks are a particle element.
+        // The steed's explosion grows a picture; its sparks, the cat's portal and the phoenix's
+        // fire are particle elements.
         for (const auto& [element, type] :
-             {std::pair{".steed.horseshoe", "Image"}, std::pair{".steed.horseshoe_sparks", "PIE"}}) {
+             {std::pair{".steed.horseshoe", "Image"}, std::pair{".steed.horseshoe_sparks", "PIE"},
+              std::pair{".rg_vozevor.cateye.introFX", "PIE"},
+              std::pair{".rg_phoenix.phoenix.fireFXHolder.fireFX", "PIE"},
+              std::pair{".rg_phoenix.phoenix.winky.main", "Image"}}) {
             std::string found;
             EXPECT_TRUE(Tavo::ReadUIString(data.Find(element), ".TYPE", found)) << size << element;
             EXPECT_EQ(found, type) << size << element;

@@ -344,11 +344,9 @@ TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheDazuzuzAzuriFireballsArePicture
     ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
     for (const auto& [fx, fy] : widget->GetFireballs()) {
         if (!inside(fx, fy)) continue;
-        // The ball's fiery rim 5 pixels below its middle, outside where the stand-in's small gold
-        // square would be.
-        EXPECT_TRUE(NearArt(Pixel(static_cast<int>(fx), static_cast<int>(fy) + 5),
-                            Tavo::DefaultAssets::kDazuzuzAzuriFireColour, 40))
-            << fx << "," << fy;
+        // Each ball flies as the small phoenix, drawn again small and untinted over its tinted
+        // self: its light breast in its middle, where the stand-in's gold square has no blue.
+        EXPECT_TRUE(NearArt(Pixel(static_cast<int>(fx), static_cast<int>(fy)), 0xFFE060, 40)) << fx << "," << fy;
         break;
     }
 }
