@@ -496,8 +496,9 @@ void ContentGroupListUpdater::OnEarlyDownloaded(const std::string& path, const v
         TakeEarly(early->first);
 }
 
-void ContentGroupListUpdater::TakeEarly(const std::string& local)
+void ContentGroupListUpdater::TakeEarly(std::string local)
 {
+    // `local` is a copy: the entries it named go below.
     const HashListing entry = mAwaited[local];
     const EarlyList early = mEarly[local];
     mAwaited.erase(local);

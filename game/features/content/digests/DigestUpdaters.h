@@ -202,7 +202,7 @@ private:
     void Fetch(const std::string& local, const HashListing& entry);
     // A prefetched list that arrived: taken into the check's folder when its digest is the one the
     // digests list gives, else asked for anew there.
-    void TakeEarly(const std::string& local);
+    void TakeEarly(std::string local);
     void DropEarly();
     void Listen();
     void ReadLists(const std::map<std::string, std::string>& lists, bool more);
