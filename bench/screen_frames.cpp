@@ -1,8 +1,9 @@
 // bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
 // Frame times of the program's own screens on one software core: the promotion over a new
-// player's menu, the main menu, the store, the settings, the quest board's introduction and the
+// player's menu, the main menu, the store's four pages, the settings, the quest board's introduction and the
 // board itself, the daily challenge page, the tournament lobby and a tournament's information
-// board, the spin board, a purchase's popup over the store, the round's loadout, a busy round and a
+// board, the spin board, the message center, a purchase's popup over the store, a chest's contents
+// and a spin pack's product popups, the round's loadout, a busy round and a
 // round's results, measured by the program itself (its input script's "measure" step, every frame
 // finished on the GPU) against the local game server,
 // headless, with the GL driver on the calling thread. Beside them, in the same run and on the
@@ -208,6 +209,15 @@ void MeasureScreens()
         // The store's first coin pack bought: its popup over the store.
         "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
         "wait GenericPopup\nframes 60\nmeasure 120 boughtpopup\n",
+        // The store's other pages (it opens on its coins), a chest's contents popup over the chests
+        // and a spin pack's product popup over the spins.
+        "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 95 230\nframes 40\n"
+        "measure 120 storebars\ntap 245 230\nframes 40\nmeasure 120 storechests\ntap 515 360\nwait ChestInfo\n"
+        "frames 30\nmeasure 120 chestinfo\n",
+        "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 545 230\nframes 40\n"
+        "measure 120 storespins\ntap 515 360\nwait StandaloneProductInfo\nframes 30\nmeasure 120 productinfo\n",
+        // The message center's page over the menu (the top bar's INBOX), once its list has come.
+        "wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\nmeasure 120 inbox\n",
         // A round left to run out, and its results.
         "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
         "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"};
@@ -256,6 +266,18 @@ BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Un
 BENCHMARK_CAPTURE(BM_Screen, Settings, "settings")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, QuestIntro, "questintro")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, QuestBoard, "questboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, StoreBars, "storebars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, StoreChests, "storechests")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, StoreSpins, "storespins")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, ChestInfoPopup, "chestinfo")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, ProductInfoPopup, "productinfo")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, MessageCenter, "inbox")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BoughtPopup, "boughtpopup")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, DailyChallenge, "daily")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourLobby, "tourlobby")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -37,6 +37,13 @@ public:
     virtual void ReleaseImage();
     virtual void ReacquireImage();
 
+    // Its stroke fills the whole box in an opaque colour: nothing under the box shows through.
+    bool IsOpaqueFill() const
+    {
+        return mWidth > 0 && mHeight > 0 && mStroke.mColor.mAlpha == 255 && mStroke.mOuter >= 0 &&
+               2 * mStroke.mInner >= (mWidth < mHeight ? mWidth : mHeight);
+    }
+
     void OnImageChanged() override { ReacquireImage(); }
     void OnContainerReleased() override { ReleaseImage(); }
 

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/widgets/TableWidget.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UIText.h"
 
 namespace Tavo {
@@ -102,6 +103,29 @@ void ProgramDialogHost::Update()
     DeletePending();
 }
 
+namespace {
+
+// A visible opaque fill within `container`'s visible widgets that spans the whole view.
+bool HoldsCoveringFill(const WidgetContainer& container, int32_t width, int32_t height)
+{
+    for (const Widget* widget : container.GetChildren()) {
+        if (widget == nullptr || !widget->mVisible)
+            continue;
+        if (const auto* image = dynamic_cast<const UIImage*>(widget); image != nullptr && image->IsOpaqueFill()) {
+            const WidgetPoint at = widget->GetAbsPos();
+            if (at.x <= 0 && at.y <= 0 && at.x + widget->mWidth >= width && at.y + widget->mHeight >= height)
+                return true;
+        }
+        if (HoldsCoveringFill(*widget, width, height))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ProgramDialogHost::CoversView() const { return IsShowing() && HoldsCoveringFill(mWidgets, mWidth, mHeight); }
+
 void ProgramDialogHost::Draw()
 {
     if (!IsShowing())
@@ -110,9 +134,11 @@ void ProgramDialogHost::Draw()
     if (!driver || !driver->GetRenderDevice3DES())
         return;
     Graphics g(driver->GetScreenImage());
-    // The scrim over the screen the dialog stands on.
-    g.SetColor(Color(0, 0, 0, 160));
-    g.FillRect(0, 0, mWidth, mHeight);
+    // The scrim over the screen the dialog stands on, unless a dialog hides that screen whole.
+    if (!CoversView()) {
+        g.SetColor(Color(0, 0, 0, 160));
+        g.FillRect(0, 0, mWidth, mHeight);
+    }
     mWidgets.DrawScreen(&g);
 }
 

@@ -42,6 +42,9 @@ public:
 
     // True while a dialog is open.
     bool IsShowing() const { return mOpen > 0; }
+    // An open dialog paints the whole view opaque (the message center's page): what lies under
+    // it, the scene and the scrim, need not be drawn.
+    bool CoversView() const;
     void Update();
     // Over whatever the view shows: a scrim, then the dialogs.
     void Draw();

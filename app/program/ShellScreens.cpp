@@ -885,7 +885,8 @@ void ShellScreens::DrawFrame(bool covered)
     cocos2d::Director::getInstance()->tick(mFixedEngineStep > 0.0f ? mFixedEngineStep : step);
     // Under a screen that covers the view the scene is visited, its quads going nowhere: its
     // views' clocks and timelines run on, and nothing is drawn that the screen paints over.
-    mSceneCovered = covered;
+    // A dialog that paints the whole view hides the scene the same way.
+    mSceneCovered = covered || mDialogs->CoversView();
     DrawEngineScene();
     mSceneCovered = false;
     mDialogs->Update();

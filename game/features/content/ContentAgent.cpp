@@ -1,5 +1,7 @@
 #include "game/features/content/ContentAgent.h"
 
+#include <algorithm>
+
 #include "game/features/content/download/ContentFileUtils.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/net/requests/ContentUpdateRequestQueue.h"
@@ -114,8 +116,23 @@ void ContentAgentLogic::StartCheck()
     // A check for groups reads the digests list whatever the master digest says, so the list is
     // asked for beside it rather than after it (on a mobile network only once the player allowed it).
     const bool waitsForMobile = mServices.networkStatus && mServices.networkStatus() == 1 && !mMobileDataAllowed;
-    if (!mRequests->GetCurrentFiles().empty() && !waitsForMobile)
+    if (!mRequests->GetCurrentFiles().empty() && !waitsForMobile) {
         mList->Prefetch(mWorkFolder);
+        // The lists of the groups the check asks for by name travel beside it too: their files
+        // can be on their way while the lists of groups only the digests list names arrive.
+        HashListings named;
+        for (const auto& [kind, names] : mRequests->GetCurrentFileLists()) {
+            if (kind != 0 && kind != 1)
+                continue;
+            for (const std::string& name : names) {
+                const std::string folder =
+                    std::string(kind == 1 ? "finishers/" : "dudu/") + LowercaseString(name) + "/";
+                if (!name.empty())
+                    named.push_back(HashListing{folder + "SHA1", std::string(), folder});
+            }
+        }
+        mGroups->Prefetch(mWorkFolder, named);
+    }
 }
 
 void ContentAgentLogic::NextCheck()
@@ -163,6 +180,9 @@ void ContentAgentLogic::Cancel()
     mResources->Reset();
     // Batches of a cancelled check never count as work still to do.
     mBatches.clear();
+    mGroupsPending = 0;
+    mDownloading = false;
+    mPendingDownloads.clear();
     NextCheck();
 }
 
@@ -193,6 +213,9 @@ void ContentAgentLogic::OnFailed(const std::list<std::string>& names, const std:
 
 void ContentAgentLogic::Cleanup()
 {
+    mGroupsPending = 0;
+    mDownloading = false;
+    mPendingDownloads.clear();
     if (mRequests->HasActive())
         return;
     mMaster->Cancel();
@@ -259,7 +282,10 @@ void ContentAgentLogic::OnListReady(const HashListings& list)
         EndUpToDate();
         return;
     }
-    mGroups->Start(mWorkFolder, list);
+    // Batches by priority need every group's files before the first batch: only an unbatched
+    // check starts on the groups at hand while the others' lists are on their way.
+    mGroupsPending = 0;
+    mGroups->Start(mWorkFolder, list, !IsPriorityDownloadEnabled());
 }
 
 void ContentAgentLogic::OnNothingToDownload()
@@ -271,16 +297,41 @@ void ContentAgentLogic::OnNothingToDownload()
 
 void ContentAgentLogic::OnGroupsReady(const HashListings& download, const HashListings& present, int count)
 {
-    mTotalFiles = count;
-    mFilesDone = count - static_cast<int32_t>(download.size());
-    if (mFilesDone < 0)
+    const bool more = mGroups->MoreToCome();
+    const bool first = mGroupsPending == 0;
+    if (first) {
+        mTotalFiles = 0;
         mFilesDone = 0;
+        mPendingDownloads.clear();
+        mBatches.clear();
+    }
+    mGroupsPending = more ? 1 : 0;
+    mTotalFiles += count;
+    mFilesDone += std::max(0, count - static_cast<int32_t>(download.size()));
     WritePercent();
     mRequests->AddResolvedNames(ToRequestListings(present));
-    if (!download.empty()) {
-        mRequests->SetCurrentPendingListings(ToRequestListings(download));
+    mPendingDownloads.insert(mPendingDownloads.end(), download.begin(), download.end());
+    if (!mPendingDownloads.empty())
+        mRequests->SetCurrentPendingListings(ToRequestListings(mPendingDownloads));
+    if (!download.empty())
         mNewFiles = true;
-        mBatches.clear();
+    if (!first || more) {
+        // A phased check: its groups' files join one download, taken in as one update.
+        if (!mDownloading && !download.empty()) {
+            mDownloading = true;
+            SetState(ContentCheckState::kDownloadingFiles);
+            mResources->Update(mWorkFolder + "resources/", download, more);
+        } else if (mDownloading) {
+            mResources->Add(download, more);
+        } else if (!more) {
+            OnResourcesUpdated(HashListings());
+        }
+        if (!more)
+            mDownloading = false;
+        SetCurrentFile(std::string());
+        return;
+    }
+    if (!download.empty()) {
         if (IsPriorityDownloadEnabled())
             SplitIntoBatches(download);
         else

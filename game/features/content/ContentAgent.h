@@ -188,6 +188,10 @@ private:
     bool mPromptShown = false;
     bool mPromptPending = false;
     std::list<HashListings> mBatches;
+    // A phased check: 1 while more of its groups are coming; its download started; its files.
+    int mGroupsPending = 0;
+    bool mDownloading = false;
+    HashListings mPendingDownloads;
 };
 
 } // namespace Tavo::Content

@@ -15,18 +15,16 @@ std::unique_ptr<MasterDigestUpdaterLogic> CreateMasterDigestUpdater(std::shared_
                                                       std::move(now));
 }
 
-std::unique_ptr<ContentGroupListUpdater> CreateListingEvent(std::shared_ptr<BackgroundTaskQueue> queue,
-                                                            std::shared_ptr<DownloadAgent> agent,
-                                                            std::shared_ptr<FileUtilsTavo> files,
-                                                            std::shared_ptr<HashListingParser> parser,
-                                                            std::shared_ptr<DownloadPolicy> policy,
-                                                            std::shared_ptr<BakedInContentDigest> baked,
-                                                            int64_t launchSeconds)
+std::unique_ptr<ContentGroupListUpdater>
+CreateListingEvent(std::shared_ptr<BackgroundTaskQueue> queue, std::shared_ptr<DownloadAgent> agent,
+                   std::shared_ptr<FileUtilsTavo> files, std::shared_ptr<HashListingParser> parser,
+                   std::shared_ptr<DownloadPolicy> policy, std::shared_ptr<BakedInContentDigest> baked,
+                   int64_t launchSeconds, std::shared_ptr<DownloadAgent> earlyAgent)
 {
-    auto reader = std::make_unique<ContentGroupListReader>(std::move(parser), std::move(files), std::move(policy),
-                                                           std::move(baked));
+    auto reader =
+        std::make_unique<ContentGroupListReader>(std::move(parser), files, std::move(policy), std::move(baked));
     return std::make_unique<ContentGroupListUpdater>(std::move(agent), std::move(queue), std::move(reader),
-                                                     launchSeconds);
+                                                     launchSeconds, std::move(files), std::move(earlyAgent));
 }
 
 std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::shared_ptr<FileUtilsTavo> files,
@@ -49,7 +47,8 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
     auto list = std::make_unique<ContentDigestsListUpdater>(plain, queue, registry, std::move(differ),
                                                             settings.launchSeconds);
     std::unique_ptr<ContentGroupListUpdater> groups =
-        CreateListingEvent(queue, plain, files, parser, std::move(policy), baked, settings.launchSeconds);
+        CreateListingEvent(queue, plain, files, parser, std::move(policy), baked, settings.launchSeconds,
+                           CreateResumableDownloadAgent(settings.server));
     std::unique_ptr<ResourceUpdater> resources = ResourceUpdaterLogic::Create(queue, cached, files);
     auto requests = std::make_unique<ContentUpdateRequestQueue>(
         "SHA1", [registry](const std::string& key, const std::string& value) { registry->SetString(key, value); });

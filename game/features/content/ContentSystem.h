@@ -43,13 +43,11 @@ std::unique_ptr<MasterDigestUpdaterLogic> CreateMasterDigestUpdater(std::shared_
 
 // The agent's third part: the group lists' updater, fetching with the download agent and reading
 // the lists on the background queue into the files to download and those already present.
-std::unique_ptr<ContentGroupListUpdater> CreateListingEvent(std::shared_ptr<BackgroundTaskQueue> queue,
-                                                            std::shared_ptr<DownloadAgent> agent,
-                                                            std::shared_ptr<FileUtilsTavo> files,
-                                                            std::shared_ptr<HashListingParser> parser,
-                                                            std::shared_ptr<DownloadPolicy> policy,
-                                                            std::shared_ptr<BakedInContentDigest> baked,
-                                                            int64_t launchSeconds);
+std::unique_ptr<ContentGroupListUpdater>
+CreateListingEvent(std::shared_ptr<BackgroundTaskQueue> queue, std::shared_ptr<DownloadAgent> agent,
+                   std::shared_ptr<FileUtilsTavo> files, std::shared_ptr<HashListingParser> parser,
+                   std::shared_ptr<DownloadPolicy> policy, std::shared_ptr<BakedInContentDigest> baked,
+                   int64_t launchSeconds, std::shared_ptr<DownloadAgent> earlyAgent = nullptr);
 
 // The agent and its collaborators; the built-in digests are read from the bundle's "SHA1.baked".
 std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::shared_ptr<FileUtilsTavo> files,

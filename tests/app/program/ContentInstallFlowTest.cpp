@@ -310,6 +310,10 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
         EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
 }
 
+// Behind replies two seconds late the check's replies come in as few rounds as what each request
+// depends on allows: the digests list and the list of the gem the catalogue names beside the
+// master digest; the gem's files while the lists of the groups only the digests list names are
+// on their way; the files of all groups side by side.
 TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFilesOfAGroupTravelSideBySide)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -356,13 +360,29 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
     const TavoServer::ServedSpan* list = firstOf("/SHA1S_LIST");
     ASSERT_TRUE(master && list);
     EXPECT_LT(list->arrived, master->answered) << "the digests list waited for the master digest";
+    // The gem's list went out beside them, its files before the shared group's list was answered.
+    const TavoServer::ServedSpan* gemList =
+        firstOf("/dudu/" + std::string(Tavo::DefaultAssets::kServedRareGem) + "/SHA1");
+    const TavoServer::ServedSpan* sharedList = firstOf("/global_ui/SHA1");
+    ASSERT_TRUE(gemList && sharedList);
+    EXPECT_LT(gemList->arrived, list->answered) << "the gem's list waited for the digests list";
+    const auto gemFile = std::find_if(files.begin(), files.end(), [](const TavoServer::ServedSpan& span) {
+        return span.path.find("/dudu/" + std::string(Tavo::DefaultAssets::kServedRareGem) + "/") != std::string::npos;
+    });
+    ASSERT_NE(gemFile, files.end());
+    EXPECT_LT(gemFile->arrived, sharedList->answered) << "the gem's files waited for the shared group's list";
+    // From the check's first request to its last file's reply: the three rounds the shared
+    // group needs (the digests list, its list, its file), never the five of one step at a time
+    // (a bound with a round to spare for a loaded machine).
+    const auto checkStart = std::min(master->arrived, list->arrived);
+    EXPECT_LT(last - checkStart, kLate * 4) << "the content check took more than three rounds";
     const auto start = std::min_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
                            return a.arrived < b.arrived;
                        })->arrived;
     const auto seconds = [](auto duration) { return std::chrono::duration<double>(duration).count(); };
     std::printf("%zu content files, at most %zu in flight; %.1f s from the first file's request to the last's "
-                "reply, %.1f s from the start's first request\n",
-                files.size(), most, seconds(last - first), seconds(last - start));
+                "reply, %.1f s from the check's first request, %.1f s from the start's first request\n",
+                files.size(), most, seconds(last - first), seconds(last - checkStart), seconds(last - start));
 }
 
 } // namespace

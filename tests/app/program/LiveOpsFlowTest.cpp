@@ -119,7 +119,8 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     // INBOX at (80, 760) in the menu's design, (80, 200) in the window.
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntexts " + At("menu.txt") +
-                   "\ntap 560 660\nwait Dialog\nframes 30\ntexts " + At("inbox.txt") + "\nshot " + At("inbox.png") + "\n");
+                   "\ntap 560 660\nwait Dialog\nframes 30\ntexts " + At("inbox.txt") + "\nshot " + At("inbox.png") +
+                   "\ntap 575 35\nwait MainMenu\nframes 30\nshot " + At("closed.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));
     // The top bar's INBOX, its alert counting the message.
@@ -140,6 +141,14 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(600, 930), 0x141830)) << std::hex << picture.At(600, 930);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(575, 35), 0xB43232)) << std::hex << picture.At(575, 35);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(250, 870), 0xA03C3C)) << std::hex << picture.At(250, 870);
+    // The page hides the menu whole (the menu under it is not drawn, nor a scrim): below its
+    // one message the list is the background's colour from edge to edge; once closed, the menu
+    // is drawn again.
+    const auto background = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x141830); };
+    EXPECT_EQ(TavoProgramTest::CountPixels(picture, 0, 320, 640, 800, background), 640 * 480);
+    TavoProgramTest::Screenshot closed;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("closed.png"), closed));
+    EXPECT_LT(TavoProgramTest::CountPixels(closed, 0, 320, 640, 800, background), 640 * 480 / 2);
 }
 
 TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)

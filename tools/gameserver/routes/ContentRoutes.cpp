@@ -180,6 +180,9 @@ ServerReply ContentFile(LocalRequest& r)
     const std::string first = remote.substr(0, slash);
     const bool versioned = slash != std::string::npos && first.size() > 1 && first[0] == 'v' &&
                            std::all_of(first.begin() + 1, first.end(), [](unsigned char c) { return std::isdigit(c); });
+    // The default tree is made before anything is looked up in it: a group's list may be the
+    // first request a start sends.
+    ContentPrepareTree(root / "files");
     if (versioned) {
         const std::string list = remote.substr(slash + 1);
         if (list == "SHA1" || list == "SHA1S_LIST" ||
@@ -188,7 +191,6 @@ ServerReply ContentFile(LocalRequest& r)
             return ServerReply::Bytes(ContentListText(root, list), "text/plain");
         return ServerReply::Status(404);
     }
-    ContentPrepareTree(root / "files");
     std::string bytes;
     if (!fs::is_regular_file(root / "files" / remote) || !ContentReadFile(root / "files" / remote, bytes))
         return ServerReply::Status(404);

@@ -1,9 +1,11 @@
 #include "game/features/content/digests/DigestUpdaters.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/features/content/download/ContentFileUtils.h"
 
 namespace Tavo::Content {
@@ -314,15 +316,27 @@ bool ContentGroupListReader::IsSuperseded(const HashListing& entry, const std::s
 
 ContentGroupListUpdater::ContentGroupListUpdater(std::shared_ptr<DownloadAgent> agent,
                                                  std::shared_ptr<BackgroundTaskQueue> queue,
-                                                 std::unique_ptr<ContentGroupListReader> reader, int64_t launchSeconds)
-    : mAgent(std::move(agent)), mQueue(std::move(queue)), mReader(std::move(reader)), mLaunchSeconds(launchSeconds),
-      mRun(std::make_shared<uint64_t>(0))
+                                                 std::unique_ptr<ContentGroupListReader> reader, int64_t launchSeconds,
+                                                 std::shared_ptr<FileUtilsTavo> files,
+                                                 std::shared_ptr<DownloadAgent> earlyAgent)
+    : mAgent(std::move(agent)), mQueue(std::move(queue)), mReader(std::move(reader)), mFiles(std::move(files)),
+      mEarlyAgent(std::move(earlyAgent)), mLaunchSeconds(launchSeconds), mRun(std::make_shared<uint64_t>(0))
 {
+    if (mEarlyAgent) {
+        mEarlyAgent->mDownloadedEvent.Add(
+            Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnEarlyDownloaded));
+        mEarlyAgent->AddFailureDelegate(DownloadFailureDelegate(this, &ContentGroupListUpdater::OnEarlyFailed));
+    }
 }
 
 ContentGroupListUpdater::~ContentGroupListUpdater()
 {
     Cancel();
+    if (mEarlyAgent) {
+        mEarlyAgent->mDownloadedEvent.Remove(
+            Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnEarlyDownloaded));
+        mEarlyAgent->RemoveFailureDelegate(DownloadFailureDelegate(this, &ContentGroupListUpdater::OnEarlyFailed));
+    }
 }
 
 std::string ContentGroupListUpdater::LocalName(const HashListing& entry)
@@ -335,11 +349,61 @@ std::string ContentGroupListUpdater::LocalName(const HashListing& entry)
     return GetFileTitle(folder) + "." + GetFileTitle(entry.mName);
 }
 
-void ContentGroupListUpdater::Start(const std::string& folder, const HashListings& listing)
+void ContentGroupListUpdater::Listen()
 {
-    Cancel();
+    // Never twice: each answer is read once.
+    const Delegate2<const std::string&, const void*> listener(this, &ContentGroupListUpdater::OnDownloaded);
+    mAgent->mDownloadedEvent.Remove(listener);
+    mAgent->mDownloadedEvent.Add(listener);
+}
+
+void ContentGroupListUpdater::Prefetch(const std::string& parent, const HashListings& named)
+{
+    DropEarly();
+    if (!mFiles || !mEarlyAgent)
+        return;
+    for (const HashListing& entry : named) {
+        const std::string local = LocalName(entry);
+        if (!IsSafeContentName(entry.mName) || !IsSafeContentName(local) || local.find('/') != std::string::npos ||
+            mEarly.count(local) != 0 || mEarly.size() >= kMaxLists)
+            continue;
+        const std::string path = parent + kEarlyPrefix + local;
+        mEarly[local] = EarlyList{entry.mName, path, false};
+        mEarlyAgent->Download(
+            DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, path, this, kMaxListBytes});
+    }
+}
+
+void ContentGroupListUpdater::DropEarly()
+{
+    // Lists still on their way are thrown away once they arrive (no entry of theirs is left).
+    std::error_code error;
+    for (const auto& [local, early] : mEarly)
+        if (early.arrived)
+            std::filesystem::remove(early.path, error);
+    mEarly.clear();
+    mAwaited.clear();
+}
+
+void ContentGroupListUpdater::Fetch(const std::string& local, const HashListing& entry)
+{
+    mAgent->Download(
+        DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, mFolder + local, this, kMaxListBytes});
+}
+
+void ContentGroupListUpdater::Start(const std::string& folder, const HashListings& listing, bool phased)
+{
+    mAgent->mDownloadedEvent.Remove(
+        Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
+    mLists.clear();
+    mUnread.clear();
+    mAwaited.clear();
+    mPending = 0;
+    mReported = 0;
+    ++*mRun;
     mFolder = folder;
-    std::list<DownloadItem> items;
+    std::vector<std::pair<std::string, HashListing>> fetch;
+    std::map<std::string, std::string> inHand;
     for (const HashListing& entry : listing) {
         const std::string local = LocalName(entry);
         // The list's name is a path on the server and its local name a file of the work folder.
@@ -347,26 +411,62 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
             continue;
         if (mLists.size() >= kMaxLists || !mLists.emplace(local, entry.mRemoteFolder).second)
             continue;
-        items.push_back(
-            DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, folder + local, this, kMaxListBytes});
+        const auto early = mEarly.find(local);
+        if (early != mEarly.end() && early->second.remoteName == entry.mName && !entry.mDigest.empty()) {
+            if (!early->second.arrived) {
+                mAwaited[local] = entry;
+                ++mPending;
+                continue;
+            }
+            const EarlyList taken = early->second;
+            mEarly.erase(early);
+            // Only the list the digests list vouches for is read; another is fetched again.
+            if (mFiles->GetFileSha1(taken.path) == entry.mDigest && MoveInto(taken.path, folder + local)) {
+                inHand.emplace(local, entry.mRemoteFolder);
+                continue;
+            }
+            std::error_code error;
+            std::filesystem::remove(taken.path, error);
+        }
+        fetch.emplace_back(local, entry);
     }
-    mPending = static_cast<int>(items.size());
-    if (items.empty()) {
-        ReadLists();
+    // Prefetched lists the digests list does not name are not this check's.
+    for (auto it = mEarly.begin(); it != mEarly.end();) {
+        if (mAwaited.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        std::error_code error;
+        if (it->second.arrived)
+            std::filesystem::remove(it->second.path, error);
+        it = mEarly.erase(it);
+    }
+    mPending += static_cast<int>(fetch.size());
+    mUnread = mLists;
+    if (mPending == 0) {
+        Finish();
         return;
     }
-    mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
-    for (const DownloadItem& item : items)
-        mAgent->Download(item);
+    Listen();
+    if (phased && !inHand.empty()) {
+        for (const auto& [local, remote] : inHand)
+            mUnread.erase(local);
+        ReadLists(inHand, true);
+    }
+    for (const auto& [local, entry] : fetch)
+        Fetch(local, entry);
 }
 
 void ContentGroupListUpdater::Cancel()
 {
     mAgent->mDownloadedEvent.Remove(
         Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
+    DropEarly();
     mFolder.clear();
     mLists.clear();
+    mUnread.clear();
     mPending = 0;
+    mReported = 0;
     ++*mRun;
 }
 
@@ -377,27 +477,105 @@ void ContentGroupListUpdater::OnDownloaded(const std::string& path, const void* 
         return;
     if (--mPending > 0)
         return;
-    mAgent->mDownloadedEvent.Remove(
-        Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
-    ReadLists();
+    Finish();
 }
 
-void ContentGroupListUpdater::ReadLists()
+void ContentGroupListUpdater::OnEarlyDownloaded(const std::string& path, const void* userData)
 {
-    auto job = std::make_shared<ContentGroupListReader>(*mReader);
-    job->Set(mFolder, mLists);
+    if (userData != this)
+        return;
+    const auto early =
+        std::find_if(mEarly.begin(), mEarly.end(), [&path](const auto& entry) { return entry.second.path == path; });
+    if (early == mEarly.end() || early->second.arrived) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        return;
+    }
+    early->second.arrived = true;
+    if (mAwaited.count(early->first) != 0)
+        TakeEarly(early->first);
+}
+
+void ContentGroupListUpdater::TakeEarly(std::string local)
+{
+    // `local` is a copy: the entries it named go below.
+    const HashListing entry = mAwaited[local];
+    const EarlyList early = mEarly[local];
+    mAwaited.erase(local);
+    mEarly.erase(local);
+    if (mFiles->GetFileSha1(early.path) == entry.mDigest && MoveInto(early.path, mFolder + local)) {
+        if (--mPending == 0)
+            Finish();
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(early.path, error);
+    Listen();
+    Fetch(local, entry);
+}
+
+void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason)
+{
+    (void)reason;
+    // The failed address ends with the list's remote path; one that names none of them gives up
+    // every list still on its way. Those the check awaits are asked for in its folder instead.
+    // (in whatever case the masked address comes).
+    const auto failed = [&urls, this](const EarlyList& early) {
+        const std::string end = LowercaseString("/v" + std::to_string(mLaunchSeconds) + "/" + early.remoteName);
+        for (const std::string& url : urls) {
+            const std::string lower = LowercaseString(url);
+            if (lower.size() >= end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0)
+                return true;
+        }
+        return false;
+    };
+    const bool known = std::any_of(mEarly.begin(), mEarly.end(),
+                                   [&](const auto& entry) { return !entry.second.arrived && failed(entry.second); });
+    for (auto it = mEarly.begin(); it != mEarly.end();) {
+        if (it->second.arrived || (known && !failed(it->second))) {
+            ++it;
+            continue;
+        }
+        const auto awaited = mAwaited.find(it->first);
+        if (awaited != mAwaited.end()) {
+            const HashListing entry = awaited->second;
+            mAwaited.erase(awaited);
+            Listen();
+            Fetch(it->first, entry);
+        }
+        it = mEarly.erase(it);
+    }
+}
+
+void ContentGroupListUpdater::Finish()
+{
+    mAgent->mDownloadedEvent.Remove(
+        Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
+    ReadLists(std::exchange(mUnread, std::map<std::string, std::string>()), false);
     mFolder.clear();
     mLists.clear();
-    ++*mRun;
+}
+
+void ContentGroupListUpdater::ReadLists(const std::map<std::string, std::string>& lists, bool more)
+{
+    auto job = std::make_shared<ContentGroupListReader>(*mReader);
+    job->Set(mFolder, lists);
     const auto current = RunGuard(mRun);
     mQueue->Enqueue([job] { job->Process(); },
-                    [this, job, current] {
+                    [this, job, current, more] {
                         if (!current())
                             return;
-                        if (job->GetDownloadList().empty() && job->GetPresentList().empty())
+                        const bool empty = job->GetDownloadList().empty() && job->GetPresentList().empty();
+                        if (empty && more)
+                            return;
+                        if (empty && mReported == 0) {
                             mNothingToDownloadEvent.Fire();
-                        else
-                            mGroupsReadyEvent.Fire(job->GetDownloadList(), job->GetPresentList(), job->GetCount());
+                            return;
+                        }
+                        ++mReported;
+                        mMoreToCome = more;
+                        mGroupsReadyEvent.Fire(job->GetDownloadList(), job->GetPresentList(), job->GetCount());
+                        mMoreToCome = false;
                     });
 }
 

@@ -159,30 +159,71 @@ public:
     // The group lists one check fetches, and the size of each.
     static constexpr std::size_t kMaxLists = 4096;
     static constexpr uint64_t kMaxListBytes = 4u << 20;
+    // Where a list asked for before the digests list named it waits in the parent folder: its
+    // local name after this (a file, so that a changed master digest's sweep of the parent's
+    // folders leaves it).
+    static constexpr const char* kEarlyPrefix = "early.";
     ContentGroupListUpdater(std::shared_ptr<DownloadAgent> agent, std::shared_ptr<BackgroundTaskQueue> queue,
-                            std::unique_ptr<ContentGroupListReader> reader, int64_t launchSeconds);
+                            std::unique_ptr<ContentGroupListReader> reader, int64_t launchSeconds,
+                            std::shared_ptr<FileUtilsTavo> files = nullptr,
+                            std::shared_ptr<DownloadAgent> earlyAgent = nullptr);
     virtual ~ContentGroupListUpdater();
-    // Downloads the group list of every entry into the folder, then reads them all.
-    void Start(const std::string& folder, const HashListings& listing);
+    // Asks at once for the lists of groups the check already knows it wants (their names and
+    // folders, no digests), beside the digests list, through the agent of its own (whose failures
+    // fail no check: a list that is not there is asked for again once named). Start takes each
+    // one the digests list names with the same digest; any other is thrown away and, if named,
+    // asked for again. Without the files or that agent nothing is prefetched.
+    void Prefetch(const std::string& parent, const HashListings& named);
+    // Downloads the group list of every entry into the folder, then reads them all. `phased`: the
+    // lists already at hand are read at once and reported with more to come, the others once
+    // they have all arrived, so that the files of the first groups are on their way meanwhile.
+    void Start(const std::string& folder, const HashListings& listing, bool phased = false);
     void Cancel();
     // The local name of a group list: "<group>.<list title>", or the name itself in the root folder.
     static std::string LocalName(const HashListing& entry);
+    // While the groups-ready event fires: whether a later one brings more groups of the check.
+    bool MoreToCome() const { return mMoreToCome; }
 
     // Entries to download, entries already present, entries this device takes.
     Event3<const HashListings&, const HashListings&, int> mGroupsReadyEvent;
     Event0 mNothingToDownloadEvent;
 
 private:
+    struct EarlyList {
+        std::string remoteName;
+        std::string path;
+        bool arrived = false;
+    };
     void OnDownloaded(const std::string& path, const void* userData);
-    void ReadLists();
+    void OnEarlyDownloaded(const std::string& path, const void* userData);
+    void OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason);
+    // The last list is in: the lists not yet read are.
+    void Finish();
+    void Fetch(const std::string& local, const HashListing& entry);
+    // A prefetched list that arrived: taken into the check's folder when its digest is the one the
+    // digests list gives, else asked for anew there.
+    void TakeEarly(std::string local);
+    void DropEarly();
+    void Listen();
+    void ReadLists(const std::map<std::string, std::string>& lists, bool more);
 
     std::shared_ptr<DownloadAgent> mAgent;
     std::shared_ptr<BackgroundTaskQueue> mQueue;
     std::shared_ptr<ContentGroupListReader> mReader;
+    std::shared_ptr<FileUtilsTavo> mFiles;
+    std::shared_ptr<DownloadAgent> mEarlyAgent;
     int64_t mLaunchSeconds;
     std::string mFolder;
     int mPending = 0;
     std::map<std::string, std::string> mLists;
+    // Prefetched lists by local name, and the digest each awaited one must have.
+    std::map<std::string, EarlyList> mEarly;
+    std::map<std::string, HashListing> mAwaited;
+    // The lists the check's last report reads (of a phased check, those not read at once).
+    std::map<std::string, std::string> mUnread;
+    // The groups the reports of this check have brought so far.
+    int mReported = 0;
+    bool mMoreToCome = false;
     std::shared_ptr<uint64_t> mRun;
 };
 

@@ -68,38 +68,80 @@ void ResourceUpdaterLogic::Unsubscribe()
         Delegate3<uint32_t, uint32_t, const void*>(this, &ResourceUpdaterLogic::OnProgress));
 }
 
-void ResourceUpdaterLogic::Update(const std::string& folder, const HashListings& files)
+std::list<DownloadItem> ResourceUpdaterLogic::ItemsOf(const HashListings& files)
 {
-    mCompleted = 0;
-    mFolder = folder;
-    if (&files != &mFiles)
-        mFiles = files;
-    mRefused.clear();
     std::list<DownloadItem> items;
-    for (const HashListing& entry : mFiles) {
+    for (const HashListing& entry : files) {
         // A name from the list becomes a path below the folder: one that could leave it is never fetched.
         if (!IsSafeContentName(entry.mName) || (!entry.mRemoteFolder.empty() && entry.mRemoteFolder != "/" &&
                                                  !IsSafeContentName(entry.mRemoteFolder + entry.mName))) {
             mRefused.push_back(entry.mName);
             continue;
         }
-        items.push_back(DownloadItem{entry.mRemoteFolder + entry.mName, folder + entry.mName, this});
+        items.push_back(DownloadItem{entry.mRemoteFolder + entry.mName, mFolder + entry.mName, this});
     }
+    return items;
+}
+
+void ResourceUpdaterLogic::Update(const std::string& folder, const HashListings& files, bool more)
+{
+    mCompleted = 0;
+    mFolder = folder;
+    if (&files != &mFiles)
+        mFiles = files;
+    mRefused.clear();
+    mMore = more;
+    mStarted = false;
+    const std::list<DownloadItem> items = ItemsOf(mFiles);
     mExpected = static_cast<int>(items.size());
     if (items.empty()) {
+        if (!mRefused.empty() && !mMore)
+            mUpdateFailedEvent.Fire(mRefused, "Invalid resources");
+        return;
+    }
+    mStarted = true;
+    mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &ResourceUpdaterLogic::OnDownloaded));
+    mAgent->mProgressEvent.Add(Delegate3<uint32_t, uint32_t, const void*>(this, &ResourceUpdaterLogic::OnProgress));
+    mAgent->DownloadAll(items);
+}
+
+void ResourceUpdaterLogic::Add(const HashListings& files, bool more)
+{
+    mMore = more;
+    mFiles.insert(mFiles.end(), files.begin(), files.end());
+    const std::list<DownloadItem> items = ItemsOf(files);
+    mExpected += static_cast<int>(items.size());
+    if (!items.empty()) {
+        if (!mStarted) {
+            mStarted = true;
+            mAgent->mDownloadedEvent.Add(
+                Delegate2<const std::string&, const void*>(this, &ResourceUpdaterLogic::OnDownloaded));
+            mAgent->mProgressEvent.Add(
+                Delegate3<uint32_t, uint32_t, const void*>(this, &ResourceUpdaterLogic::OnProgress));
+            mAgent->DownloadAll(items);
+        } else {
+            mAgent->DownloadMore(items);
+        }
+        return;
+    }
+    if (mMore)
+        return;
+    if (mExpected == 0) {
         if (!mRefused.empty())
             mUpdateFailedEvent.Fire(mRefused, "Invalid resources");
         return;
     }
-    mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &ResourceUpdaterLogic::OnDownloaded));
-    mAgent->mProgressEvent.Add(Delegate3<uint32_t, uint32_t, const void*>(this, &ResourceUpdaterLogic::OnProgress));
-    mAgent->DownloadAll(items);
+    // The files on their way were all in before the last ones were known to be none.
+    if (mCompleted >= mExpected)
+        Validate();
 }
 
 void ResourceUpdaterLogic::Reset()
 {
     mCompleted = 0;
     mExpected = 0;
+    mMore = false;
+    mStarted = false;
     mFolder.clear();
     mFiles.clear();
     mRefused.clear();
@@ -125,8 +167,13 @@ void ResourceUpdaterLogic::OnDownloaded(const std::string& path, const void* use
     if (userData != this)
         return;
     mFileDownloadedEvent.Fire(path);
-    if (++mCompleted < mExpected)
+    if (++mCompleted < mExpected || mMore)
         return;
+    Validate();
+}
+
+void ResourceUpdaterLogic::Validate()
+{
     Unsubscribe();
     HashListings toCheck;
     for (const HashListing& entry : mFiles) {

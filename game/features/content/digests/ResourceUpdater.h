@@ -37,7 +37,10 @@ private:
 class ResourceUpdater {
 public:
     virtual ~ResourceUpdater() = default;
-    virtual void Update(const std::string& folder, const HashListings& files) = 0;
+    // `more`: Add brings more files of the same update before it is complete.
+    virtual void Update(const std::string& folder, const HashListings& files, bool more = false) = 0;
+    // More files of the running update, downloaded beside those on their way; `more` as above.
+    virtual void Add(const HashListings& files, bool more) = 0;
     virtual void Reset() = 0;
     virtual void Cancel() = 0;
     virtual bool IsNewDownload(const std::string& name) = 0;
@@ -60,7 +63,8 @@ public:
     ResourceUpdaterLogic(std::shared_ptr<DownloadAgent> agent, std::shared_ptr<BackgroundTaskQueue> queue,
                          std::unique_ptr<ResourceValidator> validator);
     ~ResourceUpdaterLogic() override;
-    void Update(const std::string& folder, const HashListings& files) override;
+    void Update(const std::string& folder, const HashListings& files, bool more = false) override;
+    void Add(const HashListings& files, bool more) override;
     void Reset() override;
     void Cancel() override;
     bool IsNewDownload(const std::string& name) override { return mAgent->IsNewDownload(name); }
@@ -71,6 +75,10 @@ private:
     void OnDownloaded(const std::string& path, const void* userData);
     void OnProgress(uint32_t received, uint32_t expected, const void* userData);
     void Unsubscribe();
+    // The items of files not refused (refused ones are noted).
+    std::list<DownloadItem> ItemsOf(const HashListings& files);
+    // Every file is in and no more are coming: the whole update is checked.
+    void Validate();
 
     std::shared_ptr<DownloadAgent> mAgent;
     std::shared_ptr<BackgroundTaskQueue> mQueue;
@@ -80,6 +88,9 @@ private:
     std::string mFolder;
     int mCompleted = 0;
     int mExpected = 0;
+    bool mMore = false;
+    // The agent was handed this update's first files.
+    bool mStarted = false;
     std::shared_ptr<uint64_t> mRun;
 };
 

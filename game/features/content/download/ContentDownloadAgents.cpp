@@ -27,7 +27,7 @@ ResumableDownloadAgent::ResumableDownloadAgent(ContentServerInfo server, INetwor
 {
     if (!mService)
         mService = &NetworkServiceManager::GetInstance();
-    mService->SetChannelConcurrency(kChannel, kTransfersInFlight);
+    mService->SetChannelConcurrency(kChannel, kChannelTransfers);
 }
 
 ResumableDownloadAgent::~ResumableDownloadAgent()
@@ -214,6 +214,7 @@ void AsyncBackgroundTaskQueue::Enqueue(std::function<void()> work, std::function
 
 // What a presence check works on: only the check touches it until its answer arrives.
 struct CachedDownloadAgent::Check {
+    uint64_t run = 0;
     std::shared_ptr<IFileUtils> files;
     std::list<DownloadItem> missing;
     std::list<DownloadItem> present;
@@ -260,10 +261,17 @@ void CachedDownloadAgent::DownloadAll(const std::list<DownloadItem>& items)
     mFailed = false;
     mInFlight.clear();
     mQueue = items;
+    mPresentPaths.clear();
+    ++mRun;
+    DownloadMore(items);
+}
+
+void CachedDownloadAgent::DownloadMore(const std::list<DownloadItem>& items)
+{
     auto check = std::make_shared<Check>();
+    check->run = mRun;
     check->files = mFiles;
     check->missing = items;
-    mCheck = check;
     std::weak_ptr<CachedDownloadAgent*> alive = mAlive;
     auto work = [check] {
         std::list<DownloadItem> missing;
@@ -290,12 +298,14 @@ void CachedDownloadAgent::DownloadAll(const std::list<DownloadItem>& items)
 
 void CachedDownloadAgent::OnCheckDone(const std::shared_ptr<Check>& check)
 {
-    // The answer of a check that a later DownloadAll replaced is dropped.
-    if (check != mCheck)
+    // The answer of a check that a later DownloadAll or a cancel replaced is dropped.
+    if (check->run != mRun)
         return;
-    mCheck.reset();
-    mQueue = std::move(check->missing);
-    mPresentPaths.clear();
+    // The first check's answer replaces the list the run began with; a later one's joins it.
+    if (!mReady)
+        mQueue = std::move(check->missing);
+    else
+        mQueue.splice(mQueue.end(), check->missing);
     const std::list<DownloadItem> present = std::move(check->present);
     check->files.reset();
     for (const DownloadItem& item : present)
@@ -353,7 +363,7 @@ void CachedDownloadAgent::CancelAll()
     mInFlight.clear();
     mQueue.clear();
     // A check still running is forgotten too: nothing it finds starts a download.
-    mCheck.reset();
+    ++mRun;
     if (mInner)
         mInner->CancelAll();
 }

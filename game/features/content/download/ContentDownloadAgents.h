@@ -45,6 +45,12 @@ public:
     virtual ~DownloadAgent() = default;
     virtual void Download(const DownloadItem& item) = 0;
     virtual void DownloadAll(const std::list<DownloadItem>& items) = 0;
+    // More items of the running DownloadAll, fetched beside its own.
+    virtual void DownloadMore(const std::list<DownloadItem>& items)
+    {
+        for (const DownloadItem& item : items)
+            Download(item);
+    }
     virtual void CancelAll() = 0;
     virtual bool IsNewDownload(const std::string& name) = 0;
     virtual void Pause() {}
@@ -72,9 +78,11 @@ public:
     static constexpr const char* kPlatformFolder = "iphone";
     static constexpr const char* kAssetsFolder = "game_assets/";
     static constexpr const char* kChannel = "downloadablecontent";
-    // The content channel's transfers at once: enough to hide a slow server's latency behind the
-    // other files of a group, few enough not to crowd out the game's own requests.
-    static constexpr int kTransfersInFlight = 4;
+    // The content files in transfer at once: enough to hide a slow server's latency behind the
+    // other files of the check, few enough not to crowd out the game's own requests. The channel
+    // carries a few more, so that the digest lists of groups named late never wait behind files.
+    static constexpr int kTransfersInFlight = 6;
+    static constexpr int kChannelTransfers = kTransfersInFlight + 4;
 
     // `service` null: the process-wide network service. The content channel gets its transfers.
     explicit ResumableDownloadAgent(ContentServerInfo server, INetworkServiceManager* service = nullptr);
@@ -155,6 +163,9 @@ public:
     // Checks presence in the background, reports present files (in list order)
     // and then fetches the missing ones, up to kTransfersInFlight at once in list order.
     void DownloadAll(const std::list<DownloadItem>& items) override;
+    // The same for more items, queued after those of the running DownloadAll (whose check is
+    // answered first: the background queue runs in order). A later DownloadAll drops them.
+    void DownloadMore(const std::list<DownloadItem>& items) override;
     void CancelAll() override;
     // False when a path found present by the last check contains the name.
     bool IsNewDownload(const std::string& name) override;
@@ -184,8 +195,8 @@ private:
     std::list<DownloadItem> mQueue;
     std::list<DownloadItem> mInFlight;
     std::vector<std::string> mPresentPaths;
-    // The check whose answer is awaited; an older one's answer is dropped.
-    std::shared_ptr<Check> mCheck;
+    // Bumped by each DownloadAll and cancel: a check of an older run is dropped.
+    uint64_t mRun = 0;
     // Lets a check's answer tell whether the agent still exists.
     std::shared_ptr<CachedDownloadAgent*> mAlive;
     bool mPaused = false;

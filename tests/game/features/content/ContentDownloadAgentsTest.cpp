@@ -248,42 +248,40 @@ TEST(ContentDownloadAgents, CachedAgentReportsPresentFilesAndFetchesTheRestAFewA
 
     // Before any check every name is new.
     EXPECT_TRUE(agent.IsNewDownload("b.pak"));
-    agent.DownloadAll({{"a.pak", "/c/a.pak", nullptr},
-                       {"b.pak", "/c/b.pak", nullptr},
-                       {"c.pak", "/c/c.pak", nullptr},
-                       {"d.pak", "/c/d.pak", nullptr},
-                       {"e.pak", "/c/e.pak", nullptr},
-                       {"f.pak", "/c/f.pak", nullptr},
-                       {"g.pak", "/c/g.pak", nullptr}});
+    std::list<Tavo::DownloadItem> items;
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+        items.push_back({std::string(name) + ".pak", "/c/" + std::string(name) + ".pak", nullptr});
+    agent.DownloadAll(items);
     EXPECT_FALSE(agent.IsReady());
     EXPECT_TRUE(service.sent.empty());
     queue->RunAll();
-    // The present file is reported first, then the first four missing ones travel side by side.
+    // The present file is reported first, then the first six missing ones travel side by side.
     EXPECT_EQ(heard.log, std::vector<std::string>{"done /c/b.pak"});
-    static_assert(Tavo::ResumableDownloadAgent::kTransfersInFlight == 4);
-    EXPECT_EQ(targets(), (std::vector<std::string>{"/c/a.pak", "/c/c.pak", "/c/d.pak", "/c/e.pak"}));
-    EXPECT_EQ(agent.GetQueuedCount(), 6u);
+    static_assert(Tavo::ResumableDownloadAgent::kTransfersInFlight == 6);
+    EXPECT_EQ(targets(),
+              (std::vector<std::string>{"/c/a.pak", "/c/c.pak", "/c/d.pak", "/c/e.pak", "/c/f.pak", "/c/g.pak"}));
+    EXPECT_EQ(agent.GetQueuedCount(), 8u);
     EXPECT_FALSE(agent.IsNewDownload("b.pak"));
     EXPECT_FALSE(agent.IsNewDownload(""));
     EXPECT_TRUE(agent.IsNewDownload("a.pak"));
 
     // A transfer that ends (in any order) makes room for the next file.
     service.Finish(1);
-    EXPECT_EQ(targets().back(), "/c/f.pak");
+    EXPECT_EQ(targets().back(), "/c/h.pak");
     // Paused: the files in transfer complete, the next waits for Resume.
     agent.Pause();
     service.sent[0].listener->ServiceRequestProgress(1, 2, service.sent[0].userValue);
     service.Finish(0);
     service.Finish(2);
-    EXPECT_EQ(service.sent.size(), 5u);
+    EXPECT_EQ(service.sent.size(), 7u);
     agent.Resume();
-    ASSERT_EQ(service.sent.size(), 6u);
-    EXPECT_EQ(service.sent[5].target, "/c/g.pak");
-    for (std::size_t n : {3u, 4u, 5u})
+    ASSERT_EQ(service.sent.size(), 8u);
+    EXPECT_EQ(service.sent[7].target, "/c/i.pak");
+    for (std::size_t n : {3u, 4u, 5u, 6u, 7u})
         service.Finish(n);
     EXPECT_EQ(heard.log, (std::vector<std::string>{"done /c/b.pak", "done /c/c.pak", "progress 1/2", "done /c/a.pak",
-                                                    "done /c/d.pak", "done /c/e.pak", "done /c/f.pak",
-                                                    "done /c/g.pak"}));
+                                                   "done /c/d.pak", "done /c/e.pak", "done /c/f.pak", "done /c/g.pak",
+                                                   "done /c/h.pak", "done /c/i.pak"}));
     EXPECT_EQ(agent.GetQueuedCount(), 0u);
     EXPECT_FALSE(agent.IsDownloading());
 
@@ -305,24 +303,24 @@ TEST(ContentDownloadAgents, CachedAgentStartsNothingNewAfterAFailedTransfer)
     Heard heard;
     heard.Listen(agent);
     std::list<Tavo::DownloadItem> items;
-    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
         items.push_back({std::string(name) + ".pak", "/c/" + std::string(name) + ".pak", nullptr});
     agent.DownloadAll(items);
     queue->RunAll();
-    ASSERT_EQ(service.sent.size(), 4u);
+    ASSERT_EQ(service.sent.size(), 6u);
     Tavo::StructuredData error;
     Tavo::NetworkServiceManager::MakeErrorData(error, "http://x/b.pak", "E404");
     service.sent[1].listener->ServiceRequestFailed(error, service.sent[1].userValue);
     // The owner heard of it and decides; the others in transfer still land, nothing new starts.
     EXPECT_EQ(heard.log.back(), "failed http://x/b.pak E404");
     service.Finish(0);
-    EXPECT_EQ(service.sent.size(), 4u);
+    EXPECT_EQ(service.sent.size(), 6u);
     EXPECT_EQ(heard.log.back(), "done /c/a.pak");
     // A new list starts afresh.
     agent.DownloadAll({{"b.pak", "/c/b.pak", nullptr}});
     queue->RunAll();
-    ASSERT_EQ(service.sent.size(), 5u);
-    EXPECT_EQ(service.sent[4].target, "/c/b.pak");
+    ASSERT_EQ(service.sent.size(), 7u);
+    EXPECT_EQ(service.sent[6].target, "/c/b.pak");
 }
 
 TEST(ContentDownloadAgents, CachedAgentDropsChecksItNoLongerWaitsFor)
@@ -354,6 +352,45 @@ TEST(ContentDownloadAgents, CachedAgentDropsChecksItNoLongerWaitsFor)
     queue->RunAll();
     EXPECT_EQ(service.sent.size(), 1u);
     EXPECT_TRUE(heard.log.empty());
+}
+
+// Files of groups whose lists came later join the running download: checked for presence after
+// the first files' check, queued behind them, sharing the transfers in flight; a new list drops
+// more files whose check is still out.
+TEST(ContentDownloadAgents, CachedAgentTakesMoreFilesIntoTheRunningDownload)
+{
+    Server server;
+    RecordingService service;
+    auto files = std::make_shared<PresentFiles>();
+    auto queue = std::make_shared<HeldQueue>();
+    files->present = {"/c/here.pak"};
+    Tavo::CachedDownloadAgent agent(std::make_unique<Tavo::ResumableDownloadAgent>(server.Info(), &service), queue,
+                                    files);
+    Heard heard;
+    heard.Listen(agent);
+    std::list<Tavo::DownloadItem> first;
+    for (int n = 0; n < Tavo::ResumableDownloadAgent::kTransfersInFlight - 1; ++n)
+        first.push_back({"f" + std::to_string(n), "/c/f" + std::to_string(n), nullptr});
+    agent.DownloadAll(first);
+    agent.DownloadMore({{"here.pak", "/c/here.pak", nullptr}, {"m1", "/c/m1", nullptr}, {"m2", "/c/m2", nullptr}});
+    queue->RunAll();
+    // The first files and one more fill the transfers; the present one is reported.
+    ASSERT_EQ(service.sent.size(), static_cast<std::size_t>(Tavo::ResumableDownloadAgent::kTransfersInFlight));
+    EXPECT_EQ(service.sent.back().target, "/c/m1");
+    EXPECT_EQ(heard.log, std::vector<std::string>{"done /c/here.pak"});
+    EXPECT_EQ(agent.GetQueuedCount(), first.size() + 2);
+    service.Finish(0);
+    EXPECT_EQ(service.sent.back().target, "/c/m2");
+
+    // A new list while more files are being checked: they never start.
+    agent.DownloadAll({{"new", "/c/new", nullptr}});
+    agent.DownloadMore({{"stale", "/c/stale", nullptr}});
+    agent.CancelAll();
+    agent.DownloadAll({{"after", "/c/after", nullptr}});
+    queue->RunAll();
+    for (const auto& request : service.sent)
+        EXPECT_NE(request.target, "/c/stale");
+    EXPECT_EQ(service.sent.back().target, "/c/after");
 }
 
 TEST(ContentDownloadAgents, FactoriesBuildAgentsOnTheNetworkService)

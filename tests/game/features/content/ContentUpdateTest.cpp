@@ -283,6 +283,31 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
     EXPECT_EQ(Requests("/SHA1"), 1u);
 }
 
+// The list of a group the check names goes out beside the digests list and is taken only with
+// the digest the digests list gives it: a list the digests list gives another digest is asked
+// for again, and a named group the server lacks (its list refused) fails nothing.
+TEST_F(ContentUpdateTest, ANamedGroupsListIsTakenOnlyWithTheDigestTheDigestsListGivesIt)
+{
+    const fs::path content = fs::path(server->Game().GetFolder()) / "content";
+    std::string list = TavoServer::ContentListText(content, "SHA1S_LIST");
+    const std::string entry = "SHA1(dudu/zuvevadod/SHA1)= ";
+    ASSERT_NE(list.find(entry), std::string::npos) << list;
+    list.replace(list.find(entry) + entry.size(), 40, std::string(40, '0'));
+    fs::create_directories(content / "lists");
+    std::ofstream(content / "lists" / "SHA1S_LIST", std::ios::binary) << list;
+
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod", "nowhere"});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/nowhere/SHA1"), 1u);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/zuvevadod/SHA1"), 2u);
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
+}
+
 // An install without a restart is told (message 33) only once the group trackers have loaded
 // what it brought: a screen waiting for a gem's content checks again on the message.
 TEST_F(ContentUpdateTest, AnInstallIsToldOnlyAfterTheTrackersLoadedItsItems)
