@@ -317,10 +317,7 @@ void LinuxSocialDriver::SignInPageDone(const std::optional<std::string>& address
         return;
     }
     if (!permissionsDone) {
-        StartRequest(
-            kSignInPath,
-            CodeSignInBody(mServer.deviceId(), code, verifier, RedirectAddress()),
-            false);
+        StartRequest(kSignInPath, CodeSignInBody(mServer.deviceId(), code, verifier, RedirectAddress()), false);
         return;
     }
     if (mState != kSocialSessionOpen || !mServer.http) {
@@ -605,8 +602,7 @@ void LinuxSocialDriver::OpenSession()
             // The login page when one can be shown; its answer goes on with the sign-in.
             if (StartSignInPage(mPermissions, nullptr))
                 return;
-            StartRequest(kSignInPath, SignInBody(mServer.deviceId(), mPermissions),
-                         false);
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId(), mPermissions), false);
         }
         return;
     }
