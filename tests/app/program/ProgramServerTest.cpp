@@ -141,11 +141,25 @@ TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServe
                 paths.push_back(request.path.substr(request.path.find("/game_assets/")));
         return count("/SHA1S_LIST") >= 1 && count("/global_ui/SHA1") >= 1 && count("/global_ui/GLOBAL_UI_2X.rsg.dat") >= 1;
     });
-    ASSERT_GE(paths.size(), 2u);
-    // The master digest and the digests list go out together, in either order, before a group's.
-    std::vector<std::string> first = {paths[0].substr(paths[0].rfind('/')), paths[1].substr(paths[1].rfind('/'))};
-    std::sort(first.begin(), first.end());
-    EXPECT_EQ(first, (std::vector<std::string>{"/SHA1", "/SHA1S_LIST"})) << paths[0] << ", " << paths[1];
+    // The master digest and the digests list go out together, beside the lists of the groups the
+    // replies already named, before any group's file; the shared group is named only by the
+    // digests list, so its list follows it.
+    const auto firstOf = [&paths](const auto& matches) {
+        return std::find_if(paths.begin(), paths.end(), matches) - paths.begin();
+    };
+    const auto endsWith = [](const std::string& path, const std::string& end) {
+        return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+    };
+    const auto master = firstOf([&](const std::string& path) {
+        return std::count(path.begin(), path.end(), '/') == 3 && endsWith(path, "/SHA1");
+    });
+    const auto digests = firstOf([&](const std::string& path) { return endsWith(path, "/SHA1S_LIST"); });
+    const auto sharedList = firstOf([&](const std::string& path) { return endsWith(path, "/global_ui/SHA1"); });
+    const auto firstFile = firstOf([&](const std::string& path) { return endsWith(path, ".rsg.dat"); });
+    ASSERT_LT(master, static_cast<std::ptrdiff_t>(paths.size())) << "no master digest";
+    EXPECT_LT(master, firstFile);
+    EXPECT_LT(digests, firstFile);
+    EXPECT_LT(digests, sharedList);
     EXPECT_GE(count("/SHA1S_LIST"), 1);
     EXPECT_GE(count("/global_ui/SHA1"), 1);
     EXPECT_EQ(count("/global_ui/GLOBAL_UI_2X.rsg.dat"), 1);
