@@ -137,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2: {
         FuzzData store;
         store.pending = text;
-        Tavo::OpenUrlContext context{store, {}, {"gifts.example"}};
+        Tavo::OpenUrlContext context{store};
+        context.showGiftLoginDialog = [] {};
+        context.giftHosts = {"gifts.example"};
         Tavo::HandlePendingOpenUrl(context);
         break;
     }
