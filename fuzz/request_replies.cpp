@@ -38,6 +38,7 @@ struct FuzzRepliesHost : Tavo::IUserReportSendHost, Tavo::ISocialHost, Tavo::IGi
     std::string ReportTransactionId() const override { return "t"; }
     void OnReportSent() override { ++applied; }
     void SavePlayerData() override { ++applied; }
+    void DropRefusedReport() override { ++applied; }
     void KeepReportOnDevice() override { ++applied; }
     std::string CachedIdentityId() const override { return "cv"; }
     bool IsThrottleEnabled(const std::string&) const override { return true; }

@@ -30,6 +30,7 @@ std::string ProgramReportIdentity(PlayerDataCache& player, const std::string& pl
 StructuredData ProgramReportPostData(PlayerDataCache& player);
 std::string ProgramReportTransactionId(PlayerDataCache& player);
 void AcceptProgramReport(PlayerDataCache& player);
+void DropRefusedProgramReport(PlayerDataCache& player);
 void SetProgramReportHighScore(PlayerDataCache& player, int64_t score);
 std::string NewProgramTransactionId();
 // The server's inventory totals of a reply ("inventory"; null or not an object: nothing) become

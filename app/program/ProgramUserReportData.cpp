@@ -53,6 +53,8 @@ void AcceptProgramReport(PlayerDataCache& player)
     player.GetUserReport().OnReportAccepted();
 }
 
+void DropRefusedProgramReport(PlayerDataCache& player) { player.GetUserReport().OnReportRefused(); }
+
 void SetProgramReportHighScore(PlayerDataCache& player, int64_t score)
 {
     player.GetUserReport().SetHighScore(score);

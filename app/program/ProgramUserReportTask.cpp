@@ -56,6 +56,13 @@ public:
     std::string ReportTransactionId() const override { return ProgramReportTransactionId(mPlayer); }
     void OnReportSent() override { AcceptProgramReport(mPlayer); }
     void SavePlayerData() override { mPlayer.Save(); }
+    // The accounts keep showing the refused coins until the next sync's wallet replaces them
+    // with the server's totals and the changes made since; the refused changes are not told again.
+    void DropRefusedReport() override
+    {
+        DropRefusedProgramReport(mPlayer);
+        mPlayer.Save();
+    }
     void KeepReportOnDevice() override
     {
         mPlayer.Save();

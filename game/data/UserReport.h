@@ -146,6 +146,10 @@ public:
     // After the server accepted the report: a fresh report with the next call id. The currency
     // changes made after the accepted request was written stay unreported for the next one.
     void OnReportAccepted();
+    // After the server refused the report for good: it ends as an accepted one does (a fresh
+    // report under a new transaction id, the changes made after it was written kept for the next
+    // one), and what it carried is never told: the server's totals stay the player's.
+    void OnReportRefused() { OnReportAccepted(); }
 
     int64_t GetHighScore() const { return mHighScore; }
     int64_t GetXPEarned() const { return mXPEarned; }

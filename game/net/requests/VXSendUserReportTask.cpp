@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/net/NetLog.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/requests/ReplyValues.h"
 
@@ -49,6 +50,22 @@ RequestSpec VXSendUserReportTask::BuildRequest() const
     }
     spec.SetBodyObject(mHost.ReportPostData());
     return spec;
+}
+
+bool VXSendUserReportTask::IsRefusal(int headerResult)
+{
+    return headerResult == RESPONSE_ERROR_100 || headerResult == RESPONSE_ERROR_101;
+}
+
+void VXSendUserReportTask::EndUnsuccessful(const StructuredData& reply, int headerResult)
+{
+    if (IsRefusal(headerResult)) {
+        NetLogError("VXSendUserReportTask", FormatString("the server refused report %s for good (error %lld): dropped",
+                                                         mHost.ReportTransactionId().c_str(),
+                                                         static_cast<long long>(reply.GetInt64("$.error_code", -1))));
+        mHost.DropRefusedReport();
+    }
+    SetStatus(TASK_ERROR);
 }
 
 void VXSendUserReportTask::Send()
@@ -167,8 +184,8 @@ void VXSendUserReportTask::ServiceRequestCompleted(StructuredData& reply, uint64
 {
     (void)userValue;
     mHost.HideFullScreenLoader();
-    if (ReadHeader(reply) != RESPONSE_SUCCESS) {
-        SetStatus(TASK_ERROR);
+    if (const int header = ReadHeader(reply); header != RESPONSE_SUCCESS) {
+        EndUnsuccessful(reply, header);
         Record("ERROR");
         return;
     }
@@ -201,8 +218,8 @@ void VXSendDefaultUserReportTask::Send()
 void VXSendDefaultUserReportTask::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
 {
     (void)userValue;
-    if (ReadHeader(reply) != RESPONSE_SUCCESS) {
-        SetStatus(TASK_ERROR);
+    if (const int header = ReadHeader(reply); header != RESPONSE_SUCCESS) {
+        EndUnsuccessful(reply, header);
         return;
     }
     Host().OnReportSent();

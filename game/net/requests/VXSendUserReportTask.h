@@ -56,6 +56,10 @@ public:
     // Clears the reported entries, counts the report and makes a new transaction id.
     virtual void OnReportSent() = 0;
     virtual void SavePlayerData() = 0;
+    // Ends a report the server refused for good (VXSendUserReportTask::IsRefusal): its entries
+    // and its transaction go, the changes made after it was written stay for the next report
+    // under a new transaction id, and the player data is saved.
+    virtual void DropRefusedReport() = 0;
     // Writes the player's data, with the report's transaction and its changes, to the device and
     // waits until it is there: a report leaves only once a crash after it would send the same
     // transaction again, never an older one without its changes.
@@ -111,6 +115,19 @@ public:
 
     RequestSpec BuildRequest() const override;
 
+    // Whether a reply header refuses the report for good: error 101 (the report does not hold,
+    // such as coins beyond what its rounds can pay) or 100 (what it asks is not the player's to
+    // have). Sent again under the same transaction it would be refused again and every later
+    // round would wait behind it, so the transaction ends there: the report is dropped, the
+    // support log tells it, and the next report goes with what the player did after it.
+    // The player's state keeps the server's word as the truth: the refused coins, rounds, medals
+    // and inventory changes are never told again, and the next sync's wallet and inventory (the
+    // next report's answer or a wallet request) replace what the device still shows of them.
+    // Any other answer (no network, an HTTP failure, an expired session, an upgrade, an error of
+    // another code, a reply without a result) may pass: the report is kept and sent again under
+    // its transaction.
+    static bool IsRefusal(int headerResult);
+
     void SetStatus(int32_t status) override;
     // Ends only this task; other reports of the channel keep running.
     void CancelExternalExecution() override;
@@ -125,6 +142,9 @@ protected:
     IUserReportSendHost& Host() const { return mHost; }
     // "$.showRMA": a boolean, a non-zero integer, "true", or text with a non-zero leading number.
     void ApplyRateMyApp(const StructuredData& reply);
+
+    // The end of a report whose reply header was not success: a refusal drops the report.
+    void EndUnsuccessful(const StructuredData& reply, int headerResult);
 
 private:
     void ApplyPlayerState(const StructuredData& reply);

@@ -148,8 +148,8 @@ struct CentralServicesBuilders {
     std::function<std::shared_ptr<ICentralServices>(CentralServicesParts)> centralServices;
     CentralServicesEndpoints endpoints;
     WebClientOptions webClients;
-    // Whether the player lets the ids leave the device, asked before each tag request (null:
-    // always). Without it the tags clients send nothing and answer from their cache.
+    // Whether the player lets the ids leave the device, asked before each tag request (null: never,
+    // as a no). Without it the tags clients send nothing and answer from their cache.
     std::function<bool()> tagIdsAllowed;
     // The bus the module's events go to (null: the shared bus) and the token they carry.
     vokeventbus_EventBus bus = nullptr;

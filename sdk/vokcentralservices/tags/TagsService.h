@@ -45,9 +45,9 @@ public:
 };
 
 // Whether a tag request, which names the player, may be made now: `idsAllowed` is the player's
-// usage-sharing answer as the platform knows it (null where the platform leaves that to the
-// services' own consent).
-inline bool tagRequestsAllowed(const std::function<bool()>& idsAllowed) { return !idsAllowed || idsAllowed(); }
+// usage-sharing answer as the program knows it. A switch the program never set is no answer, and
+// no answer is no consent: no ids leave the device until the program says the player gave it.
+inline bool tagRequestsAllowed(const std::function<bool()>& idsAllowed) { return idsAllowed && idsAllowed(); }
 
 // getTagWithHandlers over getTag: the callback that hands the delivered tag's set and rest to
 // onTag and each of its payloads to onPayload (either may be empty).

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "app/program/ProgramCurrencies.h"
 #include "app/program/ProgramUserReport.h"
 #include "game/data/GameRoundStats.h"
@@ -298,6 +299,51 @@ TEST_F(ProgramUserReportTest, AReportSentAgainAfterALostAnswerCountsWhatItCarrie
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_EQ(ServerPlayer()["medals"].asString(), "3:2");
     EXPECT_EQ(ServerPlayer()["uberGemGrants"]["zuvevadod"].asInt(), 1);
+}
+
+// A report the server refuses for good (coins that no round it carries can pay) ends its
+// transaction: the support log tells it, the next report goes under a new transaction with only
+// what the player did after it, and the server's wallet becomes the accounts' balance again.
+TEST_F(ProgramUserReportTest, ARefusedReportIsDroppedAndTheNextGoesOnUnderANewTransaction)
+{
+    constexpr const char* kRoute = "iosUniversal/updateUserV2.php";
+    const fs::path logs = mDir / "logs";
+    fs::create_directories(logs);
+    Tavo::ConnectionLog::Reset();
+    Tavo::ConnectionLog::SetCachesFolder(logs.string() + "/");
+    Tavo::ConnectionLog::Open();
+    Tavo::CurrencyManager& accounts = Tavo::CurrencyManager::GetInstance();
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    ASSERT_TRUE(accounts.Earn(0, 5000000, "InGameCoins", "", "", "", false));
+    report.AddEarnedMedal(3);
+
+    EXPECT_EQ(SendReport(), Tavo::TASK_ERROR);
+    const auto refused = mLocal.Server().GetRequests(kRoute);
+    ASSERT_EQ(refused.size(), 1u);
+    const std::string refusedTxn = refused[0].Param("txn");
+    ASSERT_FALSE(refusedTxn.empty());
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1000) << "nothing of it applied";
+    EXPECT_NE(report.GetTransactionId(), refusedTxn);
+    EXPECT_EQ(accounts.GetCurrencyDelta(0), 0) << "its coins are not told again";
+    Tavo::ConnectionLog::Flush();
+    const std::string log = Tavo::ConnectionLog::ReadWholeFile(Tavo::ConnectionLog::GetPath(0));
+    EXPECT_NE(log.find("refused report " + refusedTxn), std::string::npos) << log;
+    Tavo::ConnectionLog::Reset();
+
+    // The next round's report is not held behind it.
+    Tavo::GameRoundStats stats;
+    stats.mScore = 10;
+    report.RecordGameSession(stats, true);
+    ASSERT_TRUE(accounts.Earn(0, 300, "InGameCoins", "", "", "", false));
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    const auto both = mLocal.Server().GetRequests(kRoute);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_NE(both[1].Param("txn"), refusedTxn);
+    const Json::Value player = ServerPlayer();
+    EXPECT_EQ(player["coins"].asInt64(), 1300);
+    EXPECT_EQ(player["gamesPlayed"].asInt64(), 1);
+    EXPECT_FALSE(player.isMember("medals") && !player["medals"].asString().empty()) << "the refused medal";
+    EXPECT_EQ(accounts.GetBalance(0), 1300) << "the server's wallet is the balance";
 }
 
 // The daily challenge's best stars, reported by the program once the challenge was attempted,

@@ -84,6 +84,7 @@ TEST(ServiceAddress, EveryRequestOfTheCentralServicesKeepsItsIdsOutOfItsAddress)
              settings.baseURL = "https://tags.test";
              settings.environment = "production";
              settings.marketplace = "Apple";
+             settings.idsAllowed = [] { return true; };  // the player said yes
              preloadTag(d.platform, *d.network, settings, d.logger, "SDK_CONFIG_VOKADS", "VokAds");
          }},
         {"resources tag (Tags2)",
@@ -92,8 +93,9 @@ TEST(ServiceAddress, EveryRequestOfTheCentralServicesKeepsItsIdsOutOfItsAddress)
                                                              std::map<std::string, std::vector<std::string>>{});
              auto worker = std::make_shared<WorkerThread>("VCS");
              worker->start();
-             auto tags = std::make_shared<Tags2>(d.platform, d.logger, d.network, profile,
-                                                 Tags2::Settings{"app", "https://tags.test", "production", "Apple"});
+             Tags2::Settings settings{"app", "https://tags.test", "production", "Apple"};
+             settings.idsAllowed = [] { return true; };  // the player said yes
+             auto tags = std::make_shared<Tags2>(d.platform, d.logger, d.network, profile, settings);
              tags->setHandlers(worker, std::make_shared<RecordingListener>());
              auto done = std::make_shared<std::promise<void>>();
              tags->getTag("T", "{}", [done](const TagRecord&) { done->set_value(); });

@@ -59,7 +59,8 @@ struct Tags2Fixture {
     std::shared_ptr<TagListener> listener = std::make_shared<TagListener>();
     std::shared_ptr<Tags2> tags;
 
-    explicit Tags2Fixture(std::function<bool()> idsAllowed = nullptr)
+    // By default the player said yes to usage sharing: the ids may leave the device.
+    explicit Tags2Fixture(std::function<bool()> idsAllowed = [] { return true; })
     {
         worker->start();
         Tags2::Settings settings;
@@ -131,6 +132,21 @@ TEST(Tags2, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Json::parse(sent[0].body)["playerId"], "u1");
     EXPECT_EQ(sent[0].url.find("a1"), std::string::npos);
+}
+
+// A client whose switch the program never set asks for nothing: the caller gets the cached tag.
+TEST(Tags2, AnUnsetSwitchSendsNoIds)
+{
+    Tags2Fixture f(nullptr);
+    f.platform->setStoreValue(static_cast<int>(StringStoreKey::AnalyticsID), "a1");
+    f.platform->setStoreValue(static_cast<int>(StringStoreKey::UserID), "u1");
+    f.platform->writeText("tags/A", Json{{"resources", {{"set", R"({"k":1})"}}}}.dump());
+    f.platform->server = [](const SentRequest&) {
+        return Reply{200, tags2Envelope({{"resources", Json::object()}}), {}};
+    };
+    EXPECT_EQ(Json::parse(f.get("A", R"({"k":0,"z":2})").set), (Json{{"k", 1}, {"z", 2}}));
+    f.get("B");
+    EXPECT_TRUE(f.platform->requests().empty());
 }
 
 TEST(Tags2, SendsTheTagsRecentUpdatesAndStoresNoStatuses)

@@ -32,6 +32,14 @@ std::string replyWith(const Json& data)
     return Json{{"status", {{"code", 2000}}}, {"data", data}}.dump();
 }
 
+// The settings of a player who said yes to usage sharing: the ids may leave the device.
+Tags::Settings saidYes()
+{
+    Tags::Settings settings;
+    settings.idsAllowed = [] { return true; };
+    return settings;
+}
+
 struct TagsFixture {
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     Logger logger{platform, nullptr, nullptr, false, false};
@@ -42,7 +50,7 @@ struct TagsFixture {
     std::shared_ptr<WorkerThread> worker = std::make_shared<WorkerThread>("VCS");
     std::shared_ptr<Tags> tags;
 
-    explicit TagsFixture(Tags::Settings settings = {})
+    explicit TagsFixture(Tags::Settings settings = saidYes())
     {
         static std::atomic<std::uintptr_t> handles{700};
         bus = createEventBus(++handles, "EventBus-TAGS");
@@ -131,7 +139,7 @@ TEST(Tags, CallsWaitForTheAnalyticsIdAndRunInOrder)
 
 TEST(Tags, WhiteListedTagsCarryAFreshIntegrityKeyEachTime)
 {
-    Tags::Settings settings;
+    Tags::Settings settings = saidYes();
     settings.encryptionWhiteList = {"W"};
     TagsFixture f(settings);
     f.tags->setAnalyticsID("s");
@@ -249,7 +257,7 @@ TEST(Tags, PreloadsConfigurationTagsOnceAnAnalyticsIdIsStored)
         EXPECT_EQ(local.set, R"({"k": 1, "z": 1})");
     }
     {
-        Tags::Settings settings;
+        Tags::Settings settings = saidYes();
         settings.preloadDisabled = {"SDK_CONFIG_VOKADS"};
         TagsFixture f(settings);
         f.platform->setStoreValue(static_cast<int>(StringStoreKey::PreloadConfig), "disabled");
@@ -304,6 +312,25 @@ TEST(Tags, NoRequestWhileThePlayerKeepsTheIdsOnTheDevice)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].headers.at("X-Player-Id"), "u1");
     EXPECT_EQ(sent[0].url.find("s1"), std::string::npos);
+}
+
+// A client whose switch the program never set has no answer, and no answer is no consent: no
+// tag and no preload is asked for, and the caller gets its cached tag over its defaults.
+TEST(Tags, AnUnsetSwitchSendsNoIds)
+{
+    TagsFixture f{Tags::Settings{}};
+    f.platform->server = [](const SentRequest&) {
+        return Reply{200, replyWith({{"resources", {{"set", R"({"k":2})"}}}}), {}};
+    };
+    f.platform->writeText("tags/A", Json{{"resources", {{"set", R"({"k":1})"}}}}.dump());
+    f.tags->setUserID("u1");
+    f.tags->setAnalyticsID("s1");
+    RecordedEvent preload = f.recorder->waitFor("#csdk.vokCentralServices.evt", "configPreloaded");
+    EXPECT_FALSE(preload.json()["success"].get<bool>());
+    EXPECT_EQ(Json::parse(f.get("A", R"({"z":3})").get().set), (Json{{"k", 1}, {"z", 3}}));
+    f.tags->usageSharingGiven();
+    f.get("B", "{}").get();
+    EXPECT_TRUE(f.platform->requests().empty());
 }
 
 TEST(Tags, AConfigurationRefusedBeforeTheYesIsFetchedOnceItComes)

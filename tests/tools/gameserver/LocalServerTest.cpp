@@ -261,6 +261,7 @@ public:
     std::string ReportTransactionId() const override { return txn; }
     void OnReportSent() override {}
     void SavePlayerData() override {}
+    void DropRefusedReport() override {}
     // Nothing here is kept on a device: the server's side of the report is under test.
     void KeepReportOnDevice() override {}
     std::string CachedIdentityId() const override { return identity; }

@@ -50,6 +50,11 @@ public:
         txn = "txn-2";
     }
     void SavePlayerData() override { log.push_back("save"); }
+    void DropRefusedReport() override
+    {
+        log.push_back("dropped");
+        txn = "txn-2";
+    }
     void KeepReportOnDevice() override { log.push_back("kept"); }
     void LoadDefaultUserReport() override { log.push_back("load default"); }
     std::string CachedIdentityId() const override { return cachedIdentity; }
@@ -223,31 +228,60 @@ TEST_F(UserReportTaskTest, GuestsSyncOnlyWithAnIdentityAndTheThrottle)
     }
 }
 
-TEST_F(UserReportTaskTest, FailuresKeepTheReportForTheNextSync)
+// A reply that refuses the report ends its transaction: the report is dropped (the next one goes
+// under a new id) and nothing of the answer is applied. A failure that may pass keeps the report
+// and its transaction for the next sync.
+TEST_F(UserReportTaskTest, ARefusalDropsTheReportAndAFailureThatMayPassKeepsIt)
 {
+    constexpr const char* kRoute = "iosStandAlone/updateUser.php";
+    using Kind = TavoTest::ScriptedFailure::Kind;
     struct Case {
         const char* name;
         std::string txn;
         std::function<void(TavoTest::GameServer&)> script;
+        bool dropped;
+    };
+    const auto fail = [kRoute](Kind kind, int value) {
+        return [kRoute, kind, value](TavoTest::GameServer& s) { s.ScriptFailure(kRoute, {kind, value, 1}); };
+    };
+    const auto reply = [kRoute](std::string body) {
+        return [kRoute, body](TavoTest::GameServer& s) {
+            s.AddRoute(kRoute, [body](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+                return TavoTest::ServerReply::Json(body);
+            });
+        };
     };
     const Case cases[] = {
-        {"error header", "refused", nullptr},
-        {"server error", "txn-1",
-         [](TavoTest::GameServer& s) { s.ScriptFailure("iosStandAlone/updateUser.php", {}); }},
+        {"error 100", "refused", nullptr, true},
+        {"error 101", "txn-1", fail(Kind::ErrorCode, 101), true},
+        {"server error", "txn-1", fail(Kind::Status, 500), false},
+        {"not found", "txn-1", fail(Kind::Status, 404), false},
+        {"error 103", "txn-1", fail(Kind::ErrorCode, 103), false},
+        {"error 104", "txn-1", fail(Kind::ErrorCode, 104), false},
+        {"error of another code", "txn-1", fail(Kind::ErrorCode, 500), false},
+        {"no result", "txn-1", reply(R"({"coins": 5})"), false},
     };
     environment.loggedIn = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        TavoTest::AddUserReportRoutes(server);
         if (c.script)
             c.script(server);
         RecordingReportHost host;
         host.txn = c.txn;
         EXPECT_EQ(RunReport(host), Tavo::TASK_ERROR);
         // Kept on the device before it left, and nothing of the failed answer applied.
-        EXPECT_EQ(host.log, (std::vector<std::string>{"kept"}));
-        EXPECT_EQ(host.txn, c.txn);
+        EXPECT_EQ(host.log, c.dropped ? std::vector<std::string>{"kept", "dropped"} : std::vector<std::string>{"kept"});
+        EXPECT_EQ(host.txn != c.txn, c.dropped);
         EXPECT_EQ(host.syncStates, (std::vector<int>{1, 3}));
     }
+    // The default user's report follows the same rule.
+    TavoTest::AddUserReportRoutes(server);
+    RecordingReportHost host;
+    host.txn = "refused";
+    Tavo::VXSendDefaultUserReportTask task(manager.get(), urls, host);
+    EXPECT_EQ(Run(task), Tavo::TASK_ERROR);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"load default", "kept", "dropped"}));
 }
 
 TEST_F(UserReportTaskTest, RateTheAppSwitchReadsEveryForm)
