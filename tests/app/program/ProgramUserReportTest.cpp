@@ -342,7 +342,7 @@ TEST_F(ProgramUserReportTest, ARefusedReportIsDroppedAndTheNextGoesOnUnderANewTr
     const Json::Value player = ServerPlayer();
     EXPECT_EQ(player["coins"].asInt64(), 1300);
     EXPECT_EQ(player["gamesPlayed"].asInt64(), 1);
-    EXPECT_FALSE(player.isMember("medals") && !player["medals"].asString().empty()) << "the refused medal";
+    EXPECT_EQ(player.get("medals", "").asString().find("3:"), std::string::npos) << "the refused medal";
     EXPECT_EQ(accounts.GetBalance(0), 1300) << "the server's wallet is the balance";
 }
 

@@ -330,6 +330,7 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     vokcentralservices::CentralServicesBuilders builders;
     builders.bus = vokeventbus_shared();
     builders.token = central.token();
+    builders.tagIdsAllowed = [] { return true; };  // the player said yes to usage sharing
     const std::string config = VJson{{"csdk",
                                      {{"vokCentralServices",
                                        {{"endpoint", {{"tags", "http://127.0.0.1:" + std::to_string(local.Server().GetPort())}}},

@@ -233,7 +233,7 @@ TEST_F(UserReportTaskTest, GuestsSyncOnlyWithAnIdentityAndTheThrottle)
 // and its transaction for the next sync.
 TEST_F(UserReportTaskTest, ARefusalDropsTheReportAndAFailureThatMayPassKeepsIt)
 {
-    constexpr const char* kRoute = "iosStandAlone/updateUser.php";
+    const std::string route = "iosStandAlone/updateUser.php";
     using Kind = TavoTest::ScriptedFailure::Kind;
     struct Case {
         const char* name;
@@ -241,12 +241,12 @@ TEST_F(UserReportTaskTest, ARefusalDropsTheReportAndAFailureThatMayPassKeepsIt)
         std::function<void(TavoTest::GameServer&)> script;
         bool dropped;
     };
-    const auto fail = [kRoute](Kind kind, int value) {
-        return [kRoute, kind, value](TavoTest::GameServer& s) { s.ScriptFailure(kRoute, {kind, value, 1}); };
+    const auto fail = [route](Kind kind, int value) {
+        return [route, kind, value](TavoTest::GameServer& s) { s.ScriptFailure(route, {kind, value, 1}); };
     };
-    const auto reply = [kRoute](std::string body) {
-        return [kRoute, body](TavoTest::GameServer& s) {
-            s.AddRoute(kRoute, [body](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+    const auto reply = [route](std::string body) {
+        return [route, body](TavoTest::GameServer& s) {
+            s.AddRoute(route, [body](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
                 return TavoTest::ServerReply::Json(body);
             });
         };
@@ -271,7 +271,8 @@ TEST_F(UserReportTaskTest, ARefusalDropsTheReportAndAFailureThatMayPassKeepsIt)
         host.txn = c.txn;
         EXPECT_EQ(RunReport(host), Tavo::TASK_ERROR);
         // Kept on the device before it left, and nothing of the failed answer applied.
-        EXPECT_EQ(host.log, c.dropped ? std::vector<std::string>{"kept", "dropped"} : std::vector<std::string>{"kept"});
+        const std::vector<std::string> dropped = {"kept", "dropped"};
+        EXPECT_EQ(host.log, c.dropped ? dropped : std::vector<std::string>(1, "kept"));
         EXPECT_EQ(host.txn != c.txn, c.dropped);
         EXPECT_EQ(host.syncStates, (std::vector<int>{1, 3}));
     }
