@@ -356,6 +356,10 @@ ProgramAds::~ProgramAds()
     // ready modules), so SDKs made later start from nothing. The program is the bus's host, the
     // only one the routing takes a reset from.
     vokcentralservices::publishAsHost(vokeventbus_shared(), MinEvent{"#eb.logic", "reset", nullptr, nullptr});
+    // The SDKs' singletons may hold the platform until the process's statics go: its service
+    // thread and HTTP driver end here, while the OS layer they use is still there. (Before the
+    // queue's lock, which the thread's callbacks take to hand work to the main thread.)
+    mPlatform->stop();
     // What the SDKs left for the main thread goes with them.
     std::lock_guard<std::mutex> lock(mQueueMutex);
     mQueue.clear();

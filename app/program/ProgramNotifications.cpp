@@ -73,11 +73,13 @@ NotificationRewardHost ProgramRewardHost(PlayerDataCache* player)
         }
         LiveOpsGrant grant{0, coins, "", "LN Reward", notificationId};
         app->QueueLiveOpsGrant(grant, [](bool granted, const StructuredData::Node* wallet) {
-            if (granted && wallet)
+            if (granted && wallet) {
                 CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", "LN Reward", "", "",
                                                                             true);
-            else
+                ConnectionLog::LogInfo(__LINE__, "Notifications", "the server granted the notification's coins");
+            } else {
                 ConnectionLog::LogInfo(__LINE__, "Notifications", "the server granted no notification reward");
+            }
         });
     };
     return host;

@@ -287,15 +287,19 @@ VokPlatformLinux::VokPlatformLinux(Settings settings) : mSettings(std::move(sett
     mService->thread = std::thread([service = mService, factory = mSettings.driverFactory] { service->main(factory); });
 }
 
-VokPlatformLinux::~VokPlatformLinux()
+VokPlatformLinux::~VokPlatformLinux() { stop(); }
+
+void VokPlatformLinux::stop()
 {
     {
         std::lock_guard lock(mService->mutex);
         mService->stopping = true;
         mService->wake.notify_all();
     }
+    if (!mService->thread.joinable())
+        return;  // stopped before
     if (mService->thread.get_id() == std::this_thread::get_id())
-        mService->thread.detach(); // the last owner let go in a callback: the thread ends by itself
+        mService->thread.detach();  // asked from a callback: the thread ends by itself after it
     else
         mService->thread.join();
 }

@@ -35,7 +35,16 @@ public:
     };
 
     explicit VokPlatformLinux(Settings settings);
+    // Stops the service thread (see stop).
     ~VokPlatformLinux() override;
+
+    // Ends the service thread and waits for it: what runs ends as a transport error, queued work
+    // fails, and the HTTP driver is gone when it returns. Requests and downloads asked after it
+    // fail at once and timers asked after it never run. The program calls it in its quit, while
+    // the OS layer's statics are there, since SDKs may keep this object past it. From one of the
+    // callbacks it cannot wait: the thread ends by itself once that callback returns. Called again
+    // it does nothing; it is not for two threads at once.
+    void stop();
 
     std::string getPlatformName() const override { return "linux"; }
     bool isTagsFolderMissing() const override;

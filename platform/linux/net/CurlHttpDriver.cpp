@@ -561,23 +561,27 @@ void CurlHttpTransaction::Release()
 
 // ---- driver ----------------------------------------------------------------------------
 
-std::mutex CurlHttpDriver::sDriversMutex;
-std::set<const CurlHttpDriver*> CurlHttpDriver::sDrivers;
+CurlHttpDriver::Registry& CurlHttpDriver::Drivers()
+{
+    static Registry* const registry = new Registry;
+    return *registry;
+}
 
 bool CurlHttpDriver::AllReachable()
 {
-    std::lock_guard<std::mutex> lock(sDriversMutex);
-    return std::all_of(sDrivers.begin(), sDrivers.end(), [](const CurlHttpDriver* driver) {
-        return driver->mStatus != NotReachable;
-    });
+    Registry& registry = Drivers();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return std::all_of(registry.drivers.begin(), registry.drivers.end(),
+                       [](const CurlHttpDriver* driver) { return driver->mStatus != NotReachable; });
 }
 
 CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits)
     : mMonitor(std::move(monitor)), mLimits(limits ? std::move(limits) : LimitsTable(&DefaultHttpRequestLimits))
 {
     {
-        std::lock_guard<std::mutex> lock(sDriversMutex);
-        sDrivers.insert(this);
+        Registry& registry = Drivers();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.drivers.insert(this);
     }
     if (CurlGlobalReady())
         mMulti = curl_multi_init();
@@ -590,8 +594,9 @@ CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, Li
 CurlHttpDriver::~CurlHttpDriver()
 {
     {
-        std::lock_guard<std::mutex> lock(sDriversMutex);
-        sDrivers.erase(this);
+        Registry& registry = Drivers();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.drivers.erase(this);
     }
     if (mMonitor)
         mMonitor->Stop();

@@ -92,9 +92,16 @@ private:
     // Moves curl's finished transfers into mFinished (under the lock).
     void CollectFinished();
 
+    // The drivers alive in the process, for AllReachable.
+    struct Registry {
+        std::mutex mutex;
+        std::set<const CurlHttpDriver*> drivers;
+    };
+    // Made on first use and never destroyed: a driver may be destroyed while the process's statics
+    // go (one a thread or a static still holds at exit), and its destructor leaves the registry.
+    static Registry& Drivers();
+
     static inline std::atomic<int> sTransfersUnderway{0};
-    static std::mutex sDriversMutex;
-    static std::set<const CurlHttpDriver*> sDrivers;
     CURLM* mMulti = nullptr;
     std::unique_ptr<IReachabilityMonitor> mMonitor;
     NetworkStatus mStatus = NotDetermined;

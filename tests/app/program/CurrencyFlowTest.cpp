@@ -132,7 +132,8 @@ TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDevic
     // A second start with the same data folder: the menu shows that balance, the server still
     // holds it (nothing reported twice), and the store's product list is asked for with it.
     const std::size_t listsBefore = mLocal.Server().GetRequests("kruspV2/getProducts.php").size();
-    ASSERT_EQ(Run({"player", "wait MainMenu\nframes 240\ntexts " + At("menu4.txt") + "\n"}), "");
+    // Until the menu's requests (the product list, the leaderboard) are answered.
+    ASSERT_EQ(Run({"player", "wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("menu4.txt") + "\n"}), "");
     const std::vector<TavoServer::ServerRequest> lists = mLocal.Server().GetRequests("kruspV2/getProducts.php");
     ASSERT_GT(lists.size(), listsBefore) << "the second start asked for no product list";
     for (std::size_t i = listsBefore; i < lists.size(); ++i)

@@ -123,8 +123,11 @@ TEST_F(NotificationFlowTest, AStartFromARewardedNotificationGreetsThePlayerAndTh
     ASSERT_TRUE(first.isObject());
     const int64_t coins = first["coins"].asInt64();
 
+    // The popup's OK, until the server's answer moved the balance, and the second the count-up
+    // of its coins takes on the menu.
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("reward.txt") +
-                             "\ntap 320 570\nframes 240\ntexts " +
+                             "\ntap 320 570\nwaitlog the server granted the notification's coins\nwait "
+                             "MainMenu\nframes 70\ntexts " +
                              At("after.txt") + "\n",
                          "--open-notification 42"),
               "");
@@ -145,7 +148,8 @@ TEST_F(NotificationFlowTest, AStartFromARewardedNotificationGreetsThePlayerAndTh
     ASSERT_EQ(rewards.count("42"), 1u);
     EXPECT_EQ(rewards.at("42").grantsConsumed, 1);
 
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\ntexts " + At("none.txt") + "\n", "--open-notification 77"), "");
+    // Until the start's requests are answered, when a rewarded start has its popup up.
+    ASSERT_EQ(RunProgram(std::string(kToTheMenu) + "texts " + At("none.txt") + "\n", "--open-notification 77"), "");
     EXPECT_EQ(TavoProgramTest::FileText(At("none.txt")).find("received"), std::string::npos);
     EXPECT_NE(Output().find("no scheduled notification \"77\""), std::string::npos) << Output();
     EXPECT_EQ(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; })["coins"].asInt64(),

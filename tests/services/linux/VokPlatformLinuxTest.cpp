@@ -9,9 +9,11 @@
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
 #include "tests/support/LinuxHttpDriver.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -404,4 +406,51 @@ TEST(VokPlatformLinux, AReplyPastTheCapIsRefused)
     const RequestResult over = send(*platform, server.GetRootUrl() + "vok/big", "POST", {}, "over");
     EXPECT_EQ(over.status, -1);
     EXPECT_TRUE(over.body.empty());
+}
+
+namespace {
+
+// The shell's driver, telling when it is destroyed.
+struct WatchedDriver : Tavo::CurlHttpDriver {
+    explicit WatchedDriver(std::shared_ptr<std::atomic<bool>> gone)
+        : Tavo::CurlHttpDriver(nullptr), mGone(std::move(gone))
+    {
+    }
+    ~WatchedDriver() override { *mGone = true; }
+    std::shared_ptr<std::atomic<bool>> mGone;
+};
+
+}  // namespace
+
+// The program's quit stops the platform while SDKs still hold it: the service thread has ended and
+// taken its driver with it when stop returns, and what is asked after it fails at once.
+TEST(VokPlatformLinux, StopEndsTheServiceThreadWithItsDriverAndLaterWorkFailsAtOnce)
+{
+    ScratchFolder scratch;
+    auto driverGone = std::make_shared<std::atomic<bool>>(false);
+    VokPlatformLinux::Settings settings;
+    settings.driverFactory = [driverGone]() -> std::unique_ptr<Tavo::IHttpDriver> {
+        return std::make_unique<WatchedDriver>(driverGone);
+    };
+    settings.cacheFolder = (scratch.path / "cache").string();
+    settings.dataFolder = (scratch.path / "data").string();
+    auto platform = std::make_shared<VokPlatformLinux>(settings);
+    auto timerRan = std::make_shared<std::atomic<bool>>(false);
+    platform->runAfter(0, [] {});
+    platform->runAfter(60000, [timerRan] { *timerRan = true; });
+
+    platform->stop();
+    EXPECT_TRUE(*driverGone);
+    int status = 0;
+    std::thread::id answeredOn;
+    platform->sendRequest("http://127.0.0.1:9/", "GET", {}, "", 1000, [&](int s, std::vector<std::uint8_t>, HeaderMap) {
+        status = s;
+        answeredOn = std::this_thread::get_id();
+    });
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
+    platform->runAfter(0, [timerRan] { *timerRan = true; });
+    platform->stop();  // a second stop finds nothing left to end
+    platform.reset();
+    EXPECT_FALSE(*timerRan);
 }

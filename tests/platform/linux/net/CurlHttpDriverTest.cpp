@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -674,4 +675,27 @@ TEST(CurlHttpDriverStatusTest, TheServerOnThisMachineIsANetworkOnlyWhileItsPortT
     EXPECT_FALSE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(port));
     EXPECT_EQ(heard(), Tavo::IHttpDriver::NotReachable);
     EXPECT_FALSE(Tavo::LinuxReachabilityMonitor::LoopbackPortAnswers(0));
+}
+
+namespace {
+
+// A driver that only the end of the process destroys: from the functions the loader calls last,
+// after every static's destructor has run (as a driver a thread still holds at exit is).
+Tavo::CurlHttpDriver* gDriverLeftAtExit = nullptr;
+
+__attribute__((destructor)) void DestroyTheDriverLeftAtExit() { delete gDriverLeftAtExit; }
+
+}  // namespace
+
+TEST(CurlHttpDriverLifetimeTest, ADriverDestroyedAfterTheProcesssStaticsLeavesTheProcesssDriversCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gDriverLeftAtExit = new Tavo::CurlHttpDriver(nullptr);
+            if (!Tavo::CurlHttpDriver::AllReachable())
+                std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
