@@ -200,18 +200,24 @@ TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARes
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerWithoutFinishers();
+    // The statistics page's rank meter counts up to the player's experience: its text is read
+    // once the run's `count`th meter has got there.
+    const auto counted = [](int count) {
+        return "wait Stats\nwaitlog rank meter " + std::to_string(count) + " counted up to its experience\nframes 2\n";
+    };
     // The guest's own row leads the weekly leaderboard: its arrow, then STATS beside it.
-    const std::string guestStats = "tap 555 338\nframes 30\ntap 415 385\nwait Stats\nframes 30\n";
+    const std::string guestStats = "tap 555 338\nframes 30\ntap 415 385\n" + counted(1);
     // Logged in, the row comes after the friends ahead of it (sixth of thirteen): the list dragged
     // up three rows and held there (a swipe's fling would carry it to its end), then the row's
     // arrow and STATS beside it.
-    const std::string accountStats = "drag 320 490 320 310\nframes 30\ntap 555 438\nframes 30\ntap 415 485\n"
-                                     "wait Stats\nframes 30\n";
+    const auto accountStats = [&counted](int count) {
+        return "drag 320 490 320 310\nframes 30\ntap 555 438\nframes 30\ntap 415 485\n" + counted(count);
+    };
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
                          TavoProgramTest::RoundByStrokes(2, false) + "texts " + At("results1.txt") +
                          "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n" + guestStats + "texts " + At("guest.txt") +
-                         "\ntap 40 40\n" + kLogIn + "idle\nframes 60\n" + accountStats + "texts " + At("account.txt") +
-                         "\ntap 40 40\nwait MainMenu\nframes 30\n"),
+                         "\ntap 40 40\n" + kLogIn + "idle\nframes 60\n" + accountStats(2) + "texts " +
+                         At("account.txt") + "\ntap 40 40\nwait MainMenu\nframes 30\n"),
               "");
     const std::string userId = SocialUserId();
     ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
@@ -220,7 +226,7 @@ TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARes
 
 
     // The next start opens the kept session; a round played then goes on from the same rank.
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n" + accountStats + "texts " + At("restart.txt") +
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n" + accountStats(1) + "texts " + At("restart.txt") +
                          "\ntap 40 40\nwait MainMenu\nidle\nframes 30\ntap 320 660\n" +
                          TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("results2.txt") +
                          "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n"),

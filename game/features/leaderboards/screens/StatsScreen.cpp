@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
@@ -44,6 +45,10 @@ std::string StatsCurrentUserId()
     PlayerDataCache* data = LeaderboardPlayerData();
     return data ? data->GetCurrentUserId() : std::string();
 }
+
+// The rank meters that counted up to their experience in this run: the log names each by its
+// number, so the support log tells which statistics page had settled on the player's experience.
+int32_t gMetersCounted = 0;
 
 std::string Grouped(int64_t value)
 {
@@ -107,6 +112,9 @@ void CRankWidget::Update()
     if (m_done || !m_meter) return;
     if (m_meter->GetValue() == m_meter->GetMeter().into) m_done = true;
     RefreshMeter();
+    if (m_done)
+        ConnectionLog::LogInfo(__LINE__, "Stats",
+                               "rank meter " + std::to_string(++gMetersCounted) + " counted up to its experience");
 }
 
 void CRankWidget::RefreshMeter()
