@@ -773,7 +773,7 @@ public:
     void SetXp(int64_t xp) override
     {
         if (PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser())
-            record->mXP = xp;
+            record->mXP = xp + mPlayer.GetUserReport().GetXPEarned();  // and what it has not heard of yet
     }
     bool FirstSpinFlagSet() const override { return mPlayer.mFirstSpin; }
     void SetFirstSpinFlags(bool firstSpin) override

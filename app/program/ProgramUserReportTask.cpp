@@ -123,7 +123,7 @@ public:
     void SetXp(int64_t xp) override
     {
         if (PlayerRecord* player = UserTracker(mPlayer).GetCurrentUser())
-            player->mXP = xp;
+            player->mXP = xp + mPlayer.GetUserReport().GetXPEarned();  // and what it has not heard of yet
     }
     void SetHighScore(int64_t score) override { SetProgramReportHighScore(mPlayer, score); }
     void SetShowRateMyApp(bool show) override { RateMyAppManager::GetInstance().SetPending(show); }

@@ -139,6 +139,7 @@ void UserReport::Reset()
         mDeltas->ResetAllAnticipatedDeltas();
     }
     mWrittenDeltas.reset();
+    mWrittenXP.reset();
     mLegacyCoinsDelta = 0;
     mXPEarned = 0;
     mMedals.clear();
@@ -484,6 +485,7 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
         w.AddInt64(kReportCurrencyKeys[type], Delta(type));
     }
     mWrittenDeltas = written;
+    mWrittenXP = mXPEarned;
     w.AddString("GameSessionReports", UrReportsJson(mGameReports).c_str());
     if (!mTournamentReports.empty())
         w.AddString("GameSessionTournamentReports", GetTournamentReportsJson().c_str());
@@ -522,7 +524,11 @@ void UserReport::OnReportAccepted()
     if (mWrittenDeltas)
         for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
             later[static_cast<size_t>(type)] = CurrencySaturatingDifference(Delta(type), (*mWrittenDeltas)[static_cast<size_t>(type)]);
+    // Experience earned while the request was on its way (a round ending meanwhile) is the next
+    // report's, as its currency changes are.
+    const int64_t laterXP = mWrittenXP ? mXPEarned - *mWrittenXP : 0;
     Reset();
+    mXPEarned = laterXP;
     if (mDeltas != nullptr)
         for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
             if (later[static_cast<size_t>(type)] != 0)

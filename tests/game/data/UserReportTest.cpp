@@ -276,23 +276,29 @@ TEST_F(UserReportTest, AcceptedReportStartsOverWithTheNextCallAndANewTransaction
     EXPECT_FALSE(mReport.NeedsFlush());
 }
 
-// Coins earned while the report was on its way are not part of what the server confirmed:
-// they stay unreported for the next report, and the anticipated changes are cleared.
+// Coins and experience earned while the report was on its way are not part of what the server
+// confirmed: they stay unreported for the next report, and the anticipated changes are cleared.
 TEST_F(UserReportTest, ChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
 {
     mDeltas.deltas = {120, -100, 0, 3};
     mDeltas.anticipated = {0, -7, 0, 0};
+    mReport.AddExperience(5250);
     const Tavo::StructuredData sent = WriteParams(true, "id");
     EXPECT_EQ(Field(sent, "coins")->GetInt64Value(), 120);
     EXPECT_EQ(Field(sent, "currency1")->GetInt64Value(), -100);
+    EXPECT_EQ(Field(sent, "xp")->GetInt64Value(), 5250);
     mDeltas.deltas[0] += 40;
     mDeltas.deltas[1] -= 25;
+    mReport.AddExperience(3250);
     mReport.OnReportAccepted();
     EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{40, -25, 0, 0}));
     EXPECT_EQ(mDeltas.anticipated, (std::array<int64_t, 4>{}));
+    EXPECT_EQ(mReport.GetXPEarned(), 3250);
+    EXPECT_TRUE(mReport.NeedsFlush());
     // Accepted again without a request written: nothing of it is left.
     mReport.OnReportAccepted();
     EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{}));
+    EXPECT_EQ(mReport.GetXPEarned(), 0);
 }
 
 // Rounds of tournaments played while the server cannot be reached are kept within a bound: over
