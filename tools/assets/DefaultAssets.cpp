@@ -512,6 +512,15 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 12));
     out.File(kEffectsGroup, "anims/flame_gem_explosion.vam", AssetKind::Animation, "VEXANIM_FLAME_GEM_EXPLOSION",
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 20));
+    // The token gems' burst: a solid ring of its own colour, growing for half a second.
+    out.Picture(kEffectsGroup, "anims/token_ring.png", AssetKind::Texture, "", [] {
+        Canvas ring(64, 64);
+        GemArt::DrawShape(ring, 0, 0, 64, 64, GemArt::Ring(0.45f, 0.95f),
+                          [](float, float) { return static_cast<uint32_t>(kTokenExplosionColour); });
+        return ring;
+    }());
+    out.File(kEffectsGroup, "anims/token_explosion.vam", AssetKind::Animation, kTokenExplosionAnim, "VexAnim",
+             DefaultAssetsBurst("token_ring", 64, 30));
     // The kangaroo's punch lands on each hit gem with a yellow star.
     out.Picture(kEffectsGroup, "anims/kpow.png", AssetKind::Texture, "", DefaultAssetsStarSpark(64, 0xFFE040));
     out.File(kEffectsGroup, "anims/zirorovor_kpow.vam", AssetKind::Animation, "VEXANIM_ZIROROVOR_KPOW", "VexAnim",
@@ -1391,7 +1400,8 @@ std::string TokenRareGemConfigText(const std::string& name, const std::string& d
         art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper +
                "_HARVEST_" + x + "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x +
                "\", \"harvestAnim\": \"IMAGE_" + upper + "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" +
-               upper + "_" + x + "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\"" +
+               upper + "_" + x + "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\", \"explosion\": \"" +
+               kTokenExplosionAnim + "\"" +
                (show == TokenShow::kGacha ? std::string(", \"prizeText\": \"") + kPrizeTitlePicture + "\""
                                           : std::string()) +
                "}";
