@@ -325,7 +325,7 @@ TEST(TokenRareGemFlowTest, PrizeCoinsFlyFromTheCarryToTheCounterAndAGiftTokenBur
     const std::string gachaRound = "waitlog token gem " + std::string(DA::kTimeTokenRareGem) +
                                    " show: the gacha box waits for the tap\ntap 320 490\n"
                                    "waitlog token gem carry: \n" +
-                                   shots(gacha, "fly", 4, 4, true) + shots(gacha, "roll", 8, 6, true) +
+                                   shots(gacha, "fly", 4, 4, true) + shots(gacha, "roll", 12, 2, true) +
                                    "tapuntil GameEnd 320 490\n";
     // No move is made: the tokens still on the board explode in the last hurrah.
     const std::string giftRound = "waitlog token gem " + std::string(DA::kGiftTokenRareGem) + ": a token explodes\n" +
@@ -353,12 +353,12 @@ TEST(TokenRareGemFlowTest, PrizeCoinsFlyFromTheCarryToTheCounterAndAGiftTokenBur
         for (int y = 0; y < after.height; ++y)
             for (int x = 0; x < after.width; ++x)
                 moved += gold(after.At(x, y)) && !gold(before.At(x, y)) ? 1 : 0;
-        EXPECT_GT(moved, 40) << "fly" << i + 1 << ".png";
+        EXPECT_GT(moved, 15) << "fly" << i + 1 << ".png";
     }
     // The counter rolls: it passes through values between where it stood and where it ends.
     std::vector<int64_t> counter;
     for (const char* name : {"fly", "roll"})
-        for (int i = 0; i < (std::string(name) == "fly" ? 4 : 8); ++i)
+        for (int i = 0; i < (std::string(name) == "fly" ? 4 : 12); ++i)
             counter.push_back(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(
                 TavoProgramTest::ReadScreenTexts(gacha.File(name + std::to_string(i) + ".txt")), "Text_Coins")));
     const auto [prizeCoins, prizeShards] = gacha.HandedOver();

@@ -171,6 +171,8 @@ TokenDynamicRareGemLogic::TokenDynamicRareGemLogic(IRareGemLogicHost* host, Game
 
 TokenDynamicRareGemLogic::~TokenDynamicRareGemLogic()
 {
+    // Explosions still playing find this logic gone from here on.
+    mSelf.reset();
     if (mRegisteredWith && mRegisteredWith == Tokens())
         mRegisteredWith->RemoveTokenHandler(this);
 }
@@ -328,6 +330,14 @@ void TokenDynamicRareGemLogic::OnTokenExploded(KruspCore::RareGemToken* token)
 void TokenDRUGVexAnimListener::VexAnimStopped(int)
 {
     DebugTrace("Token DRUG: Explosion VexAnimStopped()\n");
+    TellStopped();
+}
+
+void TokenDRUGVexAnimListener::TellStopped()
+{
+    if (mTold)
+        return;
+    mTold = true;
     if (const std::shared_ptr<TokenDynamicRareGemLogic*> logic = mLogic.lock())
         (*logic)->OnTokenExplosionStopped(mToken);
 }

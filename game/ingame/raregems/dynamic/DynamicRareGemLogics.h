@@ -121,17 +121,25 @@ private:
 };
 
 // Told when a gift token's explosion stops, for the token logic to finish the token's collection.
+// An animation that ends without a stop frame ends with its effect, which owns the listener: the
+// listener then tells of the end as it goes.
 class TokenDRUGVexAnimListener : public VexAnimListener {
 public:
     TokenDRUGVexAnimListener(std::weak_ptr<TokenDynamicRareGemLogic*> logic, KruspCore::RareGemToken* token)
         : mLogic(std::move(logic)), mToken(token)
     {
     }
+    ~TokenDRUGVexAnimListener() override { TellStopped(); }
+    TokenDRUGVexAnimListener(const TokenDRUGVexAnimListener&) = delete;
+    TokenDRUGVexAnimListener& operator=(const TokenDRUGVexAnimListener&) = delete;
     void VexAnimStopped(int id) override;
 
 private:
+    void TellStopped();
+
     std::weak_ptr<TokenDynamicRareGemLogic*> mLogic;
     KruspCore::RareGemToken* mToken;
+    bool mTold = false;
 };
 
 }  // namespace Tavo
