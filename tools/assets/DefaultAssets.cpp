@@ -357,14 +357,16 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
 // ---- animations ----
 
 // A one-image animation: the image grows from the middle for `frames`
-// frames, as the flame gem's creation and explosion bursts.
-std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames)
+// frames, as the flame gem's creation and explosion bursts. With `stops` its last frame is a stop:
+// the animation then ends there (and tells its listener) instead of starting over.
+std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames, bool stops = false)
 {
     Tavo::AnimFileWriter w;
     w.Header(6, size, size).I16(1).Image(image, -size / 2, -size / 2).I16(0).U8(1).Sprite("main", 30, frames, 0, frames);
     for (int frame = 0; frame < frames; ++frame) {
         const bool first = frame == 0;
-        w.U8(first ? (0x02 | 0x04 | 0x08) : 0x04);
+        const int stop = stops && frame == frames - 1 ? 0x10 : 0;
+        w.U8(static_cast<uint8_t>((first ? (0x02 | 0x04 | 0x08) : 0x04) | stop));
         if (first)
             w.U8(1).AddImageObject(1, 0);
         w.U8(1).MoveTo(1, size / 2 - frame, size / 2 - frame);
@@ -512,6 +514,15 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 12));
     out.File(kEffectsGroup, "anims/flame_gem_explosion.vam", AssetKind::Animation, "VEXANIM_FLAME_GEM_EXPLOSION",
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 20));
+    // The token gems' burst: a solid ring of its own colour, growing for half a second.
+    out.Picture(kEffectsGroup, "anims/token_ring.png", AssetKind::Texture, "", [] {
+        Canvas ring(64, 64);
+        GemArt::DrawShape(ring, 0, 0, 64, 64, GemArt::Ring(0.45f, 0.95f),
+                          [](float, float) { return static_cast<uint32_t>(kTokenExplosionColour); });
+        return ring;
+    }());
+    out.File(kEffectsGroup, "anims/token_explosion.vam", AssetKind::Animation, kTokenExplosionAnim, "VexAnim",
+             DefaultAssetsBurst("token_ring", 64, 30, true));
     // The kangaroo's punch lands on each hit gem with a yellow star.
     out.Picture(kEffectsGroup, "anims/kpow.png", AssetKind::Texture, "", DefaultAssetsStarSpark(64, 0xFFE040));
     out.File(kEffectsGroup, "anims/zirorovor_kpow.vam", AssetKind::Animation, "VEXANIM_ZIROROVOR_KPOW", "VexAnim",
@@ -1391,7 +1402,8 @@ std::string TokenRareGemConfigText(const std::string& name, const std::string& d
         art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper +
                "_HARVEST_" + x + "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x +
                "\", \"harvestAnim\": \"IMAGE_" + upper + "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" +
-               upper + "_" + x + "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\"" +
+               upper + "_" + x + "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\", \"explosion\": \"" +
+               kTokenExplosionAnim + "\"" +
                (show == TokenShow::kGacha ? std::string(", \"prizeText\": \"") + kPrizeTitlePicture + "\""
                                           : std::string()) +
                "}";

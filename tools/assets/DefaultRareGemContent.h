@@ -42,6 +42,9 @@ constexpr const char* kGiftTokenRareGem = "donavel";
 constexpr unsigned kCoinTokenColour = 0xFFF0C814u;
 constexpr unsigned kTimeTokenColour = 0xFF14C8F0u;
 constexpr unsigned kGiftTokenColour = 0xFFF01478u;
+// The burst every token gem plays where one of its tokens explodes.
+constexpr const char* kTokenExplosionAnim = "VEXANIM_TOKEN_EXPLOSION";
+constexpr unsigned kTokenExplosionColour = 0xFF80FF40u;
 // What each token is worth: coins for a coin token, seconds for a time token, points of the
 // collected value for a gift token.
 constexpr int kCoinTokenValue = 40;

@@ -54,21 +54,19 @@ int32_t WallClockSeconds() {
 
 GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, const BoardServices& services,
                      const BoardRoundSetup& setup, IBoardFinishers* finishers, IBoardCharacter* character)
-    : GemBoard(rect),
-      mLogic(engine),
-      mServices(services.Completed()),
-      mSetup(setup),
+    : GemBoard(rect), mLogic(engine), mServices(services.Completed()), mSetup(setup),
       mFinishers(finishers != nullptr ? finishers : &mNoFinishers),
       mCharacter(character != nullptr ? character : &mNoCharacter),
       mEffectsUnder(static_cast<float>(setup.screenWidth) / 640.0f),
       mEffects(static_cast<float>(setup.screenWidth) / 640.0f),
+      mEffectsOverShow(static_cast<float>(setup.screenWidth) / 640.0f),
       mTextEffect([this](int32_t mode) { OnRareGemScoreEvent(mode); }),
-      mTextEffect2([this](int32_t mode) { OnRareGemScoreEvent(mode); }),
-      mObjectiveTracker(&engine),
+      mTextEffect2([this](int32_t mode) { OnRareGemScoreEvent(mode); }), mObjectiveTracker(&engine),
       mHintView(engine.GetBoard(), engine.GetConfig()->autoHintDelay),
       mRandom(std::make_unique<KruspCore::MersenneTwister>(), engine.GetErrorLogger()),
       mScorePopupsMultiplied(static_cast<float>(setup.screenWidth) / 640.0f),
-      mScorePopupsPlain(static_cast<float>(setup.screenWidth) / 640.0f) {
+      mScorePopupsPlain(static_cast<float>(setup.screenWidth) / 640.0f)
+{
     // Until the screen says where the counters are, coins and time tokens fly to the middle of the
     // board's top edge.
     mCoinTargetX = mCoinSourceX = static_cast<float>(mWidth / 2);
@@ -251,6 +249,8 @@ void GameBoard::NewGame(bool repeat) {
     mWarningInterval = 0;
     mGemHitCooldown = 0;
     mCoinsInFlight = 0;
+    mCarryFlights = 0;
+    mTokenHighlight = 0;
     mCoinsLanded = 0;
     mCoinFlightsSkipped = 0;
     mBonusSeconds = 0;
@@ -280,6 +280,7 @@ void GameBoard::NewGame(bool repeat) {
     mFanfarePlayingId = 100;
     mEffectsUnder.Clear();
     mEffects.Clear();
+    mEffectsOverShow.Clear();
     mLightningStorms.clear();
     mScorePopupsMultiplied.Clear();
     mScorePopupsPlain.Clear();
@@ -448,7 +449,7 @@ bool GameBoard::TickBody() {
     const KruspCore::TimerLogic* timer = mLogic.GetTimerLogic();
     const int32_t length = std::max(1, timer->GetDuration());
     const float fraction = std::max(0.0f, static_cast<float>(timer->GetRemaining()) / static_cast<float>(length));
-    mLowTime = fraction <= 0.25f && !IsLastHurrahRunning() && !IsRoundOver();
+    mLowTime = fraction <= 0.25f && !IsLastHurrahRunning() && !IsRoundOver() && mTokenHighlight == 0;
     // T4: the rolling score counter.
     ++mTickCount;
     if (mDisplayedScore != mTargetScore && mScoreStep > 0.0f) {
@@ -480,6 +481,7 @@ bool GameBoard::TickBody() {
     // T9: the board's effects and announcements keep pace with every tick body.
     mEffectsUnder.Tick();
     mEffects.Tick();
+    mEffectsOverShow.Tick();
     mScorePopupsMultiplied.Tick();
     mScorePopupsPlain.Tick();
     UpdateSpecialGemAmbience();

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -441,6 +442,15 @@ public:
     // clock as well would give every token's time twice.
     int32_t GetBonusSeconds() const { return mBonusSeconds; }
     int32_t GetTokenTimeLandings() const { return mTokenTimeLandings; }
+    // A token's explosion marks the clock for a while (in ticks) and holds back the low-time
+    // warning meanwhile; the token gem's board logic sets it and counts it down.
+    void SetTokenHighlight(int32_t ticks) { mTokenHighlight = std::max(ticks, 0); }
+    void TickTokenHighlight()
+    {
+        if (mTokenHighlight > 0)
+            --mTokenHighlight;
+    }
+    int32_t GetTokenHighlight() const { return mTokenHighlight; }
 
     // Coins that finished their flight at the counter, and flights cut short, this round.
     int32_t GetCoinsLanded() const { return mCoinsLanded; }
@@ -485,6 +495,9 @@ public:
         mStepsLeft = steps;
     }
     void SetCoinsInFlight(int32_t n) { mCoinsInFlight = n; }
+    // Flies coins paid off the board from the round's token gem's coin carry, when its show has
+    // one; false when it has none (or no effect is free).
+    bool FlyFromTokenCarry(int32_t coins);
     int32_t GetCoinsInFlight() const { return mCoinsInFlight; }
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // The debug monkey plays the round (and restarts it after its end); debug-tool builds only.
@@ -636,6 +649,9 @@ private:
     float mSpeedProgress = 0;
     EffectsManager mEffectsUnder;
     EffectsManager mEffects;
+    // Effects drawn over the rare gem's end-of-round show and its dark overlay: the coins that
+    // fly from the show's coin carry to the counter.
+    EffectsManager mEffectsOverShow;
     TextEffect mTextEffect;
     TextEffect mTextEffect2;
     std::shared_ptr<BoardText> mFlyingTextLook;
@@ -643,9 +659,12 @@ private:
     bool mRoundCompleted = false;
     bool mAborted = false;
     int32_t mCoinsInFlight = 0;
+    // Flights from a token gem's coin carry still in the air.
+    int32_t mCarryFlights = 0;
     int32_t mCoinsLanded = 0;
     int32_t mBonusSeconds = 0;
     int32_t mTokenTimeLandings = 0;
+    int32_t mTokenHighlight = 0;
     int32_t mTimerPointX = 0, mTimerPointY = 0;
     int32_t mCoinFlightsSkipped = 0;
     float mCoinTargetX = 0, mCoinTargetY = 0, mCoinArcHeight = 0;

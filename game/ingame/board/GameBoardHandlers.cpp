@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
@@ -90,7 +92,13 @@ void GameBoard::OnCoinPlaced(KruspCore::CoinToken* token) {
 }
 
 void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
-    if (token == nullptr || token->value != 100) return;
+    if (token == nullptr)
+        return;
+    // Coins a token gem's show pays off the board fly from its coin carry to the counter.
+    if (token->gem == nullptr && token->value != 100 && FlyFromTokenCarry(token->value))
+        return;
+    if (token->value != 100)
+        return;
     // The flight is an effect of mEffects, moved only by the board's logic ticks, and the round
     // end waits for mCoinsInFlight to reach 0: the round therefore ends on the same tick at any
     // frame rate, and a replay gives the same result.
@@ -108,6 +116,26 @@ void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
     coin->Start(token->gem, true);
 }
 
+bool GameBoard::FlyFromTokenCarry(int32_t coins)
+{
+    if (mRareGemLogic == nullptr || !mRareGemLogic->HasTokenCollection())
+        return false;
+    float x = 0, y = 0;
+    int amount = 0;
+    mRareGemLogic->GetTokenCollection(x, y, amount);
+    auto* coin = NewEffect<CoinFlyEffect>(*this, mCoinStrip, mCellHeight * 0.5f, coins, mSetup.screenWidth / 640.0f,
+                                          mServices.dispatcher);
+    if (coin == nullptr)
+        return false;
+    mEffectsOverShow.AddEffect(coin);
+    ++mCoinsInFlight;
+    ++mCarryFlights;
+    coin->StartAt(x, y);
+    ConnectionLog::LogInfo(__LINE__, "RareGem",
+                           "token gem carry: " + std::to_string(coins) + " coins fly to the coin counter");
+    return true;
+}
+
 void GameBoard::OnBonusCoinsAdded(int count) {
     mEndMultiplierAdjust += count;
     mDisplayedTokens += count * 100;
@@ -117,6 +145,7 @@ void GameBoard::OnBonusCoinsAdded(int count) {
 void GameBoard::OnCoinFlightSkipped(int32_t coins) {
     ++mCoinFlightsSkipped;
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
+    mCarryFlights = std::max(mCarryFlights - 1, 0);
     mDisplayedTokens += coins;
     RebuildTokensText();
 }
@@ -124,9 +153,12 @@ void GameBoard::OnCoinFlightSkipped(int32_t coins) {
 void GameBoard::OnCoinFlightArrived(int32_t coins) {
     mCoinsLanded += std::max(coins, 0);
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
-    // A coin (or a flight of unknown value) sets the counter rolling towards the round's coins
-    // over about fifty ticks; other flights leave it alone.
-    if (coins == -1 || coins == 100) {
+    // A coin (or a flight of unknown value, or the coins flying from a token gem's carry) sets
+    // the counter rolling towards the round's coins over about fifty ticks; other flights leave
+    // it alone.
+    const bool fromCarry = mCarryFlights > 0;
+    mCarryFlights = std::max(mCarryFlights - 1, 0);
+    if (coins == -1 || coins == 100 || fromCarry) {
         mTokenStep = (TokenCounterTarget() - mDisplayedTokens) / 50 + 1;
         RebuildTokensText();
     }
@@ -430,7 +462,8 @@ void GameBoard::OnTimeChange(int remaining) {
         }
         return;
     }
-    if (mWarningInterval <= 0) {
+    // A token's explosion just marked the clock: the warning waits until the mark is gone.
+    if (mWarningInterval <= 0 && mTokenHighlight == 0) {
         Post("play_warning1");
         mWarningInterval = WarningIntervalFor(left);
     }

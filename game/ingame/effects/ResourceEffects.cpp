@@ -136,6 +136,13 @@ VexAnimEffect::VexAnimEffect(const VexAnim* source, VexAnimListener* listener, f
 
 VexAnimEffect::~VexAnimEffect() = default;
 
+void VexAnimEffect::AdoptListener(std::unique_ptr<VexAnimListener> listener)
+{
+    mOwnedListener = std::move(listener);
+    if (mAnim != nullptr)
+        mAnim->mListener = mOwnedListener.get();
+}
+
 void VexAnimEffect::Play() {
     if (mAnim != nullptr) mAnim->Play(0, true);
 }

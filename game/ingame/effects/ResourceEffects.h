@@ -77,11 +77,15 @@ public:
 
     void SetCellSize(const EffectCellSize& cell) { mCell = cell; }
     VexAnim* GetAnim() const { return mAnim.get(); }
+    // The effect keeps the listener for as long as its animation lives and tells it of its stop.
+    void AdoptListener(std::unique_ptr<VexAnimListener> listener);
 
     bool doubleSpeed = true;  // the animation advances twice per tick
     float scaleX = 1.0f, scaleY = 1.0f;
 
 private:
+    // Declared before the animation so that it outlives it.
+    std::unique_ptr<VexAnimListener> mOwnedListener;
     std::unique_ptr<VexAnim> mAnim;
     EffectCellSize mCell;
 };

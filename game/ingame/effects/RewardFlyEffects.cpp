@@ -65,6 +65,17 @@ void CoinFlyEffect::Start(const KruspCore::Gem* source, bool counted) {
     mBoard.PostSound(kCashedSound);
 }
 
+void CoinFlyEffect::StartAt(float startX, float startY)
+{
+    mCounted = true;
+    mTargetX = static_cast<int32_t>(mBoard.GetCoinTargetX());
+    mTargetY = static_cast<int32_t>(mBoard.GetCoinTargetY() - mBoard.GetCoinArcHeight());
+    x = mStartX = startX;
+    y = mStartY = startY;
+    mArc.SetCurveLinked(kCoinSourceArcCurve, &mProgress);
+    mBoard.PostSound(kCashedSound);
+}
+
 void CoinFlyEffect::Update() {
     if (dead) return;
     curveA.Tick();

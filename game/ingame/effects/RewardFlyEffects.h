@@ -64,6 +64,8 @@ public:
     // From the gem's cell centre, or without a gem from the board's coin source (a counted flight
     // then adds to the board's flight counter).
     void Start(const KruspCore::Gem* source, bool counted);
+    // From a point of the board (a counted flight: the caller counts it on the board).
+    void StartAt(float startX, float startY);
     void Update() override;
     void Draw(Graphics* g) override;
     bool HandleMessage(int32_t messageId, void* payload) override;

@@ -422,6 +422,15 @@ void CSInGameUI::Update(float dt)
     clock.timeLeft = timeLeft;
     if (m_timerText) m_timerText->setString(Tavo::HudTimerText(clock));
 
+    // A token's explosion marks the clock with a fading glow of its own.
+    if (const int32_t highlight = board->GetTokenHighlight(); highlight > 0) {
+        for (cocos2d::ui::ImageView* glow : {m_glowTop, m_glowBottom}) {
+            if (!glow)
+                continue;
+            glow->setColor(cocos2d::Color3B(128, 255, 160));
+            glow->setOpacity(static_cast<uint8_t>(std::min(255, highlight * 255 / 60)));
+        }
+    }
     if (board->IsLowTime() && timer) {
         const auto opacity = static_cast<uint8_t>(Tavo::LowTimeGlowOpacity(timer->GetRemaining()));
         for (cocos2d::ui::ImageView* glow : {m_glowTop, m_glowBottom}) {

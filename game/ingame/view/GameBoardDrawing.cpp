@@ -118,6 +118,12 @@ void GameBoard::Draw(Graphics* g) {
     DrawEffectsOver(g);
     // Last the rare gem's own drawing and its end-of-round show, and the finishers.
     if (mRareGemLogic != nullptr) mRareGemLogic->Draw(g);
+    // The coins paid from the show's carry fly over the show and its overlay.
+    if (mArt != nullptr && (!mServices.states->IsAppPaused() || mSetup.replay)) {
+        const EffectPainter painter(*mArt, mCellWidth, mCellHeight);
+        painter.Draw(g, mEffectsOverShow, false);
+        painter.Draw(g, mEffectsOverShow, true);
+    }
     mFinishers->DrawFinishers(g);
     GetPrestigeRenderer()->RenderPrestigeAnimation(g);
     // The announcements lie over everything of the board; an open dialog hides them as it

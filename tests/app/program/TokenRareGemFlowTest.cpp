@@ -18,6 +18,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
@@ -296,6 +297,100 @@ TEST(TokenRareGemFlowTest, TheGachaWaitsForItsTapAndPaysItsPrizeAndTheCoinGemCou
     EXPECT_GE(tokenShards, 0);
     const TavoProgramTest::ScreenTexts coinResults = TavoProgramTest::ReadScreenTexts(coin.File("results.txt"));
     EXPECT_GE(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(coinResults, "Text_Currency")), tokenCoins);
+    fs::remove_all(root);
+}
+
+// What the token gems show beyond their end-of-round shows. The gacha's prize coins, once paid,
+// fly from the coin carry to the board's coin counter, over the show's dark overlay, and the
+// counter rolls up to the round's coins once they land. A gift token that explodes bursts in the
+// token gems' own ring where it was, and its collection is over only when the burst stops.
+TEST(TokenRareGemFlowTest, PrizeCoinsFlyFromTheCarryToTheCounterAndAGiftTokenBurstsWhereItExplodes)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path root = fs::temp_directory_path() / ("tokenbursts_" + std::to_string(::getpid()));
+    TokenPlayer gacha(root / "gacha", {DA::kTimeTokenRareGem, "time", DA::kTimeTokenColour});
+    TokenPlayer gift(root / "gift", {DA::kGiftTokenRareGem, "gift", DA::kGiftTokenColour});
+    for (TokenPlayer* player : {&gacha, &gift})
+        ASSERT_EQ(player->Prepare(), "");
+    const auto shots = [](TokenPlayer& player, const std::string& name, int count, int apart, bool texts) {
+        std::string steps;
+        for (int i = 0; i < count; ++i) {
+            steps +=
+                "frames " + std::to_string(apart) + "\nshot " + player.File(name + std::to_string(i) + ".png") + "\n";
+            if (texts)
+                steps += "texts " + player.File(name + std::to_string(i) + ".txt") + "\n";
+        }
+        return steps;
+    };
+    const std::string gachaRound = "waitlog token gem " + std::string(DA::kTimeTokenRareGem) +
+                                   " show: the gacha box waits for the tap\ntap 320 490\n"
+                                   "waitlog token gem carry: \n" +
+                                   shots(gacha, "fly", 4, 4, true) + shots(gacha, "roll", 12, 2, true) +
+                                   "tapuntil GameEnd 320 490\n";
+    // No move is made: the tokens still on the board explode in the last hurrah.
+    const std::string giftRound = "waitlog token gem " + std::string(DA::kGiftTokenRareGem) + ": a token explodes\n" +
+                                  shots(gift, "burst", 3, 4, false) + "waitlog token gem " + DA::kGiftTokenRareGem +
+                                  ": a gift token's explosion is over\ntapuntil GameEnd 320 490\n";
+    std::future<std::string> first = std::async(std::launch::async, [&] { return gift.Run(giftRound); });
+    ASSERT_EQ(gacha.Run(gachaRound), "");
+    ASSERT_EQ(first.get(), "");
+
+    using Shot = TavoProgramTest::Screenshot;
+    const auto read = [](TokenPlayer& player, const std::string& name) {
+        Shot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(player.File(name), picture)) << name;
+        return picture;
+    };
+    const auto gold = [](uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) < 120; };
+    // The flying coin: gold pixels that were not gold a few frames before (the carry's coin and
+    // the counter's icon stand still), in every step of the flight.
+    for (int i = 0; i + 1 < 4; ++i) {
+        const Shot before = read(gacha, "fly" + std::to_string(i) + ".png");
+        const Shot after = read(gacha, "fly" + std::to_string(i + 1) + ".png");
+        if (before.rgba.empty() || after.width != before.width || after.height != before.height)
+            continue;
+        int moved = 0;
+        for (int y = 0; y < after.height; ++y)
+            for (int x = 0; x < after.width; ++x)
+                moved += gold(after.At(x, y)) && !gold(before.At(x, y)) ? 1 : 0;
+        EXPECT_GT(moved, 15) << "fly" << i + 1 << ".png";
+    }
+    // The counter rolls: it passes through values between where it stood and where it ends.
+    std::vector<int64_t> counter;
+    for (const char* name : {"fly", "roll"})
+        for (int i = 0; i < (std::string(name) == "fly" ? 4 : 12); ++i)
+            counter.push_back(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(
+                TavoProgramTest::ReadScreenTexts(gacha.File(name + std::to_string(i) + ".txt")), "Text_Coins")));
+    const auto [prizeCoins, prizeShards] = gacha.HandedOver();
+    (void)prizeShards;
+    ASSERT_GE(prizeCoins, 1) << gacha.Log();
+    EXPECT_TRUE(std::is_sorted(counter.begin(), counter.end()));
+    EXPECT_GE(counter.back() - counter.front(), prizeCoins);
+    int between = 0;
+    for (int64_t value : counter)
+        between += value > counter.front() && value < counter.back() ? 1 : 0;
+    EXPECT_GE(between, 2) << "the counter jumped instead of rolling";
+
+    // The gift token's burst: the ring's colour in every picture, and the ring changes as it grows.
+    std::vector<Shot> bursts;
+    for (int i = 0; i < 3; ++i)
+        bursts.push_back(read(gift, "burst" + std::to_string(i) + ".png"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(TavoProgramTest::CountNearColour(bursts[i], DA::kTokenExplosionColour & 0xFFFFFF), 100) << i;
+    const auto ring = [](const Shot& picture, int x, int y) {
+        return TavoProgramTest::NearColour(picture.At(x, y), DA::kTokenExplosionColour & 0xFFFFFF, 12);
+    };
+    for (int i = 0; i + 1 < 3; ++i) {
+        int changed = 0;
+        if (!bursts[i].rgba.empty() && bursts[i].width == bursts[i + 1].width &&
+            bursts[i].height == bursts[i + 1].height)
+            for (int y = 0; y < bursts[i].height; ++y)
+                for (int x = 0; x < bursts[i].width; ++x)
+                    changed += ring(bursts[i], x, y) != ring(bursts[i + 1], x, y) ? 1 : 0;
+        EXPECT_GT(changed, 20) << "burst" << i + 1 << ".png";
+    }
+    // Its collection ended with the burst: the booking counts the gift tokens' value.
+    EXPECT_GE(gift.Figure("collected value "), gift.Figure(", gift tokens ") * DA::kGiftTokenValue) << gift.Booked();
     fs::remove_all(root);
 }
 

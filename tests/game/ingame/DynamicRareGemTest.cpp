@@ -431,6 +431,42 @@ TEST(DynamicRareGemTest, ATimeTokenGemsTokensFlyToTheClockAndSoundItsTimeBar) {
               board.GetTokenTimeLandings());
 }
 
+// Each token's explosion marks the clock for 60 ticks, counted down one a tick (a later
+// explosion starts the mark again); while it runs the low-time warning is held back. Without an
+// explosion animation a gift token's collection is over at once.
+TEST(DynamicRareGemTest, ATokensExplosionMarksTheClockForSixtyTicks)
+{
+    TokenGemRound round("giftGem", "gift", 1);
+    ASSERT_NE(round.logic, nullptr);
+    Tavo::GameBoard& board = *round.board;
+    int32_t previous = 0;
+    int marks = 0;
+    for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
+        if (tick % 7 == 0)
+            TouchFirstMove(board);
+        if (board.IsTimeUp())
+            round.services.sound.EndEvents();
+        board.UpdateStep();
+        const int32_t highlight = board.GetTokenHighlight();
+        if (highlight > previous || (highlight >= 59 && previous > 0 && highlight != previous - 1)) {
+            ++marks;
+            EXPECT_GE(highlight, 59) << tick;
+            EXPECT_LE(highlight, 60) << tick;
+        } else if (previous > 0) {
+            EXPECT_EQ(highlight, previous - 1) << tick;
+        }
+        if (highlight > 0)
+            EXPECT_FALSE(board.IsLowTime()) << tick;
+        previous = highlight;
+    }
+    EXPECT_TRUE(board.HasHandedOver());
+    const int collected = round.engine->GetRareGemTokenLogic()->GetTokensCollected();
+    EXPECT_GT(collected, 0);
+    EXPECT_GT(marks, 0);
+    EXPECT_LE(marks, collected);
+    EXPECT_EQ(previous, 0);
+}
+
 // A configured gem's character whose meter fills once the round's score has grown by 400: its
 // act starts while the clock runs, from the gem's rules, plays through the rules engine (its props
 // explode the gems they reach), and the replay of the round starts it at the same moment, from the

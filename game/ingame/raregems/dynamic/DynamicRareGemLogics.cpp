@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/LastHurrahLogic.h"
@@ -159,7 +161,8 @@ TokenDynamicRareGemLogic::TokenDynamicRareGemLogic(IRareGemLogicHost* host, Game
                                                    const RareGemConfig* config, RareGemDescriptorLookup descriptors,
                                                    RareGemPrizeRandom random)
     : DynamicRareGemLogic(host, board, config, std::move(descriptors)),
-      mRandom(random ? std::move(random) : DefaultPrizeRandom())
+      mRandom(random ? std::move(random) : DefaultPrizeRandom()),
+      mSelf(std::make_shared<TokenDynamicRareGemLogic*>(this))
 {
     mRegisteredWith = Tokens();
     if (mRegisteredWith)
@@ -168,6 +171,8 @@ TokenDynamicRareGemLogic::TokenDynamicRareGemLogic(IRareGemLogicHost* host, Game
 
 TokenDynamicRareGemLogic::~TokenDynamicRareGemLogic()
 {
+    // Explosions still playing find this logic gone from here on.
+    mSelf.reset();
     if (mRegisteredWith && mRegisteredWith == Tokens())
         mRegisteredWith->RemoveTokenHandler(this);
 }
@@ -282,16 +287,62 @@ void TokenDynamicRareGemLogic::OnTokenAdded(KruspCore::RareGemToken* token)
     mSpins[token->gem] = TokenSpinState();
 }
 
+void TokenDynamicRareGemLogic::Update()
+{
+    DynamicRareGemLogic::Update();
+    if (mBoard)
+        mBoard->TickTokenHighlight();
+    std::vector<KruspCore::RareGemToken*> stopped;
+    stopped.swap(mStoppedExplosions);
+    KruspCore::RareGemTokenLogic* tokens = Tokens();
+    for (KruspCore::RareGemToken* token : stopped) {
+        if (!tokens || !TokenWidget() || !TokenWidget()->IsGiftToken())
+            continue;
+        tokens->TokenDidFinishCollectionAnimation(token);
+        ConnectionLog::LogInfo(__LINE__, "RareGem",
+                               "token gem " + (mConfig ? mConfig->gemId : std::string()) +
+                                   ": a gift token's explosion is over");
+    }
+}
+
 void TokenDynamicRareGemLogic::OnTokenExploded(KruspCore::RareGemToken* token)
 {
     if (!token || !mWidget)
         return;
+    if (mBoard)
+        mBoard->SetTokenHighlight(60);
     mWidget->PlayGemSound("Play_DynamicGem_Explode");
     mSpins.erase(token->gem);
-    CollectToken(token);
+    // A gift token's explosion lies over the dudu and ends its collection; the others burst
+    // under the dudu.
+    const bool gift = TokenWidget() && TokenWidget()->IsGiftToken();
+    bool played = false;
+    if (gift)
+        played = mWidget->PlayExplosion(token->gem, false, std::make_unique<TokenDRUGVexAnimListener>(mSelf, token));
+    else
+        played = mWidget->PlayExplosion(token->gem, true, nullptr);
+    ConnectionLog::LogInfo(__LINE__, "RareGem",
+                           "token gem " + (mConfig ? mConfig->gemId : std::string()) +
+                               (played ? ": a token explodes" : ": a token explodes unseen"));
+    CollectToken(token, gift && played);
 }
 
-void TokenDynamicRareGemLogic::CollectToken(KruspCore::RareGemToken* token)
+void TokenDRUGVexAnimListener::VexAnimStopped(int)
+{
+    DebugTrace("Token DRUG: Explosion VexAnimStopped()\n");
+    TellStopped();
+}
+
+void TokenDRUGVexAnimListener::TellStopped()
+{
+    if (mTold)
+        return;
+    mTold = true;
+    if (const std::shared_ptr<TokenDynamicRareGemLogic*> logic = mLogic.lock())
+        (*logic)->OnTokenExplosionStopped(mToken);
+}
+
+void TokenDynamicRareGemLogic::CollectToken(KruspCore::RareGemToken* token, bool explosionFinishes)
 {
     KruspCore::RareGemTokenLogic* tokens = Tokens();
     TokenDynamicRareGemWidget* widget = TokenWidget();
@@ -304,8 +355,14 @@ void TokenDynamicRareGemLogic::CollectToken(KruspCore::RareGemToken* token)
         else
             tokens->CountToken();
     };
-    if (widget->IsCoinToken() || (widget->IsTimeToken() && lastHurrah) || widget->IsGiftToken()) {
-        // A gift token finishes when its explosion stops; without that animation it finishes now.
+    if (widget->IsGiftToken()) {
+        // Counted now; finished when its explosion stops, or now without that animation.
+        if (!explosionFinishes)
+            tokens->TokenDidFinishCollectionAnimation(token);
+        count();
+        return;
+    }
+    if (widget->IsCoinToken() || (widget->IsTimeToken() && lastHurrah)) {
         tokens->TokenDidFinishCollectionAnimation(token);
         count();
         return;

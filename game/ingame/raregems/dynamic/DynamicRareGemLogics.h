@@ -9,13 +9,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "TavoAppFramework/effects/AnimPlayer.h"
 #include "game/core/raregems/rules/IRareGemTokenLogicHandler.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"
 
 namespace KruspCore {
 class RareGemTokenLogic;
+class RareGemToken;
 }
 
 namespace Tavo {
@@ -89,11 +92,16 @@ public:
     bool GetPrizeInfo(RareGemRect& rect) override;
     bool HasTokenCollection() override;
     void GetTokenCollection(float& x, float& y, int& amount) override;
+    void Update() override;
 
     void OnTokenAdded(KruspCore::RareGemToken* token) override;
     void OnTokenExploded(KruspCore::RareGemToken* token) override;
 
     const TokenSpinState* FindSpin(const KruspCore::Gem* gem) const;
+    // A gift token's explosion stopped: its collection is over at this logic's next update (the
+    // stop is told while the board's effects are being updated, which the gift gem's change to a
+    // special gem must not add to).
+    void OnTokenExplosionStopped(KruspCore::RareGemToken* token) { mStoppedExplosions.push_back(token); }
 
 protected:
     std::unique_ptr<DynamicBaseWidget> MakeWidget() override;
@@ -102,11 +110,36 @@ private:
     bool HasToken(KruspCore::Gem* gem) const;
     TokenDynamicRareGemWidget* TokenWidget() const;
     KruspCore::RareGemTokenLogic* Tokens() const;
-    void CollectToken(KruspCore::RareGemToken* token);
+    void CollectToken(KruspCore::RareGemToken* token, bool explosionFinishes);
 
     RareGemPrizeRandom mRandom;
     std::map<const KruspCore::Gem*, TokenSpinState> mSpins;
     KruspCore::RareGemTokenLogic* mRegisteredWith = nullptr;
+    // Held by this logic alone: an explosion that outlives it finds it gone.
+    std::shared_ptr<TokenDynamicRareGemLogic*> mSelf;
+    std::vector<KruspCore::RareGemToken*> mStoppedExplosions;
+};
+
+// Told when a gift token's explosion stops, for the token logic to finish the token's collection.
+// An animation that ends without a stop frame ends with its effect, which owns the listener: the
+// listener then tells of the end as it goes.
+class TokenDRUGVexAnimListener : public VexAnimListener {
+public:
+    TokenDRUGVexAnimListener(std::weak_ptr<TokenDynamicRareGemLogic*> logic, KruspCore::RareGemToken* token)
+        : mLogic(std::move(logic)), mToken(token)
+    {
+    }
+    ~TokenDRUGVexAnimListener() override { TellStopped(); }
+    TokenDRUGVexAnimListener(const TokenDRUGVexAnimListener&) = delete;
+    TokenDRUGVexAnimListener& operator=(const TokenDRUGVexAnimListener&) = delete;
+    void VexAnimStopped(int id) override;
+
+private:
+    void TellStopped();
+
+    std::weak_ptr<TokenDynamicRareGemLogic*> mLogic;
+    KruspCore::RareGemToken* mToken;
+    bool mTold = false;
 };
 
 }  // namespace Tavo

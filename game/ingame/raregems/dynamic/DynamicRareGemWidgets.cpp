@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
@@ -19,6 +21,7 @@
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/view/BoardArt.h"
 
@@ -255,6 +258,37 @@ Image* RotationImage(Image* image)
 Image* DynamicBaseWidget::GetGemRotationImage() const
 {
     return mConfig && !mConfig->gemRotation.empty() ? RotationImage(GetUIElement(mConfig->gemRotation)) : nullptr;
+}
+
+bool DynamicBaseWidget::PlayExplosion(const KruspCore::Gem* gem, bool lowerLayer,
+                                      std::unique_ptr<VexAnimListener> listener)
+{
+    if (!gem || !mBoard || !mConfig || mConfig->explosion.empty())
+        return false;
+    VexAnimEffect* effect = VexAnimEffect::Create(mConfig->explosion, nullptr,
+                                                  static_cast<float>(mBoard->GetRoundSetup().screenWidth) / 640.0f);
+    if (!effect)
+        return false;
+    VexAnim* anim = effect->GetAnim();
+    if (!anim || effect->dead) {
+        delete effect;
+        return false;
+    }
+    // The explosion spans scaleCols by scaleRows cells whatever the animation's own size.
+    const float animW = static_cast<float>(anim->mAnimRect.mWidth);
+    const float animH = static_cast<float>(anim->mAnimRect.mHeight);
+    if (animW > 0.0f)
+        effect->scaleX = mBoard->GetCellWidth() * mConfig->scaleCols / animW;
+    effect->scaleY = effect->scaleX;
+    if (mConfig->scaleCols != mConfig->scaleRows && animH > 0.0f)
+        effect->scaleY = mBoard->GetCellHeight() * mConfig->scaleRows / animH;
+    effect->x = mBoard->GetGemCenterX(gem);
+    effect->y = mBoard->GetGemCenterY(gem);
+    effect->doubleSpeed = false;
+    effect->AdoptListener(std::move(listener));
+    effect->Play();
+    (lowerLayer ? mBoard->GetEffectsUnder() : mBoard->GetEffects()).AddEffect(effect);
+    return true;
 }
 
 Image* TokenDynamicRareGemWidget::GetTokenRotationImage() const

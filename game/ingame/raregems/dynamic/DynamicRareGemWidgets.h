@@ -27,6 +27,7 @@ namespace Tavo {
 
 class CharacterMeterController;
 class RareGemConfig;
+class VexAnimListener;
 class RareGemDescriptor;
 
 // Where a configured gem's widgets find the catalogue entry of the gem (its prize table).
@@ -72,6 +73,10 @@ public:
     std::string GetSoundName(const std::string& eventName) const;
     // The gem's spinning picture (a grid of 4 rows of 5 cells); null without the gem's art.
     Image* GetGemRotationImage() const;
+    // The configured explosion over the gem's cell, scaleCols by scaleRows cells large, on the
+    // board's lower or upper effects layer; the effect keeps the listener (may be null). False
+    // when the configuration names no loaded animation (nothing is shown then).
+    bool PlayExplosion(const KruspCore::Gem* gem, bool lowerLayer, std::unique_ptr<VexAnimListener> listener);
 
     void Update() override;
     void Draw(Graphics* graphics) override;
