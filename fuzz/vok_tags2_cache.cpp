@@ -138,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         Tags2::Settings settings;
         settings.appID = "app";
         settings.endpoint = "https://tags.test";
+        settings.idsAllowed = [] { return true; };  // so the reply is read
         auto tags = std::make_shared<Tags2>(platform, logger, network, nullptr, settings);
         tags->setHandlers(worker(), {});
         std::promise<void> delivered;

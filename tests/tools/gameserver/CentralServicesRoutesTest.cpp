@@ -195,6 +195,7 @@ TEST_F(CentralServicesRoutesTest, PurchaseVerdictsEchoTheNonceAndResourcesAnswer
     tagSettings.environment = "production";
     tagSettings.marketplace = "Apple";
     tagSettings.encryptionWhiteList = {"SDK_CONFIG_VOKADS"};
+    tagSettings.idsAllowed = [] { return true; };  // the player said yes
     auto tags = std::make_shared<vokcentralservices::Tags2>(platform, logger, network, profile, tagSettings);
     tags->setHandlers(worker, listener);
     platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
