@@ -50,10 +50,9 @@ TEST_F(AdLoadingIndicatorFlowTest, TheIndicatorShowsWhileTheMessagesAdLoadsAndIt
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string arguments = "--ask-consent";
     // The first launch: the player accepts the terms and gives no age; the services' tags are
-    // asked for from then on.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion + "frames 300\n",
-                         arguments),
-              "");
+    // asked for from then on. (Its launch action may already cover the promotion with the
+    // indicator, so the run waits for no screen after the answer.)
+    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + "idle\nframes 300\n", arguments), "");
 
     // The next launch: the launch's action asks for the rewarded ad and the indicator covers the
     // game while it loads.
