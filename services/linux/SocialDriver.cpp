@@ -10,6 +10,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/SHA256.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
@@ -70,7 +71,7 @@ const StructuredData::Node* SuccessRoot(const std::string& body, StructuredData&
 // the source gives none.
 std::string RandomHex(std::size_t count)
 {
-    std::vector<unsigned char> bytes(count);
+    std::vector<std::uint8_t> bytes(count);
     std::size_t got = 0;
     while (got < count) {
         const ssize_t read = getrandom(bytes.data() + got, count - got, 0);
@@ -78,13 +79,7 @@ std::string RandomHex(std::size_t count)
             return std::string();
         got += static_cast<std::size_t>(read);
     }
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
+    return HexOfBytes(bytes.data(), bytes.size());
 }
 
 std::string Sha256Hex(const std::string& text)
@@ -94,13 +89,7 @@ std::string Sha256Hex(const std::string& text)
     Sha256Update(context, text.data(), static_cast<std::uint32_t>(text.size()));
     std::uint8_t digest[32];
     Sha256Final(context, digest);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::uint8_t byte : digest) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xF];
-    }
-    return hex;
+    return HexOfBytes(digest, sizeof(digest));
 }
 
 // A state and a verifier of 32 random bytes each.
