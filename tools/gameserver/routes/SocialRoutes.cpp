@@ -411,11 +411,14 @@ ServerReply SignOut(LocalRequest& r)
     const std::string token = r.request.BodyParam("access_token");
     if (r.request.method != "POST" || userId.rfind("sn-", 0) != 0 || token.empty())
         return ServerReply::Error(kSessionRefused);
-    if (TokenMatches(r.game.GetPlayer(userId), token))
-        r.game.WithPlayer(userId, [](Json::Value& p) {
-            p["socialAccount"].removeMember("tokenDigest");
-            p["socialAccount"]["signOuts"] = p["socialAccount"].get("signOuts", 0).asInt() + 1;
-        });
+    // The token is checked under the store's lock: two copies of one sign-out arriving together
+    // (a run's and the next run's) must not both see the token still there.
+    r.game.WithPlayer(userId, [&token](Json::Value& p) {
+        if (!TokenMatches(p, token))
+            return;
+        p["socialAccount"].removeMember("tokenDigest");
+        p["socialAccount"]["signOuts"] = p["socialAccount"].get("signOuts", 0).asInt() + 1;
+    });
     return r.Reply(r.Success());
 }
 
