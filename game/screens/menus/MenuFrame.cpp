@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/2d/Action.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
@@ -620,6 +621,11 @@ void CLCurrencyPanel::TickCounters(float dt)
         if (!entry.second.IsCounting()) continue;
         entry.second.Update(dt);
         advanced = true;
+        // Said so a scripted run can read an amount once it stands still.
+        if (!entry.second.IsCounting() && entry.first >= 0 && entry.first < kCurrencyCount)
+            Tavo::ConnectionLog::LogInfo(__LINE__, "Currency",
+                                         std::string("the currency panel counted ") + kCurrencyKeys[entry.first] +
+                                             " up to " + std::to_string(entry.second.target));
     }
     if (advanced || !isScheduled(kTickKey)) return;
     unschedule(kTickKey);

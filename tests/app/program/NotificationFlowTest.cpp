@@ -123,12 +123,12 @@ TEST_F(NotificationFlowTest, AStartFromARewardedNotificationGreetsThePlayerAndTh
     ASSERT_TRUE(first.isObject());
     const int64_t coins = first["coins"].asInt64();
 
-    // The popup's OK, until the server's answer moved the balance, and the second the count-up
-    // of its coins takes on the menu.
+    // The popup's OK, until the server's answer moved the balance and the menu's count-up of its
+    // coins has ended.
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("reward.txt") +
                              "\ntap 320 570\nwaitlog the server granted the notification's coins\nwait "
-                             "MainMenu\nframes 70\ntexts " +
-                             At("after.txt") + "\n",
+                             "MainMenu\nwaitlog the currency panel counted coins up to " +
+                             std::to_string(coins + 500) + "\ntexts " + At("after.txt") + "\n",
                          "--open-notification 42"),
               "");
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
