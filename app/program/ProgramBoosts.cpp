@@ -19,42 +19,17 @@
 
 namespace Tavo {
 
-namespace {
-
-// The player's boost state for this run: no levels bought (the program's boosts are free) and a
-// loadout that lasts as long as the program.
-class ProgramBoostPlayer : public IBoostPlayer {
-public:
-    int32_t GetOwnedLevel(const std::string&) const override { return 0; }
-    int32_t GetProgress(const std::string&) const override { return -1; }
-    void ApplyBoostReply(const StructuredData&) override {}
-    std::string GetLoadoutSlot(int32_t slot) const override { return mLoadout[static_cast<size_t>(slot)]; }
-    void SetLoadoutSlot(int32_t slot, const std::string& id) override { mLoadout[static_cast<size_t>(slot)] = id; }
-    void SetLoadoutGameMode(const std::string& id) override { mGameMode = id; }
-    std::string GetLoadoutGameMode() const override { return mGameMode; }
-
-private:
-    std::array<std::string, BoostManager::kSlotCount> mLoadout;
-    std::string mGameMode;
-};
-
-} // namespace
-
-ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts, const std::string& documentsFolder)
-    : mEngine(engine), mManager(boosts)
+ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts) : mEngine(engine), mManager(boosts)
 {
-    static ProgramBoostPlayer player;
     // The display's boost console binds its slots to the manager's in-round slots.
     static BoostManagerRoundSource source(BoostManager::GetInstance());
     if (&mManager == &BoostManager::GetInstance())
         CLInGameBoostConsole::SetBoostSource(&source);
+    // The player's levels, progress and loadout are the application's player data (its boost
+    // services, set at start-up): a round without them would play levels nobody owns.
     if (mManager.GetServices().player == nullptr) {
-        BoostManagerServices services;
-        services.player = &player;
-        services.documentsFolder = documentsFolder;
-        services.readShippedConfig = ReadShippedBoostConfig;
-        services.engine = &engine;
-        mManager.SetServices(std::move(services));
+        mError = "no boost player";
+        return;
     }
     // Between rounds: a configuration cached meanwhile is read now.
     mManager.LoadCachedConfig();

@@ -18,14 +18,14 @@ class BoostManager;
 // The boosts of the program's rounds, assembled by the boost manager over the services the
 // application gave it at start-up (the player data, the currencies, the connected data's requests);
 // its configuration is the cached server reply under the documents folder or, until one is cached,
-// the "boost_config.json" of the default resources. Without the application's services (a test)
-// it uses a player of its own whose loadout lasts the run. A new player's loadout starts with the
-// configured boosts in their order; one the player emptied stays empty. The boosts live in the manager's cache for the round and are
-// released with this object.
+// the "boost_config.json" of the default resources. Each boost plays at the level the player data
+// holds; without the application's boost player the round has no boosts and GetError says so. A
+// new player's loadout starts with the configured boosts in their order; one the player emptied
+// stays empty. The boosts live in the manager's cache for the round and are released with this
+// object.
 class ProgramBoosts {
 public:
-    // `documentsFolder` may be empty (no cached reply is read then).
-    ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts, const std::string& documentsFolder);
+    ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts);
     ~ProgramBoosts();
     ProgramBoosts(const ProgramBoosts&) = delete;
     ProgramBoosts& operator=(const ProgramBoosts&) = delete;

@@ -432,9 +432,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     // The boost scripts' actions work on the process-wide engine: the round plays on it.
     KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
     mEngine = &KruspCore::KruspLogic::GetInstance();
-    IUserFolders* folders = WinJXApp::GetInstance() ? WinJXApp::GetInstance()->GetUserFolders() : nullptr;
-    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, BoostManager::GetInstance(),
-                                              folders ? folders->GetDocumentsFolder() : std::string());
+    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, BoostManager::GetInstance());
     if (!mBoosts->GetError().empty())
         ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
     // The round's screen asks the server's feature switches (the boosts' tap feedback) and shows

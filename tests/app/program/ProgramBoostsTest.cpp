@@ -18,7 +18,10 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostServices.h"
 #include "app/program/ProgramBoosts.h"
 #include "tools/assets/DefaultAssets.h"
 
@@ -79,7 +82,7 @@ TEST_F(ProgramBoostsTest, EachShippedBoostFiresFromTheLoadoutAsOftenAsItHasUses)
         {{"Scrambler", 3}, {"Detonator", 1}, {"ExtraTime", 1}}, {{"Multiplier", 1}, {"Mystery", 2}}};
     for (const std::vector<Case>& loadout : loadouts) {
         {
-            Tavo::ProgramBoosts boosts(*engine, manager, "");
+            Tavo::ProgramBoosts boosts(*engine, manager);
             EXPECT_EQ(boosts.GetError(), "");
             if (&loadout == &loadouts.front()) {
                 EXPECT_EQ(player.loadout, (std::array<std::string, 3>{"Scrambler", "Detonator", "ExtraTime"}));
@@ -120,11 +123,11 @@ TEST_F(ProgramBoostsTest, EachShippedBoostFiresFromTheLoadoutAsOftenAsItHasUses)
 TEST_F(ProgramBoostsTest, ALoadoutThePlayerEmptiedStaysEmpty)
 {
     {
-        Tavo::ProgramBoosts first(*engine, manager, "");
+        Tavo::ProgramBoosts first(*engine, manager);
         EXPECT_TRUE(manager.HasEquippedBoost(false));
     }
     manager.UnequipAll();
-    Tavo::ProgramBoosts next(*engine, manager, "");
+    Tavo::ProgramBoosts next(*engine, manager);
     EXPECT_EQ(player.loadout, (std::array<std::string, 3>{"", "", ""}));
     next.Equip(false);
     EXPECT_TRUE(next.GetBoosts().empty());
@@ -134,12 +137,12 @@ TEST_F(ProgramBoostsTest, ALoadoutThePlayerEmptiedStaysEmpty)
 TEST_F(ProgramBoostsTest, AReplayPlaysTheBoostsOfTheRoundItReplays)
 {
     {
-        Tavo::ProgramBoosts live(*engine, manager, "");
+        Tavo::ProgramBoosts live(*engine, manager);
         live.Equip(false);
     }
     // The player changed the loadout since.
     manager.EquipBoostAtSlot("", 0);
-    Tavo::ProgramBoosts replay(*engine, manager, "");
+    Tavo::ProgramBoosts replay(*engine, manager);
     replay.Equip(true);
     ASSERT_EQ(replay.GetBoosts().size(), 3u);
     EXPECT_NE(engine->GetBoostLogic()->FindBoost("Scrambler"), nullptr);
@@ -152,10 +155,52 @@ TEST_F(ProgramBoostsTest, WithoutAConfigurationTheRoundHasNoBoostsAndSaysWhy)
     Tavo::BoostManagerServices services = manager.GetServices();
     services.readShippedConfig = [](Tavo::Buffer&) { return false; };
     manager.SetServices(services);
-    Tavo::ProgramBoosts boosts(*engine, manager, "");
+    Tavo::ProgramBoosts boosts(*engine, manager);
     EXPECT_EQ(boosts.GetError(), "no boost configuration");
     boosts.Equip(false);
     EXPECT_TRUE(boosts.GetBoosts().empty());
+}
+
+// The round plays each boost at the level the player data holds: a level the server's boost reply
+// gave, the first level of a free boost.
+TEST_F(ProgramBoostsTest, EachBoostPlaysAtThePlayerDatasLevel)
+{
+    Tavo::PlayerDataCache data(nullptr);
+    Tavo::InventorySyncManager inventory(data);
+    Tavo::PlayerDataBoosts owned(data, &inventory);
+    Tavo::StructuredData reply;
+    std::string text = R"({"boostsV2": {"Scrambler": 3, "Detonator": 2}})";
+    ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), reply, nullptr));
+    owned.ApplyBoostReply(reply);
+    Tavo::BoostManagerServices services = manager.GetServices();
+    services.player = &owned;
+    manager.SetServices(services);
+
+    Tavo::ProgramBoosts boosts(*engine, manager);
+    EXPECT_EQ(boosts.GetError(), "");
+    boosts.Equip(false);
+    ASSERT_EQ(boosts.GetBoosts().size(), 3u);
+    const struct {
+        const char* id;
+        int32_t level;
+    } cases[] = {{"Scrambler", 3}, {"Detonator", 2}, {"ExtraTime", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(manager.GetBoostLevel(c.id, Tavo::BoostManager::kLevelModeInRound), c.level);
+    }
+}
+
+// Without the application's boost player there are no levels to play: the round has no boosts and
+// says why, and the manager is left as it was.
+TEST_F(ProgramBoostsTest, WithoutTheApplicationsBoostPlayerTheRoundHasNoBoostsAndSaysWhy)
+{
+    Tavo::BoostManager bare;
+    Tavo::ProgramBoosts boosts(*engine, bare);
+    EXPECT_EQ(boosts.GetError(), "no boost player");
+    boosts.Equip(false);
+    EXPECT_TRUE(boosts.GetBoosts().empty());
+    EXPECT_TRUE(engine->GetBoostLogic()->GetBoosts().empty());
+    EXPECT_EQ(bare.GetServices().player, nullptr);
 }
 
 } // namespace
