@@ -266,7 +266,11 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     services.isReplay = [] { return KruspCore::KruspLogic::GetInstance().IsReplaying(); };
     services.replayDecision = [board] { return board != nullptr && board->GetReplayInfoSet(); };
     services.isReplayDecisionDue = [] { return KruspCore::KruspLogic::GetInstance().IsReplayAnswerDue(); };
-    services.updateIntervalMs = [] { return 10.0f; };
+    // The timer's frames are spread over the popup's lifetime in the application's update steps.
+    services.updateIntervalMs = [] {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr ? app->Timing().updateInterval : AppTiming().updateInterval;
+    };
     // The offer is the top modal layer of the program's widgets while it is up, and a popup the
     // application counts (its open and close sounds; a crash in between names it).
     services.modalShown = [](Widget* popup) {

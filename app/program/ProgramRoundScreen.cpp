@@ -446,6 +446,11 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     // gem character's finisher plays.
     sShownRound = this;
     GetInGameHudServices().isPlayStarted = [rules = mEngine] { return rules->IsRunning(); };
+    // The back key pauses the round only while no dialog of the widget library covers it.
+    GetInGameHudServices().scrimCount = [] {
+        const WinJXApp* application = WinJXApp::GetInstance();
+        return application != nullptr ? application->GetOpenDialogCount() : 0;
+    };
     GetInGameHudServices().isLastHurrahExhausted = [] {
         const GameBoard* board = ShownBoard();
         return board != nullptr && board->IsLastHurrahExhausted();

@@ -298,6 +298,9 @@ public:
     int32_t GetSelectedAnimCounter() const { return mSelectedAnimCounter; }
     // True when the player's record of the active rare gem names an override: the gems the power
     // claims then keep the board's picture of their colour (still on the power's cell grid).
+    // A plain hook, not a seam: unset, no record names an override, which is all the program's
+    // data can say (neither the rare-gem catalogue nor the server's gem records carry an override
+    // name), so the program sets none.
     void SetRareGemOverrideQuery(std::function<bool()> query) { mRareGemOverridden = std::move(query); }
     CurvedVal& GetFlashCurve() { return mFlashCurve; }
 

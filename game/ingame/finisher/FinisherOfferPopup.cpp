@@ -272,7 +272,7 @@ void FinisherPopupWidget::AdvanceTimer()
     if (!timer || !background || mPopupLifetime <= 0) return;
     // The timer animation must last the popup's lifetime in ticks whatever its own frame rate: its
     // frames are spread evenly over the lifetime and one is taken whenever a whole one is due.
-    const float interval = mServices.updateIntervalMs ? mServices.updateIntervalMs() : 10.0f;
+    const float interval = mServices.updateIntervalMs();
     const float rate = background->GetFrameRate();
     if (!(rate > 0.0f) || !(interval > 0.0f)) return;
     const float ticksPerFrame = rate / (1000.0f / interval);

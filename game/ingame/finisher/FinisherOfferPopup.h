@@ -87,8 +87,8 @@ struct FinisherOfferServices {
     Tavo::Seam<void(bool taken, const std::string& assetId)>
         setFinisherSelected{"FinisherOfferServices::setFinisherSelected"};
     Tavo::Seam<std::string()> selectedId{"FinisherOfferServices::selectedId"};
-    // The application's fixed step in milliseconds [10].
-    std::function<float()> updateIntervalMs;
+    // The application's fixed update step in milliseconds; a seam, unset: 10.
+    Tavo::Seam<float()> updateIntervalMs{"FinisherOfferServices::updateIntervalMs", 10.0f};
     // The board's darkness behind the offer (255 while it shows, 128 once it is dismissed).
     Tavo::Seam<void(int32_t alpha)> setBoardDarkness{"FinisherOfferServices::setBoardDarkness"};
     // The primary finisher's popup is the top modal layer while it lives: shown pushes it and

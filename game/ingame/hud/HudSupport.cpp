@@ -29,7 +29,7 @@ bool IsGamePaused()
 int32_t ScrimCount()
 {
     const InGameHudServices& s = GetInGameHudServices();
-    return s.scrimCount ? s.scrimCount() : 0;
+    return s.scrimCount();
 }
 
 bool IsFeatureEnabled(const std::string& name)

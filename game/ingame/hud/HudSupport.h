@@ -78,8 +78,9 @@ struct InGameHudServices {
     // The application's game-paused flag [kept in the services themselves].
     std::function<void(bool paused)> setGamePaused;
     std::function<bool()> isGamePaused;
-    // Open modal scrims of the framework dialogs [0].
-    std::function<int32_t()> scrimCount;
+    // Open modal dialogs of the widget library (their scrim covers the round): the back key
+    // does not pause under one. A seam: unset, none.
+    Tavo::Seam<int32_t()> scrimCount{"InGameHudServices::scrimCount"};
     // The device has a notch or rounded corners [false].
     std::function<bool()> hasSafeAreaInsets;
     // A server feature switch ("enableBoostCFeedback"); a seam, unset: off.

@@ -186,6 +186,14 @@ TEST_F(GameUILayoutTest, PauseButtonFollowsPlayPopupsAndMessages)
     EXPECT_TRUE(pause->isEnabled());
     EXPECT_FALSE(Tavo::HudCalls::IsGamePaused());
 
+    // Under an open dialog of the widget library the back key is the dialog's: the round goes on.
+    int32_t dialogs = 1;
+    Tavo::GetInGameHudServices().scrimCount = [&dialogs] { return dialogs; };
+    EXPECT_FALSE(hud->OnBackKey());
+    EXPECT_FALSE(Tavo::HudCalls::IsGamePaused());
+    EXPECT_TRUE(pause->isEnabled());
+    dialogs = 0;
+
     QZ::Messaging::GetDispatcher()->Send(CSInGameUI::kMsgFinisherPopupShown);
     EXPECT_FALSE(pause->isEnabled());
     EXPECT_FALSE(hud->OnBackKey());  // nothing to pause with the button off
