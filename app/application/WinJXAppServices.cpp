@@ -618,6 +618,8 @@ bool WinJXApp::ReadDateOfBirth(int64_t& seconds)
         const std::optional<std::string> plain = mServices.platform->OpenPrivateValue(sealed);
         int64_t value = 0;
         if (plain && ParseInt64(*plain, value)) {
+            // A clear value a stop left beside its sealed form goes too (erasing none writes nothing).
+            RegistryEraseValue(kClearDateOfBirth);
             seconds = value;
             return true;
         }

@@ -318,6 +318,14 @@ TEST_F(WinJXAppTest, TheDateOfBirthIsKeptSealedAndAnEarlierBuildsClearOneIsSeale
         ASSERT_TRUE(next.app->ReadDateOfBirth(dob));
         EXPECT_EQ(dob, sealing ? 946684800 : 631152000);
         EXPECT_FALSE(registryHolds(next.registry, "ZubSDK_UserDobInSeconds", "946684800"));
+        if (sealing) {
+            // A stop between the sealed write and the clear value's removal left both: the sealed
+            // one counts, and the clear one goes at the next read.
+            ASSERT_TRUE(next.app->RegistryWriteInt64("ZubSDK_UserDobInSeconds", 631152000));
+            ASSERT_TRUE(next.app->ReadDateOfBirth(dob));
+            EXPECT_EQ(dob, 946684800);
+            EXPECT_FALSE(registryHolds(next.registry, "ZubSDK_UserDobInSeconds", "631152000"));
+        }
         std::filesystem::remove_all(mRoot);
         std::filesystem::create_directories(mRoot);
     }
