@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,11 @@ public:
     virtual std::string LoadSyntheticId() = 0;
     // Writes unconditionally: the application compares with LoadSyntheticId first.
     virtual void StoreSyntheticId(const std::string& id) = 0;
+    // A personal value sealed for keeping at rest under a key the platform's keychain holds;
+    // empty when it cannot be sealed (the caller then keeps nothing rather than the clear value).
+    virtual std::string SealPrivateValue(const std::string& plain) = 0;
+    // The value SealPrivateValue sealed; nothing for a text not sealed under this device's key.
+    virtual std::optional<std::string> OpenPrivateValue(const std::string& sealed) = 0;
     // 0 not determined, 1 restricted, 2 denied, 3 authorized.
     virtual int32_t GetTrackingAuthorizationStatus() = 0;
     virtual std::string GetAdvertisingIdentifier() = 0;

@@ -473,6 +473,9 @@ void WinJXApp::Init()
     int64_t stamp = 0;
     if (RegistryReadInt64("LastSeenVKQTimestamp", stamp))
         mLastSeenQuestTimestamp = stamp;
+    // An earlier build's clear date of birth is sealed at the first start that can.
+    int64_t dateOfBirth = 0;
+    ReadDateOfBirth(dateOfBirth);
     mUpdateHoldCounter = 0;
 
     StartupStep("Session");

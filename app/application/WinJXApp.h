@@ -390,6 +390,12 @@ public:
     // Erases every registry value of the application (consent, date of birth
     // and all), then writes "QZGDPROptedOut" and "SeenTutorial" false.
     void ResetRegistryAfterAccountDeletion();
+    // The player's date of birth (seconds since 1970; the age gate's answer), kept in the
+    // registry sealed by the platform (IAppPlatformServices::SealPrivateValue), never in the
+    // clear. An earlier build's clear value is read once, sealed and then removed. False: none
+    // is known (or none could be sealed, and none is kept).
+    bool ReadDateOfBirth(int64_t& seconds);
+    bool WriteDateOfBirth(int64_t seconds);
 
     // ---- update check and offline leaderboard ----------------------------------
     void CheckIfAppUpdated();

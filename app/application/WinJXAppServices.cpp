@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "app/application/CrashReport.h"
@@ -591,13 +593,54 @@ bool WinJXApp::HandleMessage(int32_t messageId, void* payload)
     return true;
 }
 
+namespace {
+
+// Earlier builds kept the date of birth in the clear as a number under this name.
+constexpr const char* kClearDateOfBirth = "ZubSDK_UserDobInSeconds";
+constexpr const char* kSealedDateOfBirth = "ZubSDK_UserDobSealed";
+
+}  // namespace
+
+bool WinJXApp::WriteDateOfBirth(int64_t seconds)
+{
+    const std::string sealed =
+        mServices.platform ? mServices.platform->SealPrivateValue(std::to_string(seconds)) : std::string();
+    if (sealed.empty() || !RegistryWriteString(kSealedDateOfBirth, sealed))
+        return false;
+    RegistryEraseValue(kClearDateOfBirth);
+    return true;
+}
+
+bool WinJXApp::ReadDateOfBirth(int64_t& seconds)
+{
+    std::string sealed;
+    if (mServices.platform && RegistryReadString(kSealedDateOfBirth, sealed)) {
+        const std::optional<std::string> plain = mServices.platform->OpenPrivateValue(sealed);
+        int64_t value = 0;
+        if (plain && ParseInt64(*plain, value)) {
+            // A clear value a stop left beside its sealed form goes too (erasing none writes nothing).
+            RegistryEraseValue(kClearDateOfBirth);
+            seconds = value;
+            return true;
+        }
+    }
+    int64_t clear = 0;
+    if (!RegistryReadInt64(kClearDateOfBirth, clear))
+        return false;
+    // The clear value goes only once its sealed form is written: a platform that cannot seal
+    // leaves it as it found it rather than lose the answer.
+    WriteDateOfBirth(clear);
+    seconds = clear;
+    return true;
+}
+
 void WinJXApp::ApplyRevenueSdkAgeAndConsent()
 {
     IRevenueSdk* sdk = mServices.revenueSdk;
     if (!sdk)
         return;
     int64_t dob = 0;
-    RegistryReadInt64("ZubSDK_UserDobInSeconds", dob);
+    ReadDateOfBirth(dob);
     sdk->SetDob(dob);
     if (sdk->GetDob() == 0) {
         // An unknown age stays unknown: nothing is kept, so a later run estimates once it is known.
@@ -605,7 +648,7 @@ void WinJXApp::ApplyRevenueSdkAgeAndConsent()
         sdk->SetDob(EstimateDateOfBirth(static_cast<int64_t>(GetAppClock()), consent.ageKnown, consent.underAge,
                                         consent.teen));
         if (sdk->GetDob() != 0)
-            RegistryWriteInt64("ZubSDK_UserDobInSeconds", sdk->GetDob());
+            WriteDateOfBirth(sdk->GetDob());
     }
     sdk->SetDobHandedOver();
     sdk->SetConsent(0, sdk->GetPrivacyFlag(1));

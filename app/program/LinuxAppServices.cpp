@@ -8,6 +8,7 @@
 #include "game/net/RequestSpec.h"
 #include "platform/linux/web/EngineBrowser.h"
 #include "platform/linux/files/KeychainItem.h"
+#include "platform/linux/files/KeychainSealer.h"
 #include "platform/linux/shell/LinuxSystem.h"
 
 namespace Tavo {
@@ -15,6 +16,7 @@ namespace Tavo {
 namespace {
 
 constexpr const char* kSyntheticIdItem = "VtrKruspSynID";
+constexpr const char* kSealingKeyItem = "VtrKruspSeal";
 constexpr const char* kHiddenValue = "<hidden>";
 
 // Crash keys naming a player's id ("PlayerId", "LastLoggedinFBID",
@@ -100,6 +102,16 @@ void LinuxAppServices::StoreSyntheticId(const std::string& id)
     KeychainItem item(mKeychainFolder, kSyntheticIdItem);
     if (item.IsValid())
         item.SetValue("value", id);
+}
+
+std::string LinuxAppServices::SealPrivateValue(const std::string& plain)
+{
+    return KeychainSealer(mKeychainFolder, kSealingKeyItem).Seal(plain);
+}
+
+std::optional<std::string> LinuxAppServices::OpenPrivateValue(const std::string& sealed)
+{
+    return KeychainSealer(mKeychainFolder, kSealingKeyItem).Open(sealed);
 }
 
 std::string LinuxAppServices::GetRendererName()

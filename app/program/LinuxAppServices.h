@@ -22,7 +22,7 @@ std::string WithoutSecretQueryParams(const std::string& url);
 // uploader on this platform) once the collection is switched on (the player's
 // usage sharing), with the values of keys naming a player's id hidden; the
 // tracking authorization is what the consent reports; the synthetic user id lives in the app's
-// private keychain folder; pages open in the in-app browser over the game's
+// private keychain folder, and so does the key that seals the personal values kept elsewhere; pages open in the in-app browser over the game's
 // window when the program gave one (SetInAppBrowser), else in the system
 // browser without their secret query parameters.
 class LinuxAppServices : public IAppPlatformServices {
@@ -37,6 +37,9 @@ public:
     void SetCrashCollectionEnabled(bool enabled) override { mCollectionEnabled = enabled; }
     std::string LoadSyntheticId() override;
     void StoreSyntheticId(const std::string& id) override;
+    // Sealed by the keychain folder's sealing key (KeychainSealer).
+    std::string SealPrivateValue(const std::string& plain) override;
+    std::optional<std::string> OpenPrivateValue(const std::string& sealed) override;
     // As the consent reports it; nobody asked yet (no source): not determined.
     int32_t GetTrackingAuthorizationStatus() override { return mTrackingStatus ? mTrackingStatus() : 0; }
     void SetTrackingStatusSource(std::function<int32_t()> source) { mTrackingStatus = std::move(source); }

@@ -34,6 +34,11 @@ int64_t ProgramCurrencies::GetCurrencyDelta(int32_t type) const { return mAccoun
 
 void ProgramCurrencies::SetCurrencyDelta(int32_t type, int64_t delta) { mAccounts.SetCurrencyDelta(type, delta); }
 
+void ProgramCurrencies::TakeBackRefusedChange(int32_t type, int64_t change)
+{
+    mAccounts.TakeBackRefusedChange(type, change, "Report refused");
+}
+
 int64_t ProgramCurrencies::GetAnticipatedDelta(int32_t type) const { return mAccounts.GetAnticipatedDelta(type); }
 
 bool ProgramCurrencies::IsTemporary(int32_t type) const { return mAccounts.IsTemporary(type); }

@@ -30,6 +30,7 @@ public:
     void SetBalance(int32_t type, int64_t amount) override;
     int64_t GetCurrencyDelta(int32_t type) const override;
     void SetCurrencyDelta(int32_t type, int64_t delta) override;
+    void TakeBackRefusedChange(int32_t type, int64_t change) override;
     int64_t GetAnticipatedDelta(int32_t type) const override;
     bool IsTemporary(int32_t type) const override;
     void SetAnticipatedDelta(int32_t type, int64_t amount, bool temporary) override;

@@ -56,8 +56,9 @@ public:
     std::string ReportTransactionId() const override { return ProgramReportTransactionId(mPlayer); }
     void OnReportSent() override { AcceptProgramReport(mPlayer); }
     void SavePlayerData() override { mPlayer.Save(); }
-    // The accounts keep showing the refused coins until the next sync's wallet replaces them
-    // with the server's totals and the changes made since; the refused changes are not told again.
+    // The refused currency changes leave the accounts' balances at once (the user report takes
+    // them back), so the accounts show the server's totals with the changes made since; the
+    // refused changes are not told again.
     void DropRefusedReport() override
     {
         DropRefusedProgramReport(mPlayer);

@@ -640,12 +640,12 @@ bool GameProgram::StartServices()
     // The age the player gives goes to the player-services SDK's age compliance too, which
     // keeps it in its encrypted store. It is the date of birth the consent's end hands over
     // (and the configuration request sends), in place of one guessed from the age group: the
-    // application keeps it where it keeps that date (its last day of the month only).
+    // application keeps it where it keeps that date (its last day of the month only), sealed.
     adsSettings.birthdateGiven = [](std::time_t birthdate) {
         if (auto compliance = QZ::Torvin::Base::TorvinCppAgeComplianceService::getService())
             compliance->setBirthdate(birthdate);
         if (Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance())
-            app->RegistryWriteInt64("ZubSDK_UserDobInSeconds", static_cast<int64_t>(birthdate));
+            app->WriteDateOfBirth(static_cast<int64_t>(birthdate));
     };
     adsSettings.consentChanged = [&sdkPlayer](int kind) {
         if (sdkPlayer)

@@ -517,6 +517,20 @@ void UserReport::WritePostData(StructuredData& w) const
     }
 }
 
+void UserReport::OnReportRefused()
+{
+    // What the refused request carried: the deltas it was written with (none written: all of them).
+    std::array<int64_t, kReportCurrencyTypes> refused{};
+    for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+        refused[static_cast<size_t>(type)] =
+            mWrittenDeltas ? (*mWrittenDeltas)[static_cast<size_t>(type)] : Delta(type);
+    OnReportAccepted();
+    if (mDeltas != nullptr)
+        for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+            if (refused[static_cast<size_t>(type)] != 0)
+                mDeltas->TakeBackRefusedChange(type, refused[static_cast<size_t>(type)]);
+}
+
 void UserReport::OnReportAccepted()
 {
     const int64_t callId = mCallId;

@@ -34,6 +34,9 @@ public:
     virtual int64_t GetBalance(int32_t type) const = 0;
     virtual int64_t GetCurrencyDelta(int32_t type) const = 0;
     virtual void SetCurrencyDelta(int32_t type, int64_t delta) = 0;
+    // Takes a change the server refused for good out of the balance: it was shown on the device
+    // and never counted by the server.
+    virtual void TakeBackRefusedChange(int32_t type, int64_t change) = 0;
     virtual int64_t GetAnticipatedDelta(int32_t type) const = 0;
     virtual bool IsTemporary(int32_t type) const = 0;
     virtual void SetAnticipatedDelta(int32_t type, int64_t amount, bool temporary) = 0;
@@ -148,8 +151,10 @@ public:
     void OnReportAccepted();
     // After the server refused the report for good: it ends as an accepted one does (a fresh
     // report under a new transaction id, the changes made after it was written kept for the next
-    // one), and what it carried is never told: the server's totals stay the player's.
-    void OnReportRefused() { OnReportAccepted(); }
+    // one), and what it carried is never told: the server's totals stay the player's. The
+    // currency changes it carried leave the balances at once (ICurrencyDeltas::
+    // TakeBackRefusedChange), so that coins the server never granted can't be spent meanwhile.
+    void OnReportRefused();
 
     int64_t GetHighScore() const { return mHighScore; }
     int64_t GetXPEarned() const { return mXPEarned; }

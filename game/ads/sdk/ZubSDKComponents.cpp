@@ -1,5 +1,6 @@
 #include "game/ads/sdk/ZubSDKComponents.h"
 
+#include "game/net/UsageConsent.h"
 #include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
@@ -59,6 +60,9 @@ ZubSDKComponents::Makers ZubSDKComponents::DefaultMakers()
         // The web clients; account deletion waits for a signed-in session this program has none of yet.
         vokcentralservices::CentralServicesBuilders builders;
         vokcentralservices::addWebClientBuilders(builders, {});
+        // A tag request names the player: none goes out without the usage-sharing answer yes
+        // (left unset, the switch would withhold every request for good, even after a yes).
+        builders.tagIdsAllowed = [] { return UsageConsent::IsGiven(); };
         return vokcentralservices::createVokCentralServices(args.platform, {}, config, args.values, builders);
     };
     makers.analytics = [](const zubsdk::InitArgs& args,

@@ -23,7 +23,9 @@ namespace Tavo {
 class ZubSDKComponents {
 public:
     // How each component is made from the record and its document. The defaults make the real
-    // SDKs on this platform; a maker that gives null leaves an empty slot.
+    // SDKs on this platform (the central services' tag requests wait for the player's
+    // usage-sharing yes, as the program's own maker's do); a maker that gives null leaves an
+    // empty slot.
     struct Makers {
         std::function<std::shared_ptr<vokcentralservices::ICentralServices>(const zubsdk::InitArgs&, const std::string&)>
             centralServices;

@@ -137,6 +137,20 @@ void CurrencyAccount::SetCurrencyFromServerTotal(int64_t total, std::string sour
     SavePlayerData();
 }
 
+void CurrencyAccount::TakeBackRefusedChange(int64_t change, std::string source)
+{
+    if (change == 0)
+        return;
+    const int64_t back = change == INT64_MIN ? INT64_MAX : -change;
+    ConnectionLog::LogInfo(__LINE__, "TakeBackRefusedChange",
+                           "Refused " + m_key + " change " + std::to_string(change) + " taken back from " +
+                               std::to_string(m_balance));
+    // Counted on the panel, so that the player sees the coins go.
+    SetBalance(CurrencySaturatingAdd(m_balance, back), true);
+    TrackCurrencyFlow(back, std::move(source), "", "", "");
+    SavePlayerData();
+}
+
 void CurrencyAccount::TrackCurrencyFlow(int64_t amount, std::string source, const std::string& subtype,
                                         const std::string& subtype2, const std::string& event)
 {

@@ -56,6 +56,10 @@ public:
     // "Server <key> Sync : s <new> :l <old> : <difference>".
     void SetCurrencyFromServerTotal(int64_t total, std::string source, const std::string& subtype,
                                     const std::string& subtype2, const std::string& event, bool animate);
+    // Takes a change the server refused for good out of the balance (the unreported change is
+    // the caller's): the server never counted it, so the balance becomes what the next sync would
+    // make it. A refused gain goes, a refused spend comes back. Told as a flow of `source`.
+    void TakeBackRefusedChange(int64_t change, std::string source);
     void TrackCurrencyFlow(int64_t amount, std::string source, const std::string& subtype,
                            const std::string& subtype2, const std::string& event);
 

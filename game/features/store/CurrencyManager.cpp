@@ -84,6 +84,12 @@ int64_t CurrencyManager::GetCurrencyDelta(int32_t type) const
     return account != nullptr ? account->GetCurrencyDelta() : 0;
 }
 
+void CurrencyManager::TakeBackRefusedChange(int32_t type, int64_t change, const std::string& reason)
+{
+    if (CurrencyAccount* account = GetAccount(type))
+        account->TakeBackRefusedChange(change, reason);
+}
+
 void CurrencyManager::SetCurrencyDelta(int32_t type, int64_t delta)
 {
     if (CurrencyAccount* account = GetAccount(type))

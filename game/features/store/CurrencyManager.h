@@ -35,6 +35,8 @@ public:
     void SetBalance(int32_t type, int64_t amount);
     int64_t GetCurrencyDelta(int32_t type) const;
     void SetCurrencyDelta(int32_t type, int64_t delta);
+    // See CurrencyAccount::TakeBackRefusedChange.
+    void TakeBackRefusedChange(int32_t type, int64_t change, const std::string& reason);
     int64_t GetPendingAmount(int32_t type) const;
     void AddPendingAmount(int32_t type, int64_t amount, bool animate);
     void ClearPendingAmount(int32_t type);

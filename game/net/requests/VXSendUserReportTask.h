@@ -57,8 +57,9 @@ public:
     virtual void OnReportSent() = 0;
     virtual void SavePlayerData() = 0;
     // Ends a report the server refused for good (VXSendUserReportTask::IsRefusal): its entries
-    // and its transaction go, the changes made after it was written stay for the next report
-    // under a new transaction id, and the player data is saved.
+    // and its transaction go, the currency changes it carried are taken out of the balances, the
+    // changes made after it was written stay for the next report under a new transaction id, and
+    // the player data is saved.
     virtual void DropRefusedReport() = 0;
     // Writes the player's data, with the report's transaction and its changes, to the device and
     // waits until it is there: a report leaves only once a crash after it would send the same
@@ -121,8 +122,9 @@ public:
     // round would wait behind it, so the transaction ends there: the report is dropped, the
     // support log tells it, and the next report goes with what the player did after it.
     // The player's state keeps the server's word as the truth: the refused coins, rounds, medals
-    // and inventory changes are never told again, and the next sync's wallet and inventory (the
-    // next report's answer or a wallet request) replace what the device still shows of them.
+    // and inventory changes are never told again, the refused currency changes leave the shown
+    // balances at once (no coin the server never granted can be spent), and the next sync's
+    // wallet and inventory (the next report's answer or a wallet request) replace the rest.
     // Any other answer (no network, an HTTP failure, an expired session, an upgrade, an error of
     // another code, a reply without a result) may pass: the report is kept and sent again under
     // its transaction.

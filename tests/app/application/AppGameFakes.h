@@ -60,6 +60,18 @@ public:
         ++storeCalls;
         syntheticId = id;
     }
+    // Seals by reversing the text behind a mark: enough to tell a sealed value from a clear one.
+    std::string SealPrivateValue(const std::string& plain) override
+    {
+        return sealing ? "sealed:" + std::string(plain.rbegin(), plain.rend()) : std::string();
+    }
+    std::optional<std::string> OpenPrivateValue(const std::string& sealed) override
+    {
+        if (!sealing || sealed.rfind("sealed:", 0) != 0)
+            return std::nullopt;
+        return std::string(sealed.rbegin(), sealed.rend() - 7);
+    }
+    bool sealing = true;
     int32_t GetTrackingAuthorizationStatus() override { return trackingStatus; }
     std::string GetAdvertisingIdentifier() override { return ""; }
     std::string GetIdentifierForVendor() override { return ""; }

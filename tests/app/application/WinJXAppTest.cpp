@@ -278,12 +278,65 @@ TEST_F(WinJXAppTest, TwoBackgroundCallsLeaveTheSameStateAsOne)
     EXPECT_EQ(rig->platform.keys["AppStatus"], "FOREGROUND");
 }
 
+// The date of birth is kept sealed by the platform, never in the clear; an earlier build's clear
+// value is sealed at the next start and then removed. A platform that cannot seal keeps nothing
+// new, and leaves an earlier clear value as it was rather than lose it.
+TEST_F(WinJXAppTest, TheDateOfBirthIsKeptSealedAndAnEarlierBuildsClearOneIsSealedAtTheNextStart)
+{
+    const auto registryHolds = [](const TavoTest::MemoryRegistry::Shared& registry, const std::string& name,
+                                  const std::string& text) {
+        for (const auto& [id, store] : registry.stores)
+            for (const auto& [valueName, value] : store) {
+                std::string shown = valueName + "=" + std::to_string(value.number);
+                for (char16_t unit : value.text)
+                    shown += static_cast<char>(unit & 0xFF);
+                if (valueName == name && shown.find(text) != std::string::npos)
+                    return true;
+            }
+        return false;
+    };
+    for (const bool sealing : {true, false}) {
+        SCOPED_TRACE(sealing ? "sealing" : "no sealing");
+        TavoTest::MemoryRegistry::Shared kept;
+        {
+            auto earlier = Start();
+            ASSERT_TRUE(earlier->app->RegistryWriteInt64("ZubSDK_UserDobInSeconds", 631152000));
+            kept = earlier->registry;
+        }
+        AppRig next(mRoot.string());
+        next.registry = kept;
+        next.platform.sealing = sealing;
+        ASSERT_TRUE(next.app->Run());
+        next.app->Init();
+        int64_t dob = 0;
+        ASSERT_TRUE(next.app->ReadDateOfBirth(dob));
+        EXPECT_EQ(dob, 631152000);
+        EXPECT_EQ(registryHolds(next.registry, "ZubSDK_UserDobInSeconds", "631152000"), !sealing);
+        EXPECT_EQ(registryHolds(next.registry, "ZubSDK_UserDobSealed", "sealed:"), sealing);
+        EXPECT_FALSE(registryHolds(next.registry, "ZubSDK_UserDobSealed", "631152000"));
+        EXPECT_EQ(next.app->WriteDateOfBirth(946684800), sealing);
+        ASSERT_TRUE(next.app->ReadDateOfBirth(dob));
+        EXPECT_EQ(dob, sealing ? 946684800 : 631152000);
+        EXPECT_FALSE(registryHolds(next.registry, "ZubSDK_UserDobInSeconds", "946684800"));
+        if (sealing) {
+            // A stop between the sealed write and the clear value's removal left both: the sealed
+            // one counts, and the clear one goes at the next read.
+            ASSERT_TRUE(next.app->RegistryWriteInt64("ZubSDK_UserDobInSeconds", 631152000));
+            ASSERT_TRUE(next.app->ReadDateOfBirth(dob));
+            EXPECT_EQ(dob, 946684800);
+            EXPECT_FALSE(registryHolds(next.registry, "ZubSDK_UserDobInSeconds", "631152000"));
+        }
+        std::filesystem::remove_all(mRoot);
+        std::filesystem::create_directories(mRoot);
+    }
+}
+
 TEST_F(WinJXAppTest, AccountDeletionErasesConsentAndBirthDateAndLaterWritesLand)
 {
     auto rig = Start();
     Tavo::WinJXApp& app = *rig->app;
     app.SetTutorialSeen(true);
-    ASSERT_TRUE(app.RegistryWriteInt64("ZubSDK_UserDobInSeconds", 631152000));
+    ASSERT_TRUE(app.WriteDateOfBirth(631152000));
     ASSERT_TRUE(app.RegistryWriteBool("QZGDPROptedOut", true));
     ASSERT_TRUE(app.RegistryWriteBool("IsATTDenied", true));
     app.SetATTDenied(true);
@@ -292,7 +345,7 @@ TEST_F(WinJXAppTest, AccountDeletionErasesConsentAndBirthDateAndLaterWritesLand)
 
     int64_t dob = 0;
     bool flag = true;
-    EXPECT_FALSE(app.RegistryReadInt64("ZubSDK_UserDobInSeconds", dob));
+    EXPECT_FALSE(app.ReadDateOfBirth(dob));
     EXPECT_FALSE(app.RegistryReadBool("IsATTDenied", flag));
     ASSERT_TRUE(app.RegistryReadBool("QZGDPROptedOut", flag));
     EXPECT_FALSE(flag);
@@ -782,13 +835,13 @@ TEST_F(WinJXAppTest, ConsentHandOverEstimatesAndKeepsTheBirthDate)
     QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgConsentFlowDone);
     EXPECT_EQ(sdk.dob, 0);
     int64_t stored = 0;
-    EXPECT_FALSE(app.RegistryReadInt64("ZubSDK_UserDobInSeconds", stored));
+    EXPECT_FALSE(app.ReadDateOfBirth(stored));
     // The player gave an under-age birth month.
     sdk.consent.ageKnown = true;
     QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgConsentFlowDone);
     EXPECT_EQ(sdk.dob, Tavo::EstimateDateOfBirth(1700000000, true, true, false));
     EXPECT_NE(sdk.dob, 0);
-    ASSERT_TRUE(app.RegistryReadInt64("ZubSDK_UserDobInSeconds", stored));
+    ASSERT_TRUE(app.ReadDateOfBirth(stored));
     EXPECT_EQ(stored, sdk.dob);
     EXPECT_TRUE(sdk.handedOver);
     EXPECT_TRUE(sdk.set[0]);   // usage sharing from privacy flag 1
@@ -797,7 +850,7 @@ TEST_F(WinJXAppTest, ConsentHandOverEstimatesAndKeepsTheBirthDate)
     EXPECT_EQ(app.GetGameState(), Tavo::kStateTutorialIn);
 
     // A stored date is used unchanged; message 133 starts the age gate only once.
-    ASSERT_TRUE(app.RegistryWriteInt64("ZubSDK_UserDobInSeconds", 12345));
+    ASSERT_TRUE(app.WriteDateOfBirth(12345));
     QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgConsentFlowDone);
     EXPECT_EQ(sdk.dob, 12345);
     QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgServerChosen);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TavoAppFramework/core/HexFormat.h"
 
 namespace {
 
@@ -82,6 +83,32 @@ protected:
             EXPECT_EQ(request.rawQuery.find("dob"), std::string::npos) << "the birth date stays out of the address";
         }
     }
+    // The program's registry file, as it lies in the data folder.
+    std::string RegistryText() const
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+        EXPECT_TRUE(folders.Init());
+        return TavoProgramTest::FileText(folders.GetPreferencesFolder() + "/" +
+                                         Tavo::AppDriver::RegistryIdentifierFromKey("Vexlin\\VantrelleKrusp") +
+                                         ".prefs");
+    }
+    static std::string HexOf(const std::string& text)
+    {
+        return Tavo::HexOfBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    // The last day of January `yearsBack` years before this year, midnight UTC, in seconds: the
+    // date of birth a birth month of that January makes.
+    static std::string LastOfJanuary(int yearsBack)
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        std::tm last{};
+        last.tm_year = today.tm_year - yearsBack;
+        last.tm_mon = 1;
+        last.tm_mday = 0;
+        return std::to_string(static_cast<long long>(timegm(&last)));
+    }
     // The program's support log of its last run, which names every popup it put.
     std::string SupportLog() const
     {
@@ -138,6 +165,26 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     // shows it.
     const std::string birth = std::to_string(today.tm_year + 1900 - 20) + "-01";
     EXPECT_EQ(SecretsShown({birth}), std::vector<std::string>{});
+
+    // The date of birth the application keeps is sealed at rest: the registry file holds neither
+    // the date nor the clear value's name. A restart knows it without asking the age again: the
+    // menu comes without the picker, and its configuration requests carry the date.
+    const std::string given = LastOfJanuary(20);
+    const std::string registry = RegistryText();
+    ASSERT_FALSE(registry.empty());
+    EXPECT_EQ(registry.find(given), std::string::npos) << registry;
+    EXPECT_EQ(registry.find(HexOf("ZubSDK_UserDobInSeconds")), std::string::npos) << registry;
+    EXPECT_NE(registry.find(HexOf("ZubSDK_UserDobSealed")), std::string::npos) << registry;
+    const std::size_t configured = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php").size();
+    failure = RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("restart.txt") + "\n",
+                         "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("restart.txt")), "Text_Title", "When were you born?"));
+    const auto requests = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_GT(requests.size(), configured) << "the restart's configuration waited for an age never given";
+    for (std::size_t i = configured; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].BodyParam("dob"), given);
+    EXPECT_EQ(RegistryText().find(given), std::string::npos);
 }
 
 // January of this year, chosen on the picker's wheels, is a child's: its last day, not the twelve
@@ -148,10 +195,33 @@ TEST_F(AgeGateFlowTest, AnUnderAgePlayersFirstConfigurationRequestCarriesHisAnsw
     ExpectFirstConfigurationCarriesTheAge(0, "1");
 }
 
-TEST_F(AgeGateFlowTest, AnAdultsFirstConfigurationRequestCarriesHisAnswers)
+// An earlier build kept the date of birth in the registry in the clear: the next start reads it,
+// keeps it sealed and removes the clear value, and sends it as before.
+TEST_F(AgeGateFlowTest, AnAdultsFirstConfigurationRequestCarriesHisAnswersAndAnEarlierClearDateIsSealed)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ExpectFirstConfigurationCarriesTheAge(20, "0");
+    const std::string given = LastOfJanuary(20);
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+        ASSERT_TRUE(folders.Init());
+        Tavo::PrivateValueStore registry(folders.GetPreferencesFolder());
+        ASSERT_TRUE(registry.Open(Tavo::AppDriver::RegistryIdentifierFromKey("Vexlin\\VantrelleKrusp")));
+        ASSERT_TRUE(registry.Set("ZubSDK_UserDobSealed", nullptr));
+    }
+    TavoProgramTest::WriteStoredNumber(mDir / "data", "ZubSDK_UserDobInSeconds", std::stoll(given));
+    ASSERT_NE(RegistryText().find(given), std::string::npos);
+    const std::size_t configured = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php").size();
+    const std::string failure = RunProgram("wait MainMenu\nidle\n", "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto requests = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_GT(requests.size(), configured);
+    for (std::size_t i = configured; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].BodyParam("dob"), given);
+    const std::string registry = RegistryText();
+    EXPECT_EQ(registry.find(given), std::string::npos) << registry;
+    EXPECT_EQ(registry.find(HexOf("ZubSDK_UserDobInSeconds")), std::string::npos) << registry;
+    EXPECT_NE(registry.find(HexOf("ZubSDK_UserDobSealed")), std::string::npos) << registry;
 }
 
 // The picker's two wheels start on their placeholders, and CONFIRM takes nothing while either is

@@ -302,8 +302,9 @@ TEST_F(ProgramUserReportTest, AReportSentAgainAfterALostAnswerCountsWhatItCarrie
 }
 
 // A report the server refuses for good (coins that no round it carries can pay) ends its
-// transaction: the support log tells it, the next report goes under a new transaction with only
-// what the player did after it, and the server's wallet becomes the accounts' balance again.
+// transaction: the support log tells it, its coins leave the accounts' balance at once, the next
+// report goes under a new transaction with only what the player did after it, and the server's
+// wallet stays the accounts' balance.
 TEST_F(ProgramUserReportTest, ARefusedReportIsDroppedAndTheNextGoesOnUnderANewTransaction)
 {
     constexpr const char* kRoute = "iosUniversal/updateUserV2.php";
@@ -325,6 +326,7 @@ TEST_F(ProgramUserReportTest, ARefusedReportIsDroppedAndTheNextGoesOnUnderANewTr
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1000) << "nothing of it applied";
     EXPECT_NE(report.GetTransactionId(), refusedTxn);
     EXPECT_EQ(accounts.GetCurrencyDelta(0), 0) << "its coins are not told again";
+    EXPECT_EQ(accounts.GetBalance(0), 1000) << "its coins left the balance at once";
     Tavo::ConnectionLog::Flush();
     const std::string log = Tavo::ConnectionLog::ReadWholeFile(Tavo::ConnectionLog::GetPath(0));
     EXPECT_NE(log.find("refused report " + refusedTxn), std::string::npos) << log;

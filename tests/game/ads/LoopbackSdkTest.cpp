@@ -5,12 +5,16 @@
 #include "game/ads/controller/AdController.h"
 #include "game/ads/controller/AdvertisingListener.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
+#include "game/net/UsageConsent.h"
 
 #include "services/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
+#include "sdk/vokcentralservices/core/JsonText.h"
+#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/tags/TagsService.h"
 #include "tools/gameserver/LocalRoutes.h"
 #include "tests/support/LinuxHttpDriver.h"
 
@@ -185,6 +189,36 @@ TEST_F(LoopbackSdkTest, AfterConsentARewardedAdIsGrantedOnceAndAnalyticsReachThe
 
     analytics->logEvent("game", "round", "end", "", 2, 0, {});
     EXPECT_TRUE(queue.until([&] { return !serverLog("analytics.log").empty(); }));
+}
+
+// The central services the wrapper makes by default ask for a tag, which names the player, only
+// while the player's usage-sharing answer is yes; before any answer and after a no none goes out,
+// and a yes given later lets the next one go.
+TEST_F(LoopbackSdkTest, TheDefaultCentralServicesAskForTagsOnlyWhileUsageSharingIsGiven)
+{
+    const std::string root = server->Server().GetRootUrl();
+    const std::string config =
+        vokcentralservices::Json{
+            {"csdk", {{"vokCentralServices", {{"endpoint", {{"tags", root}}}, {"tags", {{"marketplace", "Linux"}}}}}}}}
+            .dump();
+    zubsdk::InitArgs args;
+    args.platform = platform;
+    const ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
+    ASSERT_TRUE(makers.centralServices);
+    const std::shared_ptr<vokcentralservices::ICentralServices> services = makers.centralServices(args, config);
+    ASSERT_TRUE(services);
+    const struct {
+        UsageAnswer answer;
+        bool allowed;
+    } cases[] = {{UsageAnswer::kNone, false},
+                 {UsageAnswer::kRefused, false},
+                 {UsageAnswer::kAccepted, true},
+                 {UsageAnswer::kRefused, false}};
+    for (const auto& c : cases) {
+        UsageConsent::SetAnswer(c.answer);
+        EXPECT_EQ(services->tagsService().requestsAllowed(), c.allowed) << static_cast<int>(c.answer);
+    }
+    UsageConsent::SetAnswer(UsageAnswer::kNone);
 }
 
 } // namespace

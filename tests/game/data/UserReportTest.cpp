@@ -301,6 +301,27 @@ TEST_F(UserReportTest, ChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
     EXPECT_EQ(mReport.GetXPEarned(), 0);
 }
 
+// A report the server refused for good takes what it carried out of the balances (a gain goes, a
+// spend comes back: the server counted neither); the changes made after it was written stay in
+// the balances and for the next report. Refused without a request written, it takes back all.
+TEST_F(UserReportTest, ARefusedReportTakesItsCurrencyChangesOutOfTheBalances)
+{
+    mDeltas.balances = {1000 + 120, 50 - 100, 7, 3};
+    mDeltas.deltas = {120, -100, 0, 3};
+    const std::string before = mReport.GetTransactionId();
+    WriteParams(true, "id");
+    mDeltas.balances[0] += 40;
+    mDeltas.deltas[0] += 40;
+    mReport.OnReportRefused();
+    EXPECT_EQ(mDeltas.balances, (std::array<int64_t, 4>{1040, 50, 7, 0}));
+    EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{40, 0, 0, 0}));
+    EXPECT_NE(mReport.GetTransactionId(), before);
+    EXPECT_TRUE(mReport.NeedsFlush());
+    mReport.OnReportRefused();
+    EXPECT_EQ(mDeltas.balances, (std::array<int64_t, 4>{1000, 50, 7, 0}));
+    EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{}));
+}
+
 // Rounds of tournaments played while the server cannot be reached are kept within a bound: over
 // it the lowest round of a tournament that keeps another goes, so every tournament keeps its best.
 TEST_F(UserReportTest, TournamentRoundsKeptOfflineStayWithinTheBoundAndKeepEachBest)

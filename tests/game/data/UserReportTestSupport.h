@@ -16,6 +16,7 @@ struct CurrencyDeltasDouble : Tavo::ICurrencyDeltas {
     int64_t GetBalance(int32_t type) const override { return balances[static_cast<size_t>(type)]; }
     int64_t GetCurrencyDelta(int32_t type) const override { return deltas[static_cast<size_t>(type)]; }
     void SetCurrencyDelta(int32_t type, int64_t delta) override { deltas[static_cast<size_t>(type)] = delta; }
+    void TakeBackRefusedChange(int32_t type, int64_t change) override { balances[static_cast<size_t>(type)] -= change; }
     int64_t GetAnticipatedDelta(int32_t type) const override { return anticipated[static_cast<size_t>(type)]; }
     bool IsTemporary(int32_t type) const override { return temporary[static_cast<size_t>(type)]; }
     void SetAnticipatedDelta(int32_t type, int64_t amount, bool temp) override
