@@ -114,16 +114,56 @@ void WebImage::SetUrl(const std::string& url)
     std::error_code error;
     std::filesystem::create_directories(WebImageState().folder, error);
     std::weak_ptr<WebImage> self = weak_from_this();
-    WebImageState().downloader->Fetch(url, path, [self, url](bool ok) {
+    // A download of an earlier address goes on (its file serves a later picture of it), unheard.
+    std::shared_ptr<WebImageFetch> fetch = WebImageState().downloader->Fetch(url, path, [self, url](bool ok) {
         if (!ok)
             ConnectionLog::LogInfo(__LINE__, "TaskFailed", "Failed to fetch picture : " + url);
-        // A picture dropped while its download ran hears nothing.
         if (std::shared_ptr<WebImage> alive = self.lock())
             alive->Settle(url, ok);
     });
+    // One that settled at once has nothing left to cancel.
+    if (url == m_requestedUrl)
+        m_fetch = fetch->IsOpen() ? std::move(fetch) : nullptr;
 }
 
-WebImage::~WebImage() = default;
+WebImage::~WebImage()
+{
+    // Nobody is left to want the picture: its transfer stops, and no reply of it comes back.
+    if (std::shared_ptr<WebImageFetch> fetch = std::move(m_fetch))
+        fetch->Cancel();
+}
+
+void WebImageFetch::SetAbort(std::function<void()> abort)
+{
+    if (m_open)
+        m_abort = std::move(abort);
+}
+
+void WebImageFetch::Tell(bool ok)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_abort = nullptr;
+    // Moved out first: the outcome may drop the last hold on this fetch.
+    std::function<void(bool)> done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(ok);
+}
+
+void WebImageFetch::Cancel()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_cancelled = true;
+    m_done = nullptr;
+    std::function<void()> abort = std::move(m_abort);
+    m_abort = nullptr;
+    if (abort)
+        abort();
+}
 
 Image* WebImage::GetImage() const
 {
@@ -148,6 +188,7 @@ void WebImage::Settle(const std::string& url, bool ok)
 {
     // A reply for an address the picture no longer wants is dropped.
     if (url != m_requestedUrl) return;
+    m_fetch.reset();
     if (ok) {
         // The elements drawing the old picture switch to the new one before it goes.
         std::unique_ptr<Image> previous = std::move(m_image);

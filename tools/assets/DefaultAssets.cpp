@@ -58,6 +58,18 @@ std::string DefaultAssetsUpper(const std::string& text)
     return UppercaseString(text);
 }
 
+// A configured gem's animated offer picture of a scale ("2x", "3x"): its file in the gem's
+// content folder, and the resource id its configuration names it by.
+std::string HarvestAnimationPath(const std::string& gem, const std::string& scale)
+{
+    return "content/" + gem + "/harvest_" + scale + ".vam";
+}
+
+std::string HarvestAnimationId(const std::string& gem, const std::string& scale)
+{
+    return AssetPathResolver::PathToResourceId("", HarvestAnimationPath(gem, scale));
+}
+
 // Collects the catalogue, stopping at the first picture that fails to encode.
 class CatalogueBuilder {
 public:
@@ -1357,10 +1369,10 @@ std::string ConfiguredRareGemConfigText(const std::string& name, const std::stri
     std::string art;
     for (const char* scale : {"2x", "3x"}) {
         const std::string x = DefaultAssetsUpper(scale);
-        art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper + "_HARVEST_" + x +
-               "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\", \"harvestAnim\": \"IMAGE_" + upper +
-               "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" + upper +
-               "_" + x + "\", " + prizeArt + "}";
+        art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper +
+               "_HARVEST_" + x + "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\", \"harvestAnim\": \"" +
+               HarvestAnimationId(name, scale) + "\",\n      \"gemRotation\": \"IMAGE_" + upper + "_" + x + "\", " +
+               prizeArt + "}";
     }
     return R"({"harvest": {"title": ")" + upper + R"(", "desc": ")" + desc + R"("},
   "limited_time": false,
@@ -1400,9 +1412,9 @@ std::string TokenRareGemConfigText(const std::string& name, const std::string& d
     for (const char* scale : {"2x", "3x"}) {
         const std::string x = DefaultAssetsUpper(scale);
         art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper +
-               "_HARVEST_" + x + "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x +
-               "\", \"harvestAnim\": \"IMAGE_" + upper + "_HARVEST_" + x + "_ANIM\",\n      \"gemRotation\": \"IMAGE_" +
-               upper + "_" + x + "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\", \"explosion\": \"" +
+               "_HARVEST_" + x + "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\", \"harvestAnim\": \"" +
+               HarvestAnimationId(name, scale) + "\",\n      \"gemRotation\": \"IMAGE_" + upper + "_" + x +
+               "\", \"tokenRotation\": \"IMAGE_" + upper + "_TOKEN_" + x + "\", \"explosion\": \"" +
                kTokenExplosionAnim + "\"" +
                (show == TokenShow::kGacha ? std::string(", \"prizeText\": \"") + kPrizeTitlePicture + "\""
                                           : std::string()) +
@@ -1563,23 +1575,25 @@ const std::vector<std::string>& ContentGroupNames()
     return names;
 }
 
-// The offer's animated gem: frames of the gem pulsing on the offer's square, named by the
-// configuration's animation id and then that id with "_1", "_2", ...
-void DefaultAssetsOfferAnimation(CatalogueBuilder& out, const std::string& group, const std::string& folder,
-                                 const ContentItem& item)
+// The offer's animated gem: an animation file (a plain file, as downloaded animations are) and
+// its two pictures as plain files the engine reads by name. The file names its pictures without
+// the gem's name, which the popup puts before them.
+void DefaultAssetsOfferAnimation(CatalogueBuilder& out, const std::string& group, const ContentItem& item,
+                                 const std::string& scale)
 {
-    constexpr int kSize = 48;
-    constexpr int kFrames = 8;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        const int step = frame < kFrames / 2 ? frame : kFrames - frame;
-        const int gem = kSize / 2 + step * kSize / kFrames;
-        Canvas square(kSize, kSize);
-        square.Fill(kRareGemOfferArtColour);
-        GemArt::DrawGem(square, (kSize - gem) / 2, (kSize - gem) / 2, gem, item.colour, item.kind, frame);
-        const std::string suffix = frame == 0 ? std::string() : "_" + std::to_string(frame);
-        out.Picture(group, folder + group + "_anim" + suffix + ".png", AssetKind::Texture,
-                    "IMAGE_" + group + "_ANIM" + suffix, square);
+    constexpr int kSize = 160;
+    const std::string square = "harvest_" + scale + "_square.png";
+    const std::string gem = "harvest_" + scale + "_gem.png";
+    Canvas backing(kSize, kSize);
+    backing.Fill(kRareGemOfferArtColour);
+    for (const auto& [name, canvas] : {std::pair<std::string, Canvas>{square, std::move(backing)},
+                                       {gem, GemArt::MakeGem(kSize, item.colour, item.kind)}}) {
+        const std::string path = item.name + "_" + name;
+        out.Picture(group, path, AssetKind::Picture, AssetPathResolver::PathToResourceId("", path), canvas);
     }
+    const std::string path = HarvestAnimationPath(item.name, scale);
+    out.File(group, path, AssetKind::Data, AssetPathResolver::PathToResourceId("", path), "File",
+             MakeHarvestGemAnimation(square, gem, kSize));
 }
 
 void DefaultAssetsContentItems(CatalogueBuilder& out)
@@ -1603,7 +1617,8 @@ void DefaultAssetsContentItems(CatalogueBuilder& out)
             }
             out.Picture(groups[i], folder + groups[i] + ".png", AssetKind::Texture, "IMAGE_" + groups[i], picture);
             if (offerArt)
-                DefaultAssetsOfferAnimation(out, groups[i], folder, item);
+                DefaultAssetsOfferAnimation(out, groups[i], item,
+                                            groups[i].substr(groups[i].size() - 2) == "3X" ? "3x" : "2x");
             const bool scaleArt = groups[i] == DefaultAssetsUpper(item.name) + "_2X" ||
                                   groups[i] == DefaultAssetsUpper(item.name) + "_3X";
             if (item.token != 0 && scaleArt) {

@@ -388,6 +388,38 @@ std::vector<uint8_t> MakeGachaShowAnimation()
     return w.bytes;
 }
 
+std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, const std::string& gemName, int size)
+{
+    Tavo::AnimFileWriter w;
+    // Both pictures are centred on their objects' origins.
+    w.Header(6, size, size).I16(2).Image(squareName, -size / 2, -size / 2).Image(gemName, -size / 2, -size / 2);
+    // Sprite 0, the pulse: the gem grows from a half to whole, a size for each frame, then starts
+    // small again.
+    w.I16(1).Sprite("gem_pulse", kHarvestGemFramesPerSecond, kHarvestGemPulseFrames, 0, kHarvestGemPulseFrames - 1);
+    for (int frame = 0; frame < kHarvestGemPulseFrames; ++frame) {
+        const bool first = frame == 0;
+        const float scale = 0.5f + 0.5f * static_cast<float>(frame) / static_cast<float>(kHarvestGemPulseFrames - 1);
+        w.U8((first ? 0x02 : 0) | 0x04);
+        if (first)
+            w.U8(1).AddImageObject(1, 1);
+        const int32_t s = static_cast<int32_t>(scale * 65536.0f);
+        w.U8(1).U16(0x1000u | 0x0800u | 1u).I32(s).I32(0).I32(0).I32(s).I32(0).I32(0);
+    }
+    // The main timeline: the square, and the pulse over it.
+    w.U8(1).Sprite("main", kHarvestGemFramesPerSecond, kHarvestGemMainFrames, 0, kHarvestGemMainFrames - 1);
+    for (int frame = 0; frame < kHarvestGemMainFrames; ++frame) {
+        if (frame != 0) {
+            w.U8(0);
+            continue;
+        }
+        w.U8(0x02 | 0x04 | 0x08);
+        w.U8(2).AddImageObject(1, 0).AddSpriteObject(2, 0);
+        w.U8(2).MoveTo(1, 0, 0).MoveTo(2, 0, 0);
+        w.Str("harvest");
+    }
+    return w.bytes;
+}
+
 std::string MakeVozeVorScene()
 {
     const auto picture = [](const std::string& id, int x, int y, int size, const std::string& more = "") {

@@ -148,6 +148,17 @@ struct GachaShowPicture {
 };
 std::vector<GachaShowPicture> MakeGachaShowPictures();
 std::vector<uint8_t> MakeGachaShowAnimation();
+
+// The harvest offer's animated gem, a vector-sprite animation of `size` x `size` pixels with its
+// origin in the middle: the offer's square (the picture named `squareName`) stands still in the
+// main timeline under a nested timeline that grows the gem (the picture `gemName`) from half to
+// full size, a different size each frame, twice for each round of the main timeline; both go
+// round and round. The
+// offer popup plays it with its pictures' names prefixed by the gem's name.
+constexpr int kHarvestGemPulseFrames = 8;
+constexpr int kHarvestGemMainFrames = 2 * kHarvestGemPulseFrames;
+constexpr int kHarvestGemFramesPerSecond = 12;
+std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, const std::string& gemName, int size);
 // The token widget's scene "gacha_reveal", as large as the board: the box's place, the header
 // the prize title replaces while the box waits for its tap, the coin carry (its coin picture
 // kGachaCarryCoinPicture, of kGachaCarryCoinColour, and the amount's text beside it) and the

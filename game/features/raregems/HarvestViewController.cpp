@@ -36,18 +36,9 @@ HarvestOfferInfo HarvestViewController::LoadOffer(const std::string& gemName)
     const std::string picture =
         info.GetIcon(bundled, alternate, [this](const std::string& name) { return m_host.ResourceExists(name); });
     // A configured gem's configuration names its pictures by resource id; the popup loads files.
+    // Its animation is a downloaded file, which the popup reads by its id.
     offer.picturePath = bundled || alternate ? picture : m_host.PreparePicture(picture);
     offer.pictureIsAnimation = alternate;
-    // An animation's frames: the named picture, then the same name with "_1", "_2", ... for as
-    // long as the resources hold them.
-    if (alternate) {
-        for (int frame = 0;; ++frame) {
-            const std::string id = frame == 0 ? picture : picture + "_" + std::to_string(frame);
-            const std::string prepared = m_host.ResourceExists(id) ? m_host.PreparePicture(id) : std::string();
-            if (prepared.empty()) break;
-            offer.animationFrames.push_back(prepared);
-        }
-    }
     return offer;
 }
 

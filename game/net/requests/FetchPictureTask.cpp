@@ -22,14 +22,34 @@ FetchPictureTask::FetchPictureTask(INetworkServiceManager* networkService, std::
 
 FetchPictureTask::~FetchPictureTask()
 {
+    *mSelf = nullptr;
     Done done = std::move(mDone);
     mDone = nullptr;
     if (done)
         done(false);
 }
 
+void FetchPictureTask::Cancel()
+{
+    Abandon();
+    mCancelled = true;
+    CancelExternalExecution();
+}
+
+std::function<void()> FetchPictureTask::Canceller() const
+{
+    return [self = mSelf] {
+        if (FetchPictureTask* task = *self)
+            task->Cancel();
+    };
+}
+
 void FetchPictureTask::Send()
 {
+    if (mCancelled) {
+        Finish(false, TASK_CANCELLED);
+        return;
+    }
     if (mUrl.empty() || mDestination.empty()) {
         Finish(false, TASK_ERROR);
         return;
@@ -103,38 +123,31 @@ TaskPictureDownloader::TaskPictureDownloader(std::function<INetworkServiceManage
 {
 }
 
-void TaskPictureDownloader::Fetch(const std::string& url, const std::string& destinationPath,
-                                  std::function<void(bool ok)> done)
+void TaskPictureDownloader::Start(const std::string& url, const std::string& destinationPath,
+                                  const std::shared_ptr<WebImageFetch>& fetch)
 {
     INetworkServiceManager* network = mNetworkService ? mNetworkService() : nullptr;
     if (!mAddTask || !network || destinationPath.empty() || !IsAllowedWebAddress(url)) {
-        if (done)
-            done(false);
+        fetch->Tell(false);
         return;
     }
     // The outcome is told once, by the task or, when no sequence took it, by the other downloader.
-    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
-    auto tell = [pending](bool ok) {
-        std::function<void(bool)> once = std::move(*pending);
-        *pending = nullptr;
-        if (once)
-            once(ok);
-    };
-    auto fetch = std::make_unique<FetchPictureTask>(network, url, destinationPath, tell);
-    fetch->SetBlocking(false);
-    fetch->SetModal(false);
-    FetchPictureTask* started = fetch.get();
-    std::unique_ptr<IDataTask> task = std::move(fetch);
-    if (mAddTask(task))
+    auto task =
+        std::make_unique<FetchPictureTask>(network, url, destinationPath, [fetch](bool ok) { fetch->Tell(ok); });
+    task->SetBlocking(false);
+    task->SetModal(false);
+    FetchPictureTask* started = task.get();
+    fetch->SetAbort(started->Canceller());
+    std::unique_ptr<IDataTask> added = std::move(task);
+    if (mAddTask(added))
         return;
     started->Abandon();
-    task.reset();
-    std::function<void(bool)> once = std::move(*pending);
-    *pending = nullptr;
+    added.reset();
+    fetch->SetAbort(nullptr);
     if (mUntilSequencesRun)
-        mUntilSequencesRun->Fetch(url, destinationPath, std::move(once));
-    else if (once)
-        once(false);
+        StartOn(*mUntilSequencesRun, url, destinationPath, fetch);
+    else
+        fetch->Tell(false);
 }
 
 WebPictureCache::WebPictureCache(std::string cachesFolder, INetworkServiceManager* networkService,

@@ -33,6 +33,12 @@ public:
 
     // The owner is gone: its callback is never called.
     void Abandon() { mDone = nullptr; }
+    // The owner no longer wants the picture: its callback is never called, its request is
+    // cancelled (the task ends with 6 when the network service tells so) and a task that has
+    // not sent yet sends nothing.
+    void Cancel();
+    // Cancel for as long as the task lives: a call after the task is gone does nothing.
+    std::function<void()> Canceller() const;
 
     // Cancels only this picture's request, not the whole channel.
     void CancelExternalExecution() override;
@@ -51,6 +57,9 @@ private:
     std::string mUrl;
     std::string mDestination;
     Done mDone;
+    bool mCancelled = false;
+    // This task while it lives, for the cancellers it handed out.
+    std::shared_ptr<FetchPictureTask*> mSelf = std::make_shared<FetchPictureTask*>(this);
 };
 
 // The web pictures' downloads as picture fetch tasks: each on the "PICTURES" channel, in a
@@ -64,7 +73,11 @@ public:
     // picture asked for before the sequences run is fetched by `untilSequencesRun` (none: it fails).
     TaskPictureDownloader(std::function<INetworkServiceManager*()> networkService, AddTask addTask,
                           std::shared_ptr<IWebImageDownloader> untilSequencesRun = nullptr);
-    void Fetch(const std::string& url, const std::string& destinationPath, std::function<void(bool ok)> done) override;
+
+protected:
+    // A cancelled fetch cancels its task while the task lives.
+    void Start(const std::string& url, const std::string& destinationPath,
+               const std::shared_ptr<WebImageFetch>& fetch) override;
 
 private:
     std::function<INetworkServiceManager*()> mNetworkService;

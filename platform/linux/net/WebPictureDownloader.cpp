@@ -16,13 +16,23 @@ namespace Tavo {
 
 class WebPictureDownloader::Transfer : public IHttpListener {
 public:
-    Transfer(WebPictureDownloader& owner, std::string path, std::function<void(bool)> done)
-        : mOwner(owner), mPath(std::move(path)), mDone(std::move(done))
+    Transfer(WebPictureDownloader& owner, std::string path, std::shared_ptr<WebImageFetch> fetch)
+        : mOwner(owner), mPath(std::move(path)), mFetch(std::move(fetch))
     {
     }
     ~Transfer() override
     {
+        *mSelf = nullptr;
         if (mTransaction) mTransaction->Release();
+    }
+
+    // Stops the transfer (its transaction is released with it) while it lives, unheard.
+    std::function<void()> Canceller()
+    {
+        return [self = mSelf] {
+            if (Transfer* transfer = *self)
+                transfer->mOwner.Drop(transfer);
+        };
     }
 
     bool Start(IHttpDriver& http, const std::string& url)
@@ -62,9 +72,9 @@ public:
 
     void Call(bool ok)
     {
-        std::function<void(bool)> done = std::move(mDone);
-        mDone = nullptr;
-        if (done) done(ok);
+        std::shared_ptr<WebImageFetch> fetch = std::move(mFetch);
+        if (fetch)
+            fetch->Tell(ok);
     }
 
 private:
@@ -77,7 +87,8 @@ private:
 
     WebPictureDownloader& mOwner;
     std::string mPath;
-    std::function<void(bool)> mDone;
+    std::shared_ptr<WebImageFetch> mFetch;
+    std::shared_ptr<Transfer*> mSelf = std::make_shared<Transfer*>(this);
     IHttpTransaction* mTransaction = nullptr;
     std::string mBody;
     bool mRefused = false;
@@ -111,15 +122,16 @@ bool WebPictureDownloader::StorePicture(const std::string& bytes, const std::str
     return ImageLib::WriteTGA(path, *image);
 }
 
-void WebPictureDownloader::Fetch(const std::string& url, const std::string& destinationPath,
-                                 std::function<void(bool ok)> done)
+void WebPictureDownloader::Start(const std::string& url, const std::string& destinationPath,
+                                 const std::shared_ptr<WebImageFetch>& fetch)
 {
     if (!mHttp || destinationPath.empty() || !IsAllowedAddress(url)) {
-        if (done) done(false);
+        fetch->Tell(false);
         return;
     }
-    auto transfer = std::make_unique<Transfer>(*this, destinationPath, std::move(done));
+    auto transfer = std::make_unique<Transfer>(*this, destinationPath, fetch);
     Transfer* started = transfer.get();
+    fetch->SetAbort(started->Canceller());
     mTransfers.push_back(std::move(transfer));
     if (!started->Start(*mHttp, url)) Finished(started, false);
 }
@@ -132,6 +144,16 @@ void WebPictureDownloader::Finished(Transfer* transfer, bool ok)
     std::unique_ptr<Transfer> ended = std::move(*it);
     mTransfers.erase(it);
     ended->Call(ok);
+}
+
+void WebPictureDownloader::Drop(Transfer* transfer)
+{
+    auto it = std::find_if(mTransfers.begin(), mTransfers.end(),
+                           [transfer](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
+    if (it == mTransfers.end())
+        return;
+    std::unique_ptr<Transfer> dropped = std::move(*it);
+    mTransfers.erase(it);
 }
 
 } // namespace Tavo

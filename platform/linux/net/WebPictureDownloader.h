@@ -19,8 +19,9 @@ class IHttpDriver;
 // as a 32-bit TGA (through a temporary file renamed into place), so no byte of the reply itself
 // ever lands in the pictures folder. Anything else fails and leaves no file.
 //
-// Transfers advance with the driver's Update on the main thread, where `done` is called. A
-// downloader destroyed while fetches run drops them unheard.
+// Transfers advance with the driver's Update on the main thread, where the outcome is told. A
+// cancelled fetch's transfer stops at once (its transaction is released), and a downloader
+// destroyed while fetches run drops them unheard.
 class WebPictureDownloader : public IWebImageDownloader {
 public:
     static constexpr std::size_t kMaxPictureBytes = std::size_t{8} << 20;
@@ -28,8 +29,6 @@ public:
 
     explicit WebPictureDownloader(IHttpDriver* http);
     ~WebPictureDownloader() override;
-
-    void Fetch(const std::string& url, const std::string& destinationPath, std::function<void(bool ok)> done) override;
 
     // https, or http to this machine (the shared address check: no user part, one reading).
     static bool IsAllowedAddress(const std::string& url);
@@ -39,9 +38,15 @@ public:
 
     std::size_t GetRunningCount() const;
 
+protected:
+    void Start(const std::string& url, const std::string& destinationPath,
+               const std::shared_ptr<WebImageFetch>& fetch) override;
+
 private:
     class Transfer;
     void Finished(Transfer* transfer, bool ok);
+    // A cancelled transfer: gone without its outcome.
+    void Drop(Transfer* transfer);
 
     IHttpDriver* mHttp;
     std::vector<std::unique_ptr<Transfer>> mTransfers;

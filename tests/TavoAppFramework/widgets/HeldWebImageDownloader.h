@@ -1,7 +1,8 @@
 #pragma once
 
 // A web picture downloader for tests: each download is held until the test settles it; a settled
-// success writes the picture's file where the download was to put it.
+// success writes the picture's file where the download was to put it. A download its asker
+// cancelled is marked so, and settling it later is the late reply of a transfer that ran on.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,9 +18,12 @@ namespace TavoWidgetsTest {
 
 class HeldWebImageDownloader : public Tavo::IWebImageDownloader {
 public:
-    void Fetch(const std::string& url, const std::string& path, std::function<void(bool)> done) override
+    void Start(const std::string& url, const std::string& path,
+               const std::shared_ptr<Tavo::WebImageFetch>& fetch) override
     {
-        requests.push_back({url, path, std::move(done)});
+        const std::size_t index = requests.size();
+        requests.push_back({url, path, fetch, false});
+        fetch->SetAbort([this, index] { requests[index].aborted = true; });
     }
     void Settle(std::size_t index, bool ok)
     {
@@ -29,11 +33,12 @@ public:
             std::fill(picture->GetPixels(), picture->GetPixels() + 4, 0xFF3060C0u);
             ImageLib::WriteTGA(requests[index].path, *picture);
         }
-        requests[index].done(ok);
+        requests[index].fetch->Tell(ok);
     }
     struct Request {
         std::string url, path;
-        std::function<void(bool)> done;
+        std::shared_ptr<Tavo::WebImageFetch> fetch;
+        bool aborted = false;  // the asker cancelled it
     };
     std::vector<Request> requests;
 };

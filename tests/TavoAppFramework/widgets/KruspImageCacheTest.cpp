@@ -16,7 +16,10 @@ namespace {
 // Downloads that never settle: the cache tests only look at which entries exist.
 class HeldDownloader : public Tavo::IWebImageDownloader {
 public:
-    void Fetch(const std::string& url, const std::string&, std::function<void(bool)>) override { urls.push_back(url); }
+    void Start(const std::string& url, const std::string&, const std::shared_ptr<Tavo::WebImageFetch>&) override
+    {
+        urls.push_back(url);
+    }
     std::vector<std::string> urls;
 };
 

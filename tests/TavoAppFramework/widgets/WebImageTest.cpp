@@ -1,7 +1,7 @@
 // A web picture: fetched once into its cache file, taken from that file by any later picture of
 // the same address, fetched again when asked after a failure (which is how a downloadable image
 // that failed offline retries when the network returns: tests/game/screens/DownloadableImageTest),
-// and deaf to replies for an address it moved from.
+// deaf to replies for an address it moved from, and cancelling its download when it goes.
 
 #include <gtest/gtest.h>
 
@@ -167,6 +167,37 @@ TEST_F(WebImageTest, AReplyForAnAddressThePictureMovedFromIsDroppedAndADroppedPi
     Picture(gone)->SetUrl("http://a/gone.png");
     downloader->Settle(2, true);
     EXPECT_TRUE(gone.empty());
+}
+
+// A picture destroyed while its download runs cancels it; the reply of a transfer that ran on
+// anyway reaches nothing (a sanitizer build sees any touch of the freed picture). A picture that
+// moves to another address lets the earlier download run on, unheard: its file serves a later
+// picture of that address.
+TEST_F(WebImageTest, ADestroyedPictureCancelsItsDownloadAndALateReplyTouchesNothing)
+{
+    std::vector<bool> results;
+    std::shared_ptr<Tavo::WebImage> image = Picture(results);
+    image->SetUrl("http://a/old.png");
+    image->SetUrl("http://a/new.png");
+    ASSERT_EQ(downloader->requests.size(), 2u);
+    image.reset();
+    EXPECT_FALSE(downloader->requests[0].aborted) << "the earlier address's download runs on";
+    EXPECT_TRUE(downloader->requests[0].fetch->IsOpen());
+    EXPECT_TRUE(downloader->requests[1].aborted) << "the destroyed picture's download is stopped";
+    EXPECT_TRUE(downloader->requests[1].fetch->WasCancelled());
+    downloader->Settle(1, true);
+    downloader->Settle(0, true);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(Tavo::WebImage::IsCached("http://a/old.png"));
+
+    // A settled download has nothing left to cancel: the picture's end stops nothing.
+    std::vector<bool> settled;
+    std::shared_ptr<Tavo::WebImage> kept = Picture(settled);
+    kept->SetUrl("http://a/kept.png");
+    downloader->Settle(2, true);
+    kept.reset();
+    EXPECT_FALSE(downloader->requests[2].aborted);
+    EXPECT_EQ(settled, std::vector<bool>{true});
 }
 
 }  // namespace web_image_test

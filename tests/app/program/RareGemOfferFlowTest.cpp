@@ -304,10 +304,11 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 350 + earned);
 }
 
-// The configured gem's offer shows its animated picture: the frames its configuration names by
-// resource id, drawn on the offer (the square behind its gem has a colour nothing else shipped
-// has) and playing, so the gem pulses on that square from one screenshot to a later one.
-TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferDrawsItsPicture)
+// The configured gem's offer shows its animated picture: the animation file its configuration
+// names by resource id, with the pictures the gem's name goes before, playing on the offer: the
+// square behind the gem (a colour nothing else shipped has) shows, and the gem on it grows from
+// one screenshot to the next, a few frames apart.
+TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferPlaysItsAnimatedPicture)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("duzoria", 350, true);
@@ -315,21 +316,41 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferDrawsItsPicture)
     std::string shots;
     for (int shot = 0; shot < 3; ++shot)
         shots += "frames 7\nshot " + File("offer" + std::to_string(shot) + ".png") + "\n";
-    Run(TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n"  // Play
-        "wait HarvestView\nframes 30\ntexts " + File("offer.txt") + "\n" + shots);
+    Run(TavoProgramTest::kClosePromotion +
+        "idle\nframes 20\ntap 320 660\n"  // Play
+        "wait HarvestView\nwaitlog the gem's animated picture plays\ntexts " +
+        File("offer.txt") + "\n" + shots);
 
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"), "DUZORIA");
-    std::set<int> counts;
+    const std::string log = Log();
+    EXPECT_NE(log.find("the gem's animated picture plays: RESFILE_VAM_CONTENT_DUZORIA_HARVEST_"), std::string::npos)
+        << log;
+    std::vector<TavoProgramTest::Screenshot> taken(3);
+    for (int index = 0; index < 3; ++index)
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(File("offer" + std::to_string(index) + ".png"), taken[index]));
+    // Where the square is drawn: the box of its colour's pixels in the first screenshot.
+    const uint32_t square = Tavo::DefaultAssets::kRareGemOfferArtColour & 0xFFFFFF;
+    int left = taken[0].width, top = taken[0].height, right = -1, bottom = -1;
+    for (int y = 0; y < taken[0].height; ++y)
+        for (int x = 0; x < taken[0].width; ++x)
+            if (TavoProgramTest::NearColour(taken[0].At(x, y), square, 12)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right - left, 60) << "the offer's square is drawn";
+    ASSERT_GT(bottom - top, 60);
     for (int index = 0; index < 3; ++index) {
-        TavoProgramTest::Screenshot shot;
-        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(File("offer" + std::to_string(index) + ".png"), shot));
-        int art = 0;
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x)
-                art += TavoProgramTest::NearColour(shot.At(x, y), Tavo::DefaultAssets::kRareGemOfferArtColour & 0xFFFFFF, 12);
-        EXPECT_GT(art, 200) << art << " pixels of the offer picture's colour in screenshot " << index;
-        counts.insert(art);
+        int art = 0, changed = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                art += TavoProgramTest::NearColour(taken[index].At(x, y), square, 12);
+                if (index > 0)
+                    changed += !TavoProgramTest::NearColour(taken[index].At(x, y), taken[index - 1].At(x, y), 12);
+            }
+        EXPECT_GT(art, 1000) << art << " pixels of the square in screenshot " << index;
+        // The gem has grown or started small again between the two screenshots.
+        if (index > 0)
+            EXPECT_GT(changed, 100) << changed << " pixels of the gem changed from screenshot " << index - 1 << " to "
+                                    << index;
     }
-    // Seven frames apart the gem has grown or shrunk: its square shows more or less of itself.
-    EXPECT_GT(counts.size(), 1u) << "the offer's gem does not move";
 }

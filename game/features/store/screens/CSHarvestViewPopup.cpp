@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "engine/2d/VexAnimNode.h"
 #include "engine/base/Director.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -49,7 +51,12 @@ float HarvestOfferInfo::StreakProgress() const
 }
 
 CSHarvestViewPopup::CSHarvestViewPopup() = default;
-CSHarvestViewPopup::~CSHarvestViewPopup() = default;
+
+CSHarvestViewPopup::~CSHarvestViewPopup()
+{
+    if (m_animation)
+        m_animation->release();
+}
 
 void CSHarvestViewPopup::LoadMembers()
 {
@@ -141,14 +148,16 @@ void CSHarvestViewPopup::SetupPicture()
 {
     auto* holder = HarvestChild<cocos2d::ui::Layout>(this, "Panel_GemHolder");
     auto* image = HarvestChild<cocos2d::ui::ImageView>(holder, "Gem_Image");
-    if (!image) return;
-    image->setVisible(false);
+    if (image)
+        image->setVisible(false);
     const std::string& path = m_offer->picturePath;
     if (path.empty()) return;
     if (m_offer->pictureIsAnimation) {
-        PlayAnimation(image);
+        PlayAnimation(holder);
         return;
     }
+    if (!image)
+        return;
     if (m_offer->pictureIsFrame) {
         image->loadTexture(path, cocos2d::ui::Widget::TextureResType::PLIST);
     } else {
@@ -159,35 +168,44 @@ void CSHarvestViewPopup::SetupPicture()
     image->setVisible(true);
 }
 
-void CSHarvestViewPopup::PlayAnimation(cocos2d::ui::ImageView* image)
+void CSHarvestViewPopup::PlayAnimation(cocos2d::ui::Layout* holder)
 {
     StopAnimation();
-    if (m_offer->animationFrames.empty()) return;
-    m_animatedImage = image;
-    m_animationFrame = 0;
-    cocos2d::TextureCache* textures = cocos2d::Director::getInstance()->getTextureCache();
-    for (const std::string& frame : m_offer->animationFrames)
-        if (cocos2d::Texture2D* texture = textures->getTextureForKey(frame)) m_frameTextures.pushBack(texture);
-    image->loadTexture(m_offer->animationFrames.front(), cocos2d::ui::Widget::TextureResType::LOCAL);
-    image->setVisible(true);
-    // The animation loops for as long as the popup shows.
-    schedule(
-        [this](float) {
-            if (!m_offer || !m_animatedImage || m_offer->animationFrames.empty()) return;
-            m_animationFrame = (m_animationFrame + 1) % m_offer->animationFrames.size();
-            m_animatedImage->loadTexture(m_offer->animationFrames[m_animationFrame],
-                                         cocos2d::ui::Widget::TextureResType::LOCAL);
-        },
-        kHarvestFrameSeconds, "harvest_gem_animation");
+    if (!holder)
+        return;
+    // The file names its pictures as every gem's animation does; this gem's are those names
+    // after its own name.
+    const std::string gem = m_gem;
+    cocos2d::VexAnimNode* animation =
+        cocos2d::VexAnimNode::create(m_offer->picturePath, [gem](const std::string& name) { return gem + "_" + name; });
+    // Without the animation nothing is shown.
+    if (!animation)
+        return;
+    holder->addChild(animation, -1);
+    CocosSceneUtils::RefreshLayout(holder);
+    // Its origin, the middle of the gem, on the middle of the holder.
+    animation->setAnchorPoint(cocos2d::Vec2(0.0f, 0.0f));
+    const float scale = 0.75f / cocos2d::Director::getInstance()->getContentScaleFactor();
+    animation->setScaleX(scale);
+    animation->setScaleY(scale);
+    const cocos2d::Size& size = holder->getContentSize();
+    animation->setPosition(cocos2d::Vec2(size.width / 2.0f, size.height / 2.0f));
+    animation->setLooped(true);
+    animation->start();
+    animation->retain();
+    m_animation = animation;
+    ConnectionLog::LogInfo(__LINE__, "HarvestView", "the gem's animated picture plays: " + m_offer->picturePath);
 }
 
 void CSHarvestViewPopup::StopAnimation()
 {
-    if (!m_animatedImage) return;
-    unschedule("harvest_gem_animation");
-    m_animatedImage->setVisible(false);
-    m_animatedImage = nullptr;
-    m_frameTextures.clear();
+    cocos2d::VexAnimNode* animation = m_animation;
+    if (!animation)
+        return;
+    m_animation = nullptr;
+    animation->stop();
+    animation->removeFromParent();
+    animation->release();
 }
 
 void CSHarvestViewPopup::ActivateNow()

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Vector.h"
-#include "engine/renderer/Texture2D.h"
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d {
+class VexAnimNode;
+}  // namespace cocos2d
 
 namespace cocos2d::ui {
 class Button;
@@ -31,22 +33,17 @@ struct HarvestOfferInfo {
     // The price of each step of a streak; the last one holds past its end.
     std::vector<int32_t> streakPrices;
     int32_t streakCount = 0;
-    // The gem's picture: a sprite-sheet frame or a file; empty for none.
+    // The gem's picture: a sprite-sheet frame, a file, or (an animated picture) an animation
+    // file whose pictures are named without the gem's name; empty for none.
     std::string picturePath;
     bool pictureIsFrame = false;
     bool pictureIsAnimation = false;
-    // An animated picture plays in the engine's own animation format: a frame animation of
-    // pictures the popup loads by these names, in order, looping at kHarvestFrameSeconds a frame.
-    std::vector<std::string> animationFrames;
 
     // The streak's price: the step of the current streak, the last step past the end.
     int32_t StreakPrice() const;
     // The progress over the streak in per cent, 0 to 100.
     float StreakProgress() const;
 };
-
-// How long each frame of the gem's animated picture shows.
-constexpr float kHarvestFrameSeconds = 1.0f / 12.0f;
 
 // The offer of a rare gem before a round, as the rare-gem offer controller makes it: the gem,
 // what the offer says, and what accepting or declining it does.
@@ -103,6 +100,8 @@ public:
     void DeclineOffer(bool goOn);
     int32_t GetPrice() const { return m_price; }
     const HarvestOfferInfo* GetOffer() const { return m_offer.get(); }
+    // The gem's animated picture while it plays.
+    cocos2d::VexAnimNode* GetAnimation() const { return m_animation; }
 
 private:
     friend CSHarvestViewPopup* CreateScreenNode<CSHarvestViewPopup>();
@@ -110,7 +109,7 @@ private:
     void SetupOfferView();
     void SetupPrices();
     void SetupPicture();
-    void PlayAnimation(cocos2d::ui::ImageView* image);
+    void PlayAnimation(cocos2d::ui::Layout* holder);
     void StopAnimation();
     void ContinueToBoostLoadout();
     static void PostSound(const std::string& name);
@@ -132,11 +131,8 @@ private:
     std::unique_ptr<HarvestOfferInfo> m_offer;
     std::string m_gem;
     int32_t m_price = 0;
-    cocos2d::ui::ImageView* m_animatedImage = nullptr;
-    // The flipbook's frames, held while it plays: the texture cache lets go of a texture no node
-    // draws (each time the scenes change), and all but the shown frame are such textures.
-    cocos2d::Vector<cocos2d::Texture2D*> m_frameTextures;
-    std::size_t m_animationFrame = 0;
+    // Retained while it plays under the gem holder.
+    cocos2d::VexAnimNode* m_animation = nullptr;
 };
 
 }  // namespace Tavo

@@ -17,9 +17,9 @@ namespace LiveOpsTest {
 // Holds each picture download until the test settles it.
 class HeldDownloader : public Tavo::IWebImageDownloader {
 public:
-    void Fetch(const std::string&, const std::string&, std::function<void(bool ok)> done) override
+    void Start(const std::string&, const std::string&, const std::shared_ptr<Tavo::WebImageFetch>& fetch) override
     {
-        pending.push_back(std::move(done));
+        pending.push_back([fetch](bool ok) { fetch->Tell(ok); });
     }
     std::vector<std::function<void(bool)>> pending;
 };

@@ -133,4 +133,46 @@ TEST_F(FetchPictureTaskTest, AWebPictureIsFetchedByATaskOnTheSequences)
     Tavo::WebImage::SetPicturesFolder("");
 }
 
+// A web picture destroyed while its fetch task runs cancels the task's request: the task ends
+// cancelled without writing the picture's file, and one the sequences had not started yet sends
+// nothing at all. Neither reply reaches the destroyed picture.
+TEST_F(FetchPictureTaskTest, ADestroyedWebPictureCancelsItsTask)
+{
+    const std::string folder = (documents / "pics/").string();
+    Tavo::WebImage::SetPicturesFolder(folder);
+    auto downloader = std::make_shared<Tavo::TaskPictureDownloader>([this] { return manager.get(); },
+                                                                    [&](std::unique_ptr<Tavo::IDataTask>& task) {
+                                                                        tasks.push_back(std::move(task));
+                                                                        return true;
+                                                                    });
+    Tavo::WebImage::SetDownloader(downloader);
+    std::vector<bool> outcomes;
+    const std::string url = server.GetRootUrl() + "pics/a.png";
+
+    // Not started yet when its picture goes.
+    auto waiting = Tavo::WebImage::Create();
+    waiting->AddLoadedListener(this, [&](bool ok) { outcomes.push_back(ok); });
+    waiting->SetUrl(url);
+    ASSERT_EQ(tasks.size(), 1u);
+    waiting.reset();
+    EXPECT_EQ(Run(*tasks[0]), Tavo::TASK_CANCELLED);
+    EXPECT_EQ(server.CountRequests("/pics/a.png"), 0u);
+
+    // Sent, its reply not yet in, when its picture goes.
+    auto sent = Tavo::WebImage::Create();
+    sent->AddLoadedListener(this, [&](bool ok) { outcomes.push_back(ok); });
+    sent->SetUrl(url);
+    ASSERT_EQ(tasks.size(), 2u);
+    tasks[1]->Update(driver.get());
+    auto* fetch = static_cast<Tavo::FetchPictureTask*>(tasks[1].get());
+    ASSERT_NE(fetch->GetRequestId(), -1);
+    sent.reset();
+    EXPECT_EQ(Run(*tasks[1]), Tavo::TASK_CANCELLED);
+    EXPECT_FALSE(Tavo::WebImage::IsCached(url));
+    EXPECT_TRUE(outcomes.empty());
+
+    Tavo::WebImage::SetDownloader(nullptr);
+    Tavo::WebImage::SetPicturesFolder("");
+}
+
 } // namespace

@@ -160,6 +160,38 @@ TEST_F(WebPictureDownloaderTest, ADownloaderDroppedMidFetchCallsNobody)
     EXPECT_FALSE(heard);
 }
 
+// A cancelled fetch stops its transfer at once (its transaction is released) and is never heard,
+// however long the driver runs after; a fetch that ended cancels nothing.
+TEST_F(WebPictureDownloaderTest, ACancelledFetchStopsItsTransferUnheard)
+{
+    bool heard = false;
+    const std::filesystem::path path = folder / "pics" / "a.tga";
+    std::shared_ptr<Tavo::WebImageFetch> fetch =
+        downloader->Fetch(server.GetRootUrl() + "pics/a.png", path.string(), [&](bool) { heard = true; });
+    EXPECT_EQ(downloader->GetRunningCount(), 1u);
+    fetch->Cancel();
+    EXPECT_EQ(downloader->GetRunningCount(), 0u);
+    for (int i = 0; i < 50; ++i) {
+        http->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(heard);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    std::shared_ptr<Tavo::WebImageFetch> done;
+    std::optional<bool> outcome;
+    done = downloader->Fetch(server.GetRootUrl() + "pics/a.png", path.string(), [&](bool ok) { outcome = ok; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!outcome && std::chrono::steady_clock::now() < until) {
+        http->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(outcome, std::optional<bool>(true));
+    done->Cancel();
+    EXPECT_FALSE(done->WasCancelled());
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 TEST_F(WebPictureDownloaderTest, TheLocalServersRivalPicturesArriveAsPictures)
 {
     TavoServer::LocalGameServer local((folder / "server").string());

@@ -4,6 +4,11 @@
 
 #include "tests/game/features/store/screens/StoreScreensFixture.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
 #include "game/features/store/ProductInfoGroup.h"
 #include "game/features/store/RewardElement.h"
 #include "game/features/store/screens/CSDropRateInfo.h"
@@ -12,6 +17,8 @@
 #include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreItemChestPurchasePopup.h"
+#include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "engine/2d/VexAnimNode.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -460,44 +467,66 @@ TEST_F(StoreScreensTest, DecliningTheHarvestOfferGoesOnOrBacksOutLikeTheBackKey)
     EXPECT_EQ(controller->calls, (std::vector<std::string>{"decline Flame", "main menu"}));
 }
 
-// An animated picture loops through its frames at its frame interval while the offer shows, and
-// leaves the picture hidden once the offer closes.
-TEST_F(StoreScreensTest, TheHarvestOffersAnimatedPictureLoopsWhileItShows)
+// An animated picture is the gem's animation file played under the gem holder: its pictures are
+// the file's names after the gem's name, it stands at the holder's middle at three quarters of
+// its size behind the holder's other children, its timeline runs while the offer shows, and it
+// goes with the offer.
+TEST_F(StoreScreensTest, TheHarvestOffersAnimatedPicturePlaysItsAnimationWhileItShows)
 {
-    const std::vector<std::string> frames = {"harvest_frame_a", "harvest_frame_b", "harvest_frame_c"};
     const uint32_t pixel = 0xFF20C0A0u;
-    for (const std::string& frame : frames) {
-        cocos2d::Texture2D* texture = cocos2d::Texture2D::createFromARGBWords(&pixel, 1, 1);
-        cocos2d::Director::getInstance()->getTextureCache()->addTexture(texture, frame);
-        texture->release();
+    cocos2d::Texture2D* texture = cocos2d::Texture2D::createFromARGBWords(&pixel, 1, 1);
+    cocos2d::Director::getInstance()->getTextureCache()->addTexture(texture, "Flame_harvest_square.png");
+    texture->release();
+    // One picture, moved one pixel further right each of its four frames at 12 a second.
+    Tavo::AnimFileWriter file;
+    file.Header(6, 40, 40).I16(1).Image("harvest_square.png").I16(0).U8(1).Sprite("main", 12, 4, 0, 3);
+    for (int frame = 0; frame < 4; ++frame) {
+        file.U8((frame == 0 ? 0x02 : 0) | 0x04);
+        if (frame == 0)
+            file.U8(1).AddImageObject(1, 0);
+        file.U8(1).MoveTo(1, frame, 0);
     }
+    const std::string path = testing::TempDir() + "harvest_anim_" + std::to_string(::getpid()) + ".vam";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
     auto controller = std::make_shared<RecordingHarvestController>();
     controller->offer.streakPrices = {900};
-    controller->offer.picturePath = "harvest_anim";
+    controller->offer.picturePath = path;
     controller->offer.pictureIsAnimation = true;
-    controller->offer.animationFrames = frames;
     manager->ShowPopup("HarvestView", std::make_shared<Tavo::HarvestViewData>(controller));
     Frames(1);
+    auto* popup = Root<Tavo::CSHarvestViewPopup>("HarvestView");
     auto* holder = Find<cocos2d::ui::Layout>("HarvestView", "Panel_GemHolder");
-    auto* image = holder ? dynamic_cast<cocos2d::ui::ImageView*>(holder->getChildByName("Gem_Image")) : nullptr;
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(image->isVisible());
-    // Each frame shows for its interval, in order, and the last is followed by the first.
-    std::vector<std::string> shown = {image->getTextureFile()};
-    for (int step = 0; step < 4; ++step) {
-        Frames(1, Tavo::kHarvestFrameSeconds);
-        shown.push_back(image->getTextureFile());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(holder, nullptr);
+    cocos2d::VexAnimNode* animation = popup->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getParent(), holder);
+    EXPECT_EQ(animation->getLocalZOrder(), -1);
+    EXPECT_FALSE(holder->getChildByName("Gem_Image")->isVisible()) << "the still picture stays hidden";
+    EXPECT_EQ(animation->getAnchorPoint().x, 0.0f);
+    EXPECT_EQ(animation->getScaleX(), 0.75f);
+    EXPECT_EQ(animation->getPosition().x, holder->getContentSize().width / 2);
+    EXPECT_EQ(animation->getPosition().y, holder->getContentSize().height / 2);
+    ASSERT_EQ(animation->getTextures().size(), 1u);
+    EXPECT_EQ(animation->getTextures().at(0), texture) << "the file's picture after the gem's name";
+    EXPECT_TRUE(animation->isPlaying());
+    // The timeline runs and goes round.
+    std::vector<int32_t> shown = {animation->getCurrentFrame()};
+    for (int step = 0; step < 5; ++step) {
+        Frames(1, 1.0f / 12.0f);
+        shown.push_back(animation->getCurrentFrame());
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{frames[0], frames[1], frames[2], frames[0], frames[1]}));
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2, 3, 0, 1}));
+    EXPECT_GE(animation->getLoopCount(), 1);
     // Kept past the popup's end to read it.
-    image->retain();
+    animation->retain();
     manager->ClosePopup("HarvestView");
     Frames(30);
-    EXPECT_FALSE(image->isVisible());
-    const std::string last = image->getTextureFile();
-    Frames(3, Tavo::kHarvestFrameSeconds);
-    EXPECT_EQ(image->getTextureFile(), last) << "the animation stopped with the offer";
-    image->release();
+    EXPECT_EQ(animation->getParent(), nullptr);
+    EXPECT_FALSE(animation->isPlaying()) << "the animation stopped with the offer";
+    animation->release();
+    std::remove(path.c_str());
 }
 
 }  // namespace store_screens_test
