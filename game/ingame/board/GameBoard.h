@@ -315,6 +315,11 @@ public:
     // The round's widget, made with the board, hears of it.
     void SetRareGemArt(IBoardImageSource* art);
     IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
+    // Loads a rare gem's art group through the application's resource streams: asks for it and,
+    // until every entry of it is loaded, advances its loading a step at a time while the caller
+    // waits. The round's start asked for the group already, so most of it has streamed in over
+    // the frames before and little is left to wait for. False when the group did not load.
+    bool LoadStreamedGroup(const std::string& group);
     const BoardRoundSetup& GetRoundSetup() const { return mSetup; }
     // The configuration records of the configured gems (not owned; null: none).
     void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
