@@ -322,6 +322,14 @@ public:
     virtual void PrefetchGroups(const std::vector<std::string>& names) = 0;
     // Once a frame: advances the queued bundle loads by a step.
     virtual void Update() = 0;
+    // One step of a group's load for a caller that waits for it: the queued bundle loads advance
+    // a step, and once the group's bundle data is resident its entries are loaded. False when
+    // nothing is left to do for the group: loaded, unknown or failed (none known: false).
+    virtual bool StepGroupLoad(const std::string& name)
+    {
+        (void)name;
+        return false;
+    }
     // The window gained (true) or lost the input focus: the bundle's GPU resources are reloaded
     // or released.
     virtual void OnFocusChanged(bool gained) = 0;

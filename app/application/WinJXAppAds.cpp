@@ -126,6 +126,12 @@ AdvertTargetingProviderList WinJXApp::MakeAdTargetingProviders()
         if (PlayerDataCache* data = playerData())
             DailyChallengeUserState(*data).GetAdvertTargetingParams(params, UnixNow());
     });
+    // The player's record as the other providers read it: the application's player data, which
+    // the service locator may not hold.
+    ScoreAdvertTargetingProvider::GetInstance().SetCurrentUser([playerData]() -> const PlayerRecord* {
+        PlayerDataCache* data = playerData();
+        return data ? UserTracker(*data).GetCurrentUser() : nullptr;
+    });
     slots.score = &ScoreAdvertTargetingProvider::GetInstance();
     slots.playerData = own(std::make_shared<PlayerAdvertData>([playerData] {
         AdvertPlayerFacts facts;

@@ -193,10 +193,10 @@ void LinuxAppResources::PrefetchGroups(const std::vector<std::string>& names)
         const uint32_t id = mStreams->GetGroupId(name);
         if (id == RSB::kNoGroup || mStreams->IsGroupLoaded(id) || IsGroupLoaded(name) ||
             std::find(mFailedGroups.begin(), mFailedGroups.end(), name) != mFailedGroups.end() ||
-            std::any_of(mStreaming.begin(), mStreaming.end(), [&name](const auto& s) { return s.first == name; }))
+            std::any_of(mStreaming.begin(), mStreaming.end(), [&name](const Streaming& s) { return s.name == name; }))
             continue;
         mManager->PrefetchStreamGroups({name});
-        mStreaming.emplace_back(name, 0);
+        mStreaming.push_back({name});
         mPrefetched.push_back(name);
     }
 }
@@ -207,19 +207,54 @@ void LinuxAppResources::Update()
         return;
     mStreams->Update();
     for (auto it = mStreaming.begin(); it != mStreaming.end();) {
-        ++it->second;
-        const uint32_t id = mStreams->GetGroupId(it->first);
-        if (id != RSB::kNoGroup && !mStreams->IsGroupLoaded(id) && it->second < kMaxStreamingFrames) {
+        ++it->frames;
+        const uint32_t id = mStreams->GetGroupId(it->name);
+        if (id != RSB::kNoGroup && mStreams->GetGroupLoadedBytes(id) > 0)
+            ++it->reading;
+        if (id != RSB::kNoGroup && !mStreams->IsGroupLoaded(id) && it->frames < kMaxStreamingFrames) {
             ++it;
             continue;
         }
-        ConnectionLog::LogInfo(__LINE__, "Resources",
-                               "group " + it->first +
-                                   (id != RSB::kNoGroup && mStreams->IsGroupLoaded(id) ? " streamed in over "
-                                                                                        : " still streaming after ") +
-                                   std::to_string(it->second) + " frames");
+        ConnectionLog::LogInfo(__LINE__, "Resources", "group " + it->name + StreamingReport(*it, id));
         it = mStreaming.erase(it);
     }
+}
+
+std::string LinuxAppResources::StreamingReport(const Streaming& streaming, uint32_t id) const
+{
+    const bool resident = id != RSB::kNoGroup && mStreams->IsGroupLoaded(id);
+    return (resident ? " streamed in over " : " still streaming after ") + std::to_string(streaming.frames) +
+           " frames, " + std::to_string(streaming.reading) + " of them reading its data";
+}
+
+bool LinuxAppResources::StepGroupLoad(const std::string& name)
+{
+    if (!mStarted || !mStreams || !mStreams->IsOpen() || IsGroupLoaded(name) ||
+        std::find(mFailedGroups.begin(), mFailedGroups.end(), name) != mFailedGroups.end())
+        return false;
+    const uint32_t id = mStreams->GetGroupId(name);
+    if (id == RSB::kNoGroup)
+        return false;
+    if (mWaited.first != name)
+        mWaited = {name, 0};
+    if (!mStreams->IsGroupLoaded(id) && mWaited.second < kMaxWaitSteps) {
+        PrefetchGroups({name});
+        mStreams->Update();
+        ++mWaited.second;
+        return true;
+    }
+    // Resident: what the frames streamed in and what the wait added, then the entries.
+    const auto streaming =
+        std::find_if(mStreaming.begin(), mStreaming.end(), [&name](const Streaming& s) { return s.name == name; });
+    if (streaming != mStreaming.end()) {
+        ConnectionLog::LogInfo(__LINE__, "Resources",
+                               "group " + name + StreamingReport(*streaming, id) + ", then " +
+                                   std::to_string(mWaited.second) + " steps waited for");
+        mStreaming.erase(streaming);
+    }
+    mWaited = {};
+    LoadGroups({name});
+    return true;
 }
 
 void LinuxAppResources::OnFocusChanged(bool gained)
@@ -234,8 +269,8 @@ void LinuxAppResources::OnFocusChanged(bool gained)
 
 void LinuxAppResources::UnloadGroups(const std::vector<std::string>& names)
 {
-    std::erase_if(mStreaming, [&names](const auto& s) {
-        return std::find(names.begin(), names.end(), s.first) != names.end();
+    std::erase_if(mStreaming, [&names](const Streaming& s) {
+        return std::find(names.begin(), names.end(), s.name) != names.end();
     });
     if (!mStarted)
         return;

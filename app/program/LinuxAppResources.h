@@ -42,6 +42,7 @@ public:
     bool IsGroupLoaded(const std::string& name) const override;
     void PrefetchGroups(const std::vector<std::string>& names) override;
     void Update() override;
+    bool StepGroupLoad(const std::string& name) override;
     void OnFocusChanged(bool gained) override;
     void ReleaseAll() override;
     // A file packed in the bundle, or loose in the bundle folder.
@@ -65,6 +66,9 @@ private:
     // A prefetched group not resident after this many frames is reported and no longer watched
     // (its data still arrives; a LoadGroups waits for it).
     static constexpr int kMaxStreamingFrames = 600;
+    // A group waited for (StepGroupLoad) whose bundle data is not resident after this many steps
+    // is loaded by the resource manager itself, which reads what is missing at once.
+    static constexpr int kMaxWaitSteps = 100000;
 
     std::string mBundleFolder;
     IFileDriver& mFiles;
@@ -72,8 +76,17 @@ private:
     // Groups whose load failed: a failed load is reported once, not re-run on every request (a new
     // Start, as after a content download, tries them again).
     std::vector<std::string> mFailedGroups;
-    // Prefetched bundle groups still streaming in, with the frames they have taken so far.
-    std::vector<std::pair<std::string, int>> mStreaming;
+    // A prefetched bundle group still streaming in: the frames it has taken so far, and how many
+    // of them read its data (the others it waited in the queue behind other groups).
+    struct Streaming {
+        std::string name;
+        int frames = 0;
+        int reading = 0;
+    };
+    std::vector<Streaming> mStreaming;
+    std::string StreamingReport(const Streaming& streaming, uint32_t id) const;
+    // The steps taken so far by the group being waited for.
+    std::pair<std::string, int> mWaited;
     // Groups prefetched and not loaded since: an unload drops their resident bundle data too.
     std::vector<std::string> mPrefetched;
     std::unique_ptr<PictureStreamsDriver> mDriver;

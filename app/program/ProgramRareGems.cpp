@@ -181,8 +181,10 @@ void ProgramRareGems::LoadResourceGroup(const std::string& group, bool scaled)
         return;
     const std::string name = scaled ? mApp->GetResolutionName(group) : group;
     IAppResources* resources = mApp->GetServices().resources;
-    if (resources && resources->IsGroupKnown(name))
-        mApp->LoadResourceGroup(name);
+    // Queued: the group streams in over the frames while the loadout shows and the round starts;
+    // the gem's widget waits for what is left when it is made (GameBoard::LoadStreamedGroup).
+    if (resources && resources->IsGroupKnown(name) && !resources->IsGroupLoaded(name))
+        resources->PrefetchGroups({name});
 }
 
 void ProgramRareGems::UnloadResourceGroup(const std::string& group)

@@ -424,6 +424,16 @@ void ProgramBoardServices::MarkTipSeen(const std::string& key)
         app->RegistryWriteBool(key, true);
 }
 
+namespace {
+
+IAppResources* RoundResources()
+{
+    const WinJXApp* application = WinJXApp::GetInstance();
+    return application ? application->GetServices().resources : nullptr;
+}
+
+}  // namespace
+
 ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
                                        int32_t width, int32_t height)
     : mServices(app, screens)
@@ -521,6 +531,19 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
                                                                               : recorded->rareGemName));
     }
     setup.services.characters = &ProgramFinishers::Get().GetCharacters();
+    // A rare gem's widget loads its art group through the application's resource streams.
+    setup.services.requestResourceGroup = [](const std::string& group) {
+        if (IAppResources* resources = RoundResources())
+            resources->PrefetchGroups({group});
+    };
+    setup.services.isResourceGroupLoaded = [](const std::string& group) {
+        IAppResources* resources = RoundResources();
+        return resources != nullptr && resources->IsGroupLoaded(group);
+    };
+    setup.services.stepResourceGroupLoad = [](const std::string& group) {
+        IAppResources* resources = RoundResources();
+        return resources != nullptr && resources->StepGroupLoad(group);
+    };
     // The downloaded gems the content tracker found complete get their rules objects.
     setup.services.registerRareGemLogics = [](KruspCore::RareDuduLogic& logics) {
         if (WinJXApp* application = WinJXApp::GetInstance())

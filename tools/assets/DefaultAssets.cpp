@@ -507,8 +507,11 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.File(kEffectsGroup, kVozeVorPortalEffectPath, AssetKind::Effect, kVozeVorPortalEffect, "PIEffect",
              MakeVozeVorPortalEffect());
     // The fire the Dazuzuz Azuri's mascot burns in at the end of its round.
-    out.File(kEffectsGroup, kPhoenixFireEffectPath, AssetKind::Effect, kPhoenixFireEffect, "PIEffect",
+    // It ships in the gem's own group, with a copy of the glow its particles name beside it.
+    out.File(kDazuzuzAzuriArtGroup, kPhoenixFireEffectPath, AssetKind::Effect, kPhoenixFireEffect, "PIEffect",
              MakePhoenixFireEffect());
+    out.Picture(kDazuzuzAzuriArtGroup, "particles/phoenix/glow.png", AssetKind::Texture, "",
+                DefaultAssetsGlow(32, 0xFFFFFF, 1.2f));
 
     // The blazing steed's horseshoe, which grows and fades where the steed explodes.
     out.Picture(kEffectsGroup, "images/fx/horseshoe.png", AssetKind::Texture, "IMAGE_HORSESHOE", MakeHorseshoe(64));
@@ -1666,8 +1669,9 @@ std::string BoostArtSheet(const std::string& boost, bool menu, const std::string
 const std::vector<std::string>& GroupNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kVozeVorArtGroup, kBoardGroup,
-                                           kSoundGroup, kQuestSoundGroup, kFontsGroup};
+        std::vector<std::string> groups = {
+            kGemsGroup,  kEffectsGroup,    kVozeVorArtGroup, kRodudezIziruArtGroup, kDazuzuzAzuriArtGroup, kBoardGroup,
+            kSoundGroup, kQuestSoundGroup, kFontsGroup};
         for (const std::string& boost : BoostIconNames())
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})

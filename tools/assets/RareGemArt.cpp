@@ -820,9 +820,14 @@ std::vector<RareGemPicture> MakeRareGemPictures()
 {
     std::vector<RareGemPicture> out;
     auto add = [&out](const char* id, const char* path, Canvas canvas, int columns = 1, int rows = 1) {
-        const bool vozeVor = std::string(id).rfind(".cateye.", 0) == 0;
-        out.push_back({id, std::string("images/raregems/") + path, columns, rows, std::move(canvas),
-                       vozeVor ? kVozeVorArtGroup : ""});
+        // Each gem's scene pictures ship in its own group; the corona and the token and prize
+        // pictures, which other gems' widgets draw too, with every round's effects.
+        const std::string name = id;
+        const char* group = name.rfind(".cateye.", 0) == 0    ? kVozeVorArtGroup
+                            : name.rfind(".steed.", 0) == 0   ? kRodudezIziruArtGroup
+                            : name.rfind(".phoenix.", 0) == 0 ? kDazuzuzAzuriArtGroup
+                                                              : "";
+        out.push_back({id, std::string("images/raregems/") + path, columns, rows, std::move(canvas), group});
     };
     // Voz'e Vor: the head and its parts, the portal it comes through, its laser and its bolts.
     add(".cateye.head", "cateye_head.png", RareGemArtCatHead(64, true));

@@ -2,8 +2,9 @@
 
 // The rare gems' default art: the pictures each gem's board widget asks for by its scene path
 // (".cateye.laser", ".steed.horses", ...), drawn by our own code. The catalogue puts each under
-// that path as its manifest id, in the game-core group every round loads (the program has no
-// per-gem group loading yet); a widget that finds none draws its plain stand-in instead.
+// that path as its manifest id: the Voz'e Vor's, the Rodudez Iziru's and the Dazuzuz Azuri's in a
+// group of the gem's own, which a round with that gem streams in; the rest in the game-core group
+// every round loads. A widget that finds none draws its plain stand-in instead.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,10 @@ struct RareGemPicture {
 // Voz'e Vor's round art ships as a group of its own: the gem is offered only while that group's
 // file is among the resources.
 constexpr const char* kVozeVorArtGroup = "EXP_RAREGEM_VOZEVOR";
+// The Rodudez Iziru's and the Dazuzuz Azuri's round art: their scene pictures, and the Dazuzuz
+// Azuri's fire with the particle picture beside it.
+constexpr const char* kRodudezIziruArtGroup = "EXP_RAREGEM_RIVERE";
+constexpr const char* kDazuzuzAzuriArtGroup = "EXP_RAREGEM_PHOENIX";
 
 // The main colours of the pictures, as 0xRRGGBB, so a read-back can tell them apart.
 constexpr uint32_t kVozeVorHeadColour = 0x7030C0;
@@ -108,7 +113,7 @@ constexpr uint32_t kPhoenixEyeColour = 0x201018;
 constexpr uint32_t kPhoenixSmokeColour = 0xD8D0C8;
 constexpr uint32_t kPhoenixSparkleColour = 0xFFFFF0;
 constexpr const char* kPhoenixFireEffect = "PIEFFECT_PHOENIX_FIRE";
-constexpr const char* kPhoenixFireEffectPath = "particles/phoenix_fire.vpf";
+constexpr const char* kPhoenixFireEffectPath = "particles/phoenix/fire.vpf";
 constexpr uint32_t kPhoenixFireParticleColour = 0xFFC020;
 constexpr int kPhoenixFireFrames = 180;
 std::string MakeDazuzuzAzuriScene();

@@ -679,6 +679,8 @@ void RSBResStreamsManager::OnResidentPartLoaded(LoadDesc& desc)
     }
     group.mHeader = memory;
     group.mLoadedBytes = n;
+    // The group's progress counts its resident part from here; the texture part follows.
+    desc.mProgress[0] = n;
     group.mFileIndex = RSBNameIndex(reinterpret_cast<const uint32_t*>(memory + indexOffset), indexSize / 4);
 }
 

@@ -244,6 +244,14 @@ struct BoardServices {
     // Called once as the board is built, before its first round: gives every downloaded rare gem
     // that has none its rules object in the engine's rare-gem set; a seam the program sets.
     Seam<void(KruspCore::RareDuduLogic&)> registerRareGemLogics{"BoardServices::registerRareGemLogics"};
+    // The application's resource streams, which a rare gem's widget loads its art group through
+    // (LoadStreamedGroup): ask for a group (its bundle data is queued and streams in over the next
+    // frames); whether the group is loaded, every entry of it; and one step of its loading while
+    // the caller waits, false when nothing is left to do for it (a group the resources do not
+    // have, or one that failed).
+    Seam<void(const std::string& group)> requestResourceGroup{"BoardServices::requestResourceGroup"};
+    Seam<bool(const std::string& group)> isResourceGroupLoaded{"BoardServices::isResourceGroupLoaded", false};
+    Seam<bool(const std::string& group)> stepResourceGroupLoad{"BoardServices::stepResourceGroupLoad", false};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach beyond the board (absent services when null).
     IBoardCheatServices* cheats = nullptr;

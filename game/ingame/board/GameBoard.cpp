@@ -249,7 +249,6 @@ void GameBoard::NewGame(bool repeat) {
     mWarningInterval = 0;
     mGemHitCooldown = 0;
     mCoinsInFlight = 0;
-    mCarryFlights = 0;
     mTokenHighlight = 0;
     mCoinsLanded = 0;
     mCoinFlightsSkipped = 0;

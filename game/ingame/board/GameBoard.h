@@ -318,6 +318,11 @@ public:
     // The round's widget, made with the board, hears of it.
     void SetRareGemArt(IBoardImageSource* art);
     IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
+    // Loads a rare gem's art group through the application's resource streams: asks for it and,
+    // until every entry of it is loaded, advances its loading a step at a time while the caller
+    // waits. The round's start asked for the group already, so most of it has streamed in over
+    // the frames before and little is left to wait for. False when the group did not load.
+    bool LoadStreamedGroup(const std::string& group);
     const BoardRoundSetup& GetRoundSetup() const { return mSetup; }
     // The configuration records of the configured gems (not owned; null: none).
     void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
@@ -483,6 +488,9 @@ public:
     int32_t GetWarningInterval() const { return mWarningInterval; }
     int32_t GetRoundsStarted() const { return mRoundsStarted; }
     EffectsManager& GetEffects() { return mEffects; }
+    EffectsManager& GetEffectsOverShow() { return mEffectsOverShow; }
+    // The coin counter's step a tick towards the round's coins; 0 while it stands.
+    int32_t GetTokenStep() const { return mTokenStep; }
     EffectsManager& GetEffectsUnder() { return mEffectsUnder; }
     TextEffect& GetTextEffect() { return mTextEffect; }
     // A text that flies in to the board's centre, holds and flies back to (returnX, returnY),
@@ -498,9 +506,11 @@ public:
         mStepsLeft = steps;
     }
     void SetCoinsInFlight(int32_t n) { mCoinsInFlight = n; }
-    // Flies coins paid off the board from the round's token gem's coin carry, when its show has
-    // one; false when it has none (or no effect is free).
-    bool FlyFromTokenCarry(int32_t coins);
+    // Flies the coins of the rare-gem power's coin carry (what the carry holds) from the carry to
+    // the coin counter; nothing when the power has no carry. TokenCarryCoins: what it holds, 0
+    // without one.
+    void FlyFromTokenCarry();
+    int32_t TokenCarryCoins();
     int32_t GetCoinsInFlight() const { return mCoinsInFlight; }
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // The debug monkey plays the round (and restarts it after its end); debug-tool builds only.
@@ -662,8 +672,6 @@ private:
     bool mRoundCompleted = false;
     bool mAborted = false;
     int32_t mCoinsInFlight = 0;
-    // Flights from a token gem's coin carry still in the air.
-    int32_t mCarryFlights = 0;
     int32_t mCoinsLanded = 0;
     int32_t mBonusSeconds = 0;
     int32_t mTokenTimeLandings = 0;

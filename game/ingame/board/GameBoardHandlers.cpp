@@ -94,11 +94,12 @@ void GameBoard::OnCoinPlaced(KruspCore::CoinToken* token) {
 void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
     if (token == nullptr)
         return;
-    // Coins a token gem's show pays off the board fly from its coin carry to the counter.
-    if (token->gem == nullptr && token->value != 100 && FlyFromTokenCarry(token->value))
+    // A coin of another amount (coins a rare gem pays off the board) flies only from the rare-gem
+    // power's coin carry, carrying what the carry holds; without a carry it has no flight.
+    if (token->value != 100) {
+        FlyFromTokenCarry();
         return;
-    if (token->value != 100)
-        return;
+    }
     // The flight is an effect of mEffects, moved only by the board's logic ticks, and the round
     // end waits for mCoinsInFlight to reach 0: the round therefore ends on the same tick at any
     // frame rate, and a replay gives the same result.
@@ -116,24 +117,35 @@ void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
     coin->Start(token->gem, true);
 }
 
-bool GameBoard::FlyFromTokenCarry(int32_t coins)
+int32_t GameBoard::TokenCarryCoins()
 {
     if (mRareGemLogic == nullptr || !mRareGemLogic->HasTokenCollection())
-        return false;
+        return 0;
     float x = 0, y = 0;
     int amount = 0;
     mRareGemLogic->GetTokenCollection(x, y, amount);
-    auto* coin = NewEffect<CoinFlyEffect>(*this, mCoinStrip, mCellHeight * 0.5f, coins, mSetup.screenWidth / 640.0f,
+    return amount;
+}
+
+void GameBoard::FlyFromTokenCarry()
+{
+    if (mRareGemLogic == nullptr || !mRareGemLogic->HasTokenCollection())
+        return;
+    float x = 0, y = 0;
+    int amount = 0;
+    mRareGemLogic->GetTokenCollection(x, y, amount);
+    // Over the token gem's show, which covers the board while it pays out.
+    auto* coin = NewEffect<CoinFlyEffect>(*this, mCoinStrip, mCellHeight * 0.5f, amount, mSetup.screenWidth / 640.0f,
                                           mServices.dispatcher);
-    if (coin == nullptr)
-        return false;
-    mEffectsOverShow.AddEffect(coin);
     ++mCoinsInFlight;
-    ++mCarryFlights;
+    if (coin == nullptr) {
+        OnCoinFlightArrived(amount);
+        return;
+    }
+    mEffectsOverShow.AddEffect(coin);
     coin->StartAt(x, y);
     ConnectionLog::LogInfo(__LINE__, "RareGem",
-                           "token gem carry: " + std::to_string(coins) + " coins fly to the coin counter");
-    return true;
+                           "token gem carry: " + std::to_string(amount) + " coins fly to the coin counter");
 }
 
 void GameBoard::OnBonusCoinsAdded(int count) {
@@ -145,7 +157,6 @@ void GameBoard::OnBonusCoinsAdded(int count) {
 void GameBoard::OnCoinFlightSkipped(int32_t coins) {
     ++mCoinFlightsSkipped;
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
-    mCarryFlights = std::max(mCarryFlights - 1, 0);
     mDisplayedTokens += coins;
     RebuildTokensText();
 }
@@ -153,12 +164,11 @@ void GameBoard::OnCoinFlightSkipped(int32_t coins) {
 void GameBoard::OnCoinFlightArrived(int32_t coins) {
     mCoinsLanded += std::max(coins, 0);
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
-    // A coin (or a flight of unknown value, or the coins flying from a token gem's carry) sets
-    // the counter rolling towards the round's coins over about fifty ticks; other flights leave
-    // it alone.
-    const bool fromCarry = mCarryFlights > 0;
-    mCarryFlights = std::max(mCarryFlights - 1, 0);
-    if (coins == -1 || coins == 100 || fromCarry) {
+    // A coin (or a flight of unknown value, or the coins of the rare-gem power's coin carry: its
+    // amount) sets the counter rolling towards the round's coins over about fifty ticks; other
+    // flights leave it alone.
+    const int32_t carry = TokenCarryCoins();
+    if (coins == -1 || coins == 100 || (carry >= 1 && coins == carry)) {
         mTokenStep = (TokenCounterTarget() - mDisplayedTokens) / 50 + 1;
         RebuildTokensText();
     }

@@ -48,6 +48,17 @@ void GameBoard::SetRareGemArt(IBoardImageSource* art) {
     if (RareGemWidget* widget = GetRareGemWidget()) widget->OnArtChanged();
 }
 
+bool GameBoard::LoadStreamedGroup(const std::string& group)
+{
+    if (group.empty())
+        return false;
+    mServices.requestResourceGroup(group);
+    while (!mServices.isResourceGroupLoaded(group))
+        if (!mServices.stepResourceGroupLoad(group))
+            return false;
+    return true;
+}
+
 std::string GameBoard::GetActiveRareGemName() { return mServices.player->GetActiveRareGem(); }
 
 IRareGemPrestigeAnimationRenderer* GameBoard::GetPrestigeRenderer() {

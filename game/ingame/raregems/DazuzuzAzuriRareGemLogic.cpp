@@ -153,6 +153,9 @@ DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) 
         mFaceY = static_cast<float>(board->mHeight / 4);
     }
     SetVisible(false);
+    // Its scene's pictures are in the gem's own group, which must be loaded before they are looked up.
+    if (board != nullptr)
+        board->LoadStreamedGroup(kResourceGroup);
     BuildSceneElements();
 }
 

@@ -77,6 +77,7 @@ class DazuzuzAzuriWidget : public RareGemWidget,
 public:
     static constexpr int kFireTicks = 180;
     // The widget's scene; its root stays hidden (the widget draws its elements itself).
+    static constexpr const char* kResourceGroup = "EXP_RAREGEM_PHOENIX";
     static constexpr const char* kScene = "rg_phoenix";
     static constexpr const char* kRoot = ".phoenix";
     static constexpr const char* kMain = ".phoenix.main";

@@ -63,6 +63,9 @@ void Horse::Draw(Graphics* graphics) {
 RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board)
 {
     SetVisible(false);
+    // Its scene's pictures are in the gem's own group, which must be loaded before they are looked up.
+    if (board != nullptr)
+        board->LoadStreamedGroup(kResourceGroup);
     BuildSceneElements();
 }
 

@@ -161,6 +161,9 @@ void CatHead::Draw(Graphics* graphics) const {
 VozevorWidget::VozevorWidget(GameBoard* board) : RareGemWidget(board) {
     // The widget stays hidden until the show plays; it draws its scene's pictures itself.
     SetVisible(false);
+    // Its scene's pictures are in the gem's own group, which must be loaded before they are looked up.
+    if (board != nullptr)
+        board->LoadStreamedGroup(kResourceGroup);
     BuildSceneElements();
 }
 

@@ -124,6 +124,26 @@ TEST_F(RSBBundle, ForcedLoadMakesGroupResidentAndServesFilesAndTextures)
     EXPECT_EQ(Text("images/title.txt"), "<none>");
 }
 
+// A queued load streams in over the updates: its resident part first, which the group's loaded
+// bytes count while its textures still come, then the whole group.
+TEST_F(RSBBundle, AQueuedLoadCountsItsResidentPartBeforeItsTexturesArrive)
+{
+    Pack();
+    ASSERT_TRUE(Open()) << manager->GetLastError();
+    const uint64_t total = manager->GetGroupTotalBytes(0);
+    ASSERT_TRUE(manager->LoadGroup("UI"));
+    std::vector<uint64_t> loaded;
+    for (int i = 0; i < 100000 && !manager->IsGroupLoaded(0u); ++i) {
+        manager->Update();
+        loaded.push_back(manager->GetGroupLoadedBytes(0));
+    }
+    ASSERT_TRUE(manager->IsGroupLoaded(0u));
+    EXPECT_TRUE(std::is_sorted(loaded.begin(), loaded.end()));
+    EXPECT_EQ(loaded.back(), total);
+    EXPECT_TRUE(std::any_of(loaded.begin(), loaded.end(), [total](uint64_t n) { return n > 0 && n < total; }))
+        << "no update saw the resident part without the textures";
+}
+
 TEST_F(RSBBundle, CompositesFollowArtResolution)
 {
     Pack();

@@ -68,8 +68,15 @@ TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
                          "\nshot " + At("ad.png") + "\ntap 560 160\nframes 40\ntexts " + At("closed.txt") + "\n"),
               "");
     std::size_t placements = 0;
-    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
-        placements += request.path.rfind("/ads/3/vtrkrusp/", 0) == 0 ? 1 : 0;
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+        if (request.path.rfind("/ads/3/vtrkrusp/", 0) != 0)
+            continue;
+        ++placements;
+        // Its targeting holds the player's most recent score: a new player's, 0.
+        Json::Value body;
+        ASSERT_TRUE(TavoServer::ParseJson(request.body, body)) << request.body;
+        EXPECT_EQ(body["game_variables"]["MostRecentGameScore"].asString(), "0") << request.body.substr(0, 400);
+    }
     EXPECT_GE(placements, 1u);
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("ad.txt")), "Text_Close"), "X");
     // The creative's picture is on screen: two neighbouring squares of the server's checker, one

@@ -101,6 +101,51 @@ protected:
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
 };
 
+// A round with the accepted gem: the gem's own art group, asked for before the round, streams in
+// while the loadout shows, its data read over more than one frame; the gem's widget, made with
+// the board, then loads its every entry, once, as the round's own groups are, with no loading
+// error.
+TEST_F(RareGemOfferFlowTest, TheAcceptedGemsArtGroupStreamsInBeforeTheRoundAndLoadsEveryEntry)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("dazuzuzAzuri", 300, false);
+    UnlockOffers();
+    const std::string group = "EXP_RAREGEM_PHOENIX";
+    Run(TavoProgramTest::kClosePromotion +
+        "idle\nframes 20\ntap 320 660\n"              // Play
+        "wait HarvestView\nframes 20\ntap 200 690\n"  // Activate
+        "wait BoostLoadOutView\nwaitlog group " +
+        group +
+        " streamed in over \n"
+        "tap 470 885\nwait GameUI\nwaitlog group " +
+        group + " loaded\n");
+    const std::string log = Log();
+    std::ifstream outFile(File("out.txt"));
+    const std::string out((std::istreambuf_iterator<char>(outFile)), {});
+    for (const char* failure : {"loading error", "did not load", "still streaming"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << log.substr(log.find(failure), 300);
+        EXPECT_EQ(out.find(failure), std::string::npos) << failure;
+    }
+    EXPECT_NE(log.find("round rare gem: dazuzuzAzuri"), std::string::npos) << "the round did not play the gem";
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++n;
+        return n;
+    };
+    for (const std::string name : {"EXP_GAMECORE", "EXP_GAMECOREGEMS", "EXP_RAREGEM_PHOENIX"})
+        EXPECT_EQ(count("group " + name + " loaded"), 1u) << name;
+    // "... streamed in over <frames> frames, <reading> of them reading its data", before the load.
+    const std::string streamed = "group " + group + " streamed in over ";
+    const size_t at = log.find(streamed);
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    const size_t reading = line.find(" frames, ");
+    ASSERT_NE(reading, std::string::npos) << line;
+    EXPECT_GT(std::stoi(line.substr(reading + 9)), 1) << line;
+    EXPECT_LT(at, log.find("group " + group + " loaded"));
+}
+
 // A round left from its pause screen ends with its pieces and takes its rare gem with it: the next
 // Play offers the gem again, from a wallet that paid the abandoned round's price (the pause screen
 // said so), and the round after NO THANKS pays nothing more.

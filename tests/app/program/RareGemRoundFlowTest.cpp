@@ -242,6 +242,11 @@ TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisMascotBurnsToAshesAndRisesFromItsSc
             CountInBoard(picture, x0, y0, x0 + size, y0 + size, Art::kPhoenixRisenColour) > 800)
             risen = i;
     }
+    // Its scene's pictures are its own group's, which the widget waited for as the round started
+    // (this round plays its gem from the command line, asked for by nothing before).
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("group EXP_RAREGEM_PHOENIX loaded"), std::string::npos);
+    EXPECT_EQ(log.find("loading error"), std::string::npos) << log.substr(log.find("loading error"), 300);
     ASSERT_GE(burning, 0) << "a picture of the burning mascot at its scene's place";
     ASSERT_GT(fire, burning) << "a picture of its fire's particles after it";
     ASSERT_GE(ashes, fire) << "a picture of its ashes in place";

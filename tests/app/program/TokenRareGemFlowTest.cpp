@@ -370,6 +370,17 @@ TEST(TokenRareGemFlowTest, PrizeCoinsFlyFromTheCarryToTheCounterAndAGiftTokenBur
     for (int64_t value : counter)
         between += value > counter.front() && value < counter.back() ? 1 : 0;
     EXPECT_GE(between, 2) << "the counter jumped instead of rolling";
+    // The coins that flew are the round's: its earnings hold them, and they reach the server,
+    // whose record holds the wallet the results show after the round.
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(gacha.File("results.txt"));
+    EXPECT_GE(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency")), prizeCoins);
+    const int64_t wallet = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin"));
+    ASSERT_GT(wallet, 0);
+    EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(
+                    gacha.ServerFolder(),
+                    [wallet](const Json::Value& record) { return record.get("coins", 0).asInt64() == wallet; })
+                    .isObject())
+        << "the server never held the wallet of " << wallet << " coins";
 
     // The gift token's burst: the ring's colour in every picture, and the ring changes as it grows.
     std::vector<Shot> bursts;

@@ -16,6 +16,8 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/boardside/NullRareGemLogic.h"
+#include "game/core/raregems/boardside/RareGemLogicFactory.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/tokens/CoinToken.h"
 #include "game/ingame/board/GameBoard.h"
@@ -131,6 +133,92 @@ TEST(BoardEffectCreationTest, CoinEventsMakeTheirEffectKinds) {
         EXPECT_EQ(b.board->GetCoinsInFlight(), r.inFlight) << r.what;
         EXPECT_EQ(b.CountSounds("play_coin_cashed"), r.coinFlights > 0 ? 1 : 0) << r.what;
         EXPECT_EQ(b.CountSounds("play_coin_created"), r.collected ? 0 : 1) << r.what;
+    }
+}
+
+// A rare-gem power with a coin carry: the token gems' show, which holds kCarryCoins at (kCarryX, kCarryY).
+class CoinCarryLogic : public Tavo::NullRareGemLogic {
+public:
+    static constexpr float kCarryX = 120.0f, kCarryY = 300.0f;
+    static constexpr int kCarryCoins = 400;
+    using NullRareGemLogic::NullRareGemLogic;
+    bool HasTokenCollection() override { return true; }
+    void GetTokenCollection(float& x, float& y, int& amount) override
+    {
+        x = kCarryX;
+        y = kCarryY;
+        amount = kCarryCoins;
+    }
+};
+
+TEST(BoardEffectCreationTest, ACollectedCoinFliesByItsAmountAndTheRareGemsCoinCarry)
+{
+    enum From { kNone, kGem, kCoinSource, kCarry };
+    struct Row {
+        const char* what;
+        int value;
+        bool withGem;
+        bool carry;  // the rare-gem power has a coin carry
+        From from;
+        int landed;  // the coins the flight brings to the counter
+        bool rolls;  // the counter rolls towards the round's coins when it lands
+    };
+    const Row rows[] = {
+        {"a coin flies from its gem", 100, true, false, kGem, 100, true},
+        {"a coin without a gem flies from the coin source", 100, false, false, kCoinSource, 100, true},
+        {"a coin flies from its gem, whatever the carry", 100, true, true, kGem, 100, true},
+        {"another amount without a carry has no flight", 250, true, false, kNone, 0, false},
+        {"another amount off the board without a carry has no flight", 250, false, false, kNone, 0, false},
+        {"another amount flies the carry's coins from the carry", 250, false, true, kCarry, 400, true},
+        {"another amount on a gem flies the carry's coins from the carry", 250, true, true, kCarry, 400, true},
+    };
+    for (const Row& r : rows) {
+        CoinBoard b;
+        ASSERT_NE(b.gem, nullptr);
+        if (r.carry) {
+            b.board->GetRareGemFactory().SetCreator(
+                Tavo::RareGemLogicKind::VozeVor,
+                [](Tavo::IRareGemLogicHost* host, const std::string&, const Tavo::RareGemConfig*) {
+                    return std::make_unique<CoinCarryLogic>(host);
+                });
+            b.services.player.activeRareGem = "vozevor";
+            b.board->NewGame(false);
+            for (int i = 0; i < Tavo::GameBoard::kGoTicks + 60; ++i)
+                b.board->UpdateStep();
+            b.board->SetCoinTarget(600.0f, 20.0f, 40.0f);
+            b.gem = b.engine->GetBoard()->GetGem(3, 3);
+        }
+        b.board->SetCoinSource(500.0f, 700.0f);
+        const int32_t displayed = b.board->GetDisplayedTokens();
+        KruspCore::CoinToken token;
+        token.value = r.value;
+        token.gem = r.withGem ? b.gem : nullptr;
+        b.board->OnCoinCollected(&token);
+
+        // Where the flight starts: one flight in one of the board's two coin layers.
+        std::vector<Tavo::Effect*> flights = b.board->GetEffects().GetLayer(Tavo::Effect::kCoinFly);
+        for (Tavo::Effect* e : b.board->GetEffectsOverShow().GetLayer(Tavo::Effect::kCoinFly))
+            flights.push_back(e);
+        ASSERT_EQ(flights.size(), r.from == kNone ? 0u : 1u) << r.what;
+        EXPECT_EQ(b.board->GetCoinsInFlight(), r.from == kNone ? 0 : 1) << r.what;
+        if (r.from != kNone) {
+            const float x = r.from == kGem     ? b.board->GetGemCenterX(b.gem)
+                            : r.from == kCarry ? CoinCarryLogic::kCarryX
+                                               : 500.0f;
+            const float y = r.from == kGem     ? b.board->GetGemCenterY(b.gem)
+                            : r.from == kCarry ? CoinCarryLogic::kCarryY
+                                               : 700.0f;
+            EXPECT_FLOAT_EQ(flights.front()->x, x) << r.what;
+            EXPECT_FLOAT_EQ(flights.front()->y, y) << r.what;
+        }
+
+        // Once it has landed: the coins it carried, and whether the counter set off to the round's
+        // coins (the rules credit none here: it rolls down to them, and stays without a roll).
+        for (int i = 0; i < 150; ++i)
+            b.board->UpdateStep();
+        EXPECT_EQ(b.board->GetCoinsInFlight(), 0) << r.what;
+        EXPECT_EQ(b.board->GetCoinsLanded(), r.landed) << r.what;
+        EXPECT_EQ(b.board->GetTokenStep() != 0, r.rolls) << r.what << ", from " << displayed;
     }
 }
 

@@ -187,6 +187,44 @@ TEST(RareGemBoardTest, TheBoardMakesTheLogicOfTheActiveGem) {
     }
 }
 
+// The widgets of the gems with an art group of their own ask the board's resource streams for it
+// as they are made, and wait for it a step at a time until it is loaded; a group the streams
+// cannot load ends the wait (the widget draws its stand-ins).
+TEST(RareGemBoardTest, AGemsWidgetStreamsInItsArtGroupBeforeItIsMade)
+{
+    struct Case {
+        std::string gem;
+        std::string group;  // "" when the gem's widget has none
+        bool loads;         // the streams bring it in, after three steps
+    };
+    const std::vector<Case> cases = {{"vozevor", "EXP_RAREGEM_VOZEVOR", true},
+                                     {"rodudezIziru", "EXP_RAREGEM_RIVERE", true},
+                                     {"dazuzuzAzuri", "EXP_RAREGEM_PHOENIX", true},
+                                     {"dazuzuzAzuri", "EXP_RAREGEM_PHOENIX", false},
+                                     {"zuvevadod", "", true},
+                                     {"", "", true}};
+    for (const Case& c : cases) {
+        auto engine = MakeBoardEngine(kGemRoundTicks);
+        RecordingServices services;
+        services.player.activeRareGem = c.gem;
+        std::vector<std::string> requested;
+        int steps = 0;
+        bool loaded = false;
+        Tavo::BoardServices hooks = services.Services();
+        hooks.requestResourceGroup = [&requested](const std::string& group) { requested.push_back(group); };
+        hooks.isResourceGroupLoaded = [&loaded](const std::string&) { return loaded; };
+        hooks.stepResourceGroupLoad = [&](const std::string&) {
+            ++steps;
+            loaded = c.loads && steps == 3;
+            return c.loads;
+        };
+        Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, hooks, {});
+        EXPECT_EQ(requested, c.group.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.group}) << c.gem;
+        EXPECT_EQ(steps, c.group.empty() ? 0 : c.loads ? 3 : 1) << c.gem;
+        EXPECT_EQ(loaded, !c.group.empty() && c.loads) << c.gem;
+    }
+}
+
 TEST(RareGemBoardTest, TheVozeVorShowRunsThroughItsStatesAndHoldsTheLastHurrahUntilItEnds) {
     Tavo::OwnedImageSource art;
     AddRareGemPictures(art);
