@@ -23,6 +23,7 @@
 #include "engine/platform/AssetPathResolver.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
+#include "app/application/AppLiveOps.h"
 #include "app/application/AppBoardCheats.h"
 #include "app/application/AppMetrics.h"
 #include "app/application/AppleSignIn.h"
@@ -37,6 +38,7 @@
 #include "game/data/UserTracker.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/store/host/StoreAppHost.h"
@@ -139,15 +141,18 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
-    StopLiveOps();
-    StopLeaderboards();
-    StopSpinBoard();
-    StopQuests();
-    StopTournaments();
+    mLiveOps.Reset();
+    // After the live operations' requests, whose answers the in-house interstitial may await;
+    // before the store and the spin board, which its targeting providers refer to.
+    mAds.Reset();
+    mWeekly.Reset();
+    mSpinBoard.Reset();
+    mQuests.Reset();
+    mTournaments.Reset();
     // The content system's downloads are abandoned while the network service still exists.
     mContent.reset();
-    StopBoosts();
-    StopStore();
+    mBoosts.Reset();
+    mStore.Reset();
     mSceneBuilder.reset();
     DropCurrentScreen();
     if (mRareGemOffer) {
@@ -356,16 +361,18 @@ void WinJXApp::Init()
     }
 
     StartupStep("Store");
-    StartStore();
+    mServices.makeStore(*this, mStore);
 
     StartupStep("Tournaments");
-    StartTournaments();
-    StartQuests();
-    StartLeaderboards();
-    StartSpinBoard();
+    PrepareTournamentController();
+    mServices.makeQuests(*this, mQuests);
+    mServices.makeLeaderboards(*this, mWeekly);
+    mServices.makeSpinBoard(*this, mSpinBoard);
 
     StartupStep("LiveOps");
-    StartLiveOps();
+    mServices.makeLiveOps(*this, mLiveOps);
+    if (mLiveOps)
+        mServices.makeAds(*this, mAds);
 
     StartupStep("MessageCenter");
     if (mServices.messageCenter)
@@ -408,7 +415,7 @@ void WinJXApp::Init()
 
     // After the resources: the first configuration comes from the shipped copy until a reply is cached.
     StartupStep("Boosts");
-    StartBoosts();
+    mServices.makeBoostManager(*this, mBoosts);
 
     StartupStep("Music");
     mFullEffects = true;
@@ -523,6 +530,12 @@ void WinJXApp::SetupEngine()
     if (mServices.screens)
         mServices.screens->InitAndRunFirstScene();
     SetGameState(kStateLoading);
+}
+
+void WinJXApp::RefreshBoostConfig()
+{
+    if (mBoosts)
+        BoostManager::GetInstance().LoadCachedConfig();
 }
 
 void WinJXApp::OnLaunchFinished()

@@ -243,7 +243,7 @@ void WinJXApp::StartContent()
     content->state = std::make_unique<ContentStateRef>(content->values, QZ::Messaging::GetDispatcher());
     ContentStateRef* state = content->state.get();
 
-    std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+    std::shared_ptr<URLManager> urls = GetRequestUrls();
     if (!urls)
         urls = std::make_shared<URLManager>(
             [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });

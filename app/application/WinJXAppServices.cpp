@@ -398,9 +398,16 @@ bool WinJXApp::IsActiveRareGemPriority() const
     return false;
 }
 
+std::shared_ptr<URLManager> WinJXApp::GetRequestUrls() const
+{
+    if (mServices.urls || !mStore)
+        return mServices.urls;
+    return mStore->urls;
+}
+
 std::string WinJXApp::GetEnvironmentLabel() const
 {
-    const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+    const std::shared_ptr<URLManager> urls = GetRequestUrls();
     return urls ? urls->GetEnvironmentLabel() : std::string();
 }
 

@@ -96,6 +96,7 @@
 #include "app/program/ProgramLiveOps.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramAds.h"
+#include "app/program/ProgramAppFeatures.h"
 #include "app/program/ProgramApplication.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/program/ProgramMarketing.h"
@@ -879,6 +880,7 @@ bool GameProgram::StartFeatures()
     appParts.resources = &resources;
     appParts.readPackFile = s.readPackFile;
     Tavo::WinJXAppServices game = Tavo::MakeApplicationServices(appParts);
+    Tavo::SetApplicationFeatures(game);
     s.app.emplace(std::move(mPlatform), std::move(game));
     auto& app = *s.app;
     application = &app;

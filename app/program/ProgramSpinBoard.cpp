@@ -1,3 +1,5 @@
+#include "app/program/ProgramSpinBoard.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,9 +38,9 @@
 
 namespace Tavo {
 
-void WinJXApp::StartSpinBoard()
+void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinBoard)
 {
-    INetworkServiceManager* network = mServices.network;
+    INetworkServiceManager* network = app.GetServices().network;
     if (!network && NetworkServiceManager::HasInstance())
         network = &NetworkServiceManager::GetInstance();
     if (!network)
@@ -46,28 +48,30 @@ void WinJXApp::StartSpinBoard()
 
     SpinBoardFeatureServices services;
     services.network = network;
-    services.urls = mServices.urls ? mServices.urls : mStoreUrls;
+    services.urls = app.GetRequestUrls();
     if (!services.urls)
         services.urls = std::make_shared<URLManager>(
-            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
+            [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
     SpinBoardServices& spin = services.spinBoard;
     // Board and spin times are the server's: seconds since 1970, on the server clock.
-    spin.balance.clock = [this] { return GetAppClock(); };
-    spin.balance.registryString = [this](const std::string& key) {
+    spin.balance.clock = [&app] { return app.GetAppClock(); };
+    spin.balance.registryString = [&app](const std::string& key) {
         std::string value;
-        return RegistryReadString(key, value) ? value : std::string();
+        return app.RegistryReadString(key, value) ? value : std::string();
     };
-    spin.balance.setRegistryString = [this](const std::string& key, const std::string& value) {
-        RegistryWriteString(key, value);
+    spin.balance.setRegistryString = [&app](const std::string& key, const std::string& value) {
+        app.RegistryWriteString(key, value);
     };
-    spin.balance.registryInt64 = [this](const std::string& key) {
+    spin.balance.registryInt64 = [&app](const std::string& key) {
         int64_t value = 0;
-        return RegistryReadInt64(key, value) ? value : int64_t(0);
+        return app.RegistryReadInt64(key, value) ? value : int64_t(0);
     };
-    spin.balance.setRegistryInt64 = [this](const std::string& key, int64_t value) { RegistryWriteInt64(key, value); };
+    spin.balance.setRegistryInt64 = [&app](const std::string& key, int64_t value) {
+        app.RegistryWriteInt64(key, value);
+    };
     // The player's spend and the server's daily limit of rewarded ads for a spin.
-    const auto playerData = [this]() -> PlayerDataCache* {
-        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    const auto playerData = [&app]() -> PlayerDataCache* {
+        return app.GetServices().playerData ? app.GetServices().playerData : SystemGofer().GetPlayerDataCache();
     };
     spin.balance.lifetimeSpent = [playerData] {
         PlayerDataCache* data = playerData();
@@ -78,7 +82,7 @@ void WinJXApp::StartSpinBoard()
         PlayerDataCache* data = playerData();
         return data ? static_cast<int32_t>(data->GetAdLimit(PlayerDataCache::AdPlacement::DailySpin, spender)) : 0;
     };
-    spin.isNetworkReachable = HookOf(mServices.isNetworkReachable);
+    spin.isNetworkReachable = HookOf(app.GetServices().isNetworkReachable);
     // The parts of a claim reply other features own: its toasters, quest and boost progress.
     services.sharedClaimReplyParts = [playerData](const StructuredData& reply) {
         ReadQuestProgressAndToasters(reply);
@@ -97,12 +101,12 @@ void WinJXApp::StartSpinBoard()
         sync->SetInventoryDataFromServerTotal(server);
     };
     // The claim and the tutorial start wait on the root for the requests before them.
-    if (mServices.data) {
-        services.addTaskSequence = [this](const std::string& sequence, std::unique_ptr<IDataTask>& task) {
-            return mServices.data && mServices.data->AddRequestTask(sequence, task);
+    if (app.GetServices().data) {
+        services.addTaskSequence = [&app](const std::string& sequence, std::unique_ptr<IDataTask>& task) {
+            return app.GetServices().data && app.GetServices().data->AddRequestTask(sequence, task);
         };
     }
-    spin.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
+    spin.isThrottleEnabled = HookOf(app.GetServices().isThrottleEnabled);
     // The tutorial's mark of the regular spin board's flow, kept in the player's profile.
     spin.isRegularSpinBoardTutorialDone = [] { return FeatureCalls::ProfileFlag("regularBoardFTUECompleted"); };
     // The tutorial's flows and counter, when the program runs it (empty answers otherwise).
@@ -134,10 +138,11 @@ void WinJXApp::StartSpinBoard()
     spin.trackCurrencyFlow = [](int32_t currency, int64_t amount) {
         CurrencyManager::GetInstance().TrackCurrencyFlow(currency, amount, "SpinBoard", "SpinBoard", "", "");
     };
-    spin.currencyReport = [this, urls = services.urls](const std::string& source, const std::string& subtype,
+    spin.currencyReport = [&app, urls = services.urls](const std::string& source, const std::string& subtype,
                                                        int64_t amount, int64_t coins) {
-        MetricsManager* metrics = GetMetricsManager();
-        if (!metrics) return;
+        MetricsManager* metrics = app.GetMetricsManager();
+        if (!metrics)
+            return;
         CurrencyMetricsEvent report;
         report.environment = urls ? urls->GetEnvironmentLabel() : std::string();
         report.userId = FeatureCalls::UserId();
@@ -154,26 +159,31 @@ void WinJXApp::StartSpinBoard()
     };
 
     // The store's products and purchases.
-    spin.findProduct = [this](const std::string& sku) -> ProductInfo* {
-        return mStore ? mStore->GetProductCatalogue().FindProduct(sku) : nullptr;
+    spin.findProduct = [&app](const std::string& sku) -> ProductInfo* {
+        return app.GetStoreController() ? app.GetStoreController()->GetProductCatalogue().FindProduct(sku) : nullptr;
     };
-    spin.currentPurchase = [this]() -> PurchaseInfo* {
-        return mStore ? mStore->GetPurchaseObserver().GetCurrentPurchase() : nullptr;
+    spin.currentPurchase = [&app]() -> PurchaseInfo* {
+        return app.GetStoreController() ? app.GetStoreController()->GetPurchaseObserver().GetCurrentPurchase()
+                                        : nullptr;
     };
-    spin.setCurrentPurchase = [this](PurchaseInfo* purchase) {
-        if (mStore) mStore->GetPurchaseObserver().SetCurrentPurchase(purchase);
+    spin.setCurrentPurchase = [&app](PurchaseInfo* purchase) {
+        if (app.GetStoreController())
+            app.GetStoreController()->GetPurchaseObserver().SetCurrentPurchase(purchase);
     };
-    spin.purchaseProduct = [this](const std::string& sku, int32_t kind) -> PurchaseInfo* {
-        return mStore ? mStore->PurchaseProduct(sku, kind, nullptr, "", false) : nullptr;
+    spin.purchaseProduct = [&app](const std::string& sku, int32_t kind) -> PurchaseInfo* {
+        return app.GetStoreController() ? app.GetStoreController()->PurchaseProduct(sku, kind, nullptr, "", false)
+                                        : nullptr;
     };
-    spin.showStandaloneProductInfo = [this](const ProductInfo& product) {
-        if (mStore) mStore->ShowStandaloneProductInfo(product);
+    spin.showStandaloneProductInfo = [&app](const ProductInfo& product) {
+        if (app.GetStoreController())
+            app.GetStoreController()->ShowStandaloneProductInfo(product);
     };
 
     // The screens: generic popups (the claim results report their buttons), views by name and
     // the full-screen loader.
-    spin.showPopup = [this](const SpinBoardPopup& popup) {
-        if (!mServices.screens) return;
+    spin.showPopup = [&app](const SpinBoardPopup& popup) {
+        if (!app.GetServices().screens)
+            return;
         GenericPopupInfo info;
         info.title = popup.title;
         info.message = popup.message;
@@ -184,43 +194,50 @@ void WinJXApp::StartSpinBoard()
             info.negativeId = popup.buttons[1].name;
         }
         if (popup.reportsButtons) {
-            info.onButton = [this](const std::string& buttonId) {
-                if (mSpinBoard) mSpinBoard->GetController().GetPopupManager().OnPopupButton(buttonId);
+            info.onButton = [&app](const std::string& buttonId) {
+                if (app.GetSpinBoardFeature())
+                    app.GetSpinBoardFeature()->GetController().GetPopupManager().OnPopupButton(buttonId);
             };
         }
-        mServices.screens->ShowGenericPopup(info);
+        app.GetServices().screens->ShowGenericPopup(info);
     };
     // The premium board's purchase popup reads its product from the view data.
-    spin.showView = [this](const std::string& view, std::shared_ptr<ProductInfo> product) {
-        if (!mServices.screens) return;
+    spin.showView = [&app](const std::string& view, std::shared_ptr<ProductInfo> product) {
+        if (!app.GetServices().screens)
+            return;
         std::shared_ptr<CocosViewData> data;
-        if (product) data = std::make_shared<PremiumBoardProductData>(std::move(product));
-        mServices.screens->ShowViewWithData(view, std::move(data));
+        if (product)
+            data = std::make_shared<PremiumBoardProductData>(std::move(product));
+        app.GetServices().screens->ShowViewWithData(view, std::move(data));
     };
-    spin.closeView = [this](const std::string& view) {
-        if (mServices.screens) mServices.screens->ClosePopupView(view);
+    spin.closeView = [&app](const std::string& view) {
+        if (app.GetServices().screens)
+            app.GetServices().screens->ClosePopupView(view);
     };
     // The board asked for again while it is up (or waits to show) chooses its board afresh
     // instead of opening a second time.
-    spin.isViewQueued = [this](const std::string& view) {
-        return mServices.screens && mServices.screens->IsPopupQueued(view);
+    spin.isViewQueued = [&app](const std::string& view) {
+        return app.GetServices().screens && app.GetServices().screens->IsPopupQueued(view);
     };
     // A SPIN before the configuration has come waits behind the loader for the catalogue the
     // configuration brings.
-    spin.isClientConfigFetching = [this] { return mServices.data && mServices.data->IsClientConfigQueued(); };
+    spin.isClientConfigFetching = [&app] {
+        return app.GetServices().data && app.GetServices().data->IsClientConfigQueued();
+    };
 
     // The spin board's own group ("SPINBOARD_GLOBAL"), when the resources have its group file
     // (downloaded content may bring it; the default art needs none).
-    spin.resourceGroups = [this](const std::vector<std::string>& groups, bool load) {
-        IAppResources* resources = mServices.resources;
+    spin.resourceGroups = [&app](const std::vector<std::string>& groups, bool load) {
+        IAppResources* resources = app.GetServices().resources;
         RSBResStreamsManager* streams = resources ? resources->GetResStreamsManager() : nullptr;
         for (const std::string& group : groups) {
             std::string path;
-            if (!streams || !streams->GetGroupFilePath(group, path)) continue;
+            if (!streams || !streams->GetGroupFilePath(group, path))
+                continue;
             if (load)
-                LoadResourceGroup(group);
+                app.LoadResourceGroup(group);
             else
-                UnloadResourceGroup(group);
+                app.UnloadResourceGroup(group);
         }
     };
     // The network loader over the screens while the board waits for its catalogue (the player
@@ -236,22 +253,34 @@ void WinJXApp::StartSpinBoard()
     spin.logWarning = [](const std::string& category, const std::string& message) {
         ConnectionLog::LogWarning(__LINE__, category.c_str(), message);
     };
-    spin.clearAutoOpenFlag = [this] { mSpinBoardAutoOpen = false; };
+    spin.clearAutoOpenFlag = [&app] { app.SetSpinBoardAutoOpen(false); };
     spin.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
     // The application's connected data fetches the catalogue after each client configuration.
-    services.fetchedByManager = mServices.data != nullptr;
-    mSpinBoard = std::make_unique<SpinBoardFeature>(std::move(services));
+    services.fetchedByManager = app.GetServices().data != nullptr;
+    // The services the making sets for the screens go with the feature at the application's end.
+    spinBoard.Set(std::make_unique<SpinBoardFeature>(std::move(services)), [] {
+        GetSpinPackServices() = SpinPackServices();
+        GetMainMenuServices().isFreeSpinOffered = nullptr;
+        GetFeatureServices().hasFreeSpin = nullptr;
+        GetFeatureServices().openSpinBoard = nullptr;
+    });
     RegisterSpinBoardScreenReaders();
     // The spin packs: the cross-currency products of the store's spin-pack group.
     SpinPackServices& packs = GetSpinPackServices();
     packs = SpinPackServices();
-    packs.catalogueLoaded = [this] { return mStore && mStore->GetProductCatalogue().IsLoaded(); };
-    packs.spinPackProducts = [this] {
+    packs.catalogueLoaded = [&app] {
+        return app.GetStoreController() && app.GetStoreController()->GetProductCatalogue().IsLoaded();
+    };
+    packs.spinPackProducts = [&app] {
         std::vector<ProductInfo*> products;
-        auto group = mStore ? mStore->GetProductCatalogue().FindGroup("spins", "IPHONE_SPINS2_0") : nullptr;
-        if (!group) return products;
+        auto group = app.GetStoreController()
+                         ? app.GetStoreController()->GetProductCatalogue().FindGroup("spins", "IPHONE_SPINS2_0")
+                         : nullptr;
+        if (!group)
+            return products;
         for (ProductInfo* product : group->GetSortedProducts(1, true))
-            if (product && product->GetProductType() != product->GetCurrencyType()) products.push_back(product);
+            if (product && product->GetProductType() != product->GetCurrencyType())
+                products.push_back(product);
         return products;
     };
 
@@ -265,25 +294,20 @@ void WinJXApp::StartSpinBoard()
         AdController::GetInstance().RequestRewardedAd(
             kRewardDailySpin, "SPINS", [finished = std::move(finished)](bool granted, int amount) { finished(granted, amount); });
     };
-    packs.reportAdReward = [this] {
-        if (mSpinBoard) mSpinBoard->ReportAdSpinReward();
+    packs.reportAdReward = [&app] {
+        if (app.GetSpinBoardFeature())
+            app.GetSpinBoardFeature()->ReportAdSpinReward();
     };
 
     // What the main menu asks of the spin board.
-    GetMainMenuServices().isFreeSpinOffered = [this] { return mSpinBoardAutoOpen; };
-    GetFeatureServices().hasFreeSpin = [this] { return mSpinBoard && mSpinBoard->GetController().HasFreeSpinAvailable(); };
-    GetFeatureServices().openSpinBoard = [this](int source) {
-        if (mSpinBoard) mSpinBoard->GetController().OpenSpinBoard(source != 0);
+    GetMainMenuServices().isFreeSpinOffered = [&app] { return app.IsSpinBoardAutoOpen(); };
+    GetFeatureServices().hasFreeSpin = [&app] {
+        return app.GetSpinBoardFeature() && app.GetSpinBoardFeature()->GetController().HasFreeSpinAvailable();
     };
-}
-
-void WinJXApp::StopSpinBoard()
-{
-    GetSpinPackServices() = SpinPackServices();
-    GetMainMenuServices().isFreeSpinOffered = nullptr;
-    GetFeatureServices().hasFreeSpin = nullptr;
-    GetFeatureServices().openSpinBoard = nullptr;
-    mSpinBoard.reset();
+    GetFeatureServices().openSpinBoard = [&app](int source) {
+        if (app.GetSpinBoardFeature())
+            app.GetSpinBoardFeature()->GetController().OpenSpinBoard(source != 0);
+    };
 }
 
 } // namespace Tavo

@@ -1,3 +1,8 @@
+#include "app/program/ProgramQuests.h"
+
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
@@ -19,55 +24,60 @@
 
 namespace Tavo {
 
-void WinJXApp::StartQuests()
+void MakeProgramQuests(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)
 {
-    INetworkServiceManager* network = mServices.network;
+    const WinJXAppServices& given = app.GetServices();
+    INetworkServiceManager* network = given.network;
     if (!network && NetworkServiceManager::HasInstance())
         network = &NetworkServiceManager::GetInstance();
-    if (!network || !GetUserFolders())
+    if (!network || !app.GetUserFolders())
         return;
     VKQFeatureServices services;
     services.network = network;
-    services.urls = mServices.urls ? mServices.urls : mStoreUrls;
+    services.urls = app.GetRequestUrls();
     if (!services.urls)
         services.urls = std::make_shared<URLManager>(
-            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
+            [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
     // Quest times are the server's: seconds since 1970, on the server clock.
-    services.clock = [this] { return GetAppClock(); };
-    services.isThrottleEnabled = mServices.isThrottleEnabled;
+    services.clock = [&app] { return app.GetAppClock(); };
+    services.isThrottleEnabled = given.isThrottleEnabled;
     // Without the platform's answer, the switches the client configuration stored with the player data.
-    if (!services.isThrottleEnabled && mServices.playerData) {
-        PlayerDataCache* data = mServices.playerData;
+    if (!services.isThrottleEnabled && given.playerData) {
+        PlayerDataCache* data = given.playerData;
         services.isThrottleEnabled = [data](const std::string& name) {
             const auto found = data->mThrottles.find(name);
             return found != data->mThrottles.end() && found->second;
         };
     }
-    services.isNetworkReachable = HookOf(mServices.isNetworkReachable);
-    services.trackerUserId = [this] {
-        return mServices.data ? mServices.data->GetUserId() : std::string(kDefaultUserId);
+    services.isNetworkReachable = HookOf(given.isNetworkReachable);
+    services.trackerUserId = [&app] {
+        return app.GetServices().data ? app.GetServices().data->GetUserId() : std::string(WinJXApp::kDefaultUserId);
     };
     services.platformId = [] {
         IRequestEnvironment* environment = GetRequestEnvironment();
         return environment ? environment->GetCorvaneId() : std::string();
     };
-    services.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, true); };
+    services.crashValue = [](const std::string& key, const std::string& value) {
+        SetCrashReportValue(key, value, true);
+    };
     // The board opens once the quest board's tutorial flow has set the player's flag.
     services.questUnlocked = [] { return FeatureCalls::ProfileFlag("vkqUnlocked"); };
-    services.lastSeen = [this] { return GetLastSeenVKQTimestamp(); };
-    services.storeLastSeen = [this](int64_t stamp) { SetLastSeenVKQTimestamp(stamp); };
-    services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
-    services.goToMainMenu = [this] { SetGameState(6); };
+    services.lastSeen = [&app] { return app.GetLastSeenVKQTimestamp(); };
+    services.storeLastSeen = [&app](int64_t stamp) { app.SetLastSeenVKQTimestamp(stamp); };
+    services.documentsFolder = app.GetUserFolders()->GetDocumentsFolder();
+    services.goToMainMenu = [&app] { app.SetGameState(6); };
     // A task's link runs as the message center's and the promotions' do: its command word opens
     // the task's feature (the board has closed by then).
     services.runCommand = [](const std::string& command) {
         if (!InterstitialActionRegistry::GetInstance().ExecuteAction(command))
             ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link did not run: " + command);
     };
-    services.userReportPending = [this] { return mServices.data && mServices.data->HasPendingUserReport(); };
-    services.flushUserReport = [this] {
-        if (mServices.data)
-            mServices.data->StartSequence("FLUSH_USER_REPORTS");
+    services.userReportPending = [&app] {
+        return app.GetServices().data && app.GetServices().data->HasPendingUserReport();
+    };
+    services.flushUserReport = [&app] {
+        if (app.GetServices().data)
+            app.GetServices().data->StartSequence("FLUSH_USER_REPORTS");
     };
     // The board's wait for the play data's report shows the network loader with the board's
     // text, counted with the loader's other callers (a hide of another's leaves this one up).
@@ -77,17 +87,17 @@ void WinJXApp::StartQuests()
         loader->SetMessage(text);
     };
     services.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
-    services.saveUserData = [this] {
-        if (mServices.data)
-            mServices.data->SaveUserData(false);
+    services.saveUserData = [&app] {
+        if (app.GetServices().data)
+            app.GetServices().data->SaveUserData(false);
     };
     // The application's connected data fetches the quests after each client configuration.
-    services.fetchedByManager = mServices.data != nullptr;
-    mQuests = std::make_unique<VKQFeature>(std::move(services));
+    services.fetchedByManager = app.GetServices().data != nullptr;
+    quests.Set(std::make_unique<VKQFeature>(std::move(services)));
     // A tournament's reward chest shows the cup and the player's final place in it.
-    GetVKQScreenServices().tournamentHeader = [this](const std::string& tournamentId) {
+    GetVKQScreenServices().tournamentHeader = [&app](const std::string& tournamentId) {
         ChestTournamentHeader header;
-        TourFeature* tournaments = GetTourFeature();
+        TourFeature* tournaments = app.GetTourFeature();
         if (!tournaments)
             return header;
         TourController& controller = tournaments->GetController();
@@ -108,9 +118,4 @@ void WinJXApp::StartQuests()
     };
 }
 
-void WinJXApp::StopQuests()
-{
-    mQuests.reset();
-}
-
-} // namespace Tavo
+}  // namespace Tavo

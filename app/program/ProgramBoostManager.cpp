@@ -1,4 +1,7 @@
+#include "app/program/ProgramBoostManager.h"
+
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -136,158 +139,184 @@ private:
     WinJXApp& mApp;
 };
 
+// What the boosts' making owns: the inventory sync manager it made where none was there for the
+// player data, the boost player over that data, the popups, the inventory cards' host, the art,
+// and the play session in which the loadout was last shown. The art and the host go first.
+struct BoostParts final : AppFeatureParts {
+    std::unique_ptr<InventorySyncManager> inventory;
+    std::unique_ptr<PlayerDataBoosts> player;
+    std::unique_ptr<SceneBoostPopups> popups;
+    std::unique_ptr<IInventoryItemHost> itemHost;
+    std::unique_ptr<IBoostArtResources> art;
+    std::optional<std::string> loadoutShownSession;
+};
+
 } // namespace
 
-void WinJXApp::StartBoosts()
+void MakeProgramBoostManager(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boosts)
 {
-    PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    PlayerDataCache* data =
+        app.GetServices().playerData ? app.GetServices().playerData : SystemGofer().GetPlayerDataCache();
     if (!data)
         return;
     // The inventory of a boost reply goes through the one inventory sync manager of that data.
+    auto parts = std::make_unique<BoostParts>();
     InventorySyncManager* inventory = InventorySyncManager::GetInstance();
     if (!inventory || &inventory->GetPlayerData() != data) {
-        mBoostInventory = std::make_unique<InventorySyncManager>(*data);
-        inventory = mBoostInventory.get();
+        parts->inventory = std::make_unique<InventorySyncManager>(*data);
+        inventory = parts->inventory.get();
     }
-    mBoostPlayer = std::make_unique<PlayerDataBoosts>(*data, inventory);
-    mBoostPopups = std::make_unique<SceneBoostPopups>();
+    parts->player = std::make_unique<PlayerDataBoosts>(*data, inventory);
+    parts->popups = std::make_unique<SceneBoostPopups>();
 
-    BoostManager& boosts = BoostManager::GetInstance();
+    BoostManager& manager = BoostManager::GetInstance();
     BoostManagerServices services;
-    services.player = mBoostPlayer.get();
+    services.player = parts->player.get();
     services.currency = &CurrencyManager::GetInstance();
-    services.popups = mBoostPopups.get();
-    services.requests = mServices.data ? mServices.data->AttachBoosts(boosts) : nullptr;
-    services.isInRound = [this] {
-        const int32_t state = GetGameState();
+    services.popups = parts->popups.get();
+    services.requests = app.GetServices().data ? app.GetServices().data->AttachBoosts(manager) : nullptr;
+    services.isInRound = [&app] {
+        const int32_t state = app.GetGameState();
         return state == kStateGame || state == kStateReplayGame || state == kStateGameOver;
     };
-    if (GetUserFolders())
-        services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
+    if (app.GetUserFolders())
+        services.documentsFolder = app.GetUserFolders()->GetDocumentsFolder();
     services.readShippedConfig = ReadShippedBoostConfig;
     // An unlock paid in coins must leave the coins of the rare gem the next round plays.
-    services.rareGemCoinPrice = [this] {
-        return static_cast<int64_t>(mServices.rareGems ? mServices.rareGems->GetActiveRareGemPrice() : 0);
+    services.rareGemCoinPrice = [&app] {
+        return static_cast<int64_t>(app.GetServices().rareGems ? app.GetServices().rareGems->GetActiveRareGemPrice()
+                                                               : 0);
     };
     // The loadout remembers the contest it was chosen for (empty: the normal game).
-    services.tournamentId = [this] {
-        return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();
+    services.tournamentId = [&app] {
+        return app.GetTourFeature() ? app.GetTourFeature()->GetController().GetCurrentTourId() : std::string();
     };
     services.trackEvent = [](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
         GetNetAppServices().TrackCustomEvent(type, values);
     };
-    services.eventContext = [this] {
-        const std::string device = mOwnMetrics ? MetricsManager::GetInstance().GetDeviceId() : std::string();
-        return std::vector<std::string>{device, mServices.data ? mServices.data->GetUserId() : std::string(),
+    services.eventContext = [&app] {
+        const std::string device = app.GetMetricsManager() ? app.GetMetricsManager()->GetDeviceId() : std::string();
+        return std::vector<std::string>{device,
+                                        app.GetServices().data ? app.GetServices().data->GetUserId() : std::string(),
                                         GetNetAppServices().GetSessionId()};
     };
-    boosts.SetServices(std::move(services));
+    manager.SetServices(std::move(services));
     // The configuration is read at its first use (the loadout, a round): its shipped copy lies in
     // the resources, which the engine's file hooks open only later in the start.
 
     // The boosts' own art, and the loadout and the inventory screens.
-    mBoostArt = std::make_unique<AppBoostArtResources>(*this);
-    BoostAssets::GetInstance().SetResources(mBoostArt.get());
+    parts->art = std::make_unique<AppBoostArtResources>(app);
+    BoostAssets::GetInstance().SetResources(parts->art.get());
     RegisterBoostScreenReaders();
-    mInventoryItemHost = std::make_unique<AppInventoryItemHost>(*this);
+    parts->itemHost = std::make_unique<AppInventoryItemHost>(app);
     BoostScreenServices& screens = GetBoostScreenServices();
     screens = BoostScreenServices();
     screens.inventory = [inventory] { return inventory; };
-    screens.itemHost = mInventoryItemHost.get();
-    screens.isRareGemAvailable = mServices.isRareGemAvailable;
-    screens.isNetworkAvailable = mServices.isNetworkReachable;
+    screens.itemHost = parts->itemHost.get();
+    screens.isRareGemAvailable = app.GetServices().isRareGemAvailable;
+    screens.isNetworkAvailable = app.GetServices().isNetworkReachable;
     screens.showNoNetworkPopup = [](const std::string& message) {
         ShowNoNetworkConnectionPopup(NarrowToWideString(message));
     };
     // The item box's download line: the content check's state and share done, a configuration
     // request on its way, every downloaded group installed, and whether downloads may run now.
-    screens.contentState = [this] {
+    screens.contentState = [&app] {
         InventoryContentState content;
-        content.state = GetContentState();
-        content.percent = GetContentPercent();
-        content.configRefreshPending = mServices.data && mServices.data->IsClientConfigQueued();
-        content.allInstalled = mServices.commonData && mServices.commonData->AreAllGroupsInstalled();
+        content.state = app.GetContentState();
+        content.percent = app.GetContentPercent();
+        content.configRefreshPending = app.GetServices().data && app.GetServices().data->IsClientConfigQueued();
+        content.allInstalled = app.GetServices().commonData && app.GetServices().commonData->AreAllGroupsInstalled();
         constexpr int32_t kWiFi = 2;
-        content.downloadPermitted = GetContentNetworkStatus() == kWiFi || ContentState::IsCellularAllowed();
+        content.downloadPermitted = app.GetContentNetworkStatus() == kWiFi || ContentState::IsCellularAllowed();
         return content;
     };
     // REFRESH: a new client configuration, whose reply starts a new content check.
-    if (mServices.data)
-        screens.startConfigRefresh = [this] {
+    if (app.GetServices().data)
+        screens.startConfigRefresh = [&app] {
             ConnectionLog::LogInfo(__LINE__, "Inventory", "item box refresh: the client configuration is fetched again");
-            mServices.data->StartSequence("FETCH_CONFIG");
+            app.GetServices().data->StartSequence("FETCH_CONFIG");
         };
     // The loadout's rare-gem panel and its contest buttons.
-    screens.activeRareGem = [this] { return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string(); };
-    screens.activeRareGemPrice = [this] {
-        return static_cast<int64_t>(mServices.rareGems ? mServices.rareGems->GetActiveRareGemPrice() : 0);
+    screens.activeRareGem = [&app] {
+        return app.GetServices().rareGems ? app.GetServices().rareGems->GetActiveRareGem() : std::string();
+    };
+    screens.activeRareGemPrice = [&app] {
+        return static_cast<int64_t>(app.GetServices().rareGems ? app.GetServices().rareGems->GetActiveRareGemPrice()
+                                                               : 0);
     };
     // The loadout's warning before a round whose Gemerator or RGDash would not work.
-    screens.rareGemSupportsGemBoosts = [this] {
-        return mServices.rareGems && mServices.rareGems->ActiveRareGemSupportsGemBoosts();
+    screens.rareGemSupportsGemBoosts = [&app] {
+        return app.GetServices().rareGems && app.GetServices().rareGems->ActiveRareGemSupportsGemBoosts();
     };
-    screens.unequipRareGem = [this] {
-        if (mServices.rareGems)
-            mServices.rareGems->UnequipRareGem();
+    screens.unequipRareGem = [&app] {
+        if (app.GetServices().rareGems)
+            app.GetServices().rareGems->UnequipRareGem();
     };
-    screens.isTournamentMode = [this] { return mTournaments && mTournaments->GetController().IsInTournamentMode(); };
-    screens.canPlayCurrentTour = [this] { return mTournaments && mTournaments->GetController().CanPlayCurrentTour(); };
-    screens.isTourLoadoutValid = [this] { return !mTournaments || mTournaments->GetReferee().IsValid(); };
-    screens.currentTourName = [this] {
-        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+    screens.isTournamentMode = [&app] {
+        return app.GetTourFeature() && app.GetTourFeature()->GetController().IsInTournamentMode();
+    };
+    screens.canPlayCurrentTour = [&app] {
+        return app.GetTourFeature() && app.GetTourFeature()->GetController().CanPlayCurrentTour();
+    };
+    screens.isTourLoadoutValid = [&app] {
+        return !app.GetTourFeature() || app.GetTourFeature()->GetReferee().IsValid();
+    };
+    screens.currentTourName = [&app] {
+        const auto tour = app.GetTourFeature() ? app.GetTourFeature()->GetController().GetCurrentTourInfo() : nullptr;
         return tour ? tour->GetName() : std::string();
     };
-    screens.currentTourId = [this] {
-        return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();
+    screens.currentTourId = [&app] {
+        return app.GetTourFeature() ? app.GetTourFeature()->GetController().GetCurrentTourId() : std::string();
     };
-    screens.currentTourTimeLeft = [this] {
-        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+    screens.currentTourTimeLeft = [&app] {
+        const auto tour = app.GetTourFeature() ? app.GetTourFeature()->GetController().GetCurrentTourInfo() : nullptr;
         return tour ? tour->GetTimeLeftText() : std::string();
     };
-    screens.currentTourHasBoostRequirements = [this] {
-        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+    screens.currentTourHasBoostRequirements = [&app] {
+        const auto tour = app.GetTourFeature() ? app.GetTourFeature()->GetController().GetCurrentTourInfo() : nullptr;
         return tour && tour->HasSpecialRequirements();
     };
-    screens.loadRareGemResources = [this](const std::string& gem) {
-        if (mServices.rareGems)
-            mServices.rareGems->LoadRareGemResources(gem);
+    screens.loadRareGemResources = [&app](const std::string& gem) {
+        if (app.GetServices().rareGems)
+            app.GetServices().rareGems->LoadRareGemResources(gem);
     };
-    screens.currentTourState = [this] {
-        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+    screens.currentTourState = [&app] {
+        const auto tour = app.GetTourFeature() ? app.GetTourFeature()->GetController().GetCurrentTourInfo() : nullptr;
         return tour ? static_cast<int32_t>(tour->GetState()) : -1;
     };
-    screens.trackTourAction = [this](const std::string& action, const std::string& screen) {
-        if (mTournaments)
-            TrackTourAction(action, screen, mTournaments->GetController().GetCurrentTourId());
+    screens.trackTourAction = [&app](const std::string& action, const std::string& screen) {
+        if (app.GetTourFeature())
+            TrackTourAction(action, screen, app.GetTourFeature()->GetController().GetCurrentTourId());
     };
-    screens.trackTourError = [this](int32_t code, const std::string& screen) {
-        if (mTournaments)
-            TrackTourError(code, screen, mTournaments->GetController().GetCurrentTourId());
+    screens.trackTourError = [&app](int32_t code, const std::string& screen) {
+        if (app.GetTourFeature())
+            TrackTourError(code, screen, app.GetTourFeature()->GetController().GetCurrentTourId());
     };
-    screens.playLastGameReplay = [this] { PlayLastGameReplay(); };
+    screens.playLastGameReplay = [&app] { app.PlayLastGameReplay(); };
     // Back to the main menu from the loadout: no events page after it, the rare gem's held coins
     // returned and the contest's entry cost refunded.
-    screens.undoPreRoundSpending = [this] {
-        SetEventsPageFlag(false);
-        if (mServices.rareGems)
-            mServices.rareGems->UnequipRareGem();
-        if (mTournaments)
-            mTournaments->GetEntryCost().RefundEntryCost(CurrencyManager::GetInstance());
+    screens.undoPreRoundSpending = [&app] {
+        app.SetEventsPageFlag(false);
+        if (app.GetServices().rareGems)
+            app.GetServices().rareGems->UnequipRareGem();
+        if (app.GetTourFeature())
+            app.GetTourFeature()->GetEntryCost().RefundEntryCost(CurrencyManager::GetInstance());
     };
     // The inventory's items are described by the rare-gem catalogue.
-    screens.descriptors = [this] {
-        return mServices.rareGems ? mServices.rareGems->GetRareGemDescriptors() : std::vector<RareGemDescriptor>();
+    screens.descriptors = [&app] {
+        return app.GetServices().rareGems ? app.GetServices().rareGems->GetRareGemDescriptors()
+                                          : std::vector<RareGemDescriptor>();
     };
     // The round starts on the next update, not inside the button's touch handling.
-    screens.playRound = [this] { mStartGamePending = true; };
-    screens.goHome = [this] { SetGameState(kStateMainMenu); };
+    screens.playRound = [&app] { app.StartRoundOnNextUpdate(); };
+    screens.goHome = [&app] { app.SetGameState(kStateMainMenu); };
     // The loadout's telemetry: its first showing in each play session, with the player's rank and
     // medals.
-    screens.takeFirstLoadoutShowing = [this] {
+    screens.takeFirstLoadoutShowing = [shown = &parts->loadoutShownSession] {
         const std::string session = GetNetAppServices().GetSessionId();
-        if (mLoadoutShownSession && *mLoadoutShownSession == session)
+        if (*shown && **shown == session)
             return false;
-        mLoadoutShownSession = session;
+        *shown = session;
         return true;
     };
     screens.playerRank = [data] {
@@ -301,26 +330,12 @@ void WinJXApp::StartBoosts()
                 medals.emplace_back(medal.mId, static_cast<uint32_t>(std::max(medal.mCount, 0)));
         return medals;
     };
-}
-
-void WinJXApp::RefreshBoostConfig()
-{
-    if (mBoostPlayer)
-        BoostManager::GetInstance().LoadCachedConfig();
-}
-
-void WinJXApp::StopBoosts()
-{
-    if (!mBoostPlayer)
-        return;
-    BoostManager::GetInstance().SetServices(BoostManagerServices());
-    GetBoostScreenServices() = BoostScreenServices();
-    BoostAssets::GetInstance().SetResources(nullptr);
-    mBoostArt.reset();
-    mInventoryItemHost.reset();
-    mBoostPopups.reset();
-    mBoostPlayer.reset();
-    mBoostInventory.reset();
+    // The manager's and the screens' services, and the art, go before the parts.
+    boosts.Set(std::move(parts), [] {
+        BoostManager::GetInstance().SetServices(BoostManagerServices());
+        GetBoostScreenServices() = BoostScreenServices();
+        BoostAssets::GetInstance().SetResources(nullptr);
+    });
 }
 
 } // namespace Tavo

@@ -1,0 +1,32 @@
+#include "app/program/ProgramAppFeatures.h"
+
+#include "app/application/WinJXApp.h"
+#include "app/program/ProgramAdParts.h"
+#include "app/program/ProgramBoostManager.h"
+#include "app/program/ProgramLiveOpsParts.h"
+#include "app/program/ProgramLeaderboards.h"
+#include "app/program/ProgramQuests.h"
+#include "app/program/ProgramSpinBoard.h"
+#include "app/program/ProgramStore.h"
+#include "app/program/ProgramTournaments.h"
+
+namespace Tavo {
+
+void SetApplicationFeatures(WinJXAppServices& services)
+{
+    // At the "Store" step.
+    services.makeStore = MakeProgramStore;
+    // At the "Tournaments" step (or earlier, when the connected data's start-up asks for the
+    // tournaments), then the quests, the leaderboards and the spin board.
+    services.makeTournaments = MakeProgramTournaments;
+    services.makeQuests = MakeProgramQuests;
+    services.makeLeaderboards = MakeProgramLeaderboards;
+    services.makeSpinBoard = MakeProgramSpinBoard;
+    // At the "LiveOps" step: the live operations, then the ads where those were made.
+    services.makeLiveOps = MakeProgramLiveOps;
+    services.makeAds = MakeProgramAds;
+    // At the "Boosts" step, after the resources.
+    services.makeBoostManager = MakeProgramBoostManager;
+}
+
+}  // namespace Tavo
