@@ -23,6 +23,7 @@
 #include "engine/platform/AssetPathResolver.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
+#include "app/application/AppContent.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/AppBoardCheats.h"
 #include "app/application/AppMetrics.h"
@@ -150,7 +151,7 @@ WinJXApp::~WinJXApp()
     mQuests.Reset();
     mTournaments.Reset();
     // The content system's downloads are abandoned while the network service still exists.
-    mContent.reset();
+    mContent.Reset();
     mBoosts.Reset();
     mStore.Reset();
     mSceneBuilder.reset();
@@ -411,7 +412,7 @@ void WinJXApp::Init()
     StartupStep("Resources");
     if (mServices.resources)
         StartResources(ResourceLocations());
-    StartContent();
+    mServices.makeContent(*this, mContent);
 
     // After the resources: the first configuration comes from the shipped copy until a reply is cached.
     StartupStep("Boosts");

@@ -218,6 +218,9 @@ struct WinJXAppServices {
     // tracker and the pending ad reward the screens use.
     Seam<void(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)> makeLiveOps{"WinJXAppServices::makeLiveOps"};
     Seam<void(WinJXApp& app, AppFeatureSlot<AppAdParts>& ads)> makeAds{"WinJXAppServices::makeAds"};
+    // The downloadable-content system over the app folders, the process-wide network service and
+    // the request addresses, with the rare gems' and the finishers' resource-group trackers.
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppContent>& content)> makeContent{"WinJXAppServices::makeContent"};
     // The boost manager over the player data, the currency manager, the scene's popups and the
     // connected data's boost requests, with the loadout's and the inventory's screens.
     Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boosts)> makeBoostManager{
@@ -333,6 +336,11 @@ public:
     // install (UpdateInstallerLogic's step names): an input script cuts an install this way to
     // show that the next start keeps the previous content. Empty: no install is cut.
     void StopAfterInstallStep(const std::string& step) { mStopAfterInstallStep = step; }
+    const std::string& GetStopAfterInstallStep() const { return mStopAfterInstallStep; }
+    // The content downloads' folders are process-wide: the content system's making says it named
+    // them, and the application takes them back at its end, so that nothing later writes into a
+    // folder of a finished run.
+    void OwnDownloadFolders() { mOwnsDownloadFolders = true; }
     // The exit status of a process cut that way.
     static constexpr int kInstallCutExitStatus = 86;
     // True once, when the main menu shows after content was installed with a restart.
@@ -647,9 +655,8 @@ private:
     void StartupStep(const char* name);
     void RefreshBoostConfig();
     void UpdateStoreTasks();
-    // The downloadable-content system (WinJXAppContent.cpp): built at start-up, its task
-    // reports pumped and installing allowed on the main menu in every update.
-    void StartContent();
+    // The downloadable-content system's task reports pumped and installing allowed on the main
+    // menu, in every update.
     void UpdateContent();
     // The session metrics over the metrics manager and the game's data.
     void StartSessionMetrics(MetricsManager& metrics);
@@ -754,7 +761,7 @@ private:
     AppFeatureSlot<AppFeatureParts> mBoosts;
     bool mStartGamePending = false;
     AppFeatureSlot<TourFeature> mTournaments;
-    std::shared_ptr<AppContent> mContent;
+    AppFeatureSlot<AppContent> mContent;
     std::string mStopAfterInstallStep;
     AppFeatureSlot<SpinBoardFeature> mSpinBoard;
     // The weekly leaderboard's request and the records it fills; fetched on each main menu.

@@ -3,6 +3,7 @@
 #include "app/application/WinJXApp.h"
 #include "app/program/ProgramAdParts.h"
 #include "app/program/ProgramBoostManager.h"
+#include "app/program/ProgramContent.h"
 #include "app/program/ProgramLiveOpsParts.h"
 #include "app/program/ProgramLeaderboards.h"
 #include "app/program/ProgramQuests.h"
@@ -25,6 +26,8 @@ void SetApplicationFeatures(WinJXAppServices& services)
     // At the "LiveOps" step: the live operations, then the ads where those were made.
     services.makeLiveOps = MakeProgramLiveOps;
     services.makeAds = MakeProgramAds;
+    // At the "Resources" step, once the resources have started.
+    services.makeContent = MakeProgramContent;
     // At the "Boosts" step, after the resources.
     services.makeBoostManager = MakeProgramBoostManager;
 }
