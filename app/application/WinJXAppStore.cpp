@@ -9,7 +9,7 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppStore.h"
-#include "app/application/SharedReplyParts.h"
+#include "app/application/parts/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "sdk/vokanalytics/analytics/Interface.h"

@@ -8,7 +8,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "app/application/WeeklyLeaderboardHost.h"
+#include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"

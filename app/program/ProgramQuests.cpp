@@ -7,7 +7,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "app/application/CrashReport.h"
+#include "app/application/parts/CrashReport.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"

@@ -11,7 +11,7 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
-#include "app/application/SharedReplyParts.h"
+#include "app/application/parts/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "sdk/vokanalytics/analytics/Interface.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/ProgramAppFeatures.h"
 #include "game/data/SessionData.h"

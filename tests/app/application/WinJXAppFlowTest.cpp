@@ -13,8 +13,8 @@
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "engine/base/ObjectFactory.h"
-#include "app/application/AppleSignIn.h"
-#include "app/application/EventsWebView.h"
+#include "app/application/parts/AppleSignIn.h"
+#include "app/application/parts/EventsWebView.h"
 #include "services/linux/AppleSignIn.h"
 #include "tests/app/application/AppGameFakes.h"
 

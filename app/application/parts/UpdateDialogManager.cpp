@@ -1,8 +1,8 @@
-#include "app/application/UpdateDialogManager.h"
+#include "app/application/parts/UpdateDialogManager.h"
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/data/sync/ForcedUpdateUrl.h"
 
 namespace Tavo {

@@ -1,4 +1,4 @@
-#include "app/application/BuildNumberProvider.h"
+#include "app/application/parts/BuildNumberProvider.h"
 
 namespace Tavo {
 

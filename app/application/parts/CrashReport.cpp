@@ -1,6 +1,6 @@
-#include "app/application/CrashReport.h"
+#include "app/application/parts/CrashReport.h"
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

@@ -1,4 +1,4 @@
-#include "app/application/OpenUrlGifts.h"
+#include "app/application/parts/OpenUrlGifts.h"
 
 #include <algorithm>
 

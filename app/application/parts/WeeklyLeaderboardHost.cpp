@@ -1,4 +1,4 @@
-#include "app/application/WeeklyLeaderboardHost.h"
+#include "app/application/parts/WeeklyLeaderboardHost.h"
 
 #include <algorithm>
 #include <cstdint>

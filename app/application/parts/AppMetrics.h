@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

@@ -1,4 +1,4 @@
-#include "app/application/OfflineLeaderboard.h"
+#include "app/application/parts/OfflineLeaderboard.h"
 
 #include <cstdlib>
 #include <limits>

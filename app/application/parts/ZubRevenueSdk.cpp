@@ -1,4 +1,4 @@
-#include "app/application/ZubRevenueSdk.h"
+#include "app/application/parts/ZubRevenueSdk.h"
 
 #include "game/ads/sdk/ZubSDKWrapper.h"
 

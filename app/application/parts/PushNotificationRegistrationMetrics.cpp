@@ -1,6 +1,6 @@
-#include "app/application/PushNotificationRegistrationMetrics.h"
+#include "app/application/parts/PushNotificationRegistrationMetrics.h"
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

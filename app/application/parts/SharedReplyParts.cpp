@@ -1,4 +1,4 @@
-#include "app/application/SharedReplyParts.h"
+#include "app/application/parts/SharedReplyParts.h"
 
 #include "game/features/quests/VKQFeature.h"
 #include "game/screens/common/ToasterManager.h"

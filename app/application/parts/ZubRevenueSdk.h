@@ -1,7 +1,7 @@
 #pragma once
 // The application's view of the sister studio's SDKs (age gate, consent, date of birth), over the
 // SDK wrapper.
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

@@ -1,4 +1,4 @@
-#include "app/application/EventsWebView.h"
+#include "app/application/parts/EventsWebView.h"
 
 #include <cstdlib>
 #include <optional>

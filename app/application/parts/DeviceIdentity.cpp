@@ -1,4 +1,4 @@
-#include "app/application/DeviceIdentity.h"
+#include "app/application/parts/DeviceIdentity.h"
 
 #include <cstdlib>
 #include <ctime>

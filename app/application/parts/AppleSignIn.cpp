@@ -1,4 +1,4 @@
-#include "app/application/AppleSignIn.h"
+#include "app/application/parts/AppleSignIn.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/application/DesignResolution.h"
+#include "app/application/parts/DesignResolution.h"
 
 namespace Tavo {
 

@@ -6,7 +6,7 @@
 
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

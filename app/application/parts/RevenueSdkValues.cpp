@@ -1,4 +1,4 @@
-#include "app/application/RevenueSdkValues.h"
+#include "app/application/parts/RevenueSdkValues.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "app/application/GameStates.h"
+#include "app/application/parts/GameStates.h"
 
 namespace Tavo {
 

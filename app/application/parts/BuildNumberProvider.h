@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/application/UpdateDialogManager.h"
+#include "app/application/parts/UpdateDialogManager.h"
 #include "game/net/AdvertTargeting.h"
 
 namespace Tavo {

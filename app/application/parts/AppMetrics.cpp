@@ -1,4 +1,4 @@
-#include "app/application/AppMetrics.h"
+#include "app/application/parts/AppMetrics.h"
 
 #include "game/net/MetricsManager.h"
 

@@ -6,7 +6,7 @@
 
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Seam.h"
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 
