@@ -1,5 +1,5 @@
 // The downloadable-content system as the application runs it, once the program made
-// it (app/program/ProgramContent.cpp) over the app folders, the process-wide network
+// it (app/program/features/ProgramContent.cpp) over the app folders, the process-wide network
 // service and the URL manager: its check state goes to the screens as message 98; installing is allowed while
 // the main menu is shown; a package that needs a resource restart waits until the
 // main menu appears, which offers "NEW CONTENT READY!" through the generic popup,

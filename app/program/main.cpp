@@ -96,7 +96,7 @@
 #include "app/program/ProgramLiveOps.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramAds.h"
-#include "app/program/ProgramAppFeatures.h"
+#include "app/program/features/ProgramAppFeatures.h"
 #include "app/program/ProgramApplication.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/program/ProgramMarketing.h"

@@ -1,4 +1,4 @@
-#include "app/program/ProgramAdParts.h"
+#include "app/program/features/ProgramAdParts.h"
 
 #include <ctime>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/program/ProgramStore.h"
+#include "app/program/features/ProgramStore.h"
 
 #include <cstdlib>
 #include <functional>

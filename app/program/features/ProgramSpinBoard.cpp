@@ -1,4 +1,4 @@
-#include "app/program/ProgramSpinBoard.h"
+#include "app/program/features/ProgramSpinBoard.h"
 
 #include <functional>
 #include <memory>

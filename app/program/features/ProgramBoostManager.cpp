@@ -1,4 +1,4 @@
-#include "app/program/ProgramBoostManager.h"
+#include "app/program/features/ProgramBoostManager.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/program/ProgramQuests.h"
+#include "app/program/features/ProgramQuests.h"
 
 #include <memory>
 #include <string>

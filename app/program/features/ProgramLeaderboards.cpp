@@ -1,4 +1,4 @@
-#include "app/program/ProgramLeaderboards.h"
+#include "app/program/features/ProgramLeaderboards.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/program/ProgramLiveOpsParts.h"
+#include "app/program/features/ProgramLiveOpsParts.h"
 
 #include <memory>
 #include <string>

@@ -1,15 +1,15 @@
-#include "app/program/ProgramAppFeatures.h"
+#include "app/program/features/ProgramAppFeatures.h"
 
 #include "app/application/WinJXApp.h"
-#include "app/program/ProgramAdParts.h"
-#include "app/program/ProgramBoostManager.h"
-#include "app/program/ProgramContent.h"
-#include "app/program/ProgramLiveOpsParts.h"
-#include "app/program/ProgramLeaderboards.h"
-#include "app/program/ProgramQuests.h"
-#include "app/program/ProgramSpinBoard.h"
-#include "app/program/ProgramStore.h"
-#include "app/program/ProgramTournaments.h"
+#include "app/program/features/ProgramAdParts.h"
+#include "app/program/features/ProgramBoostManager.h"
+#include "app/program/features/ProgramContent.h"
+#include "app/program/features/ProgramLiveOpsParts.h"
+#include "app/program/features/ProgramLeaderboards.h"
+#include "app/program/features/ProgramQuests.h"
+#include "app/program/features/ProgramSpinBoard.h"
+#include "app/program/features/ProgramStore.h"
+#include "app/program/features/ProgramTournaments.h"
 
 namespace Tavo {
 

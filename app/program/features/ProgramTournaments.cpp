@@ -1,4 +1,4 @@
-#include "app/program/ProgramTournaments.h"
+#include "app/program/features/ProgramTournaments.h"
 
 #include <functional>
 #include <memory>

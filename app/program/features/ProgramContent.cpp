@@ -1,4 +1,4 @@
-#include "app/program/ProgramContent.h"
+#include "app/program/features/ProgramContent.h"
 
 // The downloadable-content system as the application runs it: made at start-up
 // over the app folders, the process-wide network service and the URL manager;
