@@ -11,9 +11,9 @@
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/content/digests/ContentDigestsListFilter.h"
-#include "app/application/EventsWebView.h"
-#include "app/application/OfflineLeaderboard.h"
-#include "app/application/OpenUrlGifts.h"
+#include "app/application/parts/EventsWebView.h"
+#include "app/application/parts/OfflineLeaderboard.h"
+#include "app/application/parts/OpenUrlGifts.h"
 #include "FuzzSdkDrivers.h"
 
 namespace {

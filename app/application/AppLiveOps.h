@@ -32,6 +32,8 @@ struct LiveOpsParts {
     std::vector<std::unique_ptr<IDataTask>> incoming;
 };
 
+// The parts the live operations' making gives the application (null: none running).
+void SetRunningLiveOps(LiveOpsParts* parts);
 void ApplyLiveOpsClientConfig(const StructuredData& reply);
 MessageCenterManager* GetRunningMessageCenter();
 // One step of the running live operations' requests (each frame).

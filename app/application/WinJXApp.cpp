@@ -23,20 +23,23 @@
 #include "engine/platform/AssetPathResolver.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
+#include "app/application/AppContent.h"
+#include "app/application/AppLiveOps.h"
 #include "app/application/AppBoardCheats.h"
-#include "app/application/AppMetrics.h"
-#include "app/application/AppleSignIn.h"
-#include "app/application/CrashReport.h"
-#include "app/application/WeeklyLeaderboardHost.h"
-#include "app/application/DesignResolution.h"
-#include "app/application/EventsWebView.h"
-#include "app/application/UpdateDialogManager.h"
+#include "app/application/parts/AppMetrics.h"
+#include "app/application/parts/AppleSignIn.h"
+#include "app/application/parts/CrashReport.h"
+#include "app/application/parts/WeeklyLeaderboardHost.h"
+#include "app/application/parts/DesignResolution.h"
+#include "app/application/parts/EventsWebView.h"
+#include "app/application/parts/UpdateDialogManager.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/store/host/StoreAppHost.h"
@@ -139,15 +142,18 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
-    StopLiveOps();
-    StopLeaderboards();
-    StopSpinBoard();
-    StopQuests();
-    StopTournaments();
+    mLiveOps.Reset();
+    // After the live operations' requests, whose answers the in-house interstitial may await;
+    // before the store and the spin board, which its targeting providers refer to.
+    mAds.Reset();
+    mWeekly.Reset();
+    mSpinBoard.Reset();
+    mQuests.Reset();
+    mTournaments.Reset();
     // The content system's downloads are abandoned while the network service still exists.
-    mContent.reset();
-    StopBoosts();
-    StopStore();
+    mContent.Reset();
+    mBoosts.Reset();
+    mStore.Reset();
     mSceneBuilder.reset();
     DropCurrentScreen();
     if (mRareGemOffer) {
@@ -356,16 +362,18 @@ void WinJXApp::Init()
     }
 
     StartupStep("Store");
-    StartStore();
+    mServices.makeStore(*this, mStore);
 
     StartupStep("Tournaments");
-    StartTournaments();
-    StartQuests();
-    StartLeaderboards();
-    StartSpinBoard();
+    PrepareTournamentController();
+    mServices.makeQuests(*this, mQuests);
+    mServices.makeLeaderboards(*this, mWeekly);
+    mServices.makeSpinBoard(*this, mSpinBoard);
 
     StartupStep("LiveOps");
-    StartLiveOps();
+    mServices.makeLiveOps(*this, mLiveOps);
+    if (mLiveOps)
+        mServices.makeAds(*this, mAds);
 
     StartupStep("MessageCenter");
     if (mServices.messageCenter)
@@ -404,11 +412,11 @@ void WinJXApp::Init()
     StartupStep("Resources");
     if (mServices.resources)
         StartResources(ResourceLocations());
-    StartContent();
+    mServices.makeContent(*this, mContent);
 
     // After the resources: the first configuration comes from the shipped copy until a reply is cached.
     StartupStep("Boosts");
-    StartBoosts();
+    mServices.makeBoostManager(*this, mBoosts);
 
     StartupStep("Music");
     mFullEffects = true;
@@ -526,6 +534,12 @@ void WinJXApp::SetupEngine()
     if (mServices.screens)
         mServices.screens->InitAndRunFirstScene();
     SetGameState(kStateLoading);
+}
+
+void WinJXApp::RefreshBoostConfig()
+{
+    if (mBoosts)
+        BoostManager::GetInstance().LoadCachedConfig();
 }
 
 void WinJXApp::OnLaunchFinished()

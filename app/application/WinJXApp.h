@@ -16,10 +16,12 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
-#include "app/application/AppGameSeams.h"
-#include "app/application/DeviceIdentity.h"
-#include "app/application/GameStates.h"
-#include "app/application/OfflineLeaderboard.h"
+#include "app/application/AppFeatureSlot.h"
+#include "app/application/parts/AppGameSeams.h"
+#include "app/application/AppStore.h"
+#include "app/application/parts/DeviceIdentity.h"
+#include "app/application/parts/GameStates.h"
+#include "app/application/parts/OfflineLeaderboard.h"
 #include "app/application/WinJXAppProxy.h"
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
 #include "game/data/PlatformServices.h"
@@ -74,6 +76,7 @@ class SpinBoardFeature;
 class WeeklyLeaderboardHost;
 struct AppContent;
 class URLManager;
+class WinJXApp;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class IBoardCheatServices;
 #endif
@@ -197,6 +200,31 @@ struct WinJXAppServices {
     // manager's); none: the application updates the store's tasks itself every step (a plain
     // function: that is a sound default, no hook left unset).
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
+
+    // The features the program's assembly makes (app/program/features/Program<Feature>.cpp), each into its
+    // slot of the application when the start-up reaches the feature's step (an empty slot: the
+    // run goes without the feature).
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppStoreParts>& store)> makeStore{"WinJXAppServices::makeStore"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments)> makeTournaments{
+        "WinJXAppServices::makeTournaments"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)> makeQuests{"WinJXAppServices::makeQuests"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<WeeklyLeaderboardHost>& weekly)> makeLeaderboards{
+        "WinJXAppServices::makeLeaderboards"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinBoard)> makeSpinBoard{
+        "WinJXAppServices::makeSpinBoard"};
+    // The live operations (the action words' services, the feature promotions of the main menu,
+    // the message center, the grants), and with them the ads: the in-house interstitial over the
+    // marketing component with the targeting providers of every subsystem, the rewarded-ad watch
+    // tracker and the pending ad reward the screens use.
+    Seam<void(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)> makeLiveOps{"WinJXAppServices::makeLiveOps"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppAdParts>& ads)> makeAds{"WinJXAppServices::makeAds"};
+    // The downloadable-content system over the app folders, the process-wide network service and
+    // the request addresses, with the rare gems' and the finishers' resource-group trackers.
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppContent>& content)> makeContent{"WinJXAppServices::makeContent"};
+    // The boost manager over the player data, the currency manager, the scene's popups and the
+    // connected data's boost requests, with the loadout's and the inventory's screens.
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boosts)> makeBoostManager{
+        "WinJXAppServices::makeBoostManager"};
 };
 
 // A seam of the record handed on to a record whose hooks are plain std::function: empty while
@@ -218,9 +246,12 @@ public:
 };
 
 // The game's application object: the one instance of the application class
-// chain. It starts every subsystem in a fixed order, keeps the top-level game
-// state, handles the life cycle and input the framework hands it, and offers
-// the small services the rest of the game calls. Reached through GetInstance.
+// chain. Its start-up runs in a fixed order of steps, at which it has the program
+// make each feature into its slot (the services' make<Feature> seams,
+// app/program/features/ProgramAppFeatures.cpp), and its end empties the slots in the
+// reverse order. It keeps the top-level game state, handles the life cycle and
+// input the framework hands it, and offers the small services the rest of the
+// game calls. Reached through GetInstance.
 class WinJXApp : public TavoApp, public QZ::Messaging::IHandler {
 public:
     // Messages the application subscribes to.
@@ -254,6 +285,9 @@ public:
     WinJXAppProxy& GetProxy() { return mProxy; }
     // The metrics manager start-up took (null before that step, or without a network service).
     MetricsManager* GetMetricsManager() const { return mMetricsManager; }
+    // The addresses the features' requests go to: the services' URL manager, or the store's own
+    // where the services gave none (null before the store's step, or without a store).
+    std::shared_ptr<URLManager> GetRequestUrls() const;
     // The label of the game server environment the requests go to (empty without a URL manager).
     std::string GetEnvironmentLabel() const;
     // The UI library's scene builder start-up made (null before).
@@ -263,8 +297,10 @@ public:
     EventsWebView* GetEventsWebView() const { return mEventsWebView.get(); }
     const WinJXAppServices& GetServices() const { return mServices; }
     // The store made at start-up (null when the platform has no purchase driver or no player data).
-    StoreController* GetStoreController() const { return mStore.get(); }
-    StoreAppHost* GetStoreHost() const { return mStoreHost.get(); }
+    StoreController* GetStoreController() const { return mStore ? mStore->controller.get() : nullptr; }
+    StoreAppHost* GetStoreHost() const { return mStore ? mStore->host.get() : nullptr; }
+    // The ads' parts the live operations' step made (null before, or without the ads).
+    AppAdParts* GetAdParts() const { return mAds.get(); }
     // The tournaments made at start-up (null without a network service).
     TourFeature* GetTourFeature() const { return mTournaments.get(); }
     // The spin board made at start-up (null without a network service).
@@ -300,6 +336,11 @@ public:
     // install (UpdateInstallerLogic's step names): an input script cuts an install this way to
     // show that the next start keeps the previous content. Empty: no install is cut.
     void StopAfterInstallStep(const std::string& step) { mStopAfterInstallStep = step; }
+    const std::string& GetStopAfterInstallStep() const { return mStopAfterInstallStep; }
+    // The content downloads' folders are process-wide: the content system's making says it named
+    // them, and the application takes them back at its end, so that nothing later writes into a
+    // folder of a finished run.
+    void OwnDownloadFolders() { mOwnsDownloadFolders = true; }
     // The exit status of a process cut that way.
     static constexpr int kInstallCutExitStatus = 86;
     // True once, when the main menu shows after content was installed with a restart.
@@ -311,7 +352,7 @@ public:
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.
-    size_t GetPendingStoreTaskCount() const { return mStoreTasks.size(); }
+    size_t GetPendingStoreTaskCount() const { return mStore ? mStore->tasks.size() : 0; }
     // The frame rate the app driver last measured (0 until the frame-rate meter measured one);
     // the board samples it during a round for its end-of-round report.
     double GetDiagnosticValue() const;
@@ -525,6 +566,23 @@ public:
     void CheckAppleSignInState();
     AppleSignIn* GetAppleSignIn() const { return mAppleSignIn.get(); }
 
+    // Plays a leaderboard record's replay (the player's own best round, or a rival's fetched one);
+    // false when it cannot be played here.
+    bool PlayRecordReplay(const PlayerRecord& player);
+
+    // Reads the last game's replay file and plays it when it could be read (the loadout's replay
+    // popup); a file that cannot be read is logged and nothing else happens.
+    void PlayLastGameReplay();
+    // The round starts on the next update, not inside the touch handling that asked for it.
+    void StartRoundOnNextUpdate() { mStartGamePending = true; }
+
+    // An "action://" link of a web page of the game (the events pages, a message's page).
+    void RunWebPageAction(const std::string& action, const std::string& pageUrl);
+    // The live operations' parts their step made (null before, or without user folders), and the
+    // entry to the message center, which those parts give where the services gave none.
+    LiveOpsParts* GetLiveOpsParts() const { return mLiveOps.get(); }
+    void SetMessageCenter(IMessageCenter* center) { mServices.messageCenter = center; }
+
     // ---- screen --------------------------------------------------------------------------
     // A plain framework dialog without images and with 60-pixel buttons.
     IDialog* NewDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
@@ -545,6 +603,7 @@ public:
     // The spin board's auto-open flag (see mSpinBoardAutoOpen); the tutorial clears it while it
     // shows the main menu.
     void SetSpinBoardAutoOpen(bool open) { mSpinBoardAutoOpen = open; }
+    bool IsSpinBoardAutoOpen() const { return mSpinBoardAutoOpen; }
 
     // ---- services ------------------------------------------------------------------
     void PauseVoice();
@@ -600,60 +659,15 @@ public:
 
 private:
     void StartupStep(const char* name);
-    // An "action://" link of a web page of the game (the events pages, a message's page).
-    void RunWebPageAction(const std::string& action, const std::string& pageUrl);
-    void StartStore();
-    void WireStoreReports(StoreAppServices& services, PlayerDataCache& data);
-    void StopStore();
-    // The store's offers the top bar shows now; an offer that ended makes the next one new.
-    StoreBarOffers ReadStoreBarOffers(PlayerDataCache& data);
-    // The boost manager over the player data, the currency manager, the scene's popups and the
-    // connected data's boost requests.
-    void StartBoosts();
-    void StopBoosts();
     void RefreshBoostConfig();
     void UpdateStoreTasks();
-    void StartTournaments();
-    void StopTournaments();
-    // Reads the last game's replay file and plays it when it could be read (the loadout's replay
-    // popup); a file that cannot be read is logged and nothing else happens.
-    void PlayLastGameReplay();
-    // Plays a leaderboard record's replay (the player's own best round, or a rival's fetched one);
-    // false when it cannot be played here.
-    bool PlayRecordReplay(const PlayerRecord& player);
-    // The downloadable-content system (WinJXAppContent.cpp): built at start-up, its task
-    // reports pumped and installing allowed on the main menu in every update.
-    void StartContent();
+    // The downloadable-content system's task reports pumped and installing allowed on the main
+    // menu, in every update.
     void UpdateContent();
-    void StartSpinBoard();
-    void StopSpinBoard();
-    void StartQuests();
-    void StopQuests();
-    void StartLeaderboards();
-    void StopLeaderboards();
-    // Live operations (WinJXAppLiveOps.cpp): the action words' services, the feature promotions
-    // of the main menu and the live-ops popups.
-    void StartLiveOps();
-    void StartLiveOpsGrants();
-    void SetMessageCenterInbox(MessageCenterHostServices& inbox);
-    void StopLiveOps();
-    // The in-house interstitial over the marketing component with the targeting providers of
-    // every subsystem, the rewarded-ad watch tracker and the pending ad reward the screens use;
-    // started with the live operations and stopped before the store and the spin board go.
-    void StartAds();
-    void StopAds();
-    // The ad controller's hooks the game owns: the funnel, the ad action and app-key events, the
-    // watch counts, the last video-ad time, the music, the loaders and the country.
-    void ConnectAdController(const AdMetricsSources& sources);
-    void DisconnectAdController();
     // The session metrics over the metrics manager and the game's data.
     void StartSessionMetrics(MetricsManager& metrics);
     // A social or Apple login is being resumed: its end sends the session's start report.
     bool SessionStartWaitsForResume() const;
-    // The results screen's double-coins offer over the ad controller and the player data.
-    void InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData);
-    void StopDoubleCoinsOffer();
-    AdvertTargetingProviderList MakeAdTargetingProviders();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
     void EnterGameState(int32_t state);
@@ -744,31 +758,20 @@ private:
     // Without a revenue SDK there is no age gate to wait for: the consent
     // flow counts as done once the loading screen finishes.
     bool mConsentWithoutSdk = false;
-    // The store and the request tasks it runs without a connected-data manager. The tasks
-    // refer to the controller, so they go first.
-    std::shared_ptr<URLManager> mStoreUrls;
-    std::unique_ptr<StoreAppHost> mStoreHost;
-    std::unique_ptr<StoreController> mStore;
-    std::unique_ptr<VKQFeature> mQuests;
-    std::unique_ptr<LiveOpsParts> mLiveOps;
-    std::unique_ptr<AppAdParts> mAds;
-    std::unique_ptr<InventorySyncManager> mBoostInventory;
-    std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
-    std::unique_ptr<SceneBoostPopups> mBoostPopups;
-    std::unique_ptr<IInventoryItemHost> mInventoryItemHost;
-    std::unique_ptr<IBoostArtResources> mBoostArt;
-    // The play session in which the loadout was last shown.
-    std::optional<std::string> mLoadoutShownSession;
+    // The store, and the request tasks it runs without a connected-data manager.
+    AppFeatureSlot<AppStoreParts> mStore;
+    AppFeatureSlot<VKQFeature> mQuests;
+    AppFeatureSlot<LiveOpsParts> mLiveOps;
+    AppFeatureSlot<AppAdParts> mAds;
+    // The boost manager's services, its screens' and the parts they run on.
+    AppFeatureSlot<AppFeatureParts> mBoosts;
     bool mStartGamePending = false;
-    std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
-    std::unique_ptr<TourFeature> mTournaments;
-    // Hands the loadout's changes (boost slots, levels, the rare gem) to the tournament referee.
-    std::unique_ptr<QZ::Messaging::IHandler> mTourLoadoutRelay;
-    std::shared_ptr<AppContent> mContent;
+    AppFeatureSlot<TourFeature> mTournaments;
+    AppFeatureSlot<AppContent> mContent;
     std::string mStopAfterInstallStep;
-    std::unique_ptr<SpinBoardFeature> mSpinBoard;
+    AppFeatureSlot<SpinBoardFeature> mSpinBoard;
     // The weekly leaderboard's request and the records it fills; fetched on each main menu.
-    std::unique_ptr<WeeklyLeaderboardHost> mWeekly;
+    AppFeatureSlot<WeeklyLeaderboardHost> mWeekly;
     // The network service and metrics manager the application made at start-up (see
     // WinJXAppServices::metricsServerUrl); both go when it does.
     bool mOwnsNetworkService = false;

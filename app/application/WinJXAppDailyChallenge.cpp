@@ -7,7 +7,7 @@
 
 #include "app/application/WinJXApp.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
-#include "app/application/UpdateDialogManager.h"
+#include "app/application/parts/UpdateDialogManager.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/content/DownloadDialogs.h"
 #include "game/features/dailychallenge/DailyChallengeAssetManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/application/IVtrKruspApplication.h"
+#include "app/application/parts/IVtrKruspApplication.h"
 
 namespace Tavo {
 

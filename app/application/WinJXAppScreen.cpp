@@ -2,7 +2,7 @@
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
-#include "app/application/AppleSignIn.h"
+#include "app/application/parts/AppleSignIn.h"
 #include "app/application/WinJXApp.h"
 
 namespace Tavo {

@@ -9,9 +9,9 @@
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
-#include "app/application/CrashReport.h"
-#include "app/application/EventsWebView.h"
-#include "app/application/RevenueSdkValues.h"
+#include "app/application/parts/CrashReport.h"
+#include "app/application/parts/EventsWebView.h"
+#include "app/application/parts/RevenueSdkValues.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/URLManager.h"
@@ -400,9 +400,16 @@ bool WinJXApp::IsActiveRareGemPriority() const
     return false;
 }
 
+std::shared_ptr<URLManager> WinJXApp::GetRequestUrls() const
+{
+    if (mServices.urls || !mStore)
+        return mServices.urls;
+    return mStore->urls;
+}
+
 std::string WinJXApp::GetEnvironmentLabel() const
 {
-    const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+    const std::shared_ptr<URLManager> urls = GetRequestUrls();
     return urls ? urls->GetEnvironmentLabel() : std::string();
 }
 

@@ -1,7 +1,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "app/application/CrashReport.h"
-#include "app/application/WeeklyLeaderboardHost.h"
+#include "app/application/parts/CrashReport.h"
+#include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "app/application/WinJXApp.h"
 
 namespace Tavo {

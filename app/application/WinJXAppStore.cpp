@@ -8,8 +8,8 @@
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
-#include "app/application/AppAds.h"
-#include "app/application/SharedReplyParts.h"
+#include "app/application/AppStore.h"
+#include "app/application/parts/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
@@ -38,251 +38,29 @@
 
 namespace Tavo {
 
-namespace {
+AppStoreParts::AppStoreParts() = default;
+AppStoreParts::~AppStoreParts() = default;
 
-// The store tab a sale leads to: the tab its name gives, else the tab of its products' type;
-// "" (the store's first tab) for a sale of another kind.
-std::string SaleStoreTab(const ProductInfoGroup& group)
-{
-    for (const std::string& candidate : {group.GetName(), group.GetType()})
-        for (const char* tab : {"coins", "spins", "chest", "currency1"})
-            if (candidate == tab) return candidate;
-    return std::string();
-}
-
-}  // namespace
-
-StoreBarOffers WinJXApp::ReadStoreBarOffers(PlayerDataCache& data)
-{
-    StoreBarOffers offers;
-    if (!mStore)
-        return offers;
-    offers.storeReady = mStore->IsStoreReady();
-    const double now = mStore->GetHost().GetAppTime();
-    ThrottleProvider throttles(&data);
-    if (const ProductCatalogue::GroupPtr sale = mStore->GetTopPriorityActiveGroup(); sale && sale->GetEndTime() != 0) {
-        offers.saleTitle = sale->GetTitle();
-        offers.saleTab = SaleStoreTab(*sale);
-        offers.saleStart = sale->GetStartTime();
-        offers.saleEnd = sale->GetEndTime();
-        offers.saleForced = sale->IsForced();
-        offers.saleImageUrl = sale->GetImageUrl();
-    } else {
-        offers.freeChest =
-            throttles.IsEnabled("freeChestBanner") && mStore->GetProductCatalogue().IsFreeProductAvailable("chest", now);
-    }
-    const ProductCatalogue::GroupPtr offer = mStore->GetLtoGroup();
-    if (!throttles.IsEnabled("enableLTO") || !offer || offer->GetEndTime() == 0 ||
-        now > static_cast<double>(offer->GetEndTime())) {
-        // An offer that ended (or is switched off) is new again when the next one comes.
-        if (offer)
-            data.SetStoreNoticeFlag(false);
-        return offers;
-    }
-    offers.offerStart = offer->GetStartTime();
-    offers.offerEnd = offer->GetEndTime();
-    offers.offerSeen = data.GetStoreNoticeFlag();
-    return offers;
-}
-
-// What the store reports and shows through the application: the device's install time, its
-// telemetry (custom events go out only while the player allows it), the metrics purchase report,
-// the revenue, the loader and the server's inventory.
-void WinJXApp::WireStoreReports(StoreAppServices& services, PlayerDataCache& data)
-{
-    services.installTime = [common = mServices.commonData] { return common ? common->mInstallDate : 0; };
-    services.trackCustomEvent = [](int32_t eventType, const std::vector<std::string>& values) {
-        std::vector<std::pair<int, std::string>> slots;
-        for (const std::string& value : values)
-            slots.emplace_back(value.empty() ? 0 : 15, value);
-        GetNetAppServices().TrackCustomEvent(eventType, slots);
-    };
-    services.deviceId = [this] {
-        MetricsManager* metrics = GetMetricsManager();
-        return metrics ? metrics->GetDeviceId() : std::string();
-    };
-    services.submitPurchaseReport = [this, &data](const std::vector<std::pair<std::string, std::string>>& members) {
-        MetricsManager* metrics = GetMetricsManager();
-        if (!metrics || !metrics->CreatePurchaseReport("Ecomm", "1.0"))
-            return;
-        if (mStoreUrls)
-            metrics->AddReportString("Environment", mStoreUrls->GetEnvironmentLabel());
-        for (const auto& [name, value] : members) {
-            if (name == "SKU" || name == "Quantity")
-                metrics->AddReportInt64(name, std::strtoll(value.c_str(), nullptr, 10));
-            else if (name == "DollarAmount")
-                metrics->ReportPurchaseAmount("USD", std::strtod(value.c_str(), nullptr));
-            else
-                metrics->AddReportString(name, value);
-        }
-        const PlayerRecord* player = UserTracker(data).GetCurrentUser();
-        metrics->AddReportInt64("PlayerXP", player ? player->mXP : 0);
-        metrics->AddReportInt64("TransactionCount", data.mCounters.mNumPurchases);
-        metrics->AddCountry();
-        metrics->SubmitReport();
-    };
-    services.reportRevenue = [](const std::string& storeProductId, float usdPrice) {
-        ZubSDKWrapper::GetInstance().logInAppPurchaseInUSD(storeProductId, "", "", "", 0, 0, 0,
-                                                           static_cast<double>(usdPrice), {});
-    };
-    // The store hides the loader at every change of a purchase that is not under way: only the
-    // loader it put up is taken down.
-    auto loaderUp = std::make_shared<bool>(false);
-    services.showNetworkLoader = [this, loaderUp](const std::string&) {
-        if (*loaderUp)
-            return;
-        *loaderUp = true;
-        ShowFullScreenLoader(nullptr);
-    };
-    services.hideNetworkLoader = [this, loaderUp] {
-        if (!*loaderUp)
-            return;
-        *loaderUp = false;
-        HideFullScreenLoader();
-    };
-    services.setInventoryFromServer = [&data](const StructuredData::Node* inventory) {
-        InventorySyncManager::ApplyServerTotals(data, inventory);
-    };
-
-    services.isHappyHourForced = [throttles = mServices.isThrottleEnabled] {
-        return throttles && throttles("ForceHappyHour");
-    };
-}
-
-void WinJXApp::StartStore()
-{
-    PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
-    if (!mServices.purchaseDriver || !data)
-        return;
-
-    mStoreUrls = mServices.urls;
-    if (!mStoreUrls)
-        mStoreUrls = std::make_shared<URLManager>(
-            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
-
-    StoreAppServices services;
-    services.network = mServices.network ? mServices.network : &NetworkServiceManager::GetInstance();
-    services.urls = mStoreUrls;
-    services.isReachable = HookOf(mServices.isNetworkReachable);
-    // The identity platform's id: with it even the default user may fetch the catalogue.
-    services.playerServicesId = [] {
-        IRequestEnvironment* environment = GetRequestEnvironment();
-        return environment ? environment->GetCorvaneId() : std::string();
-    };
-    services.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
-    // The player's country goes with the purchase's targeting.
-    services.countryCode = [] { return LocaleProvider::GetInstance().GetCountry(); };
-    // The spin board starts after the store: reached when a purchase needs it.
-    services.premiumSpinBoardId = [this] {
-        return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().GetBoardId(kSpinBoardPremium) : std::string();
-    };
-    services.loadPremiumSpinBoard = [this](const StructuredData::Node& board) {
-        if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().LoadBoards(&board);
-    };
-    services.spinCount = [this] { return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().Get().GetSpinTotal() : 0; };
-    services.setPaidSpins = [this](int32_t spins) {
-        if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().Get().SetPaidBalance(spins);
-    };
-    // Spins a purchase brought are the spin board's inflow, told as its own spins are.
-    services.trackSpinsFlow = [this](const std::string& label, const std::string& sku, const std::string& detail,
-                                     int64_t amount) {
-        if (mSpinBoard) TrackSpinsInflow(mSpinBoard->GetController(), amount, label, sku, detail);
-    };
-    // The ad-funded products: a rewarded ad of the store's placement through the ad controller.
-    services.isAdFrequencyEnabled = [] { return AdController::GetInstance().IsAdFrequencyEnabled(); };
-    services.isRewardedAdAvailable = [](int32_t adType) { return AdController::GetInstance().IsRewardedAdAvailable(adType); };
-    services.showRewardedAd = [](int32_t placement, const std::string&, std::function<void(bool)> done) {
-        // Without a ready ad the controller says so and the purchase ends unrewarded at once.
-        AdController::GetInstance().RequestRewardedAd(placement, "Store", [done](bool granted, int) {
-            if (done)
-                done(granted);
-        });
-    };
-    services.trackAdWatchState = [this](int32_t adType, int32_t adsWatched, bool canWatch) {
-        if (!mAds)
-            return;
-        mAds->watchTracker.SetFreeStoreCount(adsWatched);
-        mAds->watchTracker.SetPending(adType, canWatch);
-    };
-    services.readQuestProgress = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
-    WireStoreReports(services, *data);
-    if (mServices.addTaskSequence) {
-        services.addTaskSequence = mServices.addTaskSequence;
-    } else {
-        services.addTaskSequence = [this](const std::string&, std::unique_ptr<IDataTask> task) {
-            if (task)
-                mStoreTasks.push_back(std::move(task));
-        };
-    }
-
-    // Every recorded purchase dates the player's last monetization for ad targeting.
-    data->SetPurchaseRecordedHook(
-        [](int64_t appClock) { LastMonetizationDateProvider::GetInstance().SetDate(appClock); });
-
-    CurrencyManager& currencies = CurrencyManager::GetInstance();
-    mStoreHost = std::make_unique<StoreAppHost>(*data, currencies, std::move(services));
-    mStore = std::make_unique<StoreController>(*mStoreHost, *mServices.purchaseDriver, nullptr, currencies);
-    StoreController::SetInstance(mStore.get());
-    AdPurchasableProductInfo::SetServices(mStoreHost.get());
-    // The store's screens, and the shown balances following every change of an account.
-    RegisterStoreScreenReaders();
-    InstallStoreEntryPoints(mStore.get());
-    GetFeatureServices().storeBarOffers = [this, data] { return ReadStoreBarOffers(*data); };
-    // The main menu delivers the payments that came with no purchase waiting (a restart's).
-    MainMenuServices& menu = GetMainMenuServices();
-    menu.isPurchaseInProgress = [this] { return mStore && mStore->IsPurchaseInProgress(); };
-    menu.processNextCompletedPurchase = [this] {
-        if (mStore)
-            mStore->ProcessNextCompletedPurchase();
-    };
-    CurrencyAccountServices accounts = currencies.GetServices();
-    accounts.flows = mServices.currencyFlows;
-    accounts.changed = [](int32_t type, int64_t shown, bool animate) { AnnounceCurrencyDisplay(type, shown, animate); };
-    currencies.SetServices(accounts);
-}
-
-void WinJXApp::StopStore()
-{
-    // Tasks still running hold the controller as their host.
-    mStoreTasks.clear();
-    if (mStoreHost) {
-        AdPurchasableProductInfo::SetServices(nullptr);
-        InstallStoreEntryPoints(nullptr);
-        GetFeatureServices().storeBarOffers = nullptr;
-        GetMainMenuServices().isPurchaseInProgress = nullptr;
-        GetMainMenuServices().processNextCompletedPurchase = nullptr;
-        CurrencyAccountServices accounts = CurrencyManager::GetInstance().GetServices();
-        accounts.changed = nullptr;
-        accounts.flows = nullptr;
-        CurrencyManager::GetInstance().SetServices(accounts);
-    }
-    mStore.reset();
-    mStoreHost.reset();
-    mStoreUrls.reset();
-}
-
-bool WinJXApp::FetchProductList()
-{
-    return mStore && mStore->FetchProductList();
-}
+bool WinJXApp::FetchProductList() { return mStore && mStore->controller && mStore->controller->FetchProductList(); }
 
 void WinJXApp::UpdateStoreTasks()
 {
-    if (mStoreTasks.empty())
+    if (!mStore || mStore->tasks.empty())
         return;
+    std::vector<std::unique_ptr<IDataTask>>& tasks = mStore->tasks;
     // A reply may add tasks while these run: they come after the running ones and run from the
     // next step.
     std::vector<std::unique_ptr<IDataTask>> running;
-    running.swap(mStoreTasks);
+    running.swap(tasks);
     std::vector<std::unique_ptr<IDataTask>> kept;
     for (auto& task : running) {
         task->Update(GetHttpDriver());
         if (!IsFinalTaskStatus(task->GetStatus()))
             kept.push_back(std::move(task));
     }
-    for (auto& task : mStoreTasks)
+    for (auto& task : tasks)
         kept.push_back(std::move(task));
-    mStoreTasks.swap(kept);
+    tasks.swap(kept);
 }
 
 double WinJXApp::GetDiagnosticValue() const

@@ -2,8 +2,8 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "app/application/CrashReport.h"
-#include "app/application/SharedReplyParts.h"
+#include "app/application/parts/CrashReport.h"
+#include "app/application/parts/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/support/DeletionHelperManager.h"
@@ -33,75 +33,11 @@
 
 namespace Tavo {
 
-namespace {
-
-// Every slot of the tournaments' telemetry is a text.
-constexpr int kTourEventTextSlot = 15;
-
-// The boost loadout screen when its view is the one in front; null otherwise.
-CSBoostLoadOut* FrontLoadout()
-{
-    CocosView* view = CocosSceneManager::GetInstance()->GetCurrentStateView();
-    if (view == nullptr || view->name != "BoostLoadOutView")
-        return nullptr;
-    auto* loadout = dynamic_cast<CSBoostLoadOut*>(view->root);
-    for (ICocosViewLifeCycle* node : view->GetLifeCycleNodes())
-        if (loadout == nullptr)
-            loadout = dynamic_cast<CSBoostLoadOut*>(node);
-    return loadout;
-}
-
-// The referee judges the loadout only from what it is told: the boost manager and the loadout
-// screen report each slot (114) and each new level (90), the rare-gem tracker the gem equipped or
-// taken off (85, 86). A gem equipped in an earlier session was never announced, so every slot
-// report also brings the gem equipped now.
-class TourLoadoutRelay final : public QZ::Messaging::IHandler {
-public:
-    TourLoadoutRelay(TourFeature& tournaments, std::function<std::string()> activeRareGem)
-        : mTournaments(tournaments), mActiveRareGem(std::move(activeRareGem))
-    {
-        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
-            for (int32_t id : kMessages)
-                if (!dispatcher->IsSubscribed(this, id))
-                    dispatcher->Subscribe(this, id, 0);
-    }
-    ~TourLoadoutRelay() override
-    {
-        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
-            dispatcher->UnsubscribeAll(this);
-    }
-    bool HandleMessage(int32_t messageId, void* payload) override
-    {
-        TourReferee& referee = mTournaments.GetReferee();
-        if (messageId == BoostManager::kMsgSlotChanged) {
-            if (mActiveRareGem)
-                referee.SetRareGem(mActiveRareGem());
-            if (const auto* slot = static_cast<const BoostSlotChangedMessage*>(payload))
-                referee.SetSlot(slot->slot, slot->boostId, slot->ownedLevel);
-        } else if (messageId == CSBoostLoadOut::kMsgBoostLevelChanged) {
-            if (const auto* level = static_cast<const CSBoostLoadOut::BoostLevelMessage*>(payload))
-                referee.SetBoostLevel(level->id, level->level);
-        } else if (messageId == RareGemTracker::kMsgRareGemEquipped && payload != nullptr) {
-            referee.SetRareGem(static_cast<const RareGemDescriptor*>(payload)->mId);
-        } else if (messageId == RareGemTracker::kMsgRareGemEquipped || messageId == RareGemTracker::kMsgRareGemUnequipped) {
-            referee.SetRareGem(std::string());
-        }
-        return true;
-    }
-
-private:
-    static constexpr int32_t kMessages[] = {BoostManager::kMsgSlotChanged, CSBoostLoadOut::kMsgBoostLevelChanged,
-                                            RareGemTracker::kMsgRareGemEquipped,
-                                            RareGemTracker::kMsgRareGemUnequipped};
-    TourFeature& mTournaments;
-    std::function<std::string()> mActiveRareGem;
-};
-
-} // namespace
-
 void WinJXApp::PrepareTournamentController()
 {
-    StartTournaments();
+    // The data layer's start-up may have made the feature already.
+    if (!mTournaments)
+        mServices.makeTournaments(*this, mTournaments);
 }
 
 bool WinJXApp::AreTournamentsEnabled() const
@@ -113,188 +49,6 @@ void WinJXApp::RefreshTournaments()
 {
     if (mTournaments)
         mTournaments->RefreshFromClientConfig();
-}
-
-void WinJXApp::StartTournaments()
-{
-    // The data layer's start-up may have made the feature already.
-    if (mTournaments)
-        return;
-    INetworkServiceManager* network = mServices.network;
-    if (!network && NetworkServiceManager::HasInstance())
-        network = &NetworkServiceManager::GetInstance();
-    if (!network)
-        return;
-
-    TourFeatureServices services;
-    services.network = network;
-    services.urls = mServices.urls ? mServices.urls : mStoreUrls;
-    if (!services.urls)
-        services.urls = std::make_shared<URLManager>(
-            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
-    // Tournament times are the server's: seconds since 1970, on the server clock.
-    services.clock = [this] { return GetAppClock(); };
-    services.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
-    services.isNetworkReachable = HookOf(mServices.isNetworkReachable);
-    services.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
-    services.gameState = [this] { return GetGameState(); };
-    services.setGameState = [this](int state) { SetGameState(state); };
-    services.trackerUserId = [this] {
-        return mServices.data ? mServices.data->GetUserId() : std::string(kDefaultUserId);
-    };
-    services.platformId = [] {
-        IRequestEnvironment* environment = GetRequestEnvironment();
-        return environment ? environment->GetCorvaneId() : std::string();
-    };
-    services.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
-    services.userReportPending = [this] { return mServices.data && mServices.data->HasPendingUserReport(); };
-    // The process-wide engine the rounds play on, with the host's deletion helper as the round
-    // screen installs it (the engine may be made here first, when a tournament becomes current).
-    services.engine = [] {
-        KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
-        return &KruspCore::KruspLogic::GetInstance();
-    };
-    if (GetUserFolders())
-        services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
-    services.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
-    // A consumable gem of a replay is checked against the player's own copy of it.
-    services.isRareGemConsumable = [this](const std::string& gem) { return mServices.isRareGemConsumable(gem); };
-    services.ownedRareGemChecksum = [this](const std::string& gem) -> std::optional<std::string> {
-        std::string checksum;
-        if (!mServices.ownedRareGemChecksum(gem, checksum))
-            return std::nullopt;
-        return checksum;
-    };
-    // A replay's finisher and gem character are checked against the configurations and content
-    // the rounds play with.
-    services.finisherChecksums = [this](int channel, const std::string& id) -> std::optional<IReplayAssets::Checksums> {
-        IReplayAssets::Checksums found;
-        if (!mServices.finisherReplayChecksums.Wired() ||
-            !mServices.finisherReplayChecksums(channel, id, found.config, found.asset))
-            return std::nullopt;
-        return found;
-    };
-    // A replay's boosts must have their in-round art here and are checked against the boost
-    // configuration the rounds are built from.
-    services.boostConfigChecksum = [](const std::string& boost) -> std::optional<std::string> {
-        if (!BoostAssets::GetInstance().LoadGameSpriteSheet(boost))
-            return std::nullopt;
-        const boostV2::BoostConfig* config = BoostManager::GetInstance().FindBoostConfig(boost);
-        if (config == nullptr)
-            return std::nullopt;
-        return config->checksum;
-    };
-    // The poke's own record: the current user of the player data.
-    services.ownRecord = [this]() -> const PlayerRecord* {
-        PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
-        return data ? UserTracker(*data).GetCurrentUser() : nullptr;
-    };
-    // The loadout screen shown for a tournament that has ended leaves for the main menu (its
-    // popup shows once a visit).
-    // The server's daily poke limit (the client configuration's).
-    services.pokeLimit = [this] { return mServices.data ? mServices.data->GetPokeLimit() : 0; };
-    services.refreshBoostProgress = [] { BoostManager::GetInstance().FetchBoostProgressIfNeeded(); };
-    services.warnLoadoutTourEnded = [](const std::string& name) {
-        if (CSBoostLoadOut* loadout = FrontLoadout())
-            loadout->ShowContestEndedPopup(name);
-    };
-    // The network dropped while a tournament is current: the loadout shown for it says so (the
-    // controller keeps it to once in two minutes a screen).
-    services.frontViewName = [] {
-        CocosView* view = CocosSceneManager::GetInstance()->GetCurrentStateView();
-        return view != nullptr ? view->name : std::string();
-    };
-    services.warnNetworkLost = [](int) {
-        CSBoostLoadOut* loadout = FrontLoadout();
-        if (loadout == nullptr)
-            return false;
-        loadout->OnTourNetworkLost();
-        return true;
-    };
-    // A tournament's reward goes through the store's reward claim: the server pays it once and
-    // the purchase reward dialogs show what it paid.
-    services.claimStoreReward = [](std::shared_ptr<ProductInfo> product, const std::string& tourId,
-                                   std::function<void(int)> completion) {
-        StoreController* store = StoreController::GetInstance();
-        PurchaseInfo* purchase =
-            store ? store->ClaimRewardProduct(product.get(), [product, completion](PurchaseInfo* claim) {
-                if (claim != nullptr && completion)
-                    completion(claim->GetState());
-            }, tourId)
-                  : nullptr;
-        // Refused before it started (no network): the claim ends as failed.
-        if (purchase == nullptr && completion)
-            completion(PurchaseInfo::kFailed);
-    };
-    mTournaments = std::make_unique<TourFeature>(std::move(services));
-    mTournaments->RegisterNetworkStatusListener(SystemGofer().GetNetworkStatusTracker());
-    mTourLoadoutRelay = std::make_unique<TourLoadoutRelay>(*mTournaments, [this] {
-        return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string();
-    });
-    // The tournament screens, and what they ask of the application.
-    RegisterTourScreenReaders();
-    GetTourScreenServices().networkAvailable = HookOf(mServices.isNetworkReachable);
-    // A player without a name (or without a record yet) chooses a nickname on the first entry.
-    GetTourScreenServices().needsNickname = [this] {
-        PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
-        const PlayerRecord* own = data ? UserTracker(*data).GetCurrentUser() : nullptr;
-        return own == nullptr || own->mName.empty();
-    };
-    // The tournaments' telemetry (4110 actions, 4111 errors) goes to the custom tracking with its
-    // action, screen and tournament only: the device, user and session ids stay on the device.
-    SetTourEventSink([this](int eventType, const std::string& what, const std::string& screen,
-                            const std::string& tourId) {
-        if (mMetricsManager)
-            GetNetAppServices().TrackCustomEvent(eventType, {{kTourEventTextSlot, what},
-                                                             {kTourEventTextSlot, screen},
-                                                             {kTourEventTextSlot, tourId}});
-    });
-    // The tutorial's unlock sets the profile flag the main menu reads too.
-    GetTourScreenServices().tournamentsUnlocked = [] { return FeatureCalls::ProfileFlag("tournamentsunlocked"); };
-    // The client configuration's ban, kept with the player data.
-    GetTourScreenServices().playerBanned = [this] {
-        const PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
-        return data && data->mTournamentBan;
-    };
-    GetTourScreenServices().rareGemContentReady = [this](const std::string& gem) {
-        return mServices.isRareGemAvailable.CallOr(false, gem);
-    };
-    // A contest's boosts are ready once their in-round art loads.
-    GetTourScreenServices().loadBoostGameArt = [](const std::string& boost) {
-        return BoostAssets::GetInstance().LoadGameSpriteSheet(boost);
-    };
-    // A gem's name as the offer shows it: the shipped gems' own, a downloaded gem's title.
-    GetTourScreenServices().rareGemDisplayName = [this](const std::string& gem) {
-        std::string name;
-        for (wchar_t c : RareGemTracker::BuiltInDisplayName(gem))
-            name.push_back(static_cast<char>(c & 0xFF));
-        if (name.empty() && mServices.rareGems)
-            for (const RareGemDescriptor& descriptor : mServices.rareGems->GetRareGemDescriptors())
-                if (descriptor.mId == gem)
-                    name = descriptor.mTitle;
-        return name.empty() ? gem : name;
-    };
-    GetTourScreenServices().userReportHasPendingData = [this] {
-        const PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
-        return data && data->GetUserReport().HasPendingData();
-    };
-    // The lobby's REFRESH before the configuration came asks for it again, at once.
-    GetTourScreenServices().fetchClientConfig = [this] {
-        SetRefreshCooldown(0);
-        if (mServices.data)
-            mServices.data->StartSequence("FETCH_CONFIG");
-    };
-    GetTourScreenServices().readRegistryNumber = [this](const std::string& name, int64_t& value) {
-        return RegistryReadInt64(name, value);
-    };
-    GetTourScreenServices().writeRegistryNumber = [this](const std::string& name, int64_t value) {
-        RegistryWriteInt64(name, value);
-    };
-    // The entry was charged: the round goes through the pre-game steps under the current
-    // tournament's rule set. The entry is used when the round starts; turning back from the
-    // loadout refunds it.
-    GetTourScreenServices().playCurrentTour = [this] { EnterCurrentTourRound(); };
-    GetTourScreenServices().claimReward = [this](const std::string& tourId) { mTournaments->ClaimReward(tourId); };
 }
 
 void WinJXApp::EnterCurrentTourRound()
@@ -345,16 +99,6 @@ void WinJXApp::PlayLastGameReplay()
     if (!error.empty())
         ConnectionLog::LogInfo(__LINE__, "Replay",
                                "the last game's replay was not played (" + std::to_string(result) + "): " + error);
-}
-
-void WinJXApp::StopTournaments()
-{
-    SetTourEventSink(nullptr);
-    if (mTournaments)
-        mTournaments->RegisterNetworkStatusListener(nullptr);
-    GetTourScreenServices() = TourScreenServices();
-    mTourLoadoutRelay.reset();
-    mTournaments.reset();
 }
 
 } // namespace Tavo

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

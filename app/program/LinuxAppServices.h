@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

@@ -11,7 +11,7 @@
 #include "game/ads/controller/AdvertisingListener.h"
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
-#include "app/application/ZubRevenueSdk.h"
+#include "app/application/parts/ZubRevenueSdk.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/screens/menus/BirthMonthPopup.h"
 #include "TavoAppFramework/core/Seam.h"
 

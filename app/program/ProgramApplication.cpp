@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/application/AppLiveOps.h"
-#include "app/application/CrashReport.h"
-#include "app/application/DeviceIdentity.h"
+#include "app/application/parts/CrashReport.h"
+#include "app/application/parts/DeviceIdentity.h"
 #include "app/program/LinuxAppResources.h"
 #include "app/program/LinuxAppServices.h"
 #include "app/program/ProgramAds.h"

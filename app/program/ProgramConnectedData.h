@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/data/sync/ContentState.h"
 #include "game/features/store/StoreSeams.h"
 #include "TavoAppFramework/core/Seam.h"

@@ -7,7 +7,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
-#include "app/application/GameStates.h"
+#include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/controller/AdController.h"
 #include "game/ads/tracking/CustomTracking.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Seam.h"
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/features/dailychallenge/DailyChallenge.h"
 #include "game/features/dailychallenge/DailyChallengeController.h"
 #include "game/features/dailychallenge/DailyChallengeHost.h"

@@ -5,7 +5,7 @@
 
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/WebImage.h"
-#include "app/application/IVtrKruspApplication.h"
+#include "app/application/parts/IVtrKruspApplication.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/raregems/RareGemTracker.h"

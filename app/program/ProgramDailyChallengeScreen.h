@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/features/dailychallenge/screens/DailyChallengeScreen.h"
 #include "app/program/ProgramWidgetScreen.h"
 

@@ -11,7 +11,7 @@
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
-#include "app/application/CrashReport.h"
+#include "app/application/parts/CrashReport.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/TimerLogic.h"

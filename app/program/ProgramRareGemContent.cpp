@@ -10,7 +10,7 @@
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
-#include "app/application/CrashReport.h"
+#include "app/application/parts/CrashReport.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/LinuxAppResources.h"
 

@@ -2,7 +2,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "app/application/GameStates.h"
+#include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/LinuxAppResources.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"

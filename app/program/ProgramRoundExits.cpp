@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/application/GameStates.h"
+#include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/ProgramDailyChallenge.h"
 #include "app/program/ProgramFinishers.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/widgets/WidgetManager.h"
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/features/ftue/screens/FtueRoundLayers.h"
 #include "game/ingame/board/BoardServices.h"
 

@@ -5,7 +5,7 @@
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "app/application/GameStates.h"
+#include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/LinuxAppServices.h"
 #include "game/features/liveops/actions/LinkPolicy.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/ingame/board/BoardServices.h"
 #include "platform/linux/sound/SoundDrivers.h"
 

@@ -5,8 +5,8 @@
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
-#include "app/application/CrashReport.h"
-#include "app/application/IVtrKruspApplication.h"
+#include "app/application/parts/CrashReport.h"
+#include "app/application/parts/IVtrKruspApplication.h"
 #include "app/application/WinJXApp.h"
 
 namespace Tavo {

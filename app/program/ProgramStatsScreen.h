@@ -3,7 +3,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/features/leaderboards/screens/StatsScreen.h"
 #include "app/program/ProgramWidgetScreen.h"
 

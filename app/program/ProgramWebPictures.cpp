@@ -6,7 +6,7 @@
 #include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "TavoAppFramework/widgets/WebImageManager.h"
-#include "app/application/CrashReport.h"
+#include "app/application/parts/CrashReport.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "game/net/NetworkServiceManager.h"

@@ -4,7 +4,7 @@
 
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 
 namespace Tavo {
 

@@ -9,7 +9,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/Seam.h"
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSetting.h"

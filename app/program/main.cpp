@@ -59,7 +59,7 @@
 #include "platform/linux/run/SdlRunLoop.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/WinJXApp.h"
-#include "app/application/CrashReport.h"
+#include "app/application/parts/CrashReport.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/tournaments/TourFeature.h"
@@ -68,7 +68,7 @@
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/RareGemInventory.h"
-#include "app/application/DesignResolution.h"
+#include "app/application/parts/DesignResolution.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
@@ -96,6 +96,7 @@
 #include "app/program/ProgramLiveOps.h"
 #include "app/program/ProgramRareGemShare.h"
 #include "app/program/ProgramAds.h"
+#include "app/program/features/ProgramAppFeatures.h"
 #include "app/program/ProgramApplication.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "app/program/ProgramMarketing.h"
@@ -879,6 +880,7 @@ bool GameProgram::StartFeatures()
     appParts.resources = &resources;
     appParts.readPackFile = s.readPackFile;
     Tavo::WinJXAppServices game = Tavo::MakeApplicationServices(appParts);
+    Tavo::SetApplicationFeatures(game);
     s.app.emplace(std::move(mPlatform), std::move(game));
     auto& app = *s.app;
     application = &app;

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/application/AppGameSeams.h"
+#include "app/application/parts/AppGameSeams.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/features/ProgramAppFeatures.h"
 #include "game/data/SessionData.h"
 #include "tests/TavoAppFramework/app/AppTestDoubles.h"
 
@@ -538,6 +539,8 @@ struct AppRig {
             gameCenter = new FakeGameCenter(journal);
             return gameCenter;
         };
+        // The features as the program makes them.
+        Tavo::SetApplicationFeatures(services);
         if (extra)
             extra(base, services);
         app = std::make_unique<Tavo::WinJXApp>(std::move(base), std::move(services));

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/application/AppMetrics.h"
+#include "app/application/parts/AppMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/MetricsStateFile.h"
 #include "tests/support/UsageAnswerScope.h"

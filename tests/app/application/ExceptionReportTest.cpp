@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/application/DeviceIdentity.h"
+#include "app/application/parts/DeviceIdentity.h"
 #include "platform/linux/net/ExceptionReportPost.h"
 #include "tools/gameserver/LocalRoutes.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application/WeeklyLeaderboardHost.h"
+#include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"

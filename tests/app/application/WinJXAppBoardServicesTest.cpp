@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/app/AppDriver.h"
-#include "app/application/AppMetrics.h"
+#include "app/application/parts/AppMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "tests/app/application/AppGameFakes.h"
 

@@ -13,8 +13,8 @@
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "engine/base/ObjectFactory.h"
-#include "app/application/AppleSignIn.h"
-#include "app/application/EventsWebView.h"
+#include "app/application/parts/AppleSignIn.h"
+#include "app/application/parts/EventsWebView.h"
 #include "services/linux/AppleSignIn.h"
 #include "tests/app/application/AppGameFakes.h"
 
@@ -349,6 +349,7 @@ TEST_F(WinJXAppFlowTest, AppleSignInShowsTheScrimWhileTheSheetIsUp)
     services.data = &rig.data;
     services.appleSignIn = &driver;
     services.appleSignInListener = &listener;
+    Tavo::SetApplicationFeatures(services);
     Tavo::WinJXApp app(std::move(base), std::move(services));
     listener.app = &app;
     ASSERT_TRUE(app.Run());
@@ -422,6 +423,7 @@ TEST_F(WinJXAppFlowTest, MessageCenterDialogsAndWidgetManagerGoToTheirServices)
     services.data = &rig.data;
     services.messageCenter = &center;
     services.dialogs = &dialogs;
+    Tavo::SetApplicationFeatures(services);
     Tavo::WinJXApp app(std::move(base), std::move(services));
     ASSERT_TRUE(app.Run());
     app.Init();

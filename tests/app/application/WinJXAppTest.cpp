@@ -22,8 +22,8 @@
 #endif
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/tracking/CustomTracking.h"
-#include "app/application/DeviceIdentity.h"
-#include "app/application/RevenueSdkValues.h"
+#include "app/application/parts/DeviceIdentity.h"
+#include "app/application/parts/RevenueSdkValues.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/LocaleProvider.h"
 #include "game/data/PlayerDataCache.h"

@@ -2,7 +2,7 @@
 // consent reaches the ads SDK before the player answers, and the answer reaches it through the
 // application's consent hand-over.
 #include "app/application/WinJXApp.h"
-#include "app/application/ZubRevenueSdk.h"
+#include "app/application/parts/ZubRevenueSdk.h"
 
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"

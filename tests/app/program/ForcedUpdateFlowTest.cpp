@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
-#include "app/application/UpdateDialogManager.h"
+#include "app/application/parts/UpdateDialogManager.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
-#include "app/application/GameStates.h"
+#include "app/application/parts/GameStates.h"
 
 namespace {
 
