@@ -11,16 +11,7 @@ namespace Tavo {
 namespace {
 
 // The first two rows of a x b; the third row stays (0, 0, 1).
-TavoMatrix3 AnimAffine(const TavoMatrix3& a, const TavoMatrix3& b) {
-    TavoMatrix3 r;
-    r.m00 = a.m00 * b.m00 + a.m01 * b.m10;
-    r.m01 = a.m00 * b.m01 + a.m01 * b.m11;
-    r.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02;
-    r.m10 = a.m10 * b.m00 + a.m11 * b.m10;
-    r.m11 = a.m10 * b.m01 + a.m11 * b.m11;
-    r.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12;
-    return r;
-}
+TavoMatrix3 AnimAffine(const TavoMatrix3& a, const TavoMatrix3& b) { return a.AffineProduct(b); }
 
 TavoMatrix3 AnimTranslation(float x, float y) {
     TavoMatrix3 t;

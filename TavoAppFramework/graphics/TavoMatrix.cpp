@@ -46,6 +46,18 @@ TavoMatrix3 TavoMatrix3::operator*(const TavoMatrix3& o) const
     return r;
 }
 
+TavoMatrix3 TavoMatrix3::AffineProduct(const TavoMatrix3& o) const
+{
+    TavoMatrix3 r;
+    r.m00 = m00 * o.m00 + m01 * o.m10;
+    r.m01 = m00 * o.m01 + m01 * o.m11;
+    r.m02 = m00 * o.m02 + m01 * o.m12 + m02;
+    r.m10 = m10 * o.m00 + m11 * o.m10;
+    r.m11 = m10 * o.m01 + m11 * o.m11;
+    r.m12 = m10 * o.m02 + m11 * o.m12 + m12;
+    return r;
+}
+
 TavoMatrix4::TavoMatrix4() { LoadIdentity(); }
 
 void TavoMatrix4::LoadIdentity()

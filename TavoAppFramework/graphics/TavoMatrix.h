@@ -29,6 +29,9 @@ public:
     void Transform(float x, float y, float z, float& outX, float& outY, float& outZ) const;
     // Row-by-column product this x other.
     TavoMatrix3 operator*(const TavoMatrix3& other) const;
+    // The first two rows of this x other, both taken as affine (third row 0 0 1, which the
+    // result keeps): what the animation players chain for every placed picture.
+    TavoMatrix3 AffineProduct(const TavoMatrix3& other) const;
 
     float m00, m01, m02;
     float m10, m11, m12;

@@ -24,18 +24,6 @@ AffineTransform VexAnimAffine(const Tavo::TavoMatrix3& m)
     return AffineTransform{m.m00, m.m10, m.m01, m.m11, m.m02, m.m12};
 }
 
-Tavo::TavoMatrix3 VexAnimProduct(const Tavo::TavoMatrix3& a, const Tavo::TavoMatrix3& b)
-{
-    Tavo::TavoMatrix3 r;
-    r.m00 = a.m00 * b.m00 + a.m01 * b.m10;
-    r.m01 = a.m00 * b.m01 + a.m01 * b.m11;
-    r.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02;
-    r.m10 = a.m10 * b.m00 + a.m11 * b.m10;
-    r.m11 = a.m10 * b.m01 + a.m11 * b.m11;
-    r.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12;
-    return r;
-}
-
 bool VexAnimFrozen(const Tavo::VASpriteInst* inst, bool frozen)
 {
     return frozen || inst->holdCount > 0 || inst->CurrentFrame().stop;
@@ -154,7 +142,7 @@ public:
             }
             if (!(source.size.width > 0 && source.size.height > 0) || width <= 0 || height <= 0)
                 continue;
-            const Tavo::TavoMatrix3 placed = VexAnimProduct(parent ? VexAnimProduct(*parent, m) : m, entry.transform);
+            const Tavo::TavoMatrix3 placed = (parent ? parent->AffineProduct(m) : m).AffineProduct(entry.transform);
             // The picture's rectangle, y up from its bottom, onto its pixels (y down) placed in the
             // file's space (y down), then onto the node (y up) and the window.
             const AffineTransform pixels{1.0f, 0.0f, 0.0f, -1.0f, 0.0f, source.size.height};
