@@ -93,7 +93,6 @@ void MakeProgramQuests(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)
     };
     // The application's connected data fetches the quests after each client configuration.
     services.fetchedByManager = app.GetServices().data != nullptr;
-    quests.Set(std::make_unique<VKQFeature>(std::move(services)));
     // A tournament's reward chest shows the cup and the player's final place in it.
     GetVKQScreenServices().tournamentHeader = [&app](const std::string& tournamentId) {
         ChestTournamentHeader header;
@@ -116,6 +115,9 @@ void MakeProgramQuests(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)
         }
         return header;
     };
+    // The header reads the application: it goes with the quests.
+    quests.Set(std::make_unique<VKQFeature>(std::move(services)),
+               [] { GetVKQScreenServices().tournamentHeader = nullptr; });
 }
 
 }  // namespace Tavo
