@@ -13,8 +13,8 @@ class TavoAppBase;
 // network status tracker, the data caches, the file driver and the metrics
 // wrapper come from subsystems above this one; until an application that has
 // them overrides these operations they stay null. An application that keeps
-// its own common data hands it over, so the locator serves that one instead of
-// making a second.
+// its own common and player data hands them over, so the locator serves those instead of
+// making none or a second.
 class AppServiceHost : public ISystemServiceHost, public IAppClock {
 public:
     explicit AppServiceHost(TavoAppBase& app) : mApp(app) {}
@@ -25,7 +25,7 @@ public:
     {
         (void)fileDriver;
         (void)flag;
-        return nullptr;
+        return mPlayerData;
     }
     std::shared_ptr<CommonDataCache> CreateCommonDataCache(IFileDriver* fileDriver) override
     {
@@ -36,6 +36,13 @@ public:
     void SetCommonDataCache(CommonDataCache* common)
     {
         mCommonData = common ? std::shared_ptr<CommonDataCache>(common, [](CommonDataCache*) {}) : nullptr;
+    }
+    // The application's player data (not owned; it outlives the locator's services), so that what
+    // asks the locator for the player (feature switches, the rare-gem inventory's grants) reads
+    // the one the game saves rather than none. Before Install.
+    void SetPlayerDataCache(PlayerDataCache* data)
+    {
+        mPlayerData = data ? std::shared_ptr<PlayerDataCache>(data, [](PlayerDataCache*) {}) : nullptr;
     }
     IFileDriver* GetFileDriver() override { return nullptr; }
     ResourceManager* GetResourceManager() override;
@@ -55,6 +62,7 @@ protected:
 private:
     TavoAppBase& mApp;
     std::shared_ptr<CommonDataCache> mCommonData;
+    std::shared_ptr<PlayerDataCache> mPlayerData;
 };
 
 } // namespace Tavo

@@ -268,6 +268,7 @@ void WinJXApp::Init()
     TavoApp::Init();
     StartupStep("ServiceLocator");
     mServiceHost.SetCommonDataCache(mServices.commonData);
+    mServiceHost.SetPlayerDataCache(mServices.playerData);
     mServiceHost.Install();
 
     StartupStep("UIData");

@@ -26,7 +26,9 @@
 #include "app/application/parts/RevenueSdkValues.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/LocaleProvider.h"
+#include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/liveops/targeting/ThrottleProvider.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/liveops/inhouseads/InHouseAdTracking.h"
@@ -902,6 +904,24 @@ void WriteGroupFile(const std::filesystem::path& folder, const std::string& grou
 // ready (its configuration read from its downloaded resource), a catalogue from a server reply hands
 // the downloadable gems and the finishers to the content downloader, the cached catalogue does not,
 // and a group whose read never finished is deleted and reported.
+// What asks the service locator for the player (a round's feature switches, the rare-gem
+// inventory's pending grants) reads the application's own player data, not none.
+TEST_F(WinJXAppTest, TheServiceLocatorServesTheApplicationsPlayerData)
+{
+    Tavo::PlayerDataCache player{nullptr};
+    player.mThrottles["boosttapfeedback"] = true;
+    AppRig rig(mRoot.string(), true, nullptr,
+               [&player](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) { services.playerData = &player; });
+    ASSERT_TRUE(rig.app->Run());
+    rig.app->Init();
+    EXPECT_EQ(Tavo::SystemGofer().GetPlayerDataCache(), &player);
+    EXPECT_TRUE(Tavo::ThrottleProvider().IsEnabled("boosttapfeedback"));
+    EXPECT_FALSE(Tavo::ThrottleProvider().IsEnabled("finisher"));
+    Tavo::InventorySyncManager* inventory = Tavo::InventorySyncManager::GetInstance();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(&inventory->GetPlayerData(), &player);
+}
+
 TEST_F(WinJXAppTest, ContentTrackersFollowTheCatalogueAndTellTheDownloaderWhatThePlayerNeeds)
 {
     Tavo::NetworkServiceManager::DestroyInstance();
