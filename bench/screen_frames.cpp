@@ -3,9 +3,10 @@
 // player's menu, the main menu, the store's four pages, the settings, the quest board's introduction and the
 // board itself, the daily challenge page, the tournament lobby and a tournament's information
 // board, the spin board, the message center, a purchase's popup over the store, a chest's contents
-// and a spin pack's product popups, the round's loadout, a busy round and a
-// round's results, measured by the program itself (its input script's "measure" step, every frame
-// finished on the GPU) against the local game server,
+// and a spin pack's product popups, the round's loadout, a busy round, a round's results, a
+// generic notice (the pause screen's question before leaving a round) and the harvest view (the
+// rare gem's offer before a first round), measured by the program itself (its input script's
+// "measure" step, every frame finished on the GPU) against the local game server,
 // headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
 // device, the cost a screen pays for every screenful of blended pixels it draws.
@@ -105,7 +106,10 @@ std::string RoundScript()
 
 // A returning player whom the tutorial's flows have given the main menu's features (the spin
 // board among them): the default player's file in the program's data folder.
-bool WriteReturningPlayer(const std::string& dataDir)
+const std::vector<const char*> kReturningPlayer = {"harvestAndInventoryUnlocked", "dailyspinunlocked",
+                                                   "dailychallengeunlocked", "tournamentsunlocked"};
+
+bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const char*>& flags)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir);
     if (!folders.Init())
@@ -121,22 +125,24 @@ bool WriteReturningPlayer(const std::string& dataDir)
     Tavo::GameProfileSection section(profile);
     player.AddSection(&section);
     player.Load(player.GetCurrentUserId());
-    for (const char* flag : {"harvestAndInventoryUnlocked", "dailyspinunlocked", "dailychallengeunlocked", "tournamentsunlocked"})
+    for (const char* flag : flags)
         profile.SetFlag(flag, true);
     return player.Save();
 }
 
 // Runs the local server, then the program once per script on one data folder of a returning
-// player, handing each line the program prints to `line`; an error, or empty.
+// player (the profile flags given set), handing each line the program prints to `line`; an
+// error, or empty.
 std::string RunScripts(const std::string& name, const std::vector<std::string>& scripts,
-                       const std::function<void(const char* line)>& line)
+                       const std::function<void(const char* line)>& line,
+                       const std::vector<const char*>& flags = kReturningPlayer)
 {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("tavo-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "server");
     const std::string portFile = (folder / "port").string();
-    if (!WriteReturningPlayer((folder / "data").string()))
+    if (!WriteReturningPlayer((folder / "data").string(), flags))
         return "the player's file could not be written";
     const pid_t server = fork();
     if (server == 0) {
@@ -220,8 +226,19 @@ void MeasureScreens()
         "wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\nmeasure 120 inbox\n",
         // A round left to run out, and its results.
         "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
-        "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n"};
-    g_error = RunScripts("screen-frames", scripts, [](const char* line) {
+        "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n",
+        // A generic notice: the question the round's pause screen asks before it leaves for the
+        // main menu, over the pause screen and the round.
+        "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\n"
+        "frames 200\ntapuntil PauseMenu 590 120\nframes 10\ntap 320 685\nwait GenericPopup\nframes 30\nmeasure 120 "
+        "notice\n"};
+    // The harvest view, the rare gem's offer, comes up before the first round of a player the
+    // rare gems are open for, on a data folder of its own.
+    const std::string harvest = "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
+                                "frames 20\ntap 320 660\nwait HarvestView\nframes 60\nmeasure 120 harvest\n";
+    std::vector<const char*> rareGems = kReturningPlayer;
+    rareGems.push_back("rgunlocked");
+    const auto figures = [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0, cpu = -1.0;
         double blended = 0.0, opaque = 0.0, draws = 0.0;
@@ -240,7 +257,12 @@ void MeasureScreens()
             g_times[label].opaque = opaque;
             g_times[label].draws = draws;
         }
-    });
+    };
+    const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
+                                  RunScripts("screen-frames-harvest", {harvest}, figures, rareGems)};
+    for (const std::string& error : errors)
+        if (g_error.empty())
+            g_error = error;
 }
 
 void BM_Screen(benchmark::State& state, const char* label)
@@ -286,6 +308,11 @@ BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iteration
 BENCHMARK_CAPTURE(BM_Screen, Loadout, "loadout")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Results, "results")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, GenericNotice, "notice")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, HarvestViewRareGemOffer, "harvest")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The live heap over a long session: 60 rounds one after another (the harvest view's No thanks,
 // the loadout's Play, the round to its end, Home), the heap read on the main menu after each.
