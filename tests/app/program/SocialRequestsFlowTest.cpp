@@ -155,7 +155,8 @@ TEST_F(SocialRequestsFlowTest, AGuestsScorePostIsRefusedOnScreenAndNothingReache
 TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
                                TavoProgramTest::kClosePromotion +
                                "idle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"
