@@ -58,11 +58,11 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
         "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
         "frames 30\ntexts " +
         At("menu.txt") +
-        "\ntap 200 630\n"  // WATCH
-        "frames 120\ntexts " +
+        "\ntap 200 630\n"  // WATCH, until the ad paid
+        "waitlog free coins popup: the ad paid 250 coins\nframes 120\ntexts " +
         At("watched.txt") +
-        "\ntap 440 630\n"  // BANK IT
-        "wait MainMenu\nframes 120\ntexts " +
+        "\ntap 440 630\n"  // BANK IT, until the report it sent was answered
+        "wait MainMenu\nwaitlog Server coins Sync : s 1250 :\nframes 30\ntexts " +
         At("banked.txt") +
         // the coin "+", the free coins at the top, WATCH AD in their popup, the
         // success popup's OK, Close
@@ -157,12 +157,12 @@ TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTh
                                "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
                                "frames 30\n" +
                                Shots("offer") +
-                               "tap 200 630\n"  // WATCH
-                               "frames 120\ntexts " +
+                               "tap 200 630\n"  // WATCH, until the ad paid
+                               "waitlog free coins popup: the ad paid 4000 coins\nframes 120\ntexts " +
                                At("watched.txt") + "\n" + Shots("reward") + "tap 320 440\nframes 4\ntexts " +
                                At("revealed.txt") +  // the box
-                               "\ntap 440 630\n"     // BANK IT
-                               "wait MainMenu\nidle\nframes 60\ntexts " +
+                               "\ntap 440 630\n"     // BANK IT, until the report it sent was answered
+                               "wait MainMenu\nwaitlog Server coins Sync : s 5000 :\nframes 30\ntexts " +
                                At("banked.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "4,000");
@@ -282,10 +282,15 @@ TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
     // birth month.
     const std::string script = TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
                                "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
-                               "frames 30\ntap 200 630\n"                                // WATCH
-                               "wait WebPage\nframes 20\nshot " + At("ad.png") + "\nwait OfferWallPopup\nframes 60\ntexts " + At("watched.txt") +
-                               "\ntap 440 630\n"  // BANK IT
-                               "wait MainMenu\nframes 120\ntexts " + At("banked.txt") + "\n";
+                               "frames 30\ntap 200 630\n"                // WATCH
+                               "wait WebPage\nframes 20\nshot " +
+                               At("ad.png") +
+                               "\nwait OfferWallPopup\n"
+                               "waitlog free coins popup: the ad paid 250 coins\nframes 60\ntexts " +
+                               At("watched.txt") +
+                               "\ntap 440 630\n"  // BANK IT, until the report it sent was answered
+                               "wait MainMenu\nwaitlog Server coins Sync : s 1250 :\nframes 30\ntexts " +
+                               At("banked.txt") + "\n";
     const std::string failure = RunProgram(script, "--ask-consent");
     ASSERT_TRUE(failure.empty()) << failure;
 
