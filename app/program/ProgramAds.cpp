@@ -756,6 +756,7 @@ bool ProgramAds::ShowConsentPage(const std::string& payload, const TextCallback&
         [this, alive, onEvent](const std::string& name) {
             if (alive.expired())
                 return;
+            ConnectionLog::LogInfo(__LINE__, "Consent", "the consent page said " + name);
             const auto endsWith = [&name](const std::string& end) {
                 return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
             };

@@ -58,8 +58,7 @@ protected:
     // month's last day (in the request's body only, never in its address).
     void ExpectFirstConfigurationCarriesTheAge(int yearsBack, const char* minor)
     {
-        std::string script = std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
-                             "wait BirthMonthPopup\nframes 10\n";
+        std::string script = TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n";
         script += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - yearsBack, 1) + kTapConfirm;
         if (std::string(minor) == "0")
             script += std::string("wait GenericPopup\nframes 10\n") + kTapAccept;
@@ -124,11 +123,9 @@ protected:
 TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesThat)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The terms accepted (twice, in case the question came late: the second tap falls on the
-    // picker's year wheel and turns nothing), the age not given.
-    std::string failure = RunProgram(std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
-                                         "wait BirthMonthPopup\nframes 10\n" + kTapNotNow +
-                                         TavoProgramTest::kClosePromotion + "frames 300\nidle\n",
+    // The terms accepted once their question is up, the age not given.
+    std::string failure = RunProgram(TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n" +
+                                         kTapNotNow + TavoProgramTest::kClosePromotion + "frames 300\nidle\n",
                                      "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     std::string log = SupportLog();
@@ -231,12 +228,12 @@ TEST_F(AgeGateFlowTest, TheBirthMonthIsTurnedOnTwoWheelsAndNothingIsTakenBeforeB
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const int year = TavoProgramTest::ThisYear() - 30;
-    const std::string script =
-        std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
-        "wait BirthMonthPopup\nframes 10\ntexts " + At("start.txt") + "\nshot " + At("start.png") + "\n" + kTapConfirm +
-        "frames 10\n" + TavoProgramTest::TurnBirthMonthPicker(year, 0) + kTapConfirm + "frames 10\ntexts " +
-        At("year.txt") + "\ndrag 425 570 425 370\nframes 2\ntexts " + At("both.txt") + "\nshot " + At("both.png") +
-        "\n" + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + "wait MainMenu\nidle\n";
+    const std::string script = TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\ntexts " +
+                               At("start.txt") + "\nshot " + At("start.png") + "\n" + kTapConfirm + "frames 10\n" +
+                               TavoProgramTest::TurnBirthMonthPicker(year, 0) + kTapConfirm + "frames 10\ntexts " +
+                               At("year.txt") + "\ndrag 425 570 425 370\nframes 2\ntexts " + At("both.txt") +
+                               "\nshot " + At("both.png") + "\n" + kTapConfirm + "wait GenericPopup\nframes 10\n" +
+                               kTapAccept + "wait MainMenu\nidle\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     const auto start = ReadScreenTexts(At("start.txt"));

@@ -105,8 +105,9 @@ TEST_F(ClientConfigFlowTest, TheReplysWalletClientIdAndSwitchReachTheirOwners)
         return TavoServer::ServerReply::Status(503);
     });
 
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 180\ntexts " + At("menu.txt") + "\ntap 355 210\nframes 90\ntexts " +
-                         At("lobby.txt") + "\n"),
+    // The menu's coins once the configuration's wallet has set them.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nwaitlog Server coins Sync : s 4321 :\nframes 60\ntexts " +
+                         At("menu.txt") + "\ntap 355 210\nframes 90\ntexts " + At("lobby.txt") + "\n"),
               "");
     const TavoProgramTest::ScreenTexts menu = ReadScreenTexts(At("menu.txt"));
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(menu, "Text_Coin")), 4321) << FirstText(menu, "Text_Coin");

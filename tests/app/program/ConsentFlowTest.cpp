@@ -29,8 +29,10 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteDirectorPostingEachSecond();
     // Unanswered: the question is up over the start-up, which waits; no ad. (The loading screen
-    // names no front view, so the script counts frames instead of waiting for the popup.)
-    ASSERT_EQ(RunProgram("frames 400\ntexts " + At("asked.txt") + "\n", "--ask-consent --no-web-engine"), "");
+    // names no front view, so the script waits for the popup's line in the log.)
+    ASSERT_EQ(
+        RunProgram(TavoProgramTest::kTermsAsked + "texts " + At("asked.txt") + "\n", "--ask-consent --no-web-engine"),
+        "");
     std::ifstream asked(At("asked.txt"));
     const std::string texts((std::istreambuf_iterator<char>(asked)), {});
     EXPECT_NE(texts.find("Terms and privacy"), std::string::npos) << texts;
@@ -39,14 +41,17 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     // the answer.
     EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "analytics.log"));
     EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "tracking.log"));
-    // Accepted with the popup's left button (pressed twice, in case the question came late),
+    // Accepted with the popup's left button once it is up,
     // the age not given (the picker's Not now): the main menu follows, and an ad is requested.
     // DAILY (400, 830) then opens the day's challenge; the run goes on long enough for the
     // tracking's next post (each second of real time) on a heavily loaded machine too, where a
     // post can be slow to leave.
-    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
-                         "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + TavoProgramTest::kClosePromotion + "frames 300\n"
-                         "tap 400 830\nwait DailyChallenge\nframes 600\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked +
+                             "tap 210 570\n"
+                             "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                             TavoProgramTest::kClosePromotion +
+                             "frames 300\n"
+                             "tap 400 830\nwait DailyChallenge\nframes 600\n",
                          "--ask-consent --no-web-engine"),
               "");
     EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return AdRequests() > 0; }));

@@ -72,9 +72,10 @@ TEST_F(ConsentPageFlowTest, TheServersConsentPageIsAnsweredWithTapsAndItsAnswerI
     EXPECT_FALSE(fs::exists(mDir / "server" / "tracking.log"));
     const std::string acceptTap = "tap 320 " + std::to_string(accept + 30) + "\n";
 
-    // The terms accepted with a tap: the page goes on to the birth month. The run ends there,
-    // the age unanswered.
-    ASSERT_EQ(RunProgram("wait WebPage\nframes 60\n" + acceptTap + "frames 90\nshot " + At("age.png") + "\n",
+    // The terms accepted with a tap: the page goes on to the birth month (it says so as it shows
+    // it). The run ends there, the age unanswered.
+    ASSERT_EQ(RunProgram("wait WebPage\nframes 60\n" + acceptTap +
+                             "waitlog the consent page said AGE_GATE_SHOWN\nframes 60\nshot " + At("age.png") + "\n",
                          "--ask-consent"),
               "");
     const TavoProgramTest::Screenshot age = Shot("age.png");

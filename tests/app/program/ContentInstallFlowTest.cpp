@@ -605,14 +605,16 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
     EXPECT_LT(before, 100) << before << " pixels of the new backdrop before the update";
     EXPECT_GT(after, 20000) << after << " pixels of the new backdrop after LOAD";
 
-    // A later bundle, its install cut after each of its steps; the next start serves the
-    // installed release again, which the program then has.
+    // A later bundle, its install cut after each of its steps (the run ends there: the popup that
+    // says the install is done never comes); the next start serves the installed release again,
+    // which the program then has.
     for (const std::string step : {"journal", "aside", "movedin", "synced"}) {
         SCOPED_TRACE(step);
         serve(Release::kLater);
         mLocal.Server().ClearRequests();
-        const std::string cut = RunProgram("cutinstall " + step + "\nwait MainMenu\nwait GenericPopup\nframes 30\n"
-                                           "tap 320 570\nframes 600\n");
+        const std::string cut = RunProgram("cutinstall " + step +
+                                           "\nwait MainMenu\nwait GenericPopup\nframes 30\n"
+                                           "tap 320 570\nwait LoadingScreen\nwait GenericPopup\n");
         EXPECT_NE(cut, "");
         EXPECT_NE(Output().find("content install cut after the step " + step), std::string::npos) << cut;
         EXPECT_TRUE(fs::exists(ContentFolder() / ".install_journal"));

@@ -61,13 +61,15 @@ protected:
 TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDeviceAndTheServerAcrossRestarts)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string first = TavoProgramTest::kClosePromotion + "frames 240\ntexts " + At("menu1.txt") +
-                              "\ntap 320 660\n" + RoundToResults() + "texts " + At("results1.txt") + "\n" + kHome +
-                              "texts " + At("menu2.txt") +
-                              "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"   // CHAMPIONS, the Weekly Blitz card
-                              "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +  // PLAY: the entry is charged
-                              RoundToResults() + "texts " + At("results2.txt") + "\n" + kHome + "texts " + At("menu3.txt") +
-                              "\n";
+    // The menu's first coins are the server's, once its answer has set them.
+    const std::string first =
+        TavoProgramTest::kClosePromotion + "waitlog Server coins Sync : s 1000 :\nframes 30\ntexts " + At("menu1.txt") +
+        "\ntap 320 660\n" + RoundToResults() + "texts " + At("results1.txt") + "\n" + kHome + "texts " +
+        At("menu2.txt") +
+        "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"  // CHAMPIONS, the Weekly Blitz card
+        "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +            // PLAY: the entry is charged
+        RoundToResults() +
+        "texts " + At("results2.txt") + "\n" + kHome + "texts " + At("menu3.txt") + "\n";
     ASSERT_EQ(Run({"player", first, "--seed 7"}), "");
 
     TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
@@ -132,8 +134,11 @@ TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDevic
     // A second start with the same data folder: the menu shows that balance, the server still
     // holds it (nothing reported twice), and the store's product list is asked for with it.
     const std::size_t listsBefore = mLocal.Server().GetRequests("kruspV2/getProducts.php").size();
-    // Until the menu's requests (the product list, the leaderboard) are answered.
-    ASSERT_EQ(Run({"player", "wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("menu4.txt") + "\n"}), "");
+    // Until the server's answer has set that balance and the menu's requests (the product list,
+    // the leaderboard) are answered.
+    ASSERT_EQ(Run({"player", "wait MainMenu\nidle\nwaitlog Server coins Sync : s " + std::to_string(balance) +
+                                 " :\nframes 60\nidle\ntexts " + At("menu4.txt") + "\n"}),
+              "");
     const std::vector<TavoServer::ServerRequest> lists = mLocal.Server().GetRequests("kruspV2/getProducts.php");
     ASSERT_GT(lists.size(), listsBefore) << "the second start asked for no product list";
     for (std::size_t i = listsBefore; i < lists.size(); ++i)

@@ -42,13 +42,11 @@ protected:
                 return line.substr(0, line.find(' '));
         return "<none>";
     }
-    // A first start to the Legal page: the terms accepted (twice, in case the question came late:
-    // the second tap falls on the picker's year wheel and turns nothing), twenty years back from January (an
+    // A first start to the Legal page: the terms accepted once their question is up, twenty years back from January (an
     // adult), personalised ads accepted, and the page's texts written to `name`.
     std::string FirstRunToLegalPage(const std::string& name) const
     {
-        std::string script = std::string("frames 400\n") + kTapAccept + "frames 100\n" + kTapAccept +
-                             "wait BirthMonthPopup\nframes 10\n";
+        std::string script = TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n";
         script += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
         return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + TavoProgramTest::kClosePromotion + "frames 300\n" +
                kLegalPage + "texts " + At(name) + "\n";

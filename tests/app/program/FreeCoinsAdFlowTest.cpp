@@ -49,23 +49,30 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +     // no age given
-                               TavoProgramTest::kClosePromotion + "idle\n"
-                               "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
-                               "frames 30\ntexts " + At("menu.txt") + "\ntap 200 630\n"  // WATCH
-                               "frames 120\ntexts " + At("watched.txt") +
-                               "\ntap 440 630\n"  // BANK IT
-                               "wait MainMenu\nframes 120\ntexts " + At("banked.txt") +
-                               // the coin "+", the free coins at the top, WATCH AD in their popup, the
-                               // success popup's OK, Close
-                               "\ntap 297 40\nwait Store\nframes 30\ntexts " + At("store.txt") + "\n" +
-                               Shots("store") +
-                               "\ntap 515 360\nwait StandaloneProductInfo\nframes 30\ntap 320 600\nwait GenericPopup\nframes 40\ntexts " + At("storead.txt") +
-                               "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
-                               // SPIN, the board's free spin, CLAIM: no spin is left
-                               "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
-                               "\ntap 320 580\nframes 60\nidle\nframes 400\ntexts " + At("packs.txt") + "\n";
+    const std::string script =
+        TavoProgramTest::kTermsAsked +
+        "tap 210 570\n"                                     // Accept the terms
+        "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+        TavoProgramTest::kClosePromotion +
+        "idle\n"
+        "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
+        "frames 30\ntexts " +
+        At("menu.txt") +
+        "\ntap 200 630\n"  // WATCH, until the ad paid
+        "waitlog free coins popup: the ad paid 250 coins\nframes 120\ntexts " +
+        At("watched.txt") +
+        "\ntap 440 630\n"  // BANK IT, until the report it sent was answered
+        "wait MainMenu\nwaitlog Server coins Sync : s 1250 :\nframes 30\ntexts " +
+        At("banked.txt") +
+        // the coin "+", the free coins at the top, WATCH AD in their popup, the
+        // success popup's OK, Close
+        "\ntap 297 40\nwait Store\nframes 30\ntexts " + At("store.txt") + "\n" + Shots("store") +
+        "\ntap 515 360\nwait StandaloneProductInfo\nframes 30\ntap 320 600\nwait GenericPopup\nframes 40\ntexts " +
+        At("storead.txt") + "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
+        // SPIN, the board's free spin, CLAIM: no spin is left
+        "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
+        "\ntap 320 580\nframes 60\nidle\nframes 400\ntexts " +
+        At("packs.txt") + "\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 
@@ -143,14 +150,20 @@ protected:
 TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTheServer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +     // no age given
-                               TavoProgramTest::kClosePromotion + "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
-                               "frames 30\n" + Shots("offer") + "tap 200 630\n"        // WATCH
-                               "frames 120\ntexts " + At("watched.txt") + "\n" + Shots("reward") +
-                               "tap 320 440\nframes 4\ntexts " + At("revealed.txt") +  // the box
-                               "\ntap 440 630\n"                                        // BANK IT
-                               "wait MainMenu\nidle\nframes 60\ntexts " + At("banked.txt") + "\n";
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"                                     // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+                               TavoProgramTest::kClosePromotion +
+                               "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                               "frames 30\n" +
+                               Shots("offer") +
+                               "tap 200 630\n"  // WATCH, until the ad paid
+                               "waitlog free coins popup: the ad paid 4000 coins\nframes 120\ntexts " +
+                               At("watched.txt") + "\n" + Shots("reward") + "tap 320 440\nframes 4\ntexts " +
+                               At("revealed.txt") +  // the box
+                               "\ntap 440 630\n"     // BANK IT, until the report it sent was answered
+                               "wait MainMenu\nwaitlog Server coins Sync : s 5000 :\nframes 30\ntexts " +
+                               At("banked.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "4,000");
     // The popup's looks run on it in turn: the offer turns its rays behind the box, the reward
@@ -209,10 +222,12 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
         {"noreward", R"({"result": "complete"})", "No Reward", 1000},
         {"showfailed", R"({"result": "showFailed"})", "Oops! Out of Ads", 1000},
     };
-    const std::string consent = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept the terms
-                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +     // no age given
-                                TavoProgramTest::kClosePromotion + "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
-                                "frames 30\ntap 200 630\n";                              // WATCH
+    const std::string consent = TavoProgramTest::kTermsAsked +
+                                "tap 210 570\n"                                     // Accept the terms
+                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+                                TavoProgramTest::kClosePromotion +
+                                "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                                "frames 30\ntap 200 630\n";               // WATCH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAdShow(c.show);
@@ -267,10 +282,15 @@ TEST_F(FreeCoinsAdFlowTest, ARewardedAdsPictureIsShownForItsLengthBeforeItPays)
     // birth month.
     const std::string script = TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
                                "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
-                               "frames 30\ntap 200 630\n"                                // WATCH
-                               "wait WebPage\nframes 20\nshot " + At("ad.png") + "\nwait OfferWallPopup\nframes 60\ntexts " + At("watched.txt") +
-                               "\ntap 440 630\n"  // BANK IT
-                               "wait MainMenu\nframes 120\ntexts " + At("banked.txt") + "\n";
+                               "frames 30\ntap 200 630\n"                // WATCH
+                               "wait WebPage\nframes 20\nshot " +
+                               At("ad.png") +
+                               "\nwait OfferWallPopup\n"
+                               "waitlog free coins popup: the ad paid 250 coins\nframes 60\ntexts " +
+                               At("watched.txt") +
+                               "\ntap 440 630\n"  // BANK IT, until the report it sent was answered
+                               "wait MainMenu\nwaitlog Server coins Sync : s 1250 :\nframes 30\ntexts " +
+                               At("banked.txt") + "\n";
     const std::string failure = RunProgram(script, "--ask-consent");
     ASSERT_TRUE(failure.empty()) << failure;
 

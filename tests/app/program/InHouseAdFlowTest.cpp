@@ -98,11 +98,11 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
-    ASSERT_EQ(
-        RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                       TavoProgramTest::kClosePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\n",
-                   "--ask-consent --no-web-engine"),
-        "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                             TavoProgramTest::kClosePromotion +
+                             "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\n",
+                         "--ask-consent --no-web-engine"),
+              "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"3724\""});
     std::vector<Json::Value> events;
     std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {

@@ -30,12 +30,14 @@ protected:
         std::filesystem::remove_all(mDir / "data");
         TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
         mLocal.Server().ClearRequests();
-        // REFRESH does nothing while the new player's content is still downloading or installing:
-        // the taps wait for it and for the replies.
-        std::string script = TavoProgramTest::kClosePromotion + "frames 60\ntap 90 830\nwait Inventory\n" +
-                             WaitForStartContent() + "idle\nframes 60\n";
+        // REFRESH does nothing while the new player's content is still downloading or installing
+        // or a check or configuration request is on its way: it is tapped as soon as all is quiet,
+        // and the run goes on until the program said it took the tap and handled its reply.
+        std::string script = TavoProgramTest::kClosePromotion + "frames 60\ntap 90 830\nwait Inventory\nframes 30\n" +
+                             WaitForStartContent() + "idle\n";
         if (refresh)
-            script += "tap 540 140\n";
+            script += "tap 540 140\nwaitlog item box refresh: the client configuration is fetched again\n"
+                      "waitlog INDEPENDENT_FETCH_CONFIG - Removed Busy Dialog\n";
         script += "idle\nframes 30\ntap 320 895\nwait MainMenu\nframes 30\n";
         EXPECT_EQ(RunProgram(script), "");
         return ConfigRequests();

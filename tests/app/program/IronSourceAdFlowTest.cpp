@@ -52,8 +52,7 @@ TEST_F(IronSourceAdFlowTest, ARewardedPlacementPaysUntilItsCapAndItsImpressionRe
            R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}},)"
            R"( "placements": {"free_coins": {"cap": 1}, "DefaultInterstitial": {}}})";
     // The picker's wheels, its confirm, Accept and Not now as window points (the design's
-    // 640 x 960 turned upside down). The terms are accepted twice, in case the question came late:
-    // the second tap falls on the picker's year wheel and turns nothing.
+    // 640 x 960 turned upside down). The terms are accepted once their question is up.
     std::string adult = "wait BirthMonthPopup\nframes 10\n" +
                         TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
     adult += "tap 210 640\nwait GenericPopup\nframes 10\ntap 210 570\n";  // twenty years back; Accept
@@ -72,13 +71,18 @@ TEST_F(IronSourceAdFlowTest, ARewardedPlacementPaysUntilItsCapAndItsImpressionRe
         // The consenting player also answered yes to usage sharing in an earlier run.
         if (c.consented)
             TavoProgramTest::WritePlayerProfileFlags(mDir / folder / "data", TavoProgramTest::kUsageSharingAccepted);
-        const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n" + c.age +
-                                   TavoProgramTest::kClosePromotion + "idle\n"
+        const std::string script = TavoProgramTest::kTermsAsked + "tap 210 570\n" + c.age +
+                                   TavoProgramTest::kClosePromotion +
+                                   "idle\n"
                                    "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
-                                   "frames 30\ntexts " + At(folder + "/menu.txt") + "\ntap 200 630\n"  // WATCH
-                                   "frames 120\ntexts " + At(folder + "/watched.txt") +
+                                   "frames 30\ntexts " +
+                                   At(folder + "/menu.txt") +
+                                   "\ntap 200 630\n"  // WATCH
+                                   "frames 120\ntexts " +
+                                   At(folder + "/watched.txt") +
                                    "\ntap 440 630\n"  // BANK IT
-                                   "wait MainMenu\nframes 240\ntexts " + At(folder + "/capped.txt") + "\n";
+                                   "wait MainMenu\nframes 240\ntexts " +
+                                   At(folder + "/capped.txt") + "\n";
         ASSERT_EQ(Run({folder, script, "--ask-consent --no-web-engine"}), "");
 
         EXPECT_EQ(FirstText(ReadScreenTexts(At(folder + "/menu.txt")), "Text_FreeCoins"), "FREE");

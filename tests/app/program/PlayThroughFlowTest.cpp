@@ -170,11 +170,10 @@ protected:
 Script NewPlayer(const fs::path& folder)
 {
     Script s(folder);
-    // The loading screen names no front view: the terms' question is waited for by frames.
-    // Accepted with its left button, pressed twice in case it came late (the second tap falls on
-    // the age picker's year wheel and turns nothing); twenty years back from January of this year, an adult's
+    // The loading screen names no front view: the terms' question is waited for in the log.
+    // Accepted with its left button; twenty years back from January of this year, an adult's
     // age, confirmed; the personalised ads accepted.
-    s("frames 400").Texts("consent")("tap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10");
+    s(TavoProgramTest::kTermsAsked).Texts("consent")("tap 210 570\nwait BirthMonthPopup\nframes 10");
     s(TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1));
     s("tap 210 640\nwait GenericPopup\nframes 10").Texts("personalised")("tap 210 570");
     s("wait TutorialView\nframes 30").Texts("welcome")("tap 320 480");  // PLAY TUTORIAL

@@ -74,6 +74,9 @@ inline const std::string kConsentPageNoAge = "wait WebPage\nframes 60\ntap 320 7
 inline constexpr const char* kTapConfirm = "tap 210 640\n";
 inline constexpr const char* kTapNotNow = "tap 430 640\n";
 inline constexpr const char* kTapAccept = "tap 210 570\n";
+// The game's own terms question over the start-up, put (its popup's line in the program's log)
+// and its opening played: the loading screen under it names no front view to wait for.
+inline const std::string kTermsAsked = "waitlog Terms and privacy: Do you accept\nframes 20\n";
 // The birth-month picker's two wheels turned from their placeholders to `year` and `month` (1 to
 // 12) by drags through them, at most eight rows a drag: the year wheel (window x 215, rows of 50
 // between y 330 and 580) has its placeholder between 2005 and 2006, the month wheel (x 425) its

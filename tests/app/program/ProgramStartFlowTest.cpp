@@ -109,11 +109,11 @@ TEST_F(ProgramStartFlowTest, AConsentingPlayersLaterStartLaunchesTheSdkBeforeUsi
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteDirectorPostingEachSecond();
-    // The first start puts the questions (the game's own popups): Accept (pressed twice, in case
-    // the question came late), the birth month's Not now; then the promotion over the main menu.
-    ASSERT_EQ(RunProgram(std::string("frames 400\n") + TavoProgramTest::kTapAccept + "frames 100\n" +
-                             TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n" +
-                             TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion + "frames 60\n",
+    // The first start puts the questions (the game's own popups): Accept once it is up, the
+    // birth month's Not now; then the promotion over the main menu.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept +
+                             "wait BirthMonthPopup\nframes 10\n" + TavoProgramTest::kTapNotNow +
+                             TavoProgramTest::kClosePromotion + "frames 60\n",
                          "--ask-consent --no-web-engine"),
               "");
     EXPECT_EQ(SdkLines(Output(), "TVN_FATAL"), std::vector<std::string>{});

@@ -25,9 +25,11 @@ TEST_F(PushRegistrationFlowTest, TheDeviceIsRegisteredAsUnableToReceiveAndTheAns
     const std::string pushLog = (mDir / "server" / "push.log").string();
     // Accept the terms and the ads question, give no age (Not now), close the promotion over the
     // main menu, then wait for the registration on the server and the program's own frames after it.
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" + TavoProgramTest::kClosePromotion +
-                               "waitfile " + pushLog + "\nframes 300\nidle\nframes 60\nidle\n";
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                               TavoProgramTest::kClosePromotion + "waitfile " + pushLog +
+                               "\nframes 300\nidle\nframes 60\nidle\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 

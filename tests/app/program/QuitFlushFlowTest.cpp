@@ -56,7 +56,8 @@ TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
     });
     // Accept the terms, give no age (Not now), close the promotion over the first main menu, open
     // the top bar's FREE offer and tap WATCH; the script ends on the next frame.
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
                                TavoProgramTest::kClosePromotion +
                                "idle\ntapuntil OfferWallPopup 50 135\n"

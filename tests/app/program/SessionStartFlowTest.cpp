@@ -46,9 +46,9 @@ TEST_F(SessionStartFlowTest, TheNextStartsReportTellsWhatThePlayersDataHolds)
     defaults["uberGemGrants"]["duzoria"] = 2;
     defaults["uberGemGrants"]["vorelin"] = 1;
     std::ofstream(defaultsFile) << TavoServer::WriteJson(defaults);
-    // The first start: the terms accepted (twice, in case the question came late), no age given,
+    // The first start: the terms accepted once their question is up, no age given,
     // the promotion closed, then one round to its results and back to the main menu.
-    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
                              std::string(TavoProgramTest::kTapNotNow) + TavoProgramTest::kClosePromotion +
                              "idle\nframes 30\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false) +
                              "tap 450 840\nwait MainMenu\nidle\nframes 60\n",

@@ -44,7 +44,8 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The promotion over the first main menu closed, LOG IN (510, 531) on the weekly leaderboard;
-    // the new player's welcome (OK at 320, 570). Then a round with the Ziror Ovor (Play, the
+    // the new player's welcome (OK at 320, 570), the leaderboard read once its friends' replies are
+    // in. Then a round with the Ziror Ovor (Play, the
     // loadout's Play; one match of the seed's board), on the results the rare gem's SHARE (520, 400) and the share popup's SEND
     // (320, 810) to every friend listed, HOME (450, 840). On the menu the leaderboard scrolled to
     // its end: the last rival's arrow (555, 482), POKE (245, 529), YES (210, 570).
@@ -52,7 +53,7 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     const std::string scroll = "swipe 300 490 300 320\nframes 30\n";
     const std::string script = TavoProgramTest::kClosePromotion + "frames 30\ntap 510 531\n" +
                                TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntexts " +
-                               At("welcome.txt") + "\ntap 320 570\nframes 30\ntexts " + At("loggedin.txt") +
+                               At("welcome.txt") + "\ntap 320 570\nidle\nframes 30\ntexts " + At("loggedin.txt") +
                                "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
                                "wait GameUI\nframes 120\n" +
                                match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " +

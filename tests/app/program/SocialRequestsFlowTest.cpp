@@ -76,13 +76,13 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
     // The promotion over the first main menu closed, LOG IN (510, 531) and the welcome's OK; the
     // same corner's INVITE; a round and its score's SHARE, HOME; the last rival's RIVAL (330, 529)
     // and the question's YES (210, 570).
-    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 510 531\n" +
-                               TavoProgramTest::kLoginPage +
-                               "wait GenericPopup\nframes 20\ntap 320 570\nframes 60\ntexts " + At("loggedin.txt") +
-                               "\ntap 510 531\nframes 120\n" + kRound + kShareScore + "frames 60\ntexts " +
-                               At("results.txt") + "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n" + kLastRivalInfo +
-                               "texts " + At("before.txt") + "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " +
-                               At("confirm.txt") + "\ntap 210 570\nidle\nframes 300\ntexts " + At("flagged.txt") + "\n";
+    const std::string script =
+        TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 510 531\n" + TavoProgramTest::kLoginPage +
+        "wait GenericPopup\nframes 20\ntap 320 570\nidle\nframes 30\ntexts " + At("loggedin.txt") +
+        "\ntap 510 531\nframes 120\n" + kRound + kShareScore + "frames 60\ntexts " + At("results.txt") +
+        "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n" + kLastRivalInfo + "texts " + At("before.txt") +
+        "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " + At("confirm.txt") +
+        "\ntap 210 570\nidle\nframes 300\ntexts " + At("flagged.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
 
     // The invite went to every friend of the account with the invite's own text, then the score
@@ -155,7 +155,8 @@ TEST_F(SocialRequestsFlowTest, AGuestsScorePostIsRefusedOnScreenAndNothingReache
 TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
                                TavoProgramTest::kClosePromotion +
                                "idle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"

@@ -273,7 +273,7 @@ TEST_F(UnderAgeSocialFlowTest, AnUnderAgePlayerIsOfferedNoSocialLogin)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The terms accepted; on the month picker eight years back from this January, confirmed.
-    std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+    std::string script = TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
                          TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 8, 1);
     // Then the promotion over the first main menu closed, LOG IN on the weekly leaderboard; that
     // popup's OK; CHAMPIONS, the Weekly Blitz card, its PLAY, which asks for a nickname.

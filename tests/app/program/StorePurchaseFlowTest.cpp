@@ -508,9 +508,12 @@ TEST_F(StorePurchaseFlowTest, APaymentAQuitLeftUnfinishedIsDeliveredAtTheNextLau
     // the promotion surfaces once the popup is answered.
     HoldPromotionPictureUntil(At("restored.txt"));
     // The delivered payment's popup may come before or after the menu is in front; the coin counter
-    // counts up to the credited balance once the popups have gone, so its text is read after that.
-    std::string failure = RunProgram("wait GenericPopup\nframes 40\ntexts " + At("restored.txt") + "\ntap 320 570\n" +
-                                     TavoProgramTest::kClosePromotion + "idle\nframes 120\ntexts " + At("menu1.txt") + "\n");
+    // counts up to the credited balance once the popups have gone, so its text is read once the
+    // panel said the count reached it.
+    std::string failure =
+        RunProgram("wait GenericPopup\nframes 40\ntexts " + At("restored.txt") + "\ntap 320 570\n" +
+                   TavoProgramTest::kClosePromotion +
+                   "idle\nwaitlog the currency panel counted coins up to 7000\ntexts " + At("menu1.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;
     const auto restored = ReadScreenTexts(At("restored.txt"));
     EXPECT_EQ(FirstText(restored, "Text_Notify_Header"), "Success!");

@@ -98,7 +98,9 @@ TEST_F(UsageSharingFlowTest, NothingOfThePlayerLeavesWithoutAnAnswerOrAfterARefu
     // shows; its "Not now" at (430, 640) leaves the age unknown.
     const Run runs[] = {
         {"nobody asked", TavoProgramTest::kClosePromotion + "frames 600\n", "", false},
-        {"declined", "frames 400\ntapuntil BirthMonthPopup 430 570\nframes 10\ntap 430 640\nwait MainMenu\nframes 600\n",
+        {"declined",
+         TavoProgramTest::kTermsAsked +
+             "tapuntil BirthMonthPopup 430 570\nframes 10\ntap 430 640\nwait MainMenu\nframes 600\n",
          "--ask-consent --no-web-engine", true},
     };
     // The services that describe the player: the metrics, the analytics (records, session,

@@ -130,6 +130,7 @@ void CSFreeCoinsPopup::OnAdFinished(bool rewarded, int64_t amount)
 {
     if (!rewarded || amount < 1) return;
     m_earned = amount;
+    ScreenServiceCalls::Log("free coins popup: the ad paid " + std::to_string(amount) + " coins");
     int32_t shown = static_cast<int32_t>(amount > INT32_MAX ? INT32_MAX : amount);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(kMsgRewardReady, &shown);
     GetFreeCoinsPopupServices().reportAdWatched();
