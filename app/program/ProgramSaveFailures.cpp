@@ -34,12 +34,16 @@ void ProgramSaveFailures::Update()
     const uint64_t failures = mSaves.GetFailedWrites();
     if (failures != mFailuresSeen) {
         mFailuresSeen = failures;
-        mWritesAtFailure = mSaves.GetWritesDone();
-        if (!mFailing)
+        // Counted from the spell's first failure: a retry that fails and the one after it that
+        // lands can both fall between two frames, and counting from the later failure would miss
+        // that landing and keep the spell (and its one notice) going for good.
+        if (!mFailing) {
+            mWritesAtFailure = mSaves.GetWritesDone();
             ConnectionLog::LogInfo(__LINE__, "Save", "the player's saves could not be written; they are tried again");
+        }
         mFailing = true;
     }
-    // A save landed since and none is left failed: the next failure is news again.
+    // A save landed since the spell began and none is left failed: the next failure is news again.
     if (mFailing && mSaves.GetWritesDone() > mWritesAtFailure && !mSaves.HasFailedContents()) {
         ConnectionLog::LogInfo(__LINE__, "Save", "the player's saves are written again");
         mFailing = false;
