@@ -244,14 +244,18 @@ struct GL20StateApply {
         case SM::Misc_ShaderProgramOrtho:
             if (sm.GetMiscInt(SM::Misc_3DMode) != 0)
                 break;
-            if (value != 0)
+            if (value != 0) {
                 glUseProgram(static_cast<GLuint>(value));
-            else
+                sm.mPairInUse = nullptr;
+            } else {
                 sm.UseDefaultProgram();
+            }
             break;
         case SM::Misc_ShaderProgram3D:
-            if (sm.GetMiscInt(SM::Misc_3DMode) == 1)
+            if (sm.GetMiscInt(SM::Misc_3DMode) == 1) {
                 glUseProgram(static_cast<GLuint>(value));
+                sm.mPairInUse = nullptr;
+            }
             break;
         case SM::Misc_3DMode:
             if (value == 1) {
@@ -444,6 +448,7 @@ void iPhoneOSGL20StateManager::InitStates()
     mPrograms[1].ResetToHardwareDefault();
     mPrograms[1].MarkDirty();
     mStatesMade = true;
+    mPairInUse = nullptr;
 }
 
 void iPhoneOSGL20StateManager::InitDevice()
@@ -587,6 +592,7 @@ void iPhoneOSGL20StateManager::SelectPairProgram(GL20ProgramPair* pair)
     const bool fixed = (GetMiscInt(Misc_VertexFormat) & 1) != 0;
     const GLuint program = fixed ? pair->mFixedProgram : pair->mFloatProgram;
     glUseProgram(program);
+    mPairInUse = program != 0 ? pair : nullptr;
     const GLint location = fixed ? pair->mFixedScreenMatrix : pair->mFloatScreenMatrix;
     if (program != 0 && location >= 0)
         glUniformMatrix4fv(location, 1, GL_FALSE, mScreenMatrix.m);
@@ -606,6 +612,7 @@ void iPhoneOSGL20StateManager::SetScreenTransform(const float* matrix)
 void iPhoneOSGL20StateManager::UnbindProgram()
 {
     glUseProgram(0);
+    mPairInUse = nullptr;
 }
 
 void iPhoneOSGL20StateManager::UseProgramPair(GL20ProgramPair* pair)

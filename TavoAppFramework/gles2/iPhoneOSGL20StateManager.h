@@ -118,6 +118,9 @@ public:
     void UnbindProgram();
     void UseProgramPair(GL20ProgramPair* pair);
     GL20ProgramPair* GetCurrentProgramPair() const;
+    // The pair whose program GL last took (null after another program was taken): the pair state
+    // may already hold another one, restored by a pop and not yet applied.
+    const GL20ProgramPair* GetPairInUse() const { return mPairInUse; }
     const GL20ProgramPair& GetBuiltInPair() const { return mBuiltInPair; }
     const GL20ProgramPair& GetPlainPair() const { return mPlainPair; }
     const GL20ProgramPair& GetPicturePair() const { return mPicturePair; }
@@ -162,6 +165,7 @@ private:
     GL20ProgramPair mBuiltInPair;
     GL20ProgramPair mPlainPair;
     GL20ProgramPair mPicturePair;
+    const GL20ProgramPair* mPairInUse = nullptr;
     TavoMatrix4 mScreenMatrix;
     std::uint32_t mScreenSerial = 0;
     std::uint32_t mWhiteTexture = 0;

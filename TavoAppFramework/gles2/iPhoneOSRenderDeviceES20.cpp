@@ -325,10 +325,12 @@ void iPhoneOSRenderDeviceES20::SetupBlend(int drawMode)
 void iPhoneOSRenderDeviceES20::SelectBuiltInProgram(BuiltInProgram program)
 {
     // GL switches programs at once: triangles batched for another pair are drawn with it first.
+    // The pair GL draws with counts, not only the pair state: a popped state can hold another
+    // pair that is not applied yet, while the batch was filled under the one in use.
     const GL20ProgramPair* pair = program == BuiltInProgram::Plain     ? &mStateManager.GetPlainPair()
                                   : program == BuiltInProgram::Picture ? &mStateManager.GetPicturePair()
                                                                        : &mStateManager.GetBuiltInPair();
-    if (mStateManager.GetCurrentProgramPair() != pair)
+    if (mStateManager.GetCurrentProgramPair() != pair || mStateManager.GetPairInUse() != pair)
         FlushBatch();
     if (program == BuiltInProgram::Plain)
         mStateManager.UsePlainProgram();

@@ -131,6 +131,35 @@ TEST_F(RenderDeviceMoreTest, FillsAndPicturesTakeTheProgramTheirColoursNeed)
     EXPECT_GT(between[1], 60);
 }
 
+// A popped state can hold the picture program again while the tinted triangles batched after the
+// push still wait: they are drawn with the program they were batched under, keeping their tint.
+TEST_F(RenderDeviceMoreTest, TintedTrianglesBatchedUnderAPushedStateKeepTheirTintAfterThePop)
+{
+    const std::uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    Tavo::DeviceImage image;
+    image.SetPixels(texels, 2, 2, true);
+    const auto quad = [](float x, std::uint32_t colour, Tavo::TexturedVertex* out) {
+        const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 6; ++i)
+            out[i] = {x + corners[i][0] * 2, corners[i][1] * 2, 0, 1, colour, 0, corners[i][0], corners[i][1]};
+    };
+    Tavo::TexturedVertex before[6], tinted[6], after[6];
+    quad(0, 0xFFFFFFFFu, before);
+    quad(10, 0xFF808080u, tinted);
+    quad(20, 0xFFFFFFFFu, after);
+    mDriver->BeginFrame();
+    mDevice->BltTrianglesTex(&image, before, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    mDevice->PushState();
+    mDevice->BltTrianglesTex(&image, tinted, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    mDevice->PopState();
+    mDevice->BltTrianglesTex(&image, after, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    EndScene();
+    EXPECT_EQ(Pixel(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_TRUE(ColorNear(Pixel(11, 0), 0, 128, 0));
+    EXPECT_TRUE(ColorNear(Pixel(10, 1), 0, 0, 128));
+    EXPECT_EQ(Pixel(21, 1), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
 TEST_F(RenderDeviceMoreTest, DirectlyLoadedImagesAndTheirLimits)
 {
     auto decoded = ImageLib::Image::Create(4, 2);
