@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/gles2/GLShaderBuilder.h"
 
@@ -39,6 +41,36 @@ const char* const kGL20FragmentFixed =
     "varying lowp vec4 colorVarying;\nvarying mediump vec2 texVarying0;\nuniform sampler2D tex;\n"
     "void main()\n{\n\t lowp vec4 color = texture2D(tex,texVarying0.xy);\n"
     "\t gl_FragColor = color * colorVarying;\n}\n";
+
+// The plain-colour pair for untextured drawing (fills, lines, polygons): the same vertices, no
+// sampler. The white texture gives the same pixels through the pair above, but a software driver
+// shades a sampled pixel several times slower than a plain one, and a scrim or a panel is a large
+// share of a popup's pixels.
+const char* const kGL20VertexPlainFloat =
+    "attribute vec4 position;\nattribute vec4 color;\nvarying lowp vec4 colorVarying;\n"
+    "uniform mat4  screenMatrix;\nvoid main()\n{\n"
+    "gl_Position = screenMatrix * vec4(position.x,position.y, position.z,1.0);\ngl_PointSize = 1.0;\n"
+    "colorVarying = color;\n}\n";
+const char* const kGL20VertexPlainFixed =
+    "attribute vec4 position;\nattribute vec4 color;\nvarying lowp vec4 colorVarying;\n"
+    "uniform mat4  screenMatrix;\nvoid main()\n{\ngl_Position = screenMatrix * vec4(position.x * 1.0/8.0,"
+    "position.y * 1.0/8.0, position.z * 1.0/8.0,1.0);\ngl_PointSize = 1.0;\ncolorVarying = color;\n}\n";
+const char* const kGL20FragmentPlain =
+    "varying lowp vec4 colorVarying;\nvoid main()\n{\n\t gl_FragColor = colorVarying;\n}\n";
+// The picture pair: the texture alone, for triangles whose every vertex colour is opaque white
+// (a picture drawn untinted), where the textured pair's product with the colour changes nothing.
+const char* const kGL20VertexPictureFloat =
+    "attribute vec4 position;\nattribute vec2 texcoord0;\nvarying mediump vec2 texVarying0;\n"
+    "uniform mat4  screenMatrix;\nvoid main()\n{\n"
+    "gl_Position = screenMatrix * vec4(position.x,position.y, position.z,1.0);\ngl_PointSize = 1.0;\n"
+    "texVarying0 = texcoord0;\n}\n";
+const char* const kGL20VertexPictureFixed =
+    "attribute vec4 position;\nattribute vec2 texcoord0;\nvarying mediump vec2 texVarying0;\n"
+    "uniform mat4  screenMatrix;\nvoid main()\n{\ngl_Position = screenMatrix * vec4(position.x * 1.0/8.0,"
+    "position.y * 1.0/8.0, position.z * 1.0/8.0,1.0);\ngl_PointSize = 1.0;\n"
+    "texVarying0 = texcoord0 * 1.0/16384.0;\n}\n";
+const char* const kGL20FragmentPicture = "varying mediump vec2 texVarying0;\nuniform sampler2D tex;\nvoid main()\n{\n"
+                                         "\t gl_FragColor = texture2D(tex,texVarying0.xy);\n}\n";
 
 GLenum GL20BlendFactor(int mode)
 {
@@ -212,14 +244,18 @@ struct GL20StateApply {
         case SM::Misc_ShaderProgramOrtho:
             if (sm.GetMiscInt(SM::Misc_3DMode) != 0)
                 break;
-            if (value != 0)
+            if (value != 0) {
                 glUseProgram(static_cast<GLuint>(value));
-            else
+                sm.mPairInUse = nullptr;
+            } else {
                 sm.UseDefaultProgram();
+            }
             break;
         case SM::Misc_ShaderProgram3D:
-            if (sm.GetMiscInt(SM::Misc_3DMode) == 1)
+            if (sm.GetMiscInt(SM::Misc_3DMode) == 1) {
                 glUseProgram(static_cast<GLuint>(value));
+                sm.mPairInUse = nullptr;
+            }
             break;
         case SM::Misc_3DMode:
             if (value == 1) {
@@ -412,6 +448,7 @@ void iPhoneOSGL20StateManager::InitStates()
     mPrograms[1].ResetToHardwareDefault();
     mPrograms[1].MarkDirty();
     mStatesMade = true;
+    mPairInUse = nullptr;
 }
 
 void iPhoneOSGL20StateManager::InitDevice()
@@ -464,6 +501,34 @@ bool iPhoneOSGL20StateManager::BuildBuiltInPrograms()
         glGetUniformLocation(mBuiltInPair.mFloatProgram, "screenMatrix");
     mBuiltInPair.mFixedScreenMatrix =
         glGetUniformLocation(mBuiltInPair.mFixedProgram, "screenMatrix");
+    return BuildPairProgram(mPlainPair, kGL20VertexPlainFloat, kGL20VertexPlainFixed, kGL20FragmentPlain, false) &&
+           BuildPairProgram(mPicturePair, kGL20VertexPictureFloat, kGL20VertexPictureFixed, kGL20FragmentPicture, true);
+}
+
+bool iPhoneOSGL20StateManager::BuildPairProgram(GL20ProgramPair& pair, const char* vertexFloat, const char* vertexFixed,
+                                                const char* fragment, bool textured)
+{
+    std::string error;
+    const GLuint v1 = GLShaderBuilder::CompileShader(GL_VERTEX_SHADER, vertexFloat, error);
+    const GLuint v2 = v1 ? GLShaderBuilder::CompileShader(GL_VERTEX_SHADER, vertexFixed, error) : 0;
+    const GLuint f = v2 ? GLShaderBuilder::CompileShader(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    const std::vector<std::pair<const char*, int>> attributes =
+        textured ? std::vector<std::pair<const char*, int>>{{"position", 0}, {"texcoord0", 2}}
+                 : std::vector<std::pair<const char*, int>>{{"position", 0}, {"color", 1}};
+    if (f != 0) {
+        pair.mFloatProgram = GLShaderBuilder::LinkProgram({v1, f}, attributes, error);
+        if (pair.mFloatProgram != 0)
+            pair.mFixedProgram = GLShaderBuilder::LinkProgram({v2, f}, attributes, error);
+    }
+    for (GLuint shader : {v1, v2, f})
+        if (shader != 0)
+            glDeleteShader(shader);
+    if (pair.mFloatProgram == 0 || pair.mFixedProgram == 0) {
+        mInitError = "built-in shader programs: " + error;
+        return false;
+    }
+    pair.mFloatScreenMatrix = glGetUniformLocation(pair.mFloatProgram, "screenMatrix");
+    pair.mFixedScreenMatrix = glGetUniformLocation(pair.mFixedProgram, "screenMatrix");
     return true;
 }
 
@@ -527,6 +592,7 @@ void iPhoneOSGL20StateManager::SelectPairProgram(GL20ProgramPair* pair)
     const bool fixed = (GetMiscInt(Misc_VertexFormat) & 1) != 0;
     const GLuint program = fixed ? pair->mFixedProgram : pair->mFloatProgram;
     glUseProgram(program);
+    mPairInUse = program != 0 ? pair : nullptr;
     const GLint location = fixed ? pair->mFixedScreenMatrix : pair->mFloatScreenMatrix;
     if (program != 0 && location >= 0)
         glUniformMatrix4fv(location, 1, GL_FALSE, mScreenMatrix.m);
@@ -546,6 +612,7 @@ void iPhoneOSGL20StateManager::SetScreenTransform(const float* matrix)
 void iPhoneOSGL20StateManager::UnbindProgram()
 {
     glUseProgram(0);
+    mPairInUse = nullptr;
 }
 
 void iPhoneOSGL20StateManager::UseProgramPair(GL20ProgramPair* pair)

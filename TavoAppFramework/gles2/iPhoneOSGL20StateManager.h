@@ -21,9 +21,9 @@ struct GL20ProgramPair {
     std::uint32_t mFloatSerial = 0;
 };
 
-// The OpenGL ES 2 render states of the render device, their apply functions, the two built-in
-// shader programs with their screen matrix, and the one-pixel white texture that untextured
-// drawing samples.
+// The OpenGL ES 2 render states of the render device, their apply functions, the built-in
+// shader programs (the textured pair, the plain-colour pair and the untinted-picture pair) with
+// their screen matrix, and the one-pixel white texture that untextured 3-D drawing samples.
 //
 // State groups: 0 render states (256, a few named), 6 transforms (12 x 4 rows), 7 viewport,
 // 8 miscellaneous (27 slots, some per texture stage), 9 scissor, 100 program pairs. Setting a
@@ -110,10 +110,20 @@ public:
     // 16 floats, row order; uploaded at once to the current pair.
     void SetScreenTransform(const float* matrix);
     void UseDefaultProgram() { UseProgramPair(&mBuiltInPair); }
+    // Untextured drawing's pair: the vertex colour alone, no texture read. Switching pairs is
+    // immediate: a caller with triangles batched for the other pair draws them first.
+    void UsePlainProgram() { UseProgramPair(&mPlainPair); }
+    // Untinted pictures' pair: the texture alone, no product with the vertex colour.
+    void UsePictureProgram() { UseProgramPair(&mPicturePair); }
     void UnbindProgram();
     void UseProgramPair(GL20ProgramPair* pair);
     GL20ProgramPair* GetCurrentProgramPair() const;
+    // The pair whose program GL last took (null after another program was taken): the pair state
+    // may already hold another one, restored by a pop and not yet applied.
+    const GL20ProgramPair* GetPairInUse() const { return mPairInUse; }
     const GL20ProgramPair& GetBuiltInPair() const { return mBuiltInPair; }
+    const GL20ProgramPair& GetPlainPair() const { return mPlainPair; }
+    const GL20ProgramPair& GetPicturePair() const { return mPicturePair; }
     std::uint32_t GetWhiteTexture() const { return mWhiteTexture; }
     const float* GetScreenMatrix() const { return mScreenMatrix.m; }
 
@@ -139,6 +149,8 @@ private:
     friend struct GL20StateApply;
     void InitStates();
     bool BuildBuiltInPrograms();
+    bool BuildPairProgram(GL20ProgramPair& pair, const char* vertexFloat, const char* vertexFixed, const char* fragment,
+                          bool textured);
     void SelectPairProgram(GL20ProgramPair* pair);
     static bool IsPerStageSlot(int slot);
 
@@ -151,6 +163,9 @@ private:
     State mPrograms[3];
 
     GL20ProgramPair mBuiltInPair;
+    GL20ProgramPair mPlainPair;
+    GL20ProgramPair mPicturePair;
+    const GL20ProgramPair* mPairInUse = nullptr;
     TavoMatrix4 mScreenMatrix;
     std::uint32_t mScreenSerial = 0;
     std::uint32_t mWhiteTexture = 0;

@@ -322,12 +322,30 @@ void iPhoneOSRenderDeviceES20::SetupBlend(int drawMode)
                                destOverride != 65535 ? destOverride : (drawMode == 1 ? 2 : 6));
 }
 
+void iPhoneOSRenderDeviceES20::SelectBuiltInProgram(BuiltInProgram program)
+{
+    // GL switches programs at once: triangles batched for another pair are drawn with it first.
+    // The pair GL draws with counts, not only the pair state: a popped state can hold another
+    // pair that is not applied yet, while the batch was filled under the one in use.
+    const GL20ProgramPair* pair = program == BuiltInProgram::Plain     ? &mStateManager.GetPlainPair()
+                                  : program == BuiltInProgram::Picture ? &mStateManager.GetPicturePair()
+                                                                       : &mStateManager.GetBuiltInPair();
+    if (mStateManager.GetCurrentProgramPair() != pair || mStateManager.GetPairInUse() != pair)
+        FlushBatch();
+    if (program == BuiltInProgram::Plain)
+        mStateManager.UsePlainProgram();
+    else if (program == BuiltInProgram::Picture)
+        mStateManager.UsePictureProgram();
+    else
+        mStateManager.UseDefaultProgram();
+}
+
 void iPhoneOSRenderDeviceES20::Setup2DUntextured(int drawMode)
 {
     SetupBlend(drawMode);
     mStateManager.SetTexture(0, 0, GL_TEXTURE_2D);
     mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 0);
-    mStateManager.UseDefaultProgram();
+    SelectBuiltInProgram(BuiltInProgram::Plain);
 }
 
 bool iPhoneOSRenderDeviceES20::Setup2DTextured(Image*& image, int drawMode,
@@ -565,7 +583,7 @@ void iPhoneOSRenderDeviceES20::DrawTexturedQuads(Image* image, float x, float y,
                      mStateManager.SetTexture(1, piece.mTexture2, piece.mTarget2);
                      mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 0);
                      mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 1);
-                     mStateManager.UseDefaultProgram();
+                     SelectBuiltInProgram(word == 0xFFFFFFFFu ? BuiltInProgram::Picture : BuiltInProgram::Textured);
                      const float px = x + static_cast<float>(part.mX - srcRect.mX) + mCoordinateOffset;
                      const float py = y + static_cast<float>(part.mY - srcRect.mY) + mCoordinateOffset;
                      const float w = static_cast<float>(part.mWidth);
@@ -633,7 +651,7 @@ void iPhoneOSRenderDeviceES20::DrawTransformedQuads(Image* image, const TavoMatr
                      mStateManager.SetTexture(1, piece.mTexture2, piece.mTarget2);
                      mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 0);
                      mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 1);
-                     mStateManager.UseDefaultProgram();
+                     SelectBuiltInProgram(word == 0xFFFFFFFFu ? BuiltInProgram::Picture : BuiltInProgram::Textured);
                      const float px = static_cast<float>(part.mX - srcRect.mX) + shiftX;
                      const float py = static_cast<float>(part.mY - srcRect.mY) + shiftY;
                      const float w = static_cast<float>(part.mWidth);
@@ -796,9 +814,14 @@ void iPhoneOSRenderDeviceES20::BltTrianglesTex(Image* image, const TexturedVerte
     mStateManager.SetTexture(0, piece.mTexture, piece.mTarget);
     mStateManager.SetTexture(1, piece.mTexture, piece.mTarget);
     mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 0);
-    mStateManager.UseDefaultProgram();
-    const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
     const std::uint32_t callColor = VertexColor(color);
+    // An untinted picture (every vertex colour opaque white) needs no product with its colour:
+    // the software driver shades such pixels a good share faster.
+    bool untinted = true;
+    for (int i = 0; i < 3 * count && untinted; ++i)
+        untinted = (triangles[i].mColor != 0 ? triangles[i].mColor : callColor) == 0xFFFFFFFFu;
+    SelectBuiltInProgram(untinted ? BuiltInProgram::Picture : BuiltInProgram::Textured);
+    const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
     const bool clipping =
         clipRect != nullptr && !RectCoversTarget(*clipRect, mTargetWidth, mTargetHeight);
     // Large opaque triangles (an opaque picture under opaque vertex colours) are drawn without
@@ -809,21 +832,32 @@ void iPhoneOSRenderDeviceES20::BltTrianglesTex(Image* image, const TexturedVerte
         SetBlendOverride(2, 1);
         SetupBlend(drawMode);
     }
+    std::vector<Vertex> built(static_cast<std::size_t>(3 * count));
+    for (int i = 0; i < 3 * count; ++i) {
+        const TexturedVertex& in = triangles[i];
+        float x = in.mX + transX;
+        float y = in.mY + transY;
+        MapPoint(x, y);
+        Vertex& out = built[static_cast<std::size_t>(i)];
+        out.mX = x;
+        out.mY = y;
+        out.mZ = z;
+        out.mU = in.mU * record->mMaxU;
+        out.mV = in.mV * record->mMaxV;
+        out.mColor = in.mColor != 0 ? SwapRedBlue(in.mColor) : callColor;
+    }
+    // Texels laid one to a pixel with their centres on the pixels' (text, icons at their own
+    // size) read the same through the nearest filter as through the linear one, which the
+    // software driver samples at a good share of the cost.
+    const int minFilter = mStateManager.GetMiscInt(SM::Misc_TextureMinFilter, 0);
+    const int magFilter = mStateManager.GetMiscInt(SM::Misc_TextureMagFilter, 0);
+    const bool nearest = (minFilter != GL_NEAREST || magFilter != GL_NEAREST) &&
+                         TexelsOnPixels(built.data(), 3 * count, piece.mWidth, piece.mHeight);
+    if (nearest)
+        SetTextureFilter(0, false);
     ApplyStatesFlushing();
     for (int t = 0; t < count; ++t) {
-        Vertex tri[3];
-        for (int i = 0; i < 3; ++i) {
-            const TexturedVertex& in = triangles[3 * t + i];
-            float x = in.mX + transX;
-            float y = in.mY + transY;
-            MapPoint(x, y);
-            tri[i].mX = x;
-            tri[i].mY = y;
-            tri[i].mZ = z;
-            tri[i].mU = in.mU * record->mMaxU;
-            tri[i].mV = in.mV * record->mMaxV;
-            tri[i].mColor = in.mColor != 0 ? SwapRedBlue(in.mColor) : callColor;
-        }
+        const Vertex* tri = &built[static_cast<std::size_t>(3 * t)];
         if (clipping) {
             ClipPolygonToRect(tri, 3, *clipRect);
         } else {
@@ -837,6 +871,39 @@ void iPhoneOSRenderDeviceES20::BltTrianglesTex(Image* image, const TexturedVerte
         FlushBatch();
     if (opaqueShortcut)
         SetBlendOverride(65535, 65535);
+    if (nearest) {
+        // Back to the filters the caller set; the batch is drawn with the nearest one first.
+        mStateManager.SetMiscInt(SM::Misc_TextureMinFilter, minFilter, 0);
+        mStateManager.SetMiscInt(SM::Misc_TextureMagFilter, magFilter, 0);
+    }
+}
+
+bool iPhoneOSRenderDeviceES20::TexelsOnPixels(const Vertex* vertices, int count, int textureWidth, int textureHeight)
+{
+    if (count <= 0 || textureWidth <= 0 || textureHeight <= 0)
+        return false;
+    // The projection must put one unit on one pixel of the viewport, with whole-pixel edges.
+    int viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+    mStateManager.GetViewport(viewX, viewY, viewWidth, viewHeight);
+    const float* m = mStateManager.GetScreenMatrix();
+    const auto near = [](float a, float b) { return std::fabs(a - b) < 1e-5f; };
+    if (viewWidth <= 0 || viewHeight <= 0 || !near(m[0] * static_cast<float>(viewWidth), 2.0f) ||
+        !near(std::fabs(m[5]) * static_cast<float>(viewHeight), 2.0f) || !near(m[1], 0.0f) || !near(m[4], 0.0f) ||
+        !near(m[3], 0.0f) || !near(m[7], 0.0f) || !near(m[15], 1.0f) || !near(m[12], -1.0f) ||
+        !near(std::fabs(m[13]), 1.0f))
+        return false;
+    // Every vertex the same whole number of texels from its pixel position, in both directions:
+    // no scale, no turn, no mirror, and texel centres on pixel centres.
+    const float width = static_cast<float>(textureWidth), height = static_cast<float>(textureHeight);
+    const float dx = vertices[0].mU * width - vertices[0].mX, dy = vertices[0].mV * height - vertices[0].mY;
+    constexpr float kTolerance = 1.0f / 256.0f;
+    if (std::fabs(dx - std::round(dx)) > kTolerance || std::fabs(dy - std::round(dy)) > kTolerance)
+        return false;
+    for (int i = 1; i < count; ++i)
+        if (std::fabs(vertices[i].mU * width - vertices[i].mX - dx) > kTolerance ||
+            std::fabs(vertices[i].mV * height - vertices[i].mY - dy) > kTolerance)
+            return false;
+    return true;
 }
 
 bool iPhoneOSRenderDeviceES20::TrianglesDrawOpaque(Image* image, const TexturedVertex* triangles, int count,
@@ -995,7 +1062,7 @@ bool iPhoneOSRenderDeviceES20::SetTextureImage(int stage, Image* image)
             static_cast<float>(drawn->mHeight) / static_cast<float>(std::max(piece.mHeight, 1)),
             1, 1, stage);
     }
-    mStateManager.UseDefaultProgram();
+    SelectBuiltInProgram(BuiltInProgram::Textured);
     return true;
 }
 
@@ -1253,7 +1320,7 @@ void iPhoneOSRenderDeviceES20::SetupOrthoTarget(Image* image)
 {
     mStateManager.SetMiscInt(SM::Misc_VertexFormat, static_cast<std::int32_t>(kBatchFormat));
     mStateManager.SetMiscInt(SM::Misc_VertexSize, kBatchVertexSize);
-    mStateManager.UseDefaultProgram();
+    SelectBuiltInProgram(BuiltInProgram::Textured);
     float projection[16];
     if (image != nullptr && image != mScreenImage) {
         mTargetWidth = image->mWidth;
@@ -1356,7 +1423,7 @@ void iPhoneOSRenderDeviceES20::DrawImageToFramebuffer(Image* image, int x, int y
 {
     FlushBatch();
     PushState();
-    mStateManager.UseDefaultProgram();
+    SelectBuiltInProgram(BuiltInProgram::Textured);
     mStateManager.SetViewport(0, 0, mScreenWidth, mScreenHeight, 0.0f, 1.0f);
     float projection[16];
     MakeScreenProjection(mScreenWidth, mScreenHeight, projection);

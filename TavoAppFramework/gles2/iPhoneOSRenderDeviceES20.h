@@ -268,6 +268,15 @@ private:
     bool BlendOverridden();
     // An opaque picture under opaque vertex colours covering a large enough area.
     bool TrianglesDrawOpaque(Image* image, const TexturedVertex* triangles, int count, std::uint32_t callColor) const;
+    // The textured pair, the plain-colour one for untextured drawing or the picture one for
+    // untinted pictures.
+    enum class BuiltInProgram { Textured, Plain, Picture };
+    // Whether the vertices (target pixels, texture coordinates of a texture of the size given)
+    // lay the texels one to a pixel, each texel's centre on a pixel's, under the current
+    // projection.
+    bool TexelsOnPixels(const iPhoneOSGL20Vertex* vertices, int count, int textureWidth, int textureHeight);
+    void SelectBuiltInProgram(BuiltInProgram program);
+    // Untextured 2-D drawing: the plain-colour pair, texture stage 0 back to none.
     void Setup2DUntextured(int drawMode);
     bool Setup2DTextured(Image*& image, int drawMode, GLImageRenderData*& record);
     void MapPoint(float& x, float& y) const;

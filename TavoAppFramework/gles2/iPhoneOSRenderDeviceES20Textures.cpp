@@ -207,7 +207,7 @@ bool iPhoneOSRenderDeviceES20::CreateTexture(int width, int height, int format,
 {
     mStateManager.SetTexture(0, 0, GL_TEXTURE_2D);
     mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 0);
-    mStateManager.UseDefaultProgram();
+    SelectBuiltInProgram(BuiltInProgram::Textured);
     GLTextureBindingGuard binding;
     GLuint texture = 0;
     glGenTextures(1, &texture);

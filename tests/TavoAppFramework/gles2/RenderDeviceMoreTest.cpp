@@ -1,5 +1,6 @@
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -81,6 +82,82 @@ TEST_F(RenderDeviceMoreTest, TexturedTrianglesUseVertexColoursOrTheCallColour)
     EndScene();
     EXPECT_TRUE(ColorNear(Pixel(5, 5), 255, 0, 0));
     EXPECT_TRUE(ColorNear(Pixel(55, 5), 0, 0, 255));
+}
+
+// Fills take the plain-colour program, untinted pictures the picture one and tinted ones the
+// textured one, each switch drawing what was batched before it; a picture laid one texel to a
+// pixel is read through the nearest filter (its pixels are its texels exactly) and the filter
+// is set back after, while a stretched one still blends between its texels.
+TEST_F(RenderDeviceMoreTest, FillsAndPicturesTakeTheProgramTheirColoursNeed)
+{
+    const std::uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    Tavo::DeviceImage image;
+    image.SetPixels(texels, 2, 2, true);
+    const auto quad = [](float x, float y, float size, std::uint32_t colour, Tavo::TexturedVertex* out) {
+        const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 6; ++i)
+            out[i] = {
+                x + corners[i][0] * size, y + corners[i][1] * size, 0, 1, colour, 0, corners[i][0], corners[i][1]};
+    };
+    Tavo::TexturedVertex exact[6], tinted[6], stretched[6];
+    quad(20, 0, 2, 0xFFFFFFFFu, exact);
+    quad(30, 0, 2, 0xFF808080u, tinted);
+    quad(40, 0, 20, 0xFFFFFFFFu, stretched);
+    auto& states = mDevice->GetStateManager();
+    using SM = Tavo::iPhoneOSGL20StateManager;
+    const int filter = states.GetMiscInt(SM::Misc_TextureMinFilter);
+    mDriver->BeginFrame();
+    mDevice->ResetDrawStats();
+    mDevice->FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), 0);
+    EXPECT_EQ(states.GetCurrentProgramPair(), &states.GetPlainPair());
+    mDevice->BltTrianglesTex(&image, exact, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    EXPECT_EQ(states.GetCurrentProgramPair(), &states.GetPicturePair());
+    EXPECT_EQ(states.GetMiscInt(SM::Misc_TextureMinFilter), filter);
+    EXPECT_EQ(mDevice->GetDrawStats().mDrawCalls, 1);  // the fill, before the switch
+    mDevice->BltTrianglesTex(&image, tinted, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    EXPECT_EQ(states.GetCurrentProgramPair(), &states.GetBuiltInPair());
+    mDevice->BltTrianglesTex(&image, stretched, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    EndScene();
+    EXPECT_EQ(mDevice->GetDrawStats().mDrawCalls, 4);
+    EXPECT_EQ(Pixel(4, 4), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(20, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(21, 0), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(20, 1), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(21, 1), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_TRUE(ColorNear(Pixel(31, 0), 0, 128, 0));
+    // Half way between the stretched picture's red and green texels: both.
+    const std::array<int, 4> between = Pixel(50, 5);
+    EXPECT_GT(between[0], 60);
+    EXPECT_GT(between[1], 60);
+}
+
+// A popped state can hold the picture program again while the tinted triangles batched after the
+// push still wait: they are drawn with the program they were batched under, keeping their tint.
+TEST_F(RenderDeviceMoreTest, TintedTrianglesBatchedUnderAPushedStateKeepTheirTintAfterThePop)
+{
+    const std::uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    Tavo::DeviceImage image;
+    image.SetPixels(texels, 2, 2, true);
+    const auto quad = [](float x, std::uint32_t colour, Tavo::TexturedVertex* out) {
+        const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 6; ++i)
+            out[i] = {x + corners[i][0] * 2, corners[i][1] * 2, 0, 1, colour, 0, corners[i][0], corners[i][1]};
+    };
+    Tavo::TexturedVertex before[6], tinted[6], after[6];
+    quad(0, 0xFFFFFFFFu, before);
+    quad(10, 0xFF808080u, tinted);
+    quad(20, 0xFFFFFFFFu, after);
+    mDriver->BeginFrame();
+    mDevice->BltTrianglesTex(&image, before, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    mDevice->PushState();
+    mDevice->BltTrianglesTex(&image, tinted, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    mDevice->PopState();
+    mDevice->BltTrianglesTex(&image, after, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    EndScene();
+    EXPECT_EQ(Pixel(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_TRUE(ColorNear(Pixel(11, 0), 0, 128, 0));
+    EXPECT_TRUE(ColorNear(Pixel(10, 1), 0, 0, 128));
+    EXPECT_EQ(Pixel(21, 1), (std::array<int, 4>{255, 255, 255, 255}));
 }
 
 TEST_F(RenderDeviceMoreTest, DirectlyLoadedImagesAndTheirLimits)
