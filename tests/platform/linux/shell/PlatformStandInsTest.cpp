@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/app/AppSeams.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "platform/linux/files/AppIdentifierPrefix.h"
