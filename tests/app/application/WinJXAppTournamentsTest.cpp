@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "app/application/parts/EventsWebView.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/ConfigKeys.h"
