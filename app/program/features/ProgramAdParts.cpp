@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program/features/FeatureRequests.h"
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -454,9 +455,7 @@ void MakeProgramAds(WinJXApp& app, AppFeatureSlot<AppAdParts>& ads)
     // current environment's ad-serving address, its requests run with the live operations'.
     MarketingPlatformSettings marketing;
     marketing.makeNetworker = [&app]() -> std::shared_ptr<Vexlin::ServicePlatform::MosselNetworker> {
-        INetworkServiceManager* network = app.GetServices().network;
-        if (!network && NetworkServiceManager::HasInstance())
-            network = &NetworkServiceManager::GetInstance();
+        INetworkServiceManager* network = FeatureNetwork(app);
         return std::make_shared<NetworkerImpl>(
             network,
             [&app](IDataTask* task, const std::string&) {

@@ -24,6 +24,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/program/features/FeatureRequests.h"
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
@@ -168,10 +169,7 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
     content->state = std::make_unique<ContentStateRef>(content->values, QZ::Messaging::GetDispatcher());
     ContentStateRef* state = content->state.get();
 
-    std::shared_ptr<URLManager> urls = app.GetRequestUrls();
-    if (!urls)
-        urls = std::make_shared<URLManager>(
-            [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
+    std::shared_ptr<URLManager> urls = FeatureUrls(app);
     Content::ContentSystemSettings settings;
     settings.installStepDone = [&app](const std::string& step) {
         if (app.GetStopAfterInstallStep().empty() || step != app.GetStopAfterInstallStep())

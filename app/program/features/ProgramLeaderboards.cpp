@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program/features/FeatureRequests.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/parts/WeeklyLeaderboardHost.h"
@@ -30,9 +31,7 @@ namespace {
 std::unique_ptr<WeeklyLeaderboardHost> MakeWeeklyLeaderboard(WinJXApp& app, LeaderboardServices& screens,
                                                              std::function<PlayerDataCache*()> playerData)
 {
-    INetworkServiceManager* network = app.GetServices().network;
-    if (!network && NetworkServiceManager::HasInstance())
-        network = &NetworkServiceManager::GetInstance();
+    INetworkServiceManager* network = FeatureNetwork(app);
     if (!network)
         return nullptr;
     WeeklyLeaderboardHost::Services requests;

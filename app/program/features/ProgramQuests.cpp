@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/program/features/FeatureRequests.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
@@ -27,17 +28,12 @@ namespace Tavo {
 void MakeProgramQuests(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)
 {
     const WinJXAppServices& given = app.GetServices();
-    INetworkServiceManager* network = given.network;
-    if (!network && NetworkServiceManager::HasInstance())
-        network = &NetworkServiceManager::GetInstance();
+    INetworkServiceManager* network = FeatureNetwork(app);
     if (!network || !app.GetUserFolders())
         return;
     VKQFeatureServices services;
     services.network = network;
-    services.urls = app.GetRequestUrls();
-    if (!services.urls)
-        services.urls = std::make_shared<URLManager>(
-            [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
+    services.urls = FeatureUrls(app);
     // Quest times are the server's: seconds since 1970, on the server clock.
     services.clock = [&app] { return app.GetAppClock(); };
     services.isThrottleEnabled = given.isThrottleEnabled;

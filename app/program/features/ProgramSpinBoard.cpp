@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program/features/FeatureRequests.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
@@ -40,18 +41,13 @@ namespace Tavo {
 
 void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinBoard)
 {
-    INetworkServiceManager* network = app.GetServices().network;
-    if (!network && NetworkServiceManager::HasInstance())
-        network = &NetworkServiceManager::GetInstance();
+    INetworkServiceManager* network = FeatureNetwork(app);
     if (!network)
         return;
 
     SpinBoardFeatureServices services;
     services.network = network;
-    services.urls = app.GetRequestUrls();
-    if (!services.urls)
-        services.urls = std::make_shared<URLManager>(
-            [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
+    services.urls = FeatureUrls(app);
     SpinBoardServices& spin = services.spinBoard;
     // Board and spin times are the server's: seconds since 1970, on the server clock.
     spin.balance.clock = [&app] { return app.GetAppClock(); };

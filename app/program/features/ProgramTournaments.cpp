@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/program/features/FeatureRequests.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
@@ -108,18 +109,13 @@ private:
 
 void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments)
 {
-    INetworkServiceManager* network = app.GetServices().network;
-    if (!network && NetworkServiceManager::HasInstance())
-        network = &NetworkServiceManager::GetInstance();
+    INetworkServiceManager* network = FeatureNetwork(app);
     if (!network)
         return;
 
     TourFeatureServices services;
     services.network = network;
-    services.urls = app.GetRequestUrls();
-    if (!services.urls)
-        services.urls = std::make_shared<URLManager>(
-            [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
+    services.urls = FeatureUrls(app);
     // Tournament times are the server's: seconds since 1970, on the server clock.
     services.clock = [&app] { return app.GetAppClock(); };
     services.isThrottleEnabled = HookOf(app.GetServices().isThrottleEnabled);
