@@ -5,6 +5,7 @@
 
 #include "app/application/WinJXApp.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
 
 namespace Tavo {
@@ -27,6 +28,19 @@ inline std::shared_ptr<URLManager> FeatureUrls(WinJXApp& app)
         return urls;
     return std::make_shared<URLManager>(
         [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
+}
+
+// The player id a feature's reports name: the connected data's, else the default user's.
+inline std::string FeatureTrackerUserId(const WinJXApp& app)
+{
+    return app.GetServices().data ? app.GetServices().data->GetUserId() : std::string(WinJXApp::kDefaultUserId);
+}
+
+// The platform's id of the player as the request environment knows it (empty before it exists).
+inline std::string FeaturePlatformId()
+{
+    IRequestEnvironment* environment = GetRequestEnvironment();
+    return environment ? environment->GetCorvaneId() : std::string();
 }
 
 }  // namespace Tavo

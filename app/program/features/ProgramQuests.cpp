@@ -46,13 +46,8 @@ void MakeProgramQuests(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)
         };
     }
     services.isNetworkReachable = HookOf(given.isNetworkReachable);
-    services.trackerUserId = [&app] {
-        return app.GetServices().data ? app.GetServices().data->GetUserId() : std::string(WinJXApp::kDefaultUserId);
-    };
-    services.platformId = [] {
-        IRequestEnvironment* environment = GetRequestEnvironment();
-        return environment ? environment->GetCorvaneId() : std::string();
-    };
+    services.trackerUserId = [&app] { return FeatureTrackerUserId(app); };
+    services.platformId = [] { return FeaturePlatformId(); };
     services.crashValue = [](const std::string& key, const std::string& value) {
         SetCrashReportValue(key, value, true);
     };

@@ -123,13 +123,8 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     services.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     services.gameState = [&app] { return app.GetGameState(); };
     services.setGameState = [&app](int state) { app.SetGameState(state); };
-    services.trackerUserId = [&app] {
-        return app.GetServices().data ? app.GetServices().data->GetUserId() : std::string(WinJXApp::kDefaultUserId);
-    };
-    services.platformId = [] {
-        IRequestEnvironment* environment = GetRequestEnvironment();
-        return environment ? environment->GetCorvaneId() : std::string();
-    };
+    services.trackerUserId = [&app] { return FeatureTrackerUserId(app); };
+    services.platformId = [] { return FeaturePlatformId(); };
     services.crashValue = [](const std::string& key, const std::string& value) {
         SetCrashReportValue(key, value, false);
     };
