@@ -514,6 +514,8 @@ void ShellScreens::UpdateToasters()
 void ShellScreens::ShowGenericPopup(const GenericPopupInfo& popup)
 {
     ConnectionLog::LogInfo(__LINE__, "Popup", popup.title + ": " + popup.message);
+    if (popup.holdsTutorial && FTUEManager::GetInstance())
+        FTUEManager::GetInstance()->HoldFlows();
     if (!mEngineStarted) {
         if (popup.onButton)
             popup.onButton(popup.negativeText.empty() ? std::string() : popup.negativeId);

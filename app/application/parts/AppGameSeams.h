@@ -46,6 +46,9 @@ struct GenericPopupInfo {
     std::string negativeText;
     std::string negativeId;
     std::function<void(const std::string& buttonId)> onButton;
+    // The client may not be played on (a forced update): the tutorial's flow, whose overlay draws
+    // above every popup, ends and none starts after it, so nothing can be reached past the popup.
+    bool holdsTutorial = false;
 };
 
 // The scene manager of the screens library as the application drives it.

@@ -57,6 +57,7 @@ void UpdateDialogManager::ShowUpdatePopup(const std::wstring& message, const std
     popup.negativeText = forced ? "" : "NOT NOW";
     popup.negativeId = "NEGATIVE";
     popup.onButton = [this](const std::string& id) { OnPopupButton(id); };
+    popup.holdsTutorial = forced;
     if (mScreens)
         mScreens->QueueGenericPopup(popup);
 

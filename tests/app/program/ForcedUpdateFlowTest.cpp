@@ -101,4 +101,32 @@ TEST_F(ForcedUpdateFlowTest, APlainHttpStoreAddressIsReplacedByTheGamesOwnStoreP
     EXPECT_EQ(TavoProgramTest::WaitForTexts(At("opened.txt"), {kOwnPage}), kOwnPage + "\n");
 }
 
+// A new player whose first start meets a forced update: the tutorial's welcome flow, whose overlay
+// draws above every popup, ends under the prompt and starts no more, so neither PLAY TUTORIAL nor
+// the sliver of SKIP below the prompt leads past it.
+TEST_F(ForcedUpdateFlowTest, ANewPlayersTutorialEndsUnderTheForcedUpdate)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ProgramRun run;
+    run.tutorial = true;
+    run.arguments = "--url-opener '" + At("opener.sh") + "'";
+    // PLAY TUTORIAL at (320, 480) under the prompt; SKIP's lower edge shows at (320, 645).
+    run.script = "wait GenericPopup\nwaitlog flows held: the client must be updated\nframes 10\ntexts " +
+                 At("prompt.txt") + "\ntap 320 480\nframes 30\ntap 320 645\nframes 60\nwait GenericPopup\ntexts " +
+                 At("after.txt") + "\n";
+    ASSERT_EQ(Run(run), "");
+    for (const char* file : {"prompt.txt", "after.txt"}) {
+        const auto texts = ReadScreenTexts(At(file));
+        EXPECT_EQ(FirstText(texts, "Text_Notify_Header"), "UPDATE AVAILABLE!") << file;
+        EXPECT_FALSE(TavoProgramTest::ShowsText(texts, "Text_FTUEMessage", "Welcome")) << file;
+        EXPECT_NE(TavoProgramTest::FileText(At(file)).find("@popup GenericPopup shown"), std::string::npos) << file;
+    }
+    // The welcome flow started once, before the prompt, and nothing of the tutorial ran after it.
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const std::size_t held = log.find("flows held");
+    ASSERT_NE(held, std::string::npos);
+    EXPECT_EQ(log.find("flow ", log.find('\n', held)), std::string::npos) << log.substr(held);
+    EXPECT_EQ(log.find("SandboxGame"), std::string::npos);
+}
+
 } // namespace

@@ -298,7 +298,8 @@ void FTUEManager::RebuildPendingFlows()
 
 void FTUEManager::TryStartFlow(const std::string& trigger)
 {
-    if (m_completingAll) return;
+    if (m_completingAll || m_flowsHeld)
+        return;
     if (trigger.empty() || !m_controller) return;
     if (trigger == "MainMenu" && m_host.GetGameState() != kGameStateMainMenu) return;
     CancelFlowOnView(trigger);
@@ -409,6 +410,15 @@ void FTUEManager::AbortCurrentFlow()
     if (m_controller) m_controller->EndFlow(false);
     DeleteCurrentFlow();
     RebuildPendingFlows();
+}
+
+void FTUEManager::HoldFlows()
+{
+    if (m_flowsHeld)
+        return;
+    m_flowsHeld = true;
+    ConnectionLog::LogInfo(__LINE__, "FTUE", "flows held: the client must be updated");
+    AbortCurrentFlow();
 }
 
 void FTUEManager::CompleteAllFlows()

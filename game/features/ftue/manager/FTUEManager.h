@@ -64,6 +64,9 @@ public:
     bool HandleMessage(int32_t messageId, void* payload) override;
     void OnViewsLoaded();
     void AbortCurrentFlow();
+    // Ends the running flow and starts none for the rest of the run (the client must be updated
+    // before it is played: a flow's overlay would draw above the update prompt).
+    void HoldFlows();
     void OnFlowFinished();
     void CompleteAllFlows();
     bool IsFlowRunning() const { return m_currentFlow != nullptr; }
@@ -175,6 +178,7 @@ private:
     bool m_whatsNewPending = false;
     // CompleteAllFlows is ending the running flow: no flow starts meanwhile.
     bool m_completingAll = false;
+    bool m_flowsHeld = false;
     std::string m_freeChestSku;
     std::string m_lastStartedFlowName;
 };
