@@ -428,7 +428,9 @@ void iPhoneOSRenderDeviceES20::FillPoly(const int (*points)[2], int count, const
 {
     if (points == nullptr || count < 3 || !BeginScene() || !DrawsReachTarget())
         return;
-    SetupBlend(drawMode);
+    // A fill of its own colour: without its program it would be drawn through the texture and
+    // program of whatever picture came before it.
+    Setup2DUntextured(drawMode);
     const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
     const std::uint32_t word = VertexColor(color);
     std::vector<Vertex> polygon(static_cast<std::size_t>(count));

@@ -131,6 +131,32 @@ TEST_F(RenderDeviceMoreTest, FillsAndPicturesTakeTheProgramTheirColoursNeed)
     EXPECT_GT(between[1], 60);
 }
 
+// A polygon after a picture is filled with its own colour: it takes the plain-colour program, not
+// the picture's program and texture left from the draw before.
+TEST_F(RenderDeviceMoreTest, APolygonAfterAPictureIsFilledWithItsOwnColour)
+{
+    const std::uint32_t texels[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    Tavo::DeviceImage image;
+    image.SetPixels(texels, 2, 2, true);
+    const Tavo::TexturedVertex picture[6] = {{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0},  {20, 0, 0, 1, 0xFFFFFFFFu, 0, 1, 0},
+                                             {0, 20, 0, 1, 0xFFFFFFFFu, 0, 0, 1}, {0, 20, 0, 1, 0xFFFFFFFFu, 0, 0, 1},
+                                             {20, 0, 0, 1, 0xFFFFFFFFu, 0, 1, 0}, {20, 20, 0, 1, 0xFFFFFFFFu, 0, 1, 1}};
+    const int square[4][2] = {{40, 0}, {60, 0}, {60, 20}, {40, 20}};
+    auto& states = mDevice->GetStateManager();
+    mDriver->BeginFrame();
+    mDevice->BltTrianglesTex(&image, picture, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    mDevice->FillPoly(square, 4, nullptr, Color(0, 0, 255), 0, 0, 0);
+    EXPECT_EQ(states.GetCurrentProgramPair(), &states.GetPlainPair());
+    const Rect clip(40, 30, 20, 20);
+    const int clipped[4][2] = {{40, 30}, {60, 30}, {60, 50}, {40, 50}};
+    mDevice->BltTrianglesTex(&image, picture, 2, Color(255, 255, 255), 0, true, nullptr, 0, 0);
+    mDevice->FillPoly(clipped, 4, &clip, Color(255, 0, 0), 0, 0, 0);
+    EndScene();
+    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0, 255, 0));
+    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0, 0, 255));
+    EXPECT_TRUE(ColorNear(Pixel(50, 40), 255, 0, 0));
+}
+
 // A popped state can hold the picture program again while the tinted triangles batched after the
 // push still wait: they are drawn with the program they were batched under, keeping their tint.
 TEST_F(RenderDeviceMoreTest, TintedTrianglesBatchedUnderAPushedStateKeepTheirTintAfterThePop)
