@@ -1,11 +1,11 @@
 // bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
 // Frame times of the program's own screens on one software core: the promotion over a new
-// player's menu, the main menu, the store's four pages, the settings, the quest board's introduction and the
-// board itself, the daily challenge page, the tournament lobby and a tournament's information
-// board, the spin board, the message center, a purchase's popup over the store, a chest's contents
-// and a spin pack's product popups, the round's loadout, a busy round, a round's results, a
-// generic notice (the pause screen's question before leaving a round) and the harvest view (the
-// rare gem's offer before a first round), measured by the program itself (its input script's
+// player's menu, the main menu, the store's four pages, the settings, the quest board's
+// introduction and the board itself, the daily challenge page, the tournament lobby and a
+// tournament's information board, the spin board, the message center, a purchase's popup over the
+// store, a chest's contents and a spin pack's product popups, the round's loadout, a busy round, a
+// round's results, the round's pause screen, a generic notice (the pause screen's question before
+// leaving a round) and the harvest view (the rare gem's offer before a first round), measured by the program itself (its input script's
 // "measure" step, every frame finished on the GPU) against the local game server,
 // headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
@@ -227,11 +227,11 @@ void MeasureScreens()
         // A round left to run out, and its results.
         "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
         "tap 470 885\nwait GameUI\nwait GameEnd\nframes 120\nmeasure 120 results\n",
-        // A generic notice: the question the round's pause screen asks before it leaves for the
-        // main menu, over the pause screen and the round.
+        // The round's pause screen, then a generic notice: the question the pause screen asks
+        // before it leaves for the main menu, over the pause screen and the round.
         "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\n"
-        "frames 200\ntapuntil PauseMenu 590 120\nframes 10\ntap 320 685\nwait GenericPopup\nframes 30\nmeasure 120 "
-        "notice\n"};
+        "frames 200\ntapuntil PauseMenu 590 120\nframes 30\nmeasure 120 pause\ntap 320 685\n"
+        "wait GenericPopup\nframes 30\nmeasure 120 notice\n"};
     // The harvest view, the rare gem's offer, comes up before the first round of a player the
     // rare gems are open for, on a data folder of its own.
     const std::string harvest = "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
@@ -308,6 +308,7 @@ BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iteration
 BENCHMARK_CAPTURE(BM_Screen, Loadout, "loadout")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, Results, "results")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, PauseScreen, "pause")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, GenericNotice, "notice")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, HarvestViewRareGemOffer, "harvest")
     ->UseManualTime()
