@@ -4,8 +4,9 @@
 // the Legal page's LEGAL NOTES, TERMS OF USE and PRIVACY open their pages in the desktop's browser
 // (here an opener that records what it was given, as they do without the browser engine);
 // TUTORIAL brings the tutorial back. Without a browser to start, a link says so on screen; with
-// the engine a page opens in the in-app browser, behind its loading screen until it has come, its
-// action links reach the game, and one that cannot load is reported. The Settings page logs the
+// the engine a page opens in the in-app browser (the usage-sharing question's privacy policy too),
+// behind its loading screen until it has come, whose close button closes it; its action links
+// reach the game, and one that cannot load is reported. The Settings page logs the
 // player in (on the game server's login page in the in-app browser, asking the game's read
 // permissions, then fetching the profile and the friends) and,
 // after a restart, out again, which ends the session on the server. SUPPORT also
@@ -171,6 +172,41 @@ TEST_F(SettingsFlowTest, APageTheInAppBrowserCannotLoadIsReportedAndSaidOnScreen
     EXPECT_NE(LastLogLine("could not be opened").find("action://exitAndShowError?type=NonHTTP"), std::string::npos)
         << LastLogLine("could not be opened");
     // The page went to the in-app browser, not to the desktop's.
+    EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
+}
+
+// The usage-sharing question's PRIVACY & COOKIE POLICY (320, 570; the question from the Legal page's
+// USAGE SHARING, 320, 430) opens the privacy policy in the in-app browser as the settings' own
+// pages open: its host cannot be reached from here, so the page is reported and said on screen,
+// and nothing goes to the desktop's browser.
+TEST_F(SettingsFlowTest, TheUsageSharingQuestionsPrivacyPolicyOpensInTheInAppBrowser)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = FirstIntoSettings() +
+                               "tap 480 140\nframes 30\ntap 320 430\n"
+                               "wait UsageSharingConsentPopup\nframes 20\ntap 320 570\nwait GenericPopup\nframes 20\n" +
+                               Texts("failed");
+    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("failed.txt")), "Text_Notify_Header"), "Browser restricted");
+    const std::string reported = LastLogLine("the page \"/en/privacy-policy\" could not be opened");
+    EXPECT_NE(reported.find("action://exitAndShowError?type=NonHTTP"), std::string::npos) << reported;
+    EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
+}
+
+// The loading screen's close button (its top right corner, 605, 35) closes a page that has not
+// come yet (the server would hold the help page back): the settings are in front again and take
+// the back key, and nothing went to the desktop's browser.
+TEST_F(SettingsFlowTest, TheLoadingScreensCloseButtonClosesAPageBeforeItHasCome)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mLocal.Server().ScriptFailure("/pages/help.html", {TavoServer::ScriptedFailure::Kind::Delay, 4000});
+    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait BrowserLoading\n" +
+                               "tap 605 35\nwait SettingsMenu\nframes 20\n" + Texts("closed") +
+                               "key escape\nwait MainMenu\n";
+    ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
+    // The settings, under which the page was opened, are shown again (the script waited for them).
+    EXPECT_NE(TavoProgramTest::FileText(At("closed.txt")).find("@popup SettingsMenu shown"), std::string::npos)
+        << TavoProgramTest::FileText(At("closed.txt"));
     EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
 }
 

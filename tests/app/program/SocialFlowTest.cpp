@@ -33,6 +33,7 @@ protected:
                 return it->path();
         return fs::path();
     }
+    void CancelTheLoginPage(const std::string& close);
     // Every player file of the server in which `test` holds.
     Json::Value PlayerWhere(const std::function<bool(const Json::Value&)>& test)
     {
@@ -135,15 +136,15 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     EXPECT_FALSE(ShowsText(again, "Text_PlayerName", "Log in to play with friends!"));
 }
 
-// The login page closed with the back key is the player's cancel: nothing signs in, no session is
-// kept, and the weekly leaderboard still offers LOG IN; the next LOG IN opens the page again.
-TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut)
+// The login page closed by the player is the cancel: nothing signs in, no session is kept, and
+// the weekly leaderboard still offers LOG IN; the next LOG IN opens the page again. `close` is
+// the script's step that closes it.
+void SocialFlowTest::CancelTheLoginPage(const std::string& close)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string logIn = "tap 510 531\nwaitpage social/login.html\n";
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + logIn +
-                         "key escape\nwaitlog Login was cancelled\n" + "idle\nframes 60\ntexts " + At("guest.txt") +
-                         "\n" + logIn),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + logIn + close +
+                         "waitlog Login was cancelled\n" + "idle\nframes 60\ntexts " + At("guest.txt") + "\n" + logIn),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("social/login.html"), 2u) << "the page, asked twice, never answered";
     EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
@@ -155,6 +156,14 @@ TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut)
     const auto guest = ReadScreenTexts(At("guest.txt"));
     EXPECT_TRUE(ShowsText(guest, "Text_FBLogin", "LOG IN")) << TavoProgramTest::FileText(At("guest.txt"));
     EXPECT_TRUE(ShowsText(guest, "Text_PlayerName", "Log in to play with friends!"));
+}
+
+TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut) { CancelTheLoginPage("key escape\n"); }
+
+// The login page keeps the browser's close button over it, in its top right corner.
+TEST_F(SocialFlowTest, TheLoginPageClosedWithItsCloseButtonLeavesTheGuestLoggedOut)
+{
+    CancelTheLoginPage("tap 605 35\n");
 }
 
 }  // namespace
