@@ -13,6 +13,7 @@
 #include "app/application/parts/EventsWebView.h"
 #include "app/application/parts/RevenueSdkValues.h"
 #include "app/application/WinJXApp.h"
+#include "game/ads/tracking/CustomTracking.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/URLManager.h"
 
@@ -579,6 +580,9 @@ bool WinJXApp::HandleMessage(int32_t messageId, void* payload)
         if (mServices.revenueSdk)
             if (std::function<void()> done = mServices.revenueSdk->TakePendingCompletion())
                 done();
+        // The player-services tracking's sessions carry the birth month (an unknown age none).
+        if (mServices.revenueSdk && mServices.revenueSdk->GetDob() != 0)
+            SetAgeGateBirthDate(mServices.revenueSdk->GetDob());
         if (mServices.data)
             mServices.data->ApplyNotificationSetting();
         if (mServices.data)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,21 @@ protected:
             EXPECT_EQ(request.rawQuery.find("dob"), std::string::npos) << "the birth date stays out of the address";
         }
     }
+    // The birth months ("ageGateDob") the tracked sessions of the server's log carry, one for each
+    // session that carries one, in the order posted.
+    std::vector<std::string> TrackedBirthMonths(const std::string& tracked) const
+    {
+        std::vector<std::string> months;
+        std::istringstream lines(tracked);
+        for (std::string line; std::getline(lines, line);) {
+            Json::Value session;
+            std::istringstream text(line);
+            if (Json::parseFromStream(Json::CharReaderBuilder(), text, &session, nullptr) && session.isObject() &&
+                session.isMember("ageGateDob"))
+                months.push_back(session["ageGateDob"].asString());
+        }
+        return months;
+    }
     // The program's registry file, as it lies in the data folder.
     std::string RegistryText() const
     {
@@ -138,6 +154,8 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     if (!keptForNextLaunch)
         EXPECT_NE(tracked.find(kChildDirectedKey), std::string::npos) << tracked.substr(0, 4000);
     EXPECT_EQ(tracked.find(kNotChildDirectedKey), std::string::npos);
+    // An age not given is no birth month to the tracking.
+    EXPECT_EQ(TrackedBirthMonths(tracked), std::vector<std::string>{}) << tracked.substr(0, 4000);
 
     // The next launch asks the age again: twenty years back from January of this year is an
     // adult's, and the personalised-ads question follows.
@@ -162,6 +180,12 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     // shows it.
     const std::string birth = std::to_string(today.tm_year + 1900 - 20) + "-01";
     EXPECT_EQ(SecretsShown({birth}), std::vector<std::string>{});
+    // The tracked sessions from the consent's end on carry the birth month given, and only that.
+    tracked = TrackedOnceItHolds("\"ageGateDob\"");
+    const std::vector<std::string> months = TrackedBirthMonths(tracked);
+    ASSERT_FALSE(months.empty()) << "no tracked session carries the birth month: " << tracked.substr(0, 4000);
+    for (const std::string& month : months)
+        EXPECT_EQ(month, birth);
 
     // The date of birth the application keeps is sealed at rest: the registry file holds neither
     // the date nor the clear value's name. A restart knows it without asking the age again: the
