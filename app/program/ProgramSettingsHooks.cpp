@@ -134,8 +134,10 @@ void InstallSettingsHooks(FeatureServices& f, WinJXApp& app, ProgramLinks links)
         pages->Opened(link);
         if (platform && platform->OpenInEngine(address, pages.get()))
             return;
-        if (!app.OpenURL(address, false))
-            ShowBrowserRestricted(link);
+        if (app.OpenURL(address, false))
+            return;
+        ConnectionLog::LogWarning(__LINE__, "Settings", "the page \"" + link + "\" could not be opened in a browser");
+        ShowBrowserRestricted(link);
     };
     // A player logged in neither with the social login nor with Apple is the default user, whose
     // support id is made of the identity the game server confirmed.

@@ -14,6 +14,7 @@
 #include "app/application/parts/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
+#include "game/ads/tracking/CustomTracking.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
@@ -94,6 +95,8 @@ void WireStoreReports(WinJXApp& app, StoreAppServices& services, PlayerDataCache
                       std::shared_ptr<URLManager> urls)
 {
     services.installTime = [common = app.GetServices().commonData] { return common ? common->mInstallDate : 0; };
+    // The error and reward reports ask first, as the custom tracking itself would refuse them.
+    services.isTrackingAllowed = [] { return IsTrackingAllowed(); };
     services.trackCustomEvent = [](int32_t eventType, const std::vector<std::string>& values) {
         std::vector<std::pair<int, std::string>> slots;
         for (const std::string& value : values)

@@ -31,7 +31,8 @@ int32_t CurrencyAccount::GetCurrencyTypeFromString(const std::string& key)
         if (key == kCurrencyKeys[type])
             return type;
     }
-    // No warning here: the game asks this of every reward type to tell a currency from the rest.
+    // No warning here: the game asks this of every reward type to tell a currency from the rest;
+    // an account's own key outside the table is told when the account announces its balance.
     return -1;
 }
 
@@ -47,8 +48,13 @@ void CurrencyAccount::LogUnsupportedType(const char* function)
 
 void CurrencyAccount::Announce(int64_t shown, bool animate) const
 {
+    // The account's own key is the one place where a key outside the table is a fault (the
+    // manager makes none such), so it is told here rather than in every look-up.
+    const int32_t type = GetCurrencyTypeFromString(m_key);
+    if (type < 0)
+        LogUnsupportedType("GetCurrencyTypeFromString");
     if (m_services != nullptr && m_services->changed)
-        m_services->changed(GetCurrencyTypeFromString(m_key), shown, animate);
+        m_services->changed(type, shown, animate);
 }
 
 void CurrencyAccount::SavePlayerData() const

@@ -12,6 +12,8 @@
 // after a restart, out again, which ends the session on the server. SUPPORT also
 // writes the support mail, with the game's log, to the outbox folder (this system sends no mail),
 // one file a mail.
+// The fan page's and the tutorial's taps are reported to the metrics, the legal pages sound their
+// opening, and REVIEW's failure is written only to the log.
 
 #include <gtest/gtest.h>
 
@@ -144,12 +146,80 @@ TEST_F(SettingsFlowTest, TheTutorialReplayIsReportedBeforeItStarts)
         << metrics.substr(metrics.size() > 3000 ? metrics.size() - 3000 : 0);
 }
 
+// FAN PAGE and TUTORIAL are reported to the metrics as the player's taps on them, and the
+// Legal page's links sound their opening after their tap; the fan page and the Help page's tabs
+// sound only their taps.
+TEST_F(SettingsFlowTest, TheFanPageAndTutorialTapsAreReportedAndTheLegalLinksSoundTheirOpening)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WritePlayerAfterTheTutorial();
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
+    // HELP, FAN PAGE, LEGAL, LEGAL NOTES, HELP, TUTORIAL.
+    const std::string script = FirstIntoSettings() +
+                               "tap 320 140\nframes 30\ntap 320 560\nframes 20\n"
+                               "tap 480 140\nframes 30\ntap 320 240\nframes 20\n"
+                               "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n";
+    const std::string sounds = At("sound.txt");
+    ASSERT_EQ(Run({std::string(), script,
+                   "--no-web-engine --url-opener '" + WriteRecordingOpener() + "' --sound-log '" + sounds + "'", false,
+                   true}),
+              "");
+    EXPECT_EQ(OpenedLinks(2), (std::vector<std::string>{
+                                  "https://social.vantrelle.example/vantrellekrusp",
+                                  "https://www.vantrelle.example/vtr/mobile/iosUniversal/legalese.php",
+                              }));
+
+    // The menus' sounds from the first tab switch on, in the order played.
+    std::vector<std::string> played;
+    {
+        std::istringstream lines(TavoProgramTest::FileText(sounds));
+        bool tabs = false;
+        for (std::string line; std::getline(lines, line);) {
+            tabs = tabs || line == "Play_tabs_switch";
+            if (tabs && (line == "Play_tabs_switch" || line == "Play_generic_tap" || line == "Play_generic_open"))
+                played.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "Play_tabs_switch", "Play_generic_tap",   // HELP
+        "Play_generic_tap",                       // FAN PAGE
+        "Play_tabs_switch", "Play_generic_tap",   // LEGAL
+        "Play_generic_tap", "Play_generic_open",  // LEGAL NOTES
+        "Play_tabs_switch", "Play_generic_tap",   // HELP
+        "Play_generic_tap",                       // TUTORIAL
+    };
+    ASSERT_GE(played.size(), expected.size()) << TavoProgramTest::FileText(sounds);
+    EXPECT_EQ(std::vector<std::string>(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
+
+    // The two taps' reports reach the metrics server (in batches: read until both are there).
+    std::vector<std::string> types;
+    const auto reported = [&] {
+        types.clear();
+        for (const Json::Value& report : TavoProgramTest::LoggedEntries(
+                 TavoProgramTest::FileText(mDir / "server" / "metrics.log"), "payloads",
+                 [](const Json::Value& payload) { return payload["MetricsType"].asString() == "UIBehavior"; }))
+            types.push_back(report["Type"].asString());
+        return std::count(types.begin(), types.end(), "FacebookFanPageClick") == 1 &&
+               std::count(types.begin(), types.end(), "Tutorial") == 1;
+    };
+    EXPECT_TRUE(TavoProgramTest::WaitFor(reported)) << ::testing::PrintToString(types);
+}
+
+// Without a browser to start, REVIEW's failure is only written to the log, and SUPPORT's says so
+// on screen.
 TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" +
-                               Texts("refused");
+    const std::string script = FirstIntoSettings() +
+                               "tap 320 140\nframes 30\ntap 320 490\n"
+                               "waitlog the page \"review\" could not be opened\nframes 20\n" +
+                               Texts("review") + "tap 320 350\nwait GenericPopup\nframes 20\n" + Texts("refused");
     ASSERT_EQ(Run({std::string(), script, "--no-web-engine --url-opener '" + At("no-such-opener") + "'", true}), "");
+    // The settings are still the one popup up.
+    const std::string review = TavoProgramTest::FileText(At("review.txt"));
+    EXPECT_NE(review.find("@popup SettingsMenu shown"), std::string::npos) << review;
+    EXPECT_EQ(review.find("GenericPopup"), std::string::npos) << review;
     const TavoProgramTest::ScreenTexts refused = ReadScreenTexts(At("refused.txt"));
     EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "Browser restricted");
     EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc",

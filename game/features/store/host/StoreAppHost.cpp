@@ -204,6 +204,8 @@ void StoreAppHost::SetInventoryFromServer(const Node* inventory)
         ReportUnwired("StoreAppHost::SetInventoryFromServer");
 }
 
+bool StoreAppHost::IsTrackingAllowed() const { return m_services.isTrackingAllowed(); }
+
 void StoreAppHost::TrackCustomEvent(int32_t eventType, const std::vector<std::string>& values)
 {
     if (m_services.trackCustomEvent)

@@ -63,6 +63,9 @@ struct StoreAppServices {
     // metrics purchase report (its members in order), the revenue report and the spins flow.
     Tavo::Seam<void(int32_t eventType, const std::vector<std::string>& values)> trackCustomEvent{
         "StoreAppServices::trackCustomEvent"};
+    // Whether the custom tracking may send now (the player's answer given and the tracking on);
+    // unset, nothing is allowed.
+    Tavo::Seam<bool()> isTrackingAllowed{"StoreAppServices::isTrackingAllowed"};
     Tavo::Seam<void(const std::vector<std::pair<std::string, std::string>>& members)> submitPurchaseReport{
         "StoreAppServices::submitPurchaseReport"};
     Tavo::Seam<void(const std::string& storeProductId, float usdPrice)> reportRevenue{
@@ -121,6 +124,7 @@ public:
     double GetLifetimeSpend() const override { return CurrentLifetimeSpend(); }
     // Through the services; each reports itself while its service is unset.
     void SetInventoryFromServer(const Node* inventory) override;
+    bool IsTrackingAllowed() const override;
     void TrackCustomEvent(int32_t eventType, const std::vector<std::string>& values) override;
     void SubmitPurchaseReport(const std::vector<std::pair<std::string, std::string>>& members) override;
     void ReportRevenue(const std::string& storeProductId, float usdPrice) override;

@@ -145,7 +145,7 @@ TEST(CurrencyAccounts, OnlyAConfirmedAnticipationOfAKnownTypeIsNotTemporary)
 
 }  // namespace
 
-// The wallet's lines in the support log: a currency type the game does not have, a spend above
+// The wallet's lines in the support log: a currency type or key the game does not have, a spend above
 // the balance (refused whole), and every server total applied, with the new and the old balance
 // and their difference.
 TEST(CurrencyAccounts, TheSupportLogTellsOfUnknownTypesOverSpendingAndEachServerSync)
@@ -169,6 +169,10 @@ TEST(CurrencyAccounts, TheSupportLogTellsOfUnknownTypesOverSpendingAndEachServer
     EXPECT_EQ(manager.GetBalance(0), 100);
     auto wallet = StoreJson(R"({"coins":"250","currency1":30})");
     manager.UpdateBalancesFromServerJson(wallet.GetRoot(), "Server sync", "", "", "", false);
+    // An account under a key outside the table (which the manager never makes) says so when it
+    // announces its balance.
+    Tavo::CurrencyAccount stray("Coins", nullptr);
+    stray.SetBalance(5, false);
     Tavo::ConnectionLog::Close();
 
     std::ifstream file(folder / "L1_VexLog.txt");
@@ -191,5 +195,6 @@ TEST(CurrencyAccounts, TheSupportLogTellsOfUnknownTypesOverSpendingAndEachServer
                          "WARNING: Consume - OVER SPENDING coins",
                          "SetCurrencyFromServerTotal - Server coins Sync : s 250 :l 100 : 150",
                          "SetCurrencyFromServerTotal - Server currency1 Sync : s 30 :l 40 : -10",
+                         "WARNING: GetCurrencyTypeFromString - Currency type not supported ",
                      }));
 }

@@ -14,7 +14,9 @@
 #include "game/data/UserTracker.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/ProductCatalogue.h"
 #include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/PurchaseObserver.h"
 #include "game/features/store/host/StoreAppHost.h"
 #include "game/net/DataTask.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
@@ -176,6 +178,45 @@ TEST_F(StoreAppHostTest, MissingApplicationServicesFailSafely)
     }
     EXPECT_EQ(ids.size(), 20u);
     EXPECT_EQ(Tavo::FreshIdFromUuid(host->CreateUuid()).size(), 32u);
+}
+
+// The purchase's error and reward reports ask the tracking first: nothing goes out while it
+// may not send (or nobody says), and each goes out once it may. The purchase report itself is
+// left to the custom tracking, which holds it until the player's answer and drops it on a no.
+TEST_F(StoreAppHostTest, ThePurchasesErrorAndRewardReportsGoOutOnlyWhileTheTrackingMaySend)
+{
+    std::vector<int32_t> sent;
+    services.trackCustomEvent = [&sent](int32_t type, const std::vector<std::string>&) { sent.push_back(type); };
+    Tavo::ProductCatalogue catalogue;
+    ASSERT_TRUE(catalogue.ParseProductListText(R"({"result":"success","products":[
+      {"type":"coins","groups":[{"name":"R","skus":[{"sku":"c1","type":"coins","price_usd":"4.99","amount":500}]}]}]})"));
+    Tavo::ProductInfo* product = catalogue.FindProduct("c1");
+    ASSERT_NE(product, nullptr);
+    struct Case {
+        const char* what;
+        int answer;  // -1: the tracking's answer is not wired
+        std::vector<int32_t> events;
+    };
+    const Case cases[] = {
+        {"not wired", -1, {}},
+        {"may not send", 0, {}},
+        {"may send", 1, {3717, 3650}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.answer < 0)
+            services.isTrackingAllowed = nullptr;
+        else
+            services.isTrackingAllowed = [answer = c.answer == 1] { return answer; };
+        StoreAppHost reporting(data, currencies, services);
+        Tavo::PurchaseObserver observer(reporting, currencies);
+        Tavo::PurchaseInfo* purchase = observer.CreatePurchase(product, "t1", 0, "", "");
+        ASSERT_NE(purchase, nullptr);
+        sent.clear();
+        observer.ReportPurchaseError(*purchase);
+        observer.ReportPurchaseRewards(*purchase);
+        EXPECT_EQ(sent, c.events);
+    }
 }
 
 }  // namespace
