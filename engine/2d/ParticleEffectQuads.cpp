@@ -108,17 +108,16 @@ public:
         Create(1, 1);
     }
 
-    void BltTrianglesTex(Tavo::Image* image, const Tavo::TexturedVertex* triangles, int count,
-                         const Tavo::Color& color, int drawMode, bool, const Tavo::Rect*, float transX,
-                         float transY) override
+    void BltTrianglesTex(Tavo::Image* image, const Tavo::TexturedVertex* triangles, int count, const Tavo::Color& color,
+                         int drawMode, bool, const Tavo::Rect*, float transX, float transY) override
     {
         auto* picture = dynamic_cast<EffectPicture*>(image);
         Texture2D* texture = picture ? picture->texture() : nullptr;
         if (!texture || !triangles || count <= 0)
             return;
         const uint32_t callColour = static_cast<uint32_t>(color.mAlpha) << 24 |
-                                    static_cast<uint32_t>(color.mRed) << 16 |
-                                    static_cast<uint32_t>(color.mGreen) << 8 | static_cast<uint32_t>(color.mBlue);
+                                    static_cast<uint32_t>(color.mRed) << 16 | static_cast<uint32_t>(color.mGreen) << 8 |
+                                    static_cast<uint32_t>(color.mBlue);
         const auto corner = [&](const Tavo::TexturedVertex& in) {
             V3F_C4B_T2F out;
             const Vec2 p = _toWindow.apply(Vec2(in.mX + transX, in.mY + transY));

@@ -231,7 +231,8 @@ bool RenderDeviceBackend::drawsOpaquely(const QuadCommand& command, OpaqueFrame*
 {
     const V3F_C4B_T2F_Quad& q = command.quad;
     // Light added onto what is beneath hides nothing, however opaque its picture.
-    if (command.additive) return false;
+    if (command.additive)
+        return false;
     if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
     if (!command.texture) return true;
     if (!imageFor(command.texture)) return false;

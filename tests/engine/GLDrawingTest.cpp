@@ -334,8 +334,9 @@ TEST_F(EngineGLDrawingTest, AnAnimationsAdditivePictureParticleEffectAndSoundPla
         w.U8(2).Str("playsample").Str("Play_gem_glow, volume=0.5").Str("addparticleeffect").Str("spark");
     }
     const std::string dir = folder;
-    cocos2d::VexAnimNode* node = cocos2d::VexAnimNode::createWithBytes(
-        w.bytes.data(), w.bytes.size(), folder + "/gem.vam", [dir](const std::string& name) { return dir + "/gem_" + name; });
+    cocos2d::VexAnimNode* node =
+        cocos2d::VexAnimNode::createWithBytes(w.bytes.data(), w.bytes.size(), folder + "/gem.vam",
+                                              [dir](const std::string& name) { return dir + "/gem_" + name; });
     ASSERT_NE(node, nullptr);
     std::vector<std::pair<std::string, double>> sounds;
     node->setSoundHook([&sounds](const std::string& sample, double volume) { sounds.emplace_back(sample, volume); });

@@ -366,20 +366,22 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
     return Tavo::WriteEffectFile(fx);
 }
 
-// The harvest offer's sparkles: white stars flying out from the gem's middle in every direction
-// for three seconds, their picture inside the file.
+// The harvest offer's sparkles: white stars darting out from the gem's middle in every direction
+// for three seconds, out past its square, their picture inside the file.
 std::vector<uint8_t> DefaultAssetsOfferSparkles()
 {
-    Tavo::WEffect fx = Tavo::SimpleEffect(24.0f, 1.2f, "");
+    Tavo::WEffect fx = Tavo::SimpleEffect(60.0f, 0.7f, "");
     const Canvas spark = DefaultAssetsStarSpark(16, 0xFFF8E0);
     fx.compact = false;
     fx.textures[0].frames.push_back(Tavo::WFrame{spark.width, spark.height, 32, spark.pixels});
     Tavo::WEmitter& emitter = fx.layers[0].emitters[0];
     emitter.position = {{0, 0.0f, 0.0f}};
-    emitter.curves[Tavo::EC_Velocity] = Tavo::WCurve::Constant(1.8f);
+    emitter.curves[Tavo::EC_Velocity] = Tavo::WCurve::Constant(5.0f);
     Tavo::WParticleType& particle = fx.emitterTypes[0].types[0];
-    particle.curves[Tavo::PTC_Size] = Tavo::WCurve::Constant(7.0f);
-    particle.curves[Tavo::PTC_SizeY] = Tavo::WCurve::Constant(7.0f);
+    // Its own spawn curves: the whole round of directions.
+    particle.useOwnSpawnCurves = true;
+    particle.curves[Tavo::PTC_Size] = Tavo::WCurve::Constant(10.0f);
+    particle.curves[Tavo::PTC_SizeY] = Tavo::WCurve::Constant(10.0f);
     return Tavo::WriteEffectFile(fx);
 }
 
@@ -1609,15 +1611,16 @@ void DefaultAssetsOfferAnimation(CatalogueBuilder& out, const std::string& group
     Canvas backing(kSize, kSize);
     backing.Fill(kRareGemOfferArtColour);
     // The glow stays inside the square's inscribed circle: the square's corners keep its colour.
-    for (const auto& [name, canvas] : {std::pair<std::string, Canvas>{square, std::move(backing)},
-                                       {gem, GemArt::MakeGem(kSize, item.colour, item.kind)},
-                                       {glow, DefaultAssetsGlow(kSize, GemArt::BaseColour(item.colour) & 0xFFFFFF, 1.5f)}}) {
+    for (const auto& [name, canvas] :
+         {std::pair<std::string, Canvas>{square, std::move(backing)},
+          {gem, GemArt::MakeGem(kSize, item.colour, item.kind)},
+          {glow, DefaultAssetsGlow(kSize, GemArt::BaseColour(item.colour) & 0xFFFFFF, 1.0f)}}) {
         const std::string path = item.name + "_" + name;
         out.Picture(group, path, AssetKind::Picture, AssetPathResolver::PathToResourceId("", path), canvas);
     }
     const std::string effect = item.name + "_" + scale + "_sparkle";
     const std::string effectPath = effect + "/" + effect + ".ppf";
-    out.File(group, effectPath, AssetKind::Effect, AssetPathResolver::PathToResourceId("", effectPath), "File",
+    out.File(group, effectPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", effectPath), "File",
              DefaultAssetsOfferSparkles());
     const std::string path = HarvestAnimationPath(item.name, scale);
     out.File(group, path, AssetKind::Data, AssetPathResolver::PathToResourceId("", path), "File",

@@ -395,7 +395,10 @@ std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, cons
     Tavo::AnimFileWriter w;
     // The pictures are centred on their objects' origins; the glow adds its light.
     const bool glows = !extras.glowName.empty();
-    w.Header(6, size, size).I16(glows ? 3 : 2).Image(squareName, -size / 2, -size / 2).Image(gemName, -size / 2, -size / 2);
+    w.Header(6, size, size)
+        .I16(glows ? 3 : 2)
+        .Image(squareName, -size / 2, -size / 2)
+        .Image(gemName, -size / 2, -size / 2);
     if (glows)
         w.Image("(add)" + extras.glowName, -size / 2, -size / 2);
     // Sprite 0, the pulse: the gem grows from a half to whole, a size for each frame, then starts

@@ -398,7 +398,7 @@ Layout GodraysLayer()
     LayoutNode root = Make("Node", "Layer_Godrays");
     LayoutNode rays = Make("Node", "Node_Rays");
     for (int ray = 0; ray < 6; ++ray)
-        rays.Add(Panel("Image_Ray" + std::to_string(ray + 1), 0, 0, 440, 30, kStoreShine, 70)
+        rays.Add(Panel("Image_Ray" + std::to_string(ray + 1), 0, 0, 330, 30, kStoreShine, 70)
                      .Set("anchor", Numbers{0.5, 0.5})
                      .Set("rotation", 30.0 * ray));
     root.Add(std::move(rays));
@@ -452,11 +452,25 @@ Layout OutOfCurrencyPopup()
 
 std::vector<Layout> StoreLayouts()
 {
-    return {StoreScene(),     StoreLoading(),  StoreItem(),     PurchaseButtonLayer(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
-            CurrencyReward(), CurrencyRewardSmall(), RareGemReward(), ChestInfoPopup(),
+    return {StoreScene(),
+            StoreLoading(),
+            StoreItem(),
+            PurchaseButtonLayer(),
+            FreeCoinsPopup(),
+            ProductInfoPopup(),
+            OutOfCurrencyPopup(),
+            CurrencyReward(),
+            CurrencyRewardSmall(),
+            RareGemReward(),
+            ChestInfoPopup(),
             StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
-            StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),
-            LootBoxItem(), DropRateTable(), DropRateInfoPopup(), OfferwallRewardsPopup(), GodraysLayer(),
+            StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"),
+            LimitedTimeStore(),
+            LootBoxItem(),
+            DropRateTable(),
+            DropRateInfoPopup(),
+            OfferwallRewardsPopup(),
+            GodraysLayer(),
             HarvestViewPopup()};
 }
 

@@ -89,7 +89,8 @@ void CSHarvestViewPopup::LoadMembers()
 
 void CSHarvestViewPopup::OnViewUnloaded()
 {
-    if (m_godrays) m_godrays->stopAllActions();
+    if (m_godrays)
+        m_godrays->stopAllActions();
     ReleaseTimeline(m_timeline);
     m_offer.reset();
     if (m_controller) m_controller->UnloadResources();
