@@ -18,6 +18,7 @@
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/VexAnimNode.h"
 #include "engine/base/Director.h"
 #include "engine/cocostudio/CSLoader.h"
@@ -377,6 +378,43 @@ TEST_F(EngineGLDrawingTest, AnAnimationsAdditivePictureParticleEffectAndSoundPla
     EXPECT_GE(sounds.size(), 2u);
     for (const auto& [sample, volume] : sounds)
         EXPECT_EQ(sample, "Play_gem_glow");
+}
+
+// A layout's particle node plays the system's effect file it names (the compact form, its picture
+// a file beside it): the picture is drawn where the effect's particles fly round the node.
+TEST_F(EngineGLDrawingTest, ALayoutsParticleNodePlaysItsEffectFile)
+{
+    WritePicture("spark.png", 8, 0, 0xFF4080FFu, 0xFF4080FFu);
+    Tavo::WEffect fx = Tavo::SimpleEffect(200.0f, 0.8f, "spark.png");
+    fx.layers[0].emitters[0].position = {{0, 0.0f, 0.0f}};
+    fx.emitterTypes[0].types[0].useOwnSpawnCurves = true;
+    const std::vector<uint8_t> effect = Tavo::WriteEffectFile(fx);
+    const std::string file = folder + "/sparks.vpf";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(effect.data()), static_cast<std::streamsize>(effect.size()));
+    cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
+        cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
+                      R"({"type":"Particle","name":"Sparks","file":")" +
+                      file + R"(","position":[320,480]}]}})"),
+        "particles.csb");
+    ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+    auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(root->getChildByName("Sparks"));
+    ASSERT_NE(particles, nullptr) << "the effect file made a particle node";
+    scene->addChild(root);
+    for (int step = 0; step < 24; ++step)
+        tick(1.0f / 60.0f);
+    EXPECT_TRUE(particles->isActive());
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+    DrawFrame();
+    int lit = 0, far = 0;
+    for (int y = 380; y < 580; y += 2)
+        for (int x = 220; x < 420; x += 2) {
+            const auto p = At(static_cast<float>(x), static_cast<float>(y));
+            const bool blue = p[2] > 120 && p[2] > p[0];
+            (std::abs(x - 320) < 60 && std::abs(y - 480) < 60 ? lit : far) += blue;
+        }
+    EXPECT_GT(lit, 10) << "the picture's particles round the node";
+    EXPECT_EQ(far, 0) << "none past their reach";
 }
 
 } // namespace engine_gl_drawing_test
