@@ -1,11 +1,14 @@
 #include "engine/2d/ParticleSystemQuad.h"
 
+#include "engine/2d/ParticleEffectQuads.h"
+
 namespace cocos2d {
 
 namespace {
+// The system's effect files, read through FileUtils, until another factory is installed.
 ParticleSystemQuad::EffectFactory& InstalledEffectFactory()
 {
-    static ParticleSystemQuad::EffectFactory factory;
+    static ParticleSystemQuad::EffectFactory factory = MakeEngineParticlePlayer;
     return factory;
 }
 } // namespace

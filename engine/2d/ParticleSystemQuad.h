@@ -21,13 +21,13 @@ public:
 };
 
 // A node that plays one of the system's particle effects, made by the installed effect factory
-// from a file name.
+// from a file name (by default the effect file of that name, read through FileUtils).
 class ParticleSystemQuad : public Node {
 public:
     using EffectFactory = std::function<std::unique_ptr<ParticleEffectPlayer>(const std::string& fileName)>;
     static void setEffectFactory(EffectFactory factory);
 
-    // Null when no factory is installed or it cannot make the effect.
+    // Null when the factory cannot make the effect (an empty factory makes none).
     static ParticleSystemQuad* create(const std::string& fileName);
     static ParticleSystemQuad* createWithPlayer(std::unique_ptr<ParticleEffectPlayer> player,
                                                 const std::string& fileName);

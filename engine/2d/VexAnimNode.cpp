@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
+#include "engine/2d/ParticleEffectQuads.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -29,16 +30,37 @@ bool VexAnimFrozen(const Tavo::VASpriteInst* inst, bool frozen)
     return frozen || inst->holdCount > 0 || inst->CurrentFrame().stop;
 }
 
+// Every instance of the tree, the main one first.
+template <class Visit>
+void VexAnimEachInstance(Tavo::VASpriteInst* inst, const Visit& visit)
+{
+    if (inst == nullptr)
+        return;
+    visit(*inst);
+    for (Tavo::VAObjectSlot& slot : inst->slots)
+        VexAnimEachInstance(slot.child.get(), visit);
+}
+
 }  // namespace
 
-// The framework's player with the engine's textures for its pictures. It loads no particle
-// effects (the node draws none) and has no listener, so frames' sounds stay silent.
-class VexAnimNodePlayer : public Tavo::VexAnim {
+// The framework's player with the engine's textures for its pictures and the engine's particle
+// effects for those its frames add; it hears the frames' sounds and hands them to the node.
+class VexAnimNodePlayer : public Tavo::VexAnim, public Tavo::VexAnimListener {
 public:
-    explicit VexAnimNodePlayer(VexAnimNode::TextureNameHook hook) : VexAnim(0, nullptr), _hook(std::move(hook))
+    VexAnimNodePlayer(VexAnimNode* node, VexAnimNode::TextureNameHook hook)
+        : VexAnim(0, nullptr), _node(node), _hook(std::move(hook))
     {
         mFrameTimeUpdates = true;
+        mListener = this;
     }
+
+    void VexAnimPlaySample(const std::string& sample, int pan, double volume, double steps) override
+    {
+        (void)pan;
+        (void)steps;
+        _node->playSound(sample, volume);
+    }
+    void VexAnimStopped(int id) override { (void)id; }
 
     // Per picture entry, its textures (one per file it lists), not retained: the node holds them.
     std::vector<std::vector<Texture2D*>> textures;
@@ -71,14 +93,49 @@ public:
 
     Tavo::VASpriteInst* main() { return mMainInst.get(); }
 
-    // Draws the current stage of an instance: its sprites nested, its pictures as quads.
-    // `parent` is the instance's placement in the file's space (null for the main instance).
+    // The instance's particle effects of one pass (0 those behind its pictures, 1 the others),
+    // placed as the file says: with the instance's placement when they follow it.
+    void drawEffects(Renderer* renderer, const AffineTransform& toWindow, float z, Tavo::VASpriteInst* inst,
+                     const Tavo::TavoMatrix3* parent, const Tavo::Color& color, int pass)
+    {
+        const AffineTransform flip{1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f};
+        for (Tavo::VAParticleEffect& attached : inst->effects) {
+            if (attached.effect == nullptr || attached.behind != (pass == 0))
+                continue;
+            Tavo::PIEffect& effect = *attached.effect;
+            if (attached.transform) {
+                Tavo::TavoMatrix3 centre;
+                centre.m02 = static_cast<float>(effect.width) / 2.0f;
+                centre.m12 = static_cast<float>(effect.height) / 2.0f;
+                if (attached.attachEmitter) {
+                    effect.transform = Tavo::TavoMatrix3();
+                    effect.transform.m02 = -mEmitterOffsetX;
+                    effect.transform.m12 = -mEmitterOffsetY;
+                } else {
+                    effect.transform = (parent ? *parent : mTransform).AffineProduct(centre);
+                }
+                effect.color = color;
+            }
+            const Color4B tint(static_cast<uint8_t>(std::clamp(color.mRed, 0, 255)),
+                               static_cast<uint8_t>(std::clamp(color.mGreen, 0, 255)),
+                               static_cast<uint8_t>(std::clamp(color.mBlue, 0, 255)),
+                               static_cast<uint8_t>(std::clamp(color.mAlpha, 0, 255)));
+            // A following effect carries the colour itself.
+            DrawEngineParticleEffect(effect, renderer, toWindow.concat(flip), z,
+                                     attached.transform ? Color4B(255, 255, 255, 255) : tint);
+        }
+    }
+
+    // Draws the current stage of an instance: its sprites nested, its pictures as quads, its
+    // particle effects behind and over them. `parent` is the instance's placement in the file's
+    // space (null for the main instance); `additive` when a timeline above placed it so.
     void drawSprite(Renderer* renderer, const AffineTransform& toWindow, float z, Tavo::VASpriteInst* inst,
-                    const Tavo::TavoMatrix3* parent, const Tavo::Color& color, bool frozen)
+                    const Tavo::TavoMatrix3* parent, const Tavo::Color& color, bool additive, bool frozen)
     {
         if (inst->sprite == nullptr)
             return;
         frozen = VexAnimFrozen(inst, frozen);
+        drawEffects(renderer, toWindow, z, inst, parent, color, 0);
         const Tavo::VAFrame& frame = inst->CurrentFrame();
         for (size_t i = 0; i < frame.objects.size(); ++i) {
             const Tavo::VAObjectInst& object = frame.objects[i];
@@ -106,7 +163,7 @@ public:
                 // A nested instance's placement is already the whole one (its transforms were
                 // updated from the top).
                 if (slot.child != nullptr)
-                    drawSprite(renderer, toWindow, z, slot.child.get(), &m, shown, frozen);
+                    drawSprite(renderer, toWindow, z, slot.child.get(), &m, shown, additive || object.additive, frozen);
                 continue;
             }
             if (object.resource < 0 || static_cast<size_t>(object.resource) >= mImages.size())
@@ -156,10 +213,35 @@ public:
                                static_cast<uint8_t>(std::clamp(static_cast<int>(shown.mGreen), 0, 255)),
                                static_cast<uint8_t>(std::clamp(static_cast<int>(shown.mBlue), 0, 255)),
                                static_cast<uint8_t>(std::clamp(static_cast<int>(shown.mAlpha), 0, 255)));
-            renderer->addQuad(texture, MakeQuad(quadToWindow, Rect(0, 0, source.size.width, source.size.height), tint,
-                                                source.getMinX() / tw, source.getMinY() / th, source.getMaxX() / tw,
-                                                source.getMaxY() / th, z));
+            renderer->addQuad(texture,
+                              MakeQuad(quadToWindow, Rect(0, 0, source.size.width, source.size.height), tint,
+                                       source.getMinX() / tw, source.getMinY() / th, source.getMaxX() / tw,
+                                       source.getMaxY() / th, z),
+                              additive || object.additive || entry.drawMode == Tavo::DrawMode_Additive);
         }
+        drawEffects(renderer, toWindow, z, inst, parent, color, 1);
+    }
+
+    // Runs every effect `ticks` of its ticks, and lets go of those that have ended.
+    void stepEffects(int ticks)
+    {
+        VexAnimEachInstance(mMainInst.get(), [ticks](Tavo::VASpriteInst& inst) {
+            for (Tavo::VAParticleEffect& attached : inst.effects)
+                if (attached.effect)
+                    for (int t = 0; t < ticks; ++t)
+                        attached.effect->Update();
+            std::erase_if(inst.effects, [](const Tavo::VAParticleEffect& attached) {
+                return attached.effect == nullptr ||
+                       (attached.effect->IsDone() && attached.effect->CountParticles() == 0);
+            });
+        });
+    }
+
+    size_t effectCount()
+    {
+        size_t count = 0;
+        VexAnimEachInstance(mMainInst.get(), [&count](Tavo::VASpriteInst& inst) { count += inst.effects.size(); });
+        return count;
     }
 
     void updateTransforms()
@@ -169,10 +251,19 @@ public:
     }
 
 protected:
-    std::unique_ptr<Tavo::PIEffect> FindManifestEffect(const std::string&, bool) override { return nullptr; }
+    // The effect files are the engine's files: an effect is looked up by its path beside the
+    // animation (or by its resource id) and read with its pictures as engine textures.
+    std::unique_ptr<Tavo::PIEffect> FindManifestEffect(const std::string& pathOrId, bool byPath) override
+    {
+        std::string path = pathOrId;
+        if (byPath)
+            std::replace(path.begin(), path.end(), '\\', '/');
+        return LoadEngineParticleEffect(path);
+    }
     bool LoadEffectFile(Tavo::PIEffect&, const std::string&) override { return false; }
 
 private:
+    VexAnimNode* _node;
     VexAnimNode::TextureNameHook _hook;
 };
 
@@ -202,7 +293,7 @@ VexAnimNode* VexAnimNode::createWithBytes(const uint8_t* data, size_t size, cons
 
 bool VexAnimNode::load(const uint8_t* data, size_t size, const std::string& path, TextureNameHook hook)
 {
-    _player = std::make_unique<VexAnimNodePlayer>(std::move(hook));
+    _player = std::make_unique<VexAnimNodePlayer>(this, std::move(hook));
     if (!data || !_player->LoadBytes(data, size, path) || !_player->SetupMainInst("")) {
         log("animation '%s' could not be read: %s", path.c_str(), _player->mError.c_str());
         _player.reset();
@@ -252,6 +343,12 @@ void VexAnimNode::update(float dt)
     if (!isPlaying() || !(dt > 0.0f))
         return;
     const float step = std::min(dt, kLongestStep);
+    // The effects' ticks first: an effect a frame adds now starts with this frame.
+    const float tick = Tavo::PIEffect::AppUpdateInterval > 0.0f ? Tavo::PIEffect::AppUpdateInterval / 1000.0f : 0.01f;
+    _effectClock += step;
+    const int ticks = static_cast<int>(_effectClock / tick);
+    _effectClock -= static_cast<float>(ticks) * tick;
+    _player->stepEffects(ticks);
     Tavo::VASpriteInst* main = _player->main();
     const int64_t loops = main->loopCount;
     _player->UpdateF(step * 1000.0f / _player->mUpdatePeriodMs);
@@ -269,7 +366,15 @@ void VexAnimNode::draw(Renderer* renderer, const AffineTransform& transform, uin
     if (!_player || !_player->main() || renderer->isDiscarding())
         return;
     const Tavo::Color tint(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-    _player->drawSprite(renderer, transform, _positionZ, _player->main(), nullptr, tint, false);
+    _player->drawSprite(renderer, transform, _positionZ, _player->main(), nullptr, tint, false, false);
+}
+
+size_t VexAnimNode::getEffectCount() const { return _player ? _player->effectCount() : 0; }
+
+void VexAnimNode::playSound(const std::string& sample, double volume)
+{
+    if (_soundHook && !sample.empty())
+        _soundHook(sample, volume);
 }
 
 }  // namespace cocos2d

@@ -230,6 +230,9 @@ size_t RenderDeviceBackend::getOpaqueFrameImageCount() const
 bool RenderDeviceBackend::drawsOpaquely(const QuadCommand& command, OpaqueFrame* frame)
 {
     const V3F_C4B_T2F_Quad& q = command.quad;
+    // Light added onto what is beneath hides nothing, however opaque its picture.
+    if (command.additive)
+        return false;
     if (q.bl.colors.a != 255 || q.br.colors.a != 255 || q.tl.colors.a != 255 || q.tr.colors.a != 255) return false;
     if (!command.texture) return true;
     if (!imageFor(command.texture)) return false;
@@ -448,7 +451,7 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
             QuadCommand piece = command;
             piece.clipped = clipped;
             const auto sameClip = [&](const Run& run) {
-                return run.clipped == clipped && (!clipped || run.clip == clip);
+                return run.additive == command.additive && run.clipped == clipped && (!clipped || run.clip == clip);
             };
             // The latest (or the earliest) run the quad can join among those that `fits`: none before
             // one it touches.
@@ -511,7 +514,7 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
                 }
             }
             Tavo::Rect fillRect;
-            if (plain && large && plainFillRect(piece, extent, clip, fillRect)) {
+            if (plain && large && !command.additive && plainFillRect(piece, extent, clip, fillRect)) {
                 if (used == runs.size()) runs.emplace_back();
                 Run& run = runs[used++];
                 run = Run{};
@@ -544,6 +547,7 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
                 joined->clipped = clipped;
                 joined->clip = clip;
                 joined->alone = large;
+                joined->additive = command.additive;
                 joined->fill = false;
                 joined->vertices.clear();
                 joined->extents.clear();
@@ -577,7 +581,8 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
             continue;
         }
         _device->BltTrianglesTex(run.image, run.vertices.data(), static_cast<int>(run.vertices.size() / 3),
-                                 Tavo::Color(255, 255, 255, 255), Tavo::DrawMode_Normal, true,
+                                 Tavo::Color(255, 255, 255, 255),
+                                 run.additive ? Tavo::DrawMode_Additive : Tavo::DrawMode_Normal, true,
                                  run.clipped ? &run.clip : nullptr, 0.0f, 0.0f);
         ++_deviceCalls;
     }

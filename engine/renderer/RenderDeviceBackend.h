@@ -136,6 +136,7 @@ private:
         bool clipped = false;
         Tavo::Rect clip;
         bool alone = false;  // a large quad, which nothing joins
+        bool additive = false;  // its quads add their light (quads of both kinds never share a run)
         // A large plain panel, drawn as an untextured fill: the software driver shades a sampled
         // texel under a colour several times slower than a plain colour.
         bool fill = false;

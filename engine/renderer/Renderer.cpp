@@ -4,12 +4,13 @@
 
 namespace cocos2d {
 
-void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad)
+void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad, bool additive)
 {
     if (_discarding) return;
     QuadCommand command;
     command.texture = texture;
     command.quad = quad;
+    command.additive = additive;
     if (!_clips.empty()) {
         const Rect& clip = _clips.back();
         float minX = std::min({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x});

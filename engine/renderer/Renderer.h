@@ -29,6 +29,8 @@ struct QuadCommand {
     V3F_C4B_T2F_Quad quad;
     bool clipped = false;
     Rect clip;  // window points; only when clipped
+    // Added onto what lies beneath (light: glows, flares) instead of blended over it.
+    bool additive = false;
 };
 
 // Where drawing goes. The system's render device provides one; without a backend the renderer
@@ -65,7 +67,7 @@ public:
     bool isDiscarding() const { return _discarding; }
 
     // Quads wholly outside the current clip rectangle are dropped here.
-    void addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad);
+    void addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad, bool additive = false);
     // Clipping nests: each rectangle (window points) is cut by the ones already pushed.
     void pushClip(const Rect& rect);
     void popClip();

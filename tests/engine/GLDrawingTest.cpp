@@ -5,14 +5,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "TavoAppFramework/effects/EffectFileWriter.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/ParticleSystemQuad.h"
+#include "engine/2d/VexAnimNode.h"
 #include "engine/base/Director.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/renderer/RenderDeviceBackend.h"
@@ -294,6 +301,120 @@ TEST_F(EngineGLDrawingTest, ALargePlainPanelFillsExactlyItsPixelsUnderThePicture
             EXPECT_TRUE(Near(At(x, y), 0, 0, 0)) << "outside at " << x << ", " << y;
         EXPECT_TRUE(Near(At(250, 300), 0x30, 0x60, 0xC0)) << "the picture over the panel";
     }
+}
+
+// An animation whose first frame names a sound and a particle effect, over a red square and a
+// green picture the file marks additive: where the two overlap their light adds up to yellow, the
+// effect's white particles fly out round its emitter, and the sound reaches the node's hook.
+TEST_F(EngineGLDrawingTest, AnAnimationsAdditivePictureParticleEffectAndSoundPlay)
+{
+    WritePicture("gem_square.png", 40, 0, 0xFFFF0000u, 0xFFFF0000u);
+    WritePicture("gem_glow.png", 40, 0, 0xFF00FF00u, 0xFF00FF00u);
+    // The effect beside the animation, its white picture inside the file; its one emitter stands
+    // at (200, 50) of the animation's space, clear of the pictures.
+    Tavo::WEffect fx = Tavo::SimpleEffect(200.0f, 0.8f, "");
+    fx.compact = false;
+    fx.textures[0].frames.push_back(Tavo::WFrame{8, 8, 32, std::vector<uint32_t>(64, 0xFFFFFFFFu)});
+    fx.layers[0].emitters[0].position = {{0, 200.0f, 50.0f}};
+    std::filesystem::create_directories(folder + "/spark");
+    const std::vector<uint8_t> effect = Tavo::WriteEffectFile(fx);
+    std::ofstream(folder + "/spark/spark.ppf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(effect.data()), static_cast<std::streamsize>(effect.size()));
+
+    Tavo::AnimFileWriter w;
+    w.Header(6, 300, 100).I16(2).Image("square.png").Image("(add)glow.png", 20, 20);
+    w.I16(0).U8(1).Sprite("main", 10, 4, 0, 3);
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame != 0) {
+            w.U8(0);
+            continue;
+        }
+        w.U8(0x02 | 0x04 | 0x20);
+        w.U8(2).AddImageObject(1, 0).AddImageObject(2, 1);
+        w.U8(2).MoveTo(1, 0, 0).MoveTo(2, 0, 0);
+        w.U8(2).Str("playsample").Str("Play_gem_glow, volume=0.5").Str("addparticleeffect").Str("spark");
+    }
+    const std::string dir = folder;
+    cocos2d::VexAnimNode* node =
+        cocos2d::VexAnimNode::createWithBytes(w.bytes.data(), w.bytes.size(), folder + "/gem.vam",
+                                              [dir](const std::string& name) { return dir + "/gem_" + name; });
+    ASSERT_NE(node, nullptr);
+    std::vector<std::pair<std::string, double>> sounds;
+    node->setSoundHook([&sounds](const std::string& sample, double volume) { sounds.emplace_back(sample, volume); });
+    node->setAnchorPoint(cocos2d::Vec2(0, 0));
+    node->setPosition(cocos2d::Vec2(100, 500));
+    scene->addChild(node);
+    node->start();
+    ASSERT_EQ(sounds.size(), 1u) << "the first frame's sound, once";
+    EXPECT_EQ(sounds[0].first, "Play_gem_glow");
+    EXPECT_DOUBLE_EQ(sounds[0].second, 0.5);
+    EXPECT_EQ(node->getEffectCount(), 1u);
+    for (int step = 0; step < 24; ++step)
+        tick(1.0f / 60.0f);
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+    DrawFrame();
+
+    // The file's y axis runs down from the node's position.
+    EXPECT_TRUE(Near(At(110, 490), 255, 0, 0)) << "the square alone";
+    EXPECT_TRUE(Near(At(150, 450), 0, 255, 0)) << "the additive picture alone";
+    EXPECT_TRUE(Near(At(130, 470), 255, 255, 0)) << "the two lights added";
+    int particles = 0;
+    for (int y = 380; y < 520; y += 2)
+        for (int x = 230; x < 370; x += 2) {
+            const auto p = At(static_cast<float>(x), static_cast<float>(y));
+            particles += p[0] > 60 && p[1] > 60 && p[2] > 60;
+        }
+    EXPECT_GT(particles, 10) << "the effect's white particles round (300, 450)";
+    int stray = 0;
+    for (int y = 380; y < 520; y += 4)
+        for (int x = 400; x < 600; x += 4) {
+            const auto p = At(static_cast<float>(x), static_cast<float>(y));
+            stray += p[0] + p[1] + p[2] > 30;
+        }
+    EXPECT_EQ(stray, 0) << "nothing lit past the particles' reach";
+    // Each time the timeline goes round, the frame names its sound again.
+    for (int step = 0; step < 30; ++step)
+        tick(1.0f / 60.0f);
+    EXPECT_GE(sounds.size(), 2u);
+    for (const auto& [sample, volume] : sounds)
+        EXPECT_EQ(sample, "Play_gem_glow");
+}
+
+// A layout's particle node plays the system's effect file it names (the compact form, its picture
+// a file beside it): the picture is drawn where the effect's particles fly round the node.
+TEST_F(EngineGLDrawingTest, ALayoutsParticleNodePlaysItsEffectFile)
+{
+    WritePicture("spark.png", 8, 0, 0xFF4080FFu, 0xFF4080FFu);
+    Tavo::WEffect fx = Tavo::SimpleEffect(200.0f, 0.8f, "spark.png");
+    fx.layers[0].emitters[0].position = {{0, 0.0f, 0.0f}};
+    fx.emitterTypes[0].types[0].useOwnSpawnCurves = true;
+    const std::vector<uint8_t> effect = Tavo::WriteEffectFile(fx);
+    const std::string file = folder + "/sparks.vpf";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(effect.data()), static_cast<std::streamsize>(effect.size()));
+    cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
+        cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
+                      R"({"type":"Particle","name":"Sparks","file":")" +
+                      file + R"(","position":[320,480]}]}})"),
+        "particles.csb");
+    ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+    auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(root->getChildByName("Sparks"));
+    ASSERT_NE(particles, nullptr) << "the effect file made a particle node";
+    scene->addChild(root);
+    for (int step = 0; step < 24; ++step)
+        tick(1.0f / 60.0f);
+    EXPECT_TRUE(particles->isActive());
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+    DrawFrame();
+    int lit = 0, far = 0;
+    for (int y = 380; y < 580; y += 2)
+        for (int x = 220; x < 420; x += 2) {
+            const auto p = At(static_cast<float>(x), static_cast<float>(y));
+            const bool blue = p[2] > 120 && p[2] > p[0];
+            (std::abs(x - 320) < 60 && std::abs(y - 480) < 60 ? lit : far) += blue;
+        }
+    EXPECT_GT(lit, 10) << "the picture's particles round the node";
+    EXPECT_EQ(far, 0) << "none past their reach";
 }
 
 } // namespace engine_gl_drawing_test

@@ -366,6 +366,25 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
     return Tavo::WriteEffectFile(fx);
 }
 
+// The harvest offer's sparkles: white stars darting out from the gem's middle in every direction
+// for three seconds, out past its square, their picture inside the file.
+std::vector<uint8_t> DefaultAssetsOfferSparkles()
+{
+    Tavo::WEffect fx = Tavo::SimpleEffect(60.0f, 0.7f, "");
+    const Canvas spark = DefaultAssetsStarSpark(16, 0xFFF8E0);
+    fx.compact = false;
+    fx.textures[0].frames.push_back(Tavo::WFrame{spark.width, spark.height, 32, spark.pixels});
+    Tavo::WEmitter& emitter = fx.layers[0].emitters[0];
+    emitter.position = {{0, 0.0f, 0.0f}};
+    emitter.curves[Tavo::EC_Velocity] = Tavo::WCurve::Constant(5.0f);
+    Tavo::WParticleType& particle = fx.emitterTypes[0].types[0];
+    // Its own spawn curves: the whole round of directions.
+    particle.useOwnSpawnCurves = true;
+    particle.curves[Tavo::PTC_Size] = Tavo::WCurve::Constant(10.0f);
+    particle.curves[Tavo::PTC_SizeY] = Tavo::WCurve::Constant(10.0f);
+    return Tavo::WriteEffectFile(fx);
+}
+
 // ---- animations ----
 
 // A one-image animation: the image grows from the middle for `frames`
@@ -1578,25 +1597,34 @@ const std::vector<std::string>& ContentGroupNames()
     return names;
 }
 
-// The offer's animated gem: an animation file (a plain file, as downloaded animations are) and
-// its two pictures as plain files the engine reads by name. The file names its pictures without
-// the gem's name, which the popup puts before them.
+// The offer's animated gem: an animation file (a plain file, as downloaded animations are), its
+// three pictures as plain files the engine reads by name, and the sparkles its first frame starts
+// (an effect file carrying its own picture, named after the gem and the scale so each has its own).
+// The file names its pictures without the gem's name, which the popup puts before them.
 void DefaultAssetsOfferAnimation(CatalogueBuilder& out, const std::string& group, const ContentItem& item,
                                  const std::string& scale)
 {
     constexpr int kSize = 160;
     const std::string square = "harvest_" + scale + "_square.png";
     const std::string gem = "harvest_" + scale + "_gem.png";
+    const std::string glow = "harvest_" + scale + "_glow.png";
     Canvas backing(kSize, kSize);
     backing.Fill(kRareGemOfferArtColour);
-    for (const auto& [name, canvas] : {std::pair<std::string, Canvas>{square, std::move(backing)},
-                                       {gem, GemArt::MakeGem(kSize, item.colour, item.kind)}}) {
+    // The glow stays inside the square's inscribed circle: the square's corners keep its colour.
+    for (const auto& [name, canvas] :
+         {std::pair<std::string, Canvas>{square, std::move(backing)},
+          {gem, GemArt::MakeGem(kSize, item.colour, item.kind)},
+          {glow, DefaultAssetsGlow(kSize, GemArt::BaseColour(item.colour) & 0xFFFFFF, 1.0f)}}) {
         const std::string path = item.name + "_" + name;
         out.Picture(group, path, AssetKind::Picture, AssetPathResolver::PathToResourceId("", path), canvas);
     }
+    const std::string effect = item.name + "_" + scale + "_sparkle";
+    const std::string effectPath = effect + "/" + effect + ".ppf";
+    out.File(group, effectPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", effectPath), "File",
+             DefaultAssetsOfferSparkles());
     const std::string path = HarvestAnimationPath(item.name, scale);
     out.File(group, path, AssetKind::Data, AssetPathResolver::PathToResourceId("", path), "File",
-             MakeHarvestGemAnimation(square, gem, kSize));
+             MakeHarvestGemAnimation(square, gem, kSize, {glow, effect, kHarvestShineSound}));
 }
 
 void DefaultAssetsContentItems(CatalogueBuilder& out)

@@ -17,6 +17,8 @@ constexpr unsigned kServedRareGemArtColour = 0xFFE0208Cu;
 // The square behind the gem of a configured gem's offer picture (its "_HARVEST_" groups'
 // art): a colour no other shipped picture has, so that a screenshot finds the offer's picture.
 constexpr unsigned kRareGemOfferArtColour = 0xFF17D4B3u;
+// The sound the offer's animated picture names each time its timeline goes round.
+constexpr const char* kHarvestShineSound = "Play_harvest_gem_shine";
 // The gem character its configuration links (the local server's gem-character document has it).
 constexpr const char* kConfiguredRareGemCharacter = "character-duzoria";
 // The asset ids of the local server's default finisher and of that character: their animation

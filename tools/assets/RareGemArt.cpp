@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "TavoAppFramework/effects/AnimFileWriter.h"
 #include "TavoAppFramework/effects/EffectFileWriter.h"
@@ -388,11 +389,18 @@ std::vector<uint8_t> MakeGachaShowAnimation()
     return w.bytes;
 }
 
-std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, const std::string& gemName, int size)
+std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, const std::string& gemName, int size,
+                                             const HarvestGemExtras& extras)
 {
     Tavo::AnimFileWriter w;
-    // Both pictures are centred on their objects' origins.
-    w.Header(6, size, size).I16(2).Image(squareName, -size / 2, -size / 2).Image(gemName, -size / 2, -size / 2);
+    // The pictures are centred on their objects' origins; the glow adds its light.
+    const bool glows = !extras.glowName.empty();
+    w.Header(6, size, size)
+        .I16(glows ? 3 : 2)
+        .Image(squareName, -size / 2, -size / 2)
+        .Image(gemName, -size / 2, -size / 2);
+    if (glows)
+        w.Image("(add)" + extras.glowName, -size / 2, -size / 2);
     // Sprite 0, the pulse: the gem grows from a half to whole, a size for each frame, then starts
     // small again.
     w.I16(1).Sprite("gem_pulse", kHarvestGemFramesPerSecond, kHarvestGemPulseFrames, 0, kHarvestGemPulseFrames - 1);
@@ -405,17 +413,34 @@ std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, cons
         const int32_t s = static_cast<int32_t>(scale * 65536.0f);
         w.U8(1).U16(0x1000u | 0x0800u | 1u).I32(s).I32(0).I32(0).I32(s).I32(0).I32(0);
     }
-    // The main timeline: the square, and the pulse over it.
+    // The main timeline: the square, the glow over it and the pulse over both; its first frame
+    // names the shine's sound and starts the sparkles (once: a round of sparkles outlasts a round
+    // of the timeline).
+    std::vector<std::pair<std::string, std::string>> commands;
+    if (!extras.soundName.empty())
+        commands.emplace_back("playsample", extras.soundName);
+    if (!extras.effectName.empty())
+        commands.emplace_back("addparticleeffect", extras.effectName + ", once");
     w.U8(1).Sprite("main", kHarvestGemFramesPerSecond, kHarvestGemMainFrames, 0, kHarvestGemMainFrames - 1);
     for (int frame = 0; frame < kHarvestGemMainFrames; ++frame) {
         if (frame != 0) {
             w.U8(0);
             continue;
         }
-        w.U8(0x02 | 0x04 | 0x08);
-        w.U8(2).AddImageObject(1, 0).AddSpriteObject(2, 0);
-        w.U8(2).MoveTo(1, 0, 0).MoveTo(2, 0, 0);
+        w.U8(0x02 | 0x04 | 0x08 | (commands.empty() ? 0 : 0x20));
+        if (glows) {
+            w.U8(3).AddImageObject(1, 0).AddImageObject(2, 2).AddSpriteObject(3, 0);
+            w.U8(3).MoveTo(1, 0, 0).MoveTo(2, 0, 0).MoveTo(3, 0, 0);
+        } else {
+            w.U8(2).AddImageObject(1, 0).AddSpriteObject(2, 0);
+            w.U8(2).MoveTo(1, 0, 0).MoveTo(2, 0, 0);
+        }
         w.Str("harvest");
+        if (!commands.empty()) {
+            w.U8(static_cast<unsigned>(commands.size()));
+            for (const auto& [command, parameter] : commands)
+                w.Str(command).Str(parameter);
+        }
     }
     return w.bytes;
 }

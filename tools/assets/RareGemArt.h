@@ -158,12 +158,20 @@ std::vector<uint8_t> MakeGachaShowAnimation();
 // origin in the middle: the offer's square (the picture named `squareName`) stands still in the
 // main timeline under a nested timeline that grows the gem (the picture `gemName`) from half to
 // full size, a different size each frame, twice for each round of the main timeline; both go
-// round and round. The
-// offer popup plays it with its pictures' names prefixed by the gem's name.
+// round and round. With the extras, a glow (the picture `glowName`, drawn additive) lies between
+// them, and the main timeline's first frame names a sound and a particle effect (its file is
+// "<effectName>/<effectName>.ppf"). The offer popup plays it with its pictures' names prefixed by
+// the gem's name.
 constexpr int kHarvestGemPulseFrames = 8;
 constexpr int kHarvestGemMainFrames = 2 * kHarvestGemPulseFrames;
 constexpr int kHarvestGemFramesPerSecond = 12;
-std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, const std::string& gemName, int size);
+struct HarvestGemExtras {
+    std::string glowName;
+    std::string effectName;
+    std::string soundName;
+};
+std::vector<uint8_t> MakeHarvestGemAnimation(const std::string& squareName, const std::string& gemName, int size,
+                                             const HarvestGemExtras& extras = {});
 // The token widget's scene "gacha_reveal", as large as the board: the box's place, the header
 // the prize title replaces while the box waits for its tap, the coin carry (its coin picture
 // kGachaCarryCoinPicture, of kGachaCarryCoinColour, and the amount's text beside it) and the

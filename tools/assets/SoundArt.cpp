@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/assets/DefaultRareGemContent.h"
+
 namespace Tavo::DefaultAssets {
 
 namespace {
@@ -140,6 +142,8 @@ SoundBankData MakeDefaultSoundBank()
     event("play_blazingspeed", A::Play, "gemmade");
     event("play_voice_blazingspeed", A::Play, "gemmade");
     event("play_flamebonus", A::Play, "gemmade");
+    // The rare-gem offer's animated picture, each time it goes round.
+    event(kHarvestShineSound, A::Play, "chime", 1.5f);
     for (const char* voice : {"play_voice_thirtyseconds", "play_voice_oneminute", "play_voice_timeup",
                               "play_voice_anewhighscore"})
         event(voice, A::Play, "chime");

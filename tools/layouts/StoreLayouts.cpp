@@ -389,12 +389,34 @@ LayoutNode HarvestPrice(const std::string& name, double x, double y, Numbers col
     return panel;
 }
 
+// The rays of light turning behind an offered picture: six pale bars crossed at its middle make
+// twelve rays, so a twelfth of a turn loops without a seam.
+constexpr int kGodraysLoopFrames = 120;
+
+Layout GodraysLayer()
+{
+    LayoutNode root = Make("Node", "Layer_Godrays");
+    LayoutNode rays = Make("Node", "Node_Rays");
+    for (int ray = 0; ray < 6; ++ray)
+        rays.Add(Panel("Image_Ray" + std::to_string(ray + 1), 0, 0, 330, 30, kStoreShine, 70)
+                     .Set("anchor", Numbers{0.5, 0.5})
+                     .Set("rotation", 30.0 * ray));
+    root.Add(std::move(rays));
+    Layout layout{"Common/Layer_Godrays.csb", std::move(root), kGodraysLoopFrames, {}, {}};
+    layout.animations = {{"animation_godrays_loop", 0, kGodraysLoopFrames}};
+    layout.tracks = {Track{"Node_Rays", "rotation", {{0, 0.0}, {kGodraysLoopFrames, 30.0}}}};
+    return layout;
+}
+
 // The rare-gem offer before a round.
 Layout HarvestViewPopup()
 {
     Layout layout = DimmedPopup("Scene_Harvest/Scene_HarvestView.csb", "HarvestView", "CSHarvestViewPopup");
     layout.root.Add(Panel("Panel_Harvest", 40, 170, 560, 640, kStorePlate));
-    layout.root.Add(Sized("Node", "FileNode_Godrays", 320, 640, 200, 200));
+    // The rays behind the gem's picture, turned by their own file's timeline.
+    layout.root.Add(Make("ProjectNode", "FileNode_Godrays")
+                        .Set("file", std::string("Common/Layer_Godrays.csb"))
+                        .Set("position", Numbers{320, 640}));
     LayoutNode holder = Area("Panel_GemHolder", 320, 640, 160, 160);
     // Hidden until the gem's picture loads, and then drawn in its own colours (an image's colour
     // tints its picture).
@@ -430,11 +452,26 @@ Layout OutOfCurrencyPopup()
 
 std::vector<Layout> StoreLayouts()
 {
-    return {StoreScene(),     StoreLoading(),  StoreItem(),     PurchaseButtonLayer(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
-            CurrencyReward(), CurrencyRewardSmall(), RareGemReward(), ChestInfoPopup(),
+    return {StoreScene(),
+            StoreLoading(),
+            StoreItem(),
+            PurchaseButtonLayer(),
+            FreeCoinsPopup(),
+            ProductInfoPopup(),
+            OutOfCurrencyPopup(),
+            CurrencyReward(),
+            CurrencyRewardSmall(),
+            RareGemReward(),
+            ChestInfoPopup(),
             StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
-            StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),
-            LootBoxItem(), DropRateTable(), DropRateInfoPopup(), OfferwallRewardsPopup(), HarvestViewPopup()};
+            StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"),
+            LimitedTimeStore(),
+            LootBoxItem(),
+            DropRateTable(),
+            DropRateInfoPopup(),
+            OfferwallRewardsPopup(),
+            GodraysLayer(),
+            HarvestViewPopup()};
 }
 
 std::vector<ViewEntry> StoreViews()

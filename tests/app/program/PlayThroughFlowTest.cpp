@@ -421,7 +421,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     // Every layout, picture, sheet and screen class the screens name was there: neither player's
     // run missed one.
     for (const char* folder : {"new", "skipper"})
-        for (const char* missing : {"not found", "could not be read", "no reader registered"})
+        for (const char* missing : {"not found", "could not be read", "no reader registered", "is not available"})
             EXPECT_EQ(LinesWith(Output(folder), missing), std::vector<std::string>{}) << folder;
 
     // The seams met, against the list.

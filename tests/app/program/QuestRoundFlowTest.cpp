@@ -178,6 +178,10 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_NE(log.find("round booked: completed"), std::string::npos);
+    // The popup's particle effects were there to play.
+    const std::string output = Output();
+    EXPECT_EQ(output.find("is not available"), std::string::npos)
+        << output.substr(output.find("is not available") - std::min<size_t>(output.find("is not available"), 300), 400);
 }
 
 // The chest's coins go home: the closing tap sends the opened chest's coin item on a trail into

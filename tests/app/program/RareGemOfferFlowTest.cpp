@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -353,6 +354,9 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
 // names by resource id, with the pictures the gem's name goes before, playing on the offer: the
 // square behind the gem (a colour nothing else shipped has) shows, and the gem on it grows from
 // one screenshot to the next, a few frames apart.
+// The offer of a configured gem plays its animated picture over its god rays: the gem pulses on
+// its square, the rays turn round them, the sparkles the picture's first frame starts fly out and
+// the shine's sound it names is heard.
 TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferPlaysItsAnimatedPicture)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
@@ -362,14 +366,23 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferPlaysItsAnimatedPicture)
     for (int shot = 0; shot < 3; ++shot)
         shots += "frames 7\nshot " + File("offer" + std::to_string(shot) + ".png") + "\n";
     Run(TavoProgramTest::kClosePromotion +
-        "idle\nframes 20\ntap 320 660\n"  // Play
-        "wait HarvestView\nwaitlog the gem's animated picture plays\ntexts " +
-        File("offer.txt") + "\n" + shots);
+            "idle\nframes 20\ntap 320 660\n"  // Play
+            "wait HarvestView\nwaitlog the god rays turn behind the gem\nwaitlog the gem's animated picture "
+            "plays\ntexts " +
+            File("offer.txt") + "\nframes 20\n" + shots,
+        "--sound-log '" + File("sound.txt") + "'");
 
     EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(File("offer.txt")), "Text_GemName"), "DUZORIA");
     const std::string log = Log();
     EXPECT_NE(log.find("the gem's animated picture plays: RESFILE_VAM_CONTENT_DUZORIA_HARVEST_"), std::string::npos)
         << log;
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    EXPECT_NE(sounds.find(Tavo::DefaultAssets::kHarvestShineSound), std::string::npos) << sounds.substr(0, 2000);
+    std::ifstream outFile(File("out.txt"));
+    const std::string out((std::istreambuf_iterator<char>(outFile)), {});
+    for (const char* failure : {"could not be read", "not found", "is not available"})
+        EXPECT_EQ(out.find(failure), std::string::npos)
+            << out.substr(out.find(failure) - std::min<size_t>(out.find(failure), 200), 400);
     std::vector<TavoProgramTest::Screenshot> taken(3);
     for (int index = 0; index < 3; ++index)
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(File("offer" + std::to_string(index) + ".png"), taken[index]));
@@ -384,18 +397,39 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferPlaysItsAnimatedPicture)
             }
     ASSERT_GT(right - left, 60) << "the offer's square is drawn";
     ASSERT_GT(bottom - top, 60);
+    const double middleX = (left + right) / 2.0, middleY = (top + bottom) / 2.0, side = right - left;
+    const auto away = [&](int x, int y) { return std::hypot(x - middleX, y - middleY) / side; };
+    const auto inSquare = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    int sparkles = 0;
     for (int index = 0; index < 3; ++index) {
-        int art = 0, changed = 0;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) {
-                art += TavoProgramTest::NearColour(taken[index].At(x, y), square, 12);
-                if (index > 0)
-                    changed += !TavoProgramTest::NearColour(taken[index].At(x, y), taken[index - 1].At(x, y), 12);
+        int art = 0, changed = 0, turned = 0;
+        for (int y = 0; y < taken[index].height; ++y)
+            for (int x = 0; x < taken[index].width; ++x) {
+                const uint32_t pixel = taken[index].At(x, y);
+                const double distance = away(x, y);
+                if (inSquare(x, y)) {
+                    art += TavoProgramTest::NearColour(pixel, square, 12);
+                    if (index > 0)
+                        changed += !TavoProgramTest::NearColour(pixel, taken[index - 1].At(x, y), 12);
+                    continue;
+                }
+                // The rays reach well past the square; the sparkles fly out to a little past it.
+                if (index > 0 && distance > 1.0 && distance < 1.6)
+                    turned += !TavoProgramTest::NearColour(pixel, taken[index - 1].At(x, y), 12);
+                // Above the gem (its name is below): near-white stars.
+                if (distance < 1.0 && y < middleY && (pixel >> 16 & 0xFF) > 215 && (pixel >> 8 & 0xFF) > 215 &&
+                    (pixel & 0xFF) > 190)
+                    ++sparkles;
             }
         EXPECT_GT(art, 1000) << art << " pixels of the square in screenshot " << index;
-        // The gem has grown or started small again between the two screenshots.
-        if (index > 0)
+        // The gem has grown or started small again between the two screenshots, and the rays have
+        // turned.
+        if (index > 0) {
             EXPECT_GT(changed, 100) << changed << " pixels of the gem changed from screenshot " << index - 1 << " to "
                                     << index;
+            EXPECT_GT(turned, 200) << turned << " pixels of the rays changed from screenshot " << index - 1 << " to "
+                                   << index;
+        }
     }
+    EXPECT_GT(sparkles, 5) << "the sparkles round the gem";
 }

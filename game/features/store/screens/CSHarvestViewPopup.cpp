@@ -15,6 +15,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -33,6 +34,9 @@ std::string HarvestPriceText(int32_t price)
 {
     return WideToNarrowString(FormatGroupedInt(price));
 }
+
+constexpr const char* kGodraysLayout = "Common/Layer_Godrays.csb";
+constexpr const char* kGodraysLoop = "animation_godrays_loop";
 
 }  // namespace
 
@@ -56,6 +60,7 @@ CSHarvestViewPopup::~CSHarvestViewPopup()
 {
     if (m_animation)
         m_animation->release();
+    ReleaseTimeline(m_timeline);
 }
 
 void CSHarvestViewPopup::LoadMembers()
@@ -73,6 +78,9 @@ void CSHarvestViewPopup::LoadMembers()
     m_streakPrice = HarvestChild<cocos2d::ui::Text>(m_streakPanel, "Text_Coin");
     m_limitedTimeImage = HarvestChild<cocos2d::ui::ImageView>(this, "LTO_Image");
     m_progress = HarvestChild<cocos2d::ui::LoadingBar>(this, "Progress_Bar");
+    m_godrays = getChildByName("FileNode_Godrays");
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline(kGodraysLayout);
     if (m_activate) m_activate->addClickEventListener([this](cocos2d::Ref*) { ActivateNow(); });
     if (m_noThanks) m_noThanks->addClickEventListener([this](cocos2d::Ref*) { DeclineOffer(true); });
     if (m_close) m_close->addClickEventListener([this](cocos2d::Ref*) { DeclineOffer(false); });
@@ -81,6 +89,9 @@ void CSHarvestViewPopup::LoadMembers()
 
 void CSHarvestViewPopup::OnViewUnloaded()
 {
+    if (m_godrays)
+        m_godrays->stopAllActions();
+    ReleaseTimeline(m_timeline);
     m_offer.reset();
     if (m_controller) m_controller->UnloadResources();
     m_controller.reset();
@@ -118,6 +129,9 @@ void CSHarvestViewPopup::PostSound(const std::string& name)
 void CSHarvestViewPopup::SetupOfferView()
 {
     if (m_gemName) m_gemName->setString(m_offer->displayName);
+    // The rays turn behind the gem for as long as the offer shows.
+    if (PlayTimelineAnimation(m_timeline, m_godrays, kGodraysLoop, true))
+        ConnectionLog::LogInfo(__LINE__, "HarvestView", "the god rays turn behind the gem");
     SetupPrices();
     SetupPicture();
     // Every harvest offer is a limited-time one.
@@ -191,6 +205,8 @@ void CSHarvestViewPopup::PlayAnimation(cocos2d::ui::Layout* holder)
     const cocos2d::Size& size = holder->getContentSize();
     animation->setPosition(cocos2d::Vec2(size.width / 2.0f, size.height / 2.0f));
     animation->setLooped(true);
+    // The sounds its frames name are the game's sound events.
+    animation->setSoundHook([](const std::string& sample, double) { PostSound(sample); });
     animation->start();
     animation->retain();
     m_animation = animation;

@@ -11,8 +11,13 @@
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
 namespace cocos2d {
+class Node;
 class VexAnimNode;
 }  // namespace cocos2d
+
+namespace cocostudio::timeline {
+class ActionTimeline;
+}  // namespace cocostudio::timeline
 
 namespace cocos2d::ui {
 class Button;
@@ -102,6 +107,9 @@ public:
     const HarvestOfferInfo* GetOffer() const { return m_offer.get(); }
     // The gem's animated picture while it plays.
     cocos2d::VexAnimNode* GetAnimation() const { return m_animation; }
+    // The rays behind the gem and the timeline that turns them (from their own layout file).
+    cocos2d::Node* GetGodrays() const { return m_godrays; }
+    cocostudio::timeline::ActionTimeline* GetGodraysTimeline() const { return m_timeline; }
 
 private:
     friend CSHarvestViewPopup* CreateScreenNode<CSHarvestViewPopup>();
@@ -127,6 +135,9 @@ private:
     cocos2d::ui::Text* m_streakPrice = nullptr;
     cocos2d::ui::ImageView* m_limitedTimeImage = nullptr;
     cocos2d::ui::LoadingBar* m_progress = nullptr;
+    // Retained from activation until the view is unloaded.
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
+    cocos2d::Node* m_godrays = nullptr;
     std::shared_ptr<IHarvestOfferController> m_controller;
     std::unique_ptr<HarvestOfferInfo> m_offer;
     std::string m_gem;

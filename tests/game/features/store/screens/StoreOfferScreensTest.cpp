@@ -19,6 +19,7 @@
 #include "game/features/store/screens/StoreItemChestPurchasePopup.h"
 #include "TavoAppFramework/effects/AnimFileWriter.h"
 #include "engine/2d/VexAnimNode.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -519,6 +520,16 @@ TEST_F(StoreScreensTest, TheHarvestOffersAnimatedPicturePlaysItsAnimationWhileIt
     }
     EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2, 3, 0, 1}));
     EXPECT_GE(animation->getLoopCount(), 1);
+    // The god rays' own timeline turns them, looped, on their node of the popup.
+    cocostudio::timeline::ActionTimeline* rays = popup->GetGodraysTimeline();
+    ASSERT_NE(rays, nullptr);
+    ASSERT_NE(popup->GetGodrays(), nullptr);
+    EXPECT_EQ(rays->getTarget(), popup->GetGodrays());
+    EXPECT_EQ(rays->getPlayingName(), "animation_godrays_loop");
+    EXPECT_TRUE(rays->isPlaying());
+    const float turned = popup->GetGodrays()->getChildByName("Node_Rays")->getRotation();
+    Frames(10);
+    EXPECT_NE(popup->GetGodrays()->getChildByName("Node_Rays")->getRotation(), turned);
     // Kept past the popup's end to read it.
     animation->retain();
     manager->ClosePopup("HarvestView");
