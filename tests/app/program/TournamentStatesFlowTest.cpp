@@ -1,11 +1,13 @@
 // A contest's states as the player meets them, under Xvfb against the local game server playing
 // the contest's side: a contest that ends while its loadout or its leaderboard is shown, a lost
-// network and a barred player in the lobby, a contest that names its rare gem, and a score the
-// server refuses. Each start plays one scenario; the server's data for it is written before.
+// network, a barred player and a failed list of contests in the lobby, a contest that names its
+// rare gem, and a score the server refuses. Each start plays one scenario; the server's data for
+// it is written before.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +350,50 @@ TEST_F(TournamentStatesFlowTest, TheLobbyTellsALostNetworkAndABarredPlayer)
     EXPECT_TRUE(tp::ShowsText(banned, "Text_Ban", "This account cannot play tournaments.")) << shownBanned;
     EXPECT_FALSE(tp::ShowsText(banned, "TitleText", "Weekly Blitz")) << shownBanned;
     EXPECT_FALSE(tp::ShowsText(banned, "Text_Refresh", "REFRESH")) << shownBanned;
+}
+
+// The server fails the contests' list while the player opens the lobby: the lobby says it could
+// not load the contests and offers REFRESH. The server then lists them again; the lobby asks for
+// nothing by itself (once the program is idle it still shows the error), and REFRESH lists them.
+TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksAgainForTheContestsTheServerFailedToList)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    const std::string route = "kruspV2/getAllTournaments.php";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    mLocal.Server().AddRoute(
+        route, [served, failing](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
+        });
+    size_t failed = 0;
+    std::thread server([&] {
+        if (!tp::WaitFor([&] { return fs::exists(At("failed.txt")); }, 120))
+            return;
+        failed = Requests(route).size();
+        failing->store(false);
+        std::ofstream(At("answering.flag")) << "answering\n";
+    });
+    // The error layer's REFRESH (320, 470).
+    const std::string failure =
+        RunProgram(tp::kClosePromotion + kLobby + "texts " + At("failed.txt") + "\nwaitfile " + At("answering.flag") +
+                   "\nidle\nframes 60\ntexts " + At("still.txt") + "\ntap 320 470\nframes 30\nidle\nframes 30\ntexts " +
+                   At("listed.txt") + "\n");
+    server.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_GE(failed, 1u) << "the lobby asked for the contests";
+    for (const char* shown : {"failed.txt", "still.txt"}) {
+        const auto texts = tp::ReadScreenTexts(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_TournamentError", "An error occured while loading Contests"))
+            << shown << "\n"
+            << tp::FileText(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_Refresh", "REFRESH")) << shown << "\n" << tp::FileText(At(shown));
+        EXPECT_FALSE(tp::ShowsText(texts, "TitleText", "Weekly Blitz")) << shown << "\n" << tp::FileText(At(shown));
+    }
+    const auto listed = tp::ReadScreenTexts(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "VIP Marathon")) << tp::FileText(At("listed.txt"));
+    EXPECT_EQ(Requests(route).size(), failed + 1) << "REFRESH asked once, and nothing else did";
 }
 
 // VIP Marathon asks for the VOZ'E VOR rare gem: PLAY offers that gem, and a loadout without it is
