@@ -396,6 +396,71 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksAgainForTheContestsTheServe
     EXPECT_EQ(Requests(route).size(), failed + 1) << "REFRESH asked once, and nothing else did";
 }
 
+// A start whose client configuration the server fails: the lobby waits for the contests. The
+// network then goes (the local server stops): the lobby says so and offers REFRESH. Once the
+// network is back the lobby asks for nothing by itself; REFRESH asks for the configuration, and
+// the contests follow it.
+TEST_F(TournamentStatesFlowTest, TheLobbysRefreshBeforeTheConfigurationCameAsksForIt)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    // The first start has the server's switches, tournaments on among them, kept for the next.
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + "frames 60\n"), "");
+    const std::string config = "iosUniversal/getConfigV2.php";
+    const std::string contests = "kruspV2/getAllTournaments.php";
+    mLocal.Server().AddRoute(config, [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Status(500);
+    });
+    mLocal.Server().ClearRequests();
+    const int port = mLocal.Server().GetPort();
+    size_t refused = 0, atRestart = 0, asked = 0, contestsAtRestart = 0, contestsAsked = 0;
+    std::string restartError;
+    bool restarted = false;
+    std::thread network([&] {
+        if (!tp::WaitFor([&] { return fs::exists(At("waiting.txt")); }, 120))
+            return;
+        refused = Requests(config).size();
+        mLocal.Stop();
+        if (!tp::WaitFor([&] { return fs::exists(At("lost.txt")); }, 120))
+            return;
+        // The server comes back with its own answers.
+        restarted = mLocal.Start(restartError, port);
+        atRestart = Requests(config).size();
+        contestsAtRestart = Requests(contests).size();
+        std::ofstream(At("back.flag")) << "back\n";
+        // What was asked for before REFRESH (the script taps it once this is counted).
+        if (!tp::WaitFor([&] { return fs::exists(At("still.txt")); }, 120))
+            return;
+        asked = Requests(config).size();
+        contestsAsked = Requests(contests).size();
+        std::ofstream(At("counted.flag")) << "counted\n";
+    });
+    // The error layer's REFRESH (320, 470).
+    const std::string failure = RunProgram(
+        std::string(kLobby) + "texts " + At("waiting.txt") + "\noffline\nframes 10\ntexts " + At("lost.txt") +
+        "\nwaitfile " + At("back.flag") + "\nonline\nidle\nframes 60\ntexts " + At("still.txt") + "\nwaitfile " +
+        At("counted.flag") + "\ntap 320 470\nframes 30\nidle\nframes 30\ntexts " + At("listed.txt") + "\n");
+    network.join();
+    ASSERT_TRUE(restarted) << restartError;
+    ASSERT_EQ(failure, "");
+    EXPECT_GE(refused, 1u) << "the start asked for the configuration";
+    const auto waiting = tp::ReadScreenTexts(At("waiting.txt"));
+    EXPECT_FALSE(tp::ShowsText(waiting, "TitleText", "Weekly Blitz")) << tp::FileText(At("waiting.txt"));
+    EXPECT_FALSE(tp::ShowsText(waiting, "Text_Refresh", "REFRESH")) << tp::FileText(At("waiting.txt"));
+    for (const char* shown : {"lost.txt", "still.txt"}) {
+        const auto texts = tp::ReadScreenTexts(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_TournamentError", "Check your device settings and then REFRESH"))
+            << shown << "\n"
+            << tp::FileText(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_Refresh", "REFRESH")) << shown << "\n" << tp::FileText(At(shown));
+    }
+    EXPECT_EQ(asked, atRestart) << "nothing asked for the configuration before REFRESH";
+    EXPECT_EQ(contestsAsked, contestsAtRestart) << "nothing asked for the contests before REFRESH";
+    EXPECT_GT(Requests(config).size(), asked) << "REFRESH asked for the configuration";
+    const auto listed = tp::ReadScreenTexts(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "VIP Marathon")) << tp::FileText(At("listed.txt"));
+}
+
 // VIP Marathon asks for the VOZ'E VOR rare gem: PLAY offers that gem, and a loadout without it is
 // refused. Weekly Blitz believes no score above 0: a round that scores is refused by the server,
 // and its end says the score was not accepted, not that the connection failed.
