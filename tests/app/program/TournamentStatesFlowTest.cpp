@@ -461,6 +461,60 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshBeforeTheConfigurationCameAsksF
     EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "VIP Marathon")) << tp::FileText(At("listed.txt"));
 }
 
+// With the player's consent, the lobby's failure to load the contests and its HISTORY reach the
+// server's tracking: the contests' list the server fails is tracked as the lobby's catalogue
+// error, and HISTORY, once REFRESH has listed the contests, as the lobby's history action.
+TEST_F(TournamentStatesFlowTest, TheLobbysFailedListAndItsHistoryAreTracked)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteDirectorPostingEachSecond();
+    const std::string route = "kruspV2/getAllTournaments.php";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    mLocal.Server().AddRoute(
+        route, [served, failing](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
+        });
+    const fs::path tracking = mDir / "server" / "tracking.log";
+    std::string tracked;
+    std::thread server([&] {
+        if (!tp::WaitFor([&] { return fs::exists(At("failed.txt")); }, 120))
+            return;
+        failing->store(false);
+        std::ofstream(At("answering.flag")) << "answering\n";
+        // The run ends once both events have reached the tracking.
+        if (!tp::WaitFor([&] { return fs::exists(At("history.txt")); }, 120))
+            return;
+        tracked = tp::WaitForTexts(tracking, {"TOUR_CATALOGUE_FETCH_ERROR", "BTN_TOURNAMENT_HISTORY"});
+        std::ofstream(At("tracked.flag")) << "tracked\n";
+    });
+    // Accept the terms, give no age, close the promotion; the lobby, its REFRESH (320, 470) and
+    // its HISTORY (130, 275).
+    const std::string failure = RunProgram(
+        tp::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" + tp::kClosePromotion + kLobby +
+            "texts " + At("failed.txt") + "\nwaitfile " + At("answering.flag") +
+            "\ntap 320 470\nframes 30\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
+            At("history.txt") + "\nwaitfile " + At("tracked.flag") + "\n",
+        "--ask-consent --no-web-engine");
+    server.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("failed.txt")), "Text_TournamentError",
+                              "An error occured while loading Contests"))
+        << tp::FileText(At("failed.txt"));
+    auto named = [&tracked](const char* what) {
+        return tp::TrackedEvents(tracked, [what](const Json::Value& event) {
+            return event["eventValue01"].asString() == what && event["eventValue02"].asString() == "TOURNAMENT_LOBBY";
+        });
+    };
+    const std::vector<Json::Value> errors = named("TOUR_CATALOGUE_FETCH_ERROR");
+    ASSERT_FALSE(errors.empty()) << tracked.substr(0, 3000);
+    EXPECT_EQ(errors.front()["eventType"].asString(), "4111") << TavoServer::WriteJson(errors.front());
+    const std::vector<Json::Value> history = named("BTN_TOURNAMENT_HISTORY");
+    ASSERT_EQ(history.size(), 1u) << tracked.substr(0, 3000);
+    EXPECT_EQ(history.front()["eventType"].asString(), "4110") << TavoServer::WriteJson(history.front());
+}
+
 // VIP Marathon asks for the VOZ'E VOR rare gem: PLAY offers that gem, and a loadout without it is
 // refused. Weekly Blitz believes no score above 0: a round that scores is refused by the server,
 // and its end says the score was not accepted, not that the connection failed.
