@@ -133,6 +133,27 @@ inline std::vector<Json::Value> LoggedEntries(const std::string& log, const char
     return entries;
 }
 
+// The events of the tracking's log (one session per line, events at any depth) that `keep` takes.
+inline std::vector<Json::Value> TrackedEvents(const std::string& tracked,
+                                              const std::function<bool(const Json::Value&)>& keep)
+{
+    std::vector<Json::Value> kept;
+    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
+        if (node.isObject() && keep(node))
+            kept.push_back(node);
+        if (node.isObject() || node.isArray())
+            for (const Json::Value& child : node)
+                walk(child);
+    };
+    std::istringstream lines(tracked);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value session;
+        if (TavoServer::ParseJson(line, session))
+            walk(session);
+    }
+    return kept;
+}
+
 // Waits until the server has counted at least `count` requests on `path` (as given to AddRoute).
 inline bool WaitForRequests(const TavoServer::GameServer& server, const std::string& path, std::size_t count = 1,
                             double seconds = kServerWaitSeconds)

@@ -26,28 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using TavoProgramTest::ShowsText;
 using TavoProgramTest::FirstText;
-
-// The events of the tracking's log (one session per line, events at any depth) that `keep` takes.
-std::vector<Json::Value> TrackedEvents(const std::string& tracked, const std::function<bool(const Json::Value&)>& keep)
-{
-    std::vector<Json::Value> kept;
-    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-        if (node.isObject() && keep(node))
-            kept.push_back(node);
-        if (node.isObject() || node.isArray())
-            for (const Json::Value& child : node)
-                walk(child);
-    };
-    std::istringstream lines(tracked);
-    for (std::string line; std::getline(lines, line);) {
-        Json::Value session;
-        if (TavoServer::ParseJson(line, session))
-            walk(session);
-    }
-    return kept;
-}
+using TavoProgramTest::ShowsText;
+using TavoProgramTest::TrackedEvents;
 
 class TournamentFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:

@@ -1,11 +1,13 @@
 // A contest's states as the player meets them, under Xvfb against the local game server playing
 // the contest's side: a contest that ends while its loadout or its leaderboard is shown, a lost
-// network and a barred player in the lobby, a contest that names its rare gem, and a score the
-// server refuses. Each start plays one scenario; the server's data for it is written before.
+// network, a barred player and a failed list of contests in the lobby, a contest that names its
+// rare gem, and a score the server refuses. Each start plays one scenario; the server's data for
+// it is written before.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +350,169 @@ TEST_F(TournamentStatesFlowTest, TheLobbyTellsALostNetworkAndABarredPlayer)
     EXPECT_TRUE(tp::ShowsText(banned, "Text_Ban", "This account cannot play tournaments.")) << shownBanned;
     EXPECT_FALSE(tp::ShowsText(banned, "TitleText", "Weekly Blitz")) << shownBanned;
     EXPECT_FALSE(tp::ShowsText(banned, "Text_Refresh", "REFRESH")) << shownBanned;
+}
+
+// The server fails the contests' list while the player opens the lobby: the lobby says it could
+// not load the contests and offers REFRESH. The server then lists them again; the lobby asks for
+// nothing by itself (once the program is idle it still shows the error), and REFRESH lists them.
+TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksAgainForTheContestsTheServerFailedToList)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    const std::string route = "kruspV2/getAllTournaments.php";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    mLocal.Server().AddRoute(
+        route, [served, failing](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
+        });
+    size_t failed = 0;
+    std::thread server([&] {
+        if (!tp::WaitFor([&] { return fs::exists(At("failed.txt")); }, 120))
+            return;
+        failed = Requests(route).size();
+        failing->store(false);
+        std::ofstream(At("answering.flag")) << "answering\n";
+    });
+    // The error layer's REFRESH (320, 470).
+    const std::string failure =
+        RunProgram(tp::kClosePromotion + kLobby + "texts " + At("failed.txt") + "\nwaitfile " + At("answering.flag") +
+                   "\nidle\nframes 60\ntexts " + At("still.txt") + "\ntap 320 470\nframes 30\nidle\nframes 30\ntexts " +
+                   At("listed.txt") + "\n");
+    server.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_GE(failed, 1u) << "the lobby asked for the contests";
+    for (const char* shown : {"failed.txt", "still.txt"}) {
+        const auto texts = tp::ReadScreenTexts(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_TournamentError", "An error occured while loading Contests"))
+            << shown << "\n"
+            << tp::FileText(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_Refresh", "REFRESH")) << shown << "\n" << tp::FileText(At(shown));
+        EXPECT_FALSE(tp::ShowsText(texts, "TitleText", "Weekly Blitz")) << shown << "\n" << tp::FileText(At(shown));
+    }
+    const auto listed = tp::ReadScreenTexts(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "VIP Marathon")) << tp::FileText(At("listed.txt"));
+    EXPECT_EQ(Requests(route).size(), failed + 1) << "REFRESH asked once, and nothing else did";
+}
+
+// A start whose client configuration the server fails: the lobby waits for the contests. The
+// network then goes (the local server stops): the lobby says so and offers REFRESH. Once the
+// network is back the lobby asks for nothing by itself; REFRESH asks for the configuration, and
+// the contests follow it.
+TEST_F(TournamentStatesFlowTest, TheLobbysRefreshBeforeTheConfigurationCameAsksForIt)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    // The first start has the server's switches, tournaments on among them, kept for the next.
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + "frames 60\n"), "");
+    const std::string config = "iosUniversal/getConfigV2.php";
+    const std::string contests = "kruspV2/getAllTournaments.php";
+    mLocal.Server().AddRoute(config, [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Status(500);
+    });
+    mLocal.Server().ClearRequests();
+    const int port = mLocal.Server().GetPort();
+    size_t refused = 0, atRestart = 0, asked = 0, contestsAtRestart = 0, contestsAsked = 0;
+    std::string restartError;
+    bool restarted = false;
+    std::thread network([&] {
+        if (!tp::WaitFor([&] { return fs::exists(At("waiting.txt")); }, 120))
+            return;
+        refused = Requests(config).size();
+        mLocal.Stop();
+        if (!tp::WaitFor([&] { return fs::exists(At("lost.txt")); }, 120))
+            return;
+        // The server comes back with its own answers.
+        restarted = mLocal.Start(restartError, port);
+        atRestart = Requests(config).size();
+        contestsAtRestart = Requests(contests).size();
+        std::ofstream(At("back.flag")) << "back\n";
+        // What was asked for before REFRESH (the script taps it once this is counted).
+        if (!tp::WaitFor([&] { return fs::exists(At("still.txt")); }, 120))
+            return;
+        asked = Requests(config).size();
+        contestsAsked = Requests(contests).size();
+        std::ofstream(At("counted.flag")) << "counted\n";
+    });
+    // The error layer's REFRESH (320, 470).
+    const std::string failure = RunProgram(
+        std::string(kLobby) + "texts " + At("waiting.txt") + "\noffline\nframes 10\ntexts " + At("lost.txt") +
+        "\nwaitfile " + At("back.flag") + "\nonline\nidle\nframes 60\ntexts " + At("still.txt") + "\nwaitfile " +
+        At("counted.flag") + "\ntap 320 470\nframes 30\nidle\nframes 30\ntexts " + At("listed.txt") + "\n");
+    network.join();
+    ASSERT_TRUE(restarted) << restartError;
+    ASSERT_EQ(failure, "");
+    EXPECT_GE(refused, 1u) << "the start asked for the configuration";
+    const auto waiting = tp::ReadScreenTexts(At("waiting.txt"));
+    EXPECT_FALSE(tp::ShowsText(waiting, "TitleText", "Weekly Blitz")) << tp::FileText(At("waiting.txt"));
+    EXPECT_FALSE(tp::ShowsText(waiting, "Text_Refresh", "REFRESH")) << tp::FileText(At("waiting.txt"));
+    for (const char* shown : {"lost.txt", "still.txt"}) {
+        const auto texts = tp::ReadScreenTexts(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_TournamentError", "Check your device settings and then REFRESH"))
+            << shown << "\n"
+            << tp::FileText(At(shown));
+        EXPECT_TRUE(tp::ShowsText(texts, "Text_Refresh", "REFRESH")) << shown << "\n" << tp::FileText(At(shown));
+    }
+    EXPECT_EQ(asked, atRestart) << "nothing asked for the configuration before REFRESH";
+    EXPECT_EQ(contestsAsked, contestsAtRestart) << "nothing asked for the contests before REFRESH";
+    EXPECT_GT(Requests(config).size(), asked) << "REFRESH asked for the configuration";
+    const auto listed = tp::ReadScreenTexts(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "VIP Marathon")) << tp::FileText(At("listed.txt"));
+}
+
+// With the player's consent, the lobby's failure to load the contests and its HISTORY reach the
+// server's tracking: the contests' list the server fails is tracked as the lobby's catalogue
+// error, and HISTORY, once REFRESH has listed the contests, as the lobby's history action.
+TEST_F(TournamentStatesFlowTest, TheLobbysFailedListAndItsHistoryAreTracked)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteDirectorPostingEachSecond();
+    const std::string route = "kruspV2/getAllTournaments.php";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    mLocal.Server().AddRoute(
+        route, [served, failing](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
+        });
+    const fs::path tracking = mDir / "server" / "tracking.log";
+    std::string tracked;
+    std::thread server([&] {
+        if (!tp::WaitFor([&] { return fs::exists(At("failed.txt")); }, 120))
+            return;
+        failing->store(false);
+        std::ofstream(At("answering.flag")) << "answering\n";
+        // The run ends once both events have reached the tracking.
+        if (!tp::WaitFor([&] { return fs::exists(At("history.txt")); }, 120))
+            return;
+        tracked = tp::WaitForTexts(tracking, {"TOUR_CATALOGUE_FETCH_ERROR", "BTN_TOURNAMENT_HISTORY"});
+        std::ofstream(At("tracked.flag")) << "tracked\n";
+    });
+    // Accept the terms, give no age, close the promotion; the lobby, its REFRESH (320, 470) and
+    // its HISTORY (130, 275).
+    const std::string failure = RunProgram(
+        tp::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" + tp::kClosePromotion + kLobby +
+            "texts " + At("failed.txt") + "\nwaitfile " + At("answering.flag") +
+            "\ntap 320 470\nframes 30\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
+            At("history.txt") + "\nwaitfile " + At("tracked.flag") + "\n",
+        "--ask-consent --no-web-engine");
+    server.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("failed.txt")), "Text_TournamentError",
+                              "An error occured while loading Contests"))
+        << tp::FileText(At("failed.txt"));
+    auto named = [&tracked](const char* what) {
+        return tp::TrackedEvents(tracked, [what](const Json::Value& event) {
+            return event["eventValue01"].asString() == what && event["eventValue02"].asString() == "TOURNAMENT_LOBBY";
+        });
+    };
+    const std::vector<Json::Value> errors = named("TOUR_CATALOGUE_FETCH_ERROR");
+    ASSERT_FALSE(errors.empty()) << tracked.substr(0, 3000);
+    EXPECT_EQ(errors.front()["eventType"].asString(), "4111") << TavoServer::WriteJson(errors.front());
+    const std::vector<Json::Value> history = named("BTN_TOURNAMENT_HISTORY");
+    ASSERT_EQ(history.size(), 1u) << tracked.substr(0, 3000);
+    EXPECT_EQ(history.front()["eventType"].asString(), "4110") << TavoServer::WriteJson(history.front());
 }
 
 // VIP Marathon asks for the VOZ'E VOR rare gem: PLAY offers that gem, and a loadout without it is
