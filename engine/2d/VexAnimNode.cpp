@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/graphics/RenderDevice.h"
 #include "engine/2d/ParticleEffectQuads.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
