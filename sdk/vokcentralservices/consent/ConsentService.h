@@ -17,7 +17,8 @@
 #include "sdk/vokcentralservices/consent/AgeGroups.h"
 #include "sdk/vokcentralservices/consent/ConsentModel.h"
 #include "sdk/vokcentralservices/consent/ConsentPlatform.h"
-#include "sdk/vokcentralservices/services/CentralServicesFactory.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/config/CentralServicesConfig.h"
 
 #include <map>
 #include <memory>

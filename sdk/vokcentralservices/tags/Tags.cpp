@@ -4,7 +4,7 @@
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
-#include "sdk/vokcentralservices/services/CentralServicesListener.h"
+#include "sdk/vokcentralservices/api/CentralServicesListener.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/core/Logger.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 
 #include <deque>
 #include <map>
