@@ -25,7 +25,6 @@ public:
 class ParticleSystemQuad : public Node {
 public:
     using EffectFactory = std::function<std::unique_ptr<ParticleEffectPlayer>(const std::string& fileName)>;
-    static void setEffectFactory(EffectFactory factory);
 
     // Null when no factory is installed or it cannot make the effect.
     static ParticleSystemQuad* create(const std::string& fileName);

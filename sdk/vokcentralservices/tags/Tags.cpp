@@ -65,13 +65,6 @@ void Tags::setHandlers(const std::shared_ptr<WorkerThread>& worker,
     mListener = listener;
 }
 
-void Tags::setEventBus(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token)
-{
-    std::lock_guard lock(mMutex);
-    mSettings.bus = bus;
-    mSettings.token = token;
-}
-
 void Tags::post(PendingCall call, const TagIds& ids)
 {
     std::shared_ptr<WorkerThread> worker;

@@ -66,9 +66,6 @@ public:
     void usageSharingGiven() override;
     bool requestsAllowed() const override { return tagRequestsAllowed(mSettings.idsAllowed); }
 
-    // The bus and token "configPreloaded" goes to, once the module has subscribed.
-    void setEventBus(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token);
-
     using PayloadCompletion = std::function<void(const std::string& error, const PayloadInfo& info)>;
     void getPayload(const std::string& tagName, const std::string& payloadName, const Json& description,
                     PayloadCompletion completion);
