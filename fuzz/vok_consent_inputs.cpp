@@ -7,7 +7,7 @@
 #include "sdk/vokcentralservices/consent/ConsentModel.h"
 #include "sdk/vokcentralservices/consent/ConsentService.h"
 #include "sdk/vokcentralservices/core/SecretBox.h"
-#include "sdk/vokcentralservices/services/StoredValues.h"
+#include "sdk/vokcentralservices/api/StoredValues.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Event payloads and configuration texts of any bytes, as other modules and the tags service
 // hand them in: reading, describing and forwarding them must refuse or accept them whole,
 // without fault, and whatever parses must write back as text that parses to the same value.
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/eventbus/EventBusServer.h"
 #include "sdk/vokcentralservices/logic/RoutingLogic.h"
 

@@ -3,7 +3,7 @@
 // without its payloads), derives the conditional headers, merges it locally over defaults and
 // under a base tag, completes and rewrites a reply, all without fault and never with a file
 // outside the tag and payload folders.
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 #include "TavoAppFramework/core/MD5.h"
 #include "fuzz/QuietPlatform.h"
 

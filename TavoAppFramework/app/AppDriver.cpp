@@ -460,12 +460,6 @@ void AppDriver::SetOrientation(int32_t orientation, float seconds)
     mPassedHalfWay = false;
 }
 
-void AppDriver::SetMusicMuted(bool muted)
-{
-    if (ISoundManager* sound = mApp.mSoundManager)
-        sound->PostEvent(muted ? "Mute_Music_Bus" : "Unmute_Music_Bus");
-}
-
 void AppDriver::StartLoadingThread()
 {
     AppTiming& t = mApp.mTiming;

@@ -64,7 +64,6 @@ public:
     void OnDidEnterBackground();
     void NotifySoundOfLayout();
     void SetOrientation(int32_t orientation, float seconds);
-    void SetMusicMuted(bool muted);
 
     // ---- input (called by the shell) -----------------------------------------
     void TouchBegan(const TouchRecord& touch);

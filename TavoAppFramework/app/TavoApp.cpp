@@ -97,8 +97,6 @@ void TavoApp::WriteRegistrySettings()
     RegistryWriteInt64("LastVerCheckQueryTime", mVersionCheckTime);
 }
 
-void TavoApp::StampVersionCheckTime() { mVersionCheckTime = static_cast<int64_t>(std::time(nullptr)); }
-
 void TavoApp::Init()
 {
     DebugTraceWide(L"Product: %ls\r\n", NarrowToWideString(mProductName).c_str());

@@ -26,7 +26,6 @@ public:
     bool VerifyDataFileSignature(Buffer& buffer, const std::string& path) override;
     void ReadPartnerProperties() override;
 
-    void StampVersionCheckTime();
     bool SubmitStats(const std::map<std::string, std::string>& extra);
     bool SubmitStats();
     virtual bool ProcessStatsTemplate(const std::string& templateName,

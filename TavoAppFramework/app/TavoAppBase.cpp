@@ -373,12 +373,6 @@ void TavoAppBase::ResetIdentityTables()
     }
 }
 
-std::wstring TavoAppBase::GetStringTableEntry(const std::string& key) const
-{
-    const auto it = mStringTable.find(key);
-    return it == mStringTable.end() ? std::wstring() : it->second;
-}
-
 bool TavoAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer)
 {
     return mAppDriver && mAppDriver->ReadBufferFromFile(path, buffer);

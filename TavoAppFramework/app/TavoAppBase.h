@@ -157,8 +157,6 @@ public:
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
     virtual double GetLoadingThreadProgress();
-    virtual IDialog* DoDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
-                              const std::wstring& footer, int32_t buttonMode);
     virtual IDialog* GetDialog(int32_t id) const;
     virtual void AddDialog(int32_t id, IDialog* dialog, int32_t modalFlags);
     virtual void AddDialog(int32_t id, IDialog* dialog);
@@ -366,7 +364,6 @@ public:
     void SetNativeScreenSize(int32_t width, int32_t height) { mNativeScreenWidth = width; mNativeScreenHeight = height; }
     void ResetIdentityTables();
     void SetStringTableEntry(const std::string& key, const std::wstring& text) { mStringTable[key] = text; }
-    std::wstring GetStringTableEntry(const std::string& key) const;
     void SetVersion(const std::string& version) { mVersion = version; }
     void SetProductName(const std::string& name) { mProductName = name; }
     void SetTitle(const std::wstring& title) { mTitle = title; }

@@ -34,13 +34,6 @@ void KeyframeTrack::SetKey(int32_t time, const Key& key)
     m_segmentReady = false;  // the pair around the cursor may have changed
 }
 
-void KeyframeTrack::ClearKeys()
-{
-    m_keys.clear();
-    m_cursor = m_keys.end();
-    m_segmentReady = false;
-}
-
 float KeyframeTrack::Evaluate(float time)
 {
     if (m_keys.empty())

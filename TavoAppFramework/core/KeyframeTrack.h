@@ -32,7 +32,6 @@ public:
     {
         SetKey(time, Key{ease, interpolate, value});
     }
-    void ClearKeys();
     std::size_t KeyCount() const { return m_keys.size(); }
 
     // Value at `time`: before the first key the first key's value, at or after

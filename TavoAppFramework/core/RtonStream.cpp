@@ -40,12 +40,6 @@ RtonStream RtonStream::OverReadOnly(const std::uint8_t* data, std::uint32_t capa
     return stream;
 }
 
-std::vector<std::uint8_t> RtonStream::TakeOwnedBytes() {
-    std::vector<std::uint8_t> bytes = std::move(mOwned);
-    mOwned.clear();
-    return bytes;
-}
-
 bool RtonStream::Read(void* dst, std::uint32_t len) {
     if (len == 0)
         return true;

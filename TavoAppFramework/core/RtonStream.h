@@ -44,7 +44,6 @@ public:
     std::uint32_t GetBytesLeft() const { return mPosition < GetSize() ? GetSize() - mPosition : 0; }
     // The owned storage (empty for a stream over caller memory).
     const std::vector<std::uint8_t>& GetOwnedBytes() const { return mOwned; }
-    std::vector<std::uint8_t> TakeOwnedBytes();
 
     // Copies len bytes from the position into dst and advances. When fewer
     // bytes are left, dst is zero-filled, nothing moves and false is returned.

@@ -323,12 +323,6 @@ LayerInstance* PIEffect::GetLayer(const std::string& name)
     return nullptr;
 }
 
-void PIEffect::SetLayerVisible(std::int32_t index, bool visible)
-{
-    if (LayerInstance* li = GetLayer(index))
-        li->visible = visible;
-}
-
 std::int32_t PIEffect::CountParticles() const
 {
     std::int32_t total = 0;

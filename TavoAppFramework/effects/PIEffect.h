@@ -85,7 +85,6 @@ public:
     bool LoadState(Buffer& buffer, bool startupForm);
     LayerInstance* GetLayer(std::int32_t index);
     LayerInstance* GetLayer(const std::string& name);
-    void SetLayerVisible(std::int32_t index, bool visible);
     // Number of live particles over all emitters (emitter particles' own included).
     std::int32_t CountParticles() const;
 

@@ -11,10 +11,6 @@ namespace {
 EncodingParser::MemoryFileOpener gEncodingParserMemoryOpener = nullptr;
 }
 
-void EncodingParser::SetMemoryFileOpener(MemoryFileOpener opener) {
-    gEncodingParserMemoryOpener = opener;
-}
-
 EncodingParser::EncodingParser() = default;
 
 EncodingParser::~EncodingParser() {

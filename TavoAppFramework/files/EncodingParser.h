@@ -35,7 +35,6 @@ public:
     // Opens bundle-resident files before the pak layer is asked (null when bundles are not in
     // use, the default). Returns null when the path is not in a loaded bundle.
     using MemoryFileOpener = PakFileHandle* (*)(const char* path);
-    static void SetMemoryFileOpener(MemoryFileOpener opener);
 
     EncodingParser();
     EncodingParser(const EncodingParser&) = delete;

@@ -609,12 +609,6 @@ void iPhoneOSGL20StateManager::SetScreenTransform(const float* matrix)
         SelectPairProgram(GetCurrentProgramPair());
 }
 
-void iPhoneOSGL20StateManager::UnbindProgram()
-{
-    glUseProgram(0);
-    mPairInUse = nullptr;
-}
-
 void iPhoneOSGL20StateManager::UseProgramPair(GL20ProgramPair* pair)
 {
     mPrograms[1].SetValue(StateValue::Pointer(pair));

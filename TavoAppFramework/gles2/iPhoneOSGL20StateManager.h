@@ -115,7 +115,6 @@ public:
     void UsePlainProgram() { UseProgramPair(&mPlainPair); }
     // Untinted pictures' pair: the texture alone, no product with the vertex colour.
     void UsePictureProgram() { UseProgramPair(&mPicturePair); }
-    void UnbindProgram();
     void UseProgramPair(GL20ProgramPair* pair);
     GL20ProgramPair* GetCurrentProgramPair() const;
     // The pair whose program GL last took (null after another program was taken): the pair state

@@ -147,11 +147,6 @@ void iPhoneOSGraphicsDriver::RemoveMemoryImage(MemoryImage* image)
     mRenderDevice->ReleaseImage(image);
 }
 
-void iPhoneOSGraphicsDriver::DeleteAllImageNativeDataButTheScreens()
-{
-    DeleteAllImageNativeData(mScreenImage.get());
-}
-
 void iPhoneOSGraphicsDriver::ReleaseImageData(Image* image)
 {
     mRenderDevice->ReleaseImage(image);

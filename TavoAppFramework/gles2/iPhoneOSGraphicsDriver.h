@@ -64,8 +64,6 @@ public:
     // ImageHost: every live memory image is tracked for the image broadcasts.
     void AddMemoryImage(MemoryImage* image) override { TrackImage(image); }
     void RemoveMemoryImage(MemoryImage* image) override;
-    // Every image but the screen's drops its device data.
-    void DeleteAllImageNativeDataButTheScreens();
     RenderDevice3D* GetRenderDevice() override { return mRenderDevice.get(); }
     std::uint32_t GetRenderFlags() override { return static_cast<std::uint32_t>(mDriverFlags); }
     void ReleaseImageData(Image* image) override;

@@ -207,9 +207,6 @@ public:
     // The image whose texture is drawn (the atlas sheet for a region of one); sets the stage's
     // atlas states.
     Image* ResolveAtlasImage(int stage, Image* image);
-    // Wraps an existing texture (not owned) in a new device image.
-    DeviceImage* CreateImageFromTexture(const std::string& name, std::uint32_t texture, int width,
-                                        int height);
 
     // A device image with a texture made straight from a decoded picture (kept as it is; the
     // picture's pixels are converted in place and not kept). deleteSource drops the picture.
@@ -218,9 +215,6 @@ public:
     // Loads an image file into such an image; null (with a line on standard output) when the
     // file does not load or is larger than the largest texture.
     DeviceImage* GetGL11OptimizedImage(const std::string& path);
-    // Replaces a rectangle of the first piece's texture with 0xAARRGGBB pixels.
-    void UpdateTextureRect(GLImageRenderData& record, int x, int y, int width, int height,
-                           const std::uint32_t* pixels);
 
     // Render effects, one per definition, made on first request. definition identifies the
     // definition resource (it keys the cache); data and size are its file bytes, which must

@@ -412,17 +412,6 @@ DeviceImage* iPhoneOSRenderDeviceES20::AdoptTexture(const std::string& name, int
     return image;
 }
 
-DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromTexture(const std::string& name,
-                                                              std::uint32_t texture, int width,
-                                                              int height)
-{
-    GLTexHolder piece;
-    piece.mTexture = texture;
-    piece.mWidth = width;
-    piece.mHeight = height;
-    return AdoptTexture(name, width, height, true, piece, true);
-}
-
 DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromMemoryImage(ImageLib::Image* decoded,
                                                                   bool deleteSource,
                                                                   const std::string& name)
@@ -513,28 +502,6 @@ DeviceImage* iPhoneOSRenderDeviceES20::GetGL11OptimizedImage(const std::string& 
     if (image != nullptr)
         image->mFilePath = path;
     return image;
-}
-
-void iPhoneOSRenderDeviceES20::UpdateTextureRect(GLImageRenderData& record, int x, int y,
-                                                 int width, int height,
-                                                 const std::uint32_t* pixels)
-{
-    if (record.mPieces.empty() || pixels == nullptr || width <= 0 || height <= 0 || x < 0 ||
-        y < 0 || x > record.mPieces[0].mWidth - width || y > record.mPieces[0].mHeight - height)
-        return;
-    FlushBatch();
-    GLTextureBindingGuard binding;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, record.mPieces[0].mTexture);
-    if (mHasBgraUpload) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                        pixels);
-        return;
-    }
-    std::vector<std::uint32_t> rgba(pixels, pixels + static_cast<std::size_t>(width) * height);
-    for (std::uint32_t& c : rgba)
-        c = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 }  // namespace Tavo

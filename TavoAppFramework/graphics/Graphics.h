@@ -120,8 +120,6 @@ public:
     void DrawImageMirror(Image* image, int x, int y, const Rect& srcRect, bool mirror = true);
     void DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect,
                          bool mirror = true);
-    void DrawImageFlipped(Image* image, const Rect& destRect, const Rect& srcRect, bool flipX,
-                          bool flipY);
     void DrawImageRotated(Image* image, int x, int y, double angle, const Rect* srcRect = nullptr);
     void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
                           const Rect* srcRect = nullptr);

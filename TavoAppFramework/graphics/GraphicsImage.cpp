@@ -153,18 +153,6 @@ void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& s
                           mState.mFastStretch, true);
 }
 
-void Graphics::DrawImageFlipped(Image* image, const Rect& destRect, const Rect& src, bool flipX,
-                                bool flipY) {
-    if (!image)
-        return;
-    MakeCurrent();
-    mDevice->BltStretchedFlipped(image,
-                                 Rect(destRect.mX + TransIntX(), destRect.mY + TransIntY(),
-                                      destRect.mWidth, destRect.mHeight),
-                                 src, mState.mClipRect, ImageColor(), mState.mDrawMode,
-                                 mState.mFastStretch, flipX, flipY);
-}
-
 void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, const Rect* src) {
     if (!image)
         return;

@@ -387,8 +387,6 @@ void MemoryImage::ForceTransparencyFlags(bool hasTransparency, bool hasPartialAl
     mHasPartialAlpha = hasPartialAlpha ? 1 : 0;
 }
 
-void MemoryImage::SetSkipDerivedData(bool skip) { mSkipDerivedData = skip ? 1 : 0; }
-
 bool MemoryImage::PrepareDerivedData(bool flag)
 {
     if ((mHost->GetRenderFlags() & 0x10) != 0)

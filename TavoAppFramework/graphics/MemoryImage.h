@@ -99,7 +99,6 @@ public:
     // when missing.
     virtual std::uint32_t* GetPixels();
     virtual void ForceTransparencyFlags(bool hasTransparency, bool hasPartialAlpha);
-    virtual void SetSkipDerivedData(bool skip);
     virtual bool PurgeHook() { return false; }
     // Device-side data of a derived class; a memory image builds none.
     virtual bool BuildDerivedData(void* list, int kind, bool flag)

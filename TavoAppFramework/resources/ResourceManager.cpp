@@ -230,11 +230,6 @@ void ResourceManager::Reset()
 
 // ---- types and groups ----
 
-ResourceInfoClass* ResourceManager::GetResourceType(uint32_t index) const
-{
-    return index < mEntryTypes.size() ? mEntryTypes[index] : nullptr;
-}
-
 ResourceInfoClass* ResourceManager::FindResourceType(const std::string& typeName) const
 {
     auto found = mTypesByName.find(typeName);
@@ -371,11 +366,6 @@ uint32_t ResourceManager::CountResources(ResourceInfoClass* type, bool matchReso
 }
 
 // ---- registration and shared images ----
-
-void ResourceManager::RegisterUngroupedResource(RtStrongPtr& out, BaseResource* resource)
-{
-    RegisterResource(&out, resource, RtId(), kRegisterUngrouped);
-}
 
 RtId ResourceManager::RegisterResource(RtStrongPtr* out, BaseResource* resource, const RtId& infoId, int32_t kind)
 {

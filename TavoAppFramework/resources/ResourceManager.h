@@ -113,7 +113,6 @@ public:
     virtual void Reset();
 
     uint32_t GetResourceTypeCount() const { return static_cast<uint32_t>(mEntryTypes.size()); }
-    ResourceInfoClass* GetResourceType(uint32_t index) const;
     ResourceInfoClass* FindResourceType(const std::string& typeName) const;
     // The entry type class object of an entry type, by its C++ class.
     ResourceInfoClass* GetImageType() const { return mImageType; }
@@ -128,7 +127,6 @@ public:
     RtId GetResourceId(ResourceInfoClass* type, const std::string& id, bool optional);
     RtId GetResourceIdByPath(ResourceInfoClass* type, const std::string& path, bool optional);
 
-    void RegisterUngroupedResource(RtStrongPtr& out, BaseResource* resource);
     RtId RegisterResource(RtStrongPtr* out, BaseResource* resource, const RtId& infoId, int32_t kind);
     void GetSharedImage(RtStrongPtr& out, const std::string& path, const SharedImageRequest* request,
                         bool* created);

@@ -126,17 +126,6 @@ WidgetAppServices* Dialog::App() const {
     return WidgetAppServices::Null();
 }
 
-void Dialog::SetButtonFont(Font* font) {
-    if (mYesButton != nullptr)
-        mYesButton->SetFont(font);
-    if (mNoButton != nullptr)
-        mNoButton->SetFont(font);
-}
-
-void Dialog::SetHeaderFont(Font* font) { mHeaderFont = font != nullptr ? font->Duplicate() : nullptr; }
-
-void Dialog::SetLinesFont(Font* font) { mLinesFont = font != nullptr ? font->Duplicate() : nullptr; }
-
 void Dialog::EnsureFonts() {
     if (mHeaderFont == nullptr)
         mHeaderFont = std::make_unique<SysFont>("Arial Unicode MS", 14);
@@ -252,19 +241,6 @@ void Dialog::ButtonDepress(int id) {
     mResult = id;
     if (mDialogListener != nullptr)
         mDialogListener->DialogButtonDepress(mId, id);
-}
-
-int Dialog::WaitForResult(bool autoKill) {
-    WidgetAppServices* app = App();
-    app->PrepareModalWait();
-    while (mParent != nullptr && mResult == kNoResult) {
-        if (!app->RunUpdateStep())
-            break;
-    }
-    const int result = mResult;
-    if (autoKill)
-        app->KillDialog(mId);
-    return result;
 }
 
 void Dialog::GotFocus() {

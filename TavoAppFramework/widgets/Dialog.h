@@ -49,13 +49,8 @@ public:
     using Widget::MouseUp;
     using ButtonListener::ButtonPress;
 
-    virtual void SetButtonFont(Font* font);
-    virtual void SetHeaderFont(Font* font);
-    virtual void SetLinesFont(Font* font);
     virtual int GetPreferredHeight(int width);
     virtual bool IsModal() const { return mIsModal; }
-    // Runs application update steps until a button is clicked or the dialog leaves the tree.
-    virtual int WaitForResult(bool autoKill);
     void ButtonPress(int id) override;
     void ButtonDepress(int id) override;
     void ButtonDownTick(int id) override { (void)id; }

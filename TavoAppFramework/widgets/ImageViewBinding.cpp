@@ -52,9 +52,4 @@ void ImageViewBinding::LoadTexture(const std::string& path, int textureSource)
     if (mView && !path.empty()) mView->LoadTexture(path, textureSource);
 }
 
-void ImageViewBinding::ClearImage()
-{
-    Unbind();
-}
-
 } // namespace Tavo

@@ -30,7 +30,6 @@ public:
     void SetImage(const std::shared_ptr<KruspImage>& image);
     void OnImageReady(bool ready);
     void LoadTexture(const std::string& path, int textureSource);
-    void ClearImage();
 
     const std::shared_ptr<KruspImage>& GetBoundImage() const { return mBoundImage; }
     IImageViewTarget* GetView() const { return mView.get(); }

@@ -56,18 +56,9 @@ bool MessageCenterSceneAccessor::Build(UIController* controller, WidgetContainer
 }
 
 UIButton* MessageCenterSceneAccessor::GetPokeButton() { return mBuilder.GetButton(".Top_Catogery.Btn_Poke", mRoot); }
-UIImage* MessageCenterSceneAccessor::GetTopScroll() { return mBuilder.GetImage(".Top_Scrooll", mRoot); }
-UIBase* MessageCenterSceneAccessor::GetCartScroll() { return mBuilder.GetObject(".cart_scroll", mRoot); }
-UIBase* MessageCenterSceneAccessor::GetMessagesArea() { return mBuilder.GetObject(".Text_Image_Messages", mRoot); }
 UIText* MessageCenterSceneAccessor::GetCountText() { return mBuilder.GetText(".Text_20/200", mRoot); }
 UIButton* MessageCenterSceneAccessor::GetClearAllButton() { return mBuilder.GetButton(".Btn_ClearAll", mRoot); }
 UIButton* MessageCenterSceneAccessor::GetCloseButton() { return mBuilder.GetButton("btn_close", mRoot); }
-UIImage* MessageCenterSceneAccessor::GetCategoryArrow() {
-    return mBuilder.GetImage(".Top_Category_BG.Immage_Arrow", mRoot);
-}
-UIImage* MessageCenterSceneAccessor::GetCategoryArrow1() {
-    return mBuilder.GetImage(".Top_Category_BG.Immage_Arrow_1", mRoot);
-}
 UIImage* MessageCenterSceneAccessor::GetTopCategory() { return mBuilder.GetImage(".Top_Catogery", mRoot); }
 
 }  // namespace Tavo

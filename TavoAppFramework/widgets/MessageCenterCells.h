@@ -51,14 +51,9 @@ public:
     bool Build(UIController* controller, WidgetContainer* root);
 
     UIButton* GetPokeButton();
-    UIImage* GetTopScroll();
-    UIBase* GetCartScroll();
-    UIBase* GetMessagesArea();
     UIText* GetCountText();
     UIButton* GetClearAllButton();
     UIButton* GetCloseButton();
-    UIImage* GetCategoryArrow();
-    UIImage* GetCategoryArrow1();
     UIImage* GetTopCategory();
 
 private:

@@ -24,10 +24,6 @@ void UIController::OnCheckbox(const std::string& message, bool state) {
     std::printf("Checkbox: %s, %s\n", message.c_str(), state ? "TRUE" : "FALSE");
 }
 
-void UIController::OnScroller(const std::string& message, int position) {
-    std::printf("Scroller: %s, %d\n", message.c_str(), position);
-}
-
 UIBase::UIBase() { mClips = false; }
 
 UIBase::~UIBase() { RemoveAllWidgets(true, true); }

@@ -37,7 +37,6 @@ public:
     virtual void OnRemove();
     virtual void OnSlider(const std::string& message, float value);
     virtual void OnCheckbox(const std::string& message, bool state);
-    virtual void OnScroller(const std::string& message, int position);
 };
 
 // A widget of a built scene with the name its description stood under. It

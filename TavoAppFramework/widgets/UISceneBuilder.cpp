@@ -250,10 +250,6 @@ UIText* UILibSceneBuilder::GetText(const std::string& path, WidgetContainer* roo
     return found != nullptr ? found : nullText.get();
 }
 
-void UILibSceneBuilder::ReportWrongType(const std::string& path) {
-    Report("UILibSceneBuilder: %s exists in scene, but access failed due to cast to the wrong type.", path);
-}
-
 bool UILibSceneBuilder::LoadStreamGroups(const std::string& sceneName) {
     const UINode* node = FindScene(sceneName);
     if (node == nullptr)

@@ -62,7 +62,6 @@ public:
     bool LoadStreamGroups(const std::string& sceneName);
     bool LoadGroup(const std::string& groupName);
     void SetCreateCallback(CreateCallback callback) { createCallback = callback; }
-    void ReportWrongType(const std::string& path);
 
     // The factor of a group name ending "_<digits>x" (either case), else -1.
     int GetGroupResolution(const std::string& groupName) const;

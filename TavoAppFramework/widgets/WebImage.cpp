@@ -48,11 +48,6 @@ void WebImage::SetPicturesFolder(const std::string& folder)
     if (!WebImageState().folder.empty() && WebImageState().folder.back() != '/') WebImageState().folder += '/';
 }
 
-const std::string& WebImage::GetPicturesFolder()
-{
-    return WebImageState().folder;
-}
-
 void WebImage::SetAccessRecorder(std::function<void(const std::string& url)> recorder)
 {
     WebImageState().recorder = std::move(recorder);

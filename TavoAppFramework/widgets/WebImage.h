@@ -75,7 +75,6 @@ public:
     static void SetDownloader(std::shared_ptr<IWebImageDownloader> downloader);
     // The pictures folder ("<documents>/pics/" by convention); empty: no file is ever cached.
     static void SetPicturesFolder(const std::string& folder);
-    static const std::string& GetPicturesFolder();
     // The cache file of an address: the folder, the address's SHA-1 in 40 lowercase hex digits
     // and ".tga", whatever the address's own ending (the file is always the TGA the downloader
     // wrote, the same name the picture fetch task gives it).

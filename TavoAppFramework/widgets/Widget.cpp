@@ -130,13 +130,6 @@ void Widget::TouchBegan(TouchRecord* touch) { MouseDown(touch->x, touch->y, 1); 
 void Widget::TouchMoved(TouchRecord* touch) { MouseDrag(touch->x, touch->y); }
 void Widget::TouchEnded(TouchRecord* touch) { MouseUp(touch->x, touch->y, 1); }
 
-void Widget::SetNeighbours(Widget* d0, Widget* d1, Widget* d2, Widget* d3) {
-    mNeighbours[0] = d0;
-    mNeighbours[1] = d1;
-    mNeighbours[2] = d2;
-    mNeighbours[3] = d3;
-}
-
 void Widget::GamepadButtonDown(int button, int controller, int flags) {
     if (button >= 0 && button <= 3) {
         // Bounded: a cycle of hidden neighbours must not loop forever.
@@ -208,25 +201,6 @@ int Widget::WriteWordWrapped(Graphics* g, const TRect<int>& rect, const std::wst
 
 int Widget::GetWordWrappedHeight(Graphics* g, int width, const std::wstring& text, int lineSpacing) {
     return g->GetWordWrappedHeight(width, text, lineSpacing);
-}
-
-void Widget::DrawNumberFromStrip(Graphics* g, int number, int x, int y, Image* strip, int spacing) {
-    if (strip == nullptr || number < 0)
-        return;
-    const int cw = strip->GetWidth() / 10;
-    const int digits = GetNumDigits(number);
-    int divisor = 1;
-    for (int i = 1; i < digits; ++i)
-        divisor *= 10;
-    for (int i = 0; i < digits; ++i) {
-        const int d = (number / divisor) % 10;
-        divisor /= 10;
-        g->PushState();
-        g->ClipRect(x, y, cw, strip->GetHeight());
-        g->DrawImage(strip, x - d * cw, y);
-        g->PopState();
-        x += cw + spacing;
-    }
 }
 
 int Widget::GetNumDigits(int n) const {

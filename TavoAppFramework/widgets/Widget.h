@@ -71,7 +71,6 @@ public:
     // Direction 0 up, 1 down, 2 left, 3 right; `at` in design coordinates.
     virtual void Swipe(int direction, const WidgetPoint& at) { (void)direction; (void)at; }
     virtual void Pinch(const WidgetPoint& at, int touchDistanceSquared, float scaleChange) { (void)at; (void)touchDistanceSquared; (void)scaleChange; }
-    virtual void SetNeighbours(Widget* d0, Widget* d1, Widget* d2, Widget* d3);
     virtual void SetGamepadParent(Widget* p) { mGamepadParent = p; }
     virtual void GotGamepadFocus(int direction) { (void)direction; mHasGamepadFocus = true; }
     virtual void LostGamepadFocus() { mHasGamepadFocus = false; }
@@ -86,8 +85,6 @@ public:
     virtual int WriteWordWrapped(Graphics* g, const TRect<int>& rect, const std::wstring& text,
                                  int lineSpacing, int justification);
     virtual int GetWordWrappedHeight(Graphics* g, int width, const std::wstring& text, int lineSpacing);
-    // A non-negative number from a strip of ten equal digit cells.
-    virtual void DrawNumberFromStrip(Graphics* g, int number, int x, int y, Image* strip, int spacing);
     virtual int GetNumDigits(int n) const;
     // In the parent's coordinates.
     virtual bool Contains(int x, int y) const;

@@ -111,18 +111,6 @@ void WidgetContainer::RemoveAllWidgets(bool deleteThem, bool recursive) {
     }
 }
 
-void WidgetContainer::SetChildrenDisabled(bool disabled) {
-    for (Widget* c : mChildren)
-        c->SetDisabled(disabled);
-}
-
-void WidgetContainer::SetIgnoreMouse(bool on) {
-    if (on)
-        mFlags.remove |= WidgetFlag::AllowMouse;
-    else
-        mFlags.remove &= ~WidgetFlag::AllowMouse;
-}
-
 int WidgetContainer::BelowSearch(const Widget* a, const Widget* b) const {
     for (const Widget* c : mChildren) {
         if (c == nullptr)

@@ -38,8 +38,6 @@ public:
     virtual void DisableWidget(Widget* w) { (void)w; }
     // Removes every child top-down; deleteThem deletes each one after it left.
     virtual void RemoveAllWidgets(bool deleteThem = false, bool recursive = false);
-    virtual void SetChildrenDisabled(bool disabled);
-    virtual void SetIgnoreMouse(bool on);
     virtual void SetFocus(Widget* w) { (void)w; }
     // True when a is met before b in a depth-first walk of this subtree in drawing order.
     virtual bool IsBelow(const Widget* a, const Widget* b) const;

@@ -32,22 +32,6 @@ void WidgetManager::SetScreenRects(const TRect<int>& dest, const TRect<int>& sou
         mScreenWidget->ResizeRect(source);
 }
 
-void WidgetManager::SetScreenWidget(Widget* w) {
-    if (w == mScreenWidget)
-        return;
-    if (mScreenWidget != nullptr) {
-        Widget* old = mScreenWidget;
-        old->mManager = nullptr;
-        RemoveWidget(old);
-        mScreenWidget = nullptr;
-    }
-    mScreenWidget = w;
-    if (w != nullptr) {
-        w->mManager = this;
-        AddWidget(w);
-    }
-}
-
 WidgetPoint WidgetManager::DeviceToDesign(int x, int y) const {
     const float dx = static_cast<float>(mSourceRect.mX + x) -
                      static_cast<float>(mSourceRect.mWidth - mDestRect.mWidth) * 0.5f;
@@ -208,22 +192,6 @@ void WidgetManager::CancelTouchCapture() {
         mPressedWidget = nullptr;
         w->TouchesCancelled();
     }
-}
-
-void WidgetManager::SwipeGesture(int direction, WidgetPoint* at) {
-    mLastInputTick = mUpdateCount;
-    *at = DeviceToDesign(at->x, at->y);
-    Widget* w = GetWidgetAt(at->x, at->y, nullptr, nullptr);
-    if (w != nullptr)
-        w->Swipe(direction, *at);
-}
-
-void WidgetManager::PinchGesture(WidgetPoint* at, int touchDistanceSquared, float scaleChange) {
-    mLastInputTick = mUpdateCount;
-    *at = DeviceToDesign(at->x, at->y);
-    Widget* w = GetWidgetAt(at->x, at->y, nullptr, nullptr);
-    if (w != nullptr)
-        w->Pinch(*at, touchDistanceSquared, scaleChange);
 }
 
 bool WidgetManager::KeyDown(int key) {
@@ -410,12 +378,6 @@ bool WidgetManager::UpdateFrame() {
     ++mUpdateCount;
     mLastUpdatedTick = mUpdateCount;
     UpdateAll(&set);
-    return mDirty;
-}
-
-bool WidgetManager::UpdateFrameF(float frac) {
-    ModalFlagSet set = BuildFlagSet();
-    UpdateFAll(&set, frac);
     return mDirty;
 }
 

@@ -34,9 +34,7 @@ public:
 
     // dest: where the design area lies on the device screen; source: the device screen.
     void SetScreenRects(const TRect<int>& dest, const TRect<int>& source);
-    void SetScreenWidget(Widget* w);
     bool UpdateFrame();
-    bool UpdateFrameF(float frac);
     // Draws into a context made on screenImage; false without one.
     bool DrawScreen();
     // True when at least one top-level widget was drawn.
@@ -47,8 +45,6 @@ public:
     void TouchMoved(TouchRecord* touch);
     void TouchEnded(TouchRecord* touch);
     void CancelTouchCapture();
-    void SwipeGesture(int direction, WidgetPoint* at);
-    void PinchGesture(WidgetPoint* at, int touchDistanceSquared, float scaleChange);
     bool KeyDown(int key);
     // Releases the key in the table IsKeyDown reads (shift and control held over other keys).
     bool KeyUp(int key);

@@ -3,7 +3,7 @@
 // The downloadable-content system the application runs, as the program makes it
 // (app/program/features/ProgramContent.cpp): its check state, the common data's downloaded groups, the
 // resource-group trackers of the rare gems and the finishers, and the content downloader. The
-// application pumps its tasks and allows installing on the main menu in every update.
+// maker's step pumps its tasks and allows installing on the main menu in every update.
 
 #include <memory>
 

@@ -41,8 +41,17 @@ public:
         Reset();
         mEnd = std::move(end);
     }
+    // The feature's own work in every update of the application, run in the feature's place
+    // among the others (none: the feature has no work of its own each update). Set after Set.
+    void SetStep(std::function<void()> step) { mStep = std::move(step); }
+    void Step() const
+    {
+        if (mStep)
+            mStep();
+    }
     void Reset()
     {
+        mStep = nullptr;
         if (std::function<void()> end = std::exchange(mEnd, nullptr))
             end();
         mObject.reset();
@@ -59,6 +68,7 @@ private:
     std::unique_ptr<T> mObject;
     std::function<void()> mEnd;
     std::function<void()> mGone;
+    std::function<void()> mStep;
 };
 
 }  // namespace Tavo

@@ -4,7 +4,7 @@
 // addresses its product list is requested at (the other features' requests go there too when
 // the services gave none), its host over the player data and the currencies, its controller over
 // the platform's purchase driver, and the request tasks it runs itself without a connected-data
-// manager (the application updates them every step).
+// manager (the maker's step runs them in every update).
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "app/application/WinJXApp.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <limits>
 
@@ -15,24 +14,21 @@
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
-#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-#include "TavoAppFramework/widgets/debug/CheatManager.h"
-#endif
-#include "engine/platform/AssetPathResolver.h"
 #include "game/ads/controller/AdController.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/ingame/board/debug/GameBoardCheats.h"
+#endif
 #include "app/application/AppAds.h"
 #include "app/application/AppContent.h"
 #include "app/application/AppLiveOps.h"
-#include "app/application/AppBoardCheats.h"
+#include "app/application/AppMetricsParts.h"
 #include "app/application/parts/AppMetrics.h"
 #include "app/application/parts/AppleSignIn.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "app/application/parts/DesignResolution.h"
 #include "app/application/parts/EventsWebView.h"
-#include "app/application/parts/UpdateDialogManager.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
@@ -46,8 +42,6 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/quests/VKQFeature.h"
-#include "app/application/AppLiveOps.h"
-#include "game/features/liveops/actions/WebViewAction.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
@@ -87,30 +81,13 @@ std::shared_ptr<::NetworkStatusTracker> WinJXServiceHost::CreateNetworkStatusTra
 WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
 {
-    InstallUncaughtExceptionHandler(HookOf(mServices.exceptionReportSender), [] {
-        WinJXApp* app = GetInstance();
-        return app && app->mServices.data ? app->mServices.data->GetServerUrl() : std::string();
-    });
     gWinJXApp = this;
     mContentReadyEvent.Add(Delegate0(this, &WinJXApp::OnContentReady));
-    // The update prompt shows through this app's screens and opens the store page through it.
-    UpdateDialogManager::GetInstance().Configure(
-        mServices.screens, [this](const std::string& url) { return OpenURL(url, false); }, [] {
-            return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             std::chrono::steady_clock::now().time_since_epoch())
-                                             .count());
-        });
+    mServices.makeUpdatePrompt(*this, mUpdatePrompt);
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    mBoardCheats = std::make_unique<AppBoardCheatServices>(*this);
-    // The cheat screen's registry: the main menu and the board register their cheats with it.
-    CheatManager::CreateInstance();
+    mServices.makeBoardCheats(*this, mBoardCheats);
 #endif
-    SetCrashReportClient(mServices.platform);
-    PIEffect::SetLoadStageSink([](const std::string& line) { AddCrashReportLog(line.c_str()); });
-    SetCrashReportPlayerIdSource([this] {
-        const std::string id = GetCurrentUserId();
-        return id == kDefaultUserId ? std::string() : id;
-    });
+    mServices.makeCrashReports(*this, mCrashReports);
 
     // Every launch starts with the tracking explainer not yet shown.
     mRegistryKey = mServices.registryRoot.empty() ? std::string(kRegistryRoot) : mServices.registryRoot;
@@ -138,10 +115,10 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
 WinJXApp::~WinJXApp()
 {
     mContentReadyEvent.Remove(Delegate0(this, &WinJXApp::OnContentReady));
-    UpdateDialogManager::GetInstance().Reset();
+    mUpdatePrompt.Reset();
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
-    mEventsWebView.reset();
+    mEventsWebView.Reset();
     mLiveOps.Reset();
     // After the live operations' requests, whose answers the in-house interstitial may await;
     // before the store and the spin board, which its targeting providers refer to.
@@ -154,7 +131,7 @@ WinJXApp::~WinJXApp()
     mContent.Reset();
     mBoosts.Reset();
     mStore.Reset();
-    mSceneBuilder.reset();
+    mSceneBuilder.Reset();
     DropCurrentScreen();
     if (mRareGemOffer) {
         SafeDeleteWidget(mRareGemOffer);
@@ -164,39 +141,31 @@ WinJXApp::~WinJXApp()
     ProcessDeferredDeletes();
     if (mServices.data)
         mServices.data->Shutdown();
-    if (mOwnMetrics) {
-        mSessionMetrics.reset();
-        mOwnMetrics.reset();
+    mSessionMetrics.Reset();
+    if (mMetrics) {
+        if (mMetrics->reports)
+            mServices.metrics = nullptr;
+        mServices.network = nullptr;
         mMetricsManager = nullptr;
-        MetricsManager::DestroyInstance();
     }
-    if (mOwnsNetworkService) {
-        NetworkServiceManager::DestroyInstance();
-        NetworkServiceManager::SetDefaultHttpDriver(nullptr);
-    }
+    mMetrics.Reset();
     if (mOwnsDownloadFolders) {
         NetworkServiceManager::SetResumableCacheFolder("");
         NetworkServiceManager::SetDownloadTargetFolders({});
     }
-    ConnectionLog::Close();
+    mSupportLog.Reset();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    CheatManager::DestroyInstance();
+    mBoardCheats.Reset();
 #endif
-    // The log's folder, clock and diagnostics belong to this application.
-    ConnectionLog::SetCachesFolder("");
-    ConnectionLog::SetClock(nullptr);
-    ConnectionLog::SetDiagDriver(nullptr);
     mGameCenter.reset();
-    mAppleSignIn.reset();
-    mOfflineLeaderboard.Clear();
+    mAppleSignIn.Reset();
+    mOfflineLeaderboard.Reset();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         for (int32_t id : kWinJXAppMessages)
             if (dispatcher->IsSubscribed(this, id))
                 dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
     }
-    SetCrashReportPlayerIdSource(nullptr);
-    PIEffect::SetLoadStageSink(nullptr);
-    SetCrashReportClient(nullptr);
+    mCrashReports.Reset();
     if (gWinJXApp == this)
         gWinJXApp = nullptr;
 }
@@ -212,55 +181,6 @@ uint64_t WinJXApp::GetMillisecondsSinceInit() const
 }
 
 void WinJXApp::StartupStep(const char* name) { mServices.onStartupStep(name); }
-// Each page action is handled by a web-view action made for it, which lets only the pages of the
-// events host and of the game's page hosts change the game.
-void WinJXApp::RunWebPageAction(const std::string& action, const std::string& pageUrl)
-{
-    WebViewActionServices actions;
-    if (mServices.data)
-        actions.allowedPageHosts = {TavoURL(mServices.data->GetWebPagesUrl()).GetHost()};
-    actions.allowedPageHosts.insert(actions.allowedPageHosts.end(), mServices.pageHosts.begin(),
-                                    mServices.pageHosts.end());
-    actions.queueWalletSync = [this](bool updateQuestProgress) {
-        if (mServices.data)
-            mServices.data->QueueWalletSync(updateQuestProgress);
-    };
-    actions.setGameState = [this](int state) { SetGameState(state); };
-    actions.setReturn = [this](const std::string& path, const std::string& gem) {
-        if (mEventsWebView)
-            mEventsWebView->SetReturn(path, gem);
-    };
-    actions.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
-    actions.showPopup = [this](const std::string& title, const std::string& message) {
-        if (!mServices.screens)
-            return;
-        GenericPopupInfo popup;
-        popup.title = title;
-        popup.message = message;
-        mServices.screens->ShowGenericPopup(popup);
-    };
-    // The main menu's pages and the rare-gem offer go as the action words take them.
-    actions.setMainMenuPage = [](int page) { GetInterstitialActionServices().setMainMenuPage(page); };
-    actions.hasMainMenu = [] { return GetInterstitialActionServices().hasMainMenu(); };
-    actions.scrollMainMenu = [](int page, int mode) { GetInterstitialActionServices().scrollMainMenu(page, mode); };
-    actions.showTournamentLockedTip = [] { GetInterstitialActionServices().showTournamentLockedTip(); };
-    actions.setNextOfferRareGem = [](const std::string& gem) {
-        GetInterstitialActionServices().setNextOfferRareGem(gem);
-    };
-    actions.proceedToPreGame = [this](int offer) { ProceedToPreGame(offer); };
-    actions.trackTournamentLogin = [this] {
-        TrackTourAction("FTUE_FBLOGIN", "TOURNAMENT_FTUE",
-                        mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string());
-    };
-    actions.startLogin = [] { GetFeatureServices().startSocialLogin(); };
-    // The name stands on the player's record; it is saved with the player data.
-    actions.setPlayerName = [this](const std::string& name) {
-        PlayerDataCache* player = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
-        if (PlayerRecord* record = player ? UserTracker(*player).GetCurrentUser() : nullptr)
-            record->mName = name;
-    };
-    WebViewAction(actions).parseAndProcessAction(action, pageUrl);
-}
 
 void WinJXApp::Init()
 {
@@ -272,69 +192,28 @@ void WinJXApp::Init()
     mServiceHost.Install();
 
     StartupStep("UIData");
-    // The UI library's scene builder at this screen-size class, with the art folder to match and
-    // the one custom element the game's scenes name.
-    mSceneBuilder = std::make_unique<UILibSceneBuilder>(GetScreenSizeClass());
-    AssetPathResolver::SetResolutionFolder(AssetPathResolver::GetResolutionFolder(), GetScreenSizeClass());
-    mSceneBuilder->SetCreateCallback(&WinJXApp::CreateCustomUIElement);
+    mServices.makeSceneBuilder(*this, mSceneBuilder);
     // Every scene the builder makes reads the UI data of the design size; without the file the
     // scenes are empty and the start-up goes on.
     const DesignSize uiSize = GetDesignResolution(GetScreenWidth());
     const bool uiData = mServices.resources && mServices.resources->LoadUIData(uiSize.width, uiSize.height);
     DebugTrace("UIDATA LOAD : %s\n", uiData ? "SUCCESS" : "FAILED");
     StartupStep("OfflineLeaderboard");
-    LoadOfflineLeaderboard();
+    mServices.makeOfflineLeaderboard(*this, mOfflineLeaderboard);
 
     StartupStep("NetworkService");
-    if (!mServices.network && GetHttpDriver()) {
-        NetworkServiceManager::SetDefaultHttpDriver(GetHttpDriver());
-        mServices.network = &NetworkServiceManager::GetInstance();
-        mOwnsNetworkService = true;
-    }
-
     StartupStep("Metrics");
-    if (mOwnsNetworkService && !mServices.metrics) {
-        MetricsManager& metrics = MetricsManager::GetInstance();
-        mMetricsManager = &metrics;
-        metrics.SetNetworkService(mServices.network, "MTR");
-        metrics.SetProductName("VantrelleKrusp");
-        if (!mServices.appUrlScheme.empty())
-            metrics.SetAppUrlScheme(mServices.appUrlScheme);
-        if (mServices.countryName)
-            metrics.SetCountrySource(mServices.countryName);
-        if (mServices.isNetworkReachable) {
-            auto reachable = mServices.isNetworkReachable;
-            metrics.SetNetworkStatusSource([reachable] { return reachable() ? 1 : 0; });
+    mServices.makeMetrics(*this, mMetrics);
+    if (mMetrics) {
+        mServices.network = mMetrics->network;
+        if (mMetrics->reports) {
+            mServices.metrics = mMetrics->reports.get();
+            mMetricsManager = mMetrics->manager;
         }
-        metrics.ListenToNetworkStatus(GetHttpDriver());
-        if (GetUserFolders())
-            metrics.RestoreState(GetUserFolders()->GetDocumentsFolder() + "MetricsCache");
-        if (mServices.metricsKeychain)
-            metrics.ApplySharedKeychainItem(*mServices.metricsKeychain);
-        mOwnMetrics = std::make_unique<AppMetrics>(metrics);
-        mServices.metrics = mOwnMetrics.get();
     }
 
     StartupStep("EventsWebView");
-    EventsWebViewHost host;
-    host.data = mServices.data;
-    host.platform = mServices.platform;
-    host.sound = mServices.sound;
-    host.isThrottleEnabled = HookOf(mServices.isThrottleEnabled);
-    host.isNetworkReachable = HookOf(mServices.isNetworkReachable);
-    host.isRareGemAvailable = HookOf(mServices.isRareGemAvailable);
-    host.isContentReady = [this] { return mContentReady; };
-    host.setBrowserOpen = [this](bool open) { SetBrowserOpen(open); };
-    host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
-    // Opening the events page leaves the tournament the player was looking at.
-    host.clearCurrentTour = [this] {
-        if (mTournaments)
-            mTournaments->GetController().ClearCurrentTour();
-    };
-    host.processAction = [this](const std::string& action, const std::string& pageUrl) {
-        RunWebPageAction(action, pageUrl);
-    };
-    mEventsWebView = std::make_unique<EventsWebView>(std::move(host));
+    mServices.makeEventsWebView(*this, mEventsWebView);
 
     StartupStep("SecondaryId");
     if (mServices.platform)
@@ -347,20 +226,8 @@ void WinJXApp::Init()
     }
 
     StartupStep("MetricsServer");
-    if (mOwnMetrics) {
-        MetricsManager& metrics = MetricsManager::GetInstance();
-        if (mServices.data) {
-            metrics.SetServerUrl(mServices.data->GetServerUrl());
-            metrics.SetClientVersion(mServices.data->GetClientVersionString());
-        }
-        // The device id of every request: a digest of the synthetic id, never the id itself.
-        metrics.MakeDeviceId(mSecondaryId);
-        if (!mServices.metricsServerUrl.empty())
-            metrics.SetMetricsServerUrl(mServices.metricsServerUrl);
-        // The social-network application id goes to the attribution tracker.
-        if (mServices.urls)
-            metrics.SetAttributionAppId(mServices.urls->GetFacebookAppId());
-    }
+    if (mMetrics && mMetrics->connect)
+        mMetrics->connect();
 
     StartupStep("Store");
     mServices.makeStore(*this, mStore);
@@ -381,15 +248,7 @@ void WinJXApp::Init()
         mServices.messageCenter->CreateConfig();
 
     StartupStep("SupportLog");
-    if (GetUserFolders()) {
-        ConnectionLog::SetCachesFolder(GetUserFolders()->GetCachesFolder());
-        ConnectionLog::SetBundleVersion(mVersion);
-        ConnectionLog::SetDiagDriver(GetDiagDriver());
-        IPlatformShell* shell = mShell;
-        const uint64_t started = mLaunchTime;
-        ConnectionLog::SetClock([shell, started] { return shell ? shell->GetMillisecondClock() - started : 0; });
-        ConnectionLog::Open();
-    }
+    mServices.makeSupportLog(*this, mSupportLog);
 
     StartupStep("StatsSetting");
     if (mServices.data)
@@ -398,8 +257,6 @@ void WinJXApp::Init()
     StartupStep("RevenueSdk");
     if (mServices.revenueSdk)
         mServices.revenueSdk->Init();
-    // The ad controller exists from here on, before any screen or feature asks it for an ad.
-    AdController::GetInstance();
 
     StartupStep("OpenUrlHook");
     if (AppDriver* driver = GetAppDriver())
@@ -501,13 +358,12 @@ void WinJXApp::Init()
         mServices.data->StartSequence("INIT_SYNC_SEQ");
 
     StartupStep("SessionReport");
-    if (mOwnMetrics) {
-        MetricsManager& metrics = MetricsManager::GetInstance();
-        StartSessionMetrics(metrics);
+    if (mMetricsManager) {
+        mServices.makeSessionMetrics(*this, mSessionMetrics);
         // A kept login being resumed reports the session once it is open, under its player.
         if (!SessionStartWaitsForResume())
-            mSessionMetrics->SendSessionStartReport();
-        metrics.OnAppBecameActive();
+            SendSessionStartReport();
+        mMetricsManager->OnAppBecameActive();
     }
 
     StartupStep("AgeGate");
@@ -516,14 +372,6 @@ void WinJXApp::Init()
     else
         mConsentWithoutSdk = true;
     mSceneState.initialised = true;
-}
-
-UIBase* WinJXApp::CreateCustomUIElement(const std::string& typeName, UIController* controller)
-{
-    (void)controller;
-    if (typeName == "TaggableMultilineEditWidget")
-        return new TaggableMultilineEditWidget();
-    return nullptr;
 }
 
 void WinJXApp::SetupEngine()
@@ -550,7 +398,7 @@ void WinJXApp::OnLaunchFinished()
         mServices.data->ResumeSequences();
 }
 
-// ---- update check and offline leaderboard ----------------------------------------------
+// ---- update check ------------------------------------------------------------------------
 
 void WinJXApp::CheckIfAppUpdated()
 {
@@ -570,41 +418,6 @@ void WinJXApp::CheckIfAppUpdated()
         ConnectionLog::LogError(__LINE__, "CheckIfAppUpdated", "COMMON DATA LOAD FAIL! BAD FORMAT");
     else
         mAppUpdated = true;
-}
-
-void WinJXApp::LoadOfflineLeaderboard()
-{
-    mOfflineLeaderboard.Clear();
-    std::string text;
-    if (!mServices.readOfflineLeaderboard(text))
-        return;
-    mOfflineLeaderboard.LoadFromText(text, [] { return Rand(); });
-}
-
-void WinJXApp::PlaceAmongOfflineOpponents(PlayerDataCache& player) const
-{
-    PlayerRecord* current = UserTracker(player).GetCurrentUser();
-    if (current == nullptr)
-        return;
-    PlayerRecord own = *current;
-    player.mRecords.clear();
-    player.mRecords.push_back(std::move(own));
-    const uint32_t lastWeek = static_cast<uint32_t>(std::clamp<int64_t>(player.mRecords.front().mHighScoreLastWeek, 0,
-                                                                        std::numeric_limits<uint32_t>::max()));
-    FillOfflineLeaderboard(lastWeek, [&player](const OfflineBot& bot) {
-        PlayerRecord& record = player.mRecords.emplace_back(bot.id);
-        record.mName = bot.name;
-        record.mHighScore = bot.score;
-    });
-}
-
-void WinJXApp::FillOfflineLeaderboard(uint32_t highScoreLastWeek,
-                                      const std::function<void(const OfflineBot&)>& write) const
-{
-    if (!write)
-        return;
-    for (std::size_t index : mOfflineLeaderboard.SelectBots(highScoreLastWeek))
-        write(mOfflineLeaderboard.GetBots()[index]);
 }
 
 } // namespace Tavo

@@ -75,6 +75,7 @@ class TourFeature;
 class SpinBoardFeature;
 class WeeklyLeaderboardHost;
 struct AppContent;
+struct AppMetricsParts;
 class URLManager;
 class WinJXApp;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
@@ -175,8 +176,8 @@ struct WinJXAppServices {
     // Hears every inflow and outflow of the currency accounts (none: the flows are not reported).
     ICurrencyFlowSink* currencyFlows = nullptr;
     // Where the metrics batches go (checked by the metrics manager; empty: reports stay
-    // queued). With an HTTP driver and no `network`, the application makes the process-wide
-    // network service and the metrics manager itself at start-up.
+    // queued). With an HTTP driver and no `network`, the program's `makeMetrics` makes the
+    // process-wide network service and the metrics manager at start-up.
     std::string metricsServerUrl;
     // The app's own link scheme (its bundle identifier) and the display name of the locale's
     // country, for the metrics reports (empty: not known).
@@ -197,13 +198,40 @@ struct WinJXAppServices {
     // The common data whose downloaded groups the content system records (none: not recorded).
     CommonDataCache* commonData = nullptr;
     // Runs a request task of the store as its own task sequence (the connected-data
-    // manager's); none: the application updates the store's tasks itself every step (a plain
-    // function: that is a sound default, no hook left unset).
+    // manager's); none: the store runs its tasks itself in every update (a plain function: that
+    // is a sound default, no hook left unset).
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
 
     // The features the program's assembly makes (app/program/features/Program<Feature>.cpp), each into its
     // slot of the application when the start-up reaches the feature's step (an empty slot: the
     // run goes without the feature).
+    // The network service and the metrics manager (without a `network`), and the session
+    // metrics over that manager; the UI library's scene builder the screens read their scenes
+    // with, and the events pages with the words their pages send back.
+    // With the application: the crash reports' hooks and the update prompt (and, with the debug
+    // tools, what the board's cheats reach through the application).
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& crashReports)> makeCrashReports{
+        "WinJXAppServices::makeCrashReports"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& updatePrompt)> makeUpdatePrompt{
+        "WinJXAppServices::makeUpdatePrompt"};
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    Seam<void(WinJXApp& app, AppFeatureSlot<IBoardCheatServices>& cheats)> makeBoardCheats{
+        "WinJXAppServices::makeBoardCheats"};
+#endif
+    // The offline leaderboard's bots, the support log, and the Sign in with Apple sheet (made on
+    // its first use).
+    Seam<void(WinJXApp& app, AppFeatureSlot<OfflineLeaderboard>& offline)> makeOfflineLeaderboard{
+        "WinJXAppServices::makeOfflineLeaderboard"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& supportLog)> makeSupportLog{
+        "WinJXAppServices::makeSupportLog"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppleSignIn>& signIn)> makeAppleSignIn{"WinJXAppServices::makeAppleSignIn"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<AppMetricsParts>& metrics)> makeMetrics{"WinJXAppServices::makeMetrics"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<SessionMetrics>& session)> makeSessionMetrics{
+        "WinJXAppServices::makeSessionMetrics"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<UILibSceneBuilder>& builder)> makeSceneBuilder{
+        "WinJXAppServices::makeSceneBuilder"};
+    Seam<void(WinJXApp& app, AppFeatureSlot<EventsWebView>& events)> makeEventsWebView{
+        "WinJXAppServices::makeEventsWebView"};
     Seam<void(WinJXApp& app, AppFeatureSlot<AppStoreParts>& store)> makeStore{"WinJXAppServices::makeStore"};
     Seam<void(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments)> makeTournaments{
         "WinJXAppServices::makeTournaments"};
@@ -277,7 +305,6 @@ public:
     int32_t GetDesignWidth() const { return mScreenWidth; }
     int32_t GetDesignHeight() const { return mScreenHeight; }
     int32_t GetScreenSizeClass() const;
-    uint64_t GetMillisecondsSinceInit() const;
     float GetUIScale() const { return static_cast<float>(mScreenWidth) / 640.0f; }
     bool IsAppUpdated() const { return mAppUpdated; }
     void SetContentReadyFlag(bool ready) { mContentReady = ready; }
@@ -292,8 +319,6 @@ public:
     std::string GetEnvironmentLabel() const;
     // The UI library's scene builder start-up made (null before).
     UILibSceneBuilder* GetSceneBuilder() const { return mSceneBuilder.get(); }
-    // The scene builder's maker of custom elements: "TaggableMultilineEditWidget", nothing else.
-    static UIBase* CreateCustomUIElement(const std::string& typeName, UIController* controller);
     EventsWebView* GetEventsWebView() const { return mEventsWebView.get(); }
     const WinJXAppServices& GetServices() const { return mServices; }
     // The store made at start-up (null when the platform has no purchase driver or no player data).
@@ -310,7 +335,6 @@ public:
     // system). The content downloader hears of the items the player needs by priority when a
     // catalogue arrives: with `publish` the rare gems (kind 0) or the finishers (kind 1).
     RareGemResourceGroups* GetRareGemGroups() const;
-    ContentResourceGroups* GetFinisherGroups() const;
     void RefreshRareGemGroups(bool publish);
     void RefreshFinisherGroups(bool publish);
     // The content downloader fetches these groups first (kind 0 rare gems, 1 finishers).
@@ -362,11 +386,6 @@ public:
     IBoardCheatServices* GetBoardCheatServices() const { return mBoardCheats.get(); }
 #endif
 
-    // Asks the game server for a grant it issued (a message's or a notification's reward): `done`
-    // runs once with the outcome and, when granted, the wallet of the reply (alive during the
-    // call). Without the live operations it answers false at once.
-    void QueueLiveOpsGrant(const LiveOpsGrant& grant, std::function<void(bool, const StructuredData::Node*)> done);
-
     // Raised by the content agent when all its updates are done.
     Event0 mContentReadyEvent;
     // Fired after every game-state change.
@@ -387,13 +406,11 @@ public:
     void DrawEngineFrame() override;
     void OnGotFocus() override;
     void OnLostFocus() override;
-    void OnFocusResumed();
     void OnAppWillResignFocusHook() override {}
     void OnBackground() override;
     void OnForeground() override;
     void OnLowMemory() override;
     void OnTerminate() override;
-    void OnRelaunch();
     bool IsOrientationAllowed(int32_t orientation) override;
     void OnTouchBegan(const TouchRecord& touch) override;
     void OnTouchEnded(const TouchRecord& touch) override;
@@ -407,9 +424,6 @@ public:
     void OnDialogOpened(bool modal, bool value) override;
     void OnDialogClosed() override;
     bool OnOpenURL(const TavoURL& url);
-    void QueueNotificationRequest(const StructuredData& request);
-    void ProcessNotificationRequest();
-    void ShowTaskErrorPopup();
     void OnLoadingFinished();
     bool IsFrameworkUIInFront() const;
     void SetInputBlocked(bool blocked) { mFrameworkInputBlocked = blocked; }
@@ -440,14 +454,8 @@ public:
 
     // ---- update check and offline leaderboard ----------------------------------
     void CheckIfAppUpdated();
-    void LoadOfflineLeaderboard();
-    const OfflineLeaderboard& GetOfflineLeaderboard() const { return mOfflineLeaderboard; }
-    // Writes the bots a player of this weekly high score sees, through `write`.
-    void FillOfflineLeaderboard(uint32_t highScoreLastWeek, const std::function<void(const OfflineBot&)>& write) const;
-    // The player's records down to the current player's, with the offline leaderboard's bots
-    // around it, chosen by last week's high score (a player whose data could not be loaded, the
-    // weekly step of a player without a social login).
-    void PlaceAmongOfflineOpponents(PlayerDataCache& player) const;
+    // The offline leaderboard start-up made (null before).
+    const OfflineLeaderboard* GetOfflineLeaderboard() const { return mOfflineLeaderboard.get(); }
     // The data layer's tournament hooks: the feature made (once) at its start-up, the server's
     // switch, and the catalogue and progress asked for after a client configuration.
     void PrepareTournamentController();
@@ -485,7 +493,6 @@ public:
     // bundle. An install a crash interrupted is rolled back first, before anything opens.
     std::vector<std::string> ResourceLocations();
     void UnloadGameResourceGroups();
-    void UnloadMenuResourceGroups(bool dailyChallengeActive);
     // Starts the reload after new content through the resource restarter: a loading picture for
     // 21 updates, the reload (`before` and `after` around it), the hide, then the main menu.
     // Updates do nothing else meanwhile. Ignored while a reload runs.
@@ -496,10 +503,6 @@ public:
     // ---- game flow ----------------------------------------------------------------
     void ShowPreGameForMode(int32_t mode);
     void ProceedToPreGame(int32_t mode);
-    // The current tournament's entry was charged: its rare-gem rule decides the way into the
-    // round (straight to the loadout when no gem is allowed, the contest's own gem offered when
-    // it names one, the usual offer otherwise).
-    void EnterCurrentTourRound();
     // The offer's mode for a contest's first rare gem that it gives for free.
     static constexpr int32_t kFreeTourRareGemOffer = 2;
     void ShowBoostLoadout(const std::string& boostName);
@@ -566,18 +569,10 @@ public:
     void CheckAppleSignInState();
     AppleSignIn* GetAppleSignIn() const { return mAppleSignIn.get(); }
 
-    // Plays a leaderboard record's replay (the player's own best round, or a rival's fetched one);
-    // false when it cannot be played here.
-    bool PlayRecordReplay(const PlayerRecord& player);
 
-    // Reads the last game's replay file and plays it when it could be read (the loadout's replay
-    // popup); a file that cannot be read is logged and nothing else happens.
-    void PlayLastGameReplay();
     // The round starts on the next update, not inside the touch handling that asked for it.
     void StartRoundOnNextUpdate() { mStartGamePending = true; }
 
-    // An "action://" link of a web page of the game (the events pages, a message's page).
-    void RunWebPageAction(const std::string& action, const std::string& pageUrl);
     // The live operations' parts their step made (null before, or without user folders), and the
     // entry to the message center, which those parts give where the services gave none.
     LiveOpsParts* GetLiveOpsParts() const { return mLiveOps.get(); }
@@ -591,6 +586,8 @@ public:
     void DrawScreenBorder(Graphics* g, const Color& color);
     // Masks everything around the rectangle and rounds its corners with the corner images.
     void DrawCornerMask(Graphics* g, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Milliseconds since the start-up began (0 without a shell).
+    uint64_t GetMillisecondsSinceInit() const;
     // Frame time the display loop has gathered and not yet cut into update steps.
     int32_t GetFrameLoopMilliseconds() const;
     IWidgetLayer* GetWidgetManager() const { return GetWidgetLayer(); }
@@ -610,14 +607,15 @@ public:
     void ResumeVoice();
     void StopSoundEffects();
     void SetCrashReportingEnabled(bool enabled);
-    // Appends " PlayerId (<id>)" to the text and sends it as a breadcrumb.
-    void AddCrashLogWithPlayerId(std::string& text);
     void SetSecondaryId(const std::string& id);
     std::string GetSecondaryId() const { return mSecondaryId; }
     static std::string GetPlatformId() { return "1"; }
     // Whether the server lets the player's data be saved for users without a social login.
     bool IsThrottleEnabled() const { return mServices.isThrottleEnabled.CallOr(false, "enableSaveNCUserData"); }
     int32_t GetUnreadMessageCount() const { return mServices.unreadMessageCount(); }
+    // When the application last came back to the foreground (seconds since 1970; 0: not since it
+    // started).
+    int64_t GetLastForegroundTime() const { return mLastForegroundTime; }
     int64_t GetLastSeenVKQTimestamp() const { return mLastSeenQuestTimestamp; }
     void SetLastSeenVKQTimestamp(int64_t timestamp);
     void SetForcedUpdateInfo(bool forced, const std::string& storeUrl, const std::string& message);
@@ -638,8 +636,6 @@ public:
     bool HandleMessage(int32_t messageId, void* payload) override;
     void ApplyRevenueSdkAgeAndConsent();
     void ContinueStartupAfterConsent();
-    void SetGameVariables(const std::map<std::string, std::string>& variables);
-    const StructuredData& GetGameVariables() const { return mGameVariables; }
 
     // The wait before the player data may be refreshed again, in update ticks; each update
     // lowers it by one while above zero. It lives as long as the process: a new launch may
@@ -660,12 +656,6 @@ public:
 private:
     void StartupStep(const char* name);
     void RefreshBoostConfig();
-    void UpdateStoreTasks();
-    // The downloadable-content system's task reports pumped and installing allowed on the main
-    // menu, in every update.
-    void UpdateContent();
-    // The session metrics over the metrics manager and the game's data.
-    void StartSessionMetrics(MetricsManager& metrics);
     // A social or Apple login is being resumed: its end sends the session's start report.
     bool SessionStartWaitsForResume() const;
     void OnContentReady() { mContentReady = true; }
@@ -702,7 +692,7 @@ private:
     bool mBeenInBackground = false;
     std::string mSecondaryId;
     int64_t mLastSeenQuestTimestamp = 0;
-    OfflineLeaderboard mOfflineLeaderboard;
+    AppFeatureSlot<OfflineLeaderboard> mOfflineLeaderboard;
     bool mContentReady = false;
     bool mFlameLoopPlaying = false, mFlameLoopStopped = false;
     bool mATTDenied = false;
@@ -717,7 +707,7 @@ private:
     int64_t mLastDialogCloseTime = 0;
     int32_t mOpenDialogCount = 0;
     int32_t mRefreshCooldown = 0;
-    std::unique_ptr<EventsWebView> mEventsWebView;
+    AppFeatureSlot<EventsWebView> mEventsWebView;
     // The content reload: the restarter's host is the application (its loading picture and
     // ReloadContent), its client the two calls BeginContentReload was given.
     struct ContentReloadHost : ResourceRestartHost {
@@ -736,9 +726,6 @@ private:
     ContentReloadCalls mReloadCalls;
     ResourceManagerRestarter mReloadRestarter{&mReloadHost};
     StructuredData mScratch;
-    StructuredData mGameVariables;
-    std::deque<StructuredData> mNotificationRequests;
-    bool mNotificationsEnabled = false;
     bool mTouchLock = false;
     bool mBrowserOpen = false;
     // The boost loadout waits behind the loader for the user report in flight.
@@ -751,7 +738,7 @@ private:
     std::string mForcedUpdateUrl, mForcedUpdateMessage;
     bool mAgeGateStarted = false;
     std::unique_ptr<IGameCenter> mGameCenter;
-    std::unique_ptr<AppleSignIn> mAppleSignIn;
+    AppFeatureSlot<AppleSignIn> mAppleSignIn;
     // The corner images, looked up on first draw.
     bool mCornersLookedUp = false;
     Image* mCorners[4] = {};
@@ -772,22 +759,26 @@ private:
     AppFeatureSlot<SpinBoardFeature> mSpinBoard;
     // The weekly leaderboard's request and the records it fills; fetched on each main menu.
     AppFeatureSlot<WeeklyLeaderboardHost> mWeekly;
-    // The network service and metrics manager the application made at start-up (see
-    // WinJXAppServices::metricsServerUrl); both go when it does.
-    bool mOwnsNetworkService = false;
+    // The network service and metrics manager the program made at start-up (see
+    // WinJXAppServices::makeMetrics); both go when the application does.
+    AppFeatureSlot<AppMetricsParts> mMetrics;
     // The content downloads' folders are process-wide; the ones this application named are
     // taken back at its end, so nothing later writes into a folder of a finished run.
     bool mOwnsDownloadFolders = false;
-    std::unique_ptr<IAppMetrics> mOwnMetrics;
     // The start of each play session, reported over the application's metrics manager.
-    std::unique_ptr<SessionMetrics> mSessionMetrics;
+    AppFeatureSlot<SessionMetrics> mSessionMetrics;
     // When the application last came back to the foreground (seconds since 1970; 0: not since
     // it started): a session's start report says the player was last here then.
     int64_t mLastForegroundTime = 0;
     MetricsManager* mMetricsManager = nullptr;
-    std::unique_ptr<UILibSceneBuilder> mSceneBuilder;
+    AppFeatureSlot<UILibSceneBuilder> mSceneBuilder;
+    // The process-wide hooks made with the application: the update prompt's, taken back first at
+    // its end, and the crash reports', taken back last.
+    AppFeatureSlot<AppFeatureParts> mUpdatePrompt;
+    AppFeatureSlot<AppFeatureParts> mCrashReports;
+    AppFeatureSlot<AppFeatureParts> mSupportLog;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    std::unique_ptr<IBoardCheatServices> mBoardCheats;
+    AppFeatureSlot<IBoardCheatServices> mBoardCheats;
 #endif
 };
 

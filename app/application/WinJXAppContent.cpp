@@ -1,17 +1,7 @@
-// The downloadable-content system as the application runs it, once the program made
-// it (app/program/features/ProgramContent.cpp) over the app folders, the process-wide network
-// service and the URL manager: its check state goes to the screens as message 98; installing is allowed while
-// the main menu is shown; a package that needs a resource restart waits until the
-// main menu appears, which offers "NEW CONTENT READY!" through the generic popup,
-// and "LOAD" restarts through the application's content reload. Its telemetry goes
-// through the game's custom tracking. At start-up it asks for an update
-// without rare-gem groups, so changed shared content is fetched at once; the resource-group
-// trackers then hand it the rare gems and finishers the player needs whenever their catalogue
-// arrives, and are checked again after every install.
-//
-// The trackers belong with the player data, but the player data sits below the content
-// system, so the application keeps them beside the content system and runs them where the
-// player data would: at start-up (the player data's load) and on each catalogue.
+// The downloadable-content system as the application's screens and data reach it, once the
+// program made it (app/program/features/ProgramContent.cpp, whose step also runs it in every
+// update): its trackers, its state and share done, its priorities, the main menu's say over
+// installing, and the notice of content installed with a restart.
 
 #include <algorithm>
 #include <chrono>
@@ -57,11 +47,6 @@ namespace Tavo {
 RareGemResourceGroups* WinJXApp::GetRareGemGroups() const
 {
     return mContent ? mContent->gems.get() : nullptr;
-}
-
-ContentResourceGroups* WinJXApp::GetFinisherGroups() const
-{
-    return mContent ? mContent->finishers.get() : nullptr;
 }
 
 Content::KruspContentDownloaderLogic* WinJXApp::GetContentDownloader() const
@@ -146,30 +131,6 @@ std::vector<std::string> WinJXApp::ResourceLocations()
     }
     locations.push_back("");
     return locations;
-}
-
-void WinJXApp::UpdateContent()
-{
-    if (!mContent)
-        return;
-    mContent->downloader->UpdateTasks();
-    const bool inMenu = GetGameState() == kStateMainMenu;
-    const bool entered = inMenu && !mContent->installAllowed;
-    if (inMenu != mContent->installAllowed) {
-        mContent->installAllowed = inMenu;
-        mContent->restartOffered = false;
-    }
-    // Content that needs a restart is offered each time the main menu appears, and once when it
-    // arrives while the menu is in front (its popup then stands over the menu, which does not
-    // offer it again).
-    if (inMenu && (entered || (mContent->menuOnTop && !mContent->restartOffered)) &&
-        mContent->downloader->IsRestartPending()) {
-        mContent->restartOffered = true;
-        mContent->downloader->ShowRestartPopup();
-    }
-    const bool allowed = inMenu && mContent->menuOnTop;
-    if (allowed != mContent->downloader->IsInstallAllowed())
-        mContent->downloader->SetInstallAllowed(allowed);
 }
 
 void WinJXApp::SetContentMenuOnTop(bool onTop)

@@ -12,7 +12,6 @@
 #include "game/ads/metrics/SessionMetrics.h"
 #include "engine/ui/TextField.h"
 #include "game/ads/tracking/CustomTracking.h"
-#include "app/application/AppLiveOps.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "app/application/WinJXApp.h"
@@ -58,15 +57,15 @@ void WinJXApp::Update()
         async->Update();
     if (NetworkServiceManager::HasInstance())
         NetworkServiceManager::GetInstance().ProcessPendingSlots();
-    UpdateStoreTasks();
-    UpdateContent();
+    mStore.Step();
+    mContent.Step();
     if (mTournaments)
         mTournaments->Update(GetHttpDriver());
     if (mSpinBoard)
         mSpinBoard->Update(GetHttpDriver());
     if (mQuests)
         mQuests->Update(GetHttpDriver());
-    UpdateLiveOps(GetHttpDriver());
+    mLiveOps.Step();
     // The loadout's Play, taken outside the engine's input handling.
     if (std::exchange(mStartGamePending, false))
         StartGame();
@@ -74,8 +73,6 @@ void WinJXApp::Update()
         mWeekly->Update(GetHttpDriver());
     if (mServices.data)
         mServices.data->Update();
-    if (mNotificationsEnabled)
-        ProcessNotificationRequest();
     if (mUpdateHoldCounter > 0)
         --mUpdateHoldCounter;
     if (mCurrentScreen)
@@ -92,44 +89,9 @@ void WinJXApp::DrawEngineFrame()
         mCurrentScreen->Draw();
 }
 
-void WinJXApp::QueueNotificationRequest(const StructuredData& request)
-{
-    mNotificationRequests.emplace_back();
-    mNotificationRequests.back().AssignFrom(request);
-}
-
-void WinJXApp::ProcessNotificationRequest()
-{
-    if (mNotificationRequests.empty())
-        return;
-    StructuredData request;
-    request.AssignFrom(mNotificationRequests.front());
-    mNotificationRequests.pop_front();
-    const int64_t action = request.GetRoot() ? request.GetRoot()->GetInt64(".action", -1) : -1;
-    if (action == 1) {
-        ShowTaskErrorPopup();
-    } else if (action == 3) {
-        ShowLoginFailedPopup("LOGIN FAILED", "We were unable to log you in to Facebook.  Please try again.");
-    } else {
-        ConnectionLog::LogWarning(__LINE__, "ProcessNotificationRequest",
-                                  "Unknown notification request received by WinJXApp: " + std::to_string(action));
-    }
-}
-
-void WinJXApp::ShowTaskErrorPopup()
-{
-    if (!mServices.screens)
-        return;
-    GenericPopupInfo popup;
-    popup.message = "Something went wrong! Please try again later.";
-    popup.positiveText = "OK";
-    mServices.screens->ShowGenericPopup(popup);
-}
-
 void WinJXApp::OnLoadingFinished()
 {
     mTiming.loadingFinishHandled = true;
-    mNotificationsEnabled = true;
     // The session's start report (once per session id: sent already at start-up unless a
     // resuming login sends it later).
     if (!SessionStartWaitsForResume())
@@ -186,12 +148,6 @@ void WinJXApp::OnLostFocus()
     if (mServices.data)
         mServices.data->OnFocusLost();
     SetCrashReportValue("AppStatus", "LOSTFOCUS", true);
-}
-
-void WinJXApp::OnFocusResumed()
-{
-    ResumeInGameMusic();
-    ResumeLoopingSounds();
 }
 
 void WinJXApp::StopLoopingSounds()
@@ -275,14 +231,6 @@ void WinJXApp::OnTerminate()
     }
     ReportDownloadSpeed();
     TavoApp::OnTerminate();
-}
-
-void WinJXApp::OnRelaunch()
-{
-    if (!mServices.data)
-        return;
-    mServices.data->StartSequence("INIT_SYNC_SEQ");
-    mServices.data->StartSequence("INIT_COPPA_SEQ");
 }
 
 bool WinJXApp::IsOrientationAllowed(int32_t orientation)

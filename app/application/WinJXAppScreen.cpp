@@ -52,9 +52,7 @@ void WinJXApp::ShowGameCenterLeaderboards()
 AppleSignIn* WinJXApp::EnsureAppleSignIn()
 {
     if (!mAppleSignIn)
-        mAppleSignIn = std::make_unique<AppleSignIn>(
-            mServices.appleSignIn, mServices.appleSignInListener, [this] { OnDialogOpened(true, false); },
-            [this] { OnDialogClosed(); });
+        mServices.makeAppleSignIn(*this, mAppleSignIn);
     return mAppleSignIn.get();
 }
 

@@ -200,20 +200,6 @@ void WinJXApp::UnloadGameResourceGroups()
     UnloadResolutionGroup("EXP_RAREGEM_MISC");
 }
 
-void WinJXApp::UnloadMenuResourceGroups(bool dailyChallengeActive)
-{
-    if (!mServices.resources)
-        return;
-    if (dailyChallengeActive)
-        mServices.resources->UnloadGroups({"EXP_TUTORIAL", "EXP_RAREGEM_RIVERE", "EXP_RAREGEM_VOZEVOR",
-                                           "EXP_RAREGEM_PHOENIX", "EXP_GAMECORE", "EXP_RAREGEM_ZIROROVOR",
-                                           "GameAssets"});
-    else
-        mServices.resources->UnloadGroups({"EXP_TUTORIAL", "EXP_RAREGEM_RIVERE", "EXP_RAREGEM_VOZEVOR",
-                                           "EXP_RAREGEM_PHOENIX", "EXP_GAMECORE", "EXP_GAMECOREGEMS",
-                                           "EXP_RAREGEM_ZIROROVOR", "GameAssets"});
-}
-
 void WinJXApp::BeginContentReload(std::function<void()> before, std::function<void()> after)
 {
     if (mReloadRestarter.IsRunning())
@@ -495,12 +481,6 @@ void WinJXApp::SetCrashReportingEnabled(bool enabled)
         mServices.platform->SetCrashCollectionEnabled(enabled);
 }
 
-void WinJXApp::AddCrashLogWithPlayerId(std::string& text)
-{
-    text += " PlayerId (" + GetCurrentUserId() + ")";
-    AddCrashReportLog(text.c_str());
-}
-
 void WinJXApp::SetSecondaryId(const std::string& id)
 {
     if (mServices.platform && mServices.platform->LoadSyntheticId() != id)
@@ -674,17 +654,6 @@ void WinJXApp::ContinueStartupAfterConsent()
     if (mServices.data)
         mServices.data->StartSequence("DEFAULT_LAUNCH_SEQ");
     SetGameState(mSeenTutorial ? kStateMainMenu : kStateTutorialIn);
-}
-
-void WinJXApp::SetGameVariables(const std::map<std::string, std::string>& variables)
-{
-    mGameVariables.Clear();
-    mGameVariables.BeginObject();
-    mGameVariables.BeginObject("game_variables");
-    for (const auto& [key, value] : variables)
-        mGameVariables.AddString(key.c_str(), value.c_str());
-    mGameVariables.EndObject();
-    mGameVariables.EndObject();
 }
 
 } // namespace Tavo

@@ -43,26 +43,6 @@ AppStoreParts::~AppStoreParts() = default;
 
 bool WinJXApp::FetchProductList() { return mStore && mStore->controller && mStore->controller->FetchProductList(); }
 
-void WinJXApp::UpdateStoreTasks()
-{
-    if (!mStore || mStore->tasks.empty())
-        return;
-    std::vector<std::unique_ptr<IDataTask>>& tasks = mStore->tasks;
-    // A reply may add tasks while these run: they come after the running ones and run from the
-    // next step.
-    std::vector<std::unique_ptr<IDataTask>> running;
-    running.swap(tasks);
-    std::vector<std::unique_ptr<IDataTask>> kept;
-    for (auto& task : running) {
-        task->Update(GetHttpDriver());
-        if (!IsFinalTaskStatus(task->GetStatus()))
-            kept.push_back(std::move(task));
-    }
-    for (auto& task : tasks)
-        kept.push_back(std::move(task));
-    tasks.swap(kept);
-}
-
 double WinJXApp::GetDiagnosticValue() const
 {
     AppDriver* driver = GetAppDriver();

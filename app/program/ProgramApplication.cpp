@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/AppLiveOps.h"
+#include "app/program/features/ProgramLiveOpsParts.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/DeviceIdentity.h"
 #include "app/program/LinuxAppResources.h"

@@ -23,7 +23,8 @@
 #include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
-#include "app/application/AppLiveOps.h"
+#include "app/program/features/ProgramLeaderboards.h"
+#include "app/program/features/ProgramLiveOpsParts.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/SharedReplyParts.h"
 #include "game/features/store/KeptClaims.h"
@@ -385,7 +386,7 @@ public:
     {
         WinJXApp* app = WinJXApp::GetInstance();
         if (app != nullptr && player != nullptr)
-            app->PlaceAmongOfflineOpponents(*player);
+            PlaceAmongOfflineOpponents(*app, *player);
     }
     void RunWeeklyStep() override { ReplaceWithOfflineOpponents(); }
     // Each launch sequence fetches a new configuration, whose catalogue names the content groups.

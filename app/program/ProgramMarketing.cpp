@@ -4,7 +4,7 @@
 
 #include "game/ads/sdk/ZubSDKComponents.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 namespace Tavo {
 

@@ -9,6 +9,7 @@
 #include "app/application/parts/AppGameSeams.h"
 #include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/features/ProgramLiveOpsParts.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/data/CommonDataCache.h"
@@ -72,7 +73,7 @@ NotificationRewardHost ProgramRewardHost(PlayerDataCache* player)
             return;
         }
         LiveOpsGrant grant{0, coins, "", "LN Reward", notificationId};
-        app->QueueLiveOpsGrant(grant, [](bool granted, const StructuredData::Node* wallet) {
+        QueueLiveOpsGrant(*app, grant, [](bool granted, const StructuredData::Node* wallet) {
             if (granted && wallet) {
                 CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", "LN Reward", "", "",
                                                                             true);

@@ -53,16 +53,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (!_updating) sweep();
 }
 
-void ActionManager::removeAllActions()
-{
-    for (auto& entry : _entries)
-        if (!entry->removed) {
-            entry->removed = true;
-            entry->action->stop();
-        }
-    if (!_updating) sweep();
-}
-
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
 {
     for (const auto& entry : _entries)

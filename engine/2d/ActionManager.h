@@ -22,7 +22,6 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
-    void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // The actions running on the target, oldest first.

@@ -60,12 +60,6 @@ Size EstimateLabelSize(const LabelLayoutRequest& request)
 }
 } // namespace
 
-void Label::setFontBackend(FontBackend backend)
-{
-    const bool empty = !backend.measure && !backend.draw;
-    InstalledFontBackend() = empty ? MakeSystemFontBackend() : std::move(backend);
-}
-
 Size Label::measureText(const LabelLayoutRequest& request)
 {
     if (InstalledFontBackend().measure) return InstalledFontBackend().measure(request);
@@ -92,11 +86,6 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     label->_fontSize = fontSize > 0 ? fontSize : 12.0f;
     label->setString(text);
     return label;
-}
-
-Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize)
-{
-    return createWithTTF(text, font, fontSize);
 }
 
 void Label::setString(const std::string& text)

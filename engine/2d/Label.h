@@ -40,13 +40,10 @@ public:
         std::function<Size(const LabelLayoutRequest&)> measure;
         std::function<void(const LabelLayoutRequest&, Renderer*, const AffineTransform&, float z)> draw;
     };
-    // Replaces the backend; an empty one (neither function set) puts the system font back.
-    static void setFontBackend(FontBackend backend);
     static Size measureText(const LabelLayoutRequest& request);
 
     static Label* create();
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize);
-    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize);
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }

@@ -115,20 +115,6 @@ void Node::removeChild(Node* child, bool cleanup)
     if (index >= 0) detachChild(child, index, cleanup);
 }
 
-void Node::removeChildByName(const std::string& name, bool cleanup)
-{
-    for (Node* child : _children)
-        if (child->_name == name) {
-            removeChild(child, cleanup);
-            return;
-        }
-}
-
-void Node::removeChildByTag(int tag, bool cleanup)
-{
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-}
-
 void Node::removeAllChildren()
 {
     removeAllChildrenWithCleanup(true);
@@ -173,20 +159,6 @@ void Node::sortAllChildren()
                (l->_localZOrder == r->_localZOrder && l->_orderOfArrival < r->_orderOfArrival);
     });
     _reorderChildDirty = false;
-}
-
-Scene* Node::getScene() const
-{
-    const Node* node = this;
-    while (node->_parent) node = node->_parent;
-    return dynamic_cast<Scene*>(const_cast<Node*>(node));
-}
-
-void Node::setUserObject(Ref* object)
-{
-    if (object) object->retain();
-    if (_userObject) _userObject->release();
-    _userObject = object;
 }
 
 void Node::setLocalZOrder(int z)
@@ -259,18 +231,6 @@ void Node::setScaleY(float scaleY)
 void Node::setRotation(float degrees)
 {
     _rotation = degrees;
-    markTransformDirty();
-}
-
-void Node::setSkewX(float degrees)
-{
-    _skewX = degrees;
-    markTransformDirty();
-}
-
-void Node::setSkewY(float degrees)
-{
-    _skewY = degrees;
     markTransformDirty();
 }
 
@@ -464,11 +424,6 @@ void Node::stopAllActions()
 void Node::stopAction(Action* action)
 {
     _actionManager->removeAction(action);
-}
-
-void Node::stopActionByTag(int tag)
-{
-    _actionManager->removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag)

@@ -49,8 +49,6 @@ public:
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     virtual void removeChild(Node* child, bool cleanup = true);
-    virtual void removeChildByName(const std::string& name, bool cleanup = true);
-    virtual void removeChildByTag(int tag, bool cleanup = true);
     virtual void removeAllChildren();
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent();
@@ -66,7 +64,6 @@ public:
     virtual Node* getChildByTag(int tag) const;
     // Sorts the children by local z (stable) when an order changed since the last sort.
     virtual void sortAllChildren();
-    Scene* getScene() const;
 
     // --- identity
     void setName(const std::string& name) { _name = name; }
@@ -75,8 +72,6 @@ public:
     int getTag() const { return _tag; }
     void setUserData(void* data) { _userData = data; }
     void* getUserData() const { return _userData; }
-    // Retained while set.
-    void setUserObject(Ref* object);
     Ref* getUserObject() const { return _userObject; }
 
     // --- ordering and passes
@@ -113,8 +108,6 @@ public:
     // Degrees, clockwise.
     virtual void setRotation(float degrees);
     float getRotation() const { return _rotation; }
-    void setSkewX(float degrees);
-    void setSkewY(float degrees);
     float getSkewX() const { return _skewX; }
     float getSkewY() const { return _skewY; }
     // In the parent's space.
@@ -165,7 +158,6 @@ public:
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
-    void stopActionByTag(int tag);
     Action* getActionByTag(int tag);
     size_t getNumberOfRunningActions() const;
     std::vector<Action*> getRunningActions() const;

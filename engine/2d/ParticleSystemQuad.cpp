@@ -13,11 +13,6 @@ ParticleSystemQuad::EffectFactory& InstalledEffectFactory()
 }
 } // namespace
 
-void ParticleSystemQuad::setEffectFactory(EffectFactory factory)
-{
-    InstalledEffectFactory() = std::move(factory);
-}
-
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& fileName)
 {
     if (!InstalledEffectFactory()) return nullptr;

@@ -25,7 +25,6 @@ public:
 class ParticleSystemQuad : public Node {
 public:
     using EffectFactory = std::function<std::unique_ptr<ParticleEffectPlayer>(const std::string& fileName)>;
-    static void setEffectFactory(EffectFactory factory);
 
     // Null when the factory cannot make the effect (an empty factory makes none).
     static ParticleSystemQuad* create(const std::string& fileName);

@@ -34,12 +34,6 @@ Sprite* Sprite::create(const std::string& fileName)
     return sprite->setTexture(fileName) ? sprite : nullptr;
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName)
-{
-    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    return frame ? createWithSpriteFrame(frame) : nullptr;
-}
-
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
 {
     if (!frame) return nullptr;

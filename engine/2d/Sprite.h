@@ -17,8 +17,6 @@ public:
     static Sprite* create();
     // From an image file through the texture cache; null when it cannot be read.
     static Sprite* create(const std::string& fileName);
-    // Null when no such frame is cached.
-    static Sprite* createWithSpriteFrameName(const std::string& frameName);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithTexture(Texture2D* texture);
     ~Sprite() override;

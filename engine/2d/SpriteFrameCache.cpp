@@ -213,17 +213,4 @@ void SpriteFrameCache::removeSpriteFrames()
     _framesBySheet.clear();
 }
 
-void SpriteFrameCache::removeUnusedSpriteFrames()
-{
-    for (auto it = _frames.begin(); it != _frames.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            for (auto& sheet : _framesBySheet) sheet.second.erase(it->first);
-            it->second->release();
-            it = _frames.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 } // namespace cocos2d

@@ -43,7 +43,6 @@ public:
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& sheetName);
     void removeSpriteFrames();
-    void removeUnusedSpriteFrames();
     // Reads every loaded sheet and its texture again, after the resources they come from changed
     // (a content update): the frames and the cached texture are replaced, while a node drawing
     // an old frame keeps it until it takes a frame again. A sheet that no longer reads is dropped.

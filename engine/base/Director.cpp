@@ -98,25 +98,6 @@ void Director::pushScene(Scene* scene)
     _nextScene->retain();
 }
 
-void Director::popScene()
-{
-    if (_sceneStack.empty()) return;
-    _sceneStack.back()->release();
-    _sceneStack.pop_back();
-    _sendCleanupToScene = true;
-    if (_nextScene) _nextScene->release();
-    _nextScene = _sceneStack.empty() ? nullptr : _sceneStack.back();
-    if (_nextScene) _nextScene->retain();
-    if (!_nextScene && _runningScene) {
-        // The last scene left: nothing runs any more.
-        _runningScene->onExitTransitionDidStart();
-        _runningScene->onExit();
-        _runningScene->cleanup();
-        _runningScene->release();
-        _runningScene = nullptr;
-    }
-}
-
 void Director::setNextScene()
 {
     if (!_nextScene) return;
@@ -146,11 +127,6 @@ Size Director::getWinSize() const
     return _glView ? _glView->getDesignResolutionSize() : Size::ZERO;
 }
 
-Size Director::getWinSizeInPixels() const
-{
-    return getWinSize() * _contentScaleFactor;
-}
-
 Size Director::getVisibleSize() const
 {
     return _glView ? _glView->getVisibleSize() : Size::ZERO;
@@ -159,11 +135,6 @@ Size Director::getVisibleSize() const
 Vec2 Director::getVisibleOrigin() const
 {
     return _glView ? _glView->getVisibleOrigin() : Vec2::ZERO;
-}
-
-void Director::setContentScaleFactor(float scale)
-{
-    if (scale > 0.0f && std::isfinite(scale)) _contentScaleFactor = scale;
 }
 
 void Director::setAnimationInterval(float seconds)
@@ -175,12 +146,6 @@ void Director::setDepthTest(bool enabled)
 {
     _depthTest = enabled;
     _renderer->setDepthTest(enabled);
-}
-
-void Director::purgeCachedData()
-{
-    SpriteFrameCache::getInstance()->removeSpriteFrames();
-    _textureCache->removeUnusedTextures();
 }
 
 void Director::tick(float dt)

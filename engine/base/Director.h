@@ -35,17 +35,14 @@ public:
     // The new scene becomes the running one at the end of the current tick.
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
-    void popScene();
     size_t getSceneCount() const { return _sceneStack.size(); }
 
     GLView* getOpenGLView() const { return _glView; }
     void setOpenGLView(GLView* view);
     // The design size in points (the frame size when there is no view).
     Size getWinSize() const;
-    Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    void setContentScaleFactor(float scale);
     float getContentScaleFactor() const { return _contentScaleFactor; }
     // The scale at which the design area fits the frame; stored for the screens that ask.
     void setDesignFitScale(float scale) { _designFitScale = scale; }
@@ -56,9 +53,6 @@ public:
     void setDepthTest(bool enabled);
     bool isDepthTest() const { return _depthTest; }
     void setClearColor(const Color4F& color) { _clearColor = color; }
-
-    // Drops cached sprite frames and unused textures.
-    void purgeCachedData();
 
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }

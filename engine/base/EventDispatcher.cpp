@@ -84,16 +84,6 @@ void EventDispatcher::removeEventListener(EventListener* listener)
     listener->release();
 }
 
-void EventDispatcher::removeCustomEventListeners(const std::string& name)
-{
-    std::vector<EventListener*> doomed;
-    for (EventListener* listener : _listeners)
-        if (listener->getType() == EventListener::Type::CUSTOM &&
-            static_cast<EventListenerCustom*>(listener)->getEventName() == name)
-            doomed.push_back(listener);
-    for (EventListener* listener : doomed) removeEventListener(listener);
-}
-
 namespace {
 bool NodeIsInSubtree(const Node* node, const Node* root)
 {

@@ -146,7 +146,6 @@ public:
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
     EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
     void removeEventListener(EventListener* listener);
-    void removeCustomEventListeners(const std::string& name);
     void removeEventListenersForTarget(Node* node, bool recursive = false);
     void removeAllEventListeners();
     void pauseEventListenersForTarget(Node* node, bool recursive = false);

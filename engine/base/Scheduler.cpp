@@ -88,14 +88,6 @@ void Scheduler::unscheduleAllForTarget(void* target)
     unscheduleUpdate(target);
 }
 
-void Scheduler::unscheduleAll()
-{
-    for (auto& timer : _timers) timer->removed = true;
-    for (auto& entry : _updates)
-        if (entry->priority != PRIORITY_SYSTEM) entry->removed = true;
-    if (!_updating) sweep();
-}
-
 void Scheduler::pauseTarget(void* target)
 {
     if (!isTargetPaused(target)) _pausedTargets.push_back(target);

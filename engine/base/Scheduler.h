@@ -55,8 +55,6 @@ public:
     void unscheduleUpdate(void* target);
 
     void unscheduleAllForTarget(void* target);
-    // Removes everything except entries at PRIORITY_SYSTEM (the engine layer's own).
-    void unscheduleAll();
 
     void pauseTarget(void* target);
     void resumeTarget(void* target);

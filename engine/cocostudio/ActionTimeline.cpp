@@ -104,11 +104,6 @@ void ActionTimeline::addAnimationInfo(const AnimationInfo& info)
     _animations[info.name] = info;
 }
 
-void ActionTimeline::removeAnimationInfo(const std::string& name)
-{
-    _animations.erase(name);
-}
-
 bool ActionTimeline::IsAnimationInfoExists(const std::string& name) const
 {
     return _animations.count(name) != 0;

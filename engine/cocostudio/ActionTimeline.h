@@ -91,7 +91,6 @@ public:
     void addEventFrame(int frameIndex, const std::string& event);
 
     void addAnimationInfo(const AnimationInfo& info);
-    void removeAnimationInfo(const std::string& name);
     bool IsAnimationInfoExists(const std::string& name) const;
     AnimationInfo getAnimationInfo(const std::string& name) const;
     size_t getAnimationInfoCount() const { return _animations.size(); }

@@ -112,11 +112,6 @@ void GLView::handleTouchesEnd(int num, const intptr_t ids[], const float xs[], c
     handleTouches(2, num, ids, xs, ys);
 }
 
-void GLView::handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[])
-{
-    handleTouches(3, num, ids, xs, ys);
-}
-
 void GLView::handleTouches(int code, int num, const intptr_t ids[], const float xs[], const float ys[])
 {
     if (num <= 0 || !ids || !xs || !ys) return;

@@ -47,7 +47,6 @@ public:
     void handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]);
     void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
-    void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
 
     // At most this many fingers are tracked at once; further touches are ignored.
     static constexpr int kMaxTouches = 10;

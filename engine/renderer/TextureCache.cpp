@@ -103,18 +103,6 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const
     return it == _textures.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeTexture(Texture2D* texture)
-{
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second == texture) {
-            it->second->release();
-            it = _textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void TextureCache::removeTextureForKey(const std::string& key)
 {
     auto it = _textures.find(key);

@@ -32,7 +32,6 @@ public:
     // Caches a texture made elsewhere (retained).
     void addTexture(Texture2D* texture, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
-    void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     // Drops textures nobody but the cache holds.
     void removeUnusedTextures();

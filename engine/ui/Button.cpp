@@ -153,11 +153,6 @@ const std::string& Button::getTitleFontName() const
     return _title->getFontName();
 }
 
-Sprite* Button::getCurrentRenderer() const
-{
-    return _renderers[_shown];
-}
-
 Size Button::getVirtualRendererSize() const
 {
     SpriteFrame* frame = _renderers[kButtonNormal] ? _renderers[kButtonNormal]->getSpriteFrame() : nullptr;

@@ -43,8 +43,6 @@ public:
     void setTitleFontName(const std::string& name);
     const std::string& getTitleFontName() const;
     Label* getTitleRenderer() const { return _title; }
-    // The image shown now (normal, pressed or disabled).
-    Sprite* getCurrentRenderer() const;
 
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;

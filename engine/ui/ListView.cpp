@@ -58,11 +58,6 @@ void ListView::pushBackDefaultItem()
     if (_model) pushBackCustomItem(_model->clone());
 }
 
-void ListView::insertDefaultItem(ssize_t index)
-{
-    if (_model) insertCustomItem(_model->clone(), index);
-}
-
 void ListView::pushBackCustomItem(Widget* item)
 {
     insertCustomItem(item, static_cast<ssize_t>(_items.size()));
@@ -75,11 +70,6 @@ void ListView::insertCustomItem(Widget* item, ssize_t index)
     _items.insert(static_cast<size_t>(index), item);
     ScrollView::addChild(item, item->getLocalZOrder(), item->getName());
     forceDoLayout();
-}
-
-void ListView::removeLastItem()
-{
-    if (!_items.empty()) removeItem(static_cast<ssize_t>(_items.size()) - 1);
 }
 
 void ListView::removeItem(ssize_t index)
@@ -219,17 +209,6 @@ void PageView::removePage(Widget* page)
 {
     removeChild(page, true);
     if (_currentPage >= static_cast<ssize_t>(_items.size())) _currentPage = static_cast<ssize_t>(_items.size()) - 1;
-}
-
-void PageView::removePageAtIndex(ssize_t index)
-{
-    if (Widget* page = getItem(index)) removePage(page);
-}
-
-void PageView::removeAllPages()
-{
-    removeAllItems();
-    _currentPage = -1;
 }
 
 float PageView::pageX(ssize_t index) const

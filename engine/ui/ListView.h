@@ -20,10 +20,8 @@ public:
     // The widget that pushBackDefaultItem() clones (retained).
     void setItemModel(Widget* model);
     void pushBackDefaultItem();
-    void insertDefaultItem(ssize_t index);
     void pushBackCustomItem(Widget* item);
     void insertCustomItem(Widget* item, ssize_t index);
-    void removeLastItem();
     void removeItem(ssize_t index);
     void removeAllItems();
     Widget* getItem(ssize_t index) const;
@@ -66,8 +64,6 @@ public:
     void addPage(Widget* page);
     void insertPage(Widget* page, int index);
     void removePage(Widget* page);
-    void removePageAtIndex(ssize_t index);
-    void removeAllPages();
     ssize_t getCurrentPageIndex() const { return _currentPage; }
     // Jumps without animation (and reports no turn).
     void setCurrentPageIndex(ssize_t index);

@@ -133,26 +133,10 @@ void ScrollView::jumpToBottom()
     setInnerContainerPosition(Vec2(getInnerContainerPosition().x, 0.0f));
 }
 
-void ScrollView::jumpToLeft()
-{
-    setInnerContainerPosition(Vec2(0.0f, getInnerContainerPosition().y));
-}
-
-void ScrollView::jumpToRight()
-{
-    setInnerContainerPosition(Vec2(minInnerPosition().x, getInnerContainerPosition().y));
-}
-
 void ScrollView::jumpToPercentVertical(float percent)
 {
     float lo = minInnerPosition().y;
     setInnerContainerPosition(Vec2(getInnerContainerPosition().x, lo - lo * clampf(percent, 0, 100) / 100.0f));
-}
-
-void ScrollView::jumpToPercentHorizontal(float percent)
-{
-    float lo = minInnerPosition().x;
-    setInnerContainerPosition(Vec2(lo * clampf(percent, 0, 100) / 100.0f, getInnerContainerPosition().y));
 }
 
 void ScrollView::startAutoScrollTo(const Vec2& position, float seconds, bool attenuated)
@@ -185,27 +169,11 @@ void ScrollView::scrollToBottom(float seconds, bool attenuated)
     startAutoScrollTo(Vec2(getInnerContainerPosition().x, 0.0f), seconds, attenuated);
 }
 
-void ScrollView::scrollToLeft(float seconds, bool attenuated)
-{
-    startAutoScrollTo(Vec2(0.0f, getInnerContainerPosition().y), seconds, attenuated);
-}
-
-void ScrollView::scrollToRight(float seconds, bool attenuated)
-{
-    startAutoScrollTo(Vec2(minInnerPosition().x, getInnerContainerPosition().y), seconds, attenuated);
-}
-
 void ScrollView::scrollToPercentVertical(float percent, float seconds, bool attenuated)
 {
     float lo = minInnerPosition().y;
     startAutoScrollTo(Vec2(getInnerContainerPosition().x, lo - lo * clampf(percent, 0, 100) / 100.0f), seconds,
                       attenuated);
-}
-
-void ScrollView::scrollToPercentHorizontal(float percent, float seconds, bool attenuated)
-{
-    float lo = minInnerPosition().x;
-    startAutoScrollTo(Vec2(lo * clampf(percent, 0, 100) / 100.0f, getInnerContainerPosition().y), seconds, attenuated);
 }
 
 void ScrollView::stopAutoScroll()

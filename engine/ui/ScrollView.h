@@ -54,17 +54,11 @@ public:
 
     void jumpToTop();
     void jumpToBottom();
-    void jumpToLeft();
-    void jumpToRight();
     // 0 is the top (or left), 100 the bottom (or right).
     void jumpToPercentVertical(float percent);
-    void jumpToPercentHorizontal(float percent);
     void scrollToTop(float seconds, bool attenuated);
     void scrollToBottom(float seconds, bool attenuated);
-    void scrollToLeft(float seconds, bool attenuated);
-    void scrollToRight(float seconds, bool attenuated);
     void scrollToPercentVertical(float percent, float seconds, bool attenuated);
-    void scrollToPercentHorizontal(float percent, float seconds, bool attenuated);
     void stopAutoScroll();
     bool isAutoScrolling() const { return _autoScrolling; }
     bool isScrolling() const { return _scrolling; }

@@ -64,14 +64,6 @@ const std::string& Text::getString() const
     return _label->getString();
 }
 
-size_t Text::getStringLength() const
-{
-    size_t count = 0;
-    for (unsigned char c : _label->getString())
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 void Text::setFontSize(float size)
 {
     _label->setFontSize(size);

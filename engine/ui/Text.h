@@ -19,7 +19,6 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const;
-    size_t getStringLength() const;
     void setFontSize(float size);
     float getFontSize() const;
     void setFontName(const std::string& name);

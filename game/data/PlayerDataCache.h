@@ -158,8 +158,6 @@ public:
     int64_t GetLastPurchaseTime() const { return mCounters.mLastPurchaseTime; }
     // Whole days since the last purchase; -1 when there was none.
     int32_t GetDaysSinceLastPurchase(int64_t unixNow) const;
-    void SetTargetingParameters(const std::string& socialConnected, const std::string& lastSku,
-                                int32_t daysSinceLastPurchase, int32_t daysSinceLastOpen, double averageRevenue);
 
     // ---- boosts ----------------------------------------------------------------------
     // "$.boostsV2" replaces the levels (and then the progress); without it nothing changes.

@@ -75,17 +75,6 @@ int32_t PlayerDataCache::GetDaysSinceLastPurchase(int64_t unixNow) const
     return ClampToInt32((unixNow - mCounters.mLastPurchaseTime) / 86400);
 }
 
-void PlayerDataCache::SetTargetingParameters(const std::string& socialConnected, const std::string& lastSku,
-                                             int32_t daysSinceLastPurchase, int32_t daysSinceLastOpen,
-                                             double averageRevenue)
-{
-    mSocialConnectedText = socialConnected;
-    mLastSku = lastSku;
-    mDaysSinceLastPurchase = daysSinceLastPurchase;
-    mDaysSinceLastOpen = daysSinceLastOpen;
-    mAverageRevenuePerUser = averageRevenue;
-}
-
 void PlayerDataCache::ReadBoostsV2(const StructuredData& reply)
 {
     const StructuredData::Node* levels = reply.GetObject("$.boostsV2");

@@ -174,7 +174,6 @@ public:
     StructuredData* CreateSessionReport(const std::string& type, const std::string& version);
     StructuredData* CreateFacebookConnectReport(const std::string& type, const std::string& version);
     StructuredData* CreateFacebookDisconnectReport(const std::string& type, const std::string& version);
-    StructuredData* CreateTutorialReport(const std::string& type, const std::string& version);
     StructuredData* BeginReport(const std::string& type, const std::string& version, std::unique_ptr<Report> report,
                                 double probability);
     bool HasOpenReport() const { return mOpenReport != nullptr; }

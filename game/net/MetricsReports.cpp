@@ -79,11 +79,6 @@ StructuredData* MetricsManager::CreateFacebookDisconnectReport(const std::string
     return BeginReport(type, version, std::make_unique<FBDisconnectReport>(), 1.0);
 }
 
-StructuredData* MetricsManager::CreateTutorialReport(const std::string& type, const std::string& version)
-{
-    return BeginReport(type, version, std::make_unique<TutorialReport>(), 1.0);
-}
-
 void MetricsManager::AddReportString(const std::string& name, const std::string& value)
 {
     if (mOpenReport) {

@@ -132,11 +132,6 @@ std::vector<std::string> NetworkServiceManager::GetDownloadTargetFolders()
     return folders;
 }
 
-void NetworkServiceManager::SetTraceSink(std::function<void(const std::string&)> sink)
-{
-    NsmState().traceSink = std::move(sink);
-}
-
 void NetworkServiceManager::Trace(const std::string& text)
 {
     if (NsmState().traceSink) {

@@ -224,9 +224,6 @@ public:
     // The clock the back-off reads (tests move it by hand); null: the steady clock.
     void SetClockForTesting(std::function<std::chrono::steady_clock::time_point()> clock) { mClock = std::move(clock); }
 
-    // Trace output (empty: none). Only debug-tool builds install one.
-    static void SetTraceSink(std::function<void(const std::string&)> sink);
-
 private:
     int32_t StartRequest(const StructuredData& description, int32_t requestId, const std::string& url,
                          NetworkServiceListener* listener, uint64_t userValue);

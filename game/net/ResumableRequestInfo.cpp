@@ -217,12 +217,6 @@ NetworkServiceListener* ResumableRequestInfo::GetListener() const
     return mListener ? mListener : DummyNetworkServiceListener::Get();
 }
 
-uint64_t ResumableRequestInfo::GetResumePosition() const
-{
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mResumePosition;
-}
-
 void ResumableRequestInfo::MakeErrorData(StructuredData& target, const std::string& url, int code,
                                          const NetworkServiceListener& listener)
 {

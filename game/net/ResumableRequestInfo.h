@@ -116,7 +116,6 @@ public:
     int GetErrorCode() const { return mErrorCode; }
     uint64_t GetReceived() const { return mReceived; }
     uint64_t GetExpectedSize() const { return mExpectedSize; }
-    uint64_t GetResumePosition() const;
     const std::string& GetTargetPath() const { return mTargetPath; }
     const std::string& GetPartialPath() const { return mPartialPath; }
     const std::string& GetQueueName() const { return mQueueName; }

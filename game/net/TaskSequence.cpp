@@ -48,14 +48,6 @@ ConnectedDataTaskSequence::~ConnectedDataTaskSequence()
     }
 }
 
-ConnectedDataTaskSequence* ConnectedDataTaskSequence::CreateForTask(const std::string& name, IDataTask* task)
-{
-    auto* sequence = new ConnectedDataTaskSequence(name);
-    sequence->AddTask(task);
-    sequence->SetBlocking(task && task->IsBlocking());
-    return sequence;
-}
-
 void ConnectedDataTaskSequence::DeleteFinishedTasks()
 {
     FinishedSet parked;

@@ -38,8 +38,6 @@ public:
     const std::string& GetName() const { return mName; }
     const std::list<IDataTask*>& GetTasks() const { return mTasks; }
 
-    // A sequence of one task, blocking when the task is.
-    static ConnectedDataTaskSequence* CreateForTask(const std::string& name, IDataTask* task);
     // Destroys every task parked in the process-wide finished set.
     static void DeleteFinishedTasks();
     static FinishedSet& GetFinishedSet();

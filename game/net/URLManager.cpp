@@ -41,15 +41,6 @@ void URLManager::SetAlmostEnvironment(bool unsecured)
 }
 
 #if defined(TAVO_DEBUG_TOOLS)
-void URLManager::SetBetaEnvironment(bool unsecured)
-{
-    Install(TAVO_URL_PICK(URLDatabaseBeta, URLDatabaseBetaUnsecured));
-}
-
-void URLManager::SetTestEnvironment(bool unsecured)
-{
-    Install(TAVO_URL_PICK(URLDatabaseTest, URLDatabaseTestUnsecured));
-}
 
 void URLManager::SetTestAlternateEnvironment(bool unsecured)
 {

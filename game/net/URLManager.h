@@ -33,8 +33,6 @@ public:
     void SetLiveEnvironment(bool unsecured);
     void SetAlmostEnvironment(bool unsecured);
 #if defined(TAVO_DEBUG_TOOLS)
-    void SetBetaEnvironment(bool unsecured);
-    void SetTestEnvironment(bool unsecured);
     void SetTestAlternateEnvironment(bool unsecured);
     void SetIntegrationEnvironment(bool unsecured);
     void SetTestDLCAlternateEnvironment();

@@ -343,12 +343,6 @@ void GameServer::AddRoute(const std::string& path, RouteHandler handler)
     mRoutes[FullPath(path)] = std::move(handler);
 }
 
-void GameServer::RemoveRoute(const std::string& path)
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    mRoutes.erase(FullPath(path));
-}
-
 RouteHandler GameServer::GetRoute(const std::string& path) const
 {
     std::lock_guard<std::mutex> lock(mMutex);

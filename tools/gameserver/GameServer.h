@@ -133,7 +133,6 @@ public:
 
     // `path` may hold "*" segments (PathMatches).
     void AddRoute(const std::string& path, RouteHandler handler);
-    void RemoveRoute(const std::string& path);
     // The handler added for exactly this path (none when there is none), e.g. for a test to wrap.
     RouteHandler GetRoute(const std::string& path) const;
     void ScriptFailure(const std::string& path, ScriptedFailure failure);

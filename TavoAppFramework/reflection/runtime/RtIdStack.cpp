@@ -23,11 +23,6 @@ void RtIdStack::PopFrame(uint32_t frame)
     }
 }
 
-uint32_t RtIdStack::GetFrameSize(uint32_t frame) const
-{
-    return frame < mFrames.size() ? mFrames[frame].count : 0;
-}
-
 RtId& RtIdStack::At(uint32_t frame, uint32_t position)
 {
     return mIds[mFrames[frame].start + position];

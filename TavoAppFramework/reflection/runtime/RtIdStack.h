@@ -25,7 +25,6 @@ public:
     // one that ends early is kept (unused) until the frames above it end.
     void PopFrame(uint32_t frame);
 
-    uint32_t GetFrameSize(uint32_t frame) const;
     RtId& At(uint32_t frame, uint32_t position);
     const RtId& At(uint32_t frame, uint32_t position) const;
 

@@ -12,6 +12,7 @@
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/features/ProgramTournaments.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
@@ -292,7 +293,7 @@ void MakeProgramBoostManager(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boo
         if (app.GetTourFeature())
             TrackTourError(code, screen, app.GetTourFeature()->GetController().GetCurrentTourId());
     };
-    screens.playLastGameReplay = [&app] { app.PlayLastGameReplay(); };
+    screens.playLastGameReplay = [&app] { PlayLastGameReplay(app); };
     // Back to the main menu from the loadout: no events page after it, the rare gem's held coins
     // returned and the contest's entry cost refunded.
     screens.undoPreRoundSpending = [&app] {

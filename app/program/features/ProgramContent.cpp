@@ -143,6 +143,30 @@ void UseMarker(WinJXApp& app, ContentGroupServices& services, const std::string&
 constexpr const char* kRareGemMarker = "PendingRSG";
 constexpr const char* kFinisherMarker = "UserDefaults.PendingRSG";
 
+// The content system's task reports pumped, and installing allowed while the main menu is in
+// front, in every update.
+void UpdateContent(const WinJXApp& app, AppContent& content)
+{
+    content.downloader->UpdateTasks();
+    const bool inMenu = app.GetGameState() == kStateMainMenu;
+    const bool entered = inMenu && !content.installAllowed;
+    if (inMenu != content.installAllowed) {
+        content.installAllowed = inMenu;
+        content.restartOffered = false;
+    }
+    // Content that needs a restart is offered each time the main menu appears, and once when it
+    // arrives while the menu is in front (its popup then stands over the menu, which does not
+    // offer it again).
+    if (inMenu && (entered || (content.menuOnTop && !content.restartOffered)) &&
+        content.downloader->IsRestartPending()) {
+        content.restartOffered = true;
+        content.downloader->ShowRestartPopup();
+    }
+    const bool allowed = inMenu && content.menuOnTop;
+    if (allowed != content.downloader->IsInstallAllowed())
+        content.downloader->SetInstallAllowed(allowed);
+}
+
 }  // namespace
 
 void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
@@ -365,6 +389,7 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
     content->downloader = Content::CreateContentSystem(nullptr, files, std::make_shared<BackgroundTaskQueueLogic>(),
                                                        app.GetScreenSizeClass(), settings);
     slot.Set(std::move(content));
+    slot.SetStep([&app, held] { UpdateContent(app, *held); });
     // What the player data's load does: a group that crashed its last read is dropped, and the
     // items already complete are known.
     held->gems->DeletePendingGroups(false, false);

@@ -1,6 +1,9 @@
 #include "app/program/features/ProgramLeaderboards.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,10 +11,15 @@
 
 #include "app/program/features/FeatureRequests.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "app/application/parts/OfflineLeaderboard.h"
 #include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/features/ProgramTournaments.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
 #include "game/data/SessionData.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
@@ -97,7 +105,7 @@ void MakeProgramLeaderboards(WinJXApp& app, AppFeatureSlot<WeeklyLeaderboardHost
         return app.GetServices().revenueSdk == nullptr || app.CheckAgeRestriction(true, true);
     };
     // A record's replay plays as a tournament replay does: its own boosts, rare gem and score.
-    screens.playReplay = [&app](PlayerRecord& player) { return app.PlayRecordReplay(player); };
+    screens.playReplay = [&app](PlayerRecord& player) { return PlayRecordReplay(app, player); };
     // Another player's statistics and weekly replay come from the game server; one that cannot
     // be asked for fails at once.
     screens.fetch = [&app](const std::string& task, const std::string& playerId, std::function<void(bool)> done) {
@@ -140,6 +148,34 @@ void MakeProgramLeaderboards(WinJXApp& app, AppFeatureSlot<WeeklyLeaderboardHost
         GetLeaderboardServices() = LeaderboardServices();
         UIFormat::SetClock(nullptr);
     });
+}
+
+void MakeProgramOfflineLeaderboard(WinJXApp& app, AppFeatureSlot<OfflineLeaderboard>& offline)
+{
+    auto leaderboard = std::make_unique<OfflineLeaderboard>();
+    std::string text;
+    if (app.GetServices().readOfflineLeaderboard(text))
+        leaderboard->LoadFromText(text, [] { return Rand(); });
+    offline.Set(std::move(leaderboard));
+}
+
+void PlaceAmongOfflineOpponents(const WinJXApp& app, PlayerDataCache& player)
+{
+    const OfflineLeaderboard* offline = app.GetOfflineLeaderboard();
+    PlayerRecord* current = UserTracker(player).GetCurrentUser();
+    if (offline == nullptr || current == nullptr)
+        return;
+    PlayerRecord own = *current;
+    player.mRecords.clear();
+    player.mRecords.push_back(std::move(own));
+    const uint32_t lastWeek = static_cast<uint32_t>(
+        std::clamp<int64_t>(player.mRecords.front().mHighScoreLastWeek, 0, std::numeric_limits<uint32_t>::max()));
+    for (std::size_t index : offline->SelectBots(lastWeek)) {
+        const OfflineBot& bot = offline->GetBots()[index];
+        PlayerRecord& record = player.mRecords.emplace_back(bot.id);
+        record.mName = bot.name;
+        record.mHighScore = bot.score;
+    }
 }
 
 }  // namespace Tavo

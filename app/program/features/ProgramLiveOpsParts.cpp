@@ -11,6 +11,7 @@
 #include "app/application/AppLiveOps.h"
 #include "app/application/parts/EventsWebView.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/features/ProgramEventsWebView.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
@@ -36,6 +37,32 @@
 namespace Tavo {
 
 namespace {
+
+// The parts of the running application; null before its live operations' step and after their end.
+LiveOpsParts*& RunningParts()
+{
+    static LiveOpsParts* parts = nullptr;
+    return parts;
+}
+
+void SetRunningLiveOps(LiveOpsParts* parts) { RunningParts() = parts; }
+
+// One step of the running live operations' grant requests: those a reply queued join the others
+// first, and the ones that ended go.
+void UpdateLiveOps(LiveOpsParts& parts, IHttpDriver* http)
+{
+    for (auto& task : parts.incoming)
+        parts.tasks.push_back(std::move(task));
+    parts.incoming.clear();
+    std::vector<std::unique_ptr<IDataTask>> kept;
+    for (auto& task : parts.tasks) {
+        task->Update(http);
+        if (task->GetStatus() < TASK_DONE)
+            kept.push_back(std::move(task));
+    }
+    parts.tasks.swap(kept);
+}
+
 bool LiveOpsNetworkReachable() { return GetFeatureServices().isNetworkReachable(); }
 
 void ShowLiveOpsPopup(const char* view, const std::shared_ptr<ServerMessage>& message)
@@ -197,7 +224,7 @@ void SetMessageCenterInbox(WinJXApp& app, MessageCenterHostServices& inbox)
 void StartLiveOpsGrants(WinJXApp& app)
 {
     auto queue = [&app](LiveOpsGrant grant, VXClaimLiveOpsGrantTask::Done done) {
-        app.QueueLiveOpsGrant(grant, std::move(done));
+        QueueLiveOpsGrant(app, grant, std::move(done));
     };
     InterstitialActionServices services = GetInterstitialActionServices();
     services.requestServerGrant = [queue](int currency, int64_t amount, const std::string& reason) {
@@ -333,7 +360,7 @@ void MakeProgramLiveOps(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)
     // A message's page of the game talks back as the events pages do: the live-ops words of the
     // game's pages.
     center.pageAction = [&app](const std::string& action, const std::string& pageUrl) {
-        app.RunWebPageAction(action, pageUrl);
+        RunWebPageAction(app, action, pageUrl);
     };
     center.listsQueued = [&app] {
         return app.GetServices().data && app.GetServices().data->IsMessageCenterListQueued();
@@ -379,6 +406,7 @@ void MakeProgramLiveOps(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)
                 app.SetMessageCenter(nullptr);
         },
         [] { SetInterstitialActionServices({}); });
+    liveOps.SetStep([&app, parts] { UpdateLiveOps(*parts, app.GetHttpDriver()); });
     StartLiveOpsGrants(app);
 
     MainMenuServices& menu = GetMainMenuServices();
@@ -396,6 +424,36 @@ void MakeProgramLiveOps(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)
         return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
     };
     menu.openMessageCenter = [&app] { app.ShowMessageCenter(-1); };
+}
+
+void ApplyLiveOpsClientConfig(const StructuredData& reply)
+{
+    if (LiveOpsParts* parts = RunningParts(); parts && parts->promos)
+        parts->promos->ParseConfig(reply.GetRoot());
+}
+
+MessageCenterManager* GetRunningMessageCenter()
+{
+    LiveOpsParts* parts = RunningParts();
+    return parts && parts->messageCenter ? &parts->messageCenter->GetManager() : nullptr;
+}
+
+// "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only
+// through the wallet of a reply that confirms the grant, and a rare gem only on its confirmation.
+void QueueLiveOpsGrant(WinJXApp& app, const LiveOpsGrant& grant,
+                       std::function<void(bool granted, const StructuredData::Node* wallet)> done)
+{
+    INetworkServiceManager* network = app.GetServices().network;
+    if (!network && NetworkServiceManager::HasInstance())
+        network = &NetworkServiceManager::GetInstance();
+    std::shared_ptr<URLManager> urls = app.GetRequestUrls();
+    LiveOpsParts* parts = app.GetLiveOpsParts();
+    if (!parts || !network || !urls) {
+        done(false, nullptr);
+        return;
+    }
+    parts->incoming.push_back(
+        std::make_unique<VXClaimLiveOpsGrantTask>(network, std::move(urls), grant, std::move(done)));
 }
 
 }  // namespace Tavo

@@ -156,6 +156,25 @@ void WireStoreReports(WinJXApp& app, StoreAppServices& services, PlayerDataCache
     };
 }
 
+// One step of the request tasks the store runs itself; the ended ones go. A reply may add tasks
+// while these run: they come after the running ones and run from the next step.
+void UpdateStoreTasks(std::vector<std::unique_ptr<IDataTask>>& tasks, IHttpDriver* http)
+{
+    if (tasks.empty())
+        return;
+    std::vector<std::unique_ptr<IDataTask>> running;
+    running.swap(tasks);
+    std::vector<std::unique_ptr<IDataTask>> kept;
+    for (auto& task : running) {
+        task->Update(http);
+        if (!IsFinalTaskStatus(task->GetStatus()))
+            kept.push_back(std::move(task));
+    }
+    for (auto& task : tasks)
+        kept.push_back(std::move(task));
+    tasks.swap(kept);
+}
+
 }  // namespace
 
 void MakeProgramStore(WinJXApp& app, AppFeatureSlot<AppStoreParts>& slot)
@@ -276,6 +295,8 @@ void MakeProgramStore(WinJXApp& app, AppFeatureSlot<AppStoreParts>& slot)
         accounts.flows = nullptr;
         CurrencyManager::GetInstance().SetServices(accounts);
     });
+    if (!app.GetServices().addTaskSequence)
+        slot.SetStep([&app, tasks] { UpdateStoreTasks(*tasks, app.GetHttpDriver()); });
 }
 
 }  // namespace Tavo

@@ -292,8 +292,61 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     // The entry was charged: the round goes through the pre-game steps under the current
     // tournament's rule set. The entry is used when the round starts; turning back from the
     // loadout refunds it.
-    GetTourScreenServices().playCurrentTour = [&app] { app.EnterCurrentTourRound(); };
+    GetTourScreenServices().playCurrentTour = [&app] { EnterCurrentTourRound(app); };
     GetTourScreenServices().claimReward = [&tour](const std::string& tourId) { tour.ClaimReward(tourId); };
+}
+
+void EnterCurrentTourRound(WinJXApp& app)
+{
+    TourFeature* tournaments = app.GetTourFeature();
+    const auto tour = tournaments ? tournaments->GetController().GetCurrentTourInfo() : nullptr;
+    const auto criteria = tour ? tour->GetCriteria() : nullptr;
+    const auto gem = criteria ? criteria->GetRGCriterion() : nullptr;
+    if (gem && !gem->IsRareGemAllowed()) {
+        app.ShowBoostLoadout("");
+        return;
+    }
+    // A contest that names its gem offers that one (free on the first entry when it says so);
+    // one that names none offers what the player would be offered anyway.
+    if (gem && (gem->IsSpecificRareGem() || !gem->GetDefaultRgUpSell()) && !gem->GetRareGemName().empty()) {
+        const bool retry = tournaments->GetController().HasJoinedTour(tour->GetTourId());
+        const bool free = gem->IsFirstRareGemFree() && !retry;
+        if (app.OfferRareGem(gem->GetRareGemName(), RareGemOfferRecord(), free ? WinJXApp::kFreeTourRareGemOffer : 0))
+            return;
+        app.ShowBoostLoadout("");
+        return;
+    }
+    app.ProceedToPreGame(0);
+}
+
+bool PlayRecordReplay(WinJXApp& app, const PlayerRecord& player)
+{
+    TourFeature* tournaments = app.GetTourFeature();
+    if (!tournaments)
+        return false;
+    KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+    TourReplay replay;
+    std::string error;
+    int result = TourReplay::kNoHeader;
+    if (TourReplay::ReadTree(player.GetReplayData().GetRoot(), replay, error))
+        result = tournaments->PlayReplay(replay, KruspCore::KruspLogic::GetInstance(), error);
+    if (result != TourReplay::kPlayable)
+        ConnectionLog::LogInfo(__LINE__, "Replay",
+                               "a leaderboard replay was not played (" + std::to_string(result) + "): " + error);
+    return result == TourReplay::kPlayable;
+}
+
+void PlayLastGameReplay(WinJXApp& app)
+{
+    TourFeature* tournaments = app.GetTourFeature();
+    if (!tournaments)
+        return;
+    KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+    std::string error;
+    const int result = tournaments->PlayLastGameReplay(KruspCore::KruspLogic::GetInstance(), error);
+    if (!error.empty())
+        ConnectionLog::LogInfo(__LINE__, "Replay",
+                               "the last game's replay was not played (" + std::to_string(result) + "): " + error);
 }
 
 }  // namespace Tavo

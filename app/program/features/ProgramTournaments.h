@@ -9,11 +9,25 @@
 
 namespace Tavo {
 
+class PlayerRecord;
 class TourFeature;
 class WinJXApp;
 
 // Made at the application's "Tournaments" step, or before it when the connected data's start-up
 // asks for the tournaments; without a network service the slot stays empty.
 void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments);
+
+// The current tournament's entry was charged: its rare-gem rule decides the way into the round
+// (straight to the loadout when no gem is allowed, the contest's own gem offered when it names
+// one, the usual offer otherwise).
+void EnterCurrentTourRound(WinJXApp& app);
+
+// Plays a leaderboard record's replay (the player's own best round, or a rival's fetched one);
+// false when it cannot be played here.
+bool PlayRecordReplay(WinJXApp& app, const PlayerRecord& player);
+
+// Reads the last game's replay file and plays it when it could be read (the loadout's replay
+// popup); a file that cannot be read is logged and nothing else happens.
+void PlayLastGameReplay(WinJXApp& app);
 
 }  // namespace Tavo

@@ -12,11 +12,6 @@ std::atomic<bool> gOfferwallShown{false};
 
 } // namespace
 
-bool AdvertisingListener::OfferwallShown()
-{
-    return gOfferwallShown;
-}
-
 void AdvertisingListener::main(std::function<void()> task)
 {
     if (mHost.runOnMain)

@@ -45,8 +45,6 @@ public:
     void HandlePlacementEvent(const std::string& adType, const std::string& status, bool error,
                               const std::string& message);
 
-    static bool OfferwallShown();
-
 private:
     void main(std::function<void()> task);
     void thankYouSequence();

@@ -12,7 +12,7 @@
 #include "game/ads/sdk/ZubSDKComponents.h"
 #include "game/net/AdvertTargeting.h"
 
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <cstdint>
 #include <functional>

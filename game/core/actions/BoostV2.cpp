@@ -193,14 +193,6 @@ void BoostV2::OnSpecialGemBlast(Gem* gem) {
     }
 }
 
-void BoostV2::NotifyCellFeedback(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
-    for (IBoostV2Handler* listener : ListenersCopy()) listener->OnBoostCellFeedback(m_id, a, b, c, d, e);
-}
-
-void BoostV2::NotifyMatchFeedback(int32_t a) {
-    for (IBoostV2Handler* listener : ListenersCopy()) listener->OnBoostMatchFeedback(m_id, a);
-}
-
 void BoostV2::OnClicked(const std::string& boostId) {
     if (!HasTrigger(kTriggerClick) || boostId != m_id) return;
     ++m_clickCount;

@@ -97,8 +97,6 @@ public:
     void OnSpecialGemTriggered(Gem* gem) override { OnSpecialGemBlast(gem); }
     virtual void OnSpecialGemBlast(Gem* gem);
 
-    virtual void NotifyCellFeedback(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-    virtual void NotifyMatchFeedback(int32_t a);
     virtual bool IsTargetType(const std::string& type) const { return m_targetType == type; }
     virtual void SetTargetType(const std::string& type) { m_targetType = type; }
     virtual void SetImmuneToBlockingEvents(bool immune) { m_immuneToBlockingEvents = immune; }

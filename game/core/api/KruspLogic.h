@@ -137,7 +137,6 @@ public:
     void ResetSubLogics();
     void DetonateSpecialDudu(const std::string& name, float firstDelay);
     void MakeSpecialGem(MoveData* move, int kind);
-    void SetGameDuration(int ticks);
     void SetGemColor(MoveData* move, int color);
     void NotifyGameStarted();
     void NotifyGameFinished();
@@ -232,7 +231,6 @@ public:
     }
     void AddScoreKeeperHandler(IKruspScoreKeeperHandler* handler);
     void AddGameTime(int ticks);
-    void EmptyOperation();
     void RemoveScoreKeeperHandler(IKruspScoreKeeperHandler* handler);
     void AddFactorBonus(float delta);
     void SetFactorBonus(float value);
@@ -278,12 +276,10 @@ public:
     void RecordGemColorChanged(Gem* gem, int color, int moveIndex, int mode);
     void RecordReplayMarker(int mode);
     void RecordTimeBonus(int ticks, int mode);
-    bool ReturnsTrue() const;
     void ApplyRareGemFlameOnSpawn(float score);
     // Whether ApplyRareGemFlameOnSpawn would drop anything now.
     bool RareGemDropsFlamesOnSpawn() const;
     void MakeGemExplode(Gem* gem);
-    int GetReplayTime() const;
     // The round's replay clock: it moves on at fixed points of every tick (before and after
     // the host is told the tick started, after the events, the swaps, the match passes, the
     // special-gem passes, the refill, the clock step, the last hurrah and at the end) and when
@@ -296,7 +292,6 @@ public:
     bool RequestSwap(Gem* gem, int row, int column);
     void PushDuduAway(float x, float y, float strength);
     void AddMove(MoveData* move);
-    void SetDeletionHelper(IDeletionHelper* helper);
     void DestroyObject(IDeletable* object);
     void SetReplayHandler(IKruspReplayHandler* handler);
     // The player's answer to a finisher offer, with the moment it was given: a replay gives the
@@ -331,7 +326,6 @@ public:
     int GetScoreDelta() const;
     void SetScoreDelta(int value);
     void SetScoreDeltaEnabled(bool enabled);
-    bool IsScoreDeltaEnabled() const;
     int GetScoreDeltaDuringGame() const;
     float GetScoreBonusMultiplier() const;
     void AddScoreDeltaDuringGame(int value);

@@ -30,8 +30,6 @@ void KruspSpeedBonus::CheckChain() {
     }
 }
 
-void KruspSpeedBonus::UpdateWindow() { UpdateWindowFor(m_context->GetConfig()); }
-
 void KruspSpeedBonus::UpdateWindowFor(const Config& config) {
     if (m_stampCount < config.speedBonusChainLength || m_holdTime > 0.0f || m_stampCount == 0) return;
     m_windowLeft = m_window - (static_cast<float>(m_speedClock) - m_anchor);

@@ -25,7 +25,6 @@ public:
     virtual ~KruspSpeedBonus();
 
     virtual void CheckChain();
-    virtual void UpdateWindow();
     virtual void ContinueChain();
     virtual void TryStart();
     virtual void Start();

@@ -83,29 +83,14 @@ bool DailyChallengeConfigValidator::IsGameDurationValid(int32_t seconds) const
     return seconds >= 5 && seconds <= 120;
 }
 
-bool DailyChallengeConfigValidator::ValidateBlazingSpeedDuration(int32_t seconds)
-{
-    return Logged(IsBlazingSpeedDurationValid(seconds), "bad rodudez iziru duration");
-}
-
 bool DailyChallengeConfigValidator::IsBlazingSpeedDurationValid(int32_t seconds) const
 {
     return seconds >= 1 && seconds <= 120;
 }
 
-bool DailyChallengeConfigValidator::ValidateBlazingGrowthPercent(float value)
-{
-    return Logged(IsBlazingGrowthPercentValid(value), "bad blazing growth percent");
-}
-
 bool DailyChallengeConfigValidator::IsBlazingGrowthPercentValid(float value) const
 {
     return InGrowthRange(value);
-}
-
-bool DailyChallengeConfigValidator::ValidateBlazingGrowthCap(float value)
-{
-    return Logged(IsBlazingGrowthCapValid(value), "bad blazing growth cap");
 }
 
 bool DailyChallengeConfigValidator::IsBlazingGrowthCapValid(float value) const

@@ -36,11 +36,8 @@ public:
     virtual bool AreColorsValid(const std::vector<std::string>& colors) const;
     virtual bool ValidateGameDuration(int32_t seconds);
     virtual bool IsGameDurationValid(int32_t seconds) const;
-    virtual bool ValidateBlazingSpeedDuration(int32_t seconds);
     virtual bool IsBlazingSpeedDurationValid(int32_t seconds) const;
-    virtual bool ValidateBlazingGrowthPercent(float value);
     virtual bool IsBlazingGrowthPercentValid(float value) const;
-    virtual bool ValidateBlazingGrowthCap(float value);
     virtual bool IsBlazingGrowthCapValid(float value) const;
     virtual bool ValidateBoardSeed(const std::string& seed);
     virtual bool IsBoardSeedValid(const std::string& seed) const;

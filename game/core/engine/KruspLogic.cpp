@@ -205,13 +205,7 @@ void KruspLogic::ResetSubLogics() {
 
 // ---- Small operations -----------------------------------------------------------
 
-void KruspLogic::SetGameDuration(int ticks) { timerLogic_->SetDuration(ticks); }
-
 void KruspLogic::AddGameTime(int ticks) { timerLogic_->AddTime(ticks); }
-
-void KruspLogic::EmptyOperation() {}
-
-bool KruspLogic::ReturnsTrue() const { return true; }
 
 int KruspLogic::GetMatchCount() const { return matchCount_; }
 
@@ -262,7 +256,6 @@ int KruspLogic::GetLastMatchedColor() const { return lastMatchedColor_; }
 int KruspLogic::GetScoreDelta() const { return scoreDeltaEnabled_ ? scoreDelta_ : 0; }
 void KruspLogic::SetScoreDelta(int value) { scoreDelta_ = value; }
 void KruspLogic::SetScoreDeltaEnabled(bool enabled) { scoreDeltaEnabled_ = enabled; }
-bool KruspLogic::IsScoreDeltaEnabled() const { return scoreDeltaEnabled_; }
 int KruspLogic::GetScoreDeltaDuringGame() const { return scoreDeltaDuringGame_; }
 float KruspLogic::GetScoreBonusMultiplier() const { return scoreBonusMultiplier_; }
 void KruspLogic::AddScoreDeltaDuringGame(int value) { scoreDeltaDuringGame_ += value; }
@@ -297,8 +290,6 @@ const ColumnData* KruspLogic::GetColumnData(int column) const {
     if (column < 0 || column >= static_cast<int>(columnData_.size())) return nullptr;
     return columnData_[static_cast<size_t>(column)].get();
 }
-
-void KruspLogic::SetDeletionHelper(IDeletionHelper* helper) { DeletionHelperManager::Global().SetHelper(helper); }
 
 void KruspLogic::DestroyObject(IDeletable* object) { DeletionHelperManager::Global().Destroy(object); }
 

@@ -69,8 +69,6 @@ ReplayData* KruspLogic::AcquireReplayData() { return replayDataPool_->AcquireTyp
 
 int64_t KruspLogic::CurrentScore() const { return static_cast<int64_t>(GetScoreKeeper()->GetTotal()); }
 
-int KruspLogic::GetReplayTime() const { return timerLogic_->GetRemaining() + 1; }
-
 // ---- Recording ---------------------------------------------------------------------
 
 void KruspLogic::RecordReplayEntry(int code, ReplayData* entry, int mode) {

@@ -15,14 +15,6 @@ void FinisherIndicatorLogic::NotifyIndicatorsEnded() {
     for (size_t i = 0; i < m_indicators.size(); ++i) m_indicators[i]->HideIndicator();
 }
 
-void FinisherIndicatorLogic::NotifyIndicatorsRefresh() {
-    for (size_t i = 0; i < m_indicators.size(); ++i) m_indicators[i]->OnIndicatorRefresh();
-}
-
-void FinisherIndicatorLogic::NotifyIndicatorsProgress() {
-    for (size_t i = 0; i < m_indicators.size(); ++i) m_indicators[i]->OnIndicatorProgress(1.0f);
-}
-
 void FinisherIndicatorLogic::RegisterIndicator(IFinisherIndicator* indicator) {
     if (indicator != nullptr) m_indicators.push_back(indicator);
 }

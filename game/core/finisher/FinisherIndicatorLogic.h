@@ -18,8 +18,6 @@ public:
 
     virtual void NotifyIndicatorsStarted();
     virtual void NotifyIndicatorsEnded();
-    virtual void NotifyIndicatorsRefresh();
-    virtual void NotifyIndicatorsProgress();
     virtual ~FinisherIndicatorLogic() = default;
     virtual void RegisterIndicator(IFinisherIndicator* indicator);
     // Removes the first registration of it; nothing when it is not registered.

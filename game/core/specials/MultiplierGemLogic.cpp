@@ -129,11 +129,6 @@ void MultiplierGemLogic::CollectCandidates() {
     if (m_candidates.empty() && !m_fallback.empty()) m_candidates.swap(m_fallback);
 }
 
-void MultiplierGemLogic::RefreshMoveMultiplier(Gem* gem) {
-    if (gem == nullptr || gem->GetKind() != kGemMultiplier) return;
-    m_logic->GetScoreKeeper()->ApplyMatchMultiplier(gem->GetMoveId());
-}
-
 void MultiplierGemLogic::AddHandler(IMultiplierGemLogicHandler* handler) { m_handlers.push_back(handler); }
 
 void MultiplierGemLogic::RemoveHandler(IMultiplierGemLogicHandler* handler) {

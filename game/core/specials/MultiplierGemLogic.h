@@ -55,7 +55,6 @@ public:
     virtual void IncreaseMultiplier(int moveIndex);
     // The refilled dudu that may become the next multiplier gem.
     virtual void CollectCandidates();
-    virtual void RefreshMoveMultiplier(Gem* gem);
     virtual void AddHandler(IMultiplierGemLogicHandler* handler);
     virtual void RemoveHandler(IMultiplierGemLogicHandler* handler);
     // Refused (false, nothing changes) while the last hurrah runs.

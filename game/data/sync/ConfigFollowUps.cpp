@@ -263,14 +263,4 @@ const StructuredData::Node* ConnectedDataManager::FindServerMessage(const std::s
     return mCommonData ? FindNamedEntry(mCommonData->mServerMessages, name) : nullptr;
 }
 
-ConnectedDataManager::ScheduleLevel ConnectedDataManager::GetActiveScheduleEntry() const
-{
-    ScheduleLevel level;
-    ScheduleLevel fromGroup;
-    if (mHost->GetActiveScheduleLevel(fromGroup.name, fromGroup.coinsPerRedGem, fromGroup.fixedShards)) {
-        return fromGroup;
-    }
-    return level;
-}
-
 } // namespace Tavo

@@ -120,7 +120,6 @@ public:
 
     // ---- login, sign-in, sync, link and refresh sequences ---------------------------------
     void StartLoginSequence();
-    void StartAuthSignInSequence();
     void StartAppleSignInSequence(const std::string& appleUserId);
     void StartSyncProfilesSequence(const std::string& primaryId, const std::string& selectedId,
                                    const std::string& conflictedId);
@@ -158,7 +157,6 @@ public:
     void ResetHighScore();
     void StartDeleteMyAccountSequence();
     void StartOfferwallRewardSequence();
-    void StartSpinBoardFTUE(const std::string& boardId);
     void ClaimSpinBoardReward(std::any claim);
     void TrackDailySpinAdReward(const std::string& spinBalanceBoardId);
     void TrackFreeCoinsAdReward();
@@ -206,7 +204,6 @@ public:
         int32_t coinsPerRedGem = 100;
         int32_t fixedShards = 1;
     };
-    ScheduleLevel GetActiveScheduleEntry() const;
     void SetCachedConfigsApplied() { mCachedConfigsApplied = true; }
     bool IsConfigFailed() const { return mConfigFailed; }
     void SetLegalTrackersPending(bool pending) { mLegalTrackersPending = pending; }
@@ -224,7 +221,6 @@ public:
     void ApplyStatsSetting();
     std::string GetClientVersionString() const;
     static std::string FormatDebugTime(int64_t time);
-    void GrantCheatCurrency();
     void ResetCommonData();
     void OnAppGotFocus();
     void OnAppLostFocus();

@@ -161,13 +161,6 @@ void ConnectedDataManager::StartOfferwallRewardSequence()
     AddTaskSequence(std::move(sequence));
 }
 
-void ConnectedDataManager::StartSpinBoardFTUE(const std::string& boardId)
-{
-    SyncTaskArgs args;
-    args.mTexts = {boardId};
-    AddTaskSequence("VXStartSpinBoardFTUETask", MakeTask(SyncTask::SpinBoardFtue, true, false, args));
-}
-
 void ConnectedDataManager::ClaimSpinBoardReward(std::any claim)
 {
     SyncTaskArgs args;

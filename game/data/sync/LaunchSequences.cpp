@@ -230,23 +230,6 @@ void ConnectedDataManager::StartLoginSequence()
     AddTaskSequence(std::move(sequence));
 }
 
-void ConnectedDataManager::StartAuthSignInSequence()
-{
-    if (!mHost->IsNetworkAvailable()) {
-        mHost->ShowNoNetworkPopup("Please connect to a network in order to sign in with Apple.");
-        return;
-    }
-    if (mHost->IsAgeRestricted(false)) {
-        return;
-    }
-    mHost->SetCrashReportValue("AppleSignInAuthorizeTask", "AUTH_SIGNIN_SEQ");
-    auto sequence = NewSequence("APPLE_AUTH", "AUTH_SIGNIN_SEQ", true, true);
-    SyncTaskArgs authorise;
-    authorise.mArgument = 0;
-    AddTask(*sequence, SyncTask::AppleAuthorize, true, true, authorise);
-    AddTaskSequence(std::move(sequence));
-}
-
 void ConnectedDataManager::StartAppleSignInSequence(const std::string& appleUserId)
 {
     if (mAppleSignInState != EAppleSignInState::RESUME_PENDING) {

@@ -135,18 +135,6 @@ std::string ConnectedDataManager::FormatDebugTime(int64_t time)
     return std::string(text, length);
 }
 
-void ConnectedDataManager::GrantCheatCurrency()
-{
-    for (int type = 0; type < PlayerDataCache::kCurrencyTypes; ++type) {
-        mHost->EarnCurrency(type, 1000000, "Cheat Currency");
-    }
-    SendMessageNow(SyncMessage::kCheatCurrencyGranted);
-    mHost->UnlockAllFeatures();
-    mHost->CompleteAllTutorialFlows();
-    SendMessageNow(SyncMessage::kCheatCurrencyGranted);
-    FlushPendingUserReports(false, nullptr);
-}
-
 void ConnectedDataManager::ResetCommonData()
 {
     if (mCommonData) {

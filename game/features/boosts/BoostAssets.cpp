@@ -69,26 +69,6 @@ std::string BoostAssets::GetDisabledImagePath(const std::string& id)
 }
 // The equipped look uses the normal picture.
 std::string BoostAssets::GetEquippedImagePath(const std::string& id) { return ArtPath(id, "_Menu/Boost_Image_Normal.png"); }
-std::string BoostAssets::GetUnavailableImagePath(const std::string& id)
-{
-    return ArtPath(id, "_Game/Boost_Image_Unavailable.png");
-}
-std::string BoostAssets::GetInactiveImagePath(const std::string& id)
-{
-    return ArtPath(id, "_Game/Boost_Image_Inactive.png");
-}
-std::string BoostAssets::GetActiveImagePath(const std::string& id) { return ArtPath(id, "_Game/Boost_Image_Active.png"); }
-std::string BoostAssets::GetPressImagePath(const std::string& id) { return ArtPath(id, "_Game/Boost_Image_Press.png"); }
-std::string BoostAssets::GetProcImagePath(const std::string& id) { return ArtPath(id, "_Game/Boost_Image_Proc.png"); }
-std::string BoostAssets::GetNoProcImagePath(const std::string& id) { return ArtPath(id, "_Game/Boost_Image_NoProc.png"); }
-std::string BoostAssets::GetSuperChargeImagePath(const std::string& id)
-{
-    return ArtPath(id, "_Game/Boost_Image_SuperCharge.png");
-}
-std::string BoostAssets::GetSuperChargePressImagePath(const std::string& id)
-{
-    return ArtPath(id, "_Game/Boost_Image_SuperChargePress.png");
-}
 std::string BoostAssets::GetActiveGembackerImagePath(const std::string& id)
 {
     return ArtPath(id, "_Game/Boost_Image_Active_Gembacker.png");

@@ -50,14 +50,6 @@ public:
     static std::string GetNormalImagePath(const std::string& id);
     static std::string GetDisabledImagePath(const std::string& id);
     static std::string GetEquippedImagePath(const std::string& id);
-    static std::string GetUnavailableImagePath(const std::string& id);
-    static std::string GetInactiveImagePath(const std::string& id);
-    static std::string GetActiveImagePath(const std::string& id);
-    static std::string GetPressImagePath(const std::string& id);
-    static std::string GetProcImagePath(const std::string& id);
-    static std::string GetNoProcImagePath(const std::string& id);
-    static std::string GetSuperChargeImagePath(const std::string& id);
-    static std::string GetSuperChargePressImagePath(const std::string& id);
     static std::string GetActiveGembackerImagePath(const std::string& id);
 
     bool IsArtFilePresent(const std::string& group) const;

@@ -479,12 +479,6 @@ void ContentAgentLogic::OnNetworkStatusChanged(int32_t oldStatus, int32_t newSta
     }
 }
 
-void ContentAgentLogic::OnGameStateChanged(int32_t state)
-{
-    if ((state == kGameStateMainMenu || state == kGameStateGameOver) && mPromptPending)
-        MobilePrompt();
-}
-
 bool ContentAgentLogic::MobilePrompt()
 {
     if ((mServices.isTutorialFlowRunning.CallOr(false)) || mMobileDataAllowed)

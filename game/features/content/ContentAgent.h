@@ -133,7 +133,6 @@ public:
 
     // Told by the host.
     void OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus);
-    void OnGameStateChanged(int32_t state);
     // The prompt's answer ("DATA_PROCEED", "DATA_CANCEL").
     void OnPromptAnswer(const std::string& button);
 

@@ -290,11 +290,6 @@ void RareGemTracker::UnloadRareGemAssets(const std::string& id)
     m_host.DropCharacter(id);
 }
 
-void RareGemTracker::UnloadEquippedRareGemAssets()
-{
-    UnloadRareGemAssets(m_state.equippedGem);
-}
-
 void RareGemTracker::SetNextOfferRareGem(const std::string& id)
 {
     m_state.harvestedGem = id;

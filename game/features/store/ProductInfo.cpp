@@ -167,12 +167,6 @@ void ProductInfo::ClearRewards()
     m_buckets.clear();
 }
 
-void ProductInfo::AddRewardElement(std::shared_ptr<RewardElement> element)
-{
-    if (element)
-        m_rewards.push_back(std::move(element));
-}
-
 void ProductInfo::ParseRewardBuckets(const Node& rewards)
 {
     m_buckets.clear();

@@ -65,7 +65,6 @@ public:
     const std::vector<std::shared_ptr<ProductRewardBucket>>& GetRewardBuckets() const { return m_buckets; }
     std::shared_ptr<ProductRewardBucket> GetMergedBucket() const { return m_mergedBucket; }
     void ClearRewards();
-    void AddRewardElement(std::shared_ptr<RewardElement> element);
     void AddRewardBucket(std::shared_ptr<ProductRewardBucket> bucket) { m_buckets.push_back(std::move(bucket)); }
     void ParseRewardBuckets(const Node& rewards);
     void ParseFlatRewards(const Node& record);

@@ -19,11 +19,6 @@ void CLInGameBoostConsole::SetBoostSource(Tavo::IInRoundBoostSource* source)
     gBoostSource = source;
 }
 
-Tavo::IInRoundBoostSource* CLInGameBoostConsole::GetBoostSource()
-{
-    return gBoostSource;
-}
-
 CLInGameBoostConsole::~CLInGameBoostConsole()
 {
     OnViewUnloaded();

@@ -61,7 +61,6 @@ public:
 
     // The process-wide source of the in-round slots (not owned; null: none).
     static void SetBoostSource(Tavo::IInRoundBoostSource* source);
-    static Tavo::IInRoundBoostSource* GetBoostSource();
 
     // ---- Life cycle ------------------------------------------------------------------------------
     void LoadMembers() override;

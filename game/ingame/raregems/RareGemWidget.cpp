@@ -86,17 +86,6 @@ void RareGemWidget::GetOffsetInAncestor(const Widget* ancestor, const Widget* wi
     if (y != nullptr) *y = sumY;
 }
 
-void RareGemWidget::DrawChildAt(Graphics* graphics, Widget* child, float dx, float dy) {
-    if (graphics == nullptr || child == nullptr) return;
-    float x = 0.0f;
-    float y = 0.0f;
-    GetOffsetInAncestor(this, child, &x, &y, false);
-    graphics->PushState();
-    graphics->TranslateF(x + dx, y + dy);
-    child->Draw(graphics);
-    graphics->PopState();
-}
-
 void RareGemWidget::PostSound(const std::string& name) const {
     if (mBoard != nullptr) mBoard->PostSoundEvent(name);
 }

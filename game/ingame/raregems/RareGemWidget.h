@@ -77,8 +77,6 @@ public:
     // outputs.
     void GetOffsetInAncestor(const Widget* ancestor, const Widget* widget, float* x, float* y,
                              bool relativeToBoard) const;
-    // Draws a child widget translated by its offset in the chain up to this widget plus (dx, dy).
-    void DrawChildAt(Graphics* graphics, Widget* child, float dx, float dy);
 
     GameBoard* GetBoard() const { return mBoard; }
 

@@ -56,7 +56,6 @@ public:
 
     FileLists GetCurrentFileLists() const;
     std::set<std::string> GetCurrentFiles() const;
-    std::vector<ContentHashListing> GetCurrentListings() const;
     std::set<std::string> GetResolvedNames() const;
     std::string GetActiveDigest() const;
     bool IsQueued(const std::string& fileName) const;

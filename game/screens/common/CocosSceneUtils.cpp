@@ -35,12 +35,6 @@ void CocosSceneUtils::RefreshLayout(cocos2d::Node* node)
     cocos2d::ui::LayoutComponent::bindLayoutComponent(node)->refreshLayout();
 }
 
-cocos2d::Size CocosSceneUtils::GetVisibleSize()
-{
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    return director->getOpenGLView() ? director->getVisibleSize() : cocos2d::Size(0, 0);
-}
-
 float CocosSceneUtils::ContentScaleFactorFor(const cocos2d::Size& frame)
 {
     return std::max(kDesignWidth / frame.width, kDesignHeight / frame.height);
@@ -49,18 +43,6 @@ float CocosSceneUtils::ContentScaleFactorFor(const cocos2d::Size& frame)
 float CocosSceneUtils::DesignFitScaleFor(const cocos2d::Size& frame)
 {
     return std::min(frame.width / kDesignWidth, frame.height / kDesignHeight);
-}
-
-float CocosSceneUtils::GetContentScaleFactor()
-{
-    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
-    return view ? ContentScaleFactorFor(view->getFrameSize()) : 1.0f;
-}
-
-float CocosSceneUtils::GetDesignFitScale()
-{
-    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
-    return view ? DesignFitScaleFor(view->getFrameSize()) : 1.0f;
 }
 
 void CocosSceneUtils::UpdateProgressBarProgress(cocos2d::ui::LoadingBar* bar, float percent, bool animate,

@@ -27,11 +27,8 @@ public:
     // The same, then sizes the root and refreshes the layout rules of its direct children.
     static cocos2d::Node* CreateNodeSized(const std::string& layout, CocosView* view, const cocos2d::Size& size);
     static void RefreshLayout(cocos2d::Node* node);
-    // The director's visible size; zero before it has a view.
-    static cocos2d::Size GetVisibleSize();
-    // max(640 / frame width, 960 / frame height) and min(frame width / 640, frame height / 960).
-    static float GetContentScaleFactor();
-    static float GetDesignFitScale();
+    // For a frame: max(640 / frame width, 960 / frame height) and min(frame width / 640, frame
+    // height / 960).
     static float ContentScaleFactorFor(const cocos2d::Size& frame);
     static float DesignFitScaleFor(const cocos2d::Size& frame);
     // Moves a bar to a percentage, at once or as delay -> linear move -> delay -> completion

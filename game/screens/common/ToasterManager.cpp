@@ -294,11 +294,6 @@ void ToasterManager::RemoveBlocker(int id)
     CocosSceneManager::GetInstance()->RefreshToasters();
 }
 
-void ToasterManager::ResumeToasterScene()
-{
-    if (m_active) m_viewHandler.SetupAndShowToasterScene();
-}
-
 void ToasterManager::DismissCurrentToaster()
 {
     if (SceneToaster* scene = ToasterViewHandler::FindScene()) scene->SetState(3);

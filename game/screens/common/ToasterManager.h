@@ -108,7 +108,6 @@ public:
     ToasterPtr PopNextToaster();
     void AddBlocker(int id);
     void RemoveBlocker(int id);
-    void ResumeToasterScene();
     void DismissCurrentToaster();
     void TrackToasterResult(const ToasterPtr& toaster, bool tapped) const;
     bool HandleMessage(int32_t messageId, void* payload) override;

@@ -685,10 +685,3 @@ void CocosSceneManager::UnloadAllViews(bool keepTutorial)
     m_sceneStack.clear();
 }
 
-void CocosSceneManager::ReloadAllViews()
-{
-    UnloadAllViews(false);
-    ReleaseCommonSpriteSheets();
-    cocos2d::Director::getInstance()->purgeCachedData();
-    LoadCommonSpriteSheets();
-}

@@ -80,7 +80,6 @@ public:
     int GetPendingJobCount() const { return static_cast<int>(m_jobs.size()); }
     void RunNextJob();
 
-    void ReloadAllViews();
     void UnloadAllViews(bool keepTutorial);
     static int GetDepthValue(const std::string& zDepthName);
     void AddNodeToScene(cocos2d::Node* node, const std::string& zDepthName) override;

@@ -92,19 +92,6 @@ std::string CSGameEnd::StarMedalText(const std::string& name)
     return text;
 }
 
-std::string CSGameEnd::GetTutorialButtonName(int index)
-{
-    return index == 0 ? "Btn_PlayAgain" : index == 1 ? "Btn_Home" : "";
-}
-
-cocos2d::Node* CSGameEnd::GetTutorialButton(int index) const
-{
-    return index == 0 ? static_cast<cocos2d::Node*>(m_playAgain)
-           : index == 1 ? static_cast<cocos2d::Node*>(m_home)
-           : index == 2 ? static_cast<cocos2d::Node*>(m_shardsPanel)
-                        : nullptr;
-}
-
 // --- binding -----------------------------------------------------------------------------------
 
 void CSGameEnd::LoadMembers()

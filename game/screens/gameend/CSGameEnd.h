@@ -70,8 +70,6 @@ public:
     static int StarMedalIndex(int64_t score);
     static std::string GetStarMedalName(int index);
     static std::string StarMedalText(const std::string& name);
-    static std::string GetTutorialButtonName(int index);
-    cocos2d::Node* GetTutorialButton(int index) const;
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;

@@ -24,8 +24,6 @@ public:
 
     // The generic popup at once; the popup keeps the dialog until it closes.
     virtual void Show();
-    // The generic popup among the scene manager's pending popups.
-    virtual void ShowPending();
     virtual void OnButton(const std::string& buttonId) { (void)buttonId; }
     virtual void SetTitleAndMessage(const std::wstring& title, const std::wstring& message);
     virtual void SetTitleAndMessage(const std::string& title, const std::string& message);

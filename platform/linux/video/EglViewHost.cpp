@@ -18,12 +18,6 @@ const float* EglViewHost::GetScreenProjection()
     return mProjection;
 }
 
-void EglViewHost::SetLogicalSize(int width, int height)
-{
-    mLogicalWidth = width;
-    mLogicalHeight = height;
-}
-
 void EglViewHost::GetLogicalSize(int& width, int& height)
 {
     if (mLogicalWidth > 0 && mLogicalHeight > 0) {

@@ -19,7 +19,6 @@ public:
     // Recomputed from the current pixel size at every call (a window may have been resized).
     const float* GetScreenProjection() override;
 
-    void SetLogicalSize(int width, int height);
     void GetLogicalSize(int& width, int& height) override;
     void SetWantsOffscreenScreen(bool wants) { mWantsOffscreen = wants; }
     bool WantsOffscreenScreen() override { return mWantsOffscreen; }

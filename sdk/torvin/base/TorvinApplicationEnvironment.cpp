@@ -531,12 +531,6 @@ std::string TorvinApplicationEnvironment::getDeviceString() const
     return ::uname(&name) == 0 ? std::string(name.machine) : std::string();
 }
 
-std::map<std::string, std::string> TorvinApplicationEnvironment::getPlayerIdMap() const
-{
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mPlayerIds;
-}
-
 void TorvinApplicationEnvironment::setPlayerId(const std::string& value, const std::string& key)
 {
     if (key.empty()) {

@@ -107,7 +107,6 @@ public:
     // The geo-IP reply's minimum age, or why the reply can't give one.
     static std::optional<TorvinError> readAgeRequirement(const std::optional<Json::Value>& reply, int& age);
 
-    std::map<std::string, std::string> getPlayerIdMap() const;
     void setPlayerId(const std::string& value, const std::string& key);
     std::string getGameSpecifiedPlayerId() const;
     void setGameSpecifiedPlayerId(const std::string& id);

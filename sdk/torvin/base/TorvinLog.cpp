@@ -20,15 +20,6 @@ int64_t DefaultLogLevel(int configuration)
     return configuration == 1 || configuration == 2 ? kTorvinLogVerbose : kTorvinLogError;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const char* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
-}
-
 // Names whose values are credentials. "authorization" hides the rest of its line (the scheme
 // and the token); the others hide one value.
 constexpr Tavo::ScrubbedName kSecretNames[] = {
@@ -64,19 +55,6 @@ std::string TorvinLogImpl::convertLevelToString(int64_t level)
     case kTorvinLogFatal: return "TVN_FATAL";
     default: return "TVN(" + std::to_string(level) + ")";
     }
-}
-
-int64_t TorvinLogImpl::parseLevel(const std::string& name, int configuration)
-{
-    static const std::pair<const char*, int64_t> kNames[] = {
-        {"all", kTorvinLogAll},     {"verbose", kTorvinLogVerbose}, {"debug", kTorvinLogDebug},
-        {"info", kTorvinLogInfo},   {"warn", kTorvinLogWarn},       {"error", kTorvinLogError},
-        {"fatal", kTorvinLogFatal}, {"silent", kTorvinLogSilent},
-    };
-    for (const auto& [text, level] : kNames)
-        if (EqualsIgnoringCase(name, text))
-            return level;
-    return DefaultLogLevel(configuration);
 }
 
 void TorvinLogImpl::write(int64_t level, const TorvinLogSource* source, const std::string& content)
@@ -129,12 +107,6 @@ int64_t TorvinLogImpl::thresholdLevel() const
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mThreshold;
-}
-
-void TorvinLogImpl::setThresholdLevel(int64_t level)
-{
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mThreshold = level;
 }
 
 void TorvinLogImpl::setLogCallback(Callback callback)

@@ -54,7 +54,6 @@ public:
     void write(int64_t level, const TorvinLogSource* source, const std::string& content);
 
     int64_t thresholdLevel() const;
-    void setThresholdLevel(int64_t level);
     void setLogCallback(Callback callback);
     // Where lines go besides the file (the system log: standard error by default).
     void setSystemSink(Sink sink);
@@ -71,7 +70,6 @@ public:
     void checkFileSize();
 
     static std::string convertLevelToString(int64_t level);
-    static int64_t parseLevel(const std::string& name, int configuration);
     static std::string redactSecrets(const std::string& text);
 
 private:

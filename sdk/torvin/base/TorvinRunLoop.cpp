@@ -39,12 +39,6 @@ void TorvinRunLoop::cancel(TimerId id)
     mTimerDue.erase(it);
 }
 
-bool TorvinRunLoop::hasTimers() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return !mTimers.empty();
-}
-
 int TorvinRunLoop::runPending()
 {
     int ran = 0;

@@ -30,7 +30,6 @@ public:
     int runFor(Clock::duration wait);
     // Wakes a thread waiting in runFor.
     void wake();
-    bool hasTimers() const;
 
 private:
     mutable std::mutex mMutex;

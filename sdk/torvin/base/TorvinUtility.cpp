@@ -174,30 +174,10 @@ bool TorvinKeychainUtility::write(const std::string& text, const std::string& id
     return TorvinKeychainWrapper::writeData(text, identifier, accessGroup);
 }
 
-std::optional<std::string> TorvinKeychainUtility::readWithIdentifier(const std::string& identifier, const std::string& accessGroup)
-{
-    return TorvinKeychainWrapper::readData(identifier, accessGroup);
-}
-
-bool TorvinKeychainUtility::cleanWithIdentifier(const std::string& identifier, const std::string& accessGroup)
-{
-    return TorvinKeychainWrapper::clean(identifier, accessGroup);
-}
-
-bool TorvinKeychainUtility::existsWithIdentifier(const std::string& identifier, const std::string& accessGroup)
-{
-    return TorvinKeychainWrapper::exists(identifier, accessGroup);
-}
-
 TorvinComponentRegistrar::TorvinComponentRegistrar(const std::string& componentId, const std::string& className)
 {
     if (TorvinBaseCore* core = TorvinBase::getInstance())
         core->componentManager().registerComponentClass(className, componentId);
-}
-
-void QaBase::reviveApp()
-{
-    TorvinBase::revive();
 }
 
 } // namespace QZ::Torvin

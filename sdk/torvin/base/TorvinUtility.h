@@ -39,9 +39,6 @@ public:
 class TorvinKeychainUtility {
 public:
     static bool write(const std::string& text, const std::string& identifier, const std::string& accessGroup);
-    static std::optional<std::string> readWithIdentifier(const std::string& identifier, const std::string& accessGroup);
-    static bool cleanWithIdentifier(const std::string& identifier, const std::string& accessGroup);
-    static bool existsWithIdentifier(const std::string& identifier, const std::string& accessGroup);
 };
 
 // Registers a component class (entered with TorvinComponentManager::registerClass) under its id
@@ -54,7 +51,6 @@ public:
 // The QA hook: the next use of the SDK makes a new core.
 class QaBase {
 public:
-    static void reviveApp();
 };
 
 } // namespace QZ::Torvin

@@ -263,13 +263,6 @@ std::shared_ptr<TorvinNetworkConnection> TorvinNetworkImpl::sendPostRequest(cons
     return sendRequest(request, std::move(completion));
 }
 
-std::shared_ptr<TorvinNetworkConnection> TorvinNetworkImpl::sendDeleteRequest(const std::string& url, Callback completion)
-{
-    auto request = std::make_shared<TorvinHttpRequest>(url);
-    request->setMethod(kTorvinDelete);
-    return sendRequest(request, std::move(completion));
-}
-
 void TorvinNetworkImpl::removeConnection(const TorvinNetworkConnection* connection)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);

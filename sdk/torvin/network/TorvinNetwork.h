@@ -73,7 +73,6 @@ public:
                                                          const Callback& beforeStart = nullptr);
     std::shared_ptr<TorvinNetworkConnection> sendGetRequest(const std::string& url, Callback completion);
     std::shared_ptr<TorvinNetworkConnection> sendPostRequest(const std::string& url, std::string body, Callback completion);
-    std::shared_ptr<TorvinNetworkConnection> sendDeleteRequest(const std::string& url, Callback completion);
     void forceRedetectNetworkStatus();
     TorvinNetworkStatus getNetworkStatus() const;
     bool isNetworkWifi();

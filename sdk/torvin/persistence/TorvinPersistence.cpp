@@ -254,25 +254,6 @@ bool TorvinPersistenceImpl::getBoolValue(const std::string& key) const
     return value->asBool();
 }
 
-void TorvinPersistenceImpl::addEntriesFromDictionary(const Json::Value& entries)
-{
-    if (!entries.isObject())
-        return;
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    for (const std::string& key : entries.getMemberNames()) {
-        if (key.empty()) {
-            TorvinWrite(kTorvinLogError, this,
-                        "Invalid key in TorvinPersistenceImpl::addEntriesInDictionary, not a string, skip it");
-            continue;
-        }
-        if (entries[key].isNull()) {
-            TorvinWrite(kTorvinLogError, this, "Invalid value for key in TorvinPersistenceImpl::addEntriesInDictionary, skip it");
-            continue;
-        }
-        setValue(entries[key], key);
-    }
-}
-
 void TorvinPersistenceImpl::merge(const TorvinPersistenceImpl& other, int policy)
 {
     const std::map<std::string, std::string> theirs = other.contentCopy();
@@ -639,12 +620,6 @@ std::shared_ptr<TorvinPersistenceImpl> TorvinPersistenceServiceImpl::getPersiste
         return nullptr;
     }
     return getPersistence("[COMPONENT]" + componentId, storage);
-}
-
-void TorvinPersistenceServiceImpl::cleanPersistenceReference(const std::string& identifier, int storage)
-{
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mStores.erase(identifier + "-" + std::to_string(storage));
 }
 
 void TorvinPersistenceServiceImpl::migratePersistence(const std::string& from, int storage, const std::string& to,

@@ -56,8 +56,6 @@ public:
     std::optional<Json::Value> getValue(const std::string& key) const;
     std::optional<std::string> getStringValue(const std::string& key) const;
     bool getBoolValue(const std::string& key) const;
-    // Entries with a bad key or no value are skipped with an error line.
-    void addEntriesFromDictionary(const Json::Value& entries);
     // Policy 0 replaces the content, 1 adds and overwrites, 2 adds only missing keys.
     void merge(const TorvinPersistenceImpl& other, int policy);
 
@@ -126,7 +124,6 @@ public:
     std::shared_ptr<TorvinPersistenceImpl> getPersistence(const std::string& identifier, int storage);
     std::shared_ptr<TorvinPersistenceImpl> getAppPersistence(int storage) { return getPersistence("[APPLICATION]", storage); }
     std::shared_ptr<TorvinPersistenceImpl> getPersistenceForTorvinComponent(const std::string& componentId, int storage);
-    void cleanPersistenceReference(const std::string& identifier, int storage);
     void migratePersistence(const std::string& from, int storage, const std::string& to, int mergePolicy);
     void synchronize();
     // Tells `terminating` (the core's end of the application) first, deletes every entry of the

@@ -107,15 +107,6 @@ void QZDPPushService::sendTrackingEvent(const std::string& pushId, const std::st
     send(mServerUrl + "/games/" + mGameId + "/events", kTorvinPost, std::move(headers), std::move(text), Kind::Event);
 }
 
-void QZDPPushService::getInAppNotifications(const std::string& userAlias, const std::optional<std::string>& clientToken)
-{
-    std::map<std::string, std::string> headers;
-    if (clientToken)
-        headers["Authorization"] = "Bearer " + *clientToken;
-    send(mServerUrl + "/games/" + mGameId + "/users/" + userAlias + "/inapp", kTorvinGet, std::move(headers), std::string(),
-         Kind::InApp);
-}
-
 void QZDPPushService::send(const std::string& url, int method, std::map<std::string, std::string> headers, std::string body,
                            Kind kind)
 {

@@ -43,7 +43,6 @@ public:
     // A config without a device identifier takes the Corvane device id (and keeps it).
     void registerDevice(QZDPPushConfig& config);
     void sendTrackingEvent(const std::string& pushId, const std::string& pnType, const std::string& state);
-    void getInAppNotifications(const std::string& userAlias, const std::optional<std::string>& clientToken);
 
     void setNotificationDelegate(QZDPPushConnectionDelegate* delegate) { mDelegate = delegate; }
     // "Basic " and the Base64 of "key:secret".

@@ -71,12 +71,6 @@ std::optional<std::string> TorvinTargetedCrossPromotionImpl::getTagName(int inde
     return std::string(kTagNames[index]);
 }
 
-Json::Value TorvinTargetedCrossPromotionImpl::getTargetingTags() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mTags;
-}
-
 std::string TorvinTargetedCrossPromotionImpl::getTargetingFlag() const
 {
     std::lock_guard<std::mutex> lock(mMutex);

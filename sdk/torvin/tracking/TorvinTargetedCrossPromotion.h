@@ -28,7 +28,6 @@ public:
     void updateTag(int index, const std::string& value);
     std::optional<std::string> getTagValue(int index) const;
     static std::optional<std::string> getTagName(int index);
-    Json::Value getTargetingTags() const;
     std::string getTargetingFlag() const;
     void save();
 

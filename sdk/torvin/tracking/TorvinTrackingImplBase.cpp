@@ -34,12 +34,6 @@ bool EqualsNoCase(const std::string& a, const char* b)
 
 } // namespace
 
-void TorvinTrackingImplBase::setAppDefaults(AppDefaults defaults)
-{
-    std::lock_guard<std::mutex> lock(DefaultsMutex());
-    Defaults() = std::move(defaults);
-}
-
 TorvinTrackingImplBase::TorvinTrackingImplBase(std::string name) : m_name(std::move(name)) {}
 
 TorvinTrackingImplBase::~TorvinTrackingImplBase()
@@ -341,13 +335,6 @@ bool TorvinTrackingImplBase::isPostSettled() const
     if (m_isRequestInProgress)
         return false;
     return !hasDataToPost() || m_quitPostFailed || !isPostingSwitchedOn();
-}
-
-double TorvinTrackingImplBase::getRetryTime()
-{
-    const double current = m_postRetryDelay;
-    m_postRetryDelay = std::min(m_postRetryDelay * 2.0, kMaxRetryDelay);
-    return current;
 }
 
 bool TorvinTrackingImplBase::isPostingSwitchedOn() const

@@ -35,7 +35,6 @@ public:
         std::optional<std::string> defaultTrackingEnableFlag;
         std::optional<std::string> defaultTrackingPostFlag;
     };
-    static void setAppDefaults(AppDefaults defaults);
 
     explicit TorvinTrackingImplBase(std::string name);
     ~TorvinTrackingImplBase() override;
@@ -65,7 +64,6 @@ public:
     // The program's quit: see TorvinTracking::postQueuedNow.
     void postQueuedNow();
     bool isPostSettled() const;
-    double getRetryTime();
     // Tracking on, not switched off by the server, posting allowed (network and ids aside).
     bool isPostingSwitchedOn() const;
     bool isAbleToPostEvent();

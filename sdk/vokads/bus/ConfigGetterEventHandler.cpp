@@ -1,7 +1,7 @@
 #include "sdk/vokads/bus/ConfigGetterEventHandler.h"
 
 #include "sdk/vokads/bus/AdsEventHandler.h"
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 
 namespace vokads {
 

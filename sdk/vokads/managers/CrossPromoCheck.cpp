@@ -1,7 +1,7 @@
 #include "sdk/vokads/managers/CrossPromoCheck.h"
 
 #include "sdk/vokads/core/Helpers.h"
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 
 #include <algorithm>
 #include <cctype>

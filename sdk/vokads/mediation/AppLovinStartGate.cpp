@@ -29,10 +29,4 @@ void AppLovinStartGate::setUserId(const std::string& userId)
     mClient->setUserId(userId);
 }
 
-bool AppLovinStartGate::isInitialising() const
-{
-    std::lock_guard lock(mMutex);
-    return mInitialising;
-}
-
 } // namespace vokads

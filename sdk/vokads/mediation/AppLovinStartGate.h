@@ -46,8 +46,6 @@ public:
         mClient->setNetworkSwitches(std::move(source));
     }
 
-    bool isInitialising() const;
-
 private:
     std::shared_ptr<IMediationClient> mClient;
     mutable std::mutex mMutex;

@@ -311,18 +311,6 @@ void StandInIronSourceClient::post(const std::string& path, const Json& body) co
                                [](int, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) {});
 }
 
-std::map<std::string, std::string> StandInIronSourceClient::rewardedServerParameters() const
-{
-    std::lock_guard lock(mMutex);
-    return mServerParameters;
-}
-
-int StandInIronSourceClient::testSuiteRequests() const
-{
-    std::lock_guard lock(mMutex);
-    return mTestSuiteRequests;
-}
-
 void StandInIronSourceClient::onAdLoaded(const MediatedAd& ad)
 {
     const Kind kind = kindOf(ad);

@@ -70,10 +70,6 @@ public:
     void onRevenuePaid(const MediatedAd&) override {}
     void onUserRewarded(const MediatedAd& ad, std::int64_t amount, const std::string& label) override;
 
-    // The server parameters of the last rewarded show and the test-suite requests.
-    std::map<std::string, std::string> rewardedServerParameters() const;
-    int testSuiteRequests() const;
-
 private:
     enum class Kind { Rewarded, Interstitial };
     struct Slot {

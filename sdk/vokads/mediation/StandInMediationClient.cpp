@@ -392,12 +392,6 @@ std::map<std::string, bool> StandInMediationClient::privacyFlags() const
     return mPrivacyFlags;
 }
 
-std::map<std::string, std::string> StandInMediationClient::extraParameters() const
-{
-    std::lock_guard lock(mMutex);
-    return mExtraParameters;
-}
-
 std::string StandInMediationClient::userId() const
 {
     std::lock_guard lock(mMutex);
@@ -410,23 +404,11 @@ std::string StandInMediationClient::appKey() const
     return mAppKey;
 }
 
-int StandInMediationClient::debuggerRequests() const
-{
-    std::lock_guard lock(mMutex);
-    return mDebuggerRequests;
-}
-
 std::vector<std::uint8_t> StandInMediationClient::creative(const std::string& adUnit) const
 {
     std::lock_guard lock(mMutex);
     auto found = mReady.find(adUnit);
     return found == mReady.end() ? std::vector<std::uint8_t>() : found->second.picture;
-}
-
-std::pair<std::string, std::string> StandInMediationClient::lastShow() const
-{
-    std::lock_guard lock(mMutex);
-    return mLastShow;
 }
 
 } // namespace vokads

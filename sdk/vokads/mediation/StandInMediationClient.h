@@ -66,15 +66,11 @@ public:
 
     std::map<std::string, std::string> metaData() const;
     std::map<std::string, bool> privacyFlags() const;
-    std::map<std::string, std::string> extraParameters() const;
     std::string userId() const;
     std::string appKey() const;
-    int debuggerRequests() const;
     bool adaptersDebug() const;
     // The picture of the loaded ad of an ad unit (a binary PPM), empty when none.
     std::vector<std::uint8_t> creative(const std::string& adUnit) const;
-    // The placement and custom data of the last show.
-    std::pair<std::string, std::string> lastShow() const;
 
 private:
     struct LoadedAd {

@@ -352,18 +352,6 @@ NativeAdStart StandInNativeAdClient::startSettings() const
     return mStart;
 }
 
-bool StandInNativeAdClient::coppaRegulated() const
-{
-    std::lock_guard lock(mMutex);
-    return mCoppa;
-}
-
-bool StandInNativeAdClient::trackingPermission() const
-{
-    std::lock_guard lock(mMutex);
-    return mTracking;
-}
-
 PrivacyStatus StandInNativeAdClient::privacyStatus() const
 {
     std::lock_guard lock(mMutex);

@@ -47,8 +47,6 @@ public:
 
     // What the SDK handed it, for the tests and the debug log.
     NativeAdStart startSettings() const;
-    bool coppaRegulated() const;
-    bool trackingPermission() const;
     PrivacyStatus privacyStatus() const;
     bool paused() const;
     // The channels the client holds, by id.

@@ -158,12 +158,6 @@ std::shared_ptr<AdvertisingRouter> AdvertisingRouter::create(
     return router;
 }
 
-void AdvertisingRouter::setEventHandler(std::shared_ptr<AdsEventSink> eventHandler)
-{
-    std::lock_guard lock(mMutex);
-    mEventHandler = std::move(eventHandler);
-}
-
 std::shared_ptr<AdvertisingBase> AdvertisingRouter::handler(const std::string& adType) const
 {
     auto found = mHandlers.find(adType);

@@ -95,9 +95,6 @@ public:
     void onRewardReceived(const VokAdsReward& reward) override;
     void onCustomActionReceived(const VokAdsCustomAction& action) override;
 
-    // The event module, set after construction (it needs the router to exist).
-    void setEventHandler(std::shared_ptr<AdsEventSink> eventHandler);
-
 private:
     AdvertisingRouter() = default;
     std::shared_ptr<AdvertisingBase> handler(const std::string& adType) const;

@@ -167,12 +167,6 @@ void VokAnalyticsEventHandler::recordAnalyticsRequest(const Json& record)
     mPreEventBusCache.push_back(record);
 }
 
-std::size_t VokAnalyticsEventHandler::cachedRequests()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mPreEventBusCache.size();
-}
-
 void VokAnalyticsEventHandler::flushEventBusCache()
 {
     if (!mEventBus)

@@ -37,7 +37,6 @@ public:
     void onUpdateUserIdentifier(const std::string& newId, const std::string& oldId) override;
     void recordAnalyticsRequest(const Json& record) override;
     void internalTargetedAdsChanged(bool on) override;
-    std::size_t cachedRequests();
 
 private:
     void publish(vokeventbus_TokenInternal* token, const std::string& channel, const std::string& action,

@@ -8,7 +8,7 @@
 // empty); a reply arriving after the client is gone is dropped.
 #include "TavoAppFramework/core/Seam.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <functional>
 #include <map>

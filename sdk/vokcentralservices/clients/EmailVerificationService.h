@@ -4,7 +4,7 @@
 // address. Every outcome reaches the caller once as (state, message); a reply arriving after the
 // client is gone is dropped.
 #include "sdk/vokcentralservices/core/NetworkService.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <memory>
 #include <string>

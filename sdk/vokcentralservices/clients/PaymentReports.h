@@ -6,7 +6,7 @@
 // that arrives twice produces one event. Each exchange is signed (header "signature") with the
 // canonical text, unflattened, under the build's payment-report key. One exchange at a time.
 #include "sdk/vokcentralservices/core/NetworkService.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <array>
 #include <memory>

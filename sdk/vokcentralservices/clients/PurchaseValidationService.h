@@ -6,7 +6,7 @@
 // endpoint named by the action data that is not https on that host is refused, and so is a
 // reply whose "nonce" header is not the request's, both reported as not valid.
 #include "sdk/vokcentralservices/core/NetworkService.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <memory>
 #include <mutex>

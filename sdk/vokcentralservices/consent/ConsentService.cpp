@@ -156,17 +156,10 @@ ConsentService::ConsentService(std::shared_ptr<IPlatform> platform_, std::shared
       cmpPurposeLegitimateInterestAcceptMask(config.cmpPurposeLegitimateInterestAcceptMask),
       grandFatheringSupported(config.grandfathering), forceGDPR(config.forceGDPR), gdprApplies(true),
       forceAgeGate(config.forceAgeGate), ageGateApplies(true), forceAgeOut(config.forceAgeOut),
-      forceAgeValue(static_cast<std::int32_t>(config.forceAgeValue)), globalOptOutMode(config.globalOptModeEnabled),
-      consentFormOverridesDisabled(config.consentFormOverridesDisabled)
+      forceAgeValue(static_cast<std::int32_t>(config.forceAgeValue)), globalOptOutMode(config.globalOptModeEnabled)
 {
     if (forceAgeOut)
         logger.info("ForceAgeOut");
-}
-
-void ConsentService::setConsentFormOverrides(const std::map<std::string, Json>& overrides)
-{
-    if (!consentFormOverridesDisabled)
-        consentFormOverrides = overrides;
 }
 
 void ConsentService::setCallback(std::shared_ptr<Callback> cb)

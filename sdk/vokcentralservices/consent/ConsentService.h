@@ -17,7 +17,8 @@
 #include "sdk/vokcentralservices/consent/AgeGroups.h"
 #include "sdk/vokcentralservices/consent/ConsentModel.h"
 #include "sdk/vokcentralservices/consent/ConsentPlatform.h"
-#include "sdk/vokcentralservices/services/CentralServicesFactory.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/config/CentralServicesConfig.h"
 
 #include <map>
 #include <memory>
@@ -73,7 +74,6 @@ public:
                                                   std::weak_ptr<IProfileService> profile,
                                                   const CentralServicesConfig& config, std::string appName);
 
-    void setConsentFormOverrides(const std::map<std::string, Json>& overrides);
     void setCallback(std::shared_ptr<Callback> callback) override;
     void show(const std::string& placement) override;
     bool isTargetedAdsSettingAvailable() override;
@@ -195,7 +195,6 @@ private:
     bool enableNewAge = false;
     bool configConfirmed = false;
     std::weak_ptr<ICentralServicesListener> eventPublisher;
-    bool consentFormOverridesDisabled;
 };
 
 } // namespace vokcentralservices

@@ -1,5 +1,5 @@
 // Configuration requests of the modules and the forwarding of received configuration tags.
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/logic/RoutingLogic.h"
 
 #include "sdk/vokcentralservices/logic/ModuleDeliveries.h"

@@ -1,6 +1,6 @@
 // The handlers of the analytics, ads, purchase, app-tracking, marketing and profile-service
 // event channels, and of the central services' message and care events.
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
 #include "sdk/vokcentralservices/logic/ModuleRules.h"
 #include "sdk/vokcentralservices/logic/RoutingLogic.h"

@@ -1,6 +1,6 @@
 #include "sdk/vokcentralservices/logic/ModuleRules.h"
 
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
 
 #include <utility>

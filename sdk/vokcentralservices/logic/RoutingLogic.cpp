@@ -2,7 +2,7 @@
 
 #include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
 
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/eventbus/EventBusServer.h"
 
 #include <cassert>

@@ -2,7 +2,7 @@
 // The links of marketing pages: "vokact" action links, the template filling of a followed link,
 // the escaping of a text put into a page script, and the allow-list that every URL the marketing
 // actions open must pass (a link comes from a downloaded page or tag and could name anything).
-#include "sdk/vokcentralservices/services/CentralServicesListener.h"
+#include "sdk/vokcentralservices/api/CentralServicesListener.h"
 
 #include <map>
 #include <optional>

@@ -6,8 +6,8 @@
 // enters the page script escaped.
 #include "sdk/vokcentralservices/core/Platform.h"
 #include "sdk/vokcentralservices/marketing/ActionLinks.h"
-#include "sdk/vokcentralservices/services/CentralServicesListener.h"
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/CentralServicesListener.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 
 #include <functional>
 #include <map>

@@ -5,8 +5,8 @@
 // too late marks the event, whose next occurrence is served from the tag cache.
 #include "sdk/vokcentralservices/core/Platform.h"
 #include "sdk/vokcentralservices/marketing/MarketingActions.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 
 #include <memory>
 #include <mutex>

@@ -6,7 +6,7 @@
 // requests. A refused update is logged at warning level and dropped.
 #include "sdk/vokcentralservices/core/Logger.h"
 #include "sdk/vokcentralservices/core/Platform.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <deque>
 #include <map>

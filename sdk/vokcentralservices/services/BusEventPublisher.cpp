@@ -1,6 +1,6 @@
 #include "sdk/vokcentralservices/services/BusEventPublisher.h"
 
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 
 namespace vokcentralservices {

@@ -1,6 +1,6 @@
 #pragma once
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
-#include "sdk/vokcentralservices/services/CentralServicesListener.h"
+#include "sdk/vokcentralservices/api/CentralServicesListener.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
-#include "sdk/vokcentralservices/services/StoredValues.h"
+#include "sdk/vokcentralservices/api/StoredValues.h"
 
 namespace vokcentralservices {
 

@@ -7,8 +7,8 @@
 #include "sdk/vokcentralservices/marketing/MarketingActions.h"
 #include "sdk/vokcentralservices/marketing/MarketingEvents.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
-#include "sdk/vokcentralservices/services/StoredValues.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/StoredValues.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "sdk/vokcentralservices/services/CentralServicesModule.h"
 
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/services/CentralServices.h"
 
 namespace vokcentralservices {

@@ -2,7 +2,7 @@
 // The services that stand where one is switched off or misconfigured, and the central-services
 // object that stands for the whole SDK when it can't start. Each accepts every call and does
 // nothing; where a caller waits for a callback it answers at once with a fixed negative result.
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <mutex>
 

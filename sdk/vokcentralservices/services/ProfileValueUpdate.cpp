@@ -1,4 +1,4 @@
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // both; configuration tags are preloaded by the first client itself.
 #include "sdk/vokcentralservices/profile/ProfileService.h"
 #include "sdk/vokcentralservices/tags/Tags2.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 
 #include <map>
 #include <memory>

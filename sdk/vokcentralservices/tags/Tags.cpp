@@ -4,7 +4,7 @@
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
-#include "sdk/vokcentralservices/services/CentralServicesListener.h"
+#include "sdk/vokcentralservices/api/CentralServicesListener.h"
 
 #include <algorithm>
 
@@ -63,13 +63,6 @@ void Tags::setHandlers(const std::shared_ptr<WorkerThread>& worker,
     std::lock_guard lock(mMutex);
     mWorker = worker;
     mListener = listener;
-}
-
-void Tags::setEventBus(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token)
-{
-    std::lock_guard lock(mMutex);
-    mSettings.bus = bus;
-    mSettings.token = token;
 }
 
 void Tags::post(PendingCall call, const TagIds& ids)

@@ -1,8 +1,8 @@
 #pragma once
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 #include "sdk/vokcentralservices/core/Logger.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 
 #include <deque>
 #include <map>
@@ -65,9 +65,6 @@ public:
     void preloadConfigTag(const std::string& tagName, const std::string& sdkName) override;
     void usageSharingGiven() override;
     bool requestsAllowed() const override { return tagRequestsAllowed(mSettings.idsAllowed); }
-
-    // The bus and token "configPreloaded" goes to, once the module has subscribed.
-    void setEventBus(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token);
 
     using PayloadCompletion = std::function<void(const std::string& error, const PayloadInfo& info)>;
     void getPayload(const std::string& tagName, const std::string& payloadName, const Json& description,

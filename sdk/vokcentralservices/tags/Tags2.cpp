@@ -3,8 +3,8 @@
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
-#include "sdk/vokcentralservices/services/CentralServicesListener.h"
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/CentralServicesListener.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 
 #include <algorithm>
 

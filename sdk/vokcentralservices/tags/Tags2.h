@@ -9,7 +9,7 @@
 #include "sdk/vokcentralservices/core/Logger.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
 #include "sdk/vokcentralservices/profile/ProfileService.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 
 #include <deque>
 #include <map>

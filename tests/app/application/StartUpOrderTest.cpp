@@ -16,6 +16,7 @@
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
+#include "app/program/features/ProgramSceneBuilder.h"
 #include "tests/support/LinuxHttpDriver.h"
 #include "tests/app/application/AppGameFakes.h"
 #include "tests/support/UsageAnswerScope.h"
@@ -95,8 +96,8 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     ASSERT_NE(rig->app->GetProxy().GetSceneBuilder(), nullptr);
     EXPECT_EQ(rig->app->GetProxy().GetSceneBuilder()->nativeResolution, rig->app->GetScreenSizeClass());
     EXPECT_TRUE(fs::exists(mRoot / "app" / "MetricsCache"));
-    EXPECT_EQ(Tavo::WinJXApp::CreateCustomUIElement("TaggableMultilineEditWidgetX", nullptr), nullptr);
-    std::unique_ptr<Tavo::UIBase> edit(Tavo::WinJXApp::CreateCustomUIElement("TaggableMultilineEditWidget", nullptr));
+    EXPECT_EQ(Tavo::CreateProgramUIElement("TaggableMultilineEditWidgetX", nullptr), nullptr);
+    std::unique_ptr<Tavo::UIBase> edit(Tavo::CreateProgramUIElement("TaggableMultilineEditWidget", nullptr));
     EXPECT_NE(dynamic_cast<Tavo::TaggableMultilineEditWidget*>(edit.get()), nullptr);
 
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -24,6 +24,7 @@
 #include "game/ads/tracking/CustomTracking.h"
 #include "app/application/parts/DeviceIdentity.h"
 #include "app/application/parts/RevenueSdkValues.h"
+#include "app/program/features/ProgramLeaderboards.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/LocaleProvider.h"
 #include "game/data/InventorySyncManager.h"
@@ -1407,7 +1408,7 @@ TEST(WinJXAppOfflineOpponentsTest, TheOfflineOpponentsReplaceThePlayersOtherReco
         own.mName = "Velinor";
         own.mHighScoreLastWeek = 1200;
         player.mRecords.emplace_back("a-friend");
-        rig.app->PlaceAmongOfflineOpponents(player);
+        Tavo::PlaceAmongOfflineOpponents(*rig.app, player);
         ASSERT_EQ(player.mRecords.size(), 3u);
         EXPECT_EQ(player.mRecords[0].mId, player.GetCurrentUserId());
         EXPECT_EQ(player.mRecords[0].mName, "Velinor");

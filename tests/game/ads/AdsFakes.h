@@ -1,7 +1,7 @@
 #pragma once
 // Test doubles of the game's ads tests.
 #include "sdk/vokads/api/Advertising.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 
 #include <map>
 #include <set>

@@ -13,8 +13,8 @@
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
-#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/ServiceInterfaces.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 #include "tools/gameserver/LocalRoutes.h"
 #include "tests/support/LinuxHttpDriver.h"
 

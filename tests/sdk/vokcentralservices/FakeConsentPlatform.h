@@ -3,7 +3,7 @@
 // fixed tracking and consent-management answers, a tags service that answers with a set text or
 // never, and a platform whose timers run only when the test says so.
 #include "sdk/vokcentralservices/consent/ConsentPlatform.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 
 #include "FakePlatform.h"
 

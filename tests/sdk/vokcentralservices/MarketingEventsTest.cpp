@@ -1,5 +1,5 @@
 #include "sdk/vokcentralservices/marketing/MarketingEvents.h"
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 
 #include "FakeConsentPlatform.h"
 

@@ -1,5 +1,5 @@
 #include "sdk/vokcentralservices/core/SecretBox.h"
-#include "sdk/vokcentralservices/services/StoredValues.h"
+#include "sdk/vokcentralservices/api/StoredValues.h"
 
 #include "FakePlatform.h"
 

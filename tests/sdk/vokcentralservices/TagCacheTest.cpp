@@ -1,5 +1,5 @@
 #include "sdk/vokcentralservices/core/Utilities.h"
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 
 #include "FakePlatform.h"
 

@@ -6,7 +6,7 @@
 // route it has not), and carry its common values as its request code builds them.
 
 #include "sdk/vokcentralservices/core/ServiceAddress.h"
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <linux/inet_diag.h>

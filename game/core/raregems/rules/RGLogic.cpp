@@ -279,7 +279,6 @@ void RGLogic::SetDropPercentEnd(float percent) { m_dropPercentEnd = percent; }
 void RGLogic::SetDropScoreStart(int score) { m_dropScoreStart = score; }
 void RGLogic::SetDropScoreEnd(int score) { m_dropScoreEnd = score; }
 void RGLogic::SetBonusPoints(int points) { m_bonusPoints = points; }
-void RGLogic::SetFinishEnabled(bool enabled) { m_finishEnabled = enabled; }
 void RGLogic::ClearBoardPatterns() {
     if (m_boardPatterns != nullptr) m_boardPatterns->Clear();
 }

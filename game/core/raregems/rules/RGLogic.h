@@ -124,7 +124,6 @@ public:
     virtual void SetDropScoreStart(int score);
     virtual void SetDropScoreEnd(int score);
     virtual void SetBonusPoints(int points);
-    virtual void SetFinishEnabled(bool enabled);
     virtual void ClearBoardPatterns();
     virtual void SetTokenType(const std::string& type);
     virtual void SetTokenValue(int value);

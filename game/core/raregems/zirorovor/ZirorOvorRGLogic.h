@@ -124,7 +124,6 @@ public:
     int GetAttackCount() const override { return m_attackCount; }
     float GetMeterProgress() const override { return m_meterProgress; }
 
-    virtual void SetAttackPattern(bool isSmall, const AttackPattern& pattern, int index);
     virtual void SetPrestigeFrames(const std::vector<AttackPattern>& frames);
 
     // Which gem the player has selected: the board side installs the test (the screen's touch

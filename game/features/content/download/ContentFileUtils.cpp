@@ -108,25 +108,6 @@ bool FileUtilsTavo::KeepCopy(const std::string& path, const std::string& copy)
     return !error || (CopyFile(path, copy) && SyncFile(copy));
 }
 
-bool FileUtilsTavo::CopyFolder(const std::string& source, const std::string& target)
-{
-    std::error_code error;
-    if (!fs::is_directory(source, error))
-        return false;
-    fs::create_directories(target, error);
-    for (auto it = fs::recursive_directory_iterator(source, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
-        if (it->path().filename() == ".DS_Store")
-            continue;
-        const fs::path to = fs::path(target) / fs::relative(it->path(), source, error);
-        if (it->is_directory(error))
-            fs::create_directories(to, error);
-        else
-            fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, error);
-    }
-    return !error;
-}
-
 bool FileUtilsTavo::DeleteFolder(const std::string& path)
 {
     std::error_code error;
@@ -142,14 +123,6 @@ bool FileUtilsTavo::CreateLink(const std::string& target, const std::string& lin
     if (!fs::is_symlink(fs::symlink_status(linkPath, error)) && !Exists(linkPath))
         fs::create_symlink(target, linkPath, error);
     return fs::is_symlink(fs::symlink_status(linkPath, error));
-}
-
-bool FileUtilsTavo::RemoveLink(const std::string& path)
-{
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(path, error)))
-        fs::remove(path, error);
-    return !fs::is_symlink(fs::symlink_status(path, error));
 }
 
 bool FileUtilsTavo::ReadLink(const std::string& path, std::string& target)

@@ -68,11 +68,9 @@ public:
     // Keeps the regular file at `path` also under `copy` (replaced if there), the file staying
     // where it is: a second name for the same file, or a copy where the device allows none.
     virtual bool KeepCopy(const std::string& path, const std::string& copy);
-    virtual bool CopyFolder(const std::string& source, const std::string& target);
     virtual bool DeleteFolder(const std::string& path);
     // True when the link path is a symbolic link afterwards; nothing is replaced.
     virtual bool CreateLink(const std::string& target, const std::string& linkPath);
-    virtual bool RemoveLink(const std::string& path);
     virtual bool ReadLink(const std::string& path, std::string& target);
     // Lines end at LF or NUL; CR is dropped. An unreadable file gives no lines.
     std::list<std::string> ReadLines(const std::string& path);

@@ -83,15 +83,12 @@ public:
 
     // Queries of other features.
     bool IsFreeMysteryChestFlowPending();
-    bool IsFreeMysteryChestFlowCurrent();
     bool IsPremiumSpinBoardFlowCompleted();
     bool IsDailySpinFlowCompleted();
-    bool IsPremiumSpinBoardFlowRunning() const;
     const std::string& GetFreeChestSku() const { return m_freeChestSku; }
     std::vector<std::string> GetPendingRareGemIds();
     std::string GetFlowForBoost(const std::string& boostName);
     bool IsBoostFlowCompleted(const std::string& boostName);
-    int32_t GetBoostFlowMinGames(const std::string& boostName);
     bool WasBoostCardOpened(const std::string& boostName) const;
     // The rounds the player still has to play before the flow that sets the profile's unlock flag
     // (FtueKey::kDailySpin, kDailyChallenge, kEvents, kTournaments, kHarvestAndInventory) may

@@ -233,15 +233,6 @@ bool FTUEManager::IsFreeMysteryChestFlowPending()
     return GetFlowFlag(m_userType == kFtueNewUser ? "Free_Mystery_Chest" : "FreeMysteryChest_Existing") == '0';
 }
 
-bool FTUEManager::IsFreeMysteryChestFlowCurrent()
-{
-    if (m_userType < 0 || m_currentFlowIndex < 0 ||
-        static_cast<size_t>(m_currentFlowIndex) >= m_flowInfos[m_userType].size())
-        return false;
-    const std::string& name = m_flowInfos[m_userType][static_cast<size_t>(m_currentFlowIndex)]->name;
-    return name == "Free_Mystery_Chest" || name == "FreeMysteryChest_Existing";
-}
-
 bool FTUEManager::IsPremiumSpinBoardFlowCompleted()
 {
     if (m_userType < 0) return false;
@@ -252,13 +243,6 @@ bool FTUEManager::IsDailySpinFlowCompleted()
 {
     if (m_userType < 0) return false;
     return GetFlowFlag(m_userType == kFtueNewUser ? "Daily_Spin_Unlocked" : "SpinBoard_Existing") == '1';
-}
-
-bool FTUEManager::IsPremiumSpinBoardFlowRunning() const
-{
-    if (!m_currentFlow) return false;
-    const std::string name = m_currentFlow->GetName();
-    return name == "Premium_SpinBoard" || name == "Premium_SpinBoard_Existing";
 }
 
 std::vector<std::string> FTUEManager::GetPendingRareGemIds()
@@ -286,12 +270,6 @@ bool FTUEManager::IsBoostFlowCompleted(const std::string& boostName)
 {
     const std::string flow = GetFlowForBoost(boostName);
     return flow.empty() || GetFlowFlag(flow) == '1';
-}
-
-int32_t FTUEManager::GetBoostFlowMinGames(const std::string& boostName)
-{
-    const int32_t index = IndexOfFlow(GetFlowForBoost(boostName));
-    return index < 0 ? 0 : m_flowInfos[m_userType][static_cast<size_t>(index)]->minGamesRequired;
 }
 
 int32_t FTUEManager::GetRoundsToUnlock(const std::string& unlockFlag)

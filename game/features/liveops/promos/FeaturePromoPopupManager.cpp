@@ -43,11 +43,6 @@ FeaturePromoPopupManager::FeaturePromoPopupManager(FeaturePromoManagerServices s
     LoadHistory();
 }
 
-void FeaturePromoPopupManager::SetInstanceServices(FeaturePromoManagerServices services)
-{
-    InstanceServices() = std::move(services);
-}
-
 FeaturePromoPopupManager& FeaturePromoPopupManager::GetInstance()
 {
     static FeaturePromoPopupManager manager(InstanceServices());

@@ -41,7 +41,6 @@ public:
 
     // The process-wide manager; the services are those set before the first call.
     static FeaturePromoPopupManager& GetInstance();
-    static void SetInstanceServices(FeaturePromoManagerServices services);
 
     // The reply root of a client configuration; null changes nothing.
     void ParseConfig(const StructuredData::Node* root);

@@ -58,12 +58,6 @@ void VKQTaskProgress::ApplyLocal(const Node& task)
     shownProgress = static_cast<int32_t>(task.GetMemberInt64("progress", -1));
 }
 
-std::pair<float, float> VKQTaskProgress::GetUnseenPercent() const
-{
-    const float t = static_cast<float>(target);
-    return {target != 0 ? static_cast<float>(progress - shownProgress) * 100.0f / t : 0.0f, t};
-}
-
 std::pair<float, float> VKQTaskProgress::GetShownPercent() const
 {
     const float t = static_cast<float>(target);

@@ -61,8 +61,7 @@ public:
     int32_t GetShownProgress() const { return shownProgress; }
     int32_t GetUnseenProgress() const { return progress - shownProgress; }
     int32_t GetTarget() const { return target; }
-    // (unseen or shown progress) x 100 / target, and the target; 0 percent for a target of 0.
-    std::pair<float, float> GetUnseenPercent() const;
+    // Shown progress x 100 / target, and the target; 0 percent for a target of 0.
     std::pair<float, float> GetShownPercent() const;
 
     int32_t progress = 0;

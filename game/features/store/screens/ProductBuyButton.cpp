@@ -263,11 +263,6 @@ std::string ProductBuyButton::GetStruckOutText() const
     return m_struckOutText ? m_struckOutText->getString() : std::string();
 }
 
-bool ProductBuyButton::IsStrikeOutShown() const
-{
-    return m_strikePanel && m_strikePanel->isVisible();
-}
-
 void ProductBuyButton::AddBuyListener(const void* owner, Listener listener)
 {
     m_buyListeners.emplace_back(owner, std::move(listener));

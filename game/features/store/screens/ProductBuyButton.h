@@ -79,7 +79,6 @@ public:
     cocos2d::Node* GetTutorialElement(int id) const;
     std::string GetPriceText() const;
     std::string GetStruckOutText() const;
-    bool IsStrikeOutShown() const;
 
     // Listeners belong to the button; the owner's id lets it remove its own again.
     void AddBuyListener(const void* owner, Listener listener);

@@ -204,12 +204,6 @@ Image* TokenDynamicRareGemLogic::GetGemImage(KruspCore::Gem* gem)
     return token ? token : BoardRareGemLogic::GetGemImage(gem);
 }
 
-const TokenSpinState* TokenDynamicRareGemLogic::FindSpin(const KruspCore::Gem* gem) const
-{
-    auto it = mSpins.find(gem);
-    return it == mSpins.end() ? nullptr : &it->second;
-}
-
 void TokenDynamicRareGemLogic::DrawGem(Graphics* graphics, KruspCore::Gem* gem, float, float)
 {
     auto it = mSpins.find(gem);

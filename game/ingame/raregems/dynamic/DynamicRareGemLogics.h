@@ -97,7 +97,6 @@ public:
     void OnTokenAdded(KruspCore::RareGemToken* token) override;
     void OnTokenExploded(KruspCore::RareGemToken* token) override;
 
-    const TokenSpinState* FindSpin(const KruspCore::Gem* gem) const;
     // A gift token's explosion stopped: its collection is over at this logic's next update (the
     // stop is told while the board's effects are being updated, which the gift gem's change to a
     // special gem must not add to).

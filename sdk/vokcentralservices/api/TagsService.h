@@ -1,5 +1,5 @@
 #pragma once
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 
 #include <functional>
 #include <memory>

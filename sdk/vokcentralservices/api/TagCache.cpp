@@ -1,4 +1,4 @@
-#include "sdk/vokcentralservices/tags/TagCache.h"
+#include "sdk/vokcentralservices/api/TagCache.h"
 
 #include "sdk/vokcentralservices/core/ServiceAddress.h"
 

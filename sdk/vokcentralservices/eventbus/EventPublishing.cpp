@@ -1,4 +1,4 @@
-#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/eventbus/EventPublishing.h"
 
 namespace vokcentralservices {
 

@@ -3,9 +3,9 @@
 // object. The factory builds the real services from the configuration and gives a service's
 // null form (NullServices.h) where the configuration switches it off.
 #include "sdk/vokcentralservices/core/JsonText.h"
-#include "sdk/vokcentralservices/services/CentralServicesListener.h"
-#include "sdk/vokcentralservices/services/StoredValues.h"
-#include "sdk/vokcentralservices/tags/TagsService.h"
+#include "sdk/vokcentralservices/api/CentralServicesListener.h"
+#include "sdk/vokcentralservices/api/StoredValues.h"
+#include "sdk/vokcentralservices/api/TagsService.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "sdk/vokcentralservices/services/StoredValues.h"
+#include "sdk/vokcentralservices/api/StoredValues.h"
 
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/core/SecretBox.h"

@@ -8,15 +8,20 @@
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 
+#include "app/application/AppFeatureSlot.h"
 #include "game/ingame/board/debug/GameBoardCheats.h"
 
 namespace Tavo {
 
 class WinJXApp;
 
-class AppBoardCheatServices : public IBoardCheatServices {
+// Made with the application, with the cheat screen's registry, where the main menu and the board
+// register their cheats.
+void MakeProgramBoardCheats(WinJXApp& app, AppFeatureSlot<IBoardCheatServices>& cheats);
+
+class ProgramBoardCheatServices : public IBoardCheatServices {
 public:
-    explicit AppBoardCheatServices(WinJXApp& app) : mApp(app) {}
+    explicit ProgramBoardCheatServices(WinJXApp& app) : mApp(app) {}
 
     std::string GetDailyChallengeSelection() const override;
     // The configuration's entry for `current` ("default" stands for the default entry).
