@@ -33,10 +33,8 @@ bool VersionAtLeast(const std::string& version, const std::string& minimum)
 bool RequestStoreReview()
 {
     const StoreReviewHooks& hooks = GetStoreReviewHooks();
-    if (!hooks.systemVersion || !hooks.requestReview) return false;
     if (!VersionAtLeast(hooks.systemVersion(), "10.3")) return false;
-    hooks.requestReview();
-    return true;
+    return hooks.requestReview();
 }
 
 RateMyAppManager& RateMyAppManager::GetInstance()

@@ -298,7 +298,8 @@ void FTUEManager::RebuildPendingFlows()
 
 void FTUEManager::TryStartFlow(const std::string& trigger)
 {
-    if (m_completingAll) return;
+    if (m_completingAll)
+        return;
     if (trigger.empty() || !m_controller) return;
     if (trigger == "MainMenu" && m_host.GetGameState() != kGameStateMainMenu) return;
     CancelFlowOnView(trigger);
