@@ -300,12 +300,8 @@ void WinJXApp::Init()
         metrics.SetProductName("VantrelleKrusp");
         if (!mServices.appUrlScheme.empty())
             metrics.SetAppUrlScheme(mServices.appUrlScheme);
-        if (mServices.countryName)
-            metrics.SetCountrySource(mServices.countryName);
-        if (mServices.isNetworkReachable) {
-            auto reachable = mServices.isNetworkReachable;
-            metrics.SetNetworkStatusSource([reachable] { return reachable() ? 1 : 0; });
-        }
+        metrics.SetCountrySource(mServices.countryName);
+        metrics.SetNetworkStatusSource([reachable = mServices.isNetworkReachable] { return reachable() ? 1 : 0; });
         metrics.ListenToNetworkStatus(GetHttpDriver());
         if (GetUserFolders())
             metrics.RestoreState(GetUserFolders()->GetDocumentsFolder() + "MetricsCache");
