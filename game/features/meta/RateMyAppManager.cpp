@@ -33,8 +33,10 @@ bool VersionAtLeast(const std::string& version, const std::string& minimum)
 bool RequestStoreReview()
 {
     const StoreReviewHooks& hooks = GetStoreReviewHooks();
+    if (!hooks.systemVersion || !hooks.requestReview) return false;
     if (!VersionAtLeast(hooks.systemVersion(), "10.3")) return false;
-    return hooks.requestReview();
+    hooks.requestReview();
+    return true;
 }
 
 RateMyAppManager& RateMyAppManager::GetInstance()
