@@ -15,8 +15,14 @@ struct NotOnThisPlatform {
     explicit NotOnThisPlatform() = default;
 };
 
+// Declares a seam the feature works without, which may stay unset for good (an observer only some
+// users set): it is left out of UnsetSeams and reports nothing. Its declaration says why.
+struct MayStayUnset {
+    explicit MayStayUnset() = default;
+};
+
 // How the registry reads a seam of any signature: its name, and whether it is a hook left unset
-// (not one declared NotOnThisPlatform, nor the husk a hook was moved out of).
+// (not one declared NotOnThisPlatform or MayStayUnset, nor the husk a hook was moved out of).
 struct SeamProbe {
     const char* (*name)(const void* seam);
     bool (*leftUnset)(const void* seam);
@@ -27,7 +33,7 @@ void RegisterSeam(const void* seam, const SeamProbe* probe);
 void UnregisterSeam(const void* seam);
 
 // The names of the live seams whose hook is unset, sorted, each once: not those declared
-// NotOnThisPlatform, nor those whose hook was moved to another seam.
+// NotOnThisPlatform or MayStayUnset, nor those whose hook was moved to another seam.
 std::vector<std::string> UnsetSeams();
 
 }  // namespace Tavo

@@ -58,7 +58,7 @@ int32_t WinJXApp::GetContentNetworkStatus() const
 {
     constexpr int32_t kNone = 0;
     constexpr int32_t kWiFi = 2;
-    return !mServices.isNetworkReachable || mServices.isNetworkReachable() ? kWiFi : kNone;
+    return mServices.isNetworkReachable.CallOr(true) ? kWiFi : kNone;
 }
 
 int32_t WinJXApp::GetContentState() const

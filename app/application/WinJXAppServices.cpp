@@ -259,8 +259,7 @@ void WinJXApp::ReloadContent()
 bool WinJXApp::RareGemOfferAllowed(const std::string& gem) const
 {
     return !gem.empty() && mServices.data && mServices.data->IsFeatureUnlocked("RareGemOfferA") &&
-           mServices.data->IsFeatureUnlocked("RareGemOfferB") && mServices.isRareGemAvailable &&
-           mServices.isRareGemAvailable(gem);
+           mServices.data->IsFeatureUnlocked("RareGemOfferB") && mServices.isRareGemAvailable(gem);
 }
 
 void WinJXApp::ShowBoostLoadoutStep()

@@ -237,7 +237,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         // The game's own record of the choice changes only on an answer given in this run (one
         // from an earlier run was kept then); the value the consent service reports otherwise
         // is no answer of the player's.
-        if (mPlayerAnswered && mSettings.usageSharingAnswered)
+        if (mPlayerAnswered)
             mSettings.usageSharingAnswered(enabled);
         if (auto analytics = ZubSDKComponents::Get().Analytics())
             analytics->setCustomProperties({{"usageSharing", vokanalytics::ValueHandle(enabled)}});
@@ -403,10 +403,7 @@ std::shared_ptr<vokads::IAdvertisingListener> ProgramAds::MakeAdvertisingListene
             mBillboard->OnEvent(event);
     };
     listener.adMetric = [](const std::string& category, const std::string& action, const std::string& label,
-                           int value) {
-        if (const auto& send = GetFeatureServices().sendAdMetric)
-            send(category, action, label, value);
-    };
+                           int value) { GetFeatureServices().sendAdMetric(category, action, label, value); };
     return std::make_shared<AdvertisingListener>(AdController::GetInstance(), listener);
 }
 
@@ -440,13 +437,13 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
     FreeCoinsPopupServices& popup = GetFreeCoinsPopupServices();
     popup.showRewardedAd = [this, userId = offer.userId](std::function<void(bool, int64_t)> done) {
         // The popup credits the reward when the player banks it: it is no longer pending.
-        RequestCoinsAd(kRewardFreeCoin, "FreeCoins", userId ? userId() : std::string(), true, std::move(done));
+        RequestCoinsAd(kRewardFreeCoin, "FreeCoins", userId(), true, std::move(done));
     };
     // A live-ops link's video for coins: kept as the pending reward of its own type (the link's
     // amount is no claim), and cleared once the game server has been asked to grant what it paid.
     InterstitialActionServices actions = GetInterstitialActionServices();
     actions.showRewardedCoinsAd = [this, userId = offer.userId](int64_t, std::function<void(bool, int64_t)> done) {
-        RequestCoinsAd(kRewardMosselQz2, "Mossel FreeCoin", userId ? userId() : std::string(), false, std::move(done));
+        RequestCoinsAd(kRewardMosselQz2, "Mossel FreeCoin", userId(), false, std::move(done));
     };
     SetInterstitialActionServices(std::move(actions));
     popup.reportAdWatched = std::move(offer.reportAdWatched);
@@ -662,7 +659,7 @@ void ProgramAds::Pump()
         for (auto& task : due)
             task();
     }
-    if (mQuestionWaiting && (!mSettings.canShowPopups || mSettings.canShowPopups())) {
+    if (mQuestionWaiting && mSettings.canShowPopups.CallOr(true)) {
         mQuestionWaiting = false;
         PutNextQuestion();
     }

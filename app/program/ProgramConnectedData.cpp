@@ -1612,13 +1612,11 @@ void ProgramConnectedData::Init()
         server.deviceId = [] { return GetRequestDeviceId(); };
         server.sessionFile = (std::filesystem::path(mSettings.keychainFolder) / "social-session").string();
         // A fresh sign-in goes through the login page where the in-app browser can show it.
-        if (mSettings.socialSignInPage)
-            server.signInPage = [this](const std::string& url, const std::string& redirect,
-                                       LinuxSocialDriver::Server::PageDone done) {
-                return mSettings.socialSignInPage(url, redirect, std::move(done));
-            };
-        if (mSettings.keepActiveSocialUser)
-            server.keepActiveUser = [this](const std::string& meJson) { mSettings.keepActiveSocialUser(meJson); };
+        server.signInPage = [this](const std::string& url, const std::string& redirect,
+                                   LinuxSocialDriver::Server::PageDone done) {
+            return mSettings.socialSignInPage(url, redirect, std::move(done));
+        };
+        server.keepActiveUser = [this](const std::string& meJson) { mSettings.keepActiveSocialUser(meJson); };
         driver->UseServer(std::move(server));
         return driver;
     };
@@ -1749,8 +1747,7 @@ void ProgramConnectedData::Init()
     // usage gate follows the profile the data is back to (no answer).
     mParts->accountServices = std::make_unique<ProgramAccountServices>(mParts->player, [this] {
         mParts->identity.Set(std::string());
-        if (mSettings.renewIdentity)
-            mSettings.renewIdentity();
+        mSettings.renewIdentity();
         DeleteLocalUserData();
         mAccountDeleted = true;
         ApplyStatsSetting();
@@ -1770,11 +1767,10 @@ void ProgramConnectedData::Update()
     // (at start-up the player the server confirms, whose profile a consenting player's answer was
     // saved with): the owner hears of it before the pump runs the SDKs, which start with it.
     const bool given = UsageConsent::IsGiven();
-    if (given && !mToldUsageGiven && mSettings.usageConsentGiven)
+    if (given && !mToldUsageGiven)
         mSettings.usageConsentGiven();
     mToldUsageGiven = given;
-    if (mSettings.pump)
-        mSettings.pump();
+    mSettings.pump();
 }
 
 void ProgramConnectedData::ResumeSequences()
@@ -1934,7 +1930,7 @@ void ProgramConnectedData::ApplyStatsSetting()
     if (mParts && mParts->manager)
         mParts->manager->ApplyStatsSetting();
     mToldUsageGiven = UsageConsent::IsGiven();
-    if (mToldUsageGiven && mSettings.usageConsentGiven)
+    if (mToldUsageGiven)
         mSettings.usageConsentGiven();
 }
 
@@ -2166,7 +2162,7 @@ bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
     if (step == "RareGemOfferA" || step == "RareGemOfferB")
         return true;
     const FeatureServices& features = GetFeatureServices();
-    return features.isTutorialFlowCompleted && features.isTutorialFlowCompleted(step);
+    return features.isTutorialFlowCompleted(step);
 }
 
 // The task waits in its sequence until it is sent, and stays there until its reply is read.

@@ -76,13 +76,9 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
     mHost.openStore = [] { GetFeatureServices().openStore("coins", "DailyChallenge"); };
     // The daily challenge's rewarded ads go to the application's watch tracker as their type.
     mHost.setAdOfferPending = [](bool offered) {
-        if (const auto& pending = GetFeatureServices().setAdOfferPending)
-            pending(kDailyChallengeRewardType, offered);
+        GetFeatureServices().setAdOfferPending(kDailyChallengeRewardType, offered);
     };
-    mHost.adWatched = [](void* result) {
-        if (const auto& watched = GetFeatureServices().adWatched)
-            watched(kDailyChallengeRewardType, result);
-    };
+    mHost.adWatched = [](void* result) { GetFeatureServices().adWatched(kDailyChallengeRewardType, result); };
     mHost.holdToasters = [](bool hold) {
         ToasterManager* toasters = ToasterManager::GetInstance();
         if (hold)

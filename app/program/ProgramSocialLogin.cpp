@@ -85,7 +85,7 @@ public:
     bool SendGameRequest(const std::string& requestKind, const StructuredData& data,
                          IFBDialogListener* listener) override
     {
-        if (mDialogOpen || !mHooks.sendGameRequest)
+        if (mDialogOpen)
             return false;
         std::weak_ptr<int> alive = mAlive;
         const bool shown = mHooks.sendGameRequest(
@@ -120,8 +120,6 @@ public:
     }
     void TrackInviteSent(int32_t recipients) override
     {
-        if (!mHooks.trackCustomEvent)
-            return;
         MetricsManager* metrics = mHooks.metrics.CallOr(nullptr);
         const auto text = [](std::string value) { return std::pair<int, std::string>{kTrackingKeyText, std::move(value)}; };
         mHooks.trackCustomEvent(

@@ -677,7 +677,7 @@ void ShellScreens::StartTutorialFeature()
     // server, the stored product version that the what's-new flow marks as seen.
     calls.isThrottleEnabled = [this](const std::string& throttle) {
         const auto& check = mApp->GetServices().isThrottleEnabled;
-        return check && check(throttle);
+        return check(throttle);
     };
     calls.clock = [this] { return mApp->GetAppClock(); };
     calls.startSpinBoardTutorial = [this](const std::string& boardId) {

@@ -180,7 +180,7 @@ void LinuxSocialDriver::SendSignOut()
 {
     std::string userId;
     std::string token;
-    if (mSignOut || !mServer.http || !mServer.serverUrl || !ReadSessionFile(SignOutFile(), userId, token))
+    if (mSignOut || !mServer.http || !ReadSessionFile(SignOutFile(), userId, token))
         return;
     auto request = std::make_unique<Request>(
         [this](bool ok, long status, const std::string& body) { SignOutFinished(ok && status == 200 && ReadSignOutReply(body), status); });
@@ -241,7 +241,7 @@ std::string LinuxSocialDriver::SignInPageUrl(const std::string& serverUrl, const
 // false when no page can be shown.
 bool LinuxSocialDriver::StartSignInPage(const std::string& permissions, PermissionsDone done)
 {
-    if (!mServer.signInPage || !mServer.serverUrl || mPageOpen)
+    if (!mServer.signInPage || mPageOpen)
         return false;
     const std::string state = RandomHex(kPageSecretBytes);
     const std::string verifier = RandomHex(kPageSecretBytes);
@@ -529,8 +529,8 @@ bool LinuxSocialDriver::ReadGameRequestReply(const std::string& body, std::strin
 
 bool LinuxSocialDriver::SendGameRequest(const GameRequest& request, GameRequestDone done)
 {
-    if (!mServer.http || !mServer.serverUrl || mState != kSocialSessionOpen || mAccount.accessToken.empty() ||
-        mGameRequest || request.kind.empty())
+    if (!mServer.http || mState != kSocialSessionOpen || mAccount.accessToken.empty() || mGameRequest ||
+        request.kind.empty())
         return false;
     auto transfer = std::make_unique<Request>(
         [this](bool ok, long status, const std::string& body) { GameRequestFinished(ok, status, body); });
@@ -577,7 +577,7 @@ void LinuxSocialDriver::AllowLogin(const std::string& userId, const std::string&
 
 void LinuxSocialDriver::OpenSession()
 {
-    if (mServer.http && mServer.serverUrl) {
+    if (mServer.http) {
         if (mRequest || mPageOpen)
             return;  // a sign-in is on its way; its answer ends this one too
         std::string userId;

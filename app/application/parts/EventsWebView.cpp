@@ -95,7 +95,7 @@ bool EventsWebView::IsEventsAvailable() const
     if (!mHost.data || !mHost.data->IsFeatureUnlocked("RareGemUnlocked") ||
         !mHost.data->IsFeatureUnlocked("Events_Unlocked"))
         return false;
-    if (!mHost.isNetworkReachable || !mHost.isNetworkReachable())
+    if (!mHost.isNetworkReachable())
         return false;
     if (mDlcIncomplete)
         return ArePriorityDuduAvailable();
@@ -105,7 +105,7 @@ bool EventsWebView::IsEventsAvailable() const
 bool EventsWebView::ArePriorityDuduAvailable() const
 {
     for (const std::string& gem : mPriorityDudu)
-        if (gem.empty() || !mHost.isRareGemAvailable || !mHost.isRareGemAvailable(gem))
+        if (gem.empty() || !mHost.isRareGemAvailable(gem))
             return false;
     return true;
 }

@@ -47,7 +47,7 @@ public:
     bool IsInCatalogue(const std::string& gemId) const override
     {
         const auto& available = mApp.GetServices().isRareGemAvailable;
-        return available && available(gemId);
+        return available(gemId);
     }
     void EquipRareGem(const std::string& gemId, int32_t, const InventoryEntryKey& key) override
     {

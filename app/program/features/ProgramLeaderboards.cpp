@@ -123,21 +123,17 @@ void MakeProgramLeaderboards(WinJXApp& app, AppFeatureSlot<WeeklyLeaderboardHost
 
     // The leaderboard's login row and poke buttons lead to the application's social login.
     screens.startSocialLogin = [] { GetFeatureServices().startSocialLogin(); };
-    if (app.GetServices().maxRivals)
-        screens.maxRivals = app.GetServices().maxRivals;
+    screens.maxRivals = app.GetServices().maxRivals;
     // A rival flag or an invite that could not be started fails as a refused one does.
-    if (app.GetServices().registerRivalStatus)
-        screens.registerRivalStatus = [&app](PlayerRecord& player, bool flag) {
-            if (!app.GetServices().registerRivalStatus(player, flag))
-                SendLeaderboardMessage(LeaderboardMessages::kRivalFailed, nullptr);
-        };
-    if (app.GetServices().inviteFriends)
-        screens.inviteFriends = [&app] {
-            if (!app.GetServices().inviteFriends())
-                ConnectionLog::LogInfo(__LINE__, "Leaderboards", "the invite could not be started");
-        };
-    if (app.GetServices().limitedSocialLogin)
-        screens.limitedSocialLogin = app.GetServices().limitedSocialLogin;
+    screens.registerRivalStatus = [&app](PlayerRecord& player, bool flag) {
+        if (!app.GetServices().registerRivalStatus(player, flag))
+            SendLeaderboardMessage(LeaderboardMessages::kRivalFailed, nullptr);
+    };
+    screens.inviteFriends = [&app] {
+        if (!app.GetServices().inviteFriends())
+            ConnectionLog::LogInfo(__LINE__, "Leaderboards", "the invite could not be started");
+    };
+    screens.limitedSocialLogin = app.GetServices().limitedSocialLogin;
     // The limited-login popup's settings button opens the consent dialog, whose answer is the
     // tracking permission here, as the settings' entry does.
     screens.showAdConsent = [] { GetFeatureServices().showAdConsent([] {}); };

@@ -41,12 +41,8 @@ void ConfigureMetricsManager(WinJXApp& app, MetricsManager& metrics, INetworkSer
     metrics.SetProductName("VantrelleKrusp");
     if (!services.appUrlScheme.empty())
         metrics.SetAppUrlScheme(services.appUrlScheme);
-    if (services.countryName)
-        metrics.SetCountrySource(services.countryName);
-    if (services.isNetworkReachable) {
-        auto reachable = services.isNetworkReachable;
-        metrics.SetNetworkStatusSource([reachable] { return reachable() ? 1 : 0; });
-    }
+    metrics.SetCountrySource(services.countryName);
+    metrics.SetNetworkStatusSource([reachable = services.isNetworkReachable] { return reachable() ? 1 : 0; });
     metrics.ListenToNetworkStatus(app.GetHttpDriver());
     if (app.GetUserFolders())
         metrics.RestoreState(app.GetUserFolders()->GetDocumentsFolder() + "MetricsCache");

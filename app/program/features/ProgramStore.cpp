@@ -152,7 +152,7 @@ void WireStoreReports(WinJXApp& app, StoreAppServices& services, PlayerDataCache
     };
 
     services.isHappyHourForced = [throttles = app.GetServices().isThrottleEnabled] {
-        return throttles && throttles("ForceHappyHour");
+        return throttles("ForceHappyHour");
     };
 }
 

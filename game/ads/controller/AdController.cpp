@@ -25,8 +25,7 @@ AdPopup closingPopup(const char* title, const char* message, const char* label)
 template <typename F, typename... Args>
 void call(const F& f, Args&&... args)
 {
-    if (f)
-        f(std::forward<Args>(args)...);
+    f(std::forward<Args>(args)...);
 }
 
 } // namespace
@@ -64,10 +63,7 @@ void AdController::Reset()
 
 bool AdController::sdkReady() const { return mHost.sdkReady.CallOr(false); }
 
-std::shared_ptr<vokads::IAdvertising> AdController::ads() const
-{
-    return mHost.ads ? mHost.ads() : nullptr;
-}
+std::shared_ptr<vokads::IAdvertising> AdController::ads() const { return mHost.ads.CallOr(nullptr); }
 
 bool AdController::reachable() const { return mHost.networkReachable.CallOr(false); }
 
@@ -130,7 +126,7 @@ void AdController::ShowRewardedAd(int rewardType, const std::string& source)
     }
     FunnelStep(1, "SUCCESS");
     mSource = source;
-    if (mHost.countryCode && mHost.countryCode() == "DE") {
+    if (mHost.countryCode() == "DE") {
         ShowWatchConfirmation();
         return;
     }
@@ -209,7 +205,7 @@ void AdController::ShowWatchConfirmation()
     popup.onButton = [this](const std::string& name) { OnWatchConfirmationButton(name); };
     mAwaitingConfirmation = true;
     call(mHost.showPopup, popup);
-    if (mHost.networkLoaderShowCount && mHost.networkLoaderShowCount() >= 1) {
+    if (mHost.networkLoaderShowCount() >= 1) {
         call(mHost.hideNetworkLoader);
         mLoaderWasHidden = true;
     }
@@ -255,7 +251,7 @@ void AdController::ShowNoMoreAdsPopup()
 void AdController::FinishRewardedAd(bool granted, int amount)
 {
     call(mHost.resumeMusic);
-    call(mHost.setLastVideoAdTime, mHost.now ? mHost.now() : std::int64_t(0));
+    call(mHost.setLastVideoAdTime, mHost.now.CallOr(std::int64_t(0)));
     // Saved at once: a reward not granted must not be paid at the next start.
     if (!granted)
         call(mHost.dropPendingAdReward, true);
@@ -352,10 +348,8 @@ void AdController::OnRewardedAdClosed()
     FunnelStep(5, "AD CLOSED INTENTIONALLY");
     // A reward may still come a moment after the close; an ad closed before its end never
     // sends one, and the game must not wait for it behind the loader for good.
-    if (mHost.runAfter) {
-        const int serial = mAdSerial;
-        mHost.runAfter(kRewardWaitMilliseconds, [this, serial] { OnRewardWaitOver(serial); });
-    }
+    const int serial = mAdSerial;
+    mHost.runAfter(kRewardWaitMilliseconds, [this, serial] { OnRewardWaitOver(serial); });
 }
 
 void AdController::OnRewardWaitOver(int serial)

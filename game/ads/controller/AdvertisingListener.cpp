@@ -29,8 +29,7 @@ void AdvertisingListener::onPlacementEvent(const vokads::PlacementEvent& event)
                   ", evt.error.message=" + (event.error.error ? event.error.message : std::string()) + "\n");
     // A native ad is no full-screen ad: its events are the billboard's alone.
     if (event.advertisementType == kAdTypeNativeAd) {
-        if (mHost.nativeAdEvent)
-            main([this, event] { mHost.nativeAdEvent(event); });
+        main([this, event] { mHost.nativeAdEvent(event); });
         return;
     }
     main([this, type = event.advertisementType, status = event.status, error = event.error.error,
@@ -52,7 +51,7 @@ void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const 
         mController.AnswerInterstitialLoad(true, "Vok Interstitial Ad Loaded");
     } else if (status == "showStarted") {
         if (interstitial) {
-            if (!error && mHost.interstitialOpened)
+            if (!error)
                 mHost.interstitialOpened();
             mHost.interstitialShown(!error, error ? "Interstitial Show Started Failed" : "Interstitial Show Started");
         } else if (offerwall) {
@@ -64,9 +63,7 @@ void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const 
                 auto report = [this, message] {
                     mController.OnShowFailedIfReachable(message);
                 };
-                if (mHost.runOnMainAfter)
-                    mHost.runOnMainAfter(200, report);
-                else
+                if (!mHost.runOnMainAfter(200, report))
                     report();
             }
         } else if (!error) {

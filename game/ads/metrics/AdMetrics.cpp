@@ -255,13 +255,11 @@ void GrantPendingReward(int rewardType, int amount, const PendingRewardGrantHost
     case 0:
     case 5:
         host.earnCoins(amount, "QZ2");
-        if (host.showPopup)
-            host.showPopup("", "You have earned coins by watching an Ad.");
+        host.showPopup("", "You have earned coins by watching an Ad.");
         break;
     case 1:
         host.setFreeDailyChallenge();
-        if (host.showPopup)
-            host.showPopup("RETRY DAILY CHALLENGE", "Your next Daily Challenge retry is complimentary.");
+        host.showPopup("RETRY DAILY CHALLENGE", "Your next Daily Challenge retry is complimentary.");
         break;
     case 2:
         host.grantFreeAdSpins(amount);
@@ -270,8 +268,7 @@ void GrantPendingReward(int rewardType, int amount, const PendingRewardGrantHost
         host.console("Reward for Free Store SKU");
         break;
     default:
-        if (host.showPopup)
-            host.showPopup("ADS", "Something went wrong");
+        host.showPopup("ADS", "Something went wrong");
         host.console("AdFlowManager WHAAAAAA??");
         break;
     }

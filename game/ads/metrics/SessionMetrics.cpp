@@ -73,11 +73,9 @@ void SessionMetrics::SendSessionStartReport()
     const std::string sessionId = ReadContext(mContext.sessionId);
     if (sessionId == mLastSessionId)
         return;
-    if (mContext.setCrashReportKey) {
-        mContext.setCrashReportKey("DeviceId", mMetrics.GetDeviceId());
-        // A crash report names the session it happened in, to be found among the session's metrics.
-        mContext.setCrashReportKey("SessionId", sessionId);
-    }
+    mContext.setCrashReportKey("DeviceId", mMetrics.GetDeviceId());
+    // A crash report names the session it happened in, to be found among the session's metrics.
+    mContext.setCrashReportKey("SessionId", sessionId);
     mLastSessionId = sessionId;
     mContext.supportLog("SendSessionStartReport", "SessionStart");  // the support log is mailed: no id
 
@@ -86,7 +84,7 @@ void SessionMetrics::SendSessionStartReport()
     const std::int64_t purchases = ReadContext(mContext.purchaseCount);
     const std::string segment = MetricsSegment(purchases);
     const bool loggedIn = ReadContext(mContext.socialLoggedIn);
-    const auto balance = [&](int currency) { return mContext.balance ? mContext.balance(currency) : 0; };
+    const auto balance = [&](int currency) { return mContext.balance.CallOr(0, currency); };
     std::int64_t lastPlayed = ReadContext(mContext.lastForegroundTime);
     if (lastPlayed <= 0)
         lastPlayed = now;
@@ -123,7 +121,7 @@ void SessionMetrics::sendTelemetry(const std::string& segment, const std::string
     const std::string deviceId = mMetrics.GetDeviceId();
     const std::string userId = ReadContext(mContext.userId);
     const double recordValue = ReadContext(mContext.hasPlayerRecord) ? ReadContext(mContext.playerRecordValue) : -1.0;
-    const auto balance = [&](int currency) { return mContext.balance ? mContext.balance(currency) : 0; };
+    const auto balance = [&](int currency) { return mContext.balance.CallOr(0, currency); };
     char balances[128];
     std::snprintf(balances, sizeof balances, "%lld,%lld,%lld,%lld", static_cast<long long>(balance(1)),
                   static_cast<long long>(balance(2)), static_cast<long long>(balance(3)),

@@ -66,8 +66,7 @@ void ZubSDKWrapper::Init()
     SdkBuildSettings settings = sdkBuildSettings();
     mHost.preparePlatform(args, settings);
     AddPlatformSdkConfigs(args, settings);
-    if (mHost.makeAdvertisingListener)
-        args.advertisingListener = mHost.makeAdvertisingListener();
+    args.advertisingListener = mHost.makeAdvertisingListener();
     ZubSDKComponents::Create(args, mMakers);
     if (auto central = ZubSDKComponents::Get().CentralServices())
         central->consent().setCallback(std::make_shared<ConsentCallBack>());
@@ -247,7 +246,7 @@ void ZubSDKWrapper::SetConsent(int kind, bool enabled, bool sdkData, bool update
     default:
         break;
     }
-    if (updateServerData && mHost.startLegalTrackersUpdate)
+    if (updateServerData)
         mHost.startLegalTrackersUpdate(kind);
 }
 

@@ -110,7 +110,7 @@ bool BoostManager::LoadCachedConfig()
         ConnectionLog::LogInfo(__LINE__, "Boosts", "Boosts:: the cached configuration holds no boosts");
     }
     Buffer shipped;
-    if (!mServices.readShippedConfig || !mServices.readShippedConfig(shipped)) {
+    if (!mServices.readShippedConfig(shipped)) {
         ConnectionLog::LogInfo(__LINE__, "Boosts", std::string("Boosts:: no ") + kShippedConfigName);
         // Nothing to play with yet (the resources may not be readable so early): the next call
         // tries again.
@@ -230,7 +230,7 @@ bool BoostManager::CanAfford(const boostV2::Cost& cost) const
 {
     const int32_t type = CurrencyAccount::GetCurrencyTypeFromString(cost.currency);
     int64_t amount = cost.amount;
-    if (type == CurrencyAccount::GetCurrencyTypeFromString("coins") && mServices.rareGemCoinPrice)
+    if (type == CurrencyAccount::GetCurrencyTypeFromString("coins"))
         amount = CurrencySaturatingAdd(amount, std::max<int64_t>(mServices.rareGemCoinPrice(), 0));
     const int64_t balance = type >= 0 && mServices.currency != nullptr ? mServices.currency->GetBalance(type) : 0;
     return balance >= amount;

@@ -131,8 +131,6 @@ void BoostPurchaseManager::TrackPurchaseEvent(const std::string& boostId, int32_
                                               const std::string& reward, const char* kind) const
 {
     const BoostManagerServices& services = mBoosts.GetServices();
-    if (!services.trackEvent)
-        return;
     std::vector<std::pair<int, std::string>> values{{kPurchaseTextKey, "LoadOut Screen"}, {kPurchaseTextKey, boostId},
                                                     {kPurchaseTextKey, std::to_string(level)}, {kPurchaseTextKey, cost},
                                                     {kPurchaseTextKey, reward}, {kPurchaseTextKey, kind}, {kPurchaseEmptyKey, ""}};

@@ -115,7 +115,7 @@ void ContentAgentLogic::StartCheck()
     mMaster->Update(mWorkFolder);
     // A check for groups reads the digests list whatever the master digest says, so the list is
     // asked for beside it rather than after it (on a mobile network only once the player allowed it).
-    const bool waitsForMobile = mServices.networkStatus && mServices.networkStatus() == 1 && !mMobileDataAllowed;
+    const bool waitsForMobile = mServices.networkStatus() == 1 && !mMobileDataAllowed;
     if (!mRequests->GetCurrentFiles().empty() && !waitsForMobile) {
         mList->Prefetch(mWorkFolder);
         // The lists of the groups the check asks for by name travel beside it too: their files
@@ -252,7 +252,7 @@ void ContentAgentLogic::OnDigestChecked(const std::string& digest, bool changed)
                 mFiles->DeleteFolder(parent + folder);
         }
     }
-    if (mServices.networkStatus && mServices.networkStatus() == 1 && !mMobileDataAllowed) {
+    if (mServices.networkStatus() == 1 && !mMobileDataAllowed) {
         SetState(ContentCheckState::kWaitingForMobile);
         MobilePrompt();
         return;
@@ -291,7 +291,7 @@ void ContentAgentLogic::OnListReady(const HashListings& list)
 void ContentAgentLogic::OnNothingToDownload()
 {
     EndUpToDate();
-    if (mFilesDone >= mTotalFiles && mServices.downloadComplete)
+    if (mFilesDone >= mTotalFiles)
         mServices.downloadComplete();
 }
 
@@ -372,22 +372,18 @@ void ContentAgentLogic::SplitIntoBatches(HashListings files)
     const std::string challenge = mServices.dailyChallengeId.CallOr(std::string());
     if (!challenge.empty())
         first = ExtractWithCompanion(files, challenge);
-    if (mServices.tutorialGems) {
-        for (const std::string& gem : mServices.tutorialGems()) {
-            HashListings batch = ExtractWithCompanion(files, gem);
-            if (!batch.empty())
-                mBatches.push_back(std::move(batch));
-        }
+    for (const std::string& gem : mServices.tutorialGems()) {
+        HashListings batch = ExtractWithCompanion(files, gem);
+        if (!batch.empty())
+            mBatches.push_back(std::move(batch));
     }
-    if (mServices.eventPriorityGems) {
-        HashListings events;
-        for (const std::string& gem : mServices.eventPriorityGems()) {
-            if (!gem.empty())
-                events.splice(events.end(), ExtractWithCompanion(files, gem));
-        }
-        if (!events.empty())
-            mBatches.push_back(std::move(events));
+    HashListings events;
+    for (const std::string& gem : mServices.eventPriorityGems()) {
+        if (!gem.empty())
+            events.splice(events.end(), ExtractWithCompanion(files, gem));
     }
+    if (!events.empty())
+        mBatches.push_back(std::move(events));
     const ContentUpdateRequestQueue::FileLists priorities = mRequests->GetCurrentFileLists();
     for (const int32_t kind : {1, 0}) {
         HashListings ofKind = ExtractMatches(files, kind == 1 ? "finishers/" : "dudu/");
@@ -440,7 +436,7 @@ void ContentAgentLogic::OnResourcesUpdated(const HashListings& files)
         mMajorUpdateEvent.Fire(package);
     else
         mMinorUpdateEvent.Fire(package);
-    if (mFilesDone >= mTotalFiles && mServices.downloadComplete)
+    if (mFilesDone >= mTotalFiles)
         mServices.downloadComplete();
     if (!mBatches.empty()) {
         HashListings next = std::move(mBatches.front());
@@ -492,8 +488,7 @@ bool ContentAgentLogic::MobilePrompt()
     if (game == kGameStateMainMenu || game == kGameStateGameOver) {
         mPromptShown = true;
         mPromptPending = false;
-        if (mServices.showMobilePrompt)
-            mServices.showMobilePrompt([this](const std::string& button) { OnPromptAnswer(button); });
+        mServices.showMobilePrompt([this](const std::string& button) { OnPromptAnswer(button); });
         return true;
     }
     mPromptPending = true;
@@ -509,7 +504,7 @@ void ContentAgentLogic::OnPromptAnswer(const std::string& button)
         mResources->Resume();
         if (state == ContentCheckState::kWaitingForMobile)
             FetchLists();
-        else if (state == ContentCheckState::kFailed && mServices.fetchConfiguration)
+        else if (state == ContentCheckState::kFailed)
             mServices.fetchConfiguration();
     } else if (button == "DATA_CANCEL") {
         if (state == ContentCheckState::kWaitingForMobile || state == ContentCheckState::kFetchingLists || state == ContentCheckState::kDownloadingFiles) {

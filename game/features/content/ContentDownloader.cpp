@@ -49,8 +49,7 @@ void KruspContentDownloaderLogic::SetState(int32_t state) { mServices.setState(s
 
 void KruspContentDownloaderLogic::Log(const std::string& category, const std::string& line)
 {
-    if (mServices.log)
-        mServices.log(category, line);
+    mServices.log(category, line);
 }
 
 void KruspContentDownloaderLogic::SetGroupPriorities(int32_t kind, const std::vector<std::string>& names)
@@ -63,13 +62,13 @@ void KruspContentDownloaderLogic::SetGroupPriorities(int32_t kind, const std::ve
 
 void KruspContentDownloaderLogic::RequestIfReady()
 {
-    const bool finishers = !mServices.isFinisherEnabled || mServices.isFinisherEnabled();
+    const bool finishers = mServices.isFinisherEnabled.CallOr(true);
     if (!mReceived[0] || (finishers && !mReceived[1]))
         return;
     mReceived[0] = mReceived[1] = false;
     const int32_t version = mServices.clientVersionCode.CallOr(0);
     int32_t stored = -1;
-    if (mServices.readDlcVersionCode && !mServices.readDlcVersionCode(stored))
+    if (!mServices.readDlcVersionCode(stored))
         stored = -1;
     if (stored == version) {
         mServices.writeDlcVersionCode(version);
@@ -118,7 +117,7 @@ void KruspContentDownloaderLogic::RefillTelemetry(const UpdatePackage& package)
 void KruspContentDownloaderLogic::ReportGroups(const std::unordered_set<std::string>& names, bool major,
                                                const std::string& status)
 {
-    if (!mServices.trackEvent || (mServices.isTrackingAllowed && !mServices.isTrackingAllowed()))
+    if (!mServices.isTrackingAllowed.CallOr(true))
         return;
     const auto text = [](const std::function<std::string()>& f) { return f ? f() : std::string(); };
     for (const std::string& name : names) {
@@ -157,7 +156,7 @@ void KruspContentDownloaderLogic::OnMinorPackage(const UpdatePackage& package)
     // The check is ready while the install may still run on its worker: the agent may go on to
     // its next batch meanwhile. An install that fails later reports the failure then; one that
     // failed at once has already reported it.
-    if (!mServices.getState || mServices.getState() != ContentCheckState::kFailed)
+    if (mServices.getState() != ContentCheckState::kFailed)
         SetState(ContentCheckState::kReady);
 }
 
@@ -284,7 +283,7 @@ void KruspContentDownloaderLogic::TakeIn(InstallRun& run, bool restart)
         SetState(ContentCheckState::kFailed);
     }
     // Only now, with the install whole on disk, may the resources look into the content folder.
-    if (!restart && mServices.addContentSearchPath)
+    if (!restart)
         mServices.addContentSearchPath(mFiles->GetContentFolder());
     mInstaller->Log("====== End DRUGS installation operation =======\n\n");
     mUpdateWaiting = !mWaiting.empty();
@@ -317,12 +316,11 @@ void KruspContentDownloaderLogic::ShowRestartPopup()
     if (mServices.isTutorialFlowRunning.CallOr(false))
         return;
     mRestartPopupShown = true;
-    if (mServices.showPopup)
-        mServices.showPopup("NEW CONTENT READY!", "Tap 'Load' to restart and apply.  Your game progress will be saved.",
-                            "LOAD", [this](const std::string& button) {
-                                if (button == "LOAD")
-                                    RestartAndInstall();
-                            });
+    mServices.showPopup("NEW CONTENT READY!", "Tap 'Load' to restart and apply.  Your game progress will be saved.",
+                        "LOAD", [this](const std::string& button) {
+                            if (button == "LOAD")
+                                RestartAndInstall();
+                        });
 }
 
 bool KruspContentDownloaderLogic::TakeRestartInstallFlag()

@@ -68,8 +68,7 @@ std::unique_ptr<KruspContentDownloaderLogic> CreateContentSystem(IAppDriver* dri
     auto complete = std::make_shared<KruspContentDownloaderLogic*>(nullptr);
     ContentSystemSettings withEvent = settings;
     withEvent.agent.downloadComplete = [complete, appEvent = settings.agent.downloadComplete] {
-        if (appEvent)
-            appEvent();
+        appEvent();
         if (*complete)
             (*complete)->ContentDownloadComplete();
     };

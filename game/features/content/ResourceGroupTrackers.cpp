@@ -36,7 +36,7 @@ void DeletePendingGroup(const ContentGroupServices& services, bool report)
     const std::string marker = services.readMarker.CallOr(std::string());
     if (marker.empty() || !IsPlainGroupName(marker))
         return;
-    if (report && services.crashValue)
+    if (report)
         services.crashValue("DeletingRSG", marker);
     TrackerDo(services.deleteGroupFile, marker);
 }
@@ -46,11 +46,11 @@ std::string ReadMarkedConfiguration(const ContentGroupServices& services, const 
                                     bool reportLoading)
 {
     services.writeMarker(groups.global);
-    if (reportLoading && services.crashValue)
+    if (reportLoading)
         services.crashValue("LoadingRSG", groups.global);
     const std::string text = services.readConfiguration.CallOr("", groups.configuration);
     services.writeMarker(std::string());
-    if (reportLoading && services.crashValue)
+    if (reportLoading)
         services.crashValue("LoadingRSG", std::string());
     return text;
 }
@@ -101,7 +101,7 @@ bool RareGemResourceGroups::DeletePendingGroups(bool clear, bool publish)
         if (publish)
             Content::AddPrioritizedGroup(groups, descriptor.mName, descriptor.mPriority);
     }
-    if (publish && mServices.publish)
+    if (publish)
         mServices.publish(0, Content::GetGroupsByPriority(groups));
     return !mReady.empty();
 }
@@ -223,7 +223,7 @@ bool ContentResourceGroups::DeletePendingGroups(bool clear, bool publish)
     const std::vector<std::string> names = Content::GetGroupsByPriority(groups);
     for (const std::string& name : names)
         LoadConfigGroup(name);
-    if (publish && mServices.publish)
+    if (publish)
         mServices.publish(1, names);
     return !mReady.empty();
 }

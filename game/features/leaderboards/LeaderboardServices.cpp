@@ -21,14 +21,10 @@ PlayerDataCache* LeaderboardPlayerData()
 bool LeaderboardNetworkAvailable()
 {
     const auto& network = GetLeaderboardServices().networkAvailable;
-    return !network || network();
+    return network.CallOr(true);
 }
 
-int64_t LeaderboardNow()
-{
-    const auto& now = GetLeaderboardServices().now;
-    return now ? now() : static_cast<int64_t>(std::time(nullptr));
-}
+int64_t LeaderboardNow() { return GetLeaderboardServices().now.CallOr(static_cast<int64_t>(std::time(nullptr))); }
 
 namespace {
 std::string& StatsTarget()

@@ -8,10 +8,11 @@
 namespace Tavo {
 
 // What the review request asks of the platform: its system version ("10.3.1") and its own
-// in-app review prompt. Empty hooks: no prompt.
+// in-app review prompt. Empty hooks: no prompt. A Linux desktop has no store with a review
+// prompt, so the program leaves both unset (the README says so).
 struct StoreReviewHooks {
-    Tavo::Seam<std::string()> systemVersion{"StoreReviewHooks::systemVersion"};
-    Tavo::Seam<void()> requestReview{"StoreReviewHooks::requestReview"};
+    Tavo::Seam<std::string()> systemVersion{"StoreReviewHooks::systemVersion", Tavo::NotOnThisPlatform{}};
+    Tavo::Seam<void()> requestReview{"StoreReviewHooks::requestReview", Tavo::NotOnThisPlatform{}};
 };
 StoreReviewHooks& GetStoreReviewHooks();
 

@@ -67,7 +67,7 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
             dispatcher->Post(id);
     };
     s.questsEnabled = [this] { return m_services.isThrottleEnabled(kThrottle); };
-    s.networkAvailable = [this] { return !m_services.isNetworkReachable || m_services.isNetworkReachable(); };
+    s.networkAvailable = [this] { return m_services.isNetworkReachable.CallOr(true); };
     s.clientConfigReceived = [this] { return m_configReceived; };
     // The board's art is made by the program itself: it is always on the device.
     s.questResourcesPresent = [] { return true; };
@@ -101,9 +101,8 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     s.tracking.send = [](int eventId, const VKQEventSlots& slots) { GetNetAppServices().TrackCustomEvent(eventId, slots); };
     s.tracking.serverTime = m_services.clock;
     s.tracking.sessionId = GetNetAppServices().GetSessionId();
-    if (m_services.trackerUserId)
-        s.tracking.userId = m_services.trackerUserId();
-    s.tracking.questUnlocked = !m_services.questUnlocked || m_services.questUnlocked();
+    s.tracking.userId = m_services.trackerUserId();
+    s.tracking.questUnlocked = m_services.questUnlocked.CallOr(true);
     s.progressFile = &m_file;
     // The secret treasure's taps and place are drawn once a run, differently each run.
     s.randomSeed = static_cast<uint32_t>(std::time(nullptr) % 2000000000);
@@ -119,7 +118,7 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     screens.goToMainMenu = m_services.goToMainMenu;
     screens.questUnlocked = m_services.questUnlocked;
     // A player whose flag is clear meets the board's introduction first.
-    screens.questIntroNeeded = [unlocked = m_services.questUnlocked] { return unlocked && !unlocked(); };
+    screens.questIntroNeeded = [unlocked = m_services.questUnlocked] { return !unlocked.CallOr(true); };
     screens.findProduct = [](const std::string& productId) -> ProductInfo* {
         StoreController* store = StoreController::GetInstance();
         return store && !productId.empty() ? store->GetProductCatalogue().FindProduct(productId) : nullptr;
@@ -189,7 +188,7 @@ void VKQFeature::ResendKeptClaims()
 {
     // Offline the claim would only fail again, with a popup the player did not ask for; what the
     // quests' data shows gone is dropped all the same.
-    const bool reachable = !m_services.isNetworkReachable || m_services.isNetworkReachable();
+    const bool reachable = m_services.isNetworkReachable.CallOr(true);
     const bool serverListed = m_controller->GetCatalogue().IsRead();
     KeptClaims& claims = KeptClaims::GetInstance();
     bool dropped = false;

@@ -19,8 +19,8 @@ std::string PokeController::RefusalMessage(int code, int limit)
 
 void PokeController::ShowNoNetwork()
 {
-    if (m_services.showPopup)
-        m_services.showPopup("NO NETWORK CONNECTION", "Please connect to a network in order to use this feature!", "", "", "", "");
+    m_services.showPopup("NO NETWORK CONNECTION", "Please connect to a network in order to use this feature!", "", "",
+                         "", "");
 }
 
 void PokeController::RequestPoke(PlayerRecord* target)
@@ -35,37 +35,39 @@ void PokeController::RequestPoke(PlayerRecord* target)
     const PlayerRecord* own = m_services.ownRecord.CallOr(nullptr);
     const int64_t ownScore = own != nullptr ? own->mHighScore : 0;
     int refusal = 0;
-    if (!m_services.loggedIn || !m_services.loggedIn()) refusal = kNotLoggedIn;
+    if (!m_services.loggedIn())
+        refusal = kNotLoggedIn;
     else if (ownScore < 1) refusal = kNeverPlayed;
     else if (ownScore < target->mHighScore) refusal = kRankedHigher;
     else if (target->mPokeCount < limit) {
-        if (m_services.showPopup)
-            m_services.showPopup("Poke", "Are you sure you want to poke " + target->mName + " ?", "YES", "CONFIRM", "NO", "CANCEL");
+        m_services.showPopup("Poke", "Are you sure you want to poke " + target->mName + " ?", "YES", "CONFIRM", "NO",
+                             "CANCEL");
         return;
     } else {
         refusal = kDailyLimit;
     }
-    if (m_services.showPopup) m_services.showPopup("Poke", RefusalMessage(refusal, limit), "OK", "OKAY", "", "");
+    m_services.showPopup("Poke", RefusalMessage(refusal, limit), "OK", "OKAY", "", "");
 }
 
 void PokeController::OnPopupAction(const std::string& action)
 {
     if (action == "CONFIRM") {
-        if (NetworkUp() && m_target != nullptr && m_services.sendPoke) m_services.sendPoke(*m_target);
+        if (NetworkUp() && m_target != nullptr)
+            m_services.sendPoke(*m_target);
         else HandleMessage(kPokeFailed);
     } else if (action == "CANCEL" || action == "OKAY") {
         m_target = nullptr;
-        if (m_services.hideLoader) m_services.hideLoader();
+        m_services.hideLoader();
     }
 }
 
 bool PokeController::HandleMessage(int messageId)
 {
     if (messageId == kPokeSending) {
-        if (m_services.showLoader) m_services.showLoader();
+        m_services.showLoader();
     } else if (messageId == kPokeAccepted || messageId == kPokeFailed) {
         m_target = nullptr;
-        if (m_services.hideLoader) m_services.hideLoader();
+        m_services.hideLoader();
         if (messageId == kPokeFailed && !NetworkUp()) ShowNoNetwork();
     }
     return true;

@@ -44,7 +44,7 @@ public:
 
 private:
     void ShowNoNetwork();
-    bool NetworkUp() const { return !m_services.networkAvailable || m_services.networkAvailable(); }
+    bool NetworkUp() const { return m_services.networkAvailable.CallOr(true); }
 
     Services m_services;
     PlayerRecord* m_target = nullptr;

@@ -33,7 +33,7 @@ TourController::TourController(TourServices services)
         [this](const std::string& userId) { return m_services.requestProgress.CallOr(false, userId); });
 }
 
-double TourController::Now() const { return m_services.clock ? m_services.clock() : 0.0; }
+double TourController::Now() const { return m_services.clock.CallOr(0.0); }
 
 void TourController::Send(int messageId, const std::string& payload)
 {
@@ -43,14 +43,15 @@ void TourController::Send(int messageId, const std::string& payload)
 
 void TourController::SetCrashValue(const std::string& key, const std::string& value)
 {
-    if (m_services.crashValue) m_services.crashValue(key, value);
+    m_services.crashValue(key, value);
 }
 
 bool TourController::HasJoinedTour(const std::string& tourId) { return m_progressHandler.HasJoinedTour(GetUserId(), tourId); }
 
 void TourController::RequestResultsSync()
 {
-    if (!IsTournamentsEnabled() || (m_services.networkAvailable && !m_services.networkAvailable())) return;
+    if (!IsTournamentsEnabled() || !m_services.networkAvailable.CallOr(true))
+        return;
     m_progressHandler.SyncProgress(GetUserId(), true, true);
 }
 
@@ -64,8 +65,9 @@ bool TourController::IsTournamentsEnabled() const { return m_services.tournament
 void TourController::FetchTourConfigAndProgress(bool force)
 {
     m_ticking = true;
-    if (!IsTournamentsEnabled() || (m_services.networkAvailable && !m_services.networkAvailable())) return;
-    if (m_services.clientConfigReceived && !m_services.clientConfigReceived()) {
+    if (!IsTournamentsEnabled() || !m_services.networkAvailable.CallOr(true))
+        return;
+    if (!m_services.clientConfigReceived.CallOr(true)) {
         m_catalogue.SetFetchFailed();
         return;
     }
@@ -108,7 +110,8 @@ void TourController::SetCurrentTour(const std::string& tourId)
     if (tourId == m_currentTourId) return;
     m_currentTourId = tourId;
     auto tour = GetCurrentTourInfo();
-    if (tour && tour->GetRuleset() && m_services.applyRuleset) m_services.applyRuleset(tour->GetRuleset().get());
+    if (tour && tour->GetRuleset())
+        m_services.applyRuleset(tour->GetRuleset().get());
     Send(TourMessages::kCurrentTourChanged, tourId);
 }
 
@@ -128,7 +131,8 @@ bool TourController::CanPlayCurrentTour()
 
 void TourController::Update1Sec()
 {
-    if (!m_ticking || !m_services.gameState || !IsMenuGameState(m_services.gameState())) return;
+    if (!m_ticking || !IsMenuGameState(m_services.gameState()))
+        return;
     if (auto tour = GetCurrentTourInfo()) tour->UpdateTimeLeftText();
     TickProgress();
     TickSchedule();
@@ -174,7 +178,8 @@ void TourController::OnTourStateChanged(const std::string& tourId)
 
 void TourController::CheckBoostLoadOutForEndedTour(const std::string& tourId)
 {
-    if (tourId.empty() || tourId != m_currentTourId || !m_services.warnLoadoutTourEnded) return;
+    if (tourId.empty() || tourId != m_currentTourId)
+        return;
     auto tour = m_catalogue.GetTourInfo(tourId);
     if (!tour || tour->GetState() <= 1) return;
     m_services.warnLoadoutTourEnded(tour->GetName());
@@ -182,7 +187,8 @@ void TourController::CheckBoostLoadOutForEndedTour(const std::string& tourId)
 
 void TourController::OnNetworkStatusChanged(int oldStatus, int newStatus)
 {
-    if (newStatus != 0 || m_currentTourId.empty() || !m_services.frontViewName || !m_services.warnNetworkLost) return;
+    if (newStatus != 0 || m_currentTourId.empty())
+        return;
     const std::string view = m_services.frontViewName();
     if (view.empty()) return;
     if (view == m_lastNetworkWarningView && Now() - static_cast<double>(m_lastNetworkWarningTime) < kNetworkWarningSeconds)
@@ -198,7 +204,7 @@ bool TourController::HandleMessage(int messageId, const std::string& payload)
     case TourMessages::kTourStateChanged: {
         if (!payload.empty()) OnTourStateChanged(payload);
         auto tour = m_catalogue.GetTourInfo(payload);
-        if (tour && tour->GetState() == TourInfo::kEnded && HasJoinedTour(payload) && m_services.refreshBoostProgress)
+        if (tour && tour->GetState() == TourInfo::kEnded && HasJoinedTour(payload))
             m_services.refreshBoostProgress();
         break;
     }

@@ -160,7 +160,7 @@ TourFeature::TourFeature(TourFeatureServices services)
     pokes.pokeLimit = m_services.pokeLimit;
     pokes.ownRecord = m_services.ownRecord;
     pokes.showPopup = m_services.showPopup;
-    if (!pokes.showPopup) {
+    if (!m_services.showPopup) {
         pokes.showPopup = [this](const std::string& title, const std::string& message, const std::string& yesText,
                                  const std::string& yesAction, const std::string& noText, const std::string& noAction) {
             ShowTourGenericPopup(title, message, yesText, yesAction, noText, noAction,
@@ -168,10 +168,11 @@ TourFeature::TourFeature(TourFeatureServices services)
         };
     }
     pokes.showLoader = m_services.showLoader;
-    if (!pokes.showLoader)
+    if (!m_services.showLoader)
         pokes.showLoader = [] { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); };
     pokes.hideLoader = m_services.hideLoader;
-    if (!pokes.hideLoader) pokes.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
+    if (!m_services.hideLoader)
+        pokes.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
     pokes.sendPoke = [this](PlayerRecord& target) {
         m_pokeTarget = &target;
         Queue(std::make_unique<VXRegisterPokeTask>(m_services.network, m_services.urls, *m_pokeHost, target.mId));
@@ -324,15 +325,14 @@ void TourFeature::Update(IHttpDriver* http)
     }
     m_tasks.swap(kept);
 
-    const double now = m_services.clock ? m_services.clock() : 0.0;
+    const double now = m_services.clock.CallOr(0.0);
     if (m_lastTick < 0 || now < m_lastTick) m_lastTick = now;
     if (now - m_lastTick >= 1.0) {
         m_lastTick += std::floor(now - m_lastTick);
         m_controller->Update1Sec();
         // A kept claim's reward opens over the main menu, never over a round, and is sent only
         // with the network there.
-        if (m_services.gameState && m_services.gameState() == kStateMainMenu &&
-            (!m_services.isNetworkReachable || m_services.isNetworkReachable()))
+        if (m_services.gameState() == kStateMainMenu && m_services.isNetworkReachable.CallOr(true))
             m_rewards.ResendKeptClaims(*m_controller);
         m_leaderboards->AutoRefreshTick();
         m_leaderboards->RefreshAfterUserReport(m_services.userReportPending());

@@ -106,8 +106,8 @@ int32_t DecisionHelper::GetSurfacingRoll() const {
 
 int32_t DecisionHelper::GetGamesPlayed() const { return mSources.gamesPlayed.CallOr(0); }
 double DecisionHelper::GetLifetimeSpent() const { return mSources.lifetimeSpent.CallOr(0.0); }
-int64_t DecisionHelper::GetCoinBalance() const { return mSources.balance ? mSources.balance(0) : 0; }
-int64_t DecisionHelper::GetCurrencyBalance3() const { return mSources.balance ? mSources.balance(3) : 0; }
+int64_t DecisionHelper::GetCoinBalance() const { return mSources.balance.CallOr(0, 0); }
+int64_t DecisionHelper::GetCurrencyBalance3() const { return mSources.balance.CallOr(0, 3); }
 
 int32_t DecisionHelper::GetRareDuduDestroyed() const {
     // The engine counts as it goes; asking does not change the round.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,13 +58,12 @@ TEST_F(SeamTest, UnsetSeamsAnswerFailureAndAreWrittenOncePerName)
 }
 
 // A set seam calls through with its arguments and answers the hook's result (an action: true);
-// set back to nothing it fails again. The silent test `if (seam)` reports nothing.
+// set back to nothing it fails again. Asking a set seam whether it is set reports nothing.
 TEST_F(SeamTest, SetSeamCallsThroughAndReportsNothing)
 {
     Seam<void(const std::string&, int)> action{"Record::action"};
     Seam<int(int)> twice{"Record::twice", -1};
     std::vector<std::pair<std::string, int>> calls;
-    EXPECT_FALSE(action);
     action = [&calls](const std::string& what, int n) { calls.emplace_back(what, n); };
     const std::function<int(int)> doubling = [](int n) { return 2 * n; };
     twice = doubling;
@@ -143,6 +143,58 @@ TEST_F(SeamTest, WhatASetHookReachesCountsForTheHookNotItsCaller)
     EXPECT_EQ(Tavo::UnwiredCallCount(), before + 1);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(Tavo::UnwiredReports(), (std::vector<std::string>{"Screen::inner", "Screen::value", "Record::unset"}));
+}
+
+// An unset seam of each kind, asked in each way a caller asks (`if (seam)`, `!seam`, Wired())
+// and then called: what it writes, counts and answers, and whether the registry lists it.
+struct AskCase {
+    const char* name;
+    Seam<int()> seam;
+    bool askReports;   // asking it whether it is set reports it
+    bool callReports;  // calling it reports it
+    bool listed;       // UnsetSeams names it
+};
+
+TEST_F(SeamTest, AskingAnUnsetSeamReportsItAsACallDoesUnlessItMayStayUnset)
+{
+    AskCase cases[] = {
+        {"required", Seam<int()>{"SeamAsk::required", 7}, true, true, true},
+        {"not on this platform", Seam<int()>{"SeamAsk::absent", 7, Tavo::NotOnThisPlatform{}}, false, true, false},
+        {"may stay unset", Seam<int()>{"SeamAsk::optional", 7, Tavo::MayStayUnset{}}, false, false, false},
+    };
+    for (AskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavo::ResetUnwiredReports();
+        const std::string line = std::string("unwired: ") + c.seam.Name() + "\n";
+        const std::vector<std::string> reported =
+            c.askReports || c.callReports ? std::vector<std::string>{c.seam.Name()} : std::vector<std::string>{};
+        const std::vector<std::string> unset = Tavo::UnsetSeams();
+        EXPECT_EQ(std::count(unset.begin(), unset.end(), c.seam.Name()), c.listed ? 1 : 0);
+
+        testing::internal::CaptureStderr();
+        const uint64_t before = Tavo::UnwiredCallCount();
+        bool ran = false;
+        if (c.seam)
+            ran = true;
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(!c.seam);
+        EXPECT_FALSE(c.seam.Wired());
+        EXPECT_EQ(Tavo::UnwiredCallCount() - before, c.askReports ? 3u : 0u);
+        EXPECT_EQ(Tavo::UnwiredReports(), c.askReports ? reported : std::vector<std::string>{});
+        EXPECT_EQ(c.seam(), 7);
+        EXPECT_EQ(Tavo::UnwiredCallCount() - before, (c.askReports ? 3u : 0u) + (c.callReports ? 1u : 0u));
+        EXPECT_EQ(Tavo::UnwiredReports(), reported);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(log, line), reported.size()) << log;
+
+        // Set, it is asked and called in silence, and leaves the listing.
+        c.seam = [] { return 3; };
+        EXPECT_TRUE(c.seam);
+        EXPECT_EQ(c.seam(), 3);
+        EXPECT_EQ(Tavo::UnwiredReports(), reported);
+        const std::vector<std::string> after = Tavo::UnsetSeams();
+        EXPECT_EQ(std::count(after.begin(), after.end(), c.seam.Name()), 0);
+    }
 }
 
 }  // namespace

@@ -97,10 +97,15 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    // The metrics service keeps the in-house ad's report only where its throttles name it.
+    Json::Value throttles;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("throttles.json"), throttles));
+    throttles["Mossel"]["value"] = 1.0;
+    std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
     ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
                              TavoProgramTest::kClosePromotion +
-                             "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\n",
+                             "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"3724\""});
@@ -125,6 +130,18 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
         EXPECT_NE(event["eventValue07"].asString(), "0,0,0,0") << TavoServer::WriteJson(event);
         EXPECT_FALSE(event["eventValue08"].asString().empty()) << TavoServer::WriteJson(event);
     }
+    // The metrics service's in-house ad report of the close names the environment, the session,
+    // the player and the creative shown.
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"\"AdClosed\""});
+    const std::vector<Json::Value> reports =
+        TavoProgramTest::LoggedEntries(metrics, "payloads", [](const Json::Value& report) {
+            return report["MetricsType"].asString() == "Mossel" && report["EventType"].asString() == "AdClosed";
+        });
+    ASSERT_EQ(reports.size(), 1u) << metrics.substr(0, 2000);
+    EXPECT_EQ(reports[0]["AdID"].asString(), "house-1") << TavoServer::WriteJson(reports[0]);
+    EXPECT_FALSE(reports[0]["Environment"].asString().empty()) << TavoServer::WriteJson(reports[0]);
+    EXPECT_FALSE(reports[0]["SessionID"].asString().empty()) << TavoServer::WriteJson(reports[0]);
+    EXPECT_FALSE(reports[0]["SNSUserID"].asString().empty()) << TavoServer::WriteJson(reports[0]);
 }
 
 // Each served kind over the main menu, with the sound recorded: the game's creative (closed by its

@@ -274,8 +274,6 @@ cocos2d::ui::Widget* CSBoostLoadOut::GetFTUETarget(int32_t index) const
 void CSBoostLoadOut::TrackLoadoutShown()
 {
     const Tavo::BoostManagerServices& boostServices = Tavo::BoostManager::GetInstance().GetServices();
-    if (!boostServices.trackEvent)
-        return;
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     const std::string rank = std::to_string(services.playerRank() + 1);
     std::string medal;

@@ -160,17 +160,17 @@ void DailyChallengeScreen::Update()
 
 void DailyChallengeScreen::StepInHouseAd()
 {
-    if (!mHost.updateInHouseAd || mController->IsResultSequenceRunning() || (mHost.tutorialRunning.CallOr(false)))
+    if (mController->IsResultSequenceRunning() || (mHost.tutorialRunning.CallOr(false)))
         return;
     if (!mAdPlaced) {
         // The player sees the page before its ad covers it: the ad is asked for only once the
         // page has stayed in front (not while the state change or another popup is over it).
         constexpr int kUpdatesInFrontBeforeAd = 3;
-        if (!mHost.pageInFront || !mHost.pageInFront()) {
+        if (!mHost.pageInFront()) {
             mUpdatesInFront = 0;
             return;
         }
-        if (++mUpdatesInFront < kUpdatesInFrontBeforeAd || !mHost.placeInHouseAd || !mHost.placeInHouseAd())
+        if (++mUpdatesInFront < kUpdatesInFrontBeforeAd || !mHost.placeInHouseAd())
             return;
         mAdPlaced = true;
     }
@@ -190,7 +190,7 @@ void DailyChallengeScreen::HoldToasters(bool hold)
 
 bool DailyChallengeScreen::HandleMessage(int32_t messageId, void* payload)
 {
-    if (messageId == kMsgAdEvent && mHost.adWatched)
+    if (messageId == kMsgAdEvent)
         mHost.adWatched(payload);
     return true;
 }
@@ -207,27 +207,23 @@ void DailyChallengeScreen::MouseDown(int x, int y, int clickCount)
 
 void DailyChallengeScreen::ShowNoChallengePopup()
 {
-    if (mHost.showPopup)
-        mHost.showPopup({"NO DAILY CHALLENGE!",
-                         "Something went wrong while retrieving the new Daily Challenge.  Please try again later!", "OK",
-                         "NO_CURRENT_DC", "", ""});
+    mHost.showPopup({"NO DAILY CHALLENGE!",
+                     "Something went wrong while retrieving the new Daily Challenge.  Please try again later!", "OK",
+                     "NO_CURRENT_DC", "", ""});
 }
 
 void DailyChallengeScreen::ShowNewChallengePopup()
 {
-    if (mHost.showPopup)
-        mHost.showPopup({"NEW CHALLENGE!", "Get ready!  There's a new challenge to play!", "OK", "NEW_DC", "", ""});
+    mHost.showPopup({"NEW CHALLENGE!", "Get ready!  There's a new challenge to play!", "OK", "NEW_DC", "", ""});
 }
 
 void DailyChallengeScreen::OfferRareGemReward(const std::string& gemId, int star)
 {
     mOfferedGem = gemId;
     mOfferedTier = star;
-    if (!mHost.showPopup)
-        return;
     std::string name = mHost.rareGemDisplayName.CallOr(gemId, gemId);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (!mHost.canPlayRareGemNow || mHost.canPlayRareGemNow(gemId))
+    if (mHost.canPlayRareGemNow.CallOr(true, gemId))
         mHost.showPopup({"PLAY RARE GEM?", "You earned a " + name + "! Leave Daily Challenge mode and play it now?", "PLAY!",
                          "PLAY_WITH_RG", "Bank it", "BANK_RG"});
     else
@@ -306,8 +302,8 @@ void DailyChallengeScreen::SetTierReward(const std::string& tierName, int tier, 
     UIBase* banner = mLayout.Banner(tier);
     SetShownText(mLayout.Text(".Reward.Text_Coin", banner), isRareGem ? std::string() : rewardText);
     std::string gemName = rewardText;
-    if (isRareGem && mHost.rareGemDisplayName)
-        gemName = mHost.rareGemDisplayName(rewardText);
+    if (isRareGem)
+        gemName = mHost.rareGemDisplayName.CallOr(rewardText, rewardText);
     SetShownText(mLayout.Text(".Reward.Text_RG", banner), isRareGem ? gemName : std::string());
     // A prize already paid out is dimmed; one the reveal is still to award is not yet.
     ShowPrize(tierName, tier, isRareGem ? rewardText : std::string(), !notYetReached && !animatePending);
@@ -350,7 +346,7 @@ void DailyChallengeScreen::SetRareGemPrize(UIBase* gems, const std::string& rare
     // A gem the server defined shows its inventory picture, drawn once its download has come.
     auto* dynamicIcon = dynamic_cast<UIImage*>(mLayout.Element(".ico_s_dynamicrg", gems));
     std::shared_ptr<ChangeableImageContainer> picture;
-    if (!rareGem.empty() && DailyChallengeLayout::Present(dynamicIcon) && mHost.dynamicGemPicture)
+    if (!rareGem.empty() && DailyChallengeLayout::Present(dynamicIcon))
         picture = mHost.dynamicGemPicture(rareGem);
     Show(dynamicIcon, picture != nullptr);
     if (!DailyChallengeLayout::Present(dynamicIcon))

@@ -358,9 +358,8 @@ StatsWidget::~StatsWidget()
     RemoveAllWidgets(true, true);
     if (m_host.hideScrim) m_host.hideScrim();
     m_host.setCrashValue("DoveravoziSceneName", "");
-    if (m_host.unloadGroups)
-        m_host.unloadGroups({"EXP_FULLCOLOR_2X", "EXP_FULLCOLOR_3X", "EXP_COMMON_2X", "EXP_COMMON_3X", "EXP_COMMON",
-                             "EXP_STATSSHARE", "EXP_INIT"});
+    m_host.unloadGroups({"EXP_FULLCOLOR_2X", "EXP_FULLCOLOR_3X", "EXP_COMMON_2X", "EXP_COMMON_3X", "EXP_COMMON",
+                         "EXP_STATSSHARE", "EXP_INIT"});
 }
 
 bool StatsWidget::OnMessage(const std::string& message)

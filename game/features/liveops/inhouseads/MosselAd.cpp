@@ -15,11 +15,7 @@ MosselHost& Host()
     return host;
 }
 
-void CrashValue(const std::string& key, const std::string& value)
-{
-    if (Host().crashValue)
-        Host().crashValue(key, value);
-}
+void CrashValue(const std::string& key, const std::string& value) { Host().crashValue(key, value); }
 }  // namespace
 
 void SetMosselHost(MosselHost host) { Host() = std::move(host); }
@@ -50,9 +46,7 @@ MosselInterstitialController* MosselInterstitialController::Create(std::shared_p
     const ServerMessage* m = controller->mMessage.get();
     if (m != nullptr && (m->imageUrl.empty() || m->IsImageLoaded()))
         return controller;
-    if (Host().logWarning)
-        Host().logWarning("Interstitial Create Fail!");
-    else
+    if (!Host().logWarning("Interstitial Create Fail!"))
         ConnectionLog::LogWarning(35, "Create", "Interstitial Create Fail!");
     delete controller;
     return nullptr;
@@ -60,7 +54,7 @@ MosselInterstitialController* MosselInterstitialController::Create(std::shared_p
 
 void MosselInterstitialController::ShowPopup()
 {
-    if (mMessage && mMessage->image && Host().showPopup)
+    if (mMessage && mMessage->image)
         Host().showPopup(kPopupView, mMessage);
 }
 
@@ -83,16 +77,14 @@ bool MosselInterstitialController::HandleMessage(int32_t messageId, void* /*payl
             const bool ran = Host().executeAction ? Host().executeAction(url)
                                                   : InterstitialActionRegistry::GetInstance().ExecuteAction(url);
             // Not a command: a link, opened outside the app only when the link policy allows it.
-            if (!ran && Host().openUrl && IsAllowedLink(url, Host().allowedLinkHosts))
+            if (!ran && IsAllowedLink(url, Host().allowedLinkHosts))
                 Host().openUrl(url);
         }
         Track("ActionTaken");
     } else {
         Track("AdClosed");
     }
-    if (Host().deferDelete)
-        Host().deferDelete([this] { delete this; });
-    else
+    if (!Host().deferDelete([this] { delete this; }))
         delete this;
     return true;
 }

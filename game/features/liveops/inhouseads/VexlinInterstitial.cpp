@@ -19,8 +19,9 @@ VexlinInterstitial::VexlinInterstitial(Vexlin::ServicePlatform::Mossel& marketin
     : mMarketing(marketing), mProviders(std::move(providers)), mHost(std::move(host)), mFunnel(mHost.funnel)
 {
     mMarketing.SetThrottle(std::make_shared<Vexlin::ServicePlatform::GameMarketingThrottle>(
-        mHost.sampledIn ? std::function<bool(const char*, double)>(mHost.sampledIn)
-                        : [](const char*, double probability) { return probability >= 1.0; }));
+        [sampledIn = mHost.sampledIn](const char* key, double probability) {
+            return sampledIn.CallOr(probability >= 1.0, key, probability);
+        }));
 }
 
 void VexlinInterstitial::Trace(const std::string& line) const
@@ -157,7 +158,7 @@ bool VexlinInterstitial::Update()
     case kLoading:
     case kShowing: return true;
     case kLoaded:
-        if (mHost.gameState && mHost.gameState() == kGameState)
+        if (mHost.gameState() == kGameState)
             mState = kDone;
         else
             ShowAd();

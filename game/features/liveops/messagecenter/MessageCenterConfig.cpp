@@ -46,10 +46,7 @@ size_t NextPlaceholder(const std::string& text, size_t from, size_t& length)
 
 MessageCenterConfig::MessageCenterConfig(MessageCenterHostServices host) : mHost(std::move(host)) {}
 
-double MessageCenterConfig::Now() const
-{
-    return mHost.now ? mHost.now() : static_cast<double>(std::time(nullptr));
-}
+double MessageCenterConfig::Now() const { return mHost.now.CallOr(static_cast<double>(std::time(nullptr))); }
 
 void MessageCenterConfig::ParseTabs(const StructuredData::Node* tabs)
 {

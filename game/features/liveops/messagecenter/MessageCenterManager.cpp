@@ -9,7 +9,7 @@ constexpr int32_t kMessageCenterMenuState = 10;
 template <typename R, typename F>
 R AskOr(const F& ask, R fallback)
 {
-    return ask ? ask() : fallback;
+    return ask.CallOr(fallback);
 }
 }  // namespace
 
@@ -74,7 +74,7 @@ bool MessageCenterManager::Show(int32_t tab)
         ShowError("Oops!", "Message Center is not available currently. Please try again later.");
         return false;
     }
-    if (!AskOr(mHost.configFresh, false) && mHost.fetchConfig)
+    if (!AskOr(mHost.configFresh, false))
         mHost.fetchConfig();
     if (!mScreen && mHost.makeScreen)
         mScreen = mHost.makeScreen(*mConfig);
@@ -117,9 +117,7 @@ void MessageCenterManager::ClearAll(int32_t tab)
     if (mScreen)
         mScreen->BeginClearAll();
     // Without a request to run, the clear fails at once and the screen's buttons come back.
-    if (mHost.runClearRequest && mConfig)
-        mHost.runClearRequest(*mConfig, tab);
-    else
+    if (!mConfig || !mHost.runClearRequest(*mConfig, tab))
         OnClearFailed();
 }
 

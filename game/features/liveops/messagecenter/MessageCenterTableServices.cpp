@@ -21,8 +21,7 @@ bool MessageLinkIsWebAddress(const std::string& link)
 template <typename F, typename... A>
 void CallHost(const F& service, A&&... args)
 {
-    if (service)
-        service(std::forward<A>(args)...);
+    service(std::forward<A>(args)...);
 }
 }  // namespace
 
@@ -84,8 +83,6 @@ bool MessageCenterTableServices::ExecuteAction(const std::string& command)
 
 void MessageCenterTableServices::ExplainRefusal(const std::string& command) const
 {
-    if (!mHost.showRefusal)
-        return;
     // A popup waits behind the open message center: it closes, and the reason shows over the menu.
     CallHost(mHost.dismissMessageCenter);
     const InterstitialActionRegistry& registry = InterstitialActionRegistry::GetInstance();
@@ -135,10 +132,8 @@ void MessageCenterTableServices::OnActionTriggered(const std::string& action, co
     // A page that could not be loaded has closed: the message center closes too, and the player
     // is told, over the menu.
     if (action.rfind("action://exitAndShowError", 0) == 0) {
-        if (mHost.showRefusal) {
-            CallHost(mHost.dismissMessageCenter);
-            mHost.showRefusal("Page not shown", "This page could not be opened. Please try again later.");
-        }
+        CallHost(mHost.dismissMessageCenter);
+        mHost.showRefusal("Page not shown", "This page could not be opened. Please try again later.");
         return;
     }
     // The page may have gone elsewhere since it opened: the page that asked is checked itself.

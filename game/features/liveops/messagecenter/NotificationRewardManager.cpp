@@ -22,14 +22,10 @@ NotificationRewardManager::NotificationRewardManager(NotificationRewardHost host
 
 int64_t NotificationRewardManager::Now() const
 {
-    return static_cast<int64_t>(mHost.now ? mHost.now() : static_cast<double>(std::time(nullptr)));
+    return static_cast<int64_t>(mHost.now.CallOr(static_cast<double>(std::time(nullptr))));
 }
 
-void NotificationRewardManager::Save() const
-{
-    if (mHost.save)
-        mHost.save();
-}
+void NotificationRewardManager::Save() const { mHost.save(); }
 
 void NotificationRewardManager::ApplyConfig(const StructuredData& reply)
 {
@@ -82,8 +78,7 @@ void NotificationRewardManager::OnStartupLocalNotification(const StructuredData*
         return;
     }
     Save();
-    if (mHost.sceneState)
-        OnSceneStateChanged(mHost.sceneState());
+    OnSceneStateChanged(mHost.sceneState());
 }
 
 void NotificationRewardManager::OnSceneStateChanged(int state)
@@ -100,8 +95,6 @@ void NotificationRewardManager::ShowRewardPopup()
         OnRewardPopupClosed();
         return;
     }
-    if (!mHost.showPopup)
-        return;
     mHost.showPopup("REWARD",
                     FormatString("Thank you for coming back!\nYou\u2019ve received %d coins.", found->second.grantAmount),
                     [this](const std::string&) { OnRewardPopupClosed(); });

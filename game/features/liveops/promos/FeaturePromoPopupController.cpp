@@ -77,8 +77,7 @@ bool FeaturePromoPopupController::Show()
 {
     if (mState != FeaturePromoPopupState::Ready)
         return false;
-    if (mServices.showPopup)
-        mServices.showPopup(mMessage);
+    mServices.showPopup(mMessage);
     if (mRepeat == 0)
         mState = FeaturePromoPopupState::Shown;
     return true;

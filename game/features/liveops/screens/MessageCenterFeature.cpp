@@ -23,7 +23,7 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
     center.makeScreen = [this](MessageCenterConfig& config) -> std::unique_ptr<IMessageCenterScreen> {
         MessageCenterScreenHost screen;
         screen.builder = mHost.builder;
-        screen.screenWidth = mHost.screenWidth ? mHost.screenWidth() : 640;
+        screen.screenWidth = mHost.screenWidth.CallOr(640);
         screen.screenHeight = mHost.screenHeight.CallOr(960);
         screen.tableServices = mTable.get();
         screen.networkReachable = mHost.networkReachable;
@@ -47,7 +47,7 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
     table.dismissMessageCenter = mHost.dismiss;
     table.allowedBrowserHosts = mHost.allowedBrowserHosts;
     table.openUrl = [this](const std::string& url, IBrowserDelegate* closed) {
-        if ((!mHost.openUrl || !mHost.openUrl(url, closed)) && mHost.showError)
+        if (!mHost.openUrl(url, closed))
             mHost.showError("Browser restricted", "No web browser could be started on this computer.");
     };
     table.showRefusal = mHost.showError;

@@ -51,16 +51,14 @@ MessageCenterScreen::MessageCenterScreen(MessageCenterScreenHost host, MessageCe
     : ModalDialog(true), mHost(std::move(host)), mConfig(config)
 {
     Build();
-    if (mHost.crashValue)
-        mHost.crashValue("DoveravoziSceneName", "MessageCentreScreen");
+    mHost.crashValue("DoveravoziSceneName", "MessageCentreScreen");
 }
 
 MessageCenterScreen::~MessageCenterScreen()
 {
     mButtons.clear();
     RemoveAllWidgets(true, true);
-    if (mHost.crashValue)
-        mHost.crashValue("DoveravoziSceneName", "");
+    mHost.crashValue("DoveravoziSceneName", "");
 }
 
 void MessageCenterScreen::Build()
@@ -252,11 +250,10 @@ bool MessageCenterScreen::OnBackButton() { return OnMessage("close"); }
 
 bool MessageCenterScreen::OnMessage(const std::string& message)
 {
-    if (mHost.postSound)
-        mHost.postSound("play_button_press");
+    mHost.postSound("play_button_press");
     if (message == "CLEAR_ALL") {
         if (mHost.networkReachable.CallOr(false)) {
-            if (mCurrentTab != -1 && mHost.clearAll)
+            if (mCurrentTab != -1)
                 mHost.clearAll(mCurrentTab);
         } else
             mHost.showError("NO NETWORK CONNECTION", "Please connect to a network in order to access Message Center!");
@@ -281,8 +278,7 @@ void MessageCenterScreen::OnCategoryPressed(const std::string& name)
         RefreshTabBadge(mCurrentTab);
     }
     SelectTab(static_cast<int32_t>(tab));
-    if (mHost.postSound)
-        mHost.postSound("Play_generic_tap");
+    mHost.postSound("Play_generic_tap");
 }
 
 std::string MessageCenterScreen::GetCountText() const { return Present(mCountText) ? mCountText->label.text : ""; }

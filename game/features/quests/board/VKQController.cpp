@@ -22,17 +22,9 @@ VKQController::VKQController(VKQServices services) : m_services(std::move(servic
     m_easterEggPercent = 50 + static_cast<int32_t>(random() % 49u);
 }
 
-void VKQController::Post(int messageId, int64_t payload) const
-{
-    if (m_services.post)
-        m_services.post(messageId, payload);
-}
+void VKQController::Post(int messageId, int64_t payload) const { m_services.post(messageId, payload); }
 
-void VKQController::Popup(const char* title, const char* message) const
-{
-    if (m_services.showPopup)
-        m_services.showPopup(title, message);
-}
+void VKQController::Popup(const char* title, const char* message) const { m_services.showPopup(title, message); }
 
 void VKQController::SetState(int32_t state)
 {
@@ -69,7 +61,7 @@ void VKQController::FetchQuestData(bool withSequence, bool sequenceFetchesConfig
     VKQFetchRequest request;
     request.inSequence = withSequence;
     request.busyDialog = !withSequence;
-    if (m_services.sendQuestRequest && !m_services.sendQuestRequest(request)) {
+    if (!m_services.sendQuestRequest.CallOr(true, request)) {
         SetState(kVKQUnavailable);
         return;
     }

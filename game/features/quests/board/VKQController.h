@@ -143,7 +143,7 @@ private:
     void SetState(int32_t state);
     void Post(int messageId, int64_t payload) const;
     void Popup(const char* title, const char* message) const;
-    double Now() const { return m_services.clock ? m_services.clock() : 0.0; }
+    double Now() const { return m_services.clock.CallOr(0.0); }
     bool Has(const std::function<bool()>& query) const { return query && query(); }
 
     VKQServices m_services;

@@ -47,7 +47,7 @@ void VKQBoardPlayer::Start(const std::function<std::vector<VKQTaskAnimator*>(int
 void VKQBoardPlayer::Play(std::unique_ptr<VKQAnimationNode> node)
 {
     m_current = std::move(node);
-    if (m_current && m_hooks.blockTouches)
+    if (m_current)
         m_hooks.blockTouches(true);
 }
 
@@ -86,7 +86,7 @@ void VKQBoardPlayer::StartAnimation(VKQAnimationNode& node, float)
         data.amount = static_cast<float>(next) * 100.0f / static_cast<float>(n) - data.start;
         if (m_notchShift > 0.0f)
             data.amount += 100.0f / static_cast<float>(n) * m_notchShift;
-        if (n > 1 && m_hooks.scrollToPage)
+        if (n > 1)
             m_hooks.scrollToPage(next, 1.0f);
         m_currentPage = next;
         m_hooks.setMascotState(kMascotWalking);
@@ -101,8 +101,7 @@ void VKQBoardPlayer::StartAnimation(VKQAnimationNode& node, float)
     case kVKQChestClaim:
         m_controller.GetProgress()->WriteFile();
         m_chestClaimPending = true;
-        if (m_hooks.claimChest)
-            m_hooks.claimChest(m_currentPage);
+        m_hooks.claimChest(m_currentPage);
         break;
     default: break;
     }
@@ -175,7 +174,7 @@ void VKQBoardPlayer::OnChestPopupClosed()
         return;
     m_chestClaimPending = false;
     MarkCurrentPageClaimed();
-    if (m_active && m_hooks.setMascotState)
+    if (m_active)
         m_hooks.setMascotState(kMascotIdle);
 }
 

@@ -106,7 +106,7 @@ void VKQTaskAnimator::StartAnimation(VKQAnimationNode& node, float)
     }
     const std::shared_ptr<VKQTaskProgress> done = Progress();
     node.Data().start = done ? static_cast<float>(done->shownProgress) : 0.0f;
-    if (m_hooks.sound && (kind == kVKQTaskProgress || kind == kVKQTaskComplete))
+    if (kind == kVKQTaskProgress || kind == kVKQTaskComplete)
         m_hooks.sound(kind == kVKQTaskComplete ? "Play_KruspQuest_QuestComplete" : "Play_KruspQuest_QuestProgress");
 }
 
@@ -120,8 +120,7 @@ void VKQTaskAnimator::UpdateAnimation(VKQAnimationNode& node, float)
     // A timeline the panel plays ends the node itself.
     if (m_timelinePlays)
         return;
-    if (data.id == kVKQTaskComplete && data.elapsed > data.duration && m_hooks.playCompleted &&
-        m_hooks.playCompleted()) {
+    if (data.id == kVKQTaskComplete && data.elapsed > data.duration && m_hooks.playCompleted()) {
         m_timelinePlays = true;
         return;
     }

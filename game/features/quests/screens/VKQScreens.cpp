@@ -54,7 +54,7 @@ constexpr int kVKQCloseBoardMessage = 168;
 VKQController* VKQScreensController()
 {
     const auto& get = GetVKQScreenServices().controller;
-    return get ? get() : nullptr;
+    return get.CallOr(nullptr);
 }
 
 template <class T>
@@ -1115,7 +1115,7 @@ VKQIconFacts CLVKQIcon::Facts() const
     // A player still to meet the board's introduction sees the icon as one with the board
     // unlocked: its tap shows the introduction, whose close ends the tutorial flow that sets the
     // flag. (Dimmed until the flag is set, the icon would leave that flow waiting for good.)
-    facts.unlocked = !services.questUnlocked || services.questUnlocked() || (services.questIntroNeeded.CallOr(false));
+    facts.unlocked = services.questUnlocked.CallOr(true) || (services.questIntroNeeded.CallOr(false));
     if (!controller)
         return facts;
     facts.questsEnabled = controller->IsQuestsEnabled();
@@ -1180,7 +1180,7 @@ void CLVKQIcon::OnTap()
         m_lastMessage.clear();
         const auto& introNeeded = GetVKQScreenServices().questIntroNeeded;
         CocosSceneManager* screens = CocosSceneManager::GetInstance();
-        if (introNeeded && introNeeded() && screens->HasView("VKQFTUE"))
+        if (introNeeded() && screens->HasView("VKQFTUE"))
             screens->ShowPopup("VKQFTUE");
         else
             controller->OpenVKQScene();
@@ -1318,7 +1318,7 @@ void CSChestOpening::AttachToScene()
                 assetType = product->GetAssetType();
             }
             const VKQScreenServices& services = GetVKQScreenServices();
-            if (!purchase->GetFeatureId().empty() && services.tournamentHeader) {
+            if (!purchase->GetFeatureId().empty()) {
                 const ChestTournamentHeader header = services.tournamentHeader(purchase->GetFeatureId());
                 setup.hasTournament = header.found;
                 if (header.found)

@@ -27,7 +27,8 @@ void SpinBoardCatalogue::SetState(SpinBoardCatalogueState state)
 
 void SpinBoardCatalogue::FetchBoards(bool force, ConnectedDataTaskSequence* sequence)
 {
-    if (m_services.isNetworkReachable && !m_services.isNetworkReachable()) return;
+    if (!m_services.isNetworkReachable.CallOr(true))
+        return;
     if (m_state == kFetching) return;
     if (!force && !HasBoardEndedSinceFetch() && Now() - static_cast<double>(m_lastFetchTime) < kRefetchSeconds) return;
     m_services.startFetch(sequence);

@@ -67,7 +67,7 @@ public:
 
 private:
     void SetState(SpinBoardCatalogueState state);
-    double Now() const { return m_services.clock ? m_services.clock() : 0.0; }
+    double Now() const { return m_services.clock.CallOr(0.0); }
 
     SpinBoardCatalogueServices m_services;
     int32_t m_tileHighlightMSec = 300;

@@ -22,15 +22,9 @@ void ActiveBoardWatcher::Update()
     m_controller.RefreshActiveBoard();
 }
 
-void SpinBoardResources::Load()
-{
-    if (m_controller.GetServices().resourceGroups) m_controller.GetServices().resourceGroups({"SPINBOARD_GLOBAL"}, true);
-}
+void SpinBoardResources::Load() { m_controller.GetServices().resourceGroups({"SPINBOARD_GLOBAL"}, true); }
 
-void SpinBoardResources::Unload()
-{
-    if (m_controller.GetServices().resourceGroups) m_controller.GetServices().resourceGroups({"SPINBOARD_GLOBAL"}, false);
-}
+void SpinBoardResources::Unload() { m_controller.GetServices().resourceGroups({"SPINBOARD_GLOBAL"}, false); }
 
 SpinBoardController::SpinBoardController(SpinBoardServices services) : m_services(std::move(services))
 {
@@ -172,10 +166,8 @@ std::shared_ptr<SpinBoardInfo> SpinBoardController::GetBoardFromProgress(int32_t
     if (record->IsComplete()) record->Reset(false);
     if (auto board = m_catalogue->FindBoard(record->boardId)) return board;
     TrackSpinBoardError(*this, "InvalidBoardProgress", "SpinBoard", record->boardId);
-    if (m_services.crashValue) {
-        const std::string user = m_services.reportUserId.CallOr(std::string());
-        m_services.crashValue("SpinBoardError_InvalidBoardProgress", user + "_" + record->boardId);
-    }
+    m_services.crashValue("SpinBoardError_InvalidBoardProgress",
+                          m_services.reportUserId.CallOr(std::string()) + "_" + record->boardId);
     record->Reset(true);
     return nullptr;
 }
@@ -234,7 +226,8 @@ bool SpinBoardController::CanPurchasePremiumBoard() const
     const SpinBoardProgress* premium = m_spinBalance->FindBoard(kSpinBoardPremium);
     if (premium != nullptr && !premium->HasEnded(Now())) return false;
     const auto board = FindHighestPriorityBoard(kSpinBoardPremium, false);
-    if (!board || board->premiumBoardSku.empty() || !m_services.findProduct) return false;
+    if (!board || board->premiumBoardSku.empty())
+        return false;
     const ProductInfo* product = m_services.findProduct(board->premiumBoardSku);
     // The store keeps the cross-currency flag (type differs from the cost currency, set again
     // by the platform store's details) as IsPurchasable.
@@ -267,9 +260,7 @@ bool SpinBoardController::IsNewBoard() const
 
 void SpinBoardController::SendClaim(const SpinBoardClaimInfo& claim)
 {
-    if (m_services.sendClaim)
-        m_services.sendClaim(claim);
-    else
+    if (!m_services.sendClaim(claim))
         m_claimHandler->OnClaimReply(nullptr, false);
 }
 

@@ -134,8 +134,8 @@ public:
     std::shared_ptr<SpinBoardInfo> GetPremiumBoard() const { return m_premiumBoard; }
 
     const SpinBoardServices& GetServices() const { return m_services; }
-    double Now() const { return m_services.balance.clock ? m_services.balance.clock() : 0.0; }
-    bool IsNetworkReachable() const { return !m_services.isNetworkReachable || m_services.isNetworkReachable(); }
+    double Now() const { return m_services.balance.clock.CallOr(0.0); }
+    bool IsNetworkReachable() const { return m_services.isNetworkReachable.CallOr(true); }
     void SendClaim(const SpinBoardClaimInfo& claim);
     void ApplyWallet(const StructuredData::Node& wallet);
     void ApplyInventory(const StructuredData::Node& inventory);

@@ -92,23 +92,19 @@ SpinBoardFeature::SpinBoardFeature(SpinBoardFeatureServices services)
     : m_services(std::move(services)), m_relay(std::make_shared<SpinBoardHostRelay>(this))
 {
     SpinBoardServices& spin = m_services.spinBoard;
-    if (!spin.fetchBoards) {
-        // A sequence given by the caller is not used here: the feature runs the task itself.
-        spin.fetchBoards = [this](ConnectedDataTaskSequence*) {
-            Queue(std::make_unique<RelayedTask<VXGetSpinBoardsTask>>(m_relay, m_services.network, m_services.urls));
-        };
-    }
-    if (!spin.sendClaim) {
-        spin.sendClaim = [this](const SpinBoardClaimInfo& claim) {
-            SpinClaimArgs args;
-            args.boardId = claim.boardId;
-            args.cellIndex = claim.cellIndex;
-            args.boardIteration = claim.boardIteration;
-            args.claimType = claim.claimType;
-            Send("VXClaimSpinBoardRewardTask", std::make_unique<RelayedTask<VXClaimSpinBoardRewardTask>>(
-                                                   m_relay, m_services.network, m_services.urls, args));
-        };
-    }
+    // A sequence given by the caller is not used here: the feature runs the task itself.
+    spin.fetchBoards = [this](ConnectedDataTaskSequence*) {
+        Queue(std::make_unique<RelayedTask<VXGetSpinBoardsTask>>(m_relay, m_services.network, m_services.urls));
+    };
+    spin.sendClaim = [this](const SpinBoardClaimInfo& claim) {
+        SpinClaimArgs args;
+        args.boardId = claim.boardId;
+        args.cellIndex = claim.cellIndex;
+        args.boardIteration = claim.boardIteration;
+        args.claimType = claim.claimType;
+        Send("VXClaimSpinBoardRewardTask", std::make_unique<RelayedTask<VXClaimSpinBoardRewardTask>>(
+                                               m_relay, m_services.network, m_services.urls, args));
+    };
     m_controller = std::make_unique<SpinBoardController>(spin);
     if (auto* dispatcher = QZ::Messaging::GetDispatcher()) {
         dispatcher->Subscribe(this, kMsgClientConfigReceived);
@@ -145,7 +141,8 @@ void SpinBoardFeature::Queue(std::unique_ptr<IDataTask> task)
 
 void SpinBoardFeature::Send(const std::string& sequence, std::unique_ptr<IDataTask> task)
 {
-    if (m_services.addTaskSequence && m_services.addTaskSequence(sequence, task)) return;
+    if (m_services.addTaskSequence(sequence, task))
+        return;
     Queue(std::move(task));
 }
 

@@ -91,8 +91,8 @@ void SpinBoardPopupManager::ShowPopup(int32_t catalogueState)
     const bool configFetching = services.isClientConfigFetching();
     if (catalogueState == 1 || ((catalogueState == 0 || catalogueState == 2) && configFetching)) {
         m_waitingForCatalogue = true;
-        if (services.showLoader) services.showLoader(kLoaderMessage);
-    } else if (services.showPopup) {
+        services.showLoader(kLoaderMessage);
+    } else {
         if (catalogueState == 2)
             services.showPopup(OkPopup(kUnavailableTitle, kUnavailableMessage));
         else
@@ -108,14 +108,14 @@ void SpinBoardPopupManager::OnCatalogueState(int32_t state)
     m_waitingForCatalogue = false;
     if (state == 2)
         m_controller.OpenSpinBoard(true);
-    else if (services.showPopup)
+    else
         services.showPopup(OkPopup(kCannotAccessTitle, kCannotAccessMessage));
-    if (services.hideLoader) services.hideLoader();
+    services.hideLoader();
 }
 
 void SpinBoardPopupManager::ShowNoInternetPopup()
 {
-    if (m_controller.GetServices().showPopup) m_controller.GetServices().showPopup(OkPopup(kNoInternetTitle, kNoInternetMessage));
+    m_controller.GetServices().showPopup(OkPopup(kNoInternetTitle, kNoInternetMessage));
     TrackSpinBoardError(m_controller, "NoInternet", "MainMenu", "");
 }
 
@@ -128,7 +128,7 @@ void SpinBoardPopupManager::ShowClaimResultPopup(int32_t claimState)
             popup.buttons = {{"RETRY", kRetryClaim}, {"CLOSE", kCloseSpinBoard}};
         else
             popup.buttons = {{"OK", kCloseReward}, {"", ""}};
-        if (m_controller.GetServices().showPopup) m_controller.GetServices().showPopup(popup);
+        m_controller.GetServices().showPopup(popup);
         return;
     }
 }
@@ -154,13 +154,12 @@ void SpinBoardPopupManager::ShowPremiumExpiredPopup()
     if (resetTime <= 0) return;
     if (m_controller.Now() > static_cast<double>(resetTime) && balance.GetPremiumBoardExpiryNotificationTime() < resetTime) {
         balance.SetPremiumBoardExpiryNotificationTime(resetTime);
-        if (m_controller.GetServices().showPopup) m_controller.GetServices().showPopup(OkPopup(kExpiredTitle, kExpiredMessage));
+        m_controller.GetServices().showPopup(OkPopup(kExpiredTitle, kExpiredMessage));
     }
 }
 
 void SpinBoardPopupManager::ShowAdSpinResultPopup(bool success)
 {
-    if (!m_controller.GetServices().showPopup) return;
     if (success)
         m_controller.GetServices().showPopup({"EXTRA SPIN", "You have earned an extra spin by watching Ad.", {}, false});
     else

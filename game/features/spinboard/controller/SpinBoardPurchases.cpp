@@ -37,10 +37,11 @@ void SpinBoardPurchaseHandler::BeginPurchase(std::unique_ptr<ProductInfo> produc
         if (!rewards.empty() && rewards.front()) {
             const int64_t amount = static_cast<int64_t>(rewards.front()->GetMinAmount());
             if (m_controller.GetSpinBalance().Get().GetSpinTotal() + amount > kSpinCap) {
-                if (m_controller.GetServices().showPopup)
-                    m_controller.GetServices().showPopup(
-                        {"SPINS MAXED OUT", FormatString("Number of spins in your possession cannot exceed %d.", kSpinCap),
-                         {}, false});
+                m_controller.GetServices().showPopup(
+                    {"SPINS MAXED OUT",
+                     FormatString("Number of spins in your possession cannot exceed %d.", kSpinCap),
+                     {},
+                     false});
                 return;
             }
         }
@@ -87,8 +88,8 @@ bool SpinBoardPurchaseHandler::HandleMessage(int32_t messageId, void* payload)
 bool SpinBoardPurchaseHandler::BuyProduct(const ProductInfo& product)
 {
     const SpinBoardServices& services = m_controller.GetServices();
-    if (services.currentPurchase && services.currentPurchase() != nullptr) {
-        if (services.showPopup) services.showPopup({"Action Not Allowed", "Purchase Overlap", {{"OK", ""}}, false});
+    if (services.currentPurchase() != nullptr) {
+        services.showPopup({"Action Not Allowed", "Purchase Overlap", {{"OK", ""}}, false});
         return false;
     }
     PurchaseInfo* purchase = services.purchaseProduct.CallOr(nullptr, product.GetSku(), product.IsFree() ? 2 : 0);
@@ -102,11 +103,10 @@ bool ExecutePremiumBoardPurchase(SpinBoardController& controller)
 {
     const auto board = controller.FindHighestPriorityBoard(kSpinBoardPremium, false);
     const SpinBoardServices& services = controller.GetServices();
-    ProductInfo* product = board && !board->premiumBoardSku.empty() && services.findProduct
-                               ? services.findProduct(board->premiumBoardSku)
-                               : nullptr;
+    ProductInfo* product =
+        board && !board->premiumBoardSku.empty() ? services.findProduct(board->premiumBoardSku) : nullptr;
     if (product == nullptr) {
-        if (services.logWarning) services.logWarning("Execute", "InterstitialActionPremBoardPurchase :: failed to execute action");
+        services.logWarning("Execute", "InterstitialActionPremBoardPurchase :: failed to execute action");
         return false;
     }
     controller.GetSpinBalance().Get().SetPremiumBoardId(board->spinBoardId);

@@ -29,7 +29,7 @@ void Send(SpinBoardController& controller, int32_t event, std::vector<SpinTrackV
 
 void Crash(SpinBoardController& controller, const std::string& key, const std::string& value)
 {
-    if (controller.GetServices().crashValue) controller.GetServices().crashValue(key, value);
+    controller.GetServices().crashValue(key, value);
 }
 
 std::string SpinCount(SpinBoardController& controller)
@@ -137,10 +137,8 @@ void TrackAdFreeSpin(SpinBoardController& controller)
     const SpinBoardServices& services = controller.GetServices();
     const std::string lifetime = FormatString("%lf", services.balance.lifetimeSpent.CallOr(0.0));
     const int64_t coins = services.coinBalance.CallOr(0);
-    if (services.trackEvent) {
-        services.trackEvent(3648, {"Inflow", "QZ2", "Spins", "1", "", lifetime, std::to_string(coins),
-                                   Text(services.deviceId), Text(services.userId), std::nullopt});
-    }
+    services.trackEvent(3648, {"Inflow", "QZ2", "Spins", "1", "", lifetime, std::to_string(coins),
+                               Text(services.deviceId), Text(services.userId), std::nullopt});
     Send(controller, 3730, {"SPINS", "", "Spins", "1 Free Spin", "Video Completed", lifetime, "free_spin"});
     TrackSpinsInflow(controller, 1, "QZ2", "FreeSpin", "");
     services.currencyReport("QZ2", "Spins", 1, coins);

@@ -31,12 +31,10 @@ SpinBalance::SpinBalance(SpinBalanceServices services) : m_services(std::move(se
 {
     m_progress[kSpinBoardRegular] = std::make_shared<SpinBoardProgress>();
     m_progress[kSpinBoardPremium] = std::make_shared<SpinBoardProgress>();
-    if (m_services.registryString) {
-        m_adRewardSource = m_services.registryString(kAdRewardSourceKey);
-        m_premiumBoardId = m_services.registryString(kPremiumBoardIdKey);
-        m_regularBoardId = m_services.registryString(kRegularBoardIdKey);
-    }
-    if (m_services.registryInt64) m_premiumExpiryNotice = m_services.registryInt64(kPremiumExpiryNoticeKey);
+    m_adRewardSource = m_services.registryString(kAdRewardSourceKey);
+    m_premiumBoardId = m_services.registryString(kPremiumBoardIdKey);
+    m_regularBoardId = m_services.registryString(kRegularBoardIdKey);
+    m_premiumExpiryNotice = m_services.registryInt64(kPremiumExpiryNoticeKey);
 }
 
 void SpinBalance::ParseBalance(const StructuredData::Node& node)
@@ -96,7 +94,7 @@ int32_t SpinBalance::GetAdSpinsUsed() const
 
 bool SpinBalance::IsAdSpinLimitReached() const
 {
-    const bool spender = m_services.lifetimeSpent && m_services.lifetimeSpent() > 0.0;
+    const bool spender = m_services.lifetimeSpent() > 0.0;
     const int32_t limit = m_services.dailySpinAdLimit.CallOr(0, spender);
     return GetAdSpinsUsed() >= limit;
 }

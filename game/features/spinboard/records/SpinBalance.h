@@ -96,7 +96,7 @@ public:
     const std::string& GetPremiumBoardId() const { return m_premiumBoardId; }
     const std::string& GetRegularBoardId() const { return m_regularBoardId; }
     int64_t GetPremiumBoardExpiryNotificationTime() const { return m_premiumExpiryNotice; }
-    double Now() const { return m_services.clock ? m_services.clock() : 0.0; }
+    double Now() const { return m_services.clock.CallOr(0.0); }
 
 private:
     void StoreId(std::string& field, const char* key, const std::string& id);

@@ -161,7 +161,7 @@ void SetSpinBoardMusic(float share)
     SpinBoardController* controller = SpinBoardScreensController();
     if (!controller) return;
     const SpinBoardServices& services = controller->GetServices();
-    if (services.setMusicVolume && services.profileMusicVolume) services.setMusicVolume(services.profileMusicVolume() * share);
+    services.setMusicVolume(services.profileMusicVolume() * share);
 }
 
 } // namespace
@@ -529,13 +529,13 @@ void CSSpinBoardPopup::RefreshPremiumButton()
     SpinBoardController* controller = SpinBoardScreensController();
     if (!controller || !controller->IsPremiumBoardEnabled()) return;
     const SpinBoardServices& services = controller->GetServices();
-    if (services.isRegularSpinBoardTutorialDone && !services.isRegularSpinBoardTutorialDone()) return;
+    if (!services.isRegularSpinBoardTutorialDone.CallOr(true))
+        return;
     const int32_t tutorialStep = services.tutorialSpinBoardStep.CallOr(0);
     if (tutorialStep >= 1 && tutorialStep <= 6) return;
     const std::shared_ptr<SpinBoardInfo> premium = controller->GetPremiumBoard();
-    ProductInfo* product = premium && !premium->premiumBoardSku.empty() && services.findProduct
-                               ? services.findProduct(premium->premiumBoardSku)
-                               : nullptr;
+    ProductInfo* product =
+        premium && !premium->premiumBoardSku.empty() ? services.findProduct(premium->premiumBoardSku) : nullptr;
     if (product && product->GetProductType() == "premiumboard" && IsCrossCurrency(*product)) {
         if (m_premiumSwitch) m_premiumSwitch->setEnabled(true);
         ShowNode(m_ambient[kPremiumAnim], true);
@@ -557,13 +557,11 @@ void CSSpinBoardPopup::OnPremiumBuy(ProductInfo* product)
         controller->GetPurchaseHandler().BeginPurchase(product->Clone());
         return;
     }
-    if (controller->GetServices().showPopup) {
-        SpinBoardPopup popup;
-        popup.title = "Oops!";
-        popup.message = kUnavailableText;
-        popup.buttons.push_back({"OK", ""});
-        controller->GetServices().showPopup(popup);
-    }
+    SpinBoardPopup popup;
+    popup.title = "Oops!";
+    popup.message = kUnavailableText;
+    popup.buttons.push_back({"OK", ""});
+    controller->GetServices().showPopup(popup);
 }
 
 void CSSpinBoardPopup::ShowPremiumPreview()

@@ -264,7 +264,7 @@ CLSpinPacksPanel::~CLSpinPacksPanel()
     // Shown while waiting for the catalogue: counted down so the loader does not stay up.
     if (m_loaderShown)
         if (SpinBoardController* controller = SpinBoardScreensController())
-            if (controller->GetServices().hideLoader) controller->GetServices().hideLoader();
+            controller->GetServices().hideLoader();
 }
 
 void CLSpinPacksPanel::LoadMembers()
@@ -341,7 +341,7 @@ void CLSpinPacksPanel::PlayPacksAnimation(int mode)
 {
     if (mode == 0) {
         const auto& loaded = GetSpinPackServices().catalogueLoaded;
-        ShowPacks(!loaded || loaded());
+        ShowPacks(loaded.CallOr(true));
     }
     if (!m_timeline.Play(this, mode == 1 ? kPacksOutro : kPacksIntro, false,
                          [this](const std::string& name) { OnPacksAnimationFinished(name); }) &&
@@ -362,14 +362,15 @@ void CLSpinPacksPanel::ShowPacks(bool catalogueLoaded)
     SpinBoardController* controller = SpinBoardScreensController();
     if (!catalogueLoaded) {
         if (m_packsPanel) m_packsPanel->setVisible(false);
-        if (controller && controller->GetServices().showLoader && !m_loaderShown) {
+        if (controller && !m_loaderShown) {
             controller->GetServices().showLoader("");
             m_loaderShown = true;
         }
         SpinSubscribe(this, {SpinBoardScreenMessages::kProductCatalogueChanged});
         return;
     }
-    if (m_loaderShown && controller && controller->GetServices().hideLoader) controller->GetServices().hideLoader();
+    if (m_loaderShown && controller)
+        controller->GetServices().hideLoader();
     m_loaderShown = false;
     m_products = GetSpinPackServices().spinPackProducts();
     const size_t count = std::min(m_products.size(), m_packs.size());
@@ -465,7 +466,7 @@ bool CLSpinPacksPanel::HandleMessage(int32_t messageId, void* payload)
         OnSpinBoardStateChanged(static_cast<SpinBoardPageState*>(payload)->GetPage());
     } else if (messageId == SpinBoardScreenMessages::kProductCatalogueChanged) {
         const auto& loaded = GetSpinPackServices().catalogueLoaded;
-        if (!loaded || loaded()) {
+        if (loaded.CallOr(true)) {
             SpinUnsubscribe(this, {SpinBoardScreenMessages::kProductCatalogueChanged});
             ShowPacks(true);
         }

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "TavoAppFramework/app/AppDriver.h"
-#include "TavoAppFramework/core/UnwiredReport.h"
+
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
@@ -83,7 +83,7 @@ void StoreAppHost::StampLastPurchaseTime(const std::string& accountId)
 
 void StoreAppHost::ReadSharedReplyParts(const StructuredData& reply, bool questProgress)
 {
-    if (questProgress && m_services.readQuestProgress)
+    if (questProgress)
         m_services.readQuestProgress(reply);
 }
 
@@ -111,12 +111,8 @@ ProductListTargeting StoreAppHost::GetProductListTargeting() const
     targeting.gamesPlayed = m_data.mCounters.mGamesPlayed;
     targeting.totalPurchases = m_data.mCounters.mNumPurchases;
     targeting.lastPurchaseTime = m_data.GetLastPurchaseTime();
-    if (m_services.installTime)
-        targeting.installTime = m_services.installTime();
-    else
-        ReportUnwired("StoreAppHost::installTime");
-    if (m_services.countryCode)
-        targeting.countryCode = m_services.countryCode();
+    targeting.installTime = m_services.installTime();
+    targeting.countryCode = m_services.countryCode();
     return targeting;
 }
 
@@ -196,80 +192,38 @@ void StoreAppHost::ClosePopup(const std::string& viewName)
         manager->ClosePopup(viewName);
 }
 
-void StoreAppHost::SetInventoryFromServer(const Node* inventory)
-{
-    if (m_services.setInventoryFromServer)
-        m_services.setInventoryFromServer(inventory);
-    else
-        ReportUnwired("StoreAppHost::SetInventoryFromServer");
-}
+void StoreAppHost::SetInventoryFromServer(const Node* inventory) { m_services.setInventoryFromServer(inventory); }
 
 bool StoreAppHost::IsTrackingAllowed() const { return m_services.isTrackingAllowed(); }
 
 void StoreAppHost::TrackCustomEvent(int32_t eventType, const std::vector<std::string>& values)
 {
-    if (m_services.trackCustomEvent)
-        m_services.trackCustomEvent(eventType, values);
-    else
-        ReportUnwired("StoreAppHost::TrackCustomEvent");
+    m_services.trackCustomEvent(eventType, values);
 }
 
 void StoreAppHost::SubmitPurchaseReport(const std::vector<std::pair<std::string, std::string>>& members)
 {
-    if (m_services.submitPurchaseReport)
-        m_services.submitPurchaseReport(members);
-    else
-        ReportUnwired("StoreAppHost::SubmitPurchaseReport");
+    m_services.submitPurchaseReport(members);
 }
 
 void StoreAppHost::ReportRevenue(const std::string& storeProductId, float usdPrice)
 {
-    if (m_services.reportRevenue)
-        m_services.reportRevenue(storeProductId, usdPrice);
-    else
-        ReportUnwired("StoreAppHost::ReportRevenue");
+    m_services.reportRevenue(storeProductId, usdPrice);
 }
 
 void StoreAppHost::TrackSpinsFlow(const std::string& label, const std::string& sku, const std::string& detail,
                                   int64_t amount)
 {
-    if (m_services.trackSpinsFlow)
-        m_services.trackSpinsFlow(label, sku, detail, amount);
-    else
-        ReportUnwired("StoreAppHost::TrackSpinsFlow");
+    m_services.trackSpinsFlow(label, sku, detail, amount);
 }
 
-std::string StoreAppHost::GetDeviceId() const
-{
-    if (m_services.deviceId)
-        return m_services.deviceId();
-    ReportUnwired("StoreAppHost::GetDeviceId");
-    return std::string();
-}
+std::string StoreAppHost::GetDeviceId() const { return m_services.deviceId(); }
 
-void StoreAppHost::ShowNetworkLoader(const std::string& text)
-{
-    if (m_services.showNetworkLoader)
-        m_services.showNetworkLoader(text);
-    else
-        ReportUnwired("StoreAppHost::ShowNetworkLoader");
-}
+void StoreAppHost::ShowNetworkLoader(const std::string& text) { m_services.showNetworkLoader(text); }
 
-void StoreAppHost::HideNetworkLoader()
-{
-    if (m_services.hideNetworkLoader)
-        m_services.hideNetworkLoader();
-    else
-        ReportUnwired("StoreAppHost::HideNetworkLoader");
-}
+void StoreAppHost::HideNetworkLoader() { m_services.hideNetworkLoader(); }
 
-bool StoreAppHost::IsHappyHourForced() const
-{
-    if (m_services.isHappyHourForced)
-        return m_services.isHappyHourForced();
-    ReportUnwired("StoreAppHost::IsHappyHourForced");
-    return false;
-}
+bool StoreAppHost::IsHappyHourForced() const { return m_services.isHappyHourForced(); }
 
 bool StoreAppHost::IsCurrentPlayerSpender() const
 {

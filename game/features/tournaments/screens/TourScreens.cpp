@@ -75,7 +75,7 @@ std::shared_ptr<TourProgress> TourScreensProgress()
 bool TourScreensNetworkAvailable()
 {
     const auto& network = GetTourScreenServices().networkAvailable;
-    return !network || network();
+    return network.CallOr(true);
 }
 
 void ShowTourInfo(int tab)
