@@ -109,20 +109,8 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"3724\""});
-    std::vector<Json::Value> events;
-    std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-        if (node.isObject() && node["eventType"].asString() == "3724")
-            events.push_back(node);
-        if (node.isObject() || node.isArray())
-            for (const Json::Value& child : node)
-                walk(child);
-    };
-    std::istringstream lines(tracked);
-    for (std::string line; std::getline(lines, line);) {
-        Json::Value session;
-        if (TavoServer::ParseJson(line, session))
-            walk(session);
-    }
+    const std::vector<Json::Value> events = TavoProgramTest::TrackedEvents(
+        tracked, [](const Json::Value& node) { return node["eventType"].asString() == "3724"; });
     ASSERT_FALSE(events.empty()) << tracked.substr(0, 2000);
     for (const Json::Value& event : events) {
         // The build number, the four balances (a new player's coins among them), the device id.

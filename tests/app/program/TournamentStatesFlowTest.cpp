@@ -93,6 +93,21 @@ protected:
         criteria["rgName"] = "vozevor";
         return criteria;
     }
+    // The server answers the contests' list with a failure while the flag returned is set (null
+    // when the server has no such route).
+    std::shared_ptr<std::atomic<bool>> FailTheContestsList()
+    {
+        const std::string route = "kruspV2/getAllTournaments.php";
+        const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+        if (!served)
+            return nullptr;
+        auto failing = std::make_shared<std::atomic<bool>>(true);
+        mLocal.Server().AddRoute(
+            route, [served, failing](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
+            });
+        return failing;
+    }
     // The contests' times are offsets into the server's week: the offset of `seconds` from now.
     static Json::Int64 OffsetFromNow(Json::Int64 seconds)
     {
@@ -359,13 +374,8 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksAgainForTheContestsTheServe
 {
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     const std::string route = "kruspV2/getAllTournaments.php";
-    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
-    ASSERT_TRUE(served);
-    auto failing = std::make_shared<std::atomic<bool>>(true);
-    mLocal.Server().AddRoute(
-        route, [served, failing](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-            return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
-        });
+    const auto failing = FailTheContestsList();
+    ASSERT_TRUE(failing);
     size_t failed = 0;
     std::thread server([&] {
         if (!tp::WaitFor([&] { return fs::exists(At("failed.txt")); }, 120))
@@ -468,14 +478,8 @@ TEST_F(TournamentStatesFlowTest, TheLobbysFailedListAndItsHistoryAreTracked)
 {
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     WriteDirectorPostingEachSecond();
-    const std::string route = "kruspV2/getAllTournaments.php";
-    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
-    ASSERT_TRUE(served);
-    auto failing = std::make_shared<std::atomic<bool>>(true);
-    mLocal.Server().AddRoute(
-        route, [served, failing](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-            return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
-        });
+    const auto failing = FailTheContestsList();
+    ASSERT_TRUE(failing);
     const fs::path tracking = mDir / "server" / "tracking.log";
     std::string tracked;
     std::thread server([&] {
