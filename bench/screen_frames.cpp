@@ -328,12 +328,18 @@ void BM_SessionHeap(benchmark::State& state)
                   "frames 30\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 60\ntap 450 840\nwait MainMenu\nframes 30\n"
                   "heap round-" + std::to_string(round) + "\n";
     std::map<int, double> heap;
-    const std::string error = RunScripts("session-heap", {script}, [&heap](const char* line) {
-        int round = 0;
-        double bytes = 0.0;
-        if (std::sscanf(line, "live heap round-%d: %lf bytes", &round, &bytes) == 2)
-            heap[round] = bytes;
-    });
+    // The rare gems open, so that the harvest view comes up before each round.
+    std::vector<const char*> rareGems = kReturningPlayer;
+    rareGems.push_back("rgunlocked");
+    const std::string error = RunScripts(
+        "session-heap", {script},
+        [&heap](const char* line) {
+            int round = 0;
+            double bytes = 0.0;
+            if (std::sscanf(line, "live heap round-%d: %lf bytes", &round, &bytes) == 2)
+                heap[round] = bytes;
+        },
+        rareGems);
     if (!error.empty() || !heap.count(10) || !heap.count(kRounds)) {
         state.SkipWithError((error.empty() ? std::string("the session did not reach its last round") : error).c_str());
         return;
