@@ -2,6 +2,7 @@
 
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/tracking/TorvinTracking.h"
+#include "sdk/torvin/tracking/TorvinTrackingEventWrangler.h"
 
 namespace QZ::Torvin {
 
@@ -18,12 +19,15 @@ TorvinShellHost::~TorvinShellHost()
     terminate();
 }
 
-void TorvinShellHost::launch()
+void TorvinShellHost::launch(const std::string& openedByUrl)
 {
     if (!mCore || mTerminated || mLaunched)
         return;
     mLaunched = true;
-    mCore->applicationLifecycle()->notifyApplicationLaunch({});
+    TorvinLaunchOptions options;
+    if (!openedByUrl.empty())
+        options[TorvinTrackingEventWrangler::kLaunchUrlKey] = openedByUrl;
+    mCore->applicationLifecycle()->notifyApplicationLaunch(options);
 }
 
 int TorvinShellHost::frame()
