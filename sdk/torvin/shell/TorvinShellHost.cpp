@@ -2,7 +2,6 @@
 
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/tracking/TorvinTracking.h"
-#include "sdk/torvin/tracking/TorvinTrackingEventWrangler.h"
 
 namespace QZ::Torvin {
 
@@ -26,7 +25,7 @@ void TorvinShellHost::launch(const std::string& openedByUrl)
     mLaunched = true;
     TorvinLaunchOptions options;
     if (!openedByUrl.empty())
-        options[TorvinTrackingEventWrangler::kLaunchUrlKey] = openedByUrl;
+        options[kTorvinLaunchUrlKey] = openedByUrl;
     mCore->applicationLifecycle()->notifyApplicationLaunch(options);
 }
 
