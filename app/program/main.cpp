@@ -728,12 +728,13 @@ bool GameProgram::StartServices()
     // The player-services SDK names the device to its services as soon as it launches: it
     // launches once the player's usage sharing is given (at start-up for an answer kept from
     // an earlier run), before its tracking hears the answer, and not at all in a run without it.
-    dataSettings.usageConsentGiven = [&torvin, &ads] {
+    // A run opened by a link launches it as opened by that link.
+    dataSettings.usageConsentGiven = [&torvin, &ads, openedByUrl = options.openUrl] {
         if (ads)
             ads->OnUsageSharingGiven();
         if (!torvin || torvin->isLaunched())
             return;
-        torvin->launch();
+        torvin->launch(openedByUrl);
         Tavo::SetTrackingEnabled(true);
     };
     dataSettings.consentFlowOver = [&ads] { return !ads || ads->IsConsentFlowOver(); };

@@ -15,6 +15,11 @@ namespace QZ::Torvin {
 
 using TorvinLaunchOptions = std::map<std::string, std::string>;
 
+// The launch options' keys, the same for every observer: the link that opened the application,
+// and the notification that did, as its user information in a JSON object text.
+inline constexpr const char* kTorvinLaunchUrlKey = "UIApplicationLaunchOptionsURLKey";
+inline constexpr const char* kTorvinLaunchRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+
 // Hears what happens to the application; every operation is optional.
 class TorvinApplicationLifecycleObserver {
 public:

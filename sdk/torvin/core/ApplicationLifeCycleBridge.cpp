@@ -1,6 +1,11 @@
 #include "sdk/torvin/core/ApplicationLifeCycleBridge.h"
 
 #include <algorithm>
+#include <optional>
+
+#include <json/value.h>
+
+#include "sdk/torvin/base/TorvinUtility.h"
 
 namespace QZ::Torvin::Base {
 
@@ -29,14 +34,16 @@ void ApplicationLifeCycleBridge::removeObserver(ApplicationLifeCycleObserver* ob
 std::map<std::string, std::string> ApplicationLifeCycleBridge::launchOptionsMap(const TorvinLaunchOptions& options)
 {
     std::map<std::string, std::string> map;
-    if (options.count(kLaunchUrlKey)) {
+    if (options.count(kTorvinLaunchUrlKey)) {
         map["mode"] = "url";
-    } else if (options.count(kLaunchPushKey) || options.count(kLaunchPushIdKey)) {
+    } else if (auto push = options.find(kTorvinLaunchRemoteNotificationKey); push != options.end()) {
         map["mode"] = "pn";
-        if (auto id = options.find(kLaunchPushIdKey); id != options.end()) {
-            map["pushId"] = id->second;
-            auto type = options.find(kLaunchPushTypeKey);
-            map["pnType"] = type == options.end() ? std::string() : type->second;
+        // The payload's ids are read as texts; an id of another type counts as none.
+        const std::optional<Json::Value> payload = TorvinUtility::convertJSONStringToObject(push->second);
+        if (payload && payload->isObject() && (*payload)["pushId"].isString()) {
+            map["pushId"] = (*payload)["pushId"].asString();
+            const Json::Value& type = (*payload)["pnType"];
+            map["pnType"] = type.isString() ? type.asString() : std::string();
         }
     }
     return map;

@@ -22,16 +22,12 @@ public:
 };
 
 // The life-cycle component's observer that hands the events to portable-core observers. Launch
-// options become {"mode": "url"} when the application was opened with a URL (key "url"), or
-// {"mode": "pn", "pushId", "pnType"} when a notification opened it (its payload's "pushId" and
-// "pnType" under the keys "remoteNotification.pushId" and "remoteNotification.pnType"); a push
-// received while running reaches the observers only when it resumed the application.
+// options (the life cycle's own keys, which every observer reads) become {"mode": "url"} when
+// the application was opened with a URL, or {"mode": "pn", "pushId", "pnType"} when a
+// notification opened it (its payload's "pushId" and "pnType"); a push received while running
+// reaches the observers only when it resumed the application.
 class ApplicationLifeCycleBridge : public TorvinApplicationLifecycleObserver {
 public:
-    static constexpr const char* kLaunchUrlKey = "url";
-    static constexpr const char* kLaunchPushIdKey = "remoteNotification.pushId";
-    static constexpr const char* kLaunchPushTypeKey = "remoteNotification.pnType";
-    static constexpr const char* kLaunchPushKey = "remoteNotification";
 
     // The one bridge; the first call registers it with the life-cycle component given.
     static ApplicationLifeCycleBridge& getInstance(TorvinApplicationLifeCycleImpl* lifeCycle);

@@ -18,12 +18,15 @@ TorvinShellHost::~TorvinShellHost()
     terminate();
 }
 
-void TorvinShellHost::launch()
+void TorvinShellHost::launch(const std::string& openedByUrl)
 {
     if (!mCore || mTerminated || mLaunched)
         return;
     mLaunched = true;
-    mCore->applicationLifecycle()->notifyApplicationLaunch({});
+    TorvinLaunchOptions options;
+    if (!openedByUrl.empty())
+        options[kTorvinLaunchUrlKey] = openedByUrl;
+    mCore->applicationLifecycle()->notifyApplicationLaunch(options);
 }
 
 int TorvinShellHost::frame()

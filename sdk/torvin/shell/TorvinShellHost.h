@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
@@ -23,8 +24,9 @@ public:
     TorvinShellHost(const TorvinShellHost&) = delete;
     TorvinShellHost& operator=(const TorvinShellHost&) = delete;
 
-    // The application finished launching: the core sets up and restores every component.
-    void launch();
+    // The application finished launching: the core sets up and restores every component. A start
+    // opened by a link names it, so the session's tracking tells a start from the link.
+    void launch(const std::string& openedByUrl = std::string());
     // Launched and not yet ended: the SDK's components may be looked up (before the launch the
     // core refuses every lookup as a misuse). Any thread may ask.
     bool isLaunched() const { return mLaunched.load() && !mTerminated.load(); }

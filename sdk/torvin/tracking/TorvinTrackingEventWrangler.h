@@ -18,8 +18,8 @@ namespace QZ::Torvin {
 // open, a push tap) can replace it; then it opens the session. Runs on the owner's thread.
 class TorvinTrackingEventWrangler : public TorvinComponent, public TorvinApplicationLifecycleObserver, public TorvinLogSource {
 public:
-    static constexpr const char* kLaunchUrlKey = "UIApplicationLaunchOptionsURLKey";
-    static constexpr const char* kLaunchRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+    static constexpr const char* kLaunchUrlKey = kTorvinLaunchUrlKey;
+    static constexpr const char* kLaunchRemoteNotificationKey = kTorvinLaunchRemoteNotificationKey;
     static constexpr double kWaitingPeriodSeconds = 0.25;
 
     ~TorvinTrackingEventWrangler() override;

@@ -4,7 +4,8 @@
 // link at the next start is used up: the gift error dialog says so and nothing more is credited.
 // A rare-gem gift is told to the server in the next user report, and its dialog leads on to the
 // gem's offer at no price, and from it to the loadout. A share link's inner address
-// ("target_url") is followed only onto the game's own hosts.
+// ("target_url") is followed only onto the game's own hosts. A start opened by the link reaches the
+// player-services tracking as a start from a link, not as a plain one.
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,26 @@ TEST_F(GiftLinkFlowTest, AnInnerAddressIsFollowedOnlyOntoTheGamesOwnHosts)
         });
         EXPECT_TRUE(player.isObject()) << "no player redeemed " << c.redeemed;
     }
+}
+
+// The player-services tracking of a start opened by the link: once the player's usage sharing
+// launches the SDK, its start is told as one from a link, which outranks the first-install start a
+// new player's would otherwise be.
+TEST_F(GiftLinkFlowTest, AStartOpenedByTheLinkIsTrackedAsAStartFromALink)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+                             TavoProgramTest::kTapNotNow + "wait MainMenu\nidle\nframes 60\n",
+                         std::string("--ask-consent --no-web-engine ") + kGiftLink),
+              "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"10009\""});
+    const auto events = [&tracked](const char* type) {
+        return TavoProgramTest::TrackedEvents(
+                   tracked, [type](const Json::Value& event) { return event["eventType"].asString() == type; })
+            .size();
+    };
+    EXPECT_EQ(events("10009"), 1u) << tracked.substr(0, 3000);
+    EXPECT_EQ(events("10002"), 0u) << "no first-install start beside it";
 }
 
 } // namespace

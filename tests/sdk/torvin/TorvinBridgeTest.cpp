@@ -85,10 +85,16 @@ TEST(TorvinBridgeTest, TheLifeCycleReachesPortableObservers)
     bridge.addObserver(&first);
     bridge.addObserver(&first);  // once only
     bridge.addObserver(&second);
-    lifeCycle.notifyApplicationLaunch({{ApplicationLifeCycleBridge::kLaunchPushIdKey, "p-9"}});
+    // The launch options under the life cycle's own keys, as the shell host and the tracking's
+    // session events use them.
+    lifeCycle.notifyApplicationLaunch({{kTorvinLaunchRemoteNotificationKey, R"({"pushId": "p-9"})"}});
     EXPECT_EQ(first.last, (std::map<std::string, std::string>{{"mode", "pn"}, {"pushId", "p-9"}, {"pnType", ""}}));
-    EXPECT_EQ(ApplicationLifeCycleBridge::launchOptionsMap({{"url", "game://x"}, {"remoteNotification.pushId", "p"}}),
+    EXPECT_EQ(ApplicationLifeCycleBridge::launchOptionsMap(
+                  {{kTorvinLaunchUrlKey, "game://x"}, {kTorvinLaunchRemoteNotificationKey, R"({"pushId": "p"})"}}),
               (std::map<std::string, std::string>{{"mode", "url"}}));
+    EXPECT_EQ(
+        ApplicationLifeCycleBridge::launchOptionsMap({{kTorvinLaunchRemoteNotificationKey, R"({"pnType": "x"})"}}),
+        (std::map<std::string, std::string>{{"mode", "pn"}}));
     EXPECT_TRUE(ApplicationLifeCycleBridge::launchOptionsMap({}).empty());
     // Only a push that resumed the application is handed on.
     lifeCycle.notifyPushNotificationReceived(true, {{"pushId", "a"}});
