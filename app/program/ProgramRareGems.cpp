@@ -238,6 +238,14 @@ std::string ProgramRareGems::GetGemToOffer()
     return gem;
 }
 
+void ProgramRareGems::ClearNextOfferRareGem()
+{
+    // The gem to offer next is kept in the player data: cleared there, or the next offer reads it back.
+    LoadStoredFields();
+    Tracker().ClearNextOfferRareGem();
+    StoreStoredFields();
+}
+
 bool ProgramRareGems::ActiveRareGemSupportsGemBoosts()
 {
     // The special-gem configuration is the active catalogue group's record of the gem.

@@ -113,6 +113,7 @@ public:
 
     // IRareGemFlow
     std::string GetGemToOffer() override;
+    void ClearNextOfferRareGem() override;
     std::string GetActiveRareGem() override { return Tracker().GetActiveRareGem(); }
     int32_t GetActiveRareGemPrice() override { return Tracker().GetRareGemPrice(); }
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }

@@ -431,6 +431,8 @@ public:
     virtual ~IRareGemFlow() = default;
     // The gem to offer next (empty: none).
     virtual std::string GetGemToOffer() = 0;
+    // Forgets the gem named to be offered next, so the next offer makes its usual choice.
+    virtual void ClearNextOfferRareGem() = 0;
     // The gem the next round uses (empty: none).
     virtual std::string GetActiveRareGem() = 0;
     virtual bool IsDailyChallengeRunning() = 0;

@@ -316,6 +316,10 @@ void EnterCurrentTourRound(WinJXApp& app)
         app.ShowBoostLoadout("");
         return;
     }
+    // A gem named earlier (a gift, a link) would take the offer's place: the contest leaves the
+    // offer to its usual choice, not free.
+    if (gem && !gem->IsSpecificRareGem() && gem->GetDefaultRgUpSell() && app.GetServices().rareGems)
+        app.GetServices().rareGems->ClearNextOfferRareGem();
     app.ProceedToPreGame(0);
 }
 

@@ -251,6 +251,7 @@ public:
     bool dailyChallenge = false;
 
     std::string GetGemToOffer() override { return toOffer; }
+    void ClearNextOfferRareGem() override { mJournal.push_back("gems.ClearNextOffer"); }
     std::string GetActiveRareGem() override { return active; }
     bool IsDailyChallengeRunning() override { return dailyChallenge; }
     void RecordGameStart(const std::string& boost) override { mJournal.push_back("gems.GameStart " + boost); }

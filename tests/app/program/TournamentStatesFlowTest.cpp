@@ -334,6 +334,39 @@ TEST_F(TournamentStatesFlowTest, AContestsRareGemComesFreeOnTheFirstEntryOnly)
     EXPECT_FALSE(tp::ShowsText(priced, "Text_Coin", "Free!")) << tp::FileText(At("priced.txt"));
 }
 
+// Weekly Blitz names no rare gem and leaves the offer before its rounds to the usual choice. The
+// player's data names VOZ'E VOR as the gem to offer next, and the usual choice waits five more
+// rounds before it offers one: PLAY goes straight to the loadout (the named gem would have been
+// offered first), and the player's data no longer names the gem.
+TEST_F(TournamentStatesFlowTest, AContestThatLeavesTheOfferToItsUsualChoiceForgetsTheGemNamedBefore)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteTournaments([](Json::Value& data) {
+        Json::Value& criteria = Tour(data, "weekly-blitz")["criteria"];
+        criteria["rgRequirement"] = "none";
+        criteria["defaultRgUpSell"] = true;
+    });
+    tp::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, true,
+        [](Tavo::PlayerDataCache& player) {
+            player.mCounters.mHarvestedGem = "vozevor";
+            player.mNextRareGemOffer = 5;
+            player.mGamesSinceRareGemOffer = 0;
+        });
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kBlitzCard + kInfoPlay + "wait BoostLoadOutView\nidle\ntexts " +
+                         At("loadout.txt") + "\n"),
+              "");
+    // The loadout, with no gem equipped: nothing was offered or taken on the way.
+    const auto loadout = tp::ReadScreenTexts(At("loadout.txt"));
+    EXPECT_TRUE(tp::ShowsText(loadout, "Text_RGInvite", "RARE GEM +")) << tp::FileText(At("loadout.txt"));
+    EXPECT_EQ(loadout.count("Text_GemName"), 0u) << tp::FileText(At("loadout.txt"));
+    std::string named = "unread";
+    tp::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
+        [&named](Tavo::PlayerDataCache& player) { named = player.mCounters.mHarvestedGem; });
+    EXPECT_EQ(named, "");
+}
+
 // The network goes while the lobby lists the contests (the local server stops): the lobby says so
 // at once. The server then bars the player from tournaments: the next start's lobby tells the
 // player so, lists no contest and offers no REFRESH.
