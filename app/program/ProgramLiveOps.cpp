@@ -371,9 +371,10 @@ void ProgramLiveOps::ShowCoinGift(int32_t amount, const StructuredData::Node* wa
 void ProgramLiveOps::ShowGiftError()
 {
     ProgramRareGems* gems = mParts.rareGems;
+    // Forgotten in the player's data too: the next offer reads the gem from there.
     std::make_shared<GiftErrorDialog>([gems] {
         if (gems)
-            gems->Tracker().ClearNextOfferRareGem();
+            gems->ClearNextOfferRareGem();
     })->Show();
 }
 

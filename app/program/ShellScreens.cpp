@@ -10,6 +10,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Node.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/GameStates.h"
+#include "app/application/parts/UpdateDialogManager.h"
 #include "app/application/WinJXApp.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
@@ -878,6 +880,12 @@ void ShellScreens::DrawFrame(bool covered)
     if (!mEngineStarted)
         return;
     RunRequests();
+    // A forced update keeps its prompt up wherever the player is outside a round: one shown while
+    // the first scene was still being made goes with that scene's change, and only the main menu
+    // would show it again (a new player meets the tutorial's welcome first).
+    if (mApp && mApp->IsForcedUpdate() && !InRound() && !CocosSceneManager::GetInstance()->HasPopup())
+        UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp->GetForcedUpdateMessage()),
+                                                            mApp->GetForcedUpdateUrl());
     // The round's display has no background of the menus behind it.
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (InRound() && manager->GetTopViewName() == "GameUI" && manager->IsViewVisible("BG"))

@@ -104,7 +104,8 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 }
 
 // The rare-gem gift: its dialog's OK offers the gifted gem, free, and Activate goes on to the
-// loadout; the next start's same link is used up. The gem's content is installed by a start
+// loadout; the next start's same link is used up, and its error dialog forgets a gem named to be
+// offered next. The gem's content is installed by a start
 // before the link's: a gift that arrives while the gem's content is still downloading is told so
 // ("Your content is downloading") and not offered, and on a busy machine the link's reply can
 // come before the first start's downloads.
@@ -136,8 +137,18 @@ TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDi
         return false;
     })) << "no user report after the rare-gem gift";
 
+    // The player's data names a gem to offer next; the used link's error dialog forgets it, and
+    // the player's data with it.
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, true,
+        [](Tavo::PlayerDataCache& player) { player.mCounters.mHarvestedGem = "vozevor"; });
     StartWithUsedLink(kGemGiftLink);
     EXPECT_EQ(GiftedPlayer(1)["redeemedGifts"].size(), 1u);
+    std::string named = "unread";
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
+        [&named](Tavo::PlayerDataCache& player) { named = player.mCounters.mHarvestedGem; });
+    EXPECT_EQ(named, "") << "the error dialog's OK left the gem to offer next in the player's data";
 }
 
 // A link that carries its gift in an inner address: followed onto the game's own host, the inner
