@@ -19,6 +19,7 @@
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/app/NotificationManager.h"
 #include "TavoAppFramework/core/Seam.h"
+#include "TavoAppFramework/app/NetworkReachability.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -88,9 +89,11 @@
 #include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "game/screens/net/LoginDialogs.h"
 #include "platform/linux/files/KeychainItem.h"
 #include "platform/linux/shell/LinuxSystem.h"
 #include "app/program/ProgramFinishers.h"
+#include "app/program/ProgramSettingsHooks.h"
 #include "app/program/ProgramSocialLogin.h"
 #include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "game/net/requests/SocialTasks.h"
@@ -441,6 +444,38 @@ public:
         if (CocosSceneManager* scenes = CocosSceneManager::GetInstance())
             scenes->ShowPopup(view);
     }
+    // The login's failures and the server's or the social network's end of the session, each
+    // through the generic popup; the ways back start a new social login.
+    void ShowLoginErrorDialog(int kind) override
+    {
+        std::make_shared<LoginErrorNotificationDialog>(kind, [] { OpenSupportPage(); })->Show();
+    }
+    // Shown when the main menu is next free, not over the screen the resume failed under.
+    void ShowSessionExpiredDialog() override
+    {
+        std::make_shared<SessionExpireDialog>([this] { StartLogin(); })->ShowPending();
+    }
+    void ShowAuthenticationDialog() override
+    {
+        std::make_shared<AuthenticateNotificationDialog>([this] { StartLogin(); })->Show();
+    }
+    void ShowNoNetworkPopup(const std::string& message) override
+    {
+        ShowNoNetworkConnectionPopup(NarrowToWideString(message));
+    }
+    // The failed account deletion lets the delete button be tapped again.
+    void ClearTapFlag() override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetTapFlag(false);
+    }
+    void SetGameState(int32_t state) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->SetGameState(state);
+    }
+    void ShowFullScreenLoader() override { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); }
+    void HideFullScreenLoader() override { FullScreenNetworkLoader::GetInstance()->Hide(); }
     void ShowPopup(const SyncPopup& popup) override
     {
         // A popup the manager gives no button gets an OK, so the player can close it.
@@ -515,10 +550,28 @@ private:
 
     std::function<void()> mSetupHandler;
 
+    void StartLogin()
+    {
+        if (manager != nullptr)
+            manager->StartLoginSequence();
+        else
+            ReportUnwired("ProgramSyncHost::manager");
+    }
+    // The login page refused: the support page says how to allow it.
+    static void OpenSupportPage()
+    {
+        const std::string address = ProgramLinks::ForThisRun().Resolve("support");
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (app != nullptr && !address.empty())
+            app->OpenURL(address, false);
+    }
+
 public:
     std::function<bool()> consentFlowOver;
     // The player data the weekly hooks change.
     PlayerDataCache* player = nullptr;
+    // The manager the dialogs' new logins start on (set while it exists).
+    ConnectedDataManager* manager = nullptr;
     ProgramNotifications* notifications = nullptr;
 };
 
@@ -1687,6 +1740,7 @@ void ProgramConnectedData::Init()
     ConnectedDataManager& manager = *mParts->manager;
     mParts->configHost.SetManager(&manager);
     mParts->messageCenterHost.SetManager(&manager);
+    mParts->host.manager = &manager;
     ProgramSocialLogin::Hooks login;
     login.openSession = [this, &manager](const std::string& permissions) {
         if (LinuxSocialDriver* social = SocialDriver())
@@ -2250,6 +2304,7 @@ void ProgramConnectedData::Shutdown()
     mParts->socialSessions.reset();
     mParts->configHost.SetManager(nullptr);
     mParts->messageCenterHost.SetManager(nullptr);
+    mParts->host.manager = nullptr;
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();
     mParts->socialLogin.reset();

@@ -672,6 +672,11 @@ bool GameProgram::StartServices()
         sdkHost.warning = [](const std::string& category, const std::string& line) {
             Tavo::ConnectionLog::LogWarning(__LINE__, category.c_str(), line);
         };
+        // The player's usage-sharing answer is the game's own record (the settings' switch keeps
+        // it); the SDKs' analytics it would be handed to are not in this run.
+        sdkHost.usageSharingChanged = [](bool enabled) {
+            Tavo::DebugTrace("usage sharing %s: no analytics in a run without the SDKs", enabled ? "on" : "off");
+        };
         Tavo::ZubSDKWrapper::GetInstance().SetHost(std::move(sdkHost));
     }
     s.marketing.emplace();

@@ -80,7 +80,13 @@ public:
     int32_t GamesPlayed() const override;
     std::string DocumentsFolder() const override { return mBoosts.GetServices().documentsFolder; }
     void SetConfigReloadFlag() override { mBoosts.SetReloadFlag(); }
-    void LoadCachedConfig() override { mBoosts.LoadCachedConfig(); }
+    // A download that ends while the boosts are not assembled (before their making, or after their
+    // teardown at quit) leaves the cache to the next read: there is no player to read it for.
+    void LoadCachedConfig() override
+    {
+        if (mBoosts.GetServices().player != nullptr)
+            mBoosts.LoadCachedConfig();
+    }
     void PostMessage(int messageId) override;
     int32_t OwnedBoostLevel(const std::string& boostId) const override;
     void ReadBoostsV2(const StructuredData& reply) override;

@@ -30,6 +30,11 @@ void NotificationDialog::Show()
     CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", LoginDialogPopupInfo(shared_from_this()));
 }
 
+void NotificationDialog::ShowPending()
+{
+    CocosSceneManager::GetInstance()->AddPendingPopup("GenericPopup", LoginDialogPopupInfo(shared_from_this()));
+}
+
 void NotificationDialog::SetTitleAndMessage(const std::wstring& title, const std::wstring& message)
 {
     SetTitleAndMessage(WideToNarrowString(title), WideToNarrowString(message));

@@ -24,6 +24,8 @@ public:
 
     // The generic popup at once; the popup keeps the dialog until it closes.
     virtual void Show();
+    // The generic popup when the main menu next shows the popups waiting for it.
+    virtual void ShowPending();
     virtual void OnButton(const std::string& buttonId) { (void)buttonId; }
     virtual void SetTitleAndMessage(const std::wstring& title, const std::wstring& message);
     virtual void SetTitleAndMessage(const std::string& title, const std::string& message);

@@ -136,15 +136,16 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     EXPECT_FALSE(ShowsText(again, "Text_PlayerName", "Log in to play with friends!"));
 }
 
-// The login page closed by the player is the cancel: nothing signs in, no session is kept, and
-// the weekly leaderboard still offers LOG IN; the next LOG IN opens the page again. `close` is
-// the script's step that closes it.
+// The login page closed by the player is the cancel: the failed login is told in a popup (its
+// OK at 320, 570), nothing signs in, no session is kept, and the weekly leaderboard still offers
+// LOG IN; the next LOG IN opens the page again. `close` is the script's step that closes it.
 void SocialFlowTest::CancelTheLoginPage(const std::string& close)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string logIn = "tap 510 531\nwaitpage social/login.html\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + logIn + close +
-                         "waitlog Login was cancelled\n" + "idle\nframes 60\ntexts " + At("guest.txt") + "\n" + logIn),
+                         "waitlog Login was cancelled\nwait GenericPopup\nframes 20\ntexts " + At("failed.txt") +
+                         "\ntap 320 570\nidle\nframes 60\ntexts " + At("guest.txt") + "\n" + logIn),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("social/login.html"), 2u) << "the page, asked twice, never answered";
     EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
@@ -153,9 +154,13 @@ void SocialFlowTest::CancelTheLoginPage(const std::string& close)
                      mDir / "server", [](const Json::Value& p) { return p["socialAccount"].isObject(); }, 0.0)
                      .isObject());
     EXPECT_TRUE(SessionFile().empty());
+    const auto failed = ReadScreenTexts(At("failed.txt"));
+    EXPECT_TRUE(ShowsText(failed, "Text_Notify_Header", "LOGIN FAILED")) << TavoProgramTest::FileText(At("failed.txt"));
+    EXPECT_TRUE(ShowsText(failed, "Text_Notify_Desc", "We were unable to log you in to Facebook.  Please try again."));
     const auto guest = ReadScreenTexts(At("guest.txt"));
     EXPECT_TRUE(ShowsText(guest, "Text_FBLogin", "LOG IN")) << TavoProgramTest::FileText(At("guest.txt"));
     EXPECT_TRUE(ShowsText(guest, "Text_PlayerName", "Log in to play with friends!"));
+    EXPECT_FALSE(ShowsText(guest, "Text_Notify_Header", "LOGIN FAILED"));
 }
 
 TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut) { CancelTheLoginPage("key escape\n"); }

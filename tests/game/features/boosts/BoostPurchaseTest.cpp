@@ -12,6 +12,7 @@
 
 #include "BoostTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/data/sync/SyncTaskFactory.h"
 #include "game/features/store/CurrencyManager.h"
@@ -385,6 +386,23 @@ TEST_F(BoostPurchaseTest, TheServersConfigurationIsCachedAndReplacesTheShippedCo
     EXPECT_EQ(Run(broken), Tavo::TASK_DONE);
     EXPECT_EQ(boosts.GetConfigs().size(), 3u);
     EXPECT_EQ(boosts.FindBoostConfig("Gemerator"), nullptr);
+}
+
+// The boosts taken down (at quit) while their download is under way: its end reads nothing and
+// asks nothing of the services that are gone.
+TEST_F(BoostPurchaseTest, ADownloadEndingAfterTheBoostsWereTakenDownReadsNothing)
+{
+    boosts.SetReloadFlag();
+    boosts.SetServices(Tavo::BoostManagerServices());
+    Tavo::ResetUnwiredReports();
+    server.ScriptFailure("iosStandAlone/getBoostV2Configs.php", {});
+    std::unique_ptr<Tavo::IDataTask> failed = requests.factory->Create(Tavo::SyncTask::BoostConfig, {});
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(Run(*failed), Tavo::TASK_ERROR);
+    // (The request itself is built with this fixture's empty identity, which reports its own seams.)
+    for (const std::string& name : Tavo::UnwiredReports())
+        EXPECT_EQ(name.rfind("BoostManagerServices::", 0), std::string::npos) << name;
+    EXPECT_TRUE(boosts.GetReloadFlag());
 }
 
 } // namespace
