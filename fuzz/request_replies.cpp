@@ -28,6 +28,7 @@ struct FuzzRepliesHost : Tavo::IUserReportSendHost, Tavo::ISocialHost, Tavo::IGi
                          Tavo::IWalletHost, Tavo::IBoostHost, Tavo::IBoostResponseHandler, Tavo::IQuestBoardHost,
                          Tavo::IProductListHost {
     int applied = 0;
+    int dropped = 0;
     std::string sink;
     void Touch(const std::string& text) { sink = text; ++applied; }
 
@@ -38,7 +39,9 @@ struct FuzzRepliesHost : Tavo::IUserReportSendHost, Tavo::ISocialHost, Tavo::IGi
     std::string ReportTransactionId() const override { return "t"; }
     void OnReportSent() override { ++applied; }
     void SavePlayerData() override { ++applied; }
-    void DropRefusedReport() override { ++applied; }
+    // A refusal for good (errors 100 and 101) drops the report: the answer to that error, not
+    // something the reply's data changed.
+    void DropRefusedReport() override { ++dropped; }
     void KeepReportOnDevice() override { ++applied; }
     std::string CachedIdentityId() const override { return "cv"; }
     bool IsThrottleEnabled(const std::string&) const override { return true; }
