@@ -4,47 +4,22 @@
 // updates with its stage drawn as quads now and then, none of them with a corner that is not a
 // number.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "FuzzEngineQuads.h"
 #include "engine/2d/VexAnimNode.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/renderer/Texture2D.h"
-#include "engine/renderer/TextureCache.h"
-
-namespace {
-
-void CheckQuads(const cocos2d::Renderer& renderer)
-{
-    for (const cocos2d::QuadCommand& command : renderer.getQueuedCommands())
-        for (const cocos2d::V3F_C4B_T2F* corner :
-             {&command.quad.bl, &command.quad.br, &command.quad.tl, &command.quad.tr})
-            if (!std::isfinite(corner->vertices.x) || !std::isfinite(corner->vertices.y) || !std::isfinite(corner->u) ||
-                !std::isfinite(corner->v)) {
-                std::fprintf(stderr, "engine_animation_node: a quad corner is not a number\n");
-                std::abort();
-            }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = [] {
         cocos2d::setLogSink([](const std::string&) {});
         // A 4 x 2 picture of four cells wide: every name the files give is this texture.
-        std::vector<uint32_t> words(8, 0xFF80C0FFu);
-        cocos2d::Texture2D* texture = cocos2d::Texture2D::createFromARGBWords(words.data(), 4, 2);
-        cocos2d::Director::getInstance()->getTextureCache()->addTexture(texture, "fuzz_picture");
-        texture->release();
+        AddFuzzTexture("fuzz_picture", 4, 2, 0xFF80C0FFu);
         return true;
     }();
     (void)ready;
@@ -59,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             node->update(1.0f / 30.0f);
             if (i % 40 == 0) {
                 node->draw(&renderer, cocos2d::AffineTransform::IDENTITY, 0);
-                CheckQuads(renderer);
+                CheckQueuedQuadsAreNumbers(renderer, "engine_animation_node");
                 renderer.render(cocos2d::Size(64, 64));
             }
         }

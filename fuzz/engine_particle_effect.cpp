@@ -5,24 +5,19 @@
 // corner that is not a number. The first byte picks the file's name and so its form (odd:
 // compact, even: tagged).
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FuzzEngineQuads.h"
 #include "engine/2d/ParticleEffectQuads.h"
 #include "engine/2d/ParticleSystemQuad.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/renderer/Texture2D.h"
-#include "engine/renderer/TextureCache.h"
 
 namespace {
 
@@ -30,18 +25,6 @@ std::vector<uint8_t>& FuzzEffectBytes()
 {
     static std::vector<uint8_t> bytes;
     return bytes;
-}
-
-void CheckQuads(const cocos2d::Renderer& renderer)
-{
-    for (const cocos2d::QuadCommand& command : renderer.getQueuedCommands())
-        for (const cocos2d::V3F_C4B_T2F* corner :
-             {&command.quad.bl, &command.quad.br, &command.quad.tl, &command.quad.tr})
-            if (!std::isfinite(corner->vertices.x) || !std::isfinite(corner->vertices.y) || !std::isfinite(corner->u) ||
-                !std::isfinite(corner->v)) {
-                std::fprintf(stderr, "engine_particle_effect: a quad corner is not a number\n");
-                std::abort();
-            }
 }
 
 }  // namespace
@@ -61,10 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         };
         hooks.exists = [](const std::string& name) { return name.find("effect") != std::string::npos; };
         cocos2d::FileUtils::getInstance()->setHooks(hooks);
-        std::vector<uint32_t> words(16, 0xFFFFE0C0u);
-        cocos2d::Texture2D* texture = cocos2d::Texture2D::createFromARGBWords(words.data(), 4, 4);
-        cocos2d::Director::getInstance()->getTextureCache()->addTexture(texture, "fuzz/picture.png");
-        texture->release();
+        AddFuzzTexture("fuzz/picture.png", 4, 4, 0xFFFFE0C0u);
         return true;
     }();
     (void)ready;
@@ -81,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 player->stop();
             if (i % 25 == 0) {
                 player->draw(&renderer, placed, cocos2d::Color4B(255, 200, 100, 180));
-                CheckQuads(renderer);
+                CheckQueuedQuadsAreNumbers(renderer, "engine_particle_effect");
                 renderer.render(cocos2d::Size(640, 960));
             }
         }
