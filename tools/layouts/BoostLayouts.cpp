@@ -191,6 +191,79 @@ Layout BoostUpgrade()
 }
 
 // The loadout: the boost grid, three equipped slots, hint and header, home and play.
+// The loadout's state animations, one range each: the intro pops the three slots in and slides the
+// grid up; the opened card grows from the grid; a move shrinks it onto its slot; the slots shake
+// (looping) while one is chosen for replacement; the upgrade panel grows in. Every track holds its
+// resting value through the other ranges, so a state's animation leaves the rest of the screen as
+// the layout placed it.
+void BoostLoadOutAnimations(Layout& layout)
+{
+    const int intro = 0, open = 16, move = 30, moveLength = 14, shake = move + 3 * moveLength + 1, upgrade = shake + 25;
+    const int end = upgrade + 16;
+    layout.duration = end;
+    layout.animations = {{"animation_Boost", intro, open - 1},
+                         {"animation_OpenCard", open, move - 1},
+                         {"animation_SlotsShake", shake, upgrade - 1},
+                         {"animation_CardUpgrade", upgrade, end}};
+    for (int slot = 0; slot < 3; ++slot)
+        layout.animations.push_back({"animation_Move_toSlot" + std::to_string(slot + 1), move + slot * moveLength,
+                                     move + (slot + 1) * moveLength - 1});
+    const Numbers one{1, 1};
+    for (int i = 0; i < 3; ++i) {
+        const std::string card = "FileNode_Card" + std::to_string(i + 1);
+        // Each slot pops a little after the one before it.
+        Track pop{card,
+                  "scale",
+                  {{intro, Numbers{0.4, 0.4}},
+                   {intro + 3 * i, Numbers{0.4, 0.4}},
+                   {intro + 3 * i + 6, Numbers{1.12, 1.12}},
+                   {intro + 3 * i + 9, one},
+                   {end, one}}};
+        layout.tracks.push_back(std::move(pop));
+        const double lean = i == 1 ? -5.0 : 5.0;
+        Track wobble{card,
+                     "rotation",
+                     {{intro, 0.0},
+                      {shake, 0.0},
+                      {shake + 6, lean},
+                      {shake + 12, 0.0},
+                      {shake + 18, -lean},
+                      {upgrade - 1, 0.0},
+                      {end, 0.0}}};
+        layout.tracks.push_back(std::move(wobble));
+    }
+    layout.tracks.push_back(Track{"ScrollView_Boost",
+                                  "position",
+                                  {{intro, Numbers{20, 60}}, {intro + 12, Numbers{20, 150}}, {end, Numbers{20, 150}}}});
+    // The opened card: grown in, then carried onto the slot's card (the slots stand at x 150,
+    // 320, 490 and y 700) and shrunk to the slot's size.
+    Track grow{
+        "Panel_OpenCard",
+        "scale",
+        {{intro, one}, {open - 1, one}, {open, Numbers{0.3, 0.3}}, {open + 10, Numbers{1.05, 1.05}}, {move - 1, one}}};
+    Track carry{"Panel_OpenCard", "position", {{intro, Numbers{320, 480}}, {move - 1, Numbers{320, 480}}}};
+    for (int slot = 0; slot < 3; ++slot) {
+        const int from = move + slot * moveLength, to = from + moveLength - 1;
+        grow.frames.push_back({from, one});
+        grow.frames.push_back({to, Numbers{0.34, 0.38}});
+        carry.frames.push_back({from, Numbers{320, 480}});
+        carry.frames.push_back({to, Numbers{150.0 + 170.0 * slot, 700}});
+    }
+    grow.frames.push_back({shake, one});
+    grow.frames.push_back({end, one});
+    carry.frames.push_back({shake, Numbers{320, 480}});
+    carry.frames.push_back({end, Numbers{320, 480}});
+    layout.tracks.push_back(std::move(grow));
+    layout.tracks.push_back(std::move(carry));
+    layout.tracks.push_back(Track{"FileNode_BoostUpgrade",
+                                  "scale",
+                                  {{intro, one},
+                                   {upgrade - 1, one},
+                                   {upgrade, Numbers{0.5, 0.5}},
+                                   {upgrade + 10, Numbers{1.04, 1.04}},
+                                   {end, one}}});
+}
+
 Layout BoostLoadOut()
 {
     Layout layout{"Scene_Boost/Scene_BoostLoadOut.csb", Screen("Layout", "BoostLoadOut", "CSBoostLoadOut"), 0, {}, {}};
@@ -273,6 +346,7 @@ Layout BoostLoadOut()
     layout.root.Add(Label("Alert_Rules", "Your loadout breaks this contest's rules", 320, 600, 20).Set("visible", false));
     // The last game's replay: the screen hides it.
     layout.root.Add(ButtonNode("Btn_Replay", "Text_Replay", "REPLAY", 575, 820, 100, 50, kInventoryPlate, 24).Set("visible", false));
+    BoostLoadOutAnimations(layout);
     return layout;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "game/data/PlayerRecord.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -29,6 +30,7 @@
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/InventoryOpenMode.h"
 #include "game/screens/common/KruspImageView.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -39,8 +41,10 @@ namespace {
 // Messages of the loadout.
 constexpr int32_t kMsgBoostConfigs = 26;
 constexpr int32_t kMsgEquipDone = 91;
-constexpr int32_t kMsgCardOpenEnded = 88;
+constexpr int32_t kMsgCardOpening = 88;
 constexpr int32_t kMsgBoostAnimationEnded = 89;
+// The screen's layout, whose timeline holds the states' animations.
+constexpr const char* kLayout = "Scene_Boost/Scene_BoostLoadOut.csb";
 constexpr const char* kUpdateKey = "CSBoostLoadOut::UpdateFrame";
 // The rare-gem choice's buttons hide again on message 77; the equipped gem changed (85 after
 // equipping, 86 after unequipping); a contest's state changed (112); the referee re-checked the
@@ -72,6 +76,7 @@ constexpr int32_t kTourCriteriaNotMet = 2;
 
 CSBoostLoadOut::~CSBoostLoadOut()
 {
+    Tavo::ReleaseTimeline(mTimeline);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->UnsubscribeAll(this);
 }
@@ -83,6 +88,8 @@ CLBoostCard* CSBoostLoadOut::GetSlotCard(int32_t slot) const
 
 void CSBoostLoadOut::LoadMembers()
 {
+    Tavo::ReleaseTimeline(mTimeline);
+    mTimeline = Tavo::CreateRetainedTimeline(kLayout);
     mGrid = Tavo::BoostScreenChild<cocos2d::ui::ScrollView>(this, "ScrollView_Boost");
     mHint = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Contextual");
     mHeader = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_LBResets_Time");
@@ -225,11 +232,9 @@ void CSBoostLoadOut::PostAttachToScene()
         services.loadRareGemResources(gem);
     if (services.takeFirstLoadoutShowing())
         TrackLoadoutShown();
+    // The main state plays the intro ("animation_Boost"), whose end tells the tutorial.
     SetScreenState(kMain);
     RefreshTournamentButtons();
-    // The load-out's "animation_Boost": this layout has none, so it has ended as the screen shows.
-    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
-        dispatcher->Send(kMsgBoostAnimationEnded, nullptr);
 }
 
 void CSBoostLoadOut::OnViewUnloaded()
@@ -613,6 +618,22 @@ void CSBoostLoadOut::UpdateContextualText()
 
 // ---- states and card actions ---------------------------------------------------------------------
 
+std::string CSBoostLoadOut::StateAnimation(int32_t state, int32_t slot)
+{
+    switch (state) {
+    case kCardOpen:
+        return "animation_OpenCard";
+    case kMoving:
+        return "animation_Move_toSlot" + std::to_string(slot + 1);
+    case kChoosingSlot:
+        return "animation_SlotsShake";
+    case kPanel:
+        return "animation_CardUpgrade";
+    default:
+        return "animation_Boost";
+    }
+}
+
 void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
 {
     if (state == mState)
@@ -622,16 +643,47 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
     // in its own state.
     for (cocos2d::Node* node : {mOpenPanel, mOpenScrim})
         if (node)
-            node->setVisible(state == kCardOpen || state == kChoosingSlot);
+            node->setVisible(state == kCardOpen || state == kMoving || state == kChoosingSlot);
     if (mUpgradePanel)
         mUpgradePanel->setVisible(state == kPanel);
-    // The move into a slot ends with the equip; without its animation it ends at once.
-    if (state == kMoving && slot >= 0 && slot < 3) {
-        EquipOpenCardAtSlot(slot);
-        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
-            dispatcher->Send(kMsgEquipDone, nullptr);
-        SetScreenState(kMain);
+    const std::string animation = StateAnimation(state, slot);
+    if (Tavo::PlayTimelineAnimation(mTimeline, this, animation, state == kChoosingSlot,
+                                    [this](const std::string& name) { OnTimelineAnimationEnded(name); })) {
+        mTimeline->setAnimationStartedCallback([this](const std::string& name) { OnTimelineAnimationStarted(name); });
+        return;
     }
+    // Without the animation its follow-up happens at once.
+    if (animation == "animation_OpenCard")
+        OnTimelineAnimationStarted(animation);
+    OnTimelineAnimationEnded(animation);
+}
+
+void CSBoostLoadOut::OnTimelineAnimationStarted(const std::string& name)
+{
+    if (name != "animation_OpenCard")
+        return;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Send(kMsgCardOpening, nullptr);
+}
+
+void CSBoostLoadOut::OnTimelineAnimationEnded(const std::string& name)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (name == "animation_Boost") {
+        if (dispatcher)
+            dispatcher->Send(kMsgBoostAnimationEnded, nullptr);
+        return;
+    }
+    static const std::string kMove = "animation_Move_toSlot";
+    if (name.size() != kMove.size() + 1 || name.compare(0, kMove.size(), kMove) != 0)
+        return;
+    const int32_t slot = name.back() - '1';
+    if (slot < 0 || slot > 2)
+        return;
+    EquipOpenCardAtSlot(slot);
+    if (dispatcher)
+        dispatcher->Send(kMsgEquipDone, nullptr);
+    SetScreenState(kMain);
 }
 
 void CSBoostLoadOut::OnBoostCardSelected(const Tavo::BoostMenuElement& element)
@@ -646,11 +698,10 @@ void CSBoostLoadOut::OnBoostCardSelected(const Tavo::BoostMenuElement& element)
     mOpened = element;
     if (mOpenCard)
         mOpenCard->SetBoostElement(element);
-    // The card opened (its name for the tutorial); without a card-open animation it has ended too.
+    // The card opened: its name for the tutorial (the opening's start follows with its own message).
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         std::string opened = element.id;
         dispatcher->Send(kMsgBoostAnnounced, opened.data());
-        dispatcher->Send(kMsgCardOpenEnded, nullptr);
     }
 }
 

@@ -6,7 +6,9 @@
 // equipped boosts live in the boost manager's loadout; the screen only shows them.
 //
 // The opened card and the unlock/upgrade panel act on the boost this screen keeps as the opened
-// element; without their animations each state change runs its follow-up at once.
+// element. Every state change plays the state's animation of the screen's layout; the follow-up
+// of a state (the equip at the end of a move, the intro's end for the tutorial) waits for its
+// end, and runs at once where the layout has no such animation.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +35,9 @@ class CLCurrencyTrail;
 
 namespace Tavo {
 class KruspImageView;
+}
+namespace cocostudio::timeline {
+class ActionTimeline;
 }
 
 class CSBoostLoadOut : public cocos2d::ui::Widget,
@@ -124,6 +129,12 @@ public:
     void RefreshTournamentButtons();
     void RefreshRulesAlert();
     void SetScreenState(int32_t state, int32_t slot = 0);
+    // The animation each state plays ("animation_Move_toSlot" and the slot from 1 for a move).
+    static std::string StateAnimation(int32_t state, int32_t slot);
+    void OnTimelineAnimationStarted(const std::string& name);
+    void OnTimelineAnimationEnded(const std::string& name);
+    // The screen's timeline, made from its layout (null when the layout has none).
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return mTimeline; }
     // A contest that asks something of the boosts gets a loadout chosen for it: one chosen for
     // the normal game or another contest is emptied.
     void EmptyForeignLoadout();
@@ -185,6 +196,7 @@ private:
     std::vector<Tavo::BoostMenuElement> mElements;
     std::vector<CLBoostCard*> mGridCards;
     std::unique_ptr<CLCurrencyTrail> mRewardTrail;
+    cocostudio::timeline::ActionTimeline* mTimeline = nullptr;
 };
 
 using CSBoostLoadOutReader = CocosScreenReader<CSBoostLoadOut>;

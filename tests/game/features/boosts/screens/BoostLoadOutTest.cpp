@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/features/boosts/BoostAssets.h"
@@ -135,6 +137,9 @@ protected:
         Frames(2);
         return text;
     }
+    // Lets the state's animation play out (a move into a slot equips at its end; the main
+    // state's intro follows it).
+    static void Settle() { Frames(40); }
     std::string Hint(CSBoostLoadOut* screen)
     {
         return dynamic_cast<cocos2d::ui::Text*>(screen->getChildByName("Text_Contextual"))->getString();
@@ -205,7 +210,7 @@ TEST_F(BoostLoadOutTest, EquippingTheOpenedBoostFillsTheFirstFreeSlotAndPosts114
     EXPECT_EQ(screen->GetOpenedElement().id, "ExtraTime");
     ASSERT_NE(screen->GetOpenCard(), nullptr);
     TapCentre(dynamic_cast<cocos2d::ui::Widget*>(screen->GetOpenCard()->getChildByName("Btn_Use")));
-    Frames(2);
+    Settle();
     EXPECT_EQ(log.lines, std::vector<std::string>{"0 ExtraTime 1"});
     EXPECT_EQ(boosts().GetEquippedBoostName(0, false), "ExtraTime");
     EXPECT_EQ(screen->GetSlotCard(0)->GetElement().id, "ExtraTime");
@@ -223,12 +228,75 @@ TEST_F(BoostLoadOutTest, EquippingTheOpenedBoostFillsTheFirstFreeSlotAndPosts114
     // The second boost goes to slot 1; removing the first empties slot 0.
     GridCard(screen, "Scrambler")->OnInfoPanelClicked();
     screen->UseOpenedBoost();
+    Settle();
+    ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines.back(), "1 Scrambler 1");
     screen->GetSlotCard(0)->OnInfoPanelClicked();
     screen->RemoveOpenedBoost();
     EXPECT_EQ(boosts().GetEquippedBoostName(0, false), "");
     EXPECT_EQ(screen->GetSlotCard(0)->GetCardState(), Tavo::kCardToEquipSlot);
     EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardUnlocked);
+}
+
+// The states play the layout's animations: the opened card is carried onto its slot and the boost
+// is equipped only when it lands; the intro that follows tells the tutorial its end; full slots
+// shake until one is chosen.
+TEST_F(BoostLoadOutTest, TheOpenedCardIsCarriedOntoItsSlotBeforeTheBoostIsEquipped)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    cocostudio::timeline::ActionTimeline* timeline = screen->GetTimeline();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_Boost");
+    EXPECT_FALSE(timeline->isPlaying()) << "the intro has ended by now";
+    SlotLog log;
+    ScreenMessageLog messages({88, 89, 91});
+    GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
+    EXPECT_EQ(timeline->getPlayingName(), "animation_OpenCard");
+    Frames(2);
+    EXPECT_EQ(messages.Count(88), 1) << "the opening's start";
+    Settle();
+    cocos2d::Node* card = screen->GetOpenCard()->getParent();
+    const cocos2d::Vec2 centre = card->getPosition();
+    EXPECT_FLOAT_EQ(card->getScaleX(), 1.0f);
+    screen->UseOpenedBoost();
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMoving);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_Move_toSlot1");
+    Frames(7);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_LT(card->getPositionX(), centre.x) << "on its way to the first slot, left of the centre";
+    EXPECT_GT(card->getPositionY(), centre.y);
+    EXPECT_LT(card->getScaleX(), 1.0f);
+    EXPECT_TRUE(log.lines.empty()) << "nothing is equipped before the card lands";
+    EXPECT_EQ(messages.Count(91), 0);
+    Settle();
+    EXPECT_EQ(log.lines, std::vector<std::string>{"0 ExtraTime 1"});
+    EXPECT_EQ(messages.Count(91), 1);
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_Boost");
+    EXPECT_EQ(messages.Count(89), 1) << "the intro after the move has ended";
+    EXPECT_EQ(card->getPosition(), centre) << "the card is back in place for the next opening";
+
+    // All three slots full: the slots shake, looping, until one is tapped.
+    boosts().EquipBoostAtSlot("Scrambler", 1);
+    boosts().EquipBoostAtSlot("Detonator", 2);
+    screen->RefreshEquippedBoostCards();
+    GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
+    screen->RemoveOpenedBoost();
+    Settle();
+    boosts().EquipBoostAtSlot("Scrambler", 0);
+    screen->RefreshEquippedBoostCards();
+    GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
+    screen->UseOpenedBoost();
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kChoosingSlot);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_SlotsShake");
+    float leaned = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        leaned = std::max(leaned, std::abs(screen->GetSlotCard(0)->getRotation()));
+    }
+    EXPECT_GT(leaned, 2.0f) << "the slots lean while they shake";
+    EXPECT_TRUE(timeline->isPlaying()) << "the shake loops";
 }
 
 TEST_F(BoostLoadOutTest, WithAllSlotsFullTheTappedSlotIsReplaced)
@@ -251,6 +319,7 @@ TEST_F(BoostLoadOutTest, WithAllSlotsFullTheTappedSlotIsReplaced)
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kChoosingSlot);
     EXPECT_TRUE(log.lines.empty());
     screen->GetSlotCard(1)->OnInfoPanelClicked();
+    Settle();
     EXPECT_EQ(log.lines, std::vector<std::string>{"1 ExtraTime 1"});
     EXPECT_EQ(GridCard(screen, "Detonator")->GetCardState(), Tavo::kCardUnlocked);
     EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardEquipped);
