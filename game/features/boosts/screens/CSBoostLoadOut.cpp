@@ -658,6 +658,14 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
     OnTimelineAnimationEnded(animation);
 }
 
+void CSBoostLoadOut::PostBoostIntroShown()
+{
+    if (!mTimeline || mTimeline->getPlayingName() != "animation_Boost")
+        return;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Send(kMsgBoostAnimationEnded, nullptr);
+}
+
 void CSBoostLoadOut::OnTimelineAnimationStarted(const std::string& name)
 {
     if (name != "animation_OpenCard")

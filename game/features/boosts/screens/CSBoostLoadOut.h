@@ -133,6 +133,9 @@ public:
     static std::string StateAnimation(int32_t state, int32_t slot);
     void OnTimelineAnimationStarted(const std::string& name);
     void OnTimelineAnimationEnded(const std::string& name);
+    // While the intro is the screen's animation, tells the tutorial so (message 89): a flow that
+    // starts after the intro began still sees it.
+    void PostBoostIntroShown();
     // The screen's timeline, made from its layout (null when the layout has none).
     cocostudio::timeline::ActionTimeline* GetTimeline() const { return mTimeline; }
     // A contest that asks something of the boosts gets a loadout chosen for it: one chosen for

@@ -131,9 +131,8 @@ public:
     std::string GetSessionId() override;
     // The main menu's play-mode page (0 before the menu has shown one).
     int32_t GetMainMenuPlayMode() override;
-    // The load-out sends its boost-animation message only while it plays "animation_Boost"; its
-    // layout has none (it sends the animation's end itself as it shows), so there is none to send.
-    void SendLoadOutBoostAnimation() override {}
+    // The load-out tells a flow that starts late that its intro ("animation_Boost") is showing.
+    void SendLoadOutBoostAnimation() override;
     void MarkCurrentVersionSeen() override { m_calls.markVersionSeen(); }
     void SetSpinBoardAutoOpen(bool open) override { m_calls.setSpinBoardAutoOpen(open); }
 

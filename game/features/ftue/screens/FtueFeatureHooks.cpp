@@ -251,6 +251,12 @@ bool FtueProfileHost::IsOpenCardUpgradeInCurrency2()
     return BoostManager::GetInstance().IsNextUpgradePaidIn(card->GetElement().id, 2);
 }
 
+void FtueProfileHost::SendLoadOutBoostAnimation()
+{
+    if (auto* loadOut = ViewAs<CSBoostLoadOut>("BoostLoadOutView"))
+        loadOut->PostBoostIntroShown();
+}
+
 void FtueProfileHost::UnequipBoost(const std::string& boost)
 {
     BoostManager::GetInstance().UnequipBoost(boost);

@@ -251,8 +251,12 @@ TEST_F(BoostLoadOutTest, TheOpenedCardIsCarriedOntoItsSlotBeforeTheBoostIsEquipp
     EXPECT_FALSE(timeline->isPlaying()) << "the intro has ended by now";
     SlotLog log;
     ScreenMessageLog messages({88, 89, 91});
+    screen->PostBoostIntroShown();
+    EXPECT_EQ(messages.Count(89), 1) << "a flow starting late hears of the intro";
     GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
     EXPECT_EQ(timeline->getPlayingName(), "animation_OpenCard");
+    screen->PostBoostIntroShown();
+    EXPECT_EQ(messages.Count(89), 1) << "not while another animation plays";
     Frames(2);
     EXPECT_EQ(messages.Count(88), 1) << "the opening's start";
     Settle();
@@ -274,7 +278,7 @@ TEST_F(BoostLoadOutTest, TheOpenedCardIsCarriedOntoItsSlotBeforeTheBoostIsEquipp
     EXPECT_EQ(messages.Count(91), 1);
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
     EXPECT_EQ(timeline->getPlayingName(), "animation_Boost");
-    EXPECT_EQ(messages.Count(89), 1) << "the intro after the move has ended";
+    EXPECT_EQ(messages.Count(89), 2) << "the intro after the move has ended";
     EXPECT_EQ(card->getPosition(), centre) << "the card is back in place for the next opening";
 
     // All three slots full: the slots shake, looping, until one is tapped.
