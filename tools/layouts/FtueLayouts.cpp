@@ -64,6 +64,29 @@ Layout FtueOverlay()
     info.Add(Label("Text_Header", "", 200, 120, 26).Set("color", Numbers{30, 30, 40}));
     info.Add(Label("Text_Description", "", 200, 60, 20).Set("color", Numbers{30, 30, 40}));
     layout.root.Add(std::move(info));
+    // The box comes in ("animation_Intro"), then the button of its kind pops ("animation_Play",
+    // "_Check", "_Next", "_Reward"); each track rests at full size outside its own range.
+    const Numbers one{1, 1};
+    const int introEnd = 12, pop = 12;
+    layout.animations = {{"animation_Intro", 0, introEnd}};
+    layout.tracks.push_back(
+        Track{"Panel_MessageBox",
+              "scale",
+              {{0, Numbers{0.6, 0.6}}, {8, Numbers{1.04, 1.04}}, {introEnd, one}, {introEnd + 4 * (pop + 1), one}}});
+    const char* animations[] = {"animation_Play", "animation_Check", "animation_Next", "animation_Reward"};
+    for (int i = 0; i < 4; ++i) {
+        const int from = introEnd + 1 + i * (pop + 1), to = from + pop;
+        layout.animations.push_back({animations[i], from, to});
+        layout.tracks.push_back(Track{buttons[i],
+                                      "scale",
+                                      {{0, one},
+                                       {from - 1, one},
+                                       {from, Numbers{0.5, 0.5}},
+                                       {from + 8, Numbers{1.15, 1.15}},
+                                       {to, one},
+                                       {introEnd + 4 * (pop + 1), one}}});
+    }
+    layout.duration = introEnd + 4 * (pop + 1);
     return layout;
 }
 
@@ -77,6 +100,11 @@ Layout TutorialWelcomeScreen()
     layout.root.Add(ButtonNode("btn_skip", "LABEL", "SKIP", 320, 340, 240, 70, kFtueGrey));
     layout.root.Add(ButtonNode("btn_continue", "LABEL", "CONTINUE", 320, 200, 240, 70, kFtueButton).Set("visible", false));
     layout.root.Add(ButtonNode("btn_replay", "LABEL", "REPLAY", 320, 110, 240, 70, kFtueGrey).Set("visible", false));
+    // The invitation breathes while the screen waits ("animation_Tutorial_Start", looped).
+    layout.duration = 60;
+    layout.animations = {{"animation_Tutorial_Start", 0, 60}};
+    layout.tracks = {
+        Track{"btn_tutorial", "scale", {{0, Numbers{1, 1}}, {30, Numbers{1.08, 1.08}}, {60, Numbers{1, 1}}}}};
     return layout;
 }
 

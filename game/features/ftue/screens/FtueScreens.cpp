@@ -18,6 +18,8 @@
 #include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/TutorialPointers.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -500,6 +502,8 @@ std::string TutorialWelcome::GetTutorialElementName(int32_t index)
 
 void TutorialWelcome::LoadMembers()
 {
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline(kLayout);
     const std::pair<const char*, Seam<void()> TutorialWelcomeActions::*> buttons[] = {
         {"btn_skip", &TutorialWelcomeActions::skip},
         {"btn_tutorial", &TutorialWelcomeActions::tutorial},
@@ -517,9 +521,20 @@ void TutorialWelcome::LoadMembers()
     }
 }
 
+TutorialWelcome::~TutorialWelcome() { ReleaseTimeline(m_timeline); }
+
 void TutorialWelcome::AttachToScene()
 {
+    FeatureCalls::SetMusic(1);
     SetBackKeyEnabled(true);
+    PlayTimelineAnimation(m_timeline, this, kStartAnimation, true);
+}
+
+void TutorialWelcome::OnViewUnloaded()
+{
+    if (m_timeline)
+        stopAction(m_timeline);
+    ReleaseTimeline(m_timeline);
 }
 
 bool TutorialWelcome::OnBackKey()

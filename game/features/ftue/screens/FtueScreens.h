@@ -132,14 +132,21 @@ public:
     // 0 "btn_tutorial", 1 "btn_skip", otherwise empty.
     static std::string GetTutorialElementName(int32_t index);
 
+    static constexpr const char* kStartAnimation = "animation_Tutorial_Start";
     bool HandleMessage(int32_t, void*) override { return true; }
+    // Binds the buttons and keeps the layout's timeline.
     void LoadMembers() override;
+    // The menu music, the back key, and the invitation's animation looping.
     void AttachToScene() override;
+    void OnViewUnloaded() override;
     bool OnBackKey() override;
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
 
 private:
     friend TutorialWelcome* CreateScreenNode<TutorialWelcome>();
     TutorialWelcome() = default;
+    ~TutorialWelcome() override;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
 };
 
 // The quest board's introduction, the popup "VKQFTUE": its one button closes it (which ends the

@@ -1,10 +1,12 @@
 // The tutorial's overlay and welcome screen on the headless engine with the generated layouts:
 // the "Welcome" flow starts when the welcome screen is shown, puts copies of its two buttons on
 // the overlay, and a tap on a copy both ends the step and runs the button's own action.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
@@ -13,6 +15,8 @@
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/ftue/screens/FtueScreenActions.h"
 #include "game/features/ftue/screens/FtueScreens.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 #include "tests/game/features/ftue/FtueTestDoubles.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -325,6 +329,55 @@ TEST_F(FtueScreensTest, TheBoxButtonGetsTheSheenAfterTheIntro)
     auto* next = Find<cocos2d::ui::Widget>("ftue", "Button_Next");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getChildByName("LayerSheen")->getNumberOfRunningActions(), 0u);
+}
+
+// The box comes in on the overlay's timeline, then the button of its kind pops; without the intro
+// the box stands at once at full size. The welcome screen's invitation breathes, looping.
+TEST_F(FtueScreensTest, TheBoxComesInAndItsButtonPopsAndTheWelcomesInvitationBreathes)
+{
+    StartTutorial();
+    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
+    auto* welcome = Root<Tavo::TutorialWelcome>("TutorialView");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_NE(welcome->GetTimeline(), nullptr);
+    EXPECT_EQ(welcome->GetTimeline()->getPlayingName(), Tavo::TutorialWelcome::kStartAnimation);
+    EXPECT_TRUE(welcome->GetTimeline()->isPlaying()) << "120 frames in, the invitation still plays: it loops";
+    auto* invitation = Find<cocos2d::ui::Widget>("TutorialView", "btn_tutorial");
+    ASSERT_NE(invitation, nullptr);
+    float smallest = 10.0f, largest = 0.0f;
+    for (int frame = 0; frame < 70; ++frame) {
+        Frames(1);
+        smallest = std::min(smallest, invitation->getScaleX());
+        largest = std::max(largest, invitation->getScaleX());
+    }
+    EXPECT_GT(largest - smallest, 0.05f);
+
+    cocos2d::Node* box = Find<cocos2d::Node>("ftue", "Panel_MessageBox");
+    auto* next = Find<cocos2d::ui::Widget>("ftue", "Button_Next");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(next, nullptr);
+    CocosView* view = CocosSceneManager::GetInstance()->GetView("ftue");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->timeline, nullptr);
+    overlay->HideStep();
+    overlay->ShowMessage("Next!", 2, false, true, 50, 0.5f, 1.0f);
+    EXPECT_EQ(view->timeline->getPlayingName(), "animation_Intro");
+    Frames(2);
+    EXPECT_LT(box->getScaleX(), 1.0f) << "the box is still coming in";
+    bool popped = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        popped = popped || (view->timeline->getPlayingName() == "animation_Next" && next->getScaleX() > 1.05f);
+    }
+    EXPECT_TRUE(popped) << "after the intro the NEXT button pops";
+    EXPECT_FLOAT_EQ(box->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(next->getScaleX(), 1.0f);
+
+    overlay->HideStep();
+    overlay->ShowMessage("At once.", 2, false, false, 50, 0.5f, 1.0f);
+    EXPECT_FLOAT_EQ(box->getScaleX(), 1.0f) << "no intro: the box stands at once";
+    EXPECT_FALSE(view->timeline->isPlaying());
 }
 
 // The quest board's introduction: its button closes it through the screen manager (58 with its
