@@ -1051,6 +1051,37 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         menuFrames.push_back({"Scene_ChestReward/Chest0" + std::to_string(t) + "_Box.png",
                               {x, chestY, kChestBoxWidth, kChestBoxHeight}});
     }
+    // The quest icon's buttons beside the chests, two rows of three (normal, pressed, disabled):
+    // a violet plate with a gold banner while the quest runs, a green one with a white check once
+    // it is done; pressed is darker, disabled grey.
+    const int questWidth = 120, questHeight = 90, questX = kChestTierCount * kChestBoxWidth;
+    const auto darker = [](uint32_t c) {
+        return 0xFF000000u | ((((c >> 16) & 0xFFu) * 3 / 4) << 16) | ((((c >> 8) & 0xFFu) * 3 / 4) << 8) |
+               ((c & 0xFFu) * 3 / 4);
+    };
+    const auto plate = [](float u, float v) { return std::abs(u) < 0.94f && std::abs(v) < 0.9f; };
+    const auto banner = [](float u, float v) { return std::abs(u) < 0.55f && std::abs(v + 0.1f) < 0.32f; };
+    const auto check = [](float u, float v) {
+        return (u > -0.45f && u < -0.1f && std::abs(v - (0.1f + (u + 0.45f))) < 0.12f) ||
+               (u >= -0.1f && u < 0.5f && std::abs(v - (0.45f - (u + 0.1f) * 1.5f)) < 0.12f);
+    };
+    for (int set = 0; set < 2; ++set)
+        for (int look = 0; look < 3; ++look) {
+            const int x = questX + look * questWidth, y = chestY + set * questHeight;
+            uint32_t ground = set == 0 ? 0xFF6A3CB8u : 0xFF2EA85Au;
+            uint32_t mark = set == 0 ? 0xFFF0C040u : 0xFFF8F8F8u;
+            if (look == 1)
+                ground = darker(ground), mark = darker(mark);
+            if (look == 2)
+                ground = 0xFF707478u, mark = 0xFFA8ACB0u;
+            GemArt::DrawShape(menuArt, x, y, questWidth, questHeight, plate, solid(ground));
+            GemArt::DrawShape(menuArt, x, y, questWidth, questHeight,
+                              set == 0 ? GemArt::Shape(banner) : GemArt::Shape(check), solid(mark));
+            const char* looks[] = {"Normal", "Pressed", "Disabled"};
+            menuFrames.push_back(
+                {std::string("Scene_Mainmenu/N_Btn_VKQ_") + (set == 1 ? "Check" : "") + looks[look] + ".png",
+                 {x, y, questWidth, questHeight}});
+        }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);

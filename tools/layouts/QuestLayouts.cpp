@@ -290,6 +290,27 @@ Layout QuestIcon()
     layout.root.Set("size", Numbers{120, 90}).Set("anchor", Numbers{0, 0});
     layout.root.Add(ButtonNode("Btn_VKQ", "Text_VKQ", "QUEST", 60, 45, 120, 90, kQuestMascot));
     layout.root.Add(Panel("Image_CheckMark", 90, 60, 26, 26, kQuestGreen).Set("visible", false));
+    // The icon's states: at rest; a task just done (the button beats, looping); a chest waiting
+    // (it rocks, looping); the whole quest done (it pops once). Each track rests outside its range.
+    const Numbers one{1, 1};
+    layout.duration = 93;
+    layout.animations = {{"animation_Idle", 0, 10},
+                         {"animation_TaskCompleted", 11, 41},
+                         {"animation_RewardToBeClaimed", 42, 72},
+                         {"animation_AllTaskCompleted", 73, 93}};
+    layout.tracks.push_back(Track{"Btn_VKQ",
+                                  "scale",
+                                  {{0, one},
+                                   {11, one},
+                                   {26, Numbers{1.14, 1.14}},
+                                   {41, one},
+                                   {42, Numbers{1.06, 1.06}},
+                                   {72, Numbers{1.06, 1.06}},
+                                   {73, Numbers{0.6, 0.6}},
+                                   {83, Numbers{1.18, 1.18}},
+                                   {93, one}}});
+    layout.tracks.push_back(
+        Track{"Btn_VKQ", "rotation", {{0, 0.0}, {42, 0.0}, {50, -9.0}, {64, 9.0}, {72, 0.0}, {93, 0.0}}});
     return layout;
 }
 

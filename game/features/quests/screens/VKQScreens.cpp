@@ -1125,20 +1125,36 @@ VKQIconFacts CLVKQIcon::Facts() const
     return facts;
 }
 
+CLVKQIcon::~CLVKQIcon() { ReleaseTimeline(m_timeline); }
+
 void CLVKQIcon::LoadMembers()
 {
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline(kLayout);
     m_button = VKQChild<cocos2d::ui::Button>(this, "Btn_VKQ");
     m_checkMark = getChildByName("Image_CheckMark");
+    LoadButtonPictures(false);
+    Refresh();
     if (m_button)
         m_button->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
-    Refresh();
+}
+
+void CLVKQIcon::OnViewUnloaded()
+{
+    if (m_timeline)
+        stopAction(m_timeline);
+    ReleaseTimeline(m_timeline);
 }
 
 void CLVKQIcon::AttachToScene()
 {
+    SetIconState(kVKQMenuIconIdle);
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    VKQController* controller = VKQScreensController();
+    // Installed content matters only while the board's own content is still missing.
+    const bool waitForContent = !controller || !controller->HasQuestResources();
     for (int32_t id : kIconMessages)
-        if (dispatcher && !dispatcher->IsSubscribed(this, id))
+        if (dispatcher && !dispatcher->IsSubscribed(this, id) && (id != kVKQMsgContentInstalled || waitForContent))
             dispatcher->Subscribe(this, id, 0);
     Refresh();
 }
@@ -1161,12 +1177,44 @@ bool CLVKQIcon::HandleMessage(int32_t messageId, void*)
 void CLVKQIcon::Refresh()
 {
     VKQController* controller = VKQScreensController();
-    const bool available = controller && IsVKQIconAvailable(Facts());
-    m_iconState = available ? VKQMenuIconStateOfBadge(controller->GetBadgeState()) : kVKQMenuIconUnavailable;
+    if (!controller || !IsVKQIconAvailable(Facts())) {
+        SetIconState(kVKQMenuIconUnavailable);
+        return;
+    }
     if (m_button)
-        m_button->setBright(available);
+        m_button->setBright(true);
+    const int32_t state = VKQMenuIconStateOfBadge(controller->GetBadgeState());
     if (m_checkMark)
-        m_checkMark->setVisible(m_iconState == kVKQMenuIconAllClaimed);
+        m_checkMark->setVisible(false);
+    LoadButtonPictures(state == kVKQMenuIconAllClaimed);
+    SetIconState(state);
+}
+
+void CLVKQIcon::SetIconState(int32_t state)
+{
+    const bool changed = state != m_iconState;
+    m_iconState = state;
+    if (changed)
+        PlayTimelineAnimation(m_timeline, this, VKQMenuIconAnimation(state), VKQMenuIconAnimationLoops(state));
+    if (state == kVKQMenuIconUnavailable && m_button)
+        m_button->setBright(false);
+}
+
+void CLVKQIcon::LoadButtonPictures(bool check)
+{
+    const int32_t set = check ? 1 : 0;
+    if (!m_button || set == m_pictureSet)
+        return;
+    const std::string prefix = std::string("Scene_Mainmenu/N_Btn_VKQ_") + (check ? "Check" : "");
+    // The pictures belong to the menu's sheet; without it the button keeps the look it has.
+    if (!cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(prefix + "Normal.png"))
+        return;
+    m_button->loadTextures(prefix + "Normal.png", prefix + "Pressed.png", prefix + "Disabled.png",
+                           cocos2d::ui::Widget::TextureResType::PLIST);
+    // The layout's plain plate would cover the picture.
+    if (cocos2d::Node* plate = m_button->getChildByName("Btn_VKQ_Plate"))
+        plate->setVisible(false);
+    m_pictureSet = set;
 }
 
 void CLVKQIcon::OnTap()

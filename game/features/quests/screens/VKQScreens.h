@@ -360,24 +360,35 @@ class CLVKQIcon : public cocos2d::ui::Widget,
 public:
     static CLVKQIcon* create() { return CreateScreenNode<CLVKQIcon>(); }
 
+    static constexpr const char* kLayout = "Scene_Mainmenu/Layer_VKQ_Icon.csb";
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
+    void OnViewUnloaded() override;
     void AttachToScene() override;
     void DetachFromScene() override;
 
     void Refresh();
+    // Plays the state's animation (a task just completed and a waiting chest loop; the others
+    // play once) when the state changes; the unavailable state dims the button.
+    void SetIconState(int32_t state);
     void OnTap();
     int32_t GetIconState() const { return m_iconState; }
     const std::string& GetLastMessage() const { return m_lastMessage; }
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
 
 private:
     friend CLVKQIcon* CreateScreenNode<CLVKQIcon>();
     CLVKQIcon() = default;
+    ~CLVKQIcon() override;
     VKQIconFacts Facts() const;
+    // The regular button pictures, or the finished quest's check pictures.
+    void LoadButtonPictures(bool check);
 
     cocos2d::ui::Button* m_button = nullptr;
     cocos2d::Node* m_checkMark = nullptr;
-    int32_t m_iconState = 1;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
+    int32_t m_iconState = -1;
+    int32_t m_pictureSet = -1;  // 0 regular, 1 check; -1 the layout's own look
     std::string m_lastMessage;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -178,6 +179,53 @@ TEST_F(QuestScreensGLTest, TheQuestIconShowsTheIntroductionUntilTheBoardIsUnlock
     Frames(2);
     EXPECT_EQ(world.scenesShown, 1);
     EXPECT_FALSE(manager->IsPopupQueued("VKQFTUE"));
+}
+
+// The icon follows the quest's badge with its layout's animations: a waiting chest rocks the
+// button, looping; a finished quest pops it once; a board that cannot open dims it.
+TEST_F(QuestScreensGLTest, TheQuestIconPlaysTheAnimationOfTheQuestsBadge)
+{
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{false, {5, 10, 15}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}})));
+    world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
+    CocosSceneManager* manager =
+        StartManager(RegistryJson({ViewJson("Icon", "Scene_Mainmenu/Layer_VKQ_Icon.csb", "SplashState")}));
+    manager->GoToScene("Icon", false);
+    Frames(2);
+    auto* icon = Root<Tavo::CLVKQIcon>("Icon");
+    auto* button = Find<cocos2d::ui::Button>("Icon", "Btn_VKQ");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(icon->GetTimeline(), nullptr);
+    EXPECT_EQ(icon->GetIconState(), Tavo::kVKQMenuIconRewardWaiting);
+    EXPECT_EQ(icon->GetTimeline()->getPlayingName(), "animation_RewardToBeClaimed");
+    float lean = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        lean = std::max(lean, std::abs(button->getRotation()));
+    }
+    EXPECT_GT(lean, 4.0f) << "the button rocks";
+    EXPECT_TRUE(icon->GetTimeline()->isPlaying()) << "two seconds on, it still rocks: it loops";
+
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{true, {5, 10, 15}}, {true, {5, 10, 15}}, {true, {5, 10, 15}}})));
+    world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
+    icon->Refresh();
+    EXPECT_EQ(icon->GetIconState(), Tavo::kVKQMenuIconAllClaimed);
+    EXPECT_EQ(icon->GetTimeline()->getPlayingName(), "animation_AllTaskCompleted");
+    float largest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        largest = std::max(largest, button->getScaleX());
+    }
+    EXPECT_GT(largest, 1.1f) << "the button pops";
+    EXPECT_FALSE(icon->GetTimeline()->isPlaying()) << "once";
+    EXPECT_FLOAT_EQ(button->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(button->getRotation(), 0.0f);
+
+    world.enabled = false;
+    icon->Refresh();
+    EXPECT_EQ(icon->GetIconState(), Tavo::kVKQMenuIconUnavailable);
+    EXPECT_EQ(icon->GetTimeline()->getPlayingName(), "animation_Idle");
+    EXPECT_FALSE(button->isBright());
 }
 
 TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
