@@ -341,12 +341,35 @@ Layout TourLeaderboardRewardCell()
 Layout RankTierBackground()
 {
     Layout layout = TourCellLayout("Leaderboard/Layer_RankTierBG.csb", "RankTierBG", "CLTourRankTierBG", 40, 70, 70);
-    layout.root.Add(Panel("Panel_RankTier", 0, 0, 70, 70, kTourGrey));
+    // A white plate the tier's animation tints: gold, silver, bronze, or the plain grey.
+    layout.root.Add(Panel("Panel_RankTier", 0, 0, 70, 70, Numbers{255, 255, 255}));
     layout.animations = {{"animation_RankTierGold", 0, 10},
-                         {"animation_RankTierSilver", 10, 20},
-                         {"animation_RankTierBronze", 20, 30},
-                         {"animation_RankTierNormal", 30, 40}};
+                         {"animation_RankTierSilver", 11, 21},
+                         {"animation_RankTierBronze", 22, 32},
+                         {"animation_RankTierNormal", 33, 40}};
+    const Numbers gold{240, 192, 64}, silver{200, 208, 222}, bronze{208, 136, 80}, plain{90, 90, 110};
+    layout.tracks = {
+        Track{
+            "Panel_RankTier",
+            "color",
+            {{0, gold}, {10, gold}, {11, silver}, {21, silver}, {22, bronze}, {32, bronze}, {33, plain}, {40, plain}}},
+        Track{"Panel_RankTier",
+              "scale",
+              {{0, Numbers{0.8, 0.8}},
+               {10, Numbers{1, 1}},
+               {11, Numbers{0.8, 0.8}},
+               {21, Numbers{1, 1}},
+               {22, Numbers{0.8, 0.8}},
+               {32, Numbers{1, 1}},
+               {33, Numbers{1, 1}},
+               {40, Numbers{1, 1}}}}};
     return layout;
+}
+
+// The light stripe of the player's own leaderboard row, moved across it by the shine's timeline.
+LayoutNode ShineStripe()
+{
+    return Panel("Image_Shine", -60, 0, 40, 80, Numbers{255, 255, 255}).Set("opacity", 0.0).Set("rotation", 15.0);
 }
 
 Layout TourLeaderboardRow()
@@ -354,6 +377,9 @@ Layout TourLeaderboardRow()
     Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", "TournamentLBElement",
                                    "CLTourLeaderboardElement", 0, 560, 80);
     LayoutNode row = TourTapPanel("Panel_PlayerData", 560, 80);
+    // The row's own plate, which the row's animation tints: the player's own row green, the first
+    // three places warm, the others the plain plate.
+    row.Add(Panel("Panel_RowPlate", 0, 0, 560, 80, Numbers{255, 255, 255}));
     LayoutNode tier = Make("ProjectNode", "Layer_RankTierBG");
     tier.Set("file", std::string("Leaderboard/Layer_RankTierBG.csb")).Set("position", Numbers{5, 5});
     row.Add(std::move(tier));
@@ -367,8 +393,35 @@ Layout TourLeaderboardRow()
         .Set("position", Numbers{380, 10});
     row.Add(std::move(reward));
     row.Add(ButtonNode("Btn_LeaderBoardSlider", "Text_Slider", ">", 530, 40, 40, 60, kTourGrey));
-    row.Add(Area("Layer_TournamentLB_Shine", 280, 40, 560, 80));
+    LayoutNode shine = Area("Layer_TournamentLB_Shine", 280, 40, 560, 80);
+    shine.Add(ShineStripe());
+    row.Add(std::move(shine.Set("clipping", true)));
     layout.root.Add(std::move(row));
+    layout.duration = 62;
+    layout.animations = {{"animation_LBPlayer", 0, 20}, {"animation_LBTop3", 21, 41}, {"animation_LBNormal", 42, 62}};
+    const Numbers own{50, 150, 90}, top{150, 110, 40}, plain{45, 60, 120};
+    layout.tracks = {
+        Track{"Panel_RowPlate", "color", {{0, own}, {20, own}, {21, top}, {41, top}, {42, plain}, {62, plain}}},
+        Track{"Panel_RowPlate",
+              "opacity",
+              {{0, 90.0}, {12, 255.0}, {20, 255.0}, {21, 90.0}, {33, 255.0}, {41, 255.0}, {42, 255.0}, {62, 255.0}}}};
+    return layout;
+}
+
+// "Scene_Tournament_Info_LB/Layer_TournamentLB_Sheen.csb": the shine's timeline, run on the row's
+// shine layer: the stripe sweeps across the row, then rests out of sight.
+Layout TourLeaderboardShine()
+{
+    Layout layout{"Scene_Tournament_Info_LB/Layer_TournamentLB_Sheen.csb",
+                  Area("TournamentLBSheen", 280, 40, 560, 80),
+                  90,
+                  {},
+                  {}};
+    layout.root.Add(ShineStripe());
+    layout.animations = {{"animation_Shine", 0, 90}};
+    layout.tracks = {
+        Track{"Image_Shine", "position", {{0, Numbers{-60, 0}}, {36, Numbers{600, 0}}, {90, Numbers{600, 0}}}},
+        Track{"Image_Shine", "opacity", {{0, 0.0}, {6, 140.0}, {30, 140.0}, {36, 0.0}, {90, 0.0}}}};
     return layout;
 }
 
@@ -475,10 +528,25 @@ Layout ChooserSheen()
 
 std::vector<Layout> TourLayouts()
 {
-    return {TourLobby(),          TourCard(),           TourCardCostLooks(),            TourEntryCostLayer(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
-            TourInfoRewardCell(), TourLeaderboardRow(), TourLeaderboardRewardCell(), RankTierBackground(),
-            TourHistoryPopup(),   TourHistoryRow(),     TourHelpPopup(),             TourCriteriaPopup(),
-            TourRuleLine(),       GameplayModeChooser(), ChooserSheen(),                HeaderDecor()};
+    return {TourLobby(),
+            TourCard(),
+            TourCardCostLooks(),
+            TourEntryCostLayer(),
+            TourInfoAndLeaderboard(),
+            TourInfoPanel(),
+            TourInfoRewardCell(),
+            TourLeaderboardRow(),
+            TourLeaderboardShine(),
+            TourLeaderboardRewardCell(),
+            RankTierBackground(),
+            TourHistoryPopup(),
+            TourHistoryRow(),
+            TourHelpPopup(),
+            TourCriteriaPopup(),
+            TourRuleLine(),
+            GameplayModeChooser(),
+            ChooserSheen(),
+            HeaderDecor()};
 }
 
 std::vector<ViewEntry> TourViews()

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -213,6 +214,43 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
     EXPECT_EQ(tp::FirstText(endedTexts, "Text_Notify_Header"), "Weekly Blitz has ended") << tp::FileText(At("ended.txt"));
     EXPECT_TRUE(tp::ShowsText(endedTexts, "Text_Notify_Desc",
                           "The Contest you are trying to play has ended. A new one can be played from the lobby"));
+}
+
+// The contest's leaderboard asks for each rival's picture under the address the server gave, an
+// opaque key in place of the rival's id, and draws it on the rival's row.
+TEST_F(TournamentStatesFlowTest, TheLeaderboardsRowsFetchTheRivalsPicturesUnderOpaqueKeys)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_FALSE(PlayerWhoJoined("weekly-blitz", 1500).empty());
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kBlitzCard + "idle\nframes 10\nshot " + At("rows.png") + "\n"), "");
+    std::vector<std::string> pictures;
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+        if (request.path.find("kruspV2/profilePicture/") != std::string::npos)
+            pictures.push_back(request.path);
+    ASSERT_FALSE(pictures.empty()) << "the rivals' rows ask for their pictures";
+    for (const std::string& path : pictures) {
+        EXPECT_EQ(path.find("bot-"), std::string::npos) << path;
+        EXPECT_EQ(path.substr(path.size() - 4), ".png") << path;
+    }
+    // Drawn: down the column of the rows' pictures, the rivals' discs each in a colour of their
+    // own; the player's own row is the one its animation tinted green.
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("rows.png"), shot));
+    std::set<uint32_t> discs;
+    for (int y = 320; y < 700; y += 4) {
+        const uint32_t colour = shot.At(150, y);
+        bool known = false;
+        for (uint32_t seen : discs)
+            known = known || TavoProgramTest::NearColour(seen, colour, 12);
+        if (!known)
+            discs.insert(colour);
+    }
+    EXPECT_GE(discs.size(), 5u) << "the rivals' pictures, each its own colour, between the rows' plates";
+    bool ownRow = false;
+    for (int y = 320; y < 780 && !ownRow; y += 4)
+        ownRow = TavoProgramTest::NearColour(shot.At(300, y), 0x32965A, 10);
+    EXPECT_TRUE(ownRow) << "the player's row is tinted green";
 }
 
 // The lobby's header glows while the lobby is shown: its timeline loops on the header and the

@@ -928,10 +928,13 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     EXPECT_EQ(picture->status, 200);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
-    for (const char* id : {"bot-1", "bot-99x", "../bot-1", ""}) {
-        auto other = pictures.Get(std::string("/vtr/mobile/kruspV2/profilePicture.php?user_id=") + id);
+    // The address names the rival by an opaque key, not by the id; only such a key is served.
+    EXPECT_EQ(pic.find(board[1]["user_id"].asString()), std::string::npos) << pic;
+    for (const char* key : {"0badc0de.png", "0BADC0DE.png", "0badc0de", "bot-1.png", "..%2Fx.png", ""}) {
+        auto other = pictures.Get(std::string("/vtr/mobile/kruspV2/profilePicture/") + key);
         ASSERT_TRUE(other);
-        EXPECT_EQ(other->get_header_value("Content-Type"), std::string(id) == "bot-1" ? "image/png" : "application/json") << id;
+        // A malformed key is an error reply; an empty or doubled segment meets no route at all.
+        EXPECT_EQ(other->get_header_value("Content-Type") == "image/png", std::string(key) == "0badc0de.png") << key;
     }
 
     // A rival's replay is the round the server recorded (ReplayFlowTest: the program's own report

@@ -6,6 +6,7 @@
 // tournament, dummy or not, joins the player to it.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <ctime>
 
@@ -144,13 +145,22 @@ ServerReply TournamentProgress(LocalRequest& r)
 
 // --- profile pictures --------------------------------------------------------------------------
 
-constexpr const char* kProfilePictureRoute = "kruspV2/profilePicture.php";
+// A rival's picture lies under an opaque key, the hash of the rival's id, so that no player id
+// travels in an address; the picture is drawn from the key alone.
+constexpr const char* kProfilePictureRoute = "kruspV2/profilePicture/*";
+constexpr const char* kProfilePicturePath = "kruspV2/profilePicture/";
 constexpr int kProfilePictureSize = 32;
 
-// A 32 x 32 picture of the user id: a disc in a colour of the id on a pale ground.
-std::string ProfilePicturePng(const std::string& userId)
+std::string ProfilePictureKey(const std::string& userId)
 {
-    const unsigned hash = TextHash(userId);
+    char key[9];
+    std::snprintf(key, sizeof key, "%08x", TextHash(userId) & 0xFFFFFFFFu);
+    return key;
+}
+
+// A 32 x 32 picture of a key: a disc in a colour of the key on a pale ground.
+std::string ProfilePicturePng(unsigned hash)
+{
     const uint32_t colour = (64 + hash % 160) << 16 | (64 + (hash >> 8) % 160) << 8 | (64 + (hash >> 16) % 160);
     return DiscPicturePng(kProfilePictureSize, colour);
 }
@@ -158,17 +168,21 @@ std::string ProfilePicturePng(const std::string& userId)
 // The address of a rival's picture on this server, as the client reached it.
 std::string ProfilePictureUrl(const LocalRequest& r, const std::string& userId)
 {
-    return LocalServerAddress(r) + kProfilePictureRoute + "?user_id=" + userId;
+    return LocalServerAddress(r) + kProfilePicturePath + ProfilePictureKey(userId) + ".png";
 }
 
 ServerReply ProfilePicture(LocalRequest& r)
 {
-    // Only the generated rivals have pictures: "bot-" and a number.
-    const std::string id = r.Value("user_id");
-    const bool rival = id.size() > 4 && id.size() <= 7 && id.rfind("bot-", 0) == 0 &&
-                       std::all_of(id.begin() + 4, id.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
-    if (!rival) return ServerReply::Error(101);
-    return ServerReply::Bytes(ProfilePicturePng(id), "image/png");
+    // The last segment is the key: eight lower-case hex digits and ".png".
+    const std::string& path = r.request.path;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const bool key = name.size() == 12 && name.compare(8, 4, ".png") == 0 &&
+                     std::all_of(name.begin(), name.begin() + 8,
+                                 [](unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    if (!key)
+        return ServerReply::Error(101);
+    return ServerReply::Bytes(ProfilePicturePng(static_cast<unsigned>(std::stoul(name.substr(0, 8), nullptr, 16))),
+                              "image/png");
 }
 
 // A tournament's list as the leaderboard reply and the score verdicts carry it.

@@ -6,6 +6,11 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
+#include "game/screens/common/TimelineSupport.h"
+#include "game/screens/common/KruspImageView.h"
+#include "engine/ui/ImageView.h"
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/data/PlayerRecord.h"
@@ -66,9 +71,16 @@ void PlaySliderReplay(const TourReplay* replay)
         ShowTourNotice("Oops!", "Cannot get replay now. Please try again later.");
 }
 
+// The row's picture before the player's own has come, and the picture group of players' pictures.
+constexpr const char* kDefaultProfilePicture = "Common/N_ProfilePic.png";
+constexpr int kProfilePictureGroup = 3;
+
 }  // namespace
 
 // ---- a leaderboard row ---------------------------------------------------------------------
+
+CLTourLeaderboardElement::CLTourLeaderboardElement() = default;
+CLTourLeaderboardElement::~CLTourLeaderboardElement() = default;
 
 void CLTourLeaderboardElement::LoadMembers()
 {
@@ -80,7 +92,14 @@ void CLTourLeaderboardElement::LoadMembers()
     m_tieBreaker = getChildByName("Image_Tiebreaker_Icon");
     m_reward = dynamic_cast<CLTourLeaderboardReward*>(getChildByName("LB_Reward"));
     m_tierLayer = getChildByName("Layer_RankTierBG");
+    m_shineLayer = getChildByName("Layer_TournamentLB_Shine");
+    if (auto* picture = TourChild<cocos2d::ui::ImageView>(this, "Image_UserProfile"))
+        m_picture = std::make_unique<KruspImageView>(picture);
     if (!m_tierTimeline) m_tierTimeline = RetainTourTimeline("Leaderboard/Layer_RankTierBG.csb");
+    if (!m_rowTimeline)
+        m_rowTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb");
+    if (!m_shineTimeline)
+        m_shineTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_TournamentLB_Sheen.csb");
     m_row = nullptr;
     if (m_playerPanel) {
         m_playerPanel->setPropagateTouchEvents(true);
@@ -91,10 +110,16 @@ void CLTourLeaderboardElement::LoadMembers()
 
 void CLTourLeaderboardElement::OnViewUnloaded()
 {
-    if (!m_tierTimeline) return;
-    if (m_tierLayer) m_tierLayer->stopAction(m_tierTimeline);
-    m_tierTimeline->release();
-    m_tierTimeline = nullptr;
+    if (m_tierTimeline && m_tierLayer)
+        m_tierLayer->stopAction(m_tierTimeline);
+    if (m_shineTimeline && m_shineLayer)
+        m_shineLayer->stopAction(m_shineTimeline);
+    if (m_rowTimeline)
+        stopAction(m_rowTimeline);
+    ReleaseTimeline(m_tierTimeline);
+    ReleaseTimeline(m_shineTimeline);
+    ReleaseTimeline(m_rowTimeline);
+    m_picture.reset();
 }
 
 void CLTourLeaderboardElement::AttachToScene()
@@ -116,20 +141,26 @@ bool CLTourLeaderboardElement::HandleMessage(int32_t messageId, void* payload)
     return true;
 }
 
+std::string CLTourLeaderboardElement::RowAnimation(const TourLeaderboardRow& row, const std::string& userId)
+{
+    if (row.player && row.player->mId == userId)
+        return "animation_LBPlayer";
+    // Rank 0 compares as the largest: an unranked row is a plain one.
+    return static_cast<uint32_t>(row.rank - 1) < 3u ? "animation_LBTop3" : "animation_LBNormal";
+}
+
 void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
 {
+    // A reused cell stops the shine of the row it showed before.
+    if (m_shineTimeline && m_shineTimeline->isPlaying()) {
+        if (m_shineLayer)
+            m_shineLayer->stopAction(m_shineTimeline);
+        m_shineTimeline->gotoFrameAndPause(0);
+    }
     m_row = row;
     if (!row || !row->player) return;
     TourController* controller = TourScreensController();
     const bool own = controller && row->player->mId == controller->GetUserId();
-    std::string name = own ? std::string("YOU") : row->player->mName;
-    if (name.size() > kMaxNameLength) name = name.substr(0, kMaxNameLength) + "...";
-    // Names come from other players: drawn in their printable form (a cut sequence included).
-    name = PrintablePlayerName(name);
-    if (m_name) m_name->setString(name);
-    if (m_rank) m_rank->setString(std::to_string(row->rank));
-    if (m_score) m_score->setString(WideToNarrowString(FormatGroupedInt64(row->player->mHighScore)));
-    if (m_tieBreaker) m_tieBreaker->setVisible(row->isTied);
     if (m_reward) {
         // The reward panel shows on the player's own row once its reward is claimed.
         bool claimed = false;
@@ -140,16 +171,35 @@ void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
         }
         m_reward->setVisible(row->rewardTier && m_reward->SetReward(&row->rewardTier, claimed));
     }
+    std::string name = own ? std::string("YOU") : row->player->mName;
+    if (name.size() > kMaxNameLength)
+        name = name.substr(0, kMaxNameLength) + "...";
+    // Names come from other players: drawn in their printable form (a cut sequence included).
+    name = PrintablePlayerName(name);
+    if (m_name)
+        m_name->setString(name);
+    if (own)
+        PlayTimelineAnimation(m_shineTimeline, m_shineLayer, "animation_Shine", true);
+    if (m_score)
+        m_score->setString(WideToNarrowString(FormatGroupedInt64(row->player->mHighScore)));
+    if (m_rank)
+        m_rank->setString(std::to_string(row->rank));
+    if (m_tieBreaker)
+        m_tieBreaker->setVisible(row->isTied);
+    if (m_picture) {
+        m_picture->LoadTexture(kDefaultProfilePicture, kTextureSourceFrame);
+        // The player's own picture replaces the default one once it has come.
+        m_picture->SetImage(
+            KruspImageCache::GetImageEntry(kProfilePictureGroup, row->player->mProfilePicPath, false, false));
+    }
+    PlayTimelineAnimation(m_rowTimeline, this, RowAnimation(*row, controller ? controller->GetUserId() : std::string()),
+                          false);
     const int tierIndex = row->rewardTier ? row->rewardTier->GetIndex() : -1;
     m_tierAnimation = tierIndex == 0   ? "animation_RankTierGold"
                       : tierIndex == 1 ? "animation_RankTierSilver"
                       : tierIndex == 2 ? "animation_RankTierBronze"
                                        : "animation_RankTierNormal";
-    if (m_tierLayer && m_tierTimeline && m_tierTimeline->IsAnimationInfoExists(m_tierAnimation)) {
-        m_tierLayer->stopAllActions();
-        m_tierLayer->runAction(m_tierTimeline);
-        m_tierTimeline->play(m_tierAnimation, false);
-    }
+    PlayTimelineAnimation(m_tierTimeline, m_tierLayer, m_tierAnimation, false);
 }
 
 std::string CLTourLeaderboardElement::GetRankText() const { return InfoText(m_rank); }

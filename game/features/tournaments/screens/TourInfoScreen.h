@@ -30,6 +30,7 @@ namespace Tavo {
 class CLTourEntryCost;
 class CLTourInfo;
 class CLTourLeaderboardReward;
+class KruspImageView;
 class PlayerRecord;
 class TourInfo;
 class TourTier;
@@ -69,10 +70,16 @@ public:
     const std::string& GetTierAnimation() const { return m_tierAnimation; }
     // Anchors the slider at the row and sends message 118 with it.
     void OpenSlider();
+    // The row's animation: the player's own row, the first three places, or any other.
+    static std::string RowAnimation(const TourLeaderboardRow& row, const std::string& userId);
+    cocostudio::timeline::ActionTimeline* GetRowTimeline() const { return m_rowTimeline; }
+    cocostudio::timeline::ActionTimeline* GetShineTimeline() const { return m_shineTimeline; }
+    const KruspImageView* GetProfilePicture() const { return m_picture.get(); }
 
 private:
     friend CLTourLeaderboardElement* CreateScreenNode<CLTourLeaderboardElement>();
-    CLTourLeaderboardElement() = default;
+    CLTourLeaderboardElement();
+    ~CLTourLeaderboardElement() override;
 
     TourLeaderboardRow* m_row = nullptr;
     cocos2d::ui::Text* m_score = nullptr;
@@ -85,6 +92,10 @@ private:
     cocos2d::Node* m_tierLayer = nullptr;
     cocostudio::timeline::ActionTimeline* m_tierTimeline = nullptr;
     std::string m_tierAnimation;
+    cocos2d::Node* m_shineLayer = nullptr;
+    cocostudio::timeline::ActionTimeline* m_shineTimeline = nullptr;
+    cocostudio::timeline::ActionTimeline* m_rowTimeline = nullptr;
+    std::unique_ptr<KruspImageView> m_picture;
 };
 
 // The panel that slides out beside a leaderboard row (message 118, closed by 119): the boosts and

@@ -198,7 +198,7 @@ TEST_F(WebPictureDownloaderTest, TheLocalServersRivalPicturesArriveAsPictures)
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
     const std::filesystem::path path = folder / "pics" / "rival.tga";
-    EXPECT_EQ(FetchAndWait(local.Server().GetServerUrl() + "kruspV2/profilePicture.php?user_id=bot-3", path),
+    EXPECT_EQ(FetchAndWait(local.Server().GetServerUrl() + "kruspV2/profilePicture/0000b0b3.png", path),
               std::optional<bool>(true));
     const std::string bytes = FileBytes(path);
     auto stored = ImageLib::DecodeTGA(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
