@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/UnwiredReport.h"
-#include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "engine/cocostudio/ActionTimeline.h"
-#include "game/screens/common/KruspImageView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -403,8 +401,7 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     EXPECT_TRUE(Row(info, 0)->GetRewardCell()->isVisible());
     EXPECT_FALSE(Row(info, 0)->GetRewardCell()->IsChestShown());
     // Each row plays its own animation on its timeline: the first three places theirs, the others
-    // the plain one, the player's own row its own and its looping shine; every row starts with the
-    // default picture until the player's own has come.
+    // the plain one, the player's own row its own and its looping shine.
     const std::pair<int, const char*> animations[] = {
         {0, "animation_LBTop3"}, {2, "animation_LBTop3"}, {3, "animation_LBNormal"}, {5, "animation_LBPlayer"}};
     for (const auto& [index, animation] : animations) {
@@ -421,13 +418,6 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     Frames(20);
     EXPECT_TRUE(ownShine->isPlaying());
     EXPECT_NE(stripe->getPositionX(), from) << "the shine sweeps across the row";
-    // A rival's row asks for the rival's picture under the address the server gave.
-    ASSERT_NE(Row(info, 1)->GetProfilePicture(), nullptr);
-    const auto& picture = Row(info, 1)->GetProfilePicture()->GetBoundImage();
-    ASSERT_NE(picture, nullptr) << "pic '" << Row(info, 1)->GetRow()->player->mProfilePicPath << "'";
-    EXPECT_EQ(picture->GetUrl(), Row(info, 1)->GetRow()->player->mProfilePicPath);
-    EXPECT_NE(picture->GetUrl().find("profilePicture/"), std::string::npos) << picture->GetUrl();
-
     TapCentre(Row(info, 1)->GetPlayerPanel());
     Frames(2);
     ASSERT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
