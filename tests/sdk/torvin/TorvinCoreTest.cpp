@@ -99,6 +99,9 @@ TEST_F(TorvinCoreTest, BuiltInComponentsAreRegisteredInTheirOrder)
                                              "com.qz.torvin.b"}));
     EXPECT_EQ(TorvinBase::getConfiguration(), 2);
     EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 2u);
+    // The core names its version and its build when it is made.
+    EXPECT_TRUE(Logged("TORVIN> TORVIN VERSION 1.62.0.7 (Build 1.62.0.7.0507)"));
+    EXPECT_TRUE(Logged("TORVIN> BUILD DATE: "));
 }
 
 TEST_F(TorvinCoreTest, SetUpToTeardownRunsForwardThenBackward)
