@@ -63,13 +63,14 @@ constexpr const char* kDriverAddressRefused = "com.vexlin.framework.ErrorDomain:
 constexpr const char* kDriverRedirectRefused = "com.vexlin.framework.ErrorDomain: 103";
 
 // Names whose values are credentials: the transcript shows that a value was there, never the
-// value itself (a session token, a cookie or an API key in a log file is a key to the account).
+// value itself (a session, a token, a cookie or an API key in a log file is a key to the account).
 bool IsSecretName(const std::string& name)
 {
     std::string lower;
     for (unsigned char c : name)
         lower += static_cast<char>(std::tolower(c));
-    for (const char* word : {"authorization", "cookie", "token", "secret", "password", "apikey", "api-key", "api_key"})
+    for (const char* word :
+         {"authorization", "cookie", "session", "token", "secret", "password", "apikey", "api-key", "api_key"})
         if (lower.find(word) != std::string::npos)
             return true;
     return false;

@@ -470,7 +470,7 @@ TEST_F(TorvinCppCoreTest, AnExchangeIsWrittenOutAsATranscriptWithoutItsCredentia
         SCOPED_TRACE(c.shownBody);
         Outcome outcome;
         TorvinCppHttpRequest request = Request(TorvinCppHttpRequest::POST, sServer->Url("/echo"), outcome);
-        request.headers = {{"Authorization", "Bearer abc123"}, {"X-Plain", "one"}};
+        request.headers = {{"Authorization", "Bearer abc123"}, {"QZM-SESSION", "s3ss"}, {"X-Plain", "one"}};
         request.body = c.body;
         std::shared_ptr<TorvinCppHttpClient> client = TorvinCppNetworkService::getService()->send(request);
         client->wait();
@@ -482,8 +482,8 @@ TEST_F(TorvinCppCoreTest, AnExchangeIsWrittenOutAsATranscriptWithoutItsCredentia
         ASSERT_EQ(lines.size(), 2u);
         const std::string head = "\n" + frame + "\n> REQUEST ID ";
         EXPECT_TRUE(inOrder(lines[0], {head, " BEGIN\n> POST " + sServer->Url("/echo") + "\n", "> HEADERS:\n",
-                                       ">     Authorization: <redacted>\n", ">     X-Plain: one\n",
-                                       "> PAYLOAD:\n" + c.shownBody + "\n", frame + "\n"}));
+                                       ">     Authorization: <redacted>\n", ">     QZM-SESSION: <redacted>\n",
+                                       ">     X-Plain: one\n", "> PAYLOAD:\n" + c.shownBody + "\n", frame + "\n"}));
         EXPECT_EQ(lines[0].find("> RESPONSE"), std::string::npos);
         const std::size_t size = c.body.size();
         EXPECT_TRUE(inOrder(lines[1],
@@ -496,6 +496,7 @@ TEST_F(TorvinCppCoreTest, AnExchangeIsWrittenOutAsATranscriptWithoutItsCredentia
         for (const std::string& line : lines) {
             EXPECT_EQ(line.find("abc123"), std::string::npos);
             EXPECT_EQ(line.find("t0k-secret"), std::string::npos);
+            EXPECT_EQ(line.find("s3ss"), std::string::npos);
         }
     }
 
