@@ -62,7 +62,11 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
     TorvinWrite(kTorvinLogInfo, "TORVIN", std::string("TORVIN VERSION ") + TorvinBase::kVersion + " (Build " + TorvinBase::kBuild + ")");
     TorvinWrite(kTorvinLogInfo, "TORVIN",
                 std::string("BUILD DATE: ") + TavoBuild::kTorvinBuildDate + ", " + TavoBuild::kTorvinBuildTime);
-    const int configuration = TorvinBase::configurationFromName(mSettings.configurationName);
+    // The program names the environment, or leaves it to the build's setting.
+    const std::string configurationName = mSettings.configurationName.empty()
+                                              ? std::string(TavoBuild::kTorvinConfiguration)
+                                              : mSettings.configurationName;
+    const int configuration = TorvinBase::configurationFromName(configurationName);
     if (configuration == 1 || configuration == 2 || configuration == 3 || configuration == 5) {
         mConfiguration = configuration;
     } else {
