@@ -2,9 +2,10 @@
 // Any bytes as a server's whole answer to the player-services HTTP client over loopback, through
 // the real driver into the client's data handling (kept in memory, shown to a data callback that
 // consumes part of it, or written to a download file) and on into the age-requirements reader
-// that reads this reply at every start: the exchange ends exactly once, an error comes at most
-// once and before the end, what the client kept is what came less what was consumed, and a
-// redirect is followed no more often than asked.
+// that reads this reply at every start, and, the log keeping every line, into the exchange's
+// transcript (the reply shown as styled JSON with its credentials hidden, as text or as Base64):
+// the exchange ends exactly once, an error comes at most once and before the end, what the client
+// kept is what came less what was consumed, and a redirect is followed no more often than asked.
 //
 // The first byte picks the method (bit 0), the redirects followed (bits 1-2), whether a data
 // callback consumes the bytes (bit 3) and whether the body goes to a file (bit 4); the rest is
@@ -98,6 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (server->Connections() > 1 + static_cast<int>(request.maxRedirects))
         __builtin_trap();
+    // The transcript names the session header but never shows its value.
+    if (const auto impl = std::dynamic_pointer_cast<TorvinCppHttpClientImpl>(client)) {
+        const std::string transcript = impl->requestLog(true);
+        if (transcript.find("session-token") != std::string::npos ||
+            transcript.find("> REQUEST ID ") == std::string::npos)
+            __builtin_trap();
+    }
     if (!response.error.isError() && request.downloadPath.empty()) {
         Json::Value requirements;
         const TorvinCppError error =

@@ -16,7 +16,8 @@ namespace Tavo {
 QZ::Torvin::TorvinCoreSettings MakePlayerServicesSettings(const PlayerServicesPlace& place)
 {
     QZ::Torvin::TorvinCoreSettings settings;
-    settings.configurationName = "live";
+    // The environment is the build's choice (TAVO_TORVIN_CONFIGURATION); its director is the
+    // build's setting for it.
     settings.application.bundleId = "com.vexlin.vantrellekrusp";
     settings.application.name = "Vantrelle Krusp";
     settings.application.version = place.bundleVersion;
@@ -35,6 +36,9 @@ QZ::Torvin::TorvinCoreSettings MakePlayerServicesSettings(const PlayerServicesPl
     // build's director settings hold.
     if (const int port = GetLoopbackServerPortSetting()) {
         settings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
+        // Whichever environment the build chose.
+        settings.corvane.intDirectorUrl = settings.corvane.liveDirectorUrl;
+        settings.corvane.stageDirectorUrl = settings.corvane.liveDirectorUrl;
         // Its network service verifies that the services answer before it sends to them: a
         // silent server makes requests fail at once instead of each waiting out its time.
         // Both ping endpoints are the local server's, so nothing leaves the loopback.

@@ -12,6 +12,7 @@
 #include "sdk/torvin/tracking/TorvinTracking.h"
 #include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 #include "TorvinBuildSettings.h"
+#include "sdk/torvin/base/TorvinBuildDate.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
 namespace QZ::Torvin {
@@ -59,7 +60,13 @@ int TorvinBase::configurationFromName(const std::string& name)
 TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::move(settings))
 {
     TorvinWrite(kTorvinLogInfo, "TORVIN", std::string("TORVIN VERSION ") + TorvinBase::kVersion + " (Build " + TorvinBase::kBuild + ")");
-    const int configuration = TorvinBase::configurationFromName(mSettings.configurationName);
+    TorvinWrite(kTorvinLogInfo, "TORVIN",
+                std::string("BUILD DATE: ") + TavoBuild::kTorvinBuildDate + ", " + TavoBuild::kTorvinBuildTime);
+    // The program names the environment, or leaves it to the build's setting.
+    const std::string configurationName = mSettings.configurationName.empty()
+                                              ? std::string(TavoBuild::kTorvinConfiguration)
+                                              : mSettings.configurationName;
+    const int configuration = TorvinBase::configurationFromName(configurationName);
     if (configuration == 1 || configuration == 2 || configuration == 3 || configuration == 5) {
         mConfiguration = configuration;
     } else {

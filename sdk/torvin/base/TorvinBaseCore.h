@@ -21,7 +21,8 @@ class TorvinLocalNotificationCenter;
 
 // What the core reads at start (on other platforms from the app's property lists).
 struct TorvinCoreSettings {
-    // "int", "stage", "live" or "manual"; anything else (or "custom") means "live".
+    // "int", "stage", "live" or "manual"; anything else (or "custom") means "live". Empty: the
+    // build's setting (TAVO_TORVIN_CONFIGURATION, "live" unless the build says otherwise).
     std::string configurationName;
     // Bundle id, name, version, the user's Documents and Caches folders, the screen.
     TorvinApplicationFacts application;

@@ -6,8 +6,15 @@
 #include <climits>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include <json/reader.h>
+#include <json/writer.h>
 
 #include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/core/BridgeConversions.h"
+#include "sdk/torvin/core/TorvinCppPlatform.h"
 
 namespace QZ::Torvin::Base {
 
@@ -54,6 +61,69 @@ constexpr long kTimedOut = 28;
 constexpr const char* kDriverTimeout = "com.vexlin.framework.ErrorDomain: 100";
 constexpr const char* kDriverAddressRefused = "com.vexlin.framework.ErrorDomain: 102";
 constexpr const char* kDriverRedirectRefused = "com.vexlin.framework.ErrorDomain: 103";
+
+// Names whose values are credentials: the transcript shows that a value was there, never the
+// value itself (a session, a token, a cookie or an API key in a log file is a key to the account).
+bool IsSecretName(const std::string& name)
+{
+    std::string lower;
+    for (unsigned char c : name)
+        lower += static_cast<char>(std::tolower(c));
+    for (const char* word :
+         {"authorization", "cookie", "session", "token", "secret", "password", "apikey", "api-key", "api_key"})
+        if (lower.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+constexpr const char* kHiddenValue = "<redacted>";
+
+void HideSecretMembers(Json::Value& value)
+{
+    if (value.isObject()) {
+        for (const std::string& name : value.getMemberNames()) {
+            if (IsSecretName(name))
+                value[name] = kHiddenValue;
+            else
+                HideSecretMembers(value[name]);
+        }
+    } else if (value.isArray()) {
+        for (Json::Value& element : value)
+            HideSecretMembers(element);
+    }
+}
+
+// A body as the transcript shows it: JSON in its styled form, printable text as it is, anything
+// else as Base64.
+std::string FormattedBody(const std::string& bytes)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value parsed;
+    std::string errors;
+    if (!bytes.empty() && reader->parse(bytes.data(), bytes.data() + bytes.size(), &parsed, &errors)) {
+        HideSecretMembers(parsed);
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "   ";
+        return Json::writeString(writer, parsed) + "\n";
+    }
+    const bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return std::isprint(byte) || std::isspace(byte);
+    });
+    if (printable)
+        return bytes;
+    return "Base64 Encoding of Binary Data :\n" +
+           base64Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void AppendHeaders(std::string& text, const std::map<std::string, std::string>& headers)
+{
+    text += "> HEADERS:\n";
+    for (const auto& [name, value] : headers)
+        text += ">     " + name + ": " + (IsSecretName(name) ? std::string(kHiddenValue) : value) + "\n";
+}
 
 } // namespace
 
@@ -137,8 +207,7 @@ bool TorvinCppHttpClientImpl::setup(Tavo::IHttpDriver& driver)
     // The driver caps the reply and bounds the whole exchange, whatever the server sends.
     mTransaction->SetRequestKind(mRequest.downloadPath.empty() ? Tavo::HttpRequestKind::PlayerServices
                                                                : Tavo::HttpRequestKind::ContentDownload);
-    TorvinWrite(kTorvinLogDebug, "HttpClient",
-                "> REQUEST ID " + std::to_string(mRequestId) + " BEGIN\n> " + MethodWord(mRequest.method) + " " + mFullUrl);
+    logRequest(false);
     mTransaction->Start();
     return true;
 }
@@ -306,13 +375,46 @@ void TorvinCppHttpClientImpl::finish()
         mFile = nullptr;
     }
     mResponse.data = {reinterpret_cast<const uint8_t*>(mReceiveBuffer.data()), mReceiveBuffer.size()};
-    TorvinWrite(kTorvinLogDebug, "HttpClient",
-                "> REQUEST ID " + std::to_string(mRequestId) + " COMPLETE\n> STATUS: " + std::to_string(mResponse.statusCode));
+    logRequest(true);
     if (mRequest.completionCallback) {
         TorvinWrite(kTorvinLogInfo, "HttpClient", "finish completed; callback triggered");
         mRequest.completionCallback(*this);
     }
     mCondition.notify_all();
+}
+
+std::string TorvinCppHttpClientImpl::requestLog(bool complete) const
+{
+    std::lock_guard<std::recursive_mutex> lock(const_cast<std::recursive_mutex&>(mMutex));
+    const std::string frame(60, '=');
+    const std::string rule(60, '-');
+    std::string text = "\n" + frame + "\n";
+    text += "> REQUEST ID " + std::to_string(mRequestId) + (complete ? " COMPLETE" : " BEGIN") + "\n";
+    text += std::string("> ") + MethodWord(mRequest.method) + " " + mFullUrl + "\n";
+    AppendHeaders(text, mRequest.headers);
+    if (!mRequest.body.empty())
+        text += "> PAYLOAD:\n" + FormattedBody(mRequest.body) + "\n";
+    if (complete) {
+        text += rule + "\n> RESPONSE\n" + rule + "\n";
+        text += "> URL: " + mResponse.url + "\n";
+        text += "> STATUS: " + std::to_string(mResponse.statusCode) + "\n";
+        AppendHeaders(text, mResponse.headers);
+        text += "> DATA [Expected Size = " + std::to_string(mResponse.expectedSize) +
+                " | Downloaded Size = " + std::to_string(mResponse.downloadedSize) + "]:\n";
+        text += FormattedBody(mReceiveBuffer) + "\n";
+        if (mResponse.error)
+            text += "> ERROR: \n" + mResponse.error.toString() + "\n";
+    }
+    text += frame + "\n";
+    return text;
+}
+
+void TorvinCppHttpClientImpl::logRequest(bool complete) const
+{
+    // Built only where the log keeps debug lines: an exchange costs nothing to log otherwise.
+    if (Log::getThresholdLevel() > kTorvinLogDebug)
+        return;
+    Log::write(kTorvinLogDebug, "HttpClient", requestLog(complete));
 }
 
 bool TorvinCppHttpClientImpl::isComplete() const

@@ -106,8 +106,16 @@ public:
     static std::string fullUrl(const std::string& url, const std::multimap<std::string, std::string>& parameters);
     // The transport's failure as the portable core's code.
     static int codeForTransportError(long transportCode, const std::string& description);
+    // The exchange's transcript as the log gets it at its start (the request) and its end (the
+    // request and the response): a framed table of the method and address, the headers, the
+    // payload and, at the end, the reply's address, status, headers, data and error. Bodies are
+    // shown as styled JSON, as text or as Base64; the values of credential headers and members
+    // are hidden.
+    std::string requestLog(bool complete) const;
 
 private:
+    // Writes the transcript as one debug line, built only when the log keeps debug lines.
+    void logRequest(bool complete) const;
     void finish();
     void finishWithError(int code, const std::string& reason);
     void releaseTransaction();

@@ -99,6 +99,9 @@ TEST_F(TorvinCoreTest, BuiltInComponentsAreRegisteredInTheirOrder)
                                              "com.qz.torvin.b"}));
     EXPECT_EQ(TorvinBase::getConfiguration(), 2);
     EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 2u);
+    // The core names its version and its build when it is made.
+    EXPECT_TRUE(Logged("TORVIN> TORVIN VERSION 1.62.0.7 (Build 1.62.0.7.0507)"));
+    EXPECT_TRUE(Logged("TORVIN> BUILD DATE: "));
 }
 
 TEST_F(TorvinCoreTest, SetUpToTeardownRunsForwardThenBackward)
@@ -204,10 +207,21 @@ TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
     TorvinCoreSettings settings;
     settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
     settings.configurationName = "custom";
+    // Every line kept, so the next core's warning would show too.
+    settings.log.hasLevel = true;
+    settings.log.level = kTorvinLogAll;
     settings.network.reachabilityFactory = [this] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute); };
     TorvinBaseCore core(settings);
     EXPECT_EQ(core.configuration(), 3);
     EXPECT_TRUE(Logged("Cannot find valid TorvinConfiguration"));
+    // A program that names none has the build's environment ("live" unless the build chose
+    // another), without a warning.
+    mLines.clear();
+    settings.configurationName.clear();
+    TorvinBaseCore built(settings);
+    EXPECT_NE(TorvinBase::configurationToName(built.configuration()), "unknown");
+    EXPECT_NE(built.configuration(), 4);
+    EXPECT_FALSE(Logged("Cannot find valid TorvinConfiguration"));
 }
 
 TEST(TorvinErrorTest, DescriptionsFollowReasonAndCause)

@@ -428,6 +428,104 @@ TEST_F(TorvinCppCoreTest, DataConsumedByTheCallbackLeavesOnlyTheTail)
     EXPECT_EQ(client->getResponse().downloadedSize, 25u);
 }
 
+// Where the log keeps debug lines each exchange is written out whole, at its start and its
+// end: method and address, headers, payload, then the reply's address, status, headers and data.
+// JSON is shown styled, other text as it is, bytes as Base64; credentials never appear.
+TEST_F(TorvinCppCoreTest, AnExchangeIsWrittenOutAsATranscriptWithoutItsCredentials)
+{
+    std::mutex mutex;
+    std::vector<std::string> transcripts;
+    TorvinLogImpl::getComponent().setLogCallback(
+        [&](int64_t level, const std::string& title, const std::string& content) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (title == "HttpClient" && level == kTorvinLogDebug && content.find("> REQUEST ID ") != std::string::npos)
+                transcripts.push_back(content);
+        });
+    const auto taken = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> all;
+        all.swap(transcripts);
+        return all;
+    };
+    const auto inOrder = [](const std::string& text, const std::vector<std::string>& parts) {
+        std::size_t at = 0;
+        for (const std::string& part : parts) {
+            at = text.find(part, at);
+            if (at == std::string::npos)
+                return ::testing::AssertionFailure() << "no \"" << part << "\" in order in:\n" << text;
+            at += part.size();
+        }
+        return ::testing::AssertionSuccess();
+    };
+    const std::string frame(60, '=');
+    const std::string rule(60, '-');
+    const std::string styled = "{\n   \"name\" : \"x\",\n   \"token\" : \"<redacted>\"\n}\n";
+    struct Case {
+        std::string body;
+        std::string shownBody;
+    };
+    for (const Case& c : {Case{R"({"name":"x","token":"t0k-secret"})", styled},
+                          Case{std::string("\x01\x02\xff", 3), "Base64 Encoding of Binary Data :\nAQL/"},
+                          Case{"plain words\n", "plain words\n"}}) {
+        SCOPED_TRACE(c.shownBody);
+        Outcome outcome;
+        TorvinCppHttpRequest request = Request(TorvinCppHttpRequest::POST, sServer->Url("/echo"), outcome);
+        request.headers = {{"Authorization", "Bearer abc123"}, {"QZM-SESSION", "s3ss"}, {"X-Plain", "one"}};
+        request.body = c.body;
+        std::shared_ptr<TorvinCppHttpClient> client = TorvinCppNetworkService::getService()->send(request);
+        client->wait();
+        ASSERT_TRUE(Eventually([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return transcripts.size() >= 2;
+        }));
+        const std::vector<std::string> lines = taken();
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string head = "\n" + frame + "\n> REQUEST ID ";
+        EXPECT_TRUE(inOrder(lines[0], {head, " BEGIN\n> POST " + sServer->Url("/echo") + "\n", "> HEADERS:\n",
+                                       ">     Authorization: <redacted>\n", ">     QZM-SESSION: <redacted>\n",
+                                       ">     X-Plain: one\n", "> PAYLOAD:\n" + c.shownBody + "\n", frame + "\n"}));
+        EXPECT_EQ(lines[0].find("> RESPONSE"), std::string::npos);
+        const std::size_t size = c.body.size();
+        EXPECT_TRUE(inOrder(lines[1],
+                            {head, " COMPLETE\n> POST ", "> PAYLOAD:\n" + c.shownBody + "\n",
+                             rule + "\n> RESPONSE\n" + rule + "\n", "> URL: " + sServer->Url("/echo") + "\n",
+                             "> STATUS: 200\n", "> HEADERS:\n", ">     Content-Length: " + std::to_string(size) + "\n",
+                             "> DATA [Expected Size = " + std::to_string(size) +
+                                 " | Downloaded Size = " + std::to_string(size) + "]:\n" + c.shownBody + "\n",
+                             frame + "\n"}));
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("abc123"), std::string::npos);
+            EXPECT_EQ(line.find("t0k-secret"), std::string::npos);
+            EXPECT_EQ(line.find("s3ss"), std::string::npos);
+        }
+    }
+
+    // A failed exchange ends its transcript with the error.
+    Outcome failed;
+    std::shared_ptr<TorvinCppHttpClient> refused = TorvinCppNetworkService::getService()->send(
+        Request(TorvinCppHttpRequest::GET, "http://127.0.0.1:9/none", failed));
+    refused->wait();
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return transcripts.size() >= 2;
+    }));
+    EXPECT_TRUE(inOrder(taken()[1], {" COMPLETE\n> GET http://127.0.0.1:9/none\n", "> RESPONSE\n", "> STATUS: 0\n",
+                                     "> DATA [Expected Size = 0 | Downloaded Size = 0]:\n\n", "> ERROR: \nTorvinError(",
+                                     frame + "\n"}));
+
+    // Where the log keeps no debug lines nothing is built or written.
+    TorvinLogSettings quiet;
+    quiet.hasLevel = true;
+    quiet.level = kTorvinLogInfo;
+    TorvinLogImpl::getComponent().connectToCore(quiet, 1);
+    Outcome unlogged;
+    std::shared_ptr<TorvinCppHttpClient> client = TorvinCppNetworkService::getService()->send(
+        Request(TorvinCppHttpRequest::GET, sServer->Url("/echo"), unlogged));
+    client->wait();
+    EXPECT_TRUE(taken().empty());
+    TorvinLogImpl::getComponent().setLogCallback(nullptr);
+}
+
 TEST(TorvinCppComponentTest, ComponentsAreFoundByIdWithATypeTest)
 {
     std::vector<std::string> lines;
