@@ -345,7 +345,7 @@ void SdlRunLoop::StepScript()
     }
     case InputStep::kLowMemory: {
         // The warning goes the way the system's does.
-        SDL_Event warning {};
+        SDL_Event warning{};
         warning.type = SDL_APP_LOWMEMORY;
         HandleEvent(warning);
         ++mStep;

@@ -52,10 +52,11 @@ TEST_F(MaxRewardedAdFlowTest, TheTagsMaxRewardedAdServesTheFreeCoinsThroughItsOw
     // The first start: the terms accepted, an adult's birth month, personalised ads accepted; it
     // runs until the server's ads configuration is kept.
     const std::string kept = (mDir / "data" / "Caches" / "vok" / "tags" / "SDK_CONFIG_VOKADS").string();
-    std::string first = TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n";
+    std::string first =
+        TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n";
     first += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
-    first += std::string(TavoProgramTest::kTapConfirm) + "wait GenericPopup\nframes 10\n" + TavoProgramTest::kTapAccept +
-             TavoProgramTest::kClosePromotion + "waitfile " + kept + "\nframes 30\n";
+    first += std::string(TavoProgramTest::kTapConfirm) + "wait GenericPopup\nframes 10\n" +
+             TavoProgramTest::kTapAccept + TavoProgramTest::kClosePromotion + "waitfile " + kept + "\nframes 30\n";
     ASSERT_EQ(RunProgram(first, "--ask-consent --no-web-engine"), "");
     mLocal.Server().ClearRequests();
     // The next start asks nothing: the top bar's free coins, once an ad is ready.

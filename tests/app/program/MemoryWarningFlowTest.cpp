@@ -63,10 +63,12 @@ TEST_F(MemoryWarningFlowTest, AWarnedRunKilledInTheForegroundIsReportedAsACrashA
     const std::string consent = "--ask-consent --no-web-engine";
     // The first start: terms accepted, an adult's birth month, personalised ads accepted; once
     // its records reach the server, a low-memory warning, and the program is killed at the menu.
-    std::string first = TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n";
+    std::string first =
+        TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n";
     first += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
-    first += std::string(TavoProgramTest::kTapConfirm) + "wait GenericPopup\nframes 10\n" + TavoProgramTest::kTapAccept +
-             TavoProgramTest::kClosePromotion + "waitfile " + (mDir / "server" / "analytics.log").string() + "\n" +
+    first += std::string(TavoProgramTest::kTapConfirm) + "wait GenericPopup\nframes 10\n" +
+             TavoProgramTest::kTapAccept + TavoProgramTest::kClosePromotion + "waitfile " +
+             (mDir / "server" / "analytics.log").string() + "\n" +
              "lowmemory\nwaitlog LOW MEMORY WARNING #1\nframes 10\ntexts " + At("warned.txt") + "\nwaitfile " +
              At("never") + "\n";
     ProgramRun killed{std::string(), first, consent};
