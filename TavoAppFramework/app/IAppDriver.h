@@ -30,6 +30,8 @@ public:
     Event0 mBecomeActiveListeners;
     Event0 mBackgroundListeners;
     Event0 mForegroundListeners;
+    // The system warned that memory runs low.
+    Event0 mMemoryWarningListeners;
     Event2<int, float> mOrientationListeners;
 
     virtual bool InitAppBaseDefaults() = 0;

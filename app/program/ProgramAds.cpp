@@ -496,6 +496,12 @@ void ProgramAds::OnWillEnterForeground()
         analytics->applicationWillEnterForeground();
 }
 
+void ProgramAds::OnMemoryWarning()
+{
+    if (const auto analytics = ZubSDKComponents::Get().Analytics())
+        analytics->applicationReceivedMemoryWarning();
+}
+
 std::function<bool()> ProgramAds::SubmitKeptRecords()
 {
     std::shared_ptr<vokanalytics::IVokAnalytics> analytics = ZubSDKComponents::Get().Analytics();

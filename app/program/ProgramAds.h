@@ -128,6 +128,9 @@ public:
     // The program's background and foreground transitions, told to the ads SDK's parts.
     void OnDidEnterBackground();
     void OnWillEnterForeground();
+    // The system's low-memory warning: the analytics count it, so that a run killed in the
+    // foreground is reported as a crash at the next launch.
+    void OnMemoryWarning();
     // The player's usage sharing is given (this run's answer, or one kept from an earlier run):
     // the SDKs' configuration asked for before it is asked for again, now in the player's name.
     void OnUsageSharingGiven();

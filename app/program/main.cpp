@@ -953,6 +953,7 @@ bool GameProgram::StartFeatures()
         // The application (and its driver) goes before the ads: nothing to remove.
         driver->mBackgroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnDidEnterBackground));
         driver->mForegroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnWillEnterForeground));
+        driver->mMemoryWarningListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnMemoryWarning));
         driver->mForegroundListeners.Add(Tavo::Delegate0(&marketing, &Tavo::ProgramMarketing::OnWillEnterForeground));
     }
     // No push service to wait for: the notification services are up.

@@ -89,6 +89,8 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             step.kind = InputStep::kOnline;
         } else if (word == "offline") {
             step.kind = InputStep::kOffline;
+        } else if (word == "lowmemory") {
+            step.kind = InputStep::kLowMemory;
         } else if (word == "waitpage") {
             step.kind = InputStep::kWaitPage;
             if (!ReadName(in, step.text)) return fail("waitpage needs a part of a page's address");

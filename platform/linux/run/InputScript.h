@@ -48,6 +48,7 @@ namespace Tavo {
 //                     over the program's threads)
 //   cutinstall <step> the process ends as a crash would after that step of the next content
 //                     install (journal, aside, movedin, synced); the script goes on at once
+//   lowmemory         the system's low-memory warning, delivered as the system's event is
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
     enum Kind {
@@ -71,7 +72,8 @@ struct InputStep {
         kOffline,
         kWaitPage,
         kWaitLog,
-        kSeams
+        kSeams,
+        kLowMemory
     };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text or install step

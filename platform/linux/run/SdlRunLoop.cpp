@@ -343,6 +343,14 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     }
+    case InputStep::kLowMemory: {
+        // The warning goes the way the system's does.
+        SDL_Event warning{};
+        warning.type = SDL_APP_LOWMEMORY;
+        HandleEvent(warning);
+        ++mStep;
+        break;
+    }
     case InputStep::kType:
         // The characters go the way the desktop's text input passes typed ones.
         TypeText(step.text.c_str());

@@ -71,6 +71,7 @@ void LinuxAppDelegate::MemoryWarning()
 {
     std::printf("GOT LOW MEM WARNING! %gMB in use.\n", LinuxDiagDriver::ResidentMemoryBytes() / 1024.0 / 1024.0);
     mApp.OnLowMemory();
+    mDriver.mMemoryWarningListeners.Fire();
 }
 
 bool LinuxAppDelegate::OpenUrl(const std::string& url)

@@ -210,6 +210,8 @@ void VokAnalyticsLinux::frameDrawn(double timestampSeconds)
     mAnalytics->frameDrawn(timestampSeconds);
 }
 
+void VokAnalyticsLinux::applicationReceivedMemoryWarning() { mAnalytics->memoryWarningReceived(); }
+
 void VokAnalyticsLinux::logAdvertisementOpportunity(const std::string& placement, const std::string& rewardItem,
                                                     long long rewardAmount, bool missed, const ValueMap& userData)
 {

@@ -154,6 +154,10 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
     virtual void frameDrawn(double timestampSeconds) = 0;
+    // The system warned that memory runs low. The run's count is kept until the application
+    // leaves the foreground: a run that ends without leaving it (killed, crashed) reports its
+    // warnings at the next launch.
+    virtual void applicationReceivedMemoryWarning() = 0;
 };
 
 // The values of a map as the SDK's dictionary: entries with an empty key, Undefined values and
@@ -208,6 +212,7 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void frameDrawn(double timestampSeconds) override;
+    void applicationReceivedMemoryWarning() override;
     std::function<bool()> submitKeptRecords() override;
 
     // The analytics object behind the face (the host's life-cycle calls and tests).

@@ -75,6 +75,10 @@ TEST_F(OfferwallFlowTest, EarnNowOpensTheOfferwallAndItsShardsArePaidOnTheMainMe
     ASSERT_TRUE(failure.empty()) << failure << TavoProgramTest::FileText(mDir / "out.txt").substr(0, 4000);
 
     EXPECT_EQ(FirstText(ReadScreenTexts(At("ooc.txt")), "Text_EarnNow"), "EARN NOW");
+    // The ads SDK covered the wait for the offerwall's content with its loading indicator and took
+    // it down for the wall.
+    EXPECT_NE(LastLogLine("the ad's loading indicator shows"), "");
+    EXPECT_NE(LastLogLine("the ad's loading indicator is taken down"), "");
     // The offerwall's page: the creative of seed 0, its first checker cell at the top left and the
     // next one dark.
     TavoProgramTest::Screenshot wall;

@@ -63,8 +63,9 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWaitLog);
     EXPECT_EQ(script.Steps()[0].text, "token gem horalin show: the box waits");
     EXPECT_FALSE(script.Parse("waitlog\n", &error));
-    for (const auto& [text, kind] : {std::pair{"idle\n", Tavo::InputStep::kIdle}, std::pair{"online\n", Tavo::InputStep::kOnline},
-                                       std::pair{"offline\n", Tavo::InputStep::kOffline}}) {
+    for (const auto& [text, kind] :
+         {std::pair{"idle\n", Tavo::InputStep::kIdle}, std::pair{"online\n", Tavo::InputStep::kOnline},
+          std::pair{"offline\n", Tavo::InputStep::kOffline}, std::pair{"lowmemory\n", Tavo::InputStep::kLowMemory}}) {
         ASSERT_TRUE(script.Parse(text, &error)) << error;
         ASSERT_EQ(script.Steps().size(), 1u);
         EXPECT_EQ(script.Steps()[0].kind, kind) << text;
