@@ -547,6 +547,9 @@ TEST(CentralServicesModule, RefusedEventsDrawTheirErrors)
          "Unknown assoc"},
         {"#csdk.vokCentralServices", "setUserID", "{broken", "badEvent", nullptr},
         {"#test.reply", "setUserID", nullptr, nullptr, nullptr}, // a channel the module is not on
+        // The routing's answers to the module's configuration request and the analytics' session.
+        {"#csdk.vokCentralServices", "reconfigure", R"({"jsonConfig":"{}","source":"remote"})", nullptr, nullptr},
+        {"#csdk.vokCentralServices", "sessionID", R"({"id":"s-1"})", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         f.log.clear();
