@@ -12,10 +12,7 @@ namespace {
 
 const char* const kChannels[] = {"#eb.error", "#eb.dead", nullptr};
 
-std::string Text(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
+std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
 
 // The event a dead letter or an error is about: "<channel> <action>" of its description.
 std::string Described(const vokcentralservices::Json& event)
@@ -82,8 +79,8 @@ std::vector<std::string> ProgramBusMonitor::TakeErrors()
     return lines;
 }
 
-std::string ProgramBusMonitor::LineFor(const std::string& channel, const std::string& action,
-                                       const std::string& sender, const std::string& data)
+std::string ProgramBusMonitor::LineFor(const std::string& channel, const std::string& action, const std::string& sender,
+                                       const std::string& data)
 {
     vokcentralservices::Json body;
     std::string error;

@@ -45,10 +45,9 @@ TEST_F(EventBusFlowTest, AStartRoutesEveryEventOfThePresentModulesAndHasNoBusErr
     // Once the ads module's configuration from the server is kept, its route (the request, the
     // tag fetched, the answer on the module's channel) has run.
     const std::string kept = (mDir / "data" / "Caches" / "vok" / "tags" / "SDK_CONFIG_VOKADS").string();
-    const std::string failure =
-        RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion + "waitfile " + kept +
-                       "\nframes 30\n",
-                   "--ask-consent");
+    const std::string failure = RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge +
+                                               TavoProgramTest::kClosePromotion + "waitfile " + kept + "\nframes 30\n",
+                                           "--ask-consent");
     const std::string output = Output();
     ASSERT_TRUE(failure.empty()) << failure << output.substr(0, 4000);
 
@@ -56,9 +55,9 @@ TEST_F(EventBusFlowTest, AStartRoutesEveryEventOfThePresentModulesAndHasNoBusErr
     // Present modules take their events; the absent ones' commands are lost, as the routing
     // publishes some at once (the consent for app tracking and customer support among them).
     const std::vector<std::string> present = {"#csdk.vokAds", "#csdk.vokAnalytics", "#csdk.vokCentralServices"};
-    const std::vector<std::string> absent = {"#csdk.vokAppTracking", "#csdk.vokIAP", "#csdk.vokMarketing",
-                                             "#csdk.vokCustomerSupport", "#csdk.quenmarchsecurity",
-                                             "#csdk.qzmobileLCM"};
+    const std::vector<std::string> absent = {"#csdk.vokAppTracking",    "#csdk.vokIAP",
+                                             "#csdk.vokMarketing",      "#csdk.vokCustomerSupport",
+                                             "#csdk.quenmarchsecurity", "#csdk.qzmobileLCM"};
     std::vector<std::string> lostPresent;
     std::vector<std::string> lostOther;
     int lostAbsent = 0;

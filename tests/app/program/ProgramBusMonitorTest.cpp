@@ -61,8 +61,8 @@ TEST_F(ProgramBusMonitorTest, AnEventNobodyTakesAndARefusedCallAreWrittenAndTheE
     std::vector<std::string> got = lines->AtLeast(2);
     std::sort(got.begin(), got.end());
     const std::string error = "event bus error badArgs: evt->action can't be empty (vokeventbus_publish)";
-    EXPECT_EQ(got, (std::vector<std::string>{error,
-                                             "event bus: nobody takes #csdk.vokMarketing setUserConsentAttributes"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{error, "event bus: nobody takes #csdk.vokMarketing setUserConsentAttributes"}));
     EXPECT_EQ(monitor->TakeErrors(), std::vector<std::string>{error}) << "the error is kept for the support log";
     EXPECT_TRUE(monitor->TakeErrors().empty()) << "and handed over once";
 
@@ -103,7 +103,8 @@ TEST(ProgramBusMonitorLineTest, EachKindOfErrorAndDeadLetterHasItsLine)
         {"#csdk.vokAds", "show", "", "{}", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProgramBusMonitor::LineFor(c.channel, c.action, c.sender, c.data), c.line) << c.channel << " " << c.action;
+        EXPECT_EQ(ProgramBusMonitor::LineFor(c.channel, c.action, c.sender, c.data), c.line)
+            << c.channel << " " << c.action;
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce
     EXPECT_EQ(watcher->events("#eb.error").size(), 0u);
     request("noSuchAction", VJson::object());
     fence();
-    fence(); // the error is published while the request is handled, after the first fence
+    fence();  // the error is published while the request is handled, after the first fence
     ASSERT_EQ(watcher->events("#eb.error").size(), 1u);
     EXPECT_NE(watcher->events("#eb.error")[0].data.find("NSCocoaErrorDomain-3328"), std::string::npos);
 }

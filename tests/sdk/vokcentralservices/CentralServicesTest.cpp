@@ -546,7 +546,7 @@ TEST(CentralServicesModule, RefusedEventsDrawTheirErrors)
         {"#csdk.vokCentralServices.profileService", "updateValue", R"({"assoc":"team"})", "unsupported",
          "Unknown assoc"},
         {"#csdk.vokCentralServices", "setUserID", "{broken", "badEvent", nullptr},
-        {"#test.reply", "setUserID", nullptr, nullptr, nullptr}, // a channel the module is not on
+        {"#test.reply", "setUserID", nullptr, nullptr, nullptr},  // a channel the module is not on
         // The routing's answers to the module's configuration request and the analytics' session.
         {"#csdk.vokCentralServices", "reconfigure", R"({"jsonConfig":"{}","source":"remote"})", nullptr, nullptr},
         {"#csdk.vokCentralServices", "sessionID", R"({"id":"s-1"})", nullptr, nullptr},
@@ -654,4 +654,4 @@ TEST(CentralServicesModule, ThePreloadsAnnouncementsGoOutAsTheModulesAndTheRouti
     destroyEventBus(bus);
 }
 
-} // namespace vokcentralservices::test
+}  // namespace vokcentralservices::test
