@@ -1,5 +1,6 @@
 #include "app/program/ProgramAds.h"
 #include "app/program/ProgramBillboard.h"
+#include "app/program/ProgramBusMonitor.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -155,6 +156,9 @@ std::tm Today()
 
 ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std::move(settings)), mScreens(screens)
 {
+    // Printed as the SDKs print their own lines; stdio's lock keeps the worker's lines whole.
+    mBusMonitor = std::make_unique<ProgramBusMonitor>(
+        vokeventbus_shared(), [](const std::string& line) { std::fprintf(stderr, "[eb] %s\n", line.c_str()); });
     vokcentralservices::VokPlatformLinux::Settings platform;
     platform.cacheFolder = FolderBelow(mSettings.cachesFolder, "vok");
     platform.dataFolder = FolderBelow(mSettings.appSupportFolder, "vok");
@@ -647,6 +651,8 @@ void ProgramAds::Pump()
     }
     for (auto& task : tasks)
         task();
+    for (const std::string& line : mBusMonitor->TakeErrors())
+        ConnectionLog::LogWarning(__LINE__, "EventBus", line);
     // The analytics' frame-rate sampling counts the program's frames (the pump runs once a frame).
     if (const auto analytics = ZubSDKComponents::Get().Analytics())
         analytics->frameDrawn(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());

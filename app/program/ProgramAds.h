@@ -52,6 +52,7 @@ class EngineWebPage;
 class CommonDataCache;
 class PendingAdRewards;
 class ProgramBillboard;
+class ProgramBusMonitor;
 class ZubRevenueSdk;
 struct AdControllerHost;
 
@@ -187,6 +188,8 @@ private:
 
     Settings mSettings;
     IAppScreens& mScreens;
+    // Listens first, so the bus's errors and undelivered events of the SDKs' start are heard.
+    std::unique_ptr<ProgramBusMonitor> mBusMonitor;
     std::shared_ptr<vokcentralservices::VokPlatformLinux> mPlatform;
     std::shared_ptr<vokcentralservices::VokConsentPlatformLinux> mConsentPlatform;
     std::shared_ptr<vokads::StandInMediationClient> mMediation;

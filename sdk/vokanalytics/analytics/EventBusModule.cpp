@@ -242,7 +242,9 @@ void VokAnalyticsEventHandler::handleRequest(VokAnalytics& a, vokeventbus_TokenI
         call(text(data, "missionID"), text(data, "missionType"), text(data, "missionTier"), number(data, "hc"),
              number(data, "sc"), number(data, "cumulativeSeconds"), dictionary(data, "data"));
     };
-    if (action == "destroy" || action == "logCpuEvent") {
+    // A configuration answer ("reconfigure") is the configuration getter's, the module's helper
+    // on this channel: for the module itself it is no unknown action.
+    if (action == "destroy" || action == "logCpuEvent" || action == "reconfigure") {
         return;
     } else if (action == "logEvent") {
         a.internal_logEvent(text(data, "n"), text(data, "st1"), text(data, "st2"), text(data, "st3"), number(data, "v"),

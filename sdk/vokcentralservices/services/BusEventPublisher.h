@@ -75,6 +75,10 @@ public:
     // The "deviceInfo" data, shared with the module's reply to "getDeviceInfo".
     static Json deviceInfoJson(const DeviceInfo& info);
 
+    // The token the events go out with: the bus module's own subscription (null before it
+    // has one, or when the bus refused it).
+    vokeventbus_TokenInternal* publishToken() const { return mSettings.token; }
+
 protected:
     // The token the events go out with (the bus module's own subscription, once it has one).
     void setPublishToken(vokeventbus_TokenInternal* token) { mSettings.token = token; }

@@ -210,6 +210,7 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
     if (!c.eventBusDisabled && !bus)
         bus = vokeventbus_shared();
     std::shared_ptr<Tags> tags;
+    std::shared_ptr<PreloadAnnouncer> announcer;
     if (!c.tagsDisabled && !c.tagsEnvironment.empty() && !c.tagsMarketplace.empty() && c.tagsTimeoutMS >= 0) {
         // Generation 0 for the profile until the resources-based client and the router join below.
         parts.profile->setTagsGeneration(0);
@@ -226,6 +227,8 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         if (!c.eventBusDisabled) {
             settings.bus = bus;
             settings.token = builders.token ? builders.token : TOKEN_GLOBAL;
+            announcer = std::make_shared<PreloadAnnouncer>(bus);
+            settings.announcer = announcer;
         }
         tags = std::make_shared<Tags>(platform, *parts.logger, parts.network, std::move(settings));
         parts.tags = tags;
@@ -264,9 +267,13 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
     parts.worker = std::make_shared<WorkerThread>("VCS");
     parts.worker->start();
     if (!c.eventBusDisabled) {
-        parts.listener = CentralServicesModule::create(bus, builders.token ? builders.token : TOKEN_GLOBAL, {},
-                                                       c.configUpdateDisabled ? std::string() : configText,
-                                                       c.debugTags, !c.syncUserIDDisabled);
+        auto module = CentralServicesModule::create(bus, builders.token ? builders.token : TOKEN_GLOBAL, {},
+                                                    c.configUpdateDisabled ? std::string() : configText, c.debugTags,
+                                                    !c.syncUserIDDisabled);
+        // The preloads' announcements are the module's events: they go out with its token.
+        if (announcer)
+            announcer->setToken(module->publishToken());
+        parts.listener = std::move(module);
     }
     // The object hands the listener to the services as it starts.
     if (builders.centralServices) {

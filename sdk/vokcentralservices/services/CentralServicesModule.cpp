@@ -163,6 +163,11 @@ void CentralServicesModule::onCentralServicesAction(CentralServices& services, v
         services.paymentReports().revenueReportingStatusUpdated(data);
     } else if (action == "validateInAppPurchase") {
         services.purchaseValidation().validateInAppPurchase(data);
+    } else if (action == "reconfigure" || action == "sessionID") {
+        // The routing's answers to what the module announced: its configuration, which the
+        // fetch has stored among the tags and the next start reads from there, and the
+        // analytics' new session, which nothing of the central services needs. Both are expected,
+        // so neither is refused as an unknown action.
     } else {
         refuse(bus, token, "unsupported", "Unknown action", evtSize, evt);
     }

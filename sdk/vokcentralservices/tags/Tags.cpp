@@ -32,6 +32,10 @@ struct TagReplyState {
 void publishConfigPreloaded(const Tags::Settings& settings, bool success, const std::string& tagName,
                             const std::string& sdkName)
 {
+    if (settings.announcer) {
+        settings.announcer->announce(success, tagName, sdkName);
+        return;
+    }
     publishEvent(settings.bus, settings.token, "#csdk.vokCentralServices.evt", "configPreloaded",
                  {{"success", success}, {"tagName", tagName}, {"sdkName", sdkName}});
 }
@@ -46,6 +50,37 @@ bool isConfigurationTag(const std::string& name)
 }
 
 } // namespace
+
+void PreloadAnnouncer::announce(bool success, const std::string& tagName, const std::string& sdkName)
+{
+    Json payload{{"success", success}, {"tagName", tagName}, {"sdkName", sdkName}};
+    vokeventbus_TokenInternal* token = nullptr;
+    {
+        std::lock_guard lock(mMutex);
+        if (!mTokenKnown) {
+            mHeld.push_back(std::move(payload));
+            return;
+        }
+        token = mToken;
+    }
+    if (token)
+        publishEvent(mBus, token, "#csdk.vokCentralServices.evt", "configPreloaded", payload);
+}
+
+void PreloadAnnouncer::setToken(vokeventbus_TokenInternal* token)
+{
+    std::vector<Json> held;
+    {
+        std::lock_guard lock(mMutex);
+        mTokenKnown = true;
+        mToken = token;
+        held.swap(mHeld);
+    }
+    if (!token)
+        return;
+    for (const Json& payload : held)
+        publishEvent(mBus, token, "#csdk.vokCentralServices.evt", "configPreloaded", payload);
+}
 
 Tags::Tags(std::shared_ptr<IPlatform> platform, const Logger& logger, std::shared_ptr<NetworkService> network,
            Settings settings)

@@ -49,6 +49,9 @@ public:
         // Where "configPreloaded" goes: the central-services module's bus and token.
         vokeventbus_EventBus bus = nullptr;
         vokeventbus_TokenInternal* token = nullptr;
+        // Set where the module subscribes only after the preloads were asked for: the token
+        // comes from here once the module has it, and what is announced before waits for it.
+        std::shared_ptr<class PreloadAnnouncer> announcer;
     };
 
     Tags(std::shared_ptr<IPlatform> platform, const Logger& logger, std::shared_ptr<NetworkService> network,
@@ -96,6 +99,25 @@ private:
     std::set<std::string> mConfigTags;
     // Configuration tags refused for want of the player's yes, with the defaults they were asked with.
     std::map<std::string, std::string> mWithheld;
+};
+
+// The central-services module's token for the preload announcements. The routing takes a
+// module's events only from the module's own subscription, and the preloads start before the
+// module subscribes, so an announcement made before its token is known is held until then.
+class PreloadAnnouncer {
+public:
+    explicit PreloadAnnouncer(vokeventbus_EventBus bus) : mBus(bus) {}
+    void announce(bool success, const std::string& tagName, const std::string& sdkName);
+    // The module's subscription; the held announcements go out with it, in order. A null token
+    // (a refused subscription) drops them: the routing would refuse them too.
+    void setToken(vokeventbus_TokenInternal* token);
+
+private:
+    vokeventbus_EventBus mBus;
+    std::mutex mMutex;
+    bool mTokenKnown = false;
+    vokeventbus_TokenInternal* mToken = nullptr;
+    std::vector<Json> mHeld;
 };
 
 // One preload of a configuration tag into the cache with the ids stored by an earlier run (none

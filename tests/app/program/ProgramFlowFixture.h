@@ -396,7 +396,9 @@ protected:
         // launch, a quit without a start) as a "TVN_FATAL" line, and a keychain item it reads but
         // cannot find as a failed read: no start of the program makes either, with the SDKs or
         // without them (an item not made yet is looked for before it is read).
-        for (const char* marker : {"TVN_FATAL", "Keychain read failed"})
+        // Nor does it call the SDKs' event bus wrongly or send a module an event it cannot take:
+        // the program writes each such error of the bus as an "[eb] event bus error" line.
+        for (const char* marker : {"TVN_FATAL", "Keychain read failed", "[eb] event bus error"})
             EXPECT_EQ(LinesWith(output, marker), std::vector<std::string>{}) << "printed by the run in " << folder.string();
         if (status == 0) return std::string();
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);

@@ -159,6 +159,15 @@ TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce
     request("reconfigure", {{"jsonConfig", "{}"}, {"source", "late"}});
     fence();
     EXPECT_TRUE(real().firebase().initialized());
+    // The answers are the configuration getter's: the module does not take them for unknown
+    // actions, while an action nobody knows is one.
+    fence();
+    EXPECT_EQ(watcher->events("#eb.error").size(), 0u);
+    request("noSuchAction", VJson::object());
+    fence();
+    fence();  // the error is published while the request is handled, after the first fence
+    ASSERT_EQ(watcher->events("#eb.error").size(), 1u);
+    EXPECT_NE(watcher->events("#eb.error")[0].data.find("NSCocoaErrorDomain-3328"), std::string::npos);
 }
 
 TEST_F(BusFixture, TheTrackingStatusIsWrittenOncePerChange)

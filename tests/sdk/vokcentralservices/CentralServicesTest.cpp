@@ -1,4 +1,5 @@
 #include "sdk/vokcentralservices/core/WorkerThread.h"
+#include "sdk/vokcentralservices/logic/RoutingLogic.h"
 #include "sdk/vokcentralservices/services/CentralServices.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
 #include "sdk/vokcentralservices/services/CentralServicesModule.h"
@@ -545,7 +546,10 @@ TEST(CentralServicesModule, RefusedEventsDrawTheirErrors)
         {"#csdk.vokCentralServices.profileService", "updateValue", R"({"assoc":"team"})", "unsupported",
          "Unknown assoc"},
         {"#csdk.vokCentralServices", "setUserID", "{broken", "badEvent", nullptr},
-        {"#test.reply", "setUserID", nullptr, nullptr, nullptr}, // a channel the module is not on
+        {"#test.reply", "setUserID", nullptr, nullptr, nullptr},  // a channel the module is not on
+        // The routing's answers to the module's configuration request and the analytics' session.
+        {"#csdk.vokCentralServices", "reconfigure", R"({"jsonConfig":"{}","source":"remote"})", nullptr, nullptr},
+        {"#csdk.vokCentralServices", "sessionID", R"({"id":"s-1"})", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         f.log.clear();
@@ -616,3 +620,38 @@ TEST(CentralServicesModule, TheFactoryLinksTheModuleToTheObjectItBuilds)
 }
 
 } // namespace vokcentralservices::test
+
+namespace vokcentralservices::test {
+
+// The preloads of the modules' configuration tags start before the module subscribes, and the
+// routing takes the module's events only from the module's own subscription: their
+// "configPreloaded" goes out with the module's token, so the routing records it instead of
+// refusing it (and then asking for a tag already preloaded once more).
+TEST(CentralServicesModule, ThePreloadsAnnouncementsGoOutAsTheModulesAndTheRoutingTakesThem)
+{
+    vokeventbus_EventBus bus = createEventBus(7303, "factory-preload-test");
+    {
+        RoutingLogic::create(bus);
+        BusRecorder peer(bus, "peer", {"#csdk.vokCentralServices.evt", "#eb.error"});
+        auto platform = std::make_shared<FakePlatform>();
+        CentralServicesBuilders builders;
+        builders.bus = bus;
+        addCentralServicesBuilder(builders, nullptr, nullptr);
+        // Preloading switched off: each preload is announced as failed at once, while the factory
+        // is still making the module.
+        auto services = createVokCentralServices(
+            platform, {},
+            R"({"csdk":{"vokCentralServices":{"applicationId":"game","disabled":{"preloadConfig":true}}}})", {},
+            builders);
+        const RecordedEvent preloaded = peer.waitFor("#csdk.vokCentralServices.evt", "configPreloaded");
+        ASSERT_EQ(preloaded.action, "configPreloaded");
+        EXPECT_EQ(preloaded.sender, CentralServicesModule::kSubscriberId);
+        peer.drain();
+        for (const RecordedEvent& error : peer.events("#eb.error"))
+            ADD_FAILURE() << error.data;
+        services.reset();
+    }
+    destroyEventBus(bus);
+}
+
+}  // namespace vokcentralservices::test
