@@ -329,7 +329,8 @@ TEST_F(ContentUpdateTest, TheListOfASharedGroupTheBuildServesGoesOutBesideTheDig
     const auto spans = server->Server().GetServedSpans();
     const auto span = [&spans](const std::string& end) {
         return std::find_if(spans.begin(), spans.end(), [&end](const TavoServer::ServedSpan& one) {
-            return one.path.size() >= end.size() && one.path.compare(one.path.size() - end.size(), end.size(), end) == 0;
+            return one.path.size() >= end.size() &&
+                   one.path.compare(one.path.size() - end.size(), end.size(), end) == 0;
         });
     };
     const auto digests = span("/v1700000000/SHA1S_LIST"), shared = span("/v1700000000/global_ui/SHA1");
