@@ -1,11 +1,17 @@
 // bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
-// Frame times of the program's own screens on one software core: the promotion over a new
-// player's menu, the main menu, the store's four pages, the settings, the quest board's
-// introduction and the board itself, the daily challenge page, the tournament lobby and a
-// tournament's information board, the spin board, the message center, a purchase's popup over the
-// store, a chest's contents and a spin pack's product popups, the round's loadout, a busy round, a
-// round's results, the round's pause screen, a generic notice (the pause screen's question before
-// leaving a round) and the harvest view (the rare gem's offer before a first round), measured by the program itself (its input script's
+// Frame times of the program's own screens on one software core, the screens and popups a
+// player opens with the local server's default data: a new player's first start (the terms'
+// question, the birth month's picker, the tutorial's welcome, the free coins popup), the
+// promotion over the menu, the main menu, the store's four pages, a purchase's popup over it, a
+// chest's contents and a spin pack's product popups, the settings with how to play, the
+// brightness, the help and legal pages, the credits, the usage sharing question and the
+// account's deletion with its outcome, the quest board's introduction and the board, the daily
+// challenge page, the tournament lobby, its history, a tournament's information board and its
+// nickname entry, the weekly leaderboard, a row's details and the statistics, the item box, the
+// spin board and its reward popup, the message center, the round's loadout, a busy round, the
+// finisher's offer in its last seconds, a round's results, the round's pause screen and the
+// generic notice over it (its question before leaving a round), and the harvest view (the rare
+// gem's offer before a first round). Each is measured by the program itself (its input script's
 // "measure" step, every frame finished on the GPU) against the local game server,
 // headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
@@ -130,17 +136,28 @@ bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const ch
     return player.Save();
 }
 
+// How the program runs: the player's profile flags, and whether its first start asks the
+// consent questions and plays the tutorial (a new player's start) or skips both.
+struct RunStyle {
+    std::vector<const char*> flags = kReturningPlayer;
+    bool firstStart = false;
+    // Files the local server reads in place of its default data, by name.
+    std::map<std::string, std::string> serverData;
+};
+
 // Runs the local server, then the program once per script on one data folder of a returning
 // player (the profile flags given set), handing each line the program prints to `line`; an
 // error, or empty.
 std::string RunScripts(const std::string& name, const std::vector<std::string>& scripts,
-                       const std::function<void(const char* line)>& line,
-                       const std::vector<const char*>& flags = kReturningPlayer)
+                       const std::function<void(const char* line)>& line, const RunStyle& style = RunStyle())
 {
+    const std::vector<const char*>& flags = style.flags;
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("tavo-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(folder);
-    fs::create_directories(folder / "server");
+    fs::create_directories(folder / "server" / "data");
+    for (const auto& [file, text] : style.serverData)
+        std::ofstream(folder / "server" / "data" / file) << text;
     const std::string portFile = (folder / "port").string();
     if (!WriteReturningPlayer((folder / "data").string(), flags))
         return "the player's file could not be written";
@@ -170,10 +187,11 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
             std::ofstream out(folder / "script.txt");
             out << script;
         }
-        const std::string command = "TAVO_SKIP_TUTORIAL=1 LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " +
-                                    TAVO_GAME_PROGRAM + " --headless --data-dir " + (folder / "data").string() +
-                                    " --input " + (folder / "script.txt").string() + " 2>>" +
-                                    (folder / "stderr.txt").string();
+        const std::string command = std::string(style.firstStart ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
+                                    "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
+                                    (style.firstStart ? " --ask-consent --no-web-engine" : "") +
+                                    " --headless --data-dir " + (folder / "data").string() + " --input " +
+                                    (folder / "script.txt").string() + " 2>>" + (folder / "stderr.txt").string();
         std::FILE* program = popen(command.c_str(), "r");
         if (!program) {
             error = "the program could not be started";
@@ -203,7 +221,9 @@ void MeasureScreens()
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\nmeasure 120 promo\ntap 560 160\n"
         "wait MainMenu\nframes 60\nmeasure 120 mainmenu\n"
         "tap 297 40\nwait Store\nframes 60\nmeasure 120 store\ntap 320 895\n"
-        "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n",
+        "wait MainMenu\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\nmeasure 120 spinboard\n"
+        // The board's free spin claimed: its reward popup, once the claim's reply is in.
+        "tap 320 760\nwait SpinBoardReward\nidle\nframes 60\nmeasure 120 spinreward\n",
         RoundScript(),
         "wait MainMenu\nidle\nframes 30\ntap 575 203\nwait VKQFTUE\nframes 60\nmeasure 120 questintro\n"
         "tap 320 700\nwait VKQScene\nframes 60\nmeasure 120 questboard\n",
@@ -211,7 +231,17 @@ void MeasureScreens()
         "measure 120 daily\n",
         "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\n"
         "measure 120 tourlobby\ntap 320 475\nwait TourInfoAndLB\nframes 60\nmeasure 120 tourinfo\n",
-        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\nmeasure 120 settings\n",
+        // The tournament lobby's history; a tournament's JOIN, which first asks for a nickname.
+        "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\n"
+        "frames 30\nmeasure 120 tourhistory\ntap 320 850\nframes 30\ntap 320 475\nwait TourInfoAndLB\nframes 40\n"
+        "tap 320 825\nwait NameEntry\nframes 30\nmeasure 120 nameentry\n",
+        // The item box, then the weekly leaderboard, a row's details and the statistics they open.
+        "wait MainMenu\nidle\nframes 30\ntap 90 830\nwait Inventory\nframes 40\nmeasure 120 itembox\ntap 320 895\n"
+        "wait MainMenu\nframes 30\ntap 145 210\nframes 60\nidle\nframes 30\nmeasure 120 weekly\ntap 555 338\n"
+        "frames 30\nmeasure 120 rowinfo\ntap 415 385\nwait Stats\nframes 30\nmeasure 120 stats\n",
+        // A round to its last seconds, where the finisher's offer comes over the board.
+        "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\n"
+        "wait FinisherPopup\nframes 10\nmeasure 60 finisher\n",
         // The store's first coin pack bought: its popup over the store.
         "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
         "wait GenericPopup\nframes 60\nmeasure 120 boughtpopup\n",
@@ -231,13 +261,41 @@ void MeasureScreens()
         // before it leaves for the main menu, over the pause screen and the round.
         "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\n"
         "frames 200\ntapuntil PauseMenu 590 120\nframes 30\nmeasure 120 pause\ntap 320 685\n"
-        "wait GenericPopup\nframes 30\nmeasure 120 notice\n"};
+        "wait GenericPopup\nframes 30\nmeasure 120 notice\n",
+        // The settings' pages and popups, the account's deletion last (nothing runs after it):
+        // how to play, the brightness, the help page and its credits, the legal page, its usage
+        // sharing question, the deletion's question and its outcome.
+        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\nmeasure 120 settings\n"
+        "tap 320 580\nwait HowToPlay\nframes 30\nmeasure 120 howtoplay\ntap 320 775\nwait SettingsMenu\nframes 20\n"
+        "tap 210 650\nwait GameBrightness\nframes 30\nmeasure 120 brightness\ntap 320 675\nwait SettingsMenu\n"
+        "frames 20\ntap 320 140\nframes 60\nmeasure 120 settingshelp\ntap 320 630\nwait Credits\nframes 30\n"
+        "measure 120 credits\ntap 320 880\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 60\n"
+        "measure 120 settingslegal\ntap 320 430\nwait UsageSharingConsentPopup\nframes 30\nmeasure 120 usagesharing\n"
+        "tap 540 310\nwait SettingsMenu\nframes 20\ntap 320 500\nwait DeleteMyAccountPopup\nframes 30\n"
+        "measure 120 deleteaccount\ntap 320 610\nframes 10\ntap 210 520\nwait PostDeletionPopup\nframes 30\n"
+        "measure 120 postdeletion\n"};
+    // A new player's first start: the terms' question over the loading screen (the log says when
+    // it is asked), the birth month's picker, then the tutorial's welcome.
+    const std::string firstStart =
+        "waitlog Terms and privacy: Do you accept\nframes 20\nmeasure 120 terms\ntap 210 570\nwait BirthMonthPopup\n"
+        "frames 20\nmeasure 120 birthmonth\ntap 430 640\nwait TutorialView\nframes 30\nmeasure 120 welcome\n"
+        // SKIP, the leaderboard lesson's NEXT over the first main menu, the promotion's X, then the
+        // free coins popup of the top bar's FREE, once the ad it offers is ready.
+        "tap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nwait FeaturePromoPopup\nframes 10\ntap 560 160\n"
+        "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\nframes 30\nmeasure 120 freecoins\n";
     // The harvest view, the rare gem's offer, comes up before the first round of a player the
     // rare gems are open for, on a data folder of its own.
     const std::string harvest = "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
                                 "frames 20\ntap 320 660\nwait HarvestView\nframes 60\nmeasure 120 harvest\n";
-    std::vector<const char*> rareGems = kReturningPlayer;
-    rareGems.push_back("rgunlocked");
+    RunStyle rareGems;
+    rareGems.flags.push_back("rgunlocked");
+    RunStyle newPlayer;
+    newPlayer.flags.clear();
+    newPlayer.firstStart = true;
+    // Every ad of the stand-in mediation client fills, so the top bar offers free coins.
+    newPlayer.serverData["ads.json"] =
+        R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
+        R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
     const auto figures = [](const char* line) {
         char label[64] = {};
         double median = 0.0, p99 = 0.0, cpu = -1.0;
@@ -259,7 +317,8 @@ void MeasureScreens()
         }
     };
     const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
-                                  RunScripts("screen-frames-harvest", {harvest}, figures, rareGems)};
+                                  RunScripts("screen-frames-harvest", {harvest}, figures, rareGems),
+                                  RunScripts("screen-frames-first", {firstStart}, figures, newPlayer)};
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -310,6 +369,47 @@ BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)
 BENCHMARK_CAPTURE(BM_Screen, Results, "results")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, PauseScreen, "pause")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, GenericNotice, "notice")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SpinBoardReward, "spinreward")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TourHistory, "tourhistory")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, NameEntry, "nameentry")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, ItemBox, "itembox")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, WeeklyLeaderboard, "weekly")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, LeaderboardRow, "rowinfo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Stats, "stats")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, FreeCoins, "freecoins")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, FinisherOffer, "finisher")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, HowToPlay, "howtoplay")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Brightness, "brightness")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SettingsHelp, "settingshelp")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Credits, "credits")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SettingsLegal, "settingslegal")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, UsageSharing, "usagesharing")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, DeleteAccount, "deleteaccount")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, PostDeletion, "postdeletion")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TermsQuestion, "terms")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, BirthMonth, "birthmonth")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TutorialWelcome, "welcome")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, HarvestViewRareGemOffer, "harvest")
     ->UseManualTime()
     ->Iterations(1)
@@ -329,8 +429,8 @@ void BM_SessionHeap(benchmark::State& state)
                   "heap round-" + std::to_string(round) + "\n";
     std::map<int, double> heap;
     // The rare gems open, so that the harvest view comes up before each round.
-    std::vector<const char*> rareGems = kReturningPlayer;
-    rareGems.push_back("rgunlocked");
+    RunStyle rareGems;
+    rareGems.flags.push_back("rgunlocked");
     const std::string error = RunScripts(
         "session-heap", {script},
         [&heap](const char* line) {

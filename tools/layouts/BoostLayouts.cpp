@@ -69,7 +69,9 @@ Layout InventoryScene()
 {
     Layout layout{"Scene_Inventory/Scene_Inventory.csb", Screen("Layout", "Inventory", "CSInventory"), 40, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
-    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack, 235));
+    // Opaque: the menu beneath is left out of every frame (a backdrop that let a twelfth of it
+    // show through cost the whole menu's drawing and a blended screen on top).
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack));
     LayoutNode list = Screen("Layout", "Layer_Inventory", "CLInventoryList");
     list.Set("size", Numbers{640, 960}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
     list.Set("backgroundOpacity", 0.0);

@@ -94,4 +94,28 @@ TEST_F(MenuDrawingFlowTest, TheDailyChallengesPageLeavesOutTheMenuItCovers)
         << TavoProgramTest::FileText(At("daily.txt"));
 }
 
+// The item box's backdrop hides the whole menu: nothing of the menu is drawn under it and no
+// screen is blended, while the box shows its backdrop's own colour.
+TEST_F(MenuDrawingFlowTest, TheItemBoxLeavesOutTheMenuItCovers)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+    // ITEM BOX at (90, 830) in the menu.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\nmeasure 10 menu\ntap 90 830\n"
+                         "wait Inventory\nframes 40\nmeasure 10 itembox\nshot " +
+                         At("itembox.png") + "\n"),
+              "");
+    const std::string output = Output();
+    const Drawing menu = ReadDrawing(output, "menu");
+    const Drawing box = ReadDrawing(output, "itembox");
+    EXPECT_GT(box.leftOut, menu.leftOut + 20) << output.substr(0, 4000);
+    EXPECT_GE(box.opaque, 1.0);
+    EXPECT_LT(box.blended, 0.5) << "screens of large quads blended a frame";
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("itembox.png"), shot));
+    for (int y : {200, 480, 780})
+        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(5, y), 0x1E193C, 1)) << std::hex << shot.At(5, y);
+}
+
 } // namespace
