@@ -45,7 +45,7 @@ std::unique_ptr<Image> MemoryImageOf(ImageLib::Image& data)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 Seam<WebImage::FetchTaskStarter>& WebImage::FetchTaskStarterHook()
 {
@@ -53,10 +53,7 @@ Seam<WebImage::FetchTaskStarter>& WebImage::FetchTaskStarterHook()
     return starter;
 }
 
-std::shared_ptr<WebImage> WebImage::Create()
-{
-    return std::shared_ptr<WebImage>(new WebImage());
-}
+std::shared_ptr<WebImage> WebImage::Create() { return std::shared_ptr<WebImage>(new WebImage()); }
 
 void WebImage::SetPicturesFolder(const std::string& folder)
 {
@@ -127,7 +124,8 @@ void WebImage::Load(const std::string& url)
             return;
         }
         // A file cut short by a crash, or changed outside the game: the picture is fetched again.
-        ConnectionLog::LogInfo(__LINE__, "WebImage", "the cached picture of " + url + " does not decode; fetched again");
+        ConnectionLog::LogInfo(__LINE__, "WebImage",
+                               "the cached picture of " + url + " does not decode; fetched again");
     }
     StartFetch();
 }
@@ -164,10 +162,7 @@ void WebImage::SetImage(std::unique_ptr<Image> image, const std::string& url)
         m_image.reset();
 }
 
-void WebImage::OnLastListenerRemoved()
-{
-    m_image.reset();
-}
+void WebImage::OnLastListenerRemoved() { m_image.reset(); }
 
 Image* WebImage::GetImage() const
 {

@@ -140,4 +140,4 @@ private:
     std::vector<std::pair<const void*, LoadedListener>> m_listeners;
 };
 
-} // namespace Tavo
+}  // namespace Tavo

@@ -23,8 +23,8 @@ public:
     static constexpr const char* kChannel = "PICTURES";
 
     // Attaches itself to the web image, which is its listener from now on.
-    FetchPictureTask(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager,
-                     WebImage* webImage, std::string url);
+    FetchPictureTask(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager, WebImage* webImage,
+                     std::string url);
     // A task dropped before it ended (its sequences cleared at quit) tells its web image that the
     // fetch was cancelled.
     ~FetchPictureTask() override;

@@ -199,10 +199,12 @@ TEST_F(RoundResultsFlowTest, TheHudsMultiplierAndSpeedMeterShowTheRoundsValues)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The seed's second row's fifth gem (yellow) swapped down lines up three yellows in the third.
     const std::string match = "swipe 352 317 352 385\nframes 90\n";
-    const std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\n"
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\ntap 320 660\n"
                                "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
-                               "wait GameUI\nframes 120\ntexts " + At("start.txt") + "\nshot " + At("start.png") +
-                               "\n" + match + "texts " + At("matched.txt") + "\nshot " + At("matched.png") + "\n";
+                               "wait GameUI\nframes 120\ntexts " +
+                               At("start.txt") + "\nshot " + At("start.png") + "\n" + match + "texts " +
+                               At("matched.txt") + "\nshot " + At("matched.png") + "\n";
     ASSERT_EQ(RunProgram(script, "--seed 7"), "");
     for (const char* shot : {"start.txt", "matched.txt"}) {
         const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At(shot));
@@ -217,6 +219,8 @@ TEST_F(RoundResultsFlowTest, TheHudsMultiplierAndSpeedMeterShowTheRoundsValues)
         EXPECT_FALSE(TavoProgramTest::ShowsText(texts, "Text_Multiplier_InflatedValue", "x0"));
         EXPECT_EQ(TavoProgramTest::FirstText(texts, "Text_SpeedRange").rfind("+", 0), 0u);
     }
-    EXPECT_GT(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("matched.txt")), "Text_Score")), 0)
+    EXPECT_GT(TavoProgramTest::AmountIn(
+                  TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("matched.txt")), "Text_Score")),
+              0)
         << "the swap matched";
 }

@@ -210,7 +210,8 @@ TEST_F(WebImageHistoryTest, ExpiredFilesAgeOutOnePerSecond)
     manager.Tick(0.5f);
     EXPECT_EQ(Tavo::WebImage::CacheFileExists("http://a/old11") + Tavo::WebImage::CacheFileExists("http://a/old30"), 1);
     manager.Tick(5.0f);  // a long frame still deletes only one
-    EXPECT_FALSE(Tavo::WebImage::CacheFileExists("http://a/old11") || Tavo::WebImage::CacheFileExists("http://a/old30"));
+    EXPECT_FALSE(Tavo::WebImage::CacheFileExists("http://a/old11") ||
+                 Tavo::WebImage::CacheFileExists("http://a/old30"));
     EXPECT_TRUE(Tavo::WebImage::CacheFileExists("http://a/new9") && Tavo::WebImage::CacheFileExists("http://a/edge"));
     manager.Tick(1.0f);
     EXPECT_FALSE(manager.IsDeleteCycleScheduled());
