@@ -12,6 +12,7 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 
 namespace Tavo {
@@ -19,7 +20,6 @@ namespace Tavo {
 namespace {
 
 struct WebImageSharedState {
-    std::shared_ptr<IWebImageDownloader> downloader;
     std::string folder;
     std::function<void(const std::string&)> recorder;
 };
@@ -30,17 +30,30 @@ WebImageSharedState& WebImageState()
     return globals;
 }
 
-} // namespace
-
-std::shared_ptr<WebImage> WebImage::Create()
+AppDriver* ApplicationDriver()
 {
-    return std::shared_ptr<WebImage>(new WebImage());
+    TavoAppBase* app = TavoAppBase::GetInstance();
+    return app ? app->GetAppDriver() : nullptr;
 }
 
-void WebImage::SetDownloader(std::shared_ptr<IWebImageDownloader> downloader)
+// The pixels of a decoded picture as a memory image (it takes them over).
+std::unique_ptr<Image> MemoryImageOf(ImageLib::Image& data)
 {
-    WebImageState().downloader = std::move(downloader);
+    auto image = std::make_unique<MemoryImage>();
+    if (!image->AdoptPixels(std::move(data.mPixels), data.GetWidth(), data.GetHeight(), true))
+        return nullptr;
+    return image;
 }
+
+}  // namespace
+
+Seam<WebImage::FetchTaskStarter>& WebImage::FetchTaskStarterHook()
+{
+    static Seam<FetchTaskStarter> starter{"WebImage::FetchTaskStarterHook"};
+    return starter;
+}
+
+std::shared_ptr<WebImage> WebImage::Create() { return std::shared_ptr<WebImage>(new WebImage()); }
 
 void WebImage::SetPicturesFolder(const std::string& folder)
 {
@@ -53,152 +66,276 @@ void WebImage::SetAccessRecorder(std::function<void(const std::string& url)> rec
     WebImageState().recorder = std::move(recorder);
 }
 
-std::string WebImage::GetCachePathForUrl(const std::string& url)
+std::string WebImage::CachePathForUrl(const std::string& url)
 {
     if (url.empty() || WebImageState().folder.empty()) return std::string();
     return WebImageState().folder + SHA1HexOfString(url) + ".tga";
 }
 
-bool WebImage::IsCached(const std::string& url)
+bool WebImage::CacheFileExists(const std::string& url)
 {
-    const std::string path = GetCachePathForUrl(url);
+    const std::string path = CachePathForUrl(url);
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-namespace {
-
-// The cache file holds a picture the image library reads back (a file cut short by a crash, or
-// changed outside the game, does not).
-bool CachedFileDecodes(const std::string& path)
+void WebImage::SetCellGrid(int32_t rows, int32_t columns)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return false;
-    if (ImageLib::DecodeTGA(bytes.data(), bytes.size()))
-        return true;
-    // A picture put there in another of the library's forms is read as well.
-    Buffer buffer;
-    buffer.SetDataBytes(bytes.data(), bytes.size());
-    return ImageLib::DecodeImageFromBuffer(buffer) != nullptr;
+    m_cellRows = rows;
+    m_cellColumns = columns;
 }
-
-}  // namespace
 
 void WebImage::SetUrl(const std::string& url)
 {
-    m_requestedUrl = url;
-    if (WebImageState().recorder && !url.empty()) WebImageState().recorder(url);
-    const std::string path = GetCachePathForUrl(url);
-    if (IsCached(url)) {
-        if (CachedFileDecodes(path)) {
-            Settle(url, true);
+    if (url.empty()) {
+        FireLoaded(false);
+        return;
+    }
+    if (!m_currentUrl.empty() && url != m_currentUrl && url != m_pendingUrl) {
+        // Another picture replaces this one: the old one's file is not kept for it.
+        if (CacheFileExists(m_currentUrl)) {
+            std::error_code removed;
+            std::filesystem::remove(CachePathForUrl(m_currentUrl), removed);
+        }
+        m_currentUrl.clear();
+        m_loaded = false;
+        Load(url);
+        return;
+    }
+    if (url != m_pendingUrl && (!HoldsImage() || !m_loaded)) {
+        Load(url);
+        return;
+    }
+    // A URL whose fetch runs is answered when the fetch ends, not before its picture is there.
+    if (url == m_pendingUrl)
+        return;
+    FireLoaded(true);
+}
+
+void WebImage::Load(const std::string& url)
+{
+    m_pendingUrl = url;
+    if (CacheFileExists(url)) {
+        if (std::unique_ptr<Image> image = ImageFromFile(CachePathForUrl(url))) {
+            SetImage(std::move(image), url);
+            m_loaded = true;
+            TellCompletion(true);
+            FireLoaded(true);
             return;
         }
-        // A cached file that does not read as a picture is fetched again.
-        std::error_code removed;
-        std::filesystem::remove(path, removed);
+        // A file cut short by a crash, or changed outside the game: the picture is fetched again.
         ConnectionLog::LogInfo(__LINE__, "WebImage",
                                "the cached picture of " + url + " does not decode; fetched again");
     }
-    if (url.empty() || path.empty() || !WebImageState().downloader) {
-        Settle(url, false);
+    StartFetch();
+}
+
+void WebImage::StartFetch()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    const std::string url = m_pendingUrl;
+    // The task attaches itself (and becomes m_fetchTask) before it goes on the sequences.
+    if (FetchTaskStarterHook()(*this, url))
         return;
+    // No task could be made (one that no sequence took has told its end as it went): the fetch
+    // has failed, and the next SetUrl of the URL tries again.
+    if (m_pendingUrl == url)
+        EndFailedFetch(url, true);
+}
+
+void WebImage::SetImage(std::unique_ptr<Image> image, const std::string& url)
+{
+    if (image) {
+        image->mNumRows = m_cellRows;
+        image->mNumCols = m_cellColumns;
     }
-    std::error_code error;
-    std::filesystem::create_directories(WebImageState().folder, error);
-    std::weak_ptr<WebImage> self = weak_from_this();
-    // A download of an earlier address goes on (its file serves a later picture of it), unheard.
-    std::shared_ptr<WebImageFetch> fetch = WebImageState().downloader->Fetch(url, path, [self, url](bool ok) {
-        if (!ok)
-            ConnectionLog::LogInfo(__LINE__, "TaskFailed", "Failed to fetch picture : " + url);
-        if (std::shared_ptr<WebImage> alive = self.lock())
-            alive->Settle(url, ok);
-    });
-    // One that settled at once has nothing left to cancel.
-    if (url == m_requestedUrl)
-        m_fetch = fetch->IsOpen() ? std::move(fetch) : nullptr;
+    // The elements drawing the old picture switch to the new one before it goes.
+    std::unique_ptr<Image> previous = std::move(m_image);
+    m_image = std::move(image);
+    m_currentUrl = url;
+    if (m_pendingUrl == url)
+        m_pendingUrl.clear();
+    if (WebImageState().recorder)
+        WebImageState().recorder(m_currentUrl);
+    NotifyImageChanged();
+    if (GetListenerCount() == 0)
+        m_image.reset();
+}
+
+void WebImage::OnLastListenerRemoved() { m_image.reset(); }
+
+Image* WebImage::GetImage() const
+{
+    if (!m_image && m_loaded && !m_currentUrl.empty()) {
+        m_image = ImageFromFile(GetCachePath());
+        if (m_image) {
+            m_image->mNumRows = m_cellRows;
+            m_image->mNumCols = m_cellColumns;
+        }
+    }
+    return m_image.get();
+}
+
+std::unique_ptr<Image> WebImage::ImageFromFile(const std::string& path)
+{
+    if (AppDriver* driver = ApplicationDriver())
+        return std::unique_ptr<Image>(driver->GetOptimizedImage(path));
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return nullptr;
+    std::unique_ptr<ImageLib::Image> data = ImageLib::DecodeTGA(bytes.data(), bytes.size());
+    if (!data) {
+        // A picture put there in another of the library's forms is read as well.
+        Buffer buffer;
+        buffer.SetDataBytes(bytes.data(), bytes.size());
+        data = ImageLib::DecodeImageFromBuffer(buffer);
+    }
+    return data ? MemoryImageOf(*data) : nullptr;
+}
+
+std::unique_ptr<Image> WebImage::ImageFromData(std::unique_ptr<ImageLib::Image>& data, const std::string& path)
+{
+    // The render device makes its image from the file just written, which holds these pixels.
+    if (AppDriver* driver = ApplicationDriver()) {
+        std::unique_ptr<Image> image(driver->GetOptimizedImage(path));
+        if (image)
+            data.reset();
+        return image;
+    }
+    std::unique_ptr<Image> image = MemoryImageOf(*data);
+    if (image)
+        data.reset();
+    return image;
+}
+
+void WebImage::OnImageReceived(std::unique_ptr<ImageLib::Image>& imageData, const std::string& url)
+{
+    // A reply for a URL this web image has moved from is dropped.
+    if (url != m_pendingUrl)
+        return;
+    bool shown = false;
+    if (imageData) {
+        const std::string path = CachePathForUrl(url);
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        if (!path.empty() && ImageLib::WriteTGA(path, *imageData)) {
+            if (std::unique_ptr<Image> image = ImageFromData(imageData, path)) {
+                SetImage(std::move(image), url);
+                shown = true;
+            }
+        }
+    }
+    // A picture that could not be kept is not shown, and nobody is told it is.
+    m_loaded = shown;
+    FireLoaded(shown);
+    TellCompletion(shown);
+    if (m_pendingUrl == url)
+        m_pendingUrl.clear();
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    m_fetchTask = nullptr;
+}
+
+void WebImage::OnFetchFailed()
+{
+    // The listeners hear it once, from the task's final status that follows.
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    m_fetchTask = nullptr;
+}
+
+void WebImage::OnTaskCompleted(const std::string& name)
+{
+    if (name != m_pendingUrl)
+        return;
+    m_pendingUrl.clear();
+    m_loaded = true;
+}
+
+void WebImage::OnTaskError(const std::string& name)
+{
+    if (name == m_pendingUrl)
+        EndFailedFetch(name, true);
+}
+
+void WebImage::OnTaskCancelled(const std::string& name)
+{
+    if (name == m_pendingUrl)
+        EndFailedFetch(name, false);
+}
+
+void WebImage::EndFailedFetch(const std::string& name, bool logged)
+{
+    if (logged)
+        ConnectionLog::LogInfo(__LINE__, "TaskFailed", "Failed to fetch picture : " + name);
+    m_pendingUrl.clear();
+    m_loaded = false;
+    FireLoaded(false);
+    TellCompletion(false);
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    m_fetchTask = nullptr;
+}
+
+void WebImage::AttachFetchTask(IWebImageFetchTask* task)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    m_reportingTasks.push_back(task);
+    m_fetchTask = task;
+}
+
+void WebImage::DetachFetchTask(IWebImageFetchTask* task)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    m_reportingTasks.erase(std::remove(m_reportingTasks.begin(), m_reportingTasks.end(), task), m_reportingTasks.end());
+    if (m_fetchTask == task)
+        m_fetchTask = nullptr;
+}
+
+IWebImageFetchTask* WebImage::GetFetchTask() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    return m_fetchTask;
 }
 
 WebImage::~WebImage()
 {
-    // Nobody is left to want the picture: its transfer stops, and no reply of it comes back.
-    if (std::shared_ptr<WebImageFetch> fetch = std::move(m_fetch))
-        fetch->Cancel();
-}
-
-void WebImageFetch::SetAbort(std::function<void()> abort)
-{
-    if (m_open)
-        m_abort = std::move(abort);
-}
-
-void WebImageFetch::Tell(bool ok)
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    m_abort = nullptr;
-    // Moved out first: the outcome may drop the last hold on this fetch.
-    std::function<void(bool)> done = std::move(m_done);
-    m_done = nullptr;
-    if (done)
-        done(ok);
-}
-
-void WebImageFetch::Cancel()
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    m_cancelled = true;
-    m_done = nullptr;
-    std::function<void()> abort = std::move(m_abort);
-    m_abort = nullptr;
-    if (abort)
-        abort();
-}
-
-Image* WebImage::GetImage() const
-{
-    if (m_image || m_imageTried || m_currentUrl.empty())
-        return m_image.get();
-    m_imageTried = true;
-    TavoAppBase* app = TavoAppBase::GetInstance();
-    AppDriver* driver = app ? app->GetAppDriver() : nullptr;
-    const std::string path = GetCachePath();
-    if (driver && IsCached(m_currentUrl))
-        m_image.reset(driver->GetOptimizedImage(path));
-    return m_image.get();
-}
-
-void WebImage::OnLastListenerRemoved()
-{
+    std::lock_guard<std::recursive_mutex> lock(m_fetchLock);
+    // Every task still reporting here is handed to nothing first, so that the cancelled request's
+    // end reaches no part of this object; then the running one's request stops.
+    IWebImageFetchTask* running = m_fetchTask;
+    m_fetchTask = nullptr;
+    const std::vector<IWebImageFetchTask*> tasks = std::move(m_reportingTasks);
+    m_reportingTasks.clear();
+    for (IWebImageFetchTask* task : tasks)
+        task->ReleaseWebImage();
+    if (running)
+        running->CancelExternalExecution();
+    m_listeners.clear();
+    m_completionCallback = nullptr;
+    // The elements drawing the picture hear it go (the container's destructor) after it is gone.
     m_image.reset();
-    m_imageTried = false;
 }
 
-void WebImage::Settle(const std::string& url, bool ok)
+void WebImage::FireLoaded(bool ok)
 {
-    // A reply for an address the picture no longer wants is dropped.
-    if (url != m_requestedUrl) return;
-    m_fetch.reset();
-    if (ok) {
-        // The elements drawing the old picture switch to the new one before it goes.
-        std::unique_ptr<Image> previous = std::move(m_image);
-        m_currentUrl = url;
-        m_imageTried = false;
-        if (GetListenerCount() > 0)
-            NotifyImageChanged();
-    }
     std::vector<std::pair<const void*, LoadedListener>> listeners = m_listeners;
     for (auto& entry : listeners) entry.second(ok);
 }
 
-void WebImage::AddLoadedListener(const void* owner, LoadedListener listener)
+void WebImage::TellCompletion(bool ok)
 {
-    m_listeners.emplace_back(owner, std::move(listener));
+    if (m_completionCallback) {
+        CompletionCallback callback = m_completionCallback;
+        callback(ok);
+    }
+}
+
+void WebImage::AddLoadedListener(const void* owner, LoadedListener listener, bool atFront)
+{
+    if (atFront)
+        m_listeners.emplace(m_listeners.begin(), owner, std::move(listener));
+    else
+        m_listeners.emplace_back(owner, std::move(listener));
 }
 
 void WebImage::RemoveLoadedListener(const void* owner)

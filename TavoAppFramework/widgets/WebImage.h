@@ -1,123 +1,143 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/ChangeableImageContainer.h"
+
+namespace ImageLib {
+class Image;
+}
 
 namespace Tavo {
 
-// One picture's download as both ends hold it: the downloader tells the outcome through Tell,
-// and the asker may Cancel before that, when it no longer wants the picture (a web image that
-// goes away). Whichever comes first wins and the other does nothing: a cancelled fetch never
-// tells its outcome, and a fetch that has told it cancels nothing.
-class WebImageFetch {
+class WebImage;
+
+// The download of one web image's picture as the web image holds it: the game's picture fetch
+// task, which lives in its task sequence. It attaches itself to its web image when it is made and
+// detaches when it ends or goes; in between it tells the web image the picture (OnImageReceived)
+// or the failure (OnFetchFailed), and then its final status (OnTaskCompleted, OnTaskError,
+// OnTaskCancelled with the URL as the report name).
+class IWebImageFetchTask {
 public:
-    explicit WebImageFetch(std::function<void(bool ok)> done) : m_done(std::move(done)) {}
-    WebImageFetch(const WebImageFetch&) = delete;
-    WebImageFetch& operator=(const WebImageFetch&) = delete;
-
-    // How the downloader stops its transfer; it runs on Cancel and must not tell the outcome.
-    // Set while the fetch is still open (a fetch that settled at once needs none).
-    void SetAbort(std::function<void()> abort);
-    void Tell(bool ok);
-    void Cancel();
-    // Neither told nor cancelled yet.
-    bool IsOpen() const { return m_open; }
-    bool WasCancelled() const { return m_cancelled; }
-
-private:
-    std::function<void(bool ok)> m_done;
-    std::function<void()> m_abort;
-    bool m_open = true;
-    bool m_cancelled = false;
-};
-
-// Fetches one picture into a file: the picture decoded and written again as a 32-bit TGA (never
-// the bytes as they came). The application installs the real one; until it does, every fetch
-// fails at once.
-class IWebImageDownloader {
-public:
-    virtual ~IWebImageDownloader() = default;
-    // Downloads url into destinationPath and tells the outcome exactly once, on the main thread,
-    // unless the fetch is cancelled first. The hold it answers may be dropped at any time.
-    std::shared_ptr<WebImageFetch> Fetch(const std::string& url, const std::string& destinationPath,
-                                         std::function<void(bool ok)> done)
-    {
-        auto fetch = std::make_shared<WebImageFetch>(std::move(done));
-        Start(url, destinationPath, fetch);
-        return fetch;
-    }
+    // Stops this picture's request (only this one, not its channel) and marks the task cancelled.
+    virtual void CancelExternalExecution() = 0;
+    // The web image goes: from now on the task reports to nothing and never touches it.
+    virtual void ReleaseWebImage() = 0;
 
 protected:
-    // Starts the transfer of one fetch: Tell when it ends, and SetAbort so that a Cancel stops it.
-    virtual void Start(const std::string& url, const std::string& destinationPath,
-                       const std::shared_ptr<WebImageFetch>& fetch) = 0;
-    // Another downloader's transfer for a fetch this one hands on.
-    static void StartOn(IWebImageDownloader& other, const std::string& url, const std::string& destinationPath,
-                        const std::shared_ptr<WebImageFetch>& fetch)
-    {
-        other.Start(url, destinationPath, fetch);
-    }
+    ~IWebImageFetchTask() = default;
 };
 
-// One downloaded picture. The file a picture is kept in is named by a hash of its address, in
-// the pictures folder: no address can name a file anywhere else. A picture destroyed while its
-// download runs cancels it: the transfer stops and its reply reaches nothing. As a changeable picture it
-// holds the image of its current address, made by the application driver from that file when
-// first asked for; elements drawing it hear when a new address's picture replaces it.
-class WebImage : public std::enable_shared_from_this<WebImage>, public ChangeableImageContainer {
+// A picture named by a URL (promotions, in-house ads, downloadable art). Given a URL it takes the
+// picture from its cache file when that loads, or has a picture fetch task download it once; a
+// downloaded picture is written to its cache file first and then made the image this container
+// holds. Its listeners hear whether each load worked. The cache file of a URL is the pictures
+// folder, the URL's SHA-1 in 40 lowercase hex digits and ".tga": no URL can name a file anywhere
+// else. A fetch that failed is started again by the next SetUrl of its URL (a downloadable image
+// asks again when the network comes back). All of it runs on the main thread.
+class WebImage : public ChangeableImageContainer {
 public:
     using LoadedListener = std::function<void(bool ok)>;
+    using CompletionCallback = std::function<void(bool ok)>;
+    // Makes a picture fetch task for `url` that reports to `owner` (it attaches itself to it) and
+    // appends it to the running task sequences in a one-task sequence, neither blocking nor modal;
+    // false when it could not (no sequences run yet): the fetch has then failed.
+    using FetchTaskStarter = bool(WebImage& owner, const std::string& url);
 
-    static void SetDownloader(std::shared_ptr<IWebImageDownloader> downloader);
-    // The pictures folder ("<documents>/pics/" by convention); empty: no file is ever cached.
+    // The game's picture fetch tasks; set by the program's assembly while its task sequences run.
+    static Seam<FetchTaskStarter>& FetchTaskStarterHook();
+    // The pictures folder ("<caches>/pics/" by convention); empty: no file is ever cached.
     static void SetPicturesFolder(const std::string& folder);
-    // The cache file of an address: the folder, the address's SHA-1 in 40 lowercase hex digits
-    // and ".tga", whatever the address's own ending (the file is always the TGA the downloader
-    // wrote, the same name the picture fetch task gives it).
-    static std::string GetCachePathForUrl(const std::string& url);
-    static bool IsCached(const std::string& url);
-    // Every address handed to a web image is reported here (the access history listens).
+    // The cache file of any URL; empty for an empty URL. Also read by the access history's
+    // deletion cycle.
+    static std::string CachePathForUrl(const std::string& url);
+    static bool CacheFileExists(const std::string& url);
+    // Every URL whose image a web image takes is reported here (the access history listens).
     static void SetAccessRecorder(std::function<void(const std::string& url)> recorder);
 
     static std::shared_ptr<WebImage> Create();
-    // Starts the picture's download (or reuses its cached file) and fires the loaded event when
-    // it settles. The current address becomes url only when the picture is there.
-    void SetUrl(const std::string& url);
-    const std::string& GetCurrentUrl() const { return m_currentUrl; }
-    const std::string& GetRequestedUrl() const { return m_requestedUrl; }
-    std::string GetCachePath() const { return GetCachePathForUrl(m_currentUrl); }
+    ~WebImage() override;
 
-    // Listeners are keyed by an owner; removing an owner drops all of its listeners.
-    void AddLoadedListener(const void* owner, LoadedListener listener);
+    // Asks for the picture of url. The held image's own URL answers true at once; a URL whose
+    // fetch runs is answered when it ends; an empty URL answers false and keeps the image.
+    void SetUrl(const std::string& url);
+    // The URL of the image held now (empty when none), and the one being loaded or fetched.
+    const std::string& GetCurrentUrl() const { return m_currentUrl; }
+    const std::string& GetPendingUrl() const { return m_pendingUrl; }
+    std::string GetCachePath() const { return CachePathForUrl(m_currentUrl); }
+    // The last load or fetch produced the image.
+    bool IsLoaded() const { return m_loaded; }
+    // The cell grid every image this object takes is given.
+    void SetCellGrid(int32_t rows, int32_t columns);
+
+    // The one callback told each load's result (after the listeners when a picture arrives,
+    // before them when it comes from the cache file).
+    void SetCompletionCallback(CompletionCallback callback) { m_completionCallback = std::move(callback); }
+    void ClearCompletionCallback() { m_completionCallback = nullptr; }
+    // The loaded event: listeners keyed by an owner, told in order; removing an owner drops all
+    // of its listeners.
+    void AddLoadedListener(const void* owner, LoadedListener listener, bool atFront = false);
     void RemoveLoadedListener(const void* owner);
     size_t GetLoadedListenerCount() const { return m_listeners.size(); }
 
-    // The current address's picture; null before one has come, or when its file does not load.
+    // The held picture; null before one was loaded. While no element draws it the image (a
+    // texture of the render device) is not kept: it is made again from the cache file when asked.
     Image* GetImage() const override;
 
-    ~WebImage() override;
+    // What the picture fetch task tells. The picture of url arrived: written to its cache file and
+    // then taken (imageData is cleared when the image now owns its pixels).
+    void OnImageReceived(std::unique_ptr<ImageLib::Image>& imageData, const std::string& url);
+    // The reply was no picture, or the request failed; the task's final status follows.
+    void OnFetchFailed();
+    // The task's final status, with its report name (the URL it fetched).
+    void OnTaskCompleted(const std::string& name);
+    void OnTaskError(const std::string& name);
+    void OnTaskCancelled(const std::string& name);
+    // A task starts or stops reporting to this web image.
+    void AttachFetchTask(IWebImageFetchTask* task);
+    void DetachFetchTask(IWebImageFetchTask* task);
+    // The fetch task running for the latest URL asked for; null when none runs.
+    IWebImageFetchTask* GetFetchTask() const;
 
 protected:
-    // A picture nobody draws is not kept: its image (a texture of the render device) goes, and
-    // is made again from the file when next asked for.
     void OnLastListenerRemoved() override;
 
 private:
     WebImage() = default;
-    void Settle(const std::string& url, bool ok);
+    void Load(const std::string& url);
+    void StartFetch();
+    void SetImage(std::unique_ptr<Image> image, const std::string& url);
+    // An image is held (or can be made again from its file) for currentUrl.
+    bool HoldsImage() const { return !m_currentUrl.empty() && (m_image || m_loaded); }
+    // The application driver's image of a cache file; without a driver (no renderer) the
+    // file's pixels decoded into a memory image. Null when the file is no picture.
+    static std::unique_ptr<Image> ImageFromFile(const std::string& path);
+    std::unique_ptr<Image> ImageFromData(std::unique_ptr<ImageLib::Image>& data, const std::string& path);
+    void FireLoaded(bool ok);
+    void TellCompletion(bool ok);
+    void EndFailedFetch(const std::string& name, bool logged);
 
-    std::string m_requestedUrl;
     std::string m_currentUrl;
-    // Made on demand from the cache file of m_currentUrl; one try per address.
+    std::string m_pendingUrl;
+    // Made from the picture when it loads; dropped while nobody draws it (pictures live in
+    // process-wide caches, and a texture must not outlive the render device that made it).
     mutable std::unique_ptr<Image> m_image;
-    mutable bool m_imageTried = false;
+    bool m_loaded = false;
+    int32_t m_cellRows = 1;
+    int32_t m_cellColumns = 1;
+    // Guards m_fetchTask (start, end of a fetch, destruction).
+    mutable std::recursive_mutex m_fetchLock;
+    IWebImageFetchTask* m_fetchTask = nullptr;
+    // Every task that still reports here: each is released when this web image goes.
+    std::vector<IWebImageFetchTask*> m_reportingTasks;
+    CompletionCallback m_completionCallback;
     std::vector<std::pair<const void*, LoadedListener>> m_listeners;
-    // The download of the latest address asked for while it runs.
-    std::shared_ptr<WebImageFetch> m_fetch;
 };
 
-} // namespace Tavo
+}  // namespace Tavo

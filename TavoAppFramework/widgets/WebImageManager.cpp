@@ -151,9 +151,9 @@ void WebImageManager::DeleteNextExpired()
     }
     auto first = mExpired.begin();
     const std::string url = first->first;
-    if (mRecent.find(url) == mRecent.end() && WebImage::IsCached(url)) {
+    if (mRecent.find(url) == mRecent.end() && WebImage::CacheFileExists(url)) {
         std::error_code error;
-        std::filesystem::remove(WebImage::GetCachePathForUrl(url), error);
+        std::filesystem::remove(WebImage::CachePathForUrl(url), error);
     }
     mExpired.erase(first);
     mDirty = true;

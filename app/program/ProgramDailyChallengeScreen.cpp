@@ -34,7 +34,6 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
                                                          std::function<bool(const std::string&)> isServerGem)
     : ProgramWidgetScreen(width, height, Color(24, 30, 54)), mScreens(screens), mDrawPopups(std::move(drawPopups))
 {
-    mHost.builder = app.GetSceneBuilder();
     mHost.screenWidth = width;
     mHost.screenHeight = height;
     mHost.showPopup = [this, &screens](const DailyChallengePopup& popup) {
@@ -112,7 +111,7 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
         const FTUEManager* tutorial = FTUEManager::GetInstance();
         return tutorial && tutorial->IsFlowRunning();
     };
-    mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
+    mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge, MakeSceneBuilderHolder(app.GetSceneBuilder()));
     mWidgets.AddWidget(mPage.get());
     mPage->Open();
 }

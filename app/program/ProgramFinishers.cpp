@@ -28,6 +28,7 @@
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
+#include "game/ingame/finisher/FinisherWidget.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
 
@@ -86,13 +87,17 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
     Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
     SetDecisionSources(Finisher::DecisionSources());
     tracker.SetDecisionEvaluator([](const std::string& decision) { return Finisher::DecisionManager::Evaluate(decision); });
-    tracker.SetPopupPresenter(FinisherOfferPresenter(
-        [this](FinisherUIInterface& ui) { return MakeOffer(ui); },
-        [this](std::unique_ptr<FinisherPopupWidget> popup) { mPopup = std::move(popup); }));
+    // The offer popup needs the program's store, currencies and running scene.
+    FinisherWidget::PopupMakerHook() = [this](FinisherUIInterface& ui, std::unique_ptr<FinisherPopupWidget>& popup) {
+        popup = MakeOffer(ui);
+    };
+    tracker.SetPopupPresenter(
+        FinisherOfferPresenter([this](std::unique_ptr<FinisherPopupWidget> popup) { mPopup = std::move(popup); }));
 }
 
 // At exit the round's screen has closed any offer; one still here decides nothing more.
 ProgramFinishers::~ProgramFinishers() {
+    FinisherWidget::PopupMakerHook() = nullptr;
     if (mPopup) mPopup->SetDecisionCallback(nullptr);
 }
 

@@ -13,7 +13,6 @@
 #include "game/net/NetworkStatusTracker.h"
 #include "game/net/requests/FetchPictureTask.h"
 #include "game/screens/common/KruspImageView.h"
-#include "platform/linux/net/WebPictureDownloader.h"
 
 namespace Tavo {
 
@@ -32,10 +31,11 @@ public:
 
 ProgramWebPictures::ProgramWebPictures(IHttpDriver* http, const std::string& cachesFolder,
                                        const std::string& documentsFolder)
-    : mHttp(http), mDownloader(std::make_shared<WebPictureDownloader>(http))
+    : mHttp(http)
 {
     WebImage::SetPicturesFolder((std::filesystem::path(cachesFolder) / "pics/").string());
-    WebImage::SetDownloader(mDownloader);
+    // Until the game's task sequences run there is nothing to fetch a picture on.
+    WebImage::FetchTaskStarterHook() = [](WebImage&, const std::string&) { return false; };
     WebImageManager::Configure(documentsFolder, [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     });
@@ -55,21 +55,19 @@ void ProgramWebPictures::ConnectContent(ContentHooks hooks)
     services.unloadResourceGroup = std::move(hooks.unloadResourceGroup);
     mNetworkWatch = std::make_unique<PictureNetworkWatch>(mHttp);
     mAddPictureTask = std::move(hooks.addPictureTask);
-    // Pictures asked for before the task sequences run are fetched on the HTTP driver.
-    mTaskDownloader = std::make_shared<TaskPictureDownloader>(
-        []() -> INetworkServiceManager* {
-            return NetworkServiceManager::HasInstance() ? &NetworkServiceManager::GetInstance() : nullptr;
-        },
-        [this](std::unique_ptr<IDataTask>& task) { return mAddPictureTask(task); }, mDownloader);
-    WebImage::SetDownloader(mTaskDownloader);
+    WebImage::FetchTaskStarterHook() = [this](WebImage& owner, const std::string& url) {
+        INetworkServiceManager* network =
+            NetworkServiceManager::HasInstance() ? &NetworkServiceManager::GetInstance() : nullptr;
+        return StartPictureFetch(network, nullptr, owner, url,
+                                 [this](std::unique_ptr<IDataTask>& task) { return mAddPictureTask(task); });
+    };
 }
 
 void ProgramWebPictures::DisconnectNetwork()
 {
     mNetworkWatch.reset();
     // The task sequences go with the application.
-    WebImage::SetDownloader(mDownloader);
-    mTaskDownloader.reset();
+    WebImage::FetchTaskStarterHook() = [](WebImage&, const std::string&) { return false; };
     GetDownloadableImageServices().isNetworkAvailable = [] { return false; };
 }
 
@@ -78,7 +76,7 @@ ProgramWebPictures::~ProgramWebPictures()
     mNetworkWatch.reset();
     GetDownloadableImageServices() = DownloadableImageServices();
     WebImage::SetAccessRecorder(nullptr);
-    WebImage::SetDownloader(nullptr);
+    WebImage::FetchTaskStarterHook() = nullptr;
     WebImageManager& history = WebImageManager::GetInstance();
     cocos2d::Director::getInstance()->getScheduler()->unschedule(kWebImageHistoryKey, &history);
     if (history.IsDirty()) history.SaveToCache();

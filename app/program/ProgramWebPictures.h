@@ -10,16 +10,14 @@ namespace Tavo {
 
 class IDataTask;
 class IHttpDriver;
-class TaskPictureDownloader;
 class PictureNetworkWatch;
-class WebPictureDownloader;
 
 // The program's web pictures (profile pictures, promotions, downloadable art): their files in
-// the caches folder's "pics/", fetched by the downloader on the shell's HTTP driver until the
-// game's task sequences run and by picture fetch tasks from then on, and the
-// access history in the documents folder that deletes pictures unused for ten days. Made once
-// the engine exists (the history's steps run from its scheduler); gone before the HTTP driver.
-// A picture that failed offline waits for the driver to report the network back.
+// the caches folder's "pics/", fetched by picture fetch tasks on the game's task sequences while
+// they run, and the access history in the documents folder that deletes pictures unused for ten
+// days. Made once the engine exists (the history's steps run from its scheduler); gone before the
+// HTTP driver. A picture asked for while no sequences run fails, and a downloadable picture that
+// failed offline asks again when the driver reports the network back.
 class ProgramWebPictures {
 public:
     ProgramWebPictures(IHttpDriver* http, const std::string& cachesFolder, const std::string& documentsFolder);
@@ -38,20 +36,16 @@ public:
         Tavo::Seam<void(const std::string& group)> unloadResourceGroup{
             "ProgramWebPictures::ContentHooks::unloadResourceGroup"};
         // Puts a picture's fetch task on the running task sequences; false when none took it.
-        // From then on the pictures are fetched by tasks of the game's network service.
         Tavo::Seam<bool(std::unique_ptr<IDataTask>& task)> addPictureTask{
             "ProgramWebPictures::ContentHooks::addPictureTask"};
     };
     void ConnectContent(ContentHooks hooks);
-    // Once the application is gone, the pictures see no network (and the HTTP driver, which
-    // goes with the application, is no longer watched).
+    // Once the application is gone, the pictures see no network and fetch nothing (the HTTP
+    // driver, which goes with the application, is no longer watched).
     void DisconnectNetwork();
 
 private:
     IHttpDriver* mHttp;
-    std::shared_ptr<WebPictureDownloader> mDownloader;
-    // Once the game runs: the pictures' fetches as tasks of its network service.
-    std::shared_ptr<TaskPictureDownloader> mTaskDownloader;
     Tavo::Seam<bool(std::unique_ptr<IDataTask>& task)> mAddPictureTask{
         "ProgramWebPictures::ContentHooks::addPictureTask"};
     // The HTTP driver's network status: a picture that failed while offline is fetched again

@@ -14,6 +14,7 @@
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
+#include "game/ingame/finisher/FinisherWidget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 
 namespace Tavo {
@@ -563,26 +564,24 @@ void FinisherPopupWidget::OnFinisherPurchaseRewarded(const std::string& productI
 }
 
 std::function<void(FinisherUIInterface&)> FinisherOfferPresenter(
-    std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
     std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep)
 {
-    return [make = std::move(make), keep = std::move(keep)](FinisherUIInterface& shown) {
-        std::unique_ptr<FinisherPopupWidget> popup = make ? make(shown) : nullptr;
+    return [keep = std::move(keep)](FinisherUIInterface& shown) {
+        std::unique_ptr<FinisherPopupWidget> popup = shown.GetHost().CreatePopupWidget();
         if (!popup) {
             shown.AnswerPopup(false);
             return;
         }
         FinisherUIInterface* target = &shown;
         popup->SetDecisionCallback([target](bool accepted) { target->AnswerPopup(accepted); });
-        if (keep) keep(std::move(popup));
+        if (keep)
+            keep(std::move(popup));
     };
 }
 
-void PresentFinisherOffers(FinisherUIInterface& ui,
-                           std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
-                           std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep)
+void PresentFinisherOffers(FinisherUIInterface& ui, std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep)
 {
-    ui.SetPopupPresenter(FinisherOfferPresenter(std::move(make), std::move(keep)));
+    ui.SetPopupPresenter(FinisherOfferPresenter(std::move(keep)));
 }
 
 } // namespace Tavo

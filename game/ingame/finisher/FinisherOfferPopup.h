@@ -250,17 +250,14 @@ private:
     FinisherPopupNodes mNodes;
 };
 
-// A presenter for a finisher UI's offers (the UI's or the tracker's): it builds the offer popup
-// with `make` (null: the offer is declined at once), hands it to `keep` and answers the UI with
-// the player's decision. The UI must outlive the popup.
+// A presenter for a finisher UI's offers (the UI's or the tracker's): it has the UI's host widget
+// create the offer popup (CreatePopupWidget; none: the offer is declined at once), hands it to
+// `keep` and answers the UI with the player's decision. The UI must outlive the popup.
 std::function<void(FinisherUIInterface&)> FinisherOfferPresenter(
-    std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
     std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep);
 
 // Shows the offer popup whenever the finisher UI offers its finisher and answers the UI with the
 // player's decision.
-void PresentFinisherOffers(FinisherUIInterface& ui,
-                           std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
-                           std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep);
+void PresentFinisherOffers(FinisherUIInterface& ui, std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep);
 
 } // namespace Tavo

@@ -1,6 +1,7 @@
 #include "game/ingame/finisher/FinisherWidget.h"
 
 #include "game/ingame/finisher/FinisherConfig.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
 
 namespace Tavo {
@@ -29,6 +30,19 @@ std::unique_ptr<FinisherPropWidget> FinisherWidget::CreatePropWidget() const {
 std::unique_ptr<FinisherEntryIntroWidget> FinisherWidget::CreateEntryIntroWidget() const {
     if (mUI.GetArt() == nullptr) return nullptr;
     return std::make_unique<FinisherEntryIntroWidget>(mUI.GetArt(), mUI.GetStage());
+}
+
+Seam<FinisherWidget::PopupMaker>& FinisherWidget::PopupMakerHook()
+{
+    static Seam<PopupMaker> maker{"FinisherWidget::PopupMakerHook"};
+    return maker;
+}
+
+std::unique_ptr<FinisherPopupWidget> FinisherWidget::CreatePopupWidget() const
+{
+    std::unique_ptr<FinisherPopupWidget> popup;
+    PopupMakerHook()(mUI, popup);
+    return popup;
 }
 
 } // namespace Tavo

@@ -4,16 +4,18 @@
 // finisher UI, and makes the finisher's widgets from what that UI holds: its art, the stage and
 // the finisher's placements. Without art there is nothing to play and every creator answers null.
 //
-// The offer popup is not made here: it needs the store, the currencies and the running scene,
-// which only the program has, so the program's presenter makes it (FinisherOfferPresenter).
+// The offer popup needs the store, the currencies and the running scene, which only the program
+// has: CreatePopupWidget makes it through the popup maker the program sets.
 
 #include <memory>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/ingame/finisher/FinisherAnimWidgets.h"
 
 namespace Tavo {
 
+class FinisherPopupWidget;
 class FinisherUIInterface;
 
 class FinisherWidget : public Widget {
@@ -33,6 +35,13 @@ public:
     std::unique_ptr<FinisherPropWidget> CreatePropWidget() const;
     // The start notice in the middle of the screen.
     std::unique_ptr<FinisherEntryIntroWidget> CreateEntryIntroWidget() const;
+    // The offer popup of the UI's finisher, made by the program's popup maker; null when it
+    // could not be made (the offer is then declined).
+    std::unique_ptr<FinisherPopupWidget> CreatePopupWidget() const;
+
+    // Makes the offer popup of the UI's finisher into `popup` (left empty when it cannot).
+    using PopupMaker = void(FinisherUIInterface& ui, std::unique_ptr<FinisherPopupWidget>& popup);
+    static Seam<PopupMaker>& PopupMakerHook();
 
 private:
     Widget* mOwner;

@@ -1,57 +1,51 @@
 #include "game/net/requests/FetchPictureTask.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "TavoAppFramework/core/SHA1.h"
 #include "TavoAppFramework/core/WebAddress.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "game/net/NetLog.h"
 #include "game/net/NetworkServiceManager.h"
 
 namespace Tavo {
 
-FetchPictureTask::FetchPictureTask(INetworkServiceManager* networkService, std::string url,
-                                   std::string destinationPath, Done done)
-    : NetworkRequestTask(kChannel, networkService, nullptr),
-      mUrl(std::move(url)),
-      mDestination(std::move(destinationPath)),
-      mDone(std::move(done))
+FetchPictureTask::FetchPictureTask(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager,
+                                   WebImage* webImage, std::string url)
+    : NetworkRequestTask(kChannel, networkService, std::move(urlManager)), mUrl(std::move(url)), mWebImage(webImage)
 {
     SetTypeName("FetchPictureTask");
+    SetListener(&mReporter, mUrl);
+    if (mWebImage)
+        mWebImage->AttachFetchTask(this);
 }
 
 FetchPictureTask::~FetchPictureTask()
 {
-    *mSelf = nullptr;
-    Done done = std::move(mDone);
-    mDone = nullptr;
-    if (done)
-        done(false);
+    // The reporter goes with this object: the task's own listener list must not reach it.
+    SwitchToNullListener();
+    if (WebImage* image = mWebImage) {
+        mWebImage = nullptr;
+        image->DetachFetchTask(this);
+        image->OnTaskCancelled(mUrl);
+    }
 }
 
-void FetchPictureTask::Cancel()
+void FetchPictureTask::ReleaseWebImage()
 {
-    Abandon();
-    mCancelled = true;
-    CancelExternalExecution();
-}
-
-std::function<void()> FetchPictureTask::Canceller() const
-{
-    return [self = mSelf] {
-        if (FetchPictureTask* task = *self)
-            task->Cancel();
-    };
+    mWebImage = nullptr;
+    SwitchToNullListener();
 }
 
 void FetchPictureTask::Send()
 {
     if (mCancelled) {
-        Finish(false, TASK_CANCELLED);
+        SetStatus(TASK_CANCELLED);
         return;
     }
-    if (mUrl.empty() || mDestination.empty()) {
-        Finish(false, TASK_ERROR);
+    // Pictures come over https, or plain http from this machine (the local game server) only.
+    if (!IsAllowedWebAddress(mUrl)) {
+        NetLogWarning("Send", "Failed to retrieve Image: " + mUrl + " (not an address pictures are fetched from)");
+        if (mWebImage)
+            mWebImage->OnFetchFailed();
+        SetStatus(TASK_ERROR);
         return;
     }
     StructuredData description;
@@ -66,130 +60,94 @@ void FetchPictureTask::CancelExternalExecution()
 {
     if (GetNetworkService() != nullptr && GetRequestId() != -1)
         GetNetworkService()->CancelRequest(GetRequestId());
+    mCancelled = true;
 }
 
-void FetchPictureTask::Finish(bool ok, int status)
+void FetchPictureTask::Failed(const char* category)
 {
-    Done done = std::move(mDone);
-    mDone = nullptr;
-    SetStatus(status);
-    if (done)
-        done(ok);
+    NetLogWarning(category, "Failed to retrieve Image: " + mUrl);
+    if (mWebImage)
+        mWebImage->OnFetchFailed();
+    SetStatus(TASK_ERROR);
 }
 
 void FetchPictureTask::ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue)
 {
     (void)userValue;
-    bool written = false;
-    if (image) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(mDestination).parent_path(), ec);
-        written = ImageLib::WriteTGA(mDestination, *image);
+    // Its web image is gone: nothing is left to give the picture to.
+    if (mWebImage == nullptr) {
+        SetStatus(TASK_DONE);
+        return;
     }
-    Finish(written, written ? TASK_DONE : TASK_ERROR);
+    if (!WebImage::CachePathForUrl(mUrl).empty() && image) {
+        NetLogInfo("ServiceRequestCompleted", mUrl);
+        mWebImage->OnImageReceived(image, mUrl);
+        SetStatus(TASK_DONE);
+        return;
+    }
+    mWebImage->OnFetchFailed();
+    SetStatus(TASK_ERROR);
 }
 
 void FetchPictureTask::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
 {
     (void)reply;
     (void)userValue;
-    Finish(false, TASK_ERROR);
+    Failed("ServiceRequestCompleted");
 }
 
 void FetchPictureTask::ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue)
 {
     (void)body;
     (void)userValue;
-    Finish(false, TASK_ERROR);
+    Failed("ServiceRequestCompleted");
 }
 
 void FetchPictureTask::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
 {
     (void)error;
     (void)userValue;
-    Finish(false, TASK_ERROR);
+    Failed("ServiceRequestFailed");
 }
 
-void FetchPictureTask::ServiceRequestCancelled(uint64_t userValue)
+WebImage* FetchPictureTask::Reporter::TakeWebImage()
 {
-    (void)userValue;
-    Finish(false, TASK_CANCELLED);
+    WebImage* image = mTask.mWebImage;
+    mTask.mWebImage = nullptr;
+    if (image)
+        image->DetachFetchTask(&mTask);
+    return image;
 }
 
-TaskPictureDownloader::TaskPictureDownloader(std::function<INetworkServiceManager*()> networkService, AddTask addTask,
-                                             std::shared_ptr<IWebImageDownloader> untilSequencesRun)
-    : mNetworkService(std::move(networkService)), mAddTask(std::move(addTask)),
-      mUntilSequencesRun(std::move(untilSequencesRun))
+void FetchPictureTask::Reporter::OnTaskCompleted(const std::string& name)
 {
+    if (WebImage* image = TakeWebImage())
+        image->OnTaskCompleted(name);
 }
 
-void TaskPictureDownloader::Start(const std::string& url, const std::string& destinationPath,
-                                  const std::shared_ptr<WebImageFetch>& fetch)
+void FetchPictureTask::Reporter::OnTaskError(const std::string& name)
 {
-    INetworkServiceManager* network = mNetworkService ? mNetworkService() : nullptr;
-    if (!mAddTask || !network || destinationPath.empty() || !IsAllowedWebAddress(url)) {
-        fetch->Tell(false);
-        return;
-    }
-    // The outcome is told once, by the task or, when no sequence took it, by the other downloader.
-    auto task =
-        std::make_unique<FetchPictureTask>(network, url, destinationPath, [fetch](bool ok) { fetch->Tell(ok); });
+    if (WebImage* image = TakeWebImage())
+        image->OnTaskError(name);
+}
+
+void FetchPictureTask::Reporter::OnTaskCancelled(const std::string& name)
+{
+    if (WebImage* image = TakeWebImage())
+        image->OnTaskCancelled(name);
+}
+
+bool StartPictureFetch(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager, WebImage& owner,
+                       const std::string& url, const std::function<bool(std::unique_ptr<IDataTask>& task)>& addTask)
+{
+    if (networkService == nullptr || !addTask)
+        return false;
+    auto task = std::make_unique<FetchPictureTask>(networkService, std::move(urlManager), &owner, url);
     task->SetBlocking(false);
     task->SetModal(false);
-    FetchPictureTask* started = task.get();
-    fetch->SetAbort(started->Canceller());
     std::unique_ptr<IDataTask> added = std::move(task);
-    if (mAddTask(added))
-        return;
-    started->Abandon();
-    added.reset();
-    fetch->SetAbort(nullptr);
-    if (mUntilSequencesRun)
-        StartOn(*mUntilSequencesRun, url, destinationPath, fetch);
-    else
-        fetch->Tell(false);
-}
-
-WebPictureCache::WebPictureCache(std::string cachesFolder, INetworkServiceManager* networkService,
-                                 std::function<void(IDataTask*)> addTask)
-    : mCachesFolder(std::move(cachesFolder)), mNetworkService(networkService), mAddTask(std::move(addTask))
-{
-    if (!mCachesFolder.empty() && mCachesFolder.back() != '/')
-        mCachesFolder.push_back('/');
-}
-
-std::string WebPictureCache::CachePathForUrl(const std::string& cachesFolder, const std::string& url)
-{
-    if (url.empty())
-        return std::string();
-    std::string folder = cachesFolder;
-    if (!folder.empty() && folder.back() != '/')
-        folder.push_back('/');
-    return folder + "pics/" + SHA1HexOfString(url) + ".tga";
-}
-
-bool WebPictureCache::IsCached(const std::string& url) const
-{
-    std::error_code ec;
-    const std::string path = CachePathForUrl(url);
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-FetchPictureTask* WebPictureCache::Fetch(const std::string& url, FetchPictureTask::Done done)
-{
-    if (IsCached(url)) {
-        if (done)
-            done(true);
-        return nullptr;
-    }
-    if (!mAddTask || url.empty()) {
-        if (done)
-            done(false);
-        return nullptr;
-    }
-    auto* task = new FetchPictureTask(mNetworkService, url, CachePathForUrl(url), std::move(done));
-    mAddTask(task);
-    return task;
+    // A task no sequence took goes here, and tells its web image as it goes.
+    return addTask(added);
 }
 
 } // namespace Tavo

@@ -10,18 +10,12 @@
 #include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/WebImage.h"
+#include "tests/TavoAppFramework/widgets/HeldPictureFetches.h"
 
 namespace {
 
-// Downloads that never settle: the cache tests only look at which entries exist.
-class HeldDownloader : public Tavo::IWebImageDownloader {
-public:
-    void Start(const std::string& url, const std::string&, const std::shared_ptr<Tavo::WebImageFetch>&) override
-    {
-        urls.push_back(url);
-    }
-    std::vector<std::string> urls;
-};
+// Fetches that never settle: the cache tests only look at which entries exist.
+using HeldDownloader = TavoWidgetsTest::HeldPictureFetches;
 
 class KruspImageCacheTest : public ::testing::Test {
 protected:
@@ -30,7 +24,6 @@ protected:
         folder = testing::TempDir() + "cache_pics_" + std::to_string(::getpid()) + "/";
         Tavo::WebImage::SetPicturesFolder(folder);
         downloader = std::make_shared<HeldDownloader>();
-        Tavo::WebImage::SetDownloader(downloader);
         Tavo::DownloadableImageServices& services = Tavo::GetDownloadableImageServices();
         services = Tavo::DownloadableImageServices();
         services.assetsUrl = [] { return std::string("https://assets.example/"); };
@@ -44,7 +37,7 @@ protected:
     void TearDown() override
     {
         Tavo::KruspImageCache::Clear();
-        Tavo::WebImage::SetDownloader(nullptr);
+        downloader.reset();
         Tavo::WebImage::SetPicturesFolder("");
         Tavo::GetDownloadableImageServices() = Tavo::DownloadableImageServices();
         std::error_code error;

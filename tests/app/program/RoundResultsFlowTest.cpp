@@ -190,3 +190,37 @@ TEST_F(RoundResultsFlowTest, ThePauseButtonWaitsForTheRoundsStart)
 }
 
 }  // namespace
+
+// The top of the round's screen through a round: the multiplier reads "x1" from the start and
+// after a match (a round starts at one; nothing here raises it), never "x0", and the speed meter
+// shows the board's speed bonus after a "+" ("+0" until quick matches build one).
+TEST_F(RoundResultsFlowTest, TheHudsMultiplierAndSpeedMeterShowTheRoundsValues)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The seed's second row's fifth gem (yellow) swapped down lines up three yellows in the third.
+    const std::string match = "swipe 352 317 352 385\nframes 90\n";
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\ntap 320 660\n"
+                               "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
+                               "wait GameUI\nframes 120\ntexts " +
+                               At("start.txt") + "\nshot " + At("start.png") + "\n" + match + "texts " +
+                               At("matched.txt") + "\nshot " + At("matched.png") + "\n";
+    ASSERT_EQ(RunProgram(script, "--seed 7"), "");
+    for (const char* shot : {"start.txt", "matched.txt"}) {
+        const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At(shot));
+        std::string all;
+        for (const auto& [name, text] : texts)
+            if (name.rfind("Text_Multiplier", 0) == 0 || name == "Text_SpeedRange")
+                all += name + "=" + text + " ";
+        SCOPED_TRACE(std::string(shot) + ": " + all);
+        EXPECT_EQ(TavoProgramTest::FirstText(texts, "Text_Multiplier"), "x1");
+        EXPECT_FALSE(TavoProgramTest::ShowsText(texts, "Text_Multiplier", "x0"));
+        EXPECT_FALSE(TavoProgramTest::ShowsText(texts, "Text_Multiplier_Delta", "x0"));
+        EXPECT_FALSE(TavoProgramTest::ShowsText(texts, "Text_Multiplier_InflatedValue", "x0"));
+        EXPECT_EQ(TavoProgramTest::FirstText(texts, "Text_SpeedRange").rfind("+", 0), 0u);
+    }
+    EXPECT_GT(TavoProgramTest::AmountIn(
+                  TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("matched.txt")), "Text_Score")),
+              0)
+        << "the swap matched";
+}

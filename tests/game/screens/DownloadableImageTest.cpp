@@ -16,11 +16,11 @@
 #include "TavoAppFramework/widgets/WebImageManager.h"
 #include "engine/base/Director.h"
 #include "game/screens/common/KruspImageView.h"
-#include "tests/TavoAppFramework/widgets/HeldWebImageDownloader.h"
+#include "tests/TavoAppFramework/widgets/HeldPictureFetches.h"
 
 namespace downloadable_image_test {
 
-using PendingDownloader = TavoWidgetsTest::HeldWebImageDownloader;
+using PendingDownloader = TavoWidgetsTest::HeldPictureFetches;
 
 class RecordingView : public Tavo::IImageViewTarget {
 public:
@@ -38,7 +38,6 @@ protected:
                  std::to_string(reinterpret_cast<uintptr_t>(this)) + "/";
         Tavo::WebImage::SetPicturesFolder(folder);
         downloader = std::make_shared<PendingDownloader>();
-        Tavo::WebImage::SetDownloader(downloader);
         Tavo::DownloadableImageServices& services = Tavo::GetDownloadableImageServices();
         services = Tavo::DownloadableImageServices();
         services.assetsUrl = [] { return std::string("A/"); };
@@ -49,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        Tavo::WebImage::SetDownloader(nullptr);
+        downloader.reset();
         Tavo::WebImage::SetPicturesFolder("");
         Tavo::GetDownloadableImageServices() = Tavo::DownloadableImageServices();
         std::error_code error;
@@ -109,10 +108,10 @@ TEST_F(DownloadableImageTest, DownloadSwitchesToTheFileAndRetriesWhenTheNetworkR
     std::shared_ptr<Tavo::KruspImage> image = group.GetImage("gem_red", false);
     ASSERT_EQ(downloader->requests.size(), 1u);
     // Files are named by a hash of the address, inside the pictures folder.
-    const std::string path = downloader->requests[0].path;
+    const std::string path = Tavo::WebImage::CachePathForUrl(downloader->requests[0].url);
     EXPECT_EQ(path.rfind(folder, 0), 0u);
     EXPECT_EQ(path.find("gem_red"), std::string::npos);
-    EXPECT_EQ(Tavo::WebImage::GetCachePathForUrl("../../etc/passwd").rfind(folder, 0), 0u);
+    EXPECT_EQ(Tavo::WebImage::CachePathForUrl("../../etc/passwd").rfind(folder, 0), 0u);
 
     int ready = 0;
     image->AddReadyListener(this, [&](bool value) { ready += value ? 1 : 0; });
@@ -191,7 +190,7 @@ protected:
                     std::to_string(entries[i].second) + "}";
         std::ofstream(HistoryPath()) << text << "]}";
     }
-    static void Touch(const std::string& url) { std::ofstream(Tavo::WebImage::GetCachePathForUrl(url)) << "x"; }
+    static void Touch(const std::string& url) { std::ofstream(Tavo::WebImage::CachePathForUrl(url)) << "x"; }
 };
 
 TEST_F(WebImageHistoryTest, ExpiredFilesAgeOutOnePerSecond)
@@ -207,12 +206,13 @@ TEST_F(WebImageHistoryTest, ExpiredFilesAgeOutOnePerSecond)
     ASSERT_TRUE(manager.IsDeleteCycleScheduled());
 
     manager.Tick(0.5f);
-    EXPECT_TRUE(Tavo::WebImage::IsCached("http://a/old11") && Tavo::WebImage::IsCached("http://a/old30"));
+    EXPECT_TRUE(Tavo::WebImage::CacheFileExists("http://a/old11") && Tavo::WebImage::CacheFileExists("http://a/old30"));
     manager.Tick(0.5f);
-    EXPECT_EQ(Tavo::WebImage::IsCached("http://a/old11") + Tavo::WebImage::IsCached("http://a/old30"), 1);
+    EXPECT_EQ(Tavo::WebImage::CacheFileExists("http://a/old11") + Tavo::WebImage::CacheFileExists("http://a/old30"), 1);
     manager.Tick(5.0f);  // a long frame still deletes only one
-    EXPECT_FALSE(Tavo::WebImage::IsCached("http://a/old11") || Tavo::WebImage::IsCached("http://a/old30"));
-    EXPECT_TRUE(Tavo::WebImage::IsCached("http://a/new9") && Tavo::WebImage::IsCached("http://a/edge"));
+    EXPECT_FALSE(Tavo::WebImage::CacheFileExists("http://a/old11") ||
+                 Tavo::WebImage::CacheFileExists("http://a/old30"));
+    EXPECT_TRUE(Tavo::WebImage::CacheFileExists("http://a/new9") && Tavo::WebImage::CacheFileExists("http://a/edge"));
     manager.Tick(1.0f);
     EXPECT_FALSE(manager.IsDeleteCycleScheduled());
 
@@ -233,7 +233,7 @@ TEST_F(WebImageHistoryTest, AnExpiredPictureUsedAgainKeepsItsFile)
     manager.RecordAccess("http://a/old");
     EXPECT_TRUE(manager.IsDirty());
     manager.Tick(1.0f);
-    EXPECT_TRUE(Tavo::WebImage::IsCached("http://a/old"));
+    EXPECT_TRUE(Tavo::WebImage::CacheFileExists("http://a/old"));
     EXPECT_TRUE(manager.Expired().empty());
     EXPECT_EQ(manager.Recent().at("http://a/old"), 100 * day);
 
@@ -282,6 +282,9 @@ TEST_F(WebImageHistoryTest, PicturesReportTheirAddressesThroughTheEngineClock)
     Tavo::StartWebImageHistory();
     Tavo::KruspImageGroup group(0);
     std::shared_ptr<Tavo::KruspImage> image = group.GetImage("gem_blue", false);
+    // The address is recorded when its picture is taken.
+    ASSERT_EQ(downloader->requests.size(), 1u);
+    downloader->Settle(0, true);
     EXPECT_EQ(Tavo::WebImageManager::GetInstance().Recent().count("A/iphone/1234/inventory/gem_blue_2x.png"), 1u);
     for (int i = 0; i < 11; ++i) cocos2d::Director::getInstance()->tick(1.0f);
     EXPECT_TRUE(std::filesystem::exists(HistoryPath())) << "saved by the scheduled tick";

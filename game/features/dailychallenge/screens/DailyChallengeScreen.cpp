@@ -73,9 +73,18 @@ public:
     void Step() { SimpleCoinFlyEffect::Update(); }
 };
 
+std::unique_ptr<SceneBuilderHolder> MakeSceneBuilderHolder(UILibSceneBuilder* builder)
+{
+    auto holder = std::make_unique<SceneBuilderHolder>();
+    holder->builder = builder;
+    return holder;
+}
+
 DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
-                                           IDailyChallengeControllerHost& controllerHost)
-    : mHost(host), mControllerHost(controllerHost), mLayout(host.builder)
+                                           IDailyChallengeControllerHost& controllerHost,
+                                           std::unique_ptr<SceneBuilderHolder> sceneBuilder)
+    : mHost(host), mControllerHost(controllerHost), mSceneBuilder(std::move(sceneBuilder)),
+      mLayout(mSceneBuilder ? mSceneBuilder->builder : nullptr)
 {
     Resize(0, 0, host.screenWidth, host.screenHeight);
     mLayout.BuildScene(this, this);

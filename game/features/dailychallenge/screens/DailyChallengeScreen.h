@@ -37,9 +37,14 @@ struct DailyChallengePopup {
     std::string negativeId;
 };
 
+// The scene builder the screen lays its page out with, handed to the screen, which keeps it.
+struct SceneBuilderHolder {
+    UILibSceneBuilder* builder = nullptr;
+};
+std::unique_ptr<SceneBuilderHolder> MakeSceneBuilderHolder(UILibSceneBuilder* builder);
+
 // What the screen needs of the application besides its controller's host.
 struct DailyChallengeScreenHost {
-    UILibSceneBuilder* builder = nullptr;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
     Tavo::Seam<void(const DailyChallengePopup& popup)> showPopup{"DailyChallengeScreenHost::showPopup"};
@@ -79,7 +84,8 @@ public:
     // A rewarded ad's result, for the watch tracker.
     static constexpr int32_t kMsgAdEvent = 15;
 
-    DailyChallengeScreen(const DailyChallengeScreenHost& host, IDailyChallengeControllerHost& controllerHost);
+    DailyChallengeScreen(const DailyChallengeScreenHost& host, IDailyChallengeControllerHost& controllerHost,
+                         std::unique_ptr<SceneBuilderHolder> sceneBuilder);
     ~DailyChallengeScreen() override;
     DailyChallengeScreen(const DailyChallengeScreen&) = delete;
     DailyChallengeScreen& operator=(const DailyChallengeScreen&) = delete;
@@ -167,6 +173,7 @@ private:
 
     DailyChallengeScreenHost mHost;
     IDailyChallengeControllerHost& mControllerHost;
+    std::unique_ptr<SceneBuilderHolder> mSceneBuilder;
     DailyChallengeLayout mLayout;
     std::unique_ptr<DailyChallengeController> mController;
     bool mStartPending = false;

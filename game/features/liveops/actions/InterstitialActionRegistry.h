@@ -30,9 +30,11 @@ public:
     virtual std::shared_ptr<InterstitialAction> Create(const std::vector<std::string>& parameters) const = 0;
 };
 
-template <typename Action>
+// The factory of one action class: it makes the action in one shared-ownership block.
+template <typename ActionClass>
 class InterstitialActionFactoryOf : public InterstitialActionFactory {
 public:
+    using Action = ActionClass;
     std::shared_ptr<InterstitialAction> Create(const std::vector<std::string>& parameters) const override
     {
         return std::make_shared<Action>(parameters);

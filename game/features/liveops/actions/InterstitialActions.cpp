@@ -294,30 +294,30 @@ bool InterstitialActionOpenOfferwall::CanExecute() { return Services().offerwall
 void RegisterInterstitialActions(InterstitialActionRegistry& registry)
 {
     auto add = [&registry](auto* tag) {
-        using Action = std::remove_pointer_t<decltype(tag)>;
-        registry.Register(Action::kWord, std::make_unique<InterstitialActionFactoryOf<Action>>());
+        using Factory = std::remove_pointer_t<decltype(tag)>;
+        registry.Register(Factory::Action::kWord, std::make_unique<Factory>());
     };
-    add(static_cast<InterstitialActionCurrencyGrant*>(nullptr));
-    add(static_cast<InterstitialActionFacebookConnect*>(nullptr));
-    add(static_cast<InterstitialActionZGift*>(nullptr));
-    add(static_cast<InterstitialActionRGGrant*>(nullptr));
-    add(static_cast<InterstitialActionRGOffer*>(nullptr));
-    add(static_cast<InterstitialActionOpenInventory*>(nullptr));
-    add(static_cast<InterstitialActionDailyChallenge*>(nullptr));
-    add(static_cast<InterstitialActionDoPurchase*>(nullptr));
-    add(static_cast<InterstitialActionShowSupersonicAd*>(nullptr));
-    add(static_cast<InterstitialActionOpenStore*>(nullptr));
-    add(static_cast<InterstitialActionOpenBoostsScreen*>(nullptr));
-    add(static_cast<InterstitialActionOpenEventsHomePage*>(nullptr));
-    add(static_cast<InterstitialActionOpenDovUdadira*>(nullptr));
-    add(static_cast<InterstitialActionOpenInExternalBrowser*>(nullptr));
-    add(static_cast<InterstitialActionOpenTournament*>(nullptr));
-    add(static_cast<InterstitialActionPremiumBoardPurchase*>(nullptr));
-    add(static_cast<InterstitialActionOpenWeeklyLeaderboard*>(nullptr));
-    add(static_cast<InterstitialActionOpenSpinBoard*>(nullptr));
-    add(static_cast<InterstitialActionOpenVKQ*>(nullptr));
-    add(static_cast<InterstitialActionOpenSettings*>(nullptr));
-    add(static_cast<InterstitialActionOpenOfferwall*>(nullptr));
+    add(static_cast<InterstitialActionCurrencyGrantFactory*>(nullptr));
+    add(static_cast<InterstitialActionFacebookConnectFactory*>(nullptr));
+    add(static_cast<InterstitialActionZGiftFactory*>(nullptr));
+    add(static_cast<InterstitialActionRGGrantFactory*>(nullptr));
+    add(static_cast<InterstitialActionRGOfferFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenInventoryFactory*>(nullptr));
+    add(static_cast<InterstitialActionDailyChallengeFactory*>(nullptr));
+    add(static_cast<InterstitialActionDoPurchaseFactory*>(nullptr));
+    add(static_cast<InterstitialActionShowSupersonicAdFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenStoreFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenBoostsScreenFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenEventsHomePageFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenDovUdadiraFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenInExternalBrowserFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenTournamentFactory*>(nullptr));
+    add(static_cast<InterstitialActionPremiumBoardPurchaseFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenWeeklyLeaderboardFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenSpinBoardFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenVKQFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenSettingsFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenOfferwallFactory*>(nullptr));
 }
 
 }  // namespace Tavo

@@ -131,14 +131,16 @@ void RegisterInterstitialActions(InterstitialActionRegistry& registry);
 // "coins", "goldbars", "diamonds", "shards" give 0 to 3, exactly; anything else -1.
 int CurrencyTypeFromActionName(const std::string& name);
 
-#define TAVO_DECLARE_ACTION(Name, Word)                                                        \
-    class Name : public InterstitialAction {                                                   \
-    public:                                                                                    \
-        using InterstitialAction::InterstitialAction;                                          \
-        static constexpr const char* kWord = Word;                                             \
-        void Execute() override;                                                               \
-        bool CanExecute() override;                                                            \
-    };
+// Each action class and its factory, Name##Factory, which the registry holds for its word.
+#define TAVO_DECLARE_ACTION(Name, Word)                                                                                \
+    class Name : public InterstitialAction {                                                                           \
+    public:                                                                                                            \
+        using InterstitialAction::InterstitialAction;                                                                  \
+        static constexpr const char* kWord = Word;                                                                     \
+        void Execute() override;                                                                                       \
+        bool CanExecute() override;                                                                                    \
+    };                                                                                                                 \
+    using Name##Factory = InterstitialActionFactoryOf<Name>;
 
 TAVO_DECLARE_ACTION(InterstitialActionCurrencyGrant, "currencygrant")
 TAVO_DECLARE_ACTION(InterstitialActionZGift, "zgift")

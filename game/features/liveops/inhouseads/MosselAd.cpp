@@ -115,7 +115,7 @@ void MosselAd::LoadAd(LoadCallback done)
             mMessage->image->RemoveLoadedListener(this);
             OnImageLoaded(ok);
         });
-        if (mMessage->image->GetRequestedUrl() != mImageUrl)
+        if (mMessage->image->GetPendingUrl() != mImageUrl)
             mMessage->image->SetUrl(mImageUrl);
     } else {
         OnImageLoaded(true);

@@ -61,7 +61,7 @@ void FeaturePromoPopupController::OnConfigFetchComplete(std::string imageUrl, st
         mState = ok ? FeaturePromoPopupState::Ready : FeaturePromoPopupState::ImageFailed;
     });
     // A cached picture may settle while the address is set.
-    if (mMessage->image->GetRequestedUrl() != imageUrl)
+    if (mMessage->image->GetPendingUrl() != imageUrl)
         mMessage->image->SetUrl(imageUrl);
 }
 

@@ -27,12 +27,11 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         downloader = std::make_shared<HeldDownloader>();
-        Tavo::WebImage::SetDownloader(downloader);
         Tavo::WebImage::SetPicturesFolder((folder / "pics/").string());
     }
     void TearDown() override
     {
-        Tavo::WebImage::SetDownloader(nullptr);
+        downloader.reset();
         Tavo::WebImage::SetPicturesFolder("");
         fs::remove_all(folder);
     }
@@ -177,9 +176,9 @@ TEST_F(FeaturePromoTest, APromotionWaitsForItsPictureAndShowsOnce)
     Tavo::FeaturePromoPopupController controller(config, services);
     EXPECT_EQ(controller.GetState(), Tavo::FeaturePromoPopupState::Loading);
     EXPECT_FALSE(controller.IsReady());
-    ASSERT_EQ(downloader->pending.size(), 1u);
-    std::ofstream(Tavo::WebImage::GetCachePathForUrl(config->imageUrl)) << "png";
-    downloader->pending[0](true);
+    ASSERT_EQ(downloader->requests.size(), 1u);
+    std::ofstream(Tavo::WebImage::CachePathForUrl(config->imageUrl)) << "png";
+    downloader->Settle(0, true);
     EXPECT_TRUE(controller.IsReady());
     EXPECT_EQ(controller.GetMessage()->buttonUrl, "openspinboard");
     EXPECT_EQ(controller.GetMessage()->buttonLabel, "");
@@ -190,7 +189,7 @@ TEST_F(FeaturePromoTest, APromotionWaitsForItsPictureAndShowsOnce)
     auto failing = std::make_shared<Tavo::FeaturePromoConfig>(*config);
     failing->imageUrl = "https://example.org/other.png";
     controller.SetConfig(failing);
-    downloader->pending.back()(false);
+    downloader->Settle(downloader->requests.size() - 1, false);
     EXPECT_EQ(controller.GetState(), Tavo::FeaturePromoPopupState::ImageFailed);
     EXPECT_FALSE(controller.Show());
 

@@ -11,18 +11,12 @@
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/WebImage.h"
+#include "tests/TavoAppFramework/widgets/HeldPictureFetches.h"
 
 namespace LiveOpsTest {
 
-// Holds each picture download until the test settles it.
-class HeldDownloader : public Tavo::IWebImageDownloader {
-public:
-    void Start(const std::string&, const std::string&, const std::shared_ptr<Tavo::WebImageFetch>& fetch) override
-    {
-        pending.push_back([fetch](bool ok) { fetch->Tell(ok); });
-    }
-    std::vector<std::function<void(bool)>> pending;
-};
+// Holds each picture fetch until the test settles it.
+using HeldDownloader = TavoWidgetsTest::HeldPictureFetches;
 
 inline Tavo::StructuredData ReadJson(const std::string& json)
 {

@@ -26,7 +26,6 @@ protected:
         folder = fs::path(::testing::TempDir()) / ("mossel-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         downloader = std::make_shared<LiveOpsTest::HeldDownloader>();
-        Tavo::WebImage::SetDownloader(downloader);
         Tavo::WebImage::SetPicturesFolder((folder / "pics/").string());
         Tavo::ServerMessage::SetImageSource([](const std::string&) { return Tavo::WebImage::Create(); });
         Tavo::InHouseAdFacts facts;
@@ -53,7 +52,7 @@ protected:
         Tavo::SetMosselHost({});
         Tavo::SetInHouseAdFacts({});
         Tavo::ServerMessage::SetImageSource(nullptr);
-        Tavo::WebImage::SetDownloader(nullptr);
+        downloader.reset();
         Tavo::WebImage::SetPicturesFolder("");
         fs::remove_all(folder);
     }
@@ -62,8 +61,8 @@ protected:
     bool ShowLoaded(Tavo::MosselAd& ad, int* actions)
     {
         ad.LoadAd([](bool, const std::string&) {});
-        if (!downloader->pending.empty())
-            downloader->pending.back()(true);
+        if (!downloader->requests.empty())
+            downloader->Settle(downloader->requests.size() - 1, true);
         return ad.Show({}, [actions] { return ++*actions > 0; }, {}, {});
     }
 
@@ -78,15 +77,16 @@ TEST_F(MosselAdTest, APictureLoadsBeforeTheCreativeCanShow)
     Tavo::MosselAd ad("openstore", "https://cdn.example.org/ad.png");
     ad.mId = "ad-1";
     ad.LoadAd([this](bool ok, const std::string& text) { loads.push_back((ok ? "ok:" : "fail:") + text); });
-    ASSERT_EQ(downloader->pending.size(), 1u);
+    ASSERT_EQ(downloader->requests.size(), 1u);
     EXPECT_FALSE(ad.Show({}, {}, {}, {}));  // still downloading
-    downloader->pending[0](true);
+    downloader->Settle(0, true);
     EXPECT_EQ(loads, std::vector<std::string>{"ok:ImageReceived"});
     EXPECT_TRUE(ad.IsImageLoaded());
 
-    // Failure of a second load is reported as such.
+    // Failure of a second load (its file deleted in between, so it is fetched again) is reported as such.
+    fs::remove(Tavo::WebImage::CachePathForUrl("https://cdn.example.org/ad.png"));
     ad.LoadAd([this](bool ok, const std::string& text) { loads.push_back((ok ? "ok:" : "fail:") + text); });
-    downloader->pending[1](false);
+    downloader->Settle(1, false);
     EXPECT_EQ(loads.back(), "fail:ImageLoadFailed");
     EXPECT_FALSE(ad.Show({}, {}, {}, {}));
     EXPECT_EQ(events, (std::vector<std::string>{"ImageRequested:Mossel", "ImageReceived", "ImageRequested:Mossel",
@@ -102,10 +102,10 @@ TEST_F(MosselAdTest, ACachedPictureIsReceivedDuringTheLoad)
     const std::string url = "https://cdn.example.org/cached.png";
     fs::create_directories(folder / "pics");
     std::unique_ptr<ImageLib::Image> picture = ImageLib::Image::Create(2, 2);
-    ASSERT_TRUE(ImageLib::WriteTGA(Tavo::WebImage::GetCachePathForUrl(url), *picture));
+    ASSERT_TRUE(ImageLib::WriteTGA(Tavo::WebImage::CachePathForUrl(url), *picture));
     Tavo::MosselAd ad("openstore", url);
     ad.LoadAd([this](bool ok, const std::string& text) { loads.push_back((ok ? "ok:" : "fail:") + text); });
-    EXPECT_TRUE(downloader->pending.empty());
+    EXPECT_TRUE(downloader->requests.empty());
     EXPECT_EQ(loads, std::vector<std::string>{"ok:ImageReceived"});
 }
 
@@ -158,8 +158,8 @@ TEST_F(MosselAdTest, WithoutPopupsTheCreativeIsNotShown)
     Tavo::SetMosselHost(host);
     Tavo::MosselAd ad("openstore", "https://cdn.example.org/c.png");
     ad.LoadAd([](bool, const std::string&) {});
-    ASSERT_EQ(downloader->pending.size(), 1u);
-    downloader->pending[0](true);
+    ASSERT_EQ(downloader->requests.size(), 1u);
+    downloader->Settle(0, true);
     int calls = 0;
     EXPECT_FALSE(ad.Show([&calls] { ++calls; }, [&calls] { return ++calls > 0; }, [&calls] { ++calls; },
                          [&calls](bool, const std::string&) { ++calls; }));

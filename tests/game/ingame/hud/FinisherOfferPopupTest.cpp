@@ -10,6 +10,7 @@
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherWidget.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
 #include "tests/game/ingame/FinisherStoreStandIn.h"
 #include "tests/game/ingame/hud/FinisherClipStandIn.h"
@@ -148,15 +149,18 @@ TEST_F(FinisherOfferPopupTest, TheFinisherUIHearsTheDecisionOfThePresentedPopup)
     HandlerLog state;
     ui.AddPopupHandler(&state);
     std::unique_ptr<Tavo::FinisherPopupWidget> shown;
+    // The host widget creates the popup with the maker the program sets.
+    Tavo::FinisherWidget::PopupMakerHook() =
+        [this](Tavo::FinisherUIInterface&, std::unique_ptr<Tavo::FinisherPopupWidget>& popup) { popup = Make(); };
     Tavo::PresentFinisherOffers(
-        ui, [this](Tavo::FinisherUIInterface&) { return Make(); },
-        [&shown](std::unique_ptr<Tavo::FinisherPopupWidget> popup) { shown = std::move(popup); });
+        ui, [&shown](std::unique_ptr<Tavo::FinisherPopupWidget> popup) { shown = std::move(popup); });
     ui.ShowPopup();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(ui.IsPopupUp());
     for (int i = 0; i < 400 && !shown->IsFinished(); ++i) shown->Update();
     EXPECT_FALSE(ui.IsPopupUp());
     EXPECT_EQ(state.calls, (std::vector<std::string>{"declined", "closed"}));
+    Tavo::FinisherWidget::PopupMakerHook() = nullptr;
 }
 
 TEST_F(FinisherOfferPopupTest, UsingItSpendsTheExactBalanceAndClosesTheOtherPopupDeclined)

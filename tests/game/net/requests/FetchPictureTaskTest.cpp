@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "game/net/requests/FetchPictureTask.h"
@@ -35,132 +35,130 @@ protected:
         RequestTaskTest::TearDown();
     }
 
-    Tavo::WebPictureCache MakeCache()
+    // Starts a picture's fetch task the way the program does: onto the "sequences" (the tasks
+    // list), unless `take` is false.
+    void StartWith(bool& take)
     {
-        return Tavo::WebPictureCache(documents.string(), manager.get(),
-                                     [this](Tavo::IDataTask* task) { tasks.emplace_back(task); });
+        Tavo::WebImage::SetPicturesFolder((documents / "pics/").string());
+        Tavo::WebImage::FetchTaskStarterHook() = [this, &take](Tavo::WebImage& owner, const std::string& url) {
+            return Tavo::StartPictureFetch(manager.get(), nullptr, owner, url,
+                                           [this, &take](std::unique_ptr<Tavo::IDataTask>& task) {
+                                               if (take)
+                                                   tasks.push_back(std::move(task));
+                                               return take;
+                                           });
+        };
+    }
+    void StopFetching()
+    {
+        Tavo::WebImage::FetchTaskStarterHook() = nullptr;
+        Tavo::WebImage::SetPicturesFolder("");
+    }
+    std::shared_ptr<Tavo::WebImage> Picture(std::vector<bool>& outcomes)
+    {
+        auto image = Tavo::WebImage::Create();
+        image->AddLoadedListener(this, [&outcomes](bool ok) { outcomes.push_back(ok); });
+        return image;
     }
 
     std::string png;
     std::vector<std::unique_ptr<Tavo::IDataTask>> tasks;
 };
 
-TEST_F(FetchPictureTaskTest, CachePathIsTheUrlDigestUnderPics)
+// A picture's download is a fetch task on the sequences, neither blocking nor modal, on the
+// pictures' channel: its picture goes to its web image, which writes the cache file and holds
+// it; a later web image of the URL loads that file and fetches nothing.
+TEST_F(FetchPictureTaskTest, APictureIsFetchedByATaskAndThenServedFromItsFile)
 {
-    const std::string url = "https://cdn.example/x.png?v=1";
-    EXPECT_EQ(Tavo::WebPictureCache::CachePathForUrl("/c/", url), "/c/pics/" + Tavo::SHA1HexOfString(url) + ".tga");
-    EXPECT_EQ(Tavo::WebPictureCache::CachePathForUrl("/c", url), Tavo::WebPictureCache::CachePathForUrl("/c/", url));
-    EXPECT_EQ(Tavo::WebPictureCache::CachePathForUrl("/c/", ""), "");
-    EXPECT_EQ(Tavo::SHA1HexOfString(url).size(), 40u);
-}
-
-TEST_F(FetchPictureTaskTest, PictureIsFetchedOnceThenServedFromItsFile)
-{
-    auto cache = MakeCache();
+    bool take = true;
+    StartWith(take);
     const std::string url = server.GetRootUrl() + "pics/a.png";
     std::vector<bool> outcomes;
-    auto* task = cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); });
-    ASSERT_NE(task, nullptr);
-    EXPECT_EQ(Run(*task), Tavo::TASK_DONE);
+    auto image = Picture(outcomes);
+    image->SetUrl(url);
+    ASSERT_EQ(tasks.size(), 1u);
+    auto* task = static_cast<Tavo::FetchPictureTask*>(tasks[0].get());
+    EXPECT_FALSE(task->IsBlocking());
+    EXPECT_FALSE(task->GetModalFlag());
+    EXPECT_EQ(task->GetChannel(), "PICTURES");
+    EXPECT_EQ(task->GetDebugName(), "FetchPictureTask");
+    EXPECT_EQ(image->GetFetchTask(), task);
+    EXPECT_EQ(Run(*tasks[0]), Tavo::TASK_DONE);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
-    ASSERT_TRUE(cache.IsCached(url));
-    std::ifstream file(cache.CachePathForUrl(url), std::ios::binary);
+    EXPECT_EQ(image->GetFetchTask(), nullptr);
+    ASSERT_NE(image->GetImage(), nullptr);
+    EXPECT_EQ(image->GetImage()->GetWidth(), 3);
+    std::ifstream file(Tavo::WebImage::CachePathForUrl(url), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     auto stored = ImageLib::DecodeTGA(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->GetWidth(), 3);
+    EXPECT_EQ(stored->GetHeight(), 2);
 
-    EXPECT_EQ(cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); }), nullptr);
-    EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
+    std::vector<bool> again;
+    Picture(again)->SetUrl(url);
+    EXPECT_EQ(again, std::vector<bool>{true});
+    EXPECT_EQ(tasks.size(), 1u);
     EXPECT_EQ(server.CountRequests("/pics/a.png"), 1u);
+    StopFetching();
 }
 
-TEST_F(FetchPictureTaskTest, ReplyThatIsNoPictureFailsAndCachesNothing)
+// A reply that is no picture, an address pictures are not fetched from, a task no sequence took
+// and one the sequences dropped unfinished each fail the picture once and cache nothing; the
+// next request of the URL starts a new task.
+TEST_F(FetchPictureTaskTest, EachFailedFetchTellsItsPictureOnceAndTheNextRequestRetries)
 {
-    auto cache = MakeCache();
-    const std::string url = server.GetRootUrl() + "pics/not-a-picture";
-    std::vector<bool> outcomes;
-    auto* task = cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); });
-    ASSERT_NE(task, nullptr);
-    EXPECT_EQ(Run(*task), Tavo::TASK_ERROR);
-    EXPECT_EQ(outcomes, std::vector<bool>{false});
-    EXPECT_FALSE(cache.IsCached(url));
-    // An abandoned fetch never calls its gone owner.
-    auto* second = cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); });
-    second->Abandon();
-    Run(*second);
-    EXPECT_EQ(outcomes.size(), 1u);
-}
-
-// The web pictures fetched by tasks: a picture's download is a fetch task on the running
-// sequences that writes its cache file; a task the sequences dropped unfinished, or did not take,
-// and an address that is not allowed each fail the picture.
-TEST_F(FetchPictureTaskTest, AWebPictureIsFetchedByATaskOnTheSequences)
-{
-    const std::string folder = (documents / "pics/").string();
-    Tavo::WebImage::SetPicturesFolder(folder);
     bool take = true;
-    auto downloader = std::make_shared<Tavo::TaskPictureDownloader>([this] { return manager.get(); },
-                                                                    [&](std::unique_ptr<Tavo::IDataTask>& task) {
-                                                                        if (take)
-                                                                            tasks.push_back(std::move(task));
-                                                                        return take;
-                                                                    });
-    Tavo::WebImage::SetDownloader(downloader);
+    StartWith(take);
     std::vector<bool> outcomes;
-    auto image = Tavo::WebImage::Create();
-    image->AddLoadedListener(this, [&](bool ok) { outcomes.push_back(ok); });
-
-    const std::string url = server.GetRootUrl() + "pics/a.png";
+    auto image = Picture(outcomes);
+    const std::string url = server.GetRootUrl() + "pics/not-a-picture";
     image->SetUrl(url);
     ASSERT_EQ(tasks.size(), 1u);
-    EXPECT_FALSE(tasks[0]->IsBlocking());
-    EXPECT_EQ(Run(*tasks[0]), Tavo::TASK_DONE);
-    EXPECT_EQ(outcomes, std::vector<bool>{true});
-    EXPECT_TRUE(Tavo::WebImage::IsCached(url));
-    EXPECT_EQ(server.CountRequests("/pics/a.png"), 1u);
+    EXPECT_EQ(Run(*tasks[0]), Tavo::TASK_ERROR);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_FALSE(Tavo::WebImage::CacheFileExists(url));
+    image->SetUrl(url);
+    ASSERT_EQ(tasks.size(), 2u) << "retried";
+    EXPECT_EQ(Run(*tasks[1]), Tavo::TASK_ERROR);
+    EXPECT_EQ(server.CountRequests("/pics/not-a-picture"), 2u);
+
+    image->SetUrl("file:///etc/passwd");
+    ASSERT_EQ(tasks.size(), 3u);
+    EXPECT_EQ(Run(*tasks[2]), Tavo::TASK_ERROR);
+    EXPECT_FALSE(Tavo::WebImage::CacheFileExists("file:///etc/passwd"));
 
     image->SetUrl(server.GetRootUrl() + "pics/b.png");
-    ASSERT_EQ(tasks.size(), 2u);
+    ASSERT_EQ(tasks.size(), 4u);
     tasks.pop_back();  // the sequences were cleared before it ran
     take = false;
     image->SetUrl(server.GetRootUrl() + "pics/c.png");
-    image->SetUrl("file:///etc/passwd");
-    EXPECT_EQ(outcomes, (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(tasks.size(), 1u);
-
-    Tavo::WebImage::SetDownloader(nullptr);
-    Tavo::WebImage::SetPicturesFolder("");
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(image->GetPendingUrl(), "");
+    EXPECT_EQ(image->GetFetchTask(), nullptr);
+    StopFetching();
 }
 
-// A web picture destroyed while its fetch task runs cancels the task's request: the task ends
-// cancelled without writing the picture's file, and one the sequences had not started yet sends
-// nothing at all. Neither reply reaches the destroyed picture.
+// A web picture destroyed while its fetch task runs hands the task to nothing and cancels its
+// request: the task ends cancelled without writing the picture's file, and one the sequences had
+// not started yet sends nothing at all. Neither reaches the destroyed picture.
 TEST_F(FetchPictureTaskTest, ADestroyedWebPictureCancelsItsTask)
 {
-    const std::string folder = (documents / "pics/").string();
-    Tavo::WebImage::SetPicturesFolder(folder);
-    auto downloader = std::make_shared<Tavo::TaskPictureDownloader>([this] { return manager.get(); },
-                                                                    [&](std::unique_ptr<Tavo::IDataTask>& task) {
-                                                                        tasks.push_back(std::move(task));
-                                                                        return true;
-                                                                    });
-    Tavo::WebImage::SetDownloader(downloader);
+    bool take = true;
+    StartWith(take);
     std::vector<bool> outcomes;
     const std::string url = server.GetRootUrl() + "pics/a.png";
 
-    // Not started yet when its picture goes.
-    auto waiting = Tavo::WebImage::Create();
-    waiting->AddLoadedListener(this, [&](bool ok) { outcomes.push_back(ok); });
+    auto waiting = Picture(outcomes);
     waiting->SetUrl(url);
     ASSERT_EQ(tasks.size(), 1u);
     waiting.reset();
+    auto* first = static_cast<Tavo::FetchPictureTask*>(tasks[0].get());
+    EXPECT_EQ(first->GetWebImage(), nullptr);
+    EXPECT_TRUE(first->IsCancelled());
     EXPECT_EQ(Run(*tasks[0]), Tavo::TASK_CANCELLED);
     EXPECT_EQ(server.CountRequests("/pics/a.png"), 0u);
 
-    // Sent, its reply not yet in, when its picture goes.
-    auto sent = Tavo::WebImage::Create();
-    sent->AddLoadedListener(this, [&](bool ok) { outcomes.push_back(ok); });
+    auto sent = Picture(outcomes);
     sent->SetUrl(url);
     ASSERT_EQ(tasks.size(), 2u);
     tasks[1]->Update(driver.get());
@@ -168,11 +166,9 @@ TEST_F(FetchPictureTaskTest, ADestroyedWebPictureCancelsItsTask)
     ASSERT_NE(fetch->GetRequestId(), -1);
     sent.reset();
     EXPECT_EQ(Run(*tasks[1]), Tavo::TASK_CANCELLED);
-    EXPECT_FALSE(Tavo::WebImage::IsCached(url));
+    EXPECT_FALSE(Tavo::WebImage::CacheFileExists(url));
     EXPECT_TRUE(outcomes.empty());
-
-    Tavo::WebImage::SetDownloader(nullptr);
-    Tavo::WebImage::SetPicturesFolder("");
+    StopFetching();
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Text.h"
+#include "engine/ui/Layout.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/gameend/CSGameEnd.h"
+#include "game/screens/gameend/GameEndLayers.h"
 #include "game/screens/menus/CurrencyTrail.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuSupport.h"
@@ -13,6 +17,20 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace game_end_test {
+
+// The leaderboard rows on the statistics pages, in place of the leaderboard feature's: whether a
+// rise is pending is the test's, and being made ready is counted.
+class HeldLeaderboardRows : public cocos2d::ui::Layout, public IGameEndLeaderboardRows {
+public:
+    static HeldLeaderboardRows* create() { return CreateScreenNode<HeldLeaderboardRows>(); }
+    void Setup(bool) override {}
+    void SetRunning(bool) override {}
+    void SetReady(bool ready) override { readyCalls += ready ? 1 : 0; }
+    bool IsRisePending() const override { return risePending; }
+    void SkipToEnd() override {}
+    static inline bool risePending = false;
+    static inline int readyCalls = 0;
+};
 
 // The results screen over a blank scene; the round's record and the currency calls recorded.
 class GameEndTest : public ScreenTest {
@@ -418,6 +436,34 @@ TEST_F(GameEndTest, TheScorePostGoesToTheSocialNetworkOrSaysWhyNot)
         EXPECT_EQ(manager->IsPopupQueued("GenericPopup"), c.popup) << c.loggedIn << c.taken;
         if (c.popup) manager->ClosePopup("GenericPopup");
         Frames(2);
+    }
+}
+
+// The end of the expand makes the leaderboard rows ready; a rise pending on them plays its own
+// animation, so no scoreboard wipe is added after it. Without one the wipe follows 0.3 s later.
+TEST_F(GameEndTest, TheExpandsEndReadiesTheLeaderboardRowsAndAPendingRiseAddsNoWipe)
+{
+    for (const bool rise : {true, false}) {
+        SCOPED_TRACE(rise ? "a rise pending" : "no rise");
+        RegisterScreenReader<HeldLeaderboardRows>("CSLeaderboardSwap");
+        HeldLeaderboardRows::risePending = rise;
+        HeldLeaderboardRows::readyCalls = 0;
+        round.coinsEarned = 0;
+        CSGameEnd* screen = Show();
+        ASSERT_NE(screen, nullptr);
+        for (int frame = 0; frame < 400 && !screen->IsExpandDone(); ++frame)
+            Frame();
+        ASSERT_TRUE(screen->IsExpandDone());
+        Frames(30);
+        EXPECT_EQ(HeldLeaderboardRows::readyCalls, 1);
+        const auto& steps = screen->GetRoot()->GetChildren();
+        const bool wiped = std::any_of(steps.begin(), steps.end(), [](const auto& step) {
+            return step->GetData()->type == GameEndAnimation::kScoreboardWipe;
+        });
+        EXPECT_EQ(wiped, !rise);
+        // The next case on a new scene manager.
+        TearDown();
+        SetUp();
     }
 }
 

@@ -44,7 +44,6 @@ protected:
         Tavo::LoadUIDataText(R"({"res_640_960": {"dailyChallenge": )" + Tavo::DefaultAssets::MakeDailyChallengeScene() + "}}",
                              w, h);
         DcTest::Load(game.challenge, DcTest::Reply({DcTest::Entry("c", 0, 5000, kChallenge)}));
-        screenHost.builder = &builder;
         screenHost.showPopup = [this](const Tavo::DailyChallengePopup& popup) { popups.push_back(popup); };
         screenHost.rareGemDisplayName = [](const std::string& id) { return "Moon Gem " + id; };
         game.coins = 1000;
@@ -58,7 +57,7 @@ protected:
     Tavo::DailyChallengeScreen& Open()
     {
         game.state = 13;
-        screen = std::make_unique<Tavo::DailyChallengeScreen>(screenHost, game);
+        screen = std::make_unique<Tavo::DailyChallengeScreen>(screenHost, game, Tavo::MakeSceneBuilderHolder(&builder));
         screen->Open();
         return *screen;
     }

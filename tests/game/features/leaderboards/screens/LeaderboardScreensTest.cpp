@@ -48,6 +48,7 @@
 #include "game/screens/common/UIFormat.h"
 #include "gameserver/RoutesTournamentPlay.h"
 #include "tests/game/core/HeadlessRound.h"
+#include "tests/TavoAppFramework/widgets/HeldPictureFetches.h"
 #include "tests/game/features/leaderboards/screens/LeaderboardScreensFixture.h"
 
 namespace leaderboard_screens_test {
@@ -164,6 +165,7 @@ TEST_F(LeaderboardScreensTest, LoaderModesPlayTheirAnimationAndWriteTheirLabel)
 
 TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissNamesTheOpponent)
 {
+    TavoWidgetsTest::HeldPictureFetches fetches;
     tiedBoard = true;
     ScreenMessageLog messages({Tavo::LeaderboardMessages::kTieBreakerDismissed});
     ShowTourPanel();
@@ -193,7 +195,9 @@ TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissName
     EXPECT_EQ(static_cast<cocos2d::Node*>(popup->GetImageViews()[0]->GetImageView()), left->getChildByName("Image_ProfilePicture"));
     auto web = Tavo::KruspImageCache::GetImage(Tavo::CSTieBreaker::kPictureGroup, picture);
     ASSERT_NE(web, nullptr);
-    EXPECT_EQ(web->GetRequestedUrl(), picture);
+    EXPECT_EQ(web->GetPendingUrl(), picture);
+    ASSERT_FALSE(fetches.requests.empty());
+    EXPECT_EQ(fetches.requests.back().url, picture);
     Tavo::KruspImageCache::RemoveGroup(Tavo::CSTieBreaker::kPictureGroup);
 
     const Tavo::PlayerRecord* opponent = popup->GetOpponent();

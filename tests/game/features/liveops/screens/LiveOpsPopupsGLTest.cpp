@@ -81,7 +81,7 @@ protected:
         for (int i = 0; i < 64 * 64; ++i)
             rgba.insert(rgba.end(), {r, g, b, 255});
         std::string error;
-        EXPECT_TRUE(Tavo::WritePngRGBA(Tavo::WebImage::GetCachePathForUrl(url), rgba, 64, 64, &error)) << error;
+        EXPECT_TRUE(Tavo::WritePngRGBA(Tavo::WebImage::CachePathForUrl(url), rgba, 64, 64, &error)) << error;
         std::shared_ptr<Tavo::WebImage> image = Tavo::WebImage::Create();
         image->SetUrl(url);
         return image;
