@@ -186,6 +186,11 @@ void ContentAgentLogic::Cancel()
     NextCheck();
 }
 
+bool ContentAgentLogic::IsCheckRunning() const
+{
+    return mRequests->HasCurrent();
+}
+
 bool ContentAgentLogic::IsMajorUpdate(const std::unordered_set<std::string>& files)
 {
     for (const std::string& name : files) {
