@@ -186,10 +186,7 @@ void ContentAgentLogic::Cancel()
     NextCheck();
 }
 
-bool ContentAgentLogic::IsCheckRunning() const
-{
-    return mRequests->HasCurrent();
-}
+bool ContentAgentLogic::IsCheckRunning() const { return mRequests->HasCurrent(); }
 
 bool ContentAgentLogic::IsMajorUpdate(const std::unordered_set<std::string>& files)
 {

@@ -355,8 +355,8 @@ void KruspContentDownloaderLogic::AbortPendingDownload()
                              state == ContentCheckState::kDownloadingFiles;
     if (!downloading && !mAgent->IsCheckRunning())
         return;
-    Log("AbortPendingDownload", "KruspContentDownloaderLogic::AbortPendingDownload drops the content check in state " +
-                                    std::to_string(state));
+    Log("AbortPendingDownload",
+        "KruspContentDownloaderLogic::AbortPendingDownload drops the content check in state " + std::to_string(state));
     SetState(ContentCheckState::kCancelled);
     mAgent->Cancel();
 }

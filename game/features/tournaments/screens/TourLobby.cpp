@@ -584,10 +584,10 @@ void CLTourMenu::OnRefresh()
         const int32_t content = services.contentDownloadState.CallOr(0);
         if ((content >= kContentWaitingForMobile && content <= kContentDownloadingFiles) ||
             services.clientConfigRequestPending.CallOr(false)) {
-            ConnectionLog::LogInfo(__LINE__, "Tournaments",
-                                   "lobby refresh held back: content download in state " + std::to_string(content) +
-                                       (services.clientConfigRequestPending.CallOr(false) ? ", configuration requested"
-                                                                                           : ""));
+            ConnectionLog::LogInfo(
+                __LINE__, "Tournaments",
+                "lobby refresh held back: content download in state " + std::to_string(content) +
+                    (services.clientConfigRequestPending.CallOr(false) ? ", configuration requested" : ""));
             return;
         }
         services.dropStalledContentDownload();

@@ -316,6 +316,23 @@ TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
     EXPECT_TRUE(Find<cocos2d::ui::Button>("Lobby", "Btn_History")->isEnabled());
 }
 
+// The lobby shown again reads the player's progress again only while the user report holds round
+// data not yet sent (its scores may have moved the standings).
+TEST_F(TourScreensTest, TheLobbyShownAgainResyncsTheProgressOnlyWhileTheUserReportHoldsScores)
+{
+    Tavo::CLTourMenu* lobby = Lobby();
+    for (const bool pending : {false, true}) {
+        Tavo::GetTourScreenServices().userReportHasPendingData = [pending] { return pending; };
+        const size_t before = server.CountRequests("kruspV2/getTournamentProgress.php");
+        lobby->DetachFromScene();
+        lobby->AttachToScene();
+        RunTasks();
+        EXPECT_EQ(server.CountRequests("kruspV2/getTournamentProgress.php"), before + (pending ? 1u : 0u)) << pending;
+        EXPECT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList) << pending;
+    }
+    Tavo::GetTourScreenServices().userReportHasPendingData = nullptr;
+}
+
 // REFRESH before the client configuration came asks for it again, a stalled content check
 // dropped first, unless a content download is under way (states 2 to 4) or a configuration
 // request is already on its way; offline it does nothing.
