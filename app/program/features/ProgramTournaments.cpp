@@ -24,6 +24,7 @@
 #include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
+#include "game/features/content/ContentDownloader.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/features/raregems/RareGemTracker.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -277,11 +278,21 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
             app.GetServices().playerData ? app.GetServices().playerData : SystemGofer().GetPlayerDataCache();
         return data && data->GetUserReport().HasPendingData();
     };
-    // The lobby's REFRESH before the configuration came asks for it again, at once.
+    // The lobby's REFRESH before the configuration came asks for it again, at once, unless the
+    // content check is downloading or a configuration request is on its way; a check stalled
+    // without downloading is dropped first, so that the one the configuration starts runs.
     GetTourScreenServices().fetchClientConfig = [&app] {
         app.SetRefreshCooldown(0);
         if (app.GetServices().data)
             app.GetServices().data->StartSequence("FETCH_CONFIG");
+    };
+    GetTourScreenServices().contentDownloadState = [&app] { return app.GetContentState(); };
+    GetTourScreenServices().clientConfigRequestPending = [&app] {
+        return app.GetServices().data && app.GetServices().data->IsClientConfigQueued();
+    };
+    GetTourScreenServices().dropStalledContentDownload = [&app] {
+        if (Content::KruspContentDownloaderLogic* downloader = app.GetContentDownloader())
+            downloader->AbortPendingDownload();
     };
     GetTourScreenServices().readRegistryNumber = [&app](const std::string& name, int64_t& value) {
         return app.RegistryReadInt64(name, value);

@@ -191,6 +191,8 @@ void ContentAgentLogic::Cancel()
     NextCheck();
 }
 
+bool ContentAgentLogic::IsCheckRunning() const { return mRequests->HasCurrent(); }
+
 bool ContentAgentLogic::IsMajorUpdate(const std::unordered_set<std::string>& files)
 {
     for (const std::string& name : files) {

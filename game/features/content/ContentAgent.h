@@ -104,6 +104,9 @@ public:
     virtual bool IsGroupInCompletedUpdate(const std::string& name) = 0;
     virtual bool IsNewDownload(const std::string& name) = 0;
     virtual void Cancel() = 0;
+    // Whether a check is under way (its request is being resolved or downloaded), whatever the
+    // content state says of it.
+    virtual bool IsCheckRunning() const = 0;
     virtual bool IsMajorUpdate(const std::unordered_set<std::string>& files) = 0;
     virtual bool IsPriorityDownloadEnabled() = 0;
 
@@ -128,6 +131,7 @@ public:
     bool IsGroupInCompletedUpdate(const std::string& name) override;
     bool IsNewDownload(const std::string& name) override { return mResources->IsNewDownload(name); }
     void Cancel() override;
+    bool IsCheckRunning() const override;
     bool IsMajorUpdate(const std::unordered_set<std::string>& files) override;
     bool IsPriorityDownloadEnabled() override;
 

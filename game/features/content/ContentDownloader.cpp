@@ -347,6 +347,20 @@ void KruspContentDownloaderLogic::CancelDownloads()
     mAgent->Cancel();
 }
 
+void KruspContentDownloaderLogic::AbortPendingDownload()
+{
+    const int32_t state = mServices.getState.CallOr(-1);
+    const bool downloading = state == ContentCheckState::kWaitingForMobile ||
+                             state == ContentCheckState::kFetchingLists ||
+                             state == ContentCheckState::kDownloadingFiles;
+    if (!downloading && !mAgent->IsCheckRunning())
+        return;
+    Log("AbortPendingDownload",
+        "KruspContentDownloaderLogic::AbortPendingDownload drops the content check in state " + std::to_string(state));
+    SetState(ContentCheckState::kCancelled);
+    mAgent->Cancel();
+}
+
 void KruspContentDownloaderLogic::RefreshGroupTrackers() { mServices.refreshGroupTrackers(true); }
 
 void KruspContentDownloaderLogic::OnUpToDate()

@@ -89,6 +89,7 @@ public:
     virtual bool TakeRestartInstallFlag() = 0;
     virtual void ResetContent() = 0;
     virtual void CancelDownloads() = 0;
+    virtual void AbortPendingDownload() = 0;
     virtual void InstallForRestart() = 0;
     virtual void RefreshGroupTrackers() = 0;
 
@@ -115,6 +116,12 @@ public:
     bool TakeRestartInstallFlag() override;
     void ResetContent() override;
     void CancelDownloads() override;
+    // Drops a download that holds the content check up: one in its states 2 to 4, or a check
+    // the agent still runs while the state tells of none (its master digest still on its way, the
+    // state still reading that the check started). The check ends cancelled, so a request made
+    // next starts at once instead of waiting behind it. An install on the worker is left to end:
+    // it is moving files, and stopping it half-way would leave the content half old, half new.
+    void AbortPendingDownload() override;
     void InstallForRestart() override { InstallDuringRestart(); }
     void RefreshGroupTrackers() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -37,6 +38,10 @@ constexpr const char* kHeaderGlow = "animation_GlowLoop";
 constexpr int kTourErrorNoInternet = 3;
 constexpr int kTourErrorProgressFetch = 4;
 constexpr int kTourErrorCatalogueFetch = 5;
+// The content check's states in which its files or lists are on their way (or it waits for the
+// player to allow the mobile network).
+constexpr int32_t kContentWaitingForMobile = 2;
+constexpr int32_t kContentDownloadingFiles = 4;
 
 void SetLobbyText(cocos2d::ui::Text* text, const std::string& value)
 {
@@ -571,9 +576,23 @@ void CLTourMenu::OnRefresh()
     TourController* controller = TourScreensController();
     if (!controller || !feature) return;
     // Without the client configuration there is no catalogue to ask for: the configuration is
-    // asked for again, and its arrival (message 29) fetches the rest.
+    // asked for again, and its arrival (message 29) fetches the rest. A content download under
+    // way, or a configuration request already sent, holds the REFRESH back: what a new request
+    // would start is coming.
     if (!feature->IsClientConfigReceived()) {
-        GetTourScreenServices().fetchClientConfig();
+        const TourScreenServices& services = GetTourScreenServices();
+        const int32_t content = services.contentDownloadState.CallOr(0);
+        if ((content >= kContentWaitingForMobile && content <= kContentDownloadingFiles) ||
+            services.clientConfigRequestPending.CallOr(false)) {
+            ConnectionLog::LogInfo(
+                __LINE__, "Tournaments",
+                "lobby refresh held back: content download in state " + std::to_string(content) +
+                    (services.clientConfigRequestPending.CallOr(false) ? ", configuration requested" : ""));
+            return;
+        }
+        services.dropStalledContentDownload();
+        services.fetchClientConfig();
+        ConnectionLog::LogInfo(__LINE__, "Tournaments", "lobby refresh asks for the client configuration");
         return;
     }
     if (controller->GetTourCatalogue().IsLoaded() && m_state != kCatalogueError)

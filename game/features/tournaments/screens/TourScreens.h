@@ -70,8 +70,16 @@ struct TourScreenServices {
     // the progress again, which the report's scores may have moved. Unset: nothing pending.
     Tavo::Seam<bool()> userReportHasPendingData{"TourScreenServices::userReportHasPendingData", false};
     // The lobby's REFRESH before the client configuration came: the configuration is asked for
-    // again (unset: nothing is asked).
+    // again at once, whatever the application's refresh cool-down (unset: nothing is asked).
     Tavo::Seam<void()> fetchClientConfig{"TourScreenServices::fetchClientConfig"};
+    // What that REFRESH waits for: the content check's state (2 to 4 while it downloads) and
+    // whether a configuration request is already on its way; either holds the REFRESH back, as
+    // the running download or the coming reply brings what a new request would.
+    Tavo::Seam<int32_t()> contentDownloadState{"TourScreenServices::contentDownloadState"};
+    Tavo::Seam<bool()> clientConfigRequestPending{"TourScreenServices::clientConfigRequestPending"};
+    // Drops a content check that holds up without downloading, before the configuration is asked
+    // for: the check that configuration starts would otherwise wait behind it.
+    Tavo::Seam<void()> dropStalledContentDownload{"TourScreenServices::dropStalledContentDownload"};
     // Whether a rare gem's content is on the device, so that a contest that names the gem can be
     // played (unset: it is not).
     Tavo::Seam<bool(const std::string& gem)> rareGemContentReady{"TourScreenServices::rareGemContentReady", false};

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -630,6 +631,55 @@ TEST_F(ContentUpdateTest, ANewMainBundleIsInstalledDuringAResourceRestart)
     EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
     EXPECT_TRUE(downloader->TakeRestartInstallFlag());
     EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+}
+
+// A check whose master digest does not come holds the agent while the state still reads that it
+// started (0): dropping the stalled download cancels it (6), so that the next request starts at
+// once instead of waiting behind it, and the next check runs to its end while the first digest is
+// still held. With no check running, nothing is dropped.
+TEST_F(ContentUpdateTest, AStalledCheckIsDroppedSoThatTheNextRequestRunsAtOnce)
+{
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*";
+    const TavoServer::RouteHandler served = server->Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    auto held = std::make_shared<std::atomic<int>>(0);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server->Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& s) {
+        const bool digest = request.path.size() > 5 && request.path.compare(request.path.size() - 5, 5, "/SHA1") == 0;
+        if (digest && held->fetch_add(1) == 0) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!release->load() && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return served(request, s);
+    });
+    struct Release {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Release() { flag->store(true); }
+    } releaseAtEnd{release};
+
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {});
+    ASSERT_TRUE(RunUntil([&] { return held->load() >= 1; }));
+    EXPECT_EQ(states, std::vector<int32_t>{ContentCheckState::kStarted});
+
+    downloader->AbortPendingDownload();
+    EXPECT_EQ(states, (std::vector<int32_t>{ContentCheckState::kStarted, ContentCheckState::kCancelled}));
+    downloader->SetGroupPriorities(0, {});
+    ASSERT_TRUE(RunCheck());
+    ASSERT_GE(states.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(states.begin(), states.begin() + 3),
+              (std::vector<int32_t>{ContentCheckState::kStarted, ContentCheckState::kCancelled,
+                                    ContentCheckState::kStarted}));
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
+    EXPECT_GE(held->load(), 2);
+    EXPECT_FALSE(release->load()) << "the first digest is still held";
+
+    const std::size_t seen = states.size();
+    downloader->AbortPendingDownload();
+    EXPECT_EQ(states.size(), seen);
 }
 
 } // namespace

@@ -316,6 +316,57 @@ TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
     EXPECT_TRUE(Find<cocos2d::ui::Button>("Lobby", "Btn_History")->isEnabled());
 }
 
+// The lobby shown again reads the player's progress again only while the user report holds round
+// data not yet sent (its scores may have moved the standings).
+TEST_F(TourScreensTest, TheLobbyShownAgainResyncsTheProgressOnlyWhileTheUserReportHoldsScores)
+{
+    Tavo::CLTourMenu* lobby = Lobby();
+    for (const bool pending : {false, true}) {
+        Tavo::GetTourScreenServices().userReportHasPendingData = [pending] { return pending; };
+        const size_t before = server.CountRequests("kruspV2/getTournamentProgress.php");
+        lobby->DetachFromScene();
+        lobby->AttachToScene();
+        RunTasks();
+        EXPECT_EQ(server.CountRequests("kruspV2/getTournamentProgress.php"), before + (pending ? 1u : 0u)) << pending;
+        EXPECT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList) << pending;
+    }
+    Tavo::GetTourScreenServices().userReportHasPendingData = nullptr;
+}
+
+// REFRESH before the client configuration came asks for it again, a stalled content check
+// dropped first, unless a content download is under way (states 2 to 4) or a configuration
+// request is already on its way; offline it does nothing.
+TEST_F(TourScreensTest, TheLobbysRefreshBeforeTheConfigurationWaitsForARunningDownload)
+{
+    MakeFeature();
+    ASSERT_FALSE(feature->IsClientConfigReceived());
+    Tavo::CLTourMenu* lobby = Lobby();
+    struct Case {
+        int32_t content;
+        bool requested;
+        bool online;
+        const char* done;
+    };
+    const Case cases[] = {{0, false, true, "drop fetch"}, {5, false, true, "drop fetch"},
+                          {6, false, true, "drop fetch"}, {7, false, true, "drop fetch"},
+                          {2, false, true, ""},           {3, false, true, ""},
+                          {4, false, true, ""},           {0, true, true, ""},
+                          {0, false, false, ""}};
+    for (const Case& c : cases) {
+        std::string done;
+        Tavo::TourScreenServices& services = Tavo::GetTourScreenServices();
+        services.contentDownloadState = [&c] { return c.content; };
+        services.clientConfigRequestPending = [&c] { return c.requested; };
+        services.networkAvailable = [&c] { return c.online; };
+        services.dropStalledContentDownload = [&done] { done += done.empty() ? "drop" : " drop"; };
+        services.fetchClientConfig = [&done] { done += done.empty() ? "fetch" : " fetch"; };
+        lobby->OnRefresh();
+        EXPECT_EQ(done, c.done) << "content state " << c.content << ", requested " << c.requested << ", online "
+                                << c.online;
+    }
+    EXPECT_EQ(feature->GetPendingTaskCount(), 0u) << "nothing asked for the contests";
+}
+
 // Closed tournaments: a player the server bars from them is shown banned, any other is told they
 // are not available.
 // The lobby's errors and its HISTORY reach the tournaments' telemetry, with the lobby as the
