@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollView.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/CocosViewData.h"
+#include "game/features/tournaments/TourViews.h"
 
 namespace cocostudio::timeline {
 class ActionTimeline;
@@ -35,14 +36,6 @@ inline constexpr int kCloseSlider = 119;
 inline constexpr int kTieBreakerOpen = 121;
 inline constexpr int kTieBreakerClose = 122;
 }  // namespace TourScreenMessages
-
-// The view names of the tournament screens.
-namespace TourViews {
-inline constexpr const char* kInfoAndLeaderboard = "TourInfoAndLB";
-inline constexpr const char* kHistory = "CSTourHistory";
-inline constexpr const char* kHelp = "TournamentHelp";
-inline constexpr const char* kInvalidCriteria = "InvalidTourCriteriaPopup";
-}  // namespace TourViews
 
 // The tab "TourInfoAndLB" opens on: 1 the information, 2 the leaderboard, 0 the screen's choice.
 class TourTabViewData : public CocosViewData {
