@@ -11,7 +11,7 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "TavoAppFramework/core/CurvedVal.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
-#include "TavoAppFramework/effects/PIEffectRecords.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffectRecords.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
