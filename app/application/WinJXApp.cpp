@@ -104,7 +104,8 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     mLastDialogCloseTime = static_cast<int64_t>(std::time(nullptr));
     mHasFocus = true;
 
-    QZ::Messaging::CreateDispatcher();
+    // The dispatcher is the program's (made before its services); the application takes its own
+    // messages from it.
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         for (int32_t id : kWinJXAppMessages)
             if (!dispatcher->IsSubscribed(this, id))

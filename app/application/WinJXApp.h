@@ -312,8 +312,8 @@ public:
     WinJXAppProxy& GetProxy() { return mProxy; }
     // The metrics manager start-up took (null before that step, or without a network service).
     MetricsManager* GetMetricsManager() const { return mMetricsManager; }
-    // The addresses the features' requests go to: the services' URL manager, or the store's own
-    // where the services gave none (null before the store's step, or without a store).
+    // The addresses the features' requests go to: the one URL manager the program's assembly
+    // gives with the services (null where it gave none: no feature that needs one is made).
     std::shared_ptr<URLManager> GetRequestUrls() const;
     // The label of the game server environment the requests go to (empty without a URL manager).
     std::string GetEnvironmentLabel() const;

@@ -388,9 +388,7 @@ bool WinJXApp::IsActiveRareGemPriority() const
 
 std::shared_ptr<URLManager> WinJXApp::GetRequestUrls() const
 {
-    if (mServices.urls || !mStore)
-        return mServices.urls;
-    return mStore->urls;
+    return mServices.urls;
 }
 
 std::string WinJXApp::GetEnvironmentLabel() const

@@ -484,6 +484,9 @@ bool GameProgram::StartDrivers()
 
 bool GameProgram::StartServices()
 {
+    // The process-wide message dispatcher, before anything that subscribes to it: the services,
+    // the screens, the features and the application object.
+    QZ::Messaging::CreateDispatcher();
     mSession = std::make_unique<Session>();
     Session& s = *mSession;
     Tavo::ProgramOptions& options = mOptions;

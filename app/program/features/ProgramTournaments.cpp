@@ -110,12 +110,13 @@ private:
 void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments)
 {
     INetworkServiceManager* network = FeatureNetwork(app);
-    if (!network)
+    std::shared_ptr<URLManager> urls = FeatureUrls(app);
+    if (!network || !urls)
         return;
 
     TourFeatureServices services;
     services.network = network;
-    services.urls = FeatureUrls(app);
+    services.urls = std::move(urls);
     // Tournament times are the server's: seconds since 1970, on the server clock.
     services.clock = [&app] { return app.GetAppClock(); };
     services.isThrottleEnabled = HookOf(app.GetServices().isThrottleEnabled);
