@@ -386,10 +386,7 @@ bool WinJXApp::IsActiveRareGemPriority() const
     return false;
 }
 
-std::shared_ptr<URLManager> WinJXApp::GetRequestUrls() const
-{
-    return mServices.urls;
-}
+std::shared_ptr<URLManager> WinJXApp::GetRequestUrls() const { return mServices.urls; }
 
 std::string WinJXApp::GetEnvironmentLabel() const
 {

@@ -22,10 +22,7 @@ inline INetworkServiceManager* FeatureNetwork(const WinJXApp& app)
 
 // The server addresses every feature shares: the one set the program's assembly makes (the
 // application tests' rigs give their own). Null: the feature is not made.
-inline std::shared_ptr<URLManager> FeatureUrls(const WinJXApp& app)
-{
-    return app.GetServices().urls;
-}
+inline std::shared_ptr<URLManager> FeatureUrls(const WinJXApp& app) { return app.GetServices().urls; }
 
 // The player id a feature's reports name: the connected data's, else the default user's.
 inline std::string FeatureTrackerUserId(const WinJXApp& app)
