@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/app/AppServiceHost.h"
-#include "TavoAppFramework/app/TavoApp.h"
+#include "TavoAppFramework/app/application/AppServiceHost.h"
+#include "TavoAppFramework/app/application/TavoApp.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Event.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"

@@ -7,7 +7,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/AssetPathResolver.h"

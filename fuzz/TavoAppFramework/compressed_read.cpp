@@ -12,10 +12,10 @@
 
 #include <zlib.h>
 
-#include "TavoAppFramework/core/AppFileIO.h"
+#include "TavoAppFramework/core/storage/AppFileIO.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/CompressedData.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/CompressedData.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 
 namespace {
 

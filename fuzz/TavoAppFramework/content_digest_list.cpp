@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/files/ContentDigestScanner.h"
+#include "TavoAppFramework/files/parsers/ContentDigestScanner.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // fuzz-deps: tavo_core
 // Curve texts come from resource files: decoding any text must neither crash
 // nor hang, and evaluation must stay well-defined.
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 
 #include <cmath>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/files/DescParser.h"
+#include "TavoAppFramework/files/parsers/DescParser.h"
 #include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageFont.h"

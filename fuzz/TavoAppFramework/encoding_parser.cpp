@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TavoAppFramework/files/EncodingParser.h"
+#include "TavoAppFramework/files/parsers/EncodingParser.h"
 #include "TavoAppFramework/files/PakInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/files/PropertiesParser.h"
+#include "TavoAppFramework/files/parsers/PropertiesParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

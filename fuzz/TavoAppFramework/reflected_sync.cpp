@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/reflection/rton/RtonDocument.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "TavoAppFramework/reflection/types/CurvedValReflection.h"

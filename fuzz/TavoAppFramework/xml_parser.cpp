@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/files/XMLParser.h"
+#include "TavoAppFramework/files/parsers/XMLParser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // under a base tag, completes and rewrites a reply, all without fault and never with a file
 // outside the tag and payload folders.
 #include "sdk/vokcentralservices/api/TagCache.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "fuzz/support/QuietPlatform.h"
 
 #include <cstddef>

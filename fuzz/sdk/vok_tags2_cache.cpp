@@ -7,7 +7,7 @@
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
 #include "sdk/vokcentralservices/tags/Tags2.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "fuzz/support/FuzzScratch.h"
 #include "fuzz/support/QuietPlatform.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TavoAppFramework/files/DescParser.h"
+#include "TavoAppFramework/files/parsers/DescParser.h"
 
 namespace Tavo {
 

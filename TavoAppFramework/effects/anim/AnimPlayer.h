@@ -8,7 +8,7 @@
 
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/effects/anim/AnimDefinition.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 
 namespace Tavo {
 

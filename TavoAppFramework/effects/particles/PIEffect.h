@@ -25,7 +25,7 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/effects/particles/PIEffectRecords.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 
 namespace Tavo {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TavoAppFramework/core/BezierPath.h"
+#include "TavoAppFramework/core/curves/BezierPath.h"
 
 namespace Tavo {
 

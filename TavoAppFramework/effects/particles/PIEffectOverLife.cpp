@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 
 namespace Tavo {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/PIEffectRecords.h"
 #include "game/core/api/KruspLogic.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/core/WebAddress.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "game/net/NetworkServiceManager.h"

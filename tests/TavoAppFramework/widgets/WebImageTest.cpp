@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "tests/TavoAppFramework/widgets/HeldWebImageDownloader.h"
 

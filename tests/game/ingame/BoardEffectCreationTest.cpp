@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/effects/particles/EffectFileWriter.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/PakInterface.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavoAppFramework/core/GameConstants.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "game/net/requests/FetchPictureTask.h"
