@@ -253,6 +253,9 @@ struct WinJXAppServices {
     // connected data's boost requests, with the loadout's and the inventory's screens.
     Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boosts)> makeBoostManager{
         "WinJXAppServices::makeBoostManager"};
+    // A round has begun (the game state turns to it): the features' own work at its start, such
+    // as the current contest's entry, which can no longer be refunded.
+    Seam<void(WinJXApp& app)> roundStarted{"WinJXAppServices::roundStarted"};
 };
 
 // A seam of the record handed on to a record whose hooks are plain std::function: empty while

@@ -354,9 +354,7 @@ void WinJXApp::StartGame()
     mEventsPageFlag = IsActiveRareGemPriority() && IsEventsPageAvailable();
     if (mServices.rareGems)
         mServices.rareGems->RecordGameStart(mPendingBoostName);
-    // A contest's round has begun: its entry can no longer be refunded.
-    if (mTournaments)
-        mTournaments->GetEntryCost().ConsumeEntry(CurrencyManager::GetInstance());
+    mServices.roundStarted(*this);
     SetGameState(kStateGame);
     if (mServices.data)
         mServices.data->ClearUserReportFlag();

@@ -26,6 +26,7 @@
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/features/raregems/RareGemTracker.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/tournaments/TourEpoch.h"
@@ -295,6 +296,12 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     // loadout refunds it.
     GetTourScreenServices().playCurrentTour = [&app] { EnterCurrentTourRound(app); };
     GetTourScreenServices().claimReward = [&tour](const std::string& tourId) { tour.ClaimReward(tourId); };
+}
+
+void ConsumeCurrentTourEntry(WinJXApp& app)
+{
+    if (TourFeature* tournaments = app.GetTourFeature())
+        tournaments->GetEntryCost().ConsumeEntry(CurrencyManager::GetInstance());
 }
 
 void EnterCurrentTourRound(WinJXApp& app)
