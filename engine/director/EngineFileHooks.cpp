@@ -1,4 +1,4 @@
-#include "engine/platform/EngineFileHooks.h"
+#include "engine/director/EngineFileHooks.h"
 
 #include <algorithm>
 #include <cstddef>
