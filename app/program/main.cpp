@@ -121,6 +121,7 @@
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 
 namespace {
 

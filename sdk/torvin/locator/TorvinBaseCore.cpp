@@ -1,5 +1,6 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "sdk/torvin/core/TorvinCppComponentManager.h"
 #include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
@@ -13,6 +14,8 @@
 #include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 #include "TorvinBuildSettings.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/push/TorvinPushSettings.h"
 
 namespace QZ::Torvin {
 
@@ -56,28 +59,30 @@ int TorvinBase::configurationFromName(const std::string& name)
     return 0;
 }
 
-TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::move(settings))
+TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings)
+    : mSettings(std::make_unique<TorvinCoreSettings>(std::move(settings)))
 {
     TorvinWrite(kTorvinLogInfo, "TORVIN", std::string("TORVIN VERSION ") + TorvinBase::kVersion + " (Build " + TorvinBase::kBuild + ")");
-    const int configuration = TorvinBase::configurationFromName(mSettings.configurationName);
+    const int configuration = TorvinBase::configurationFromName(mSettings->configurationName);
     if (configuration == 1 || configuration == 2 || configuration == 3 || configuration == 5) {
         mConfiguration = configuration;
     } else {
         TorvinWrite(kTorvinLogWarn, this, "Cannot find valid TorvinConfiguration from main info plist");
         mConfiguration = 3;
     }
-    TorvinLogImpl::getComponent().connectToCore(mSettings.log, mConfiguration);
-    if (!mSettings.keychainFolder.empty())
-        TorvinKeychainWrapper::setFolder(mSettings.keychainFolder);
+    TorvinLogImpl::getComponent().connectToCore(mSettings->log, mConfiguration);
+    if (!mSettings->keychainFolder.empty())
+        TorvinKeychainWrapper::setFolder(mSettings->keychainFolder);
 
     mLifeCycle = std::make_shared<TorvinApplicationLifeCycleImpl>(this);
-    mEnvironment = std::make_shared<TorvinApplicationEnvironment>(mSettings.application,
+    mEnvironment = std::make_shared<TorvinApplicationEnvironment>(mSettings->application,
                                                                   TorvinBase::configurationToName(mConfiguration));
-    mPersistence = std::make_shared<TorvinPersistenceServiceImpl>(mEnvironment.get(), &mMainLoop, mSettings.keychainAccessGroup);
-    mNetwork = std::make_shared<TorvinNetworkImpl>(mSettings.network, &mMainLoop);
+    mPersistence =
+        std::make_shared<TorvinPersistenceServiceImpl>(mEnvironment.get(), &mMainLoop, mSettings->keychainAccessGroup);
+    mNetwork = std::make_shared<TorvinNetworkImpl>(mSettings->network, &mMainLoop);
     // The portable core's HTTP clients use the driver the program gave the network.
     if (std::shared_ptr<Base::TorvinCppNetworkClientManager> clients = Base::TorvinCppNetworkClientManager::getComponent())
-        clients->setDriverFactory(mSettings.network.driverFactory);
+        clients->setDriverFactory(mSettings->network.driverFactory);
     mEnvironment->setPersistenceService(mPersistence.get());
     mEnvironment->setNetwork(mNetwork.get());
 
@@ -96,16 +101,16 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
     mManager.registerComponent(mPersistence, TorvinPersistenceServiceImpl::kComponentId);
     mManager.registerComponent(mNetwork, TorvinNetworkImpl::kComponentId);
     mManager.registerComponent(std::make_shared<TorvinCorvaneIdManagerImpl>(this), TorvinCorvaneIdManagerImpl::kComponentId);
-    mManager.registerComponent(std::make_shared<TorvinCorvaneEnvironmentImpl>(this, mSettings.corvane),
+    mManager.registerComponent(std::make_shared<TorvinCorvaneEnvironmentImpl>(this, mSettings->corvane),
                                TorvinCorvaneEnvironmentImpl::kComponentId);
     mManager.registerComponent(std::make_shared<TorvinCorvaneNetworkImpl>(this), TorvinCorvaneGateway::kComponentId);
-    mManager.registerComponent(std::make_shared<TorvinLocalNotificationsImpl>(this, mSettings.notificationCenter),
+    mManager.registerComponent(std::make_shared<TorvinLocalNotificationsImpl>(this, mSettings->notificationCenter),
                                TorvinLocalNotificationsImpl::kComponentId);
     auto telemetry = std::make_shared<TorvinOperationalTelemetryDispatchImpl>();
     mNetwork->setTelemetry(telemetry);
     mManager.registerComponent(telemetry, TorvinOperationalTelemetryDispatchImpl::kComponentId);
     // The push component is the first of the components that join after the built-in ones.
-    TorvinPushSettings push = mSettings.push;
+    TorvinPushSettings push = mSettings->push;
     if (!push.apiKey && *TavoBuild::kTorvinPushApiKey)
         push.apiKey = TavoBuild::kTorvinPushApiKey;
     if (!push.apiSecret && *TavoBuild::kTorvinPushApiSecret)
