@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "TavoAppFramework/core/Crc32.h"
-#include "TavoAppFramework/core/MD5.h"
-#include "TavoAppFramework/core/SHA1.h"
-#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/hashing/Crc32.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA256.h"
 
 namespace {
 

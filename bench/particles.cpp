@@ -15,8 +15,8 @@
 
 #include "../tests/TavoAppFramework/effects/WriterNames.h"
 #include "TavoAppFramework/core/MTRand.h"
-#include "TavoAppFramework/effects/PIEffect.h"
-#include "TavoAppFramework/effects/PIEffectOverLife.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffectOverLife.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/Crc32.h"
+#include "TavoAppFramework/core/hashing/Crc32.h"
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "TavoAppFramework/app/AppSeams.h"
 #include "TavoAppFramework/app/DiagDriver.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/core/FormatString.h"
 
 namespace Tavo {

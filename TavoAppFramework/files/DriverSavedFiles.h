@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 
 namespace Tavo {
 

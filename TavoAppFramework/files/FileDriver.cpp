@@ -17,9 +17,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/files/PakInterface.h"

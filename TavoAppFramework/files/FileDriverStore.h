@@ -5,7 +5,7 @@
 // through the driver's replacing write, and every path is resolved the way
 // the driver resolves it (relative paths inside the resource folder only).
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/files/FileDriver.h"
 
 namespace Tavo {

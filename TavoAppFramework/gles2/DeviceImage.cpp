@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/graphics/SWTriangleSetup.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/gles2/MeshFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Rect.h"
 

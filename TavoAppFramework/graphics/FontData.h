@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/files/DescParser.h"
+#include "TavoAppFramework/files/parsers/DescParser.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/FontLayer.h"
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/reflection/runtime/RtId.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/Image.h"

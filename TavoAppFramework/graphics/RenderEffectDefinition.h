@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 
 namespace Tavo {
 

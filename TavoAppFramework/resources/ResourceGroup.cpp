@@ -2,7 +2,7 @@
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtDbTable.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"

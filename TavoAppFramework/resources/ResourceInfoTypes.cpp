@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/reflection/rton/RtonDocument.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtDbTable.h"

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "TavoAppFramework/core/Crc32.h"
+#include "TavoAppFramework/core/hashing/Crc32.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/widgets/Widget.h"
 
 namespace Tavo {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/Rect.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 
 namespace Tavo {

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"

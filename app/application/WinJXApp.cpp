@@ -4,14 +4,14 @@
 #include <ctime>
 #include <limits>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
@@ -104,7 +104,8 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     mLastDialogCloseTime = static_cast<int64_t>(std::time(nullptr));
     mHasFocus = true;
 
-    QZ::Messaging::CreateDispatcher();
+    // The dispatcher is the program's (made before its services); the application takes its own
+    // messages from it.
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         for (int32_t id : kWinJXAppMessages)
             if (!dispatcher->IsSubscribed(this, id))

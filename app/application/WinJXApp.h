@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/app/AppServiceHost.h"
-#include "TavoAppFramework/app/TavoApp.h"
+#include "TavoAppFramework/app/application/AppServiceHost.h"
+#include "TavoAppFramework/app/application/TavoApp.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Event.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -253,6 +253,9 @@ struct WinJXAppServices {
     // connected data's boost requests, with the loadout's and the inventory's screens.
     Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boosts)> makeBoostManager{
         "WinJXAppServices::makeBoostManager"};
+    // A round has begun (the game state turns to it): the features' own work at its start, such
+    // as the current contest's entry, which can no longer be refunded.
+    Seam<void(WinJXApp& app)> roundStarted{"WinJXAppServices::roundStarted"};
 };
 
 // A seam of the record handed on to a record whose hooks are plain std::function: empty while
@@ -312,8 +315,8 @@ public:
     WinJXAppProxy& GetProxy() { return mProxy; }
     // The metrics manager start-up took (null before that step, or without a network service).
     MetricsManager* GetMetricsManager() const { return mMetricsManager; }
-    // The addresses the features' requests go to: the services' URL manager, or the store's own
-    // where the services gave none (null before the store's step, or without a store).
+    // The addresses the features' requests go to: the one URL manager the program's assembly
+    // gives with the services (null where it gave none: no feature that needs one is made).
     std::shared_ptr<URLManager> GetRequestUrls() const;
     // The label of the game server environment the requests go to (empty without a URL manager).
     std::string GetEnvironmentLabel() const;

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"

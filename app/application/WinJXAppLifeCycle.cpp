@@ -2,7 +2,7 @@
 #include <ctime>
 #include <utility>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"

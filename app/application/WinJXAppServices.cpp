@@ -3,7 +3,7 @@
 #include <optional>
 #include <system_error>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/NumberFormat.h"
@@ -354,9 +354,7 @@ void WinJXApp::StartGame()
     mEventsPageFlag = IsActiveRareGemPriority() && IsEventsPageAvailable();
     if (mServices.rareGems)
         mServices.rareGems->RecordGameStart(mPendingBoostName);
-    // A contest's round has begun: its entry can no longer be refunded.
-    if (mTournaments)
-        mTournaments->GetEntryCost().ConsumeEntry(CurrencyManager::GetInstance());
+    mServices.roundStarted(*this);
     SetGameState(kStateGame);
     if (mServices.data)
         mServices.data->ClearUserReportFlag();
@@ -386,12 +384,7 @@ bool WinJXApp::IsActiveRareGemPriority() const
     return false;
 }
 
-std::shared_ptr<URLManager> WinJXApp::GetRequestUrls() const
-{
-    if (mServices.urls || !mStore)
-        return mServices.urls;
-    return mStore->urls;
-}
+std::shared_ptr<URLManager> WinJXApp::GetRequestUrls() const { return mServices.urls; }
 
 std::string WinJXApp::GetEnvironmentLabel() const
 {

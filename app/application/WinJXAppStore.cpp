@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppStore.h"

@@ -7,9 +7,9 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/core/GameConstants.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "game/net/NetAppServices.h"
 
 namespace Tavo {

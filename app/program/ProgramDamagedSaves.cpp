@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -24,7 +24,7 @@ constexpr const char* kScheduleKey = "ProgramDamagedSaves";
 
 ProgramDamagedSaves::ProgramDamagedSaves()
 {
-    // The application makes the dispatcher later; making it first here is the same one.
+    // The program makes the dispatcher before its services; asking again here is the same one.
     QZ::Messaging::CreateDispatcher();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Subscribe(this, CSMainMenu::kMsgMenuEntered);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/core/Crc32.h"
+#include "TavoAppFramework/core/hashing/Crc32.h"
 #include "platform/linux/files/KeychainItem.h"
 
 namespace Tavo {

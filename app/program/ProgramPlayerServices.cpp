@@ -10,6 +10,7 @@
 #include "game/net/URLManager.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 
 namespace Tavo {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sdk/torvin/base/TorvinBaseCore.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 
 namespace QZ::Torvin {
 class TorvinShellHost;

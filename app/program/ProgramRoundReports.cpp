@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"

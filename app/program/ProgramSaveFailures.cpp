@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "game/screens/common/CocosGenericPopup.h"

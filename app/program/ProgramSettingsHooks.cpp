@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"

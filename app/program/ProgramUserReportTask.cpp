@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/parts/EventsWebView.h"
 #include "app/application/WinJXApp.h"

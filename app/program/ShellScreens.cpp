@@ -17,7 +17,7 @@
 #include "engine/base/Director.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/renderer/TextureCache.h"
-#include "engine/platform/EngineFileHooks.h"
+#include "engine/director/EngineFileHooks.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/RenderDeviceBackend.h"

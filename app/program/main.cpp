@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/Delegate.h"
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/SeamRegistry.h"
@@ -121,6 +121,7 @@
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 
 namespace {
 
@@ -484,6 +485,9 @@ bool GameProgram::StartDrivers()
 
 bool GameProgram::StartServices()
 {
+    // The process-wide message dispatcher, before anything that subscribes to it: the services,
+    // the screens, the features and the application object.
+    QZ::Messaging::CreateDispatcher();
     mSession = std::make_unique<Session>();
     Session& s = *mSession;
     Tavo::ProgramOptions& options = mOptions;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/PathUtils.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"

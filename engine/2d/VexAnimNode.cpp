@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TavoAppFramework/effects/AnimPlayer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
 #include "engine/2d/ParticleEffectQuads.h"
 #include "engine/base/Director.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 
 namespace cocos2d {
 

@@ -5,7 +5,7 @@
 
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/HexFormat.h"
-#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/hashing/SHA256.h"
 #include "TavoAppFramework/files/DriverSavedFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {

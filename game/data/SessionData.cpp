@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "SessionSalt.h"
-#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/hashing/SHA256.h"
 #include "TavoAppFramework/reflection/data/Base64.h"
 
 namespace Tavo {

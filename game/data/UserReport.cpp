@@ -5,7 +5,7 @@
 #include <random>
 
 #include "TavoAppFramework/core/HexFormat.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/data/CommonDataCache.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <random>
 
-#include "TavoAppFramework/app/AppDriver.h"
-#include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/ExternalTrackingInterface.h"
-#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/hashing/SHA256.h"
 #include "TavoAppFramework/core/WebAddress.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/Base64.h"

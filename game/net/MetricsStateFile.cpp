@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 
 namespace Tavo {
 

@@ -1,7 +1,7 @@
 #include "game/net/RequestParams.h"
 
 #include "NetSalts.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/RequestEnvironment.h"
 

@@ -13,7 +13,7 @@
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceListener.h"
 #include "game/net/NetworkServiceManager.h"

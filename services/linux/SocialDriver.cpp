@@ -11,7 +11,7 @@
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/HexFormat.h"
-#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/hashing/SHA256.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"

@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 
 namespace Tavo {
 

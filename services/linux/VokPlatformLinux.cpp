@@ -4,7 +4,7 @@
 #include "platform/linux/files/PrivateValueStore.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "TavoAppFramework/app/HttpDriver.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -9,7 +9,7 @@
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "engine/2d/BMFontConfiguration.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/platform/EngineFileHooks.h"
+#include "engine/director/EngineFileHooks.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/TavoAppFramework/resources/ResourceTestSupport.h"
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/effects/AnimFileWriter.h"
-#include "TavoAppFramework/effects/EffectFileWriter.h"
+#include "TavoAppFramework/effects/anim/AnimFileWriter.h"
+#include "TavoAppFramework/effects/particles/EffectFileWriter.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/ImageHost.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "TavoAppFramework/effects/anim/AnimFileWriter.h"
 #include "engine/2d/VexAnimNode.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"

@@ -9,12 +9,12 @@
 #include <numbers>
 #include <sstream>
 
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/core/GameConstants.h"
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/effects/AnimFileWriter.h"
-#include "TavoAppFramework/effects/EffectFileWriter.h"
+#include "TavoAppFramework/effects/anim/AnimFileWriter.h"
+#include "TavoAppFramework/effects/particles/EffectFileWriter.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "engine/platform/AssetPathResolver.h"

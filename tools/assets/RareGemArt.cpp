@@ -5,8 +5,8 @@
 #include <numbers>
 #include <utility>
 
-#include "TavoAppFramework/effects/AnimFileWriter.h"
-#include "TavoAppFramework/effects/EffectFileWriter.h"
+#include "TavoAppFramework/effects/anim/AnimFileWriter.h"
+#include "TavoAppFramework/effects/particles/EffectFileWriter.h"
 #include "tools/assets/DefaultRareGemContent.h"
 
 namespace Tavo::DefaultAssets {

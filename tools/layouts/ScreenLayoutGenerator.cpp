@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "tools/layouts/LayoutFit.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/resources/streams/RSBBundleWriter.h"
 

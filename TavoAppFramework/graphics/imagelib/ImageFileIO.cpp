@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/files/PakInterface.h"
 

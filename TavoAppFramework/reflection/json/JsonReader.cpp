@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "TavoAppFramework/core/AppFileIO.h"
+#include "TavoAppFramework/core/storage/AppFileIO.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/HexFormat.h"
 

@@ -1,6 +1,6 @@
 #include "TavoAppFramework/reflection/json/StructuredDataDigest.h"
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 
 namespace Tavo {

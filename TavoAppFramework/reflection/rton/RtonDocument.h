@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/runtime/RtId.h"
 
 namespace Tavo {

@@ -1,6 +1,6 @@
 #include "TavoAppFramework/reflection/rton/RtonIdCodec.h"
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/rton/RtonTypeCodes.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtId.h"

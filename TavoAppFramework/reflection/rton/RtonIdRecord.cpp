@@ -1,6 +1,6 @@
 #include "TavoAppFramework/reflection/rton/RtonIdRecord.h"
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/rton/RtonTypeCodes.h"
 
 namespace Tavo {

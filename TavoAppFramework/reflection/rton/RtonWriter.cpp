@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/rton/RtonIdCodec.h"
 #include "TavoAppFramework/reflection/rton/RtonIdRecord.h"
 #include "TavoAppFramework/reflection/rton/RtonTypeCodes.h"

@@ -1,6 +1,6 @@
 #include "TavoAppFramework/reflection/types/CurvedValReflection.h"
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/core/Delegate.h"
 #include "TavoAppFramework/reflection/rton/RtonDocument.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"

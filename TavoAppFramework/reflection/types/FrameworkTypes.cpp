@@ -1,6 +1,6 @@
 #include "TavoAppFramework/reflection/types/FrameworkTypes.h"
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/reflection/types/CurvedValReflection.h"
 #include "TavoAppFramework/reflection/types/RClass.h"
 #include "TavoAppFramework/reflection/types/RSimpleType.h"

@@ -1,6 +1,6 @@
 // Reading and writing the members of reflected class instances.
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/rton/RtonDocument.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/ResStreamsDriver.h"
 

@@ -20,15 +20,9 @@ inline INetworkServiceManager* FeatureNetwork(const WinJXApp& app)
     return network;
 }
 
-// The server addresses the application reads; without them (the application's tests) addresses
-// of the feature's own, whose server switches are kept in the application's registry.
-inline std::shared_ptr<URLManager> FeatureUrls(WinJXApp& app)
-{
-    if (std::shared_ptr<URLManager> urls = app.GetRequestUrls())
-        return urls;
-    return std::make_shared<URLManager>(
-        [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
-}
+// The server addresses every feature shares: the one set the program's assembly makes (the
+// application tests' rigs give their own). Null: the feature is not made.
+inline std::shared_ptr<URLManager> FeatureUrls(const WinJXApp& app) { return app.GetServices().urls; }
 
 // The player id a feature's reports name: the connected data's, else the default user's.
 inline std::string FeatureTrackerUserId(const WinJXApp& app)

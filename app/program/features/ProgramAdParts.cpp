@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/program/features/FeatureRequests.h"
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/SystemGofer.h"

@@ -52,6 +52,8 @@ void SetApplicationFeatures(WinJXAppServices& services)
     services.makeContent = MakeProgramContent;
     // At the "Boosts" step, after the resources.
     services.makeBoostManager = MakeProgramBoostManager;
+    // At every round's start.
+    services.roundStarted = ConsumeCurrentTourEntry;
 }
 
 }  // namespace Tavo

@@ -7,7 +7,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "app/application/parts/AppleSignIn.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/UpdateDialogManager.h"

@@ -25,7 +25,7 @@
 #include <filesystem>
 
 #include "app/program/features/FeatureRequests.h"
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -174,7 +174,8 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
     // Layouts may place the download arrow wherever content may still be downloading.
     RegisterDownloadIndicatorReader();
     IUserFolders* folders = app.GetUserFolders();
-    if (!folders || !NetworkServiceManager::HasInstance())
+    std::shared_ptr<URLManager> urls = FeatureUrls(app);
+    if (!folders || !urls || !NetworkServiceManager::HasInstance())
         return;
     // Content files arrive as resumable downloads, whose partial files need a folder of their own.
     if (NetworkServiceManager::GetResumableCacheFolder().empty()) {
@@ -193,7 +194,6 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
     content->state = std::make_unique<ContentStateRef>(content->values, QZ::Messaging::GetDispatcher());
     ContentStateRef* state = content->state.get();
 
-    std::shared_ptr<URLManager> urls = FeatureUrls(app);
     Content::ContentSystemSettings settings;
     settings.installStepDone = [&app](const std::string& step) {
         if (app.GetStopAfterInstallStep().empty() || step != app.GetStopAfterInstallStep())

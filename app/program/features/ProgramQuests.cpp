@@ -29,11 +29,12 @@ void MakeProgramQuests(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)
 {
     const WinJXAppServices& given = app.GetServices();
     INetworkServiceManager* network = FeatureNetwork(app);
-    if (!network || !app.GetUserFolders())
+    std::shared_ptr<URLManager> urls = FeatureUrls(app);
+    if (!network || !urls || !app.GetUserFolders())
         return;
     VKQFeatureServices services;
     services.network = network;
-    services.urls = FeatureUrls(app);
+    services.urls = std::move(urls);
     // Quest times are the server's: seconds since 1970, on the server clock.
     services.clock = [&app] { return app.GetAppClock(); };
     services.isThrottleEnabled = given.isThrottleEnabled;

@@ -42,12 +42,13 @@ namespace Tavo {
 void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinBoard)
 {
     INetworkServiceManager* network = FeatureNetwork(app);
-    if (!network)
+    std::shared_ptr<URLManager> urls = FeatureUrls(app);
+    if (!network || !urls)
         return;
 
     SpinBoardFeatureServices services;
     services.network = network;
-    services.urls = FeatureUrls(app);
+    services.urls = std::move(urls);
     SpinBoardServices& spin = services.spinBoard;
     // Board and spin times are the server's: seconds since 1970, on the server clock.
     spin.balance.clock = [&app] { return app.GetAppClock(); };

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
@@ -181,14 +181,12 @@ void MakeProgramStore(WinJXApp& app, AppFeatureSlot<AppStoreParts>& slot)
 {
     PlayerDataCache* data =
         app.GetServices().playerData ? app.GetServices().playerData : SystemGofer().GetPlayerDataCache();
-    if (!app.GetServices().purchaseDriver || !data)
+    // The server addresses are the program's (the application tests' rigs give their own).
+    if (!app.GetServices().purchaseDriver || !data || !app.GetServices().urls)
         return;
 
     auto store = std::make_unique<AppStoreParts>();
     store->urls = app.GetServices().urls;
-    if (!store->urls)
-        store->urls = std::make_shared<URLManager>(
-            [&app](const std::string& key, const std::string& value) { app.RegistryWriteString(key, value); });
 
     StoreAppServices services;
     services.network = app.GetServices().network ? app.GetServices().network : &NetworkServiceManager::GetInstance();

@@ -27,6 +27,7 @@
 #include "game/features/content/ContentDownloader.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/features/raregems/RareGemTracker.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/tournaments/TourEpoch.h"
@@ -111,12 +112,13 @@ private:
 void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments)
 {
     INetworkServiceManager* network = FeatureNetwork(app);
-    if (!network)
+    std::shared_ptr<URLManager> urls = FeatureUrls(app);
+    if (!network || !urls)
         return;
 
     TourFeatureServices services;
     services.network = network;
-    services.urls = FeatureUrls(app);
+    services.urls = std::move(urls);
     // Tournament times are the server's: seconds since 1970, on the server clock.
     services.clock = [&app] { return app.GetAppClock(); };
     services.isThrottleEnabled = HookOf(app.GetServices().isThrottleEnabled);
@@ -305,6 +307,12 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     // loadout refunds it.
     GetTourScreenServices().playCurrentTour = [&app] { EnterCurrentTourRound(app); };
     GetTourScreenServices().claimReward = [&tour](const std::string& tourId) { tour.ClaimReward(tourId); };
+}
+
+void ConsumeCurrentTourEntry(WinJXApp& app)
+{
+    if (TourFeature* tournaments = app.GetTourFeature())
+        tournaments->GetEntryCost().ConsumeEntry(CurrencyManager::GetInstance());
 }
 
 void EnterCurrentTourRound(WinJXApp& app)

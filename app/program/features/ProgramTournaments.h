@@ -22,6 +22,10 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
 // one, the usual offer otherwise).
 void EnterCurrentTourRound(WinJXApp& app);
 
+// A round has begun: a contest's entry charged for it can no longer be refunded (nothing without
+// the tournaments).
+void ConsumeCurrentTourEntry(WinJXApp& app);
+
 // Plays a leaderboard record's replay (the player's own best round, or a rival's fetched one);
 // false when it cannot be played here.
 bool PlayRecordReplay(WinJXApp& app, const PlayerRecord& player);

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "RequestSalt.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/core/support/GemColors.h"
 

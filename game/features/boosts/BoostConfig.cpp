@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 

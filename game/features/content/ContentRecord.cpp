@@ -1,6 +1,6 @@
 #include "game/features/content/ContentRecord.h"
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/raregems/catalogue/RareGemJsonValues.h"
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/core/GameConstants.h"
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/StoreHost.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "TavoAppFramework/core/GameConstants.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"

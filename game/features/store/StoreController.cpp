@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/core/GameConstants.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseGateway.h"
 #include "game/features/store/KeptClaims.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/core/GameConstants.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductCatalogue.h"

@@ -2,7 +2,7 @@
 
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "game/core/replay/ReplayDocument.h"
 
 namespace Tavo {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/widgets/Widget.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "TavoAppFramework/core/CurvedVal.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
-#include "TavoAppFramework/effects/PIEffectRecords.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffectRecords.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"

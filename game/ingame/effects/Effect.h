@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 
 namespace KruspCore {
 class Gem;

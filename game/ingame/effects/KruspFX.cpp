@@ -1,6 +1,6 @@
 #include "game/ingame/effects/KruspFX.h"
 
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/UIPIEffect.h"
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "TavoAppFramework/effects/AnimPlayer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/resources/ResourceManager.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/ingame/effects/Effect.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "game/ingame/finisher/FinisherConfig.h"

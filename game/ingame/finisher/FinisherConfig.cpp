@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"

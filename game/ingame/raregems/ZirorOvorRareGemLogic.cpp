@@ -7,7 +7,7 @@
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/NumberFormat.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"

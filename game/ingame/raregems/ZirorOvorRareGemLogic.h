@@ -22,7 +22,7 @@
 #include "game/core/raregems/zirorovor/IZirorOvorRGLogicHandler.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 
 namespace KruspCore {
 class ZirorOvorRGLogic;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/widgets/UIBase.h"

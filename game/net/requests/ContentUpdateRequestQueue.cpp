@@ -1,6 +1,6 @@
 #include "game/net/requests/ContentUpdateRequestQueue.h"
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/core/StringUtils.h"
 
 namespace Tavo {

@@ -1,6 +1,6 @@
 #include "game/net/requests/RequestChecksums.h"
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 
 namespace Tavo {
 

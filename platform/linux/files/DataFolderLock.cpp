@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 
 namespace Tavo {
 

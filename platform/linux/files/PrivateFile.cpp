@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 
 namespace Tavo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 
 namespace Tavo {
 

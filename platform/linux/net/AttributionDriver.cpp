@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "TavoAppFramework/app/AppDriver.h"
-#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
+#include "TavoAppFramework/core/hashing/SHA256.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/Base64.h"
 #include "PlatformSettings.h"

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <time.h>
 
-#include "TavoAppFramework/app/AppDriver.h"
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 #include "TavoAppFramework/core/SeamRegistry.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "platform/linux/net/CurlHttpDriver.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
-#include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "platform/linux/shell/LinuxDiagDriver.h"
 

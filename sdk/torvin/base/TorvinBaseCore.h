@@ -10,32 +10,14 @@
 #include "sdk/torvin/base/TorvinComponentManager.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
-#include "sdk/torvin/corvane/TorvinCorvaneSettings.h"
-#include "sdk/torvin/network/TorvinNetwork.h"
-#include "sdk/torvin/push/TorvinPushSettings.h"
 
 namespace QZ::Torvin {
 
 class TorvinPersistenceServiceImpl;
-class TorvinLocalNotificationCenter;
-
-// What the core reads at start (on other platforms from the app's property lists).
-struct TorvinCoreSettings {
-    // "int", "stage", "live" or "manual"; anything else (or "custom") means "live". Empty: the
-    // build's setting (TAVO_TORVIN_CONFIGURATION, "live" unless the build says otherwise).
-    std::string configurationName;
-    // Bundle id, name, version, the user's Documents and Caches folders, the screen.
-    TorvinApplicationFacts application;
-    // The shell's private keychain folder.
-    std::string keychainFolder;
-    std::string keychainAccessGroup;
-    TorvinLogSettings log;
-    TorvinNetworkSettings network;
-    TorvinCorvaneSettings corvane;
-    TorvinPushSettings push;
-    // The platform's notification center for local notifications; none: the platform has none.
-    std::shared_ptr<TorvinLocalNotificationCenter> notificationCenter;
-};
+class TorvinNetworkImpl;
+// What the core reads at start (locator/TorvinCoreSettings.h): the settings of the topics above
+// this one, which the core's making (locator/) hands each component.
+struct TorvinCoreSettings;
 
 // The SDK's spine: knows the configuration, makes the built-in components, keeps them in the
 // component manager and drives their life cycle. Components run on the owner's thread, which
@@ -74,7 +56,7 @@ private:
     void destroy();
     void setUpComponents();
 
-    TorvinCoreSettings mSettings;
+    std::unique_ptr<TorvinCoreSettings> mSettings;
     State mState = kCreated;
     int mConfiguration = 3;
     TorvinRunLoop mMainLoop;

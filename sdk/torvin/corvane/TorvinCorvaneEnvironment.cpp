@@ -5,6 +5,8 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironmentUpdater.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/corvane/TorvinCorvaneSettings.h"
 
 namespace QZ::Torvin {
 

@@ -13,6 +13,8 @@
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/corvane/TorvinCorvaneSettings.h"
 #include "TorvinBuildSettings.h"
 
 namespace QZ::Torvin {

@@ -12,6 +12,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
 
 namespace QZ::Torvin {
 

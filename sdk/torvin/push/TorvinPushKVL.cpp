@@ -10,6 +10,8 @@
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/tracking/TorvinTracking.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/push/TorvinPushSettings.h"
 
 namespace QZ::Torvin {
 

@@ -2,6 +2,7 @@
 
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/tracking/TorvinTracking.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 
 namespace QZ::Torvin {
 

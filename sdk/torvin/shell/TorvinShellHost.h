@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sdk/torvin/base/TorvinBaseCore.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 
 namespace Tavo {
 class IAppDriver;

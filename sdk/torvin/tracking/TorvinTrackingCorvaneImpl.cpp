@@ -14,6 +14,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/tracking/TorvinTargetedCrossPromotion.h"
 #include "sdk/torvin/tracking/TorvinTrackingCorvane.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
 
 namespace QZ::Torvin {
 

@@ -6,6 +6,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
 
 namespace QZ::Torvin {
 

@@ -1,8 +1,8 @@
 #include "sdk/vokanalytics/upload/Recorder.h"
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "sdk/vokcentralservices/core/Platform.h"
 
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 #include "TavoAppFramework/core/HexFormat.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "AppTestDoubles.h"
-#include "TavoAppFramework/core/BigInt.h"
+#include "TavoAppFramework/core/hashing/BigInt.h"
 #include "TavoAppFramework/core/Buffer.h"
 
 namespace {

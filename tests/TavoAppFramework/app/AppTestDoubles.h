@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/app/IRegistryStore.h"
-#include "TavoAppFramework/app/TavoApp.h"
+#include "TavoAppFramework/app/application/TavoApp.h"
 #include "TavoAppFramework/app/UserFolders.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 
 namespace TavoTest {
 

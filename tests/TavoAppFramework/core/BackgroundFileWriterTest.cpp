@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 
 namespace background_file_writer_test {
 

@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/BezierPath.h"
+#include "TavoAppFramework/core/curves/BezierPath.h"
 
 #include <gtest/gtest.h>
 

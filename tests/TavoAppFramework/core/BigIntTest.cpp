@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/BigInt.h"
+#include "TavoAppFramework/core/hashing/BigInt.h"
 
 #include <gtest/gtest.h>
 

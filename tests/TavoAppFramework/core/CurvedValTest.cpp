@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#include "TavoAppFramework/core/EaseCurve.h"
-#include "TavoAppFramework/core/KeyframeTrack.h"
+#include "TavoAppFramework/core/curves/EaseCurve.h"
+#include "TavoAppFramework/core/curves/KeyframeTrack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/AppFileIO.h"
+#include "TavoAppFramework/core/storage/AppFileIO.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/CompressedData.h"
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/core/ResourcePackFiles.h"
+#include "TavoAppFramework/core/storage/CompressedData.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/core/storage/ResourcePackFiles.h"
 
 namespace file_read_test {
 

@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/GameConstants.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 
 #include <gtest/gtest.h>
 

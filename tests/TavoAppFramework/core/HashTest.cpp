@@ -8,11 +8,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "TavoAppFramework/core/Crc32.h"
+#include "TavoAppFramework/core/hashing/Crc32.h"
 #include "TavoAppFramework/core/HexFormat.h"
-#include "TavoAppFramework/core/MD5.h"
-#include "TavoAppFramework/core/SHA1.h"
-#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA256.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "WriterNames.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "WriterNames.h"
 #include "EffectTestSupport.h"
 #include "../graphics/GraphicsTestSupport.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "WriterNames.h"
 #include "../graphics/GraphicsTestSupport.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "WriterNames.h"
 #include "../resources/ResourceTestSupport.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "WriterNames.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 
 namespace TavoTest {

@@ -2,8 +2,8 @@
 
 // The framework's effect and animation file writers under the names the tests use.
 
-#include "TavoAppFramework/effects/AnimFileWriter.h"
-#include "TavoAppFramework/effects/EffectFileWriter.h"
+#include "TavoAppFramework/effects/anim/AnimFileWriter.h"
+#include "TavoAppFramework/effects/particles/EffectFileWriter.h"
 
 namespace TavoTest {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "TavoAppFramework/files/ContentDigestScanner.h"
+#include "TavoAppFramework/files/parsers/ContentDigestScanner.h"
 #include "TavoAppFramework/files/RemappedName.h"
 
 namespace ContentNamesTests {

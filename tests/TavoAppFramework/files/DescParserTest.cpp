@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ParserTestFiles.h"
-#include "TavoAppFramework/files/DescParser.h"
+#include "TavoAppFramework/files/parsers/DescParser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ParserTestFiles.h"
-#include "TavoAppFramework/files/EncodingParser.h"
+#include "TavoAppFramework/files/parsers/EncodingParser.h"
 
 namespace {
 

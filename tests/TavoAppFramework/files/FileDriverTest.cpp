@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FilesTestSupport.h"
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/files/FileDriverStore.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/files/PropertiesParser.h"
-#include "TavoAppFramework/files/XMLParser.h"
+#include "TavoAppFramework/files/parsers/PropertiesParser.h"
+#include "TavoAppFramework/files/parsers/XMLParser.h"
 
 namespace XMLParserTests {
 

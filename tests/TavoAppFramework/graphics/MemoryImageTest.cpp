@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtDbTable.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ResourceTestSupport.h"
-#include "TavoAppFramework/core/Crc32.h"
+#include "TavoAppFramework/core/hashing/Crc32.h"
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtDbTable.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"

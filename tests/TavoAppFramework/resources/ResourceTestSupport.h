@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "TavoAppFramework/core/RtonStream.h"
-#include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
+#include "TavoAppFramework/files/resources/BaseResource.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/ResourceSeams.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "TavoAppFramework/core/AppFileIO.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/AppFileIO.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/UIData.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/AppFileIO.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/AppFileIO.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/UIData.h"

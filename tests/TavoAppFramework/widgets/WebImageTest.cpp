@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/widgets/WebImage.h"

@@ -17,6 +17,7 @@
 #include "app/application/WinJXApp.h"
 #include "app/program/features/ProgramAppFeatures.h"
 #include "game/data/SessionData.h"
+#include "game/net/URLManager.h"
 #include "tests/TavoAppFramework/app/AppTestDoubles.h"
 
 namespace AppTest {
@@ -517,6 +518,8 @@ struct AppRig {
         : platform(journal), screens(journal), factory(journal), data(journal), sound(journal), resources(journal),
           rareGems(journal)
     {
+        // The program makes the dispatcher before the application; so does the rig.
+        QZ::Messaging::CreateDispatcher();
         Tavo::AppPlatform base;
         base.shell = &shell;
         base.folders = std::make_unique<TavoTest::FixedFolders>(root);
@@ -536,6 +539,11 @@ struct AppRig {
         services.isNetworkReachable = [this] { return reachable; };
         services.isRareGemAvailable = [this](const std::string& gem) { return availableGems.count(gem) != 0; };
         services.rareGems = &rareGems;
+        // The rig's own server addresses, whose server switches go to its registry.
+        services.urls = std::make_shared<Tavo::URLManager>([this](const std::string& key, const std::string& value) {
+            if (app)
+                app->RegistryWriteString(key, value);
+        });
         services.createGameCenter = [this]() -> Tavo::IGameCenter* {
             gameCenter = new FakeGameCenter(journal);
             return gameCenter;

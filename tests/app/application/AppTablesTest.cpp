@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/app/TavoAppBase.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "app/application/parts/BuildNumberProvider.h"
 #include "game/features/content/digests/ContentDigestsListFilter.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "app/application/parts/AppMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "tests/app/application/AppGameFakes.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
@@ -349,6 +349,7 @@ TEST_F(WinJXAppFlowTest, AppleSignInShowsTheScrimWhileTheSheetIsUp)
     services.data = &rig.data;
     services.appleSignIn = &driver;
     services.appleSignInListener = &listener;
+    services.urls = std::make_shared<Tavo::URLManager>([](const std::string&, const std::string&) {});
     Tavo::SetApplicationFeatures(services);
     Tavo::WinJXApp app(std::move(base), std::move(services));
     listener.app = &app;
@@ -423,6 +424,7 @@ TEST_F(WinJXAppFlowTest, MessageCenterDialogsAndWidgetManagerGoToTheirServices)
     services.data = &rig.data;
     services.messageCenter = &center;
     services.dialogs = &dialogs;
+    services.urls = std::make_shared<Tavo::URLManager>([](const std::string&, const std::string&) {});
     Tavo::SetApplicationFeatures(services);
     Tavo::WinJXApp app(std::move(base), std::move(services));
     ASSERT_TRUE(app.Run());

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "game/ads/controller/AdController.h"

@@ -9,13 +9,13 @@
 #include <vector>
 #include <unistd.h>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/core/SystemGofer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "game/ads/controller/AdController.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"

@@ -25,7 +25,7 @@
 
 #include "ProgramTestSupport.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserReport.h"
@@ -34,7 +34,7 @@
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/net/UsageConsent.h"
 #include "tools/assets/DefaultRareGemContent.h"
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "platform/linux/files/LinuxUserFolders.h"
 #include "platform/linux/files/PrivateValueStore.h"
 #include "tests/game/net/QueryAllowList.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "app/program/ProgramCurrencies.h"
 #include "app/program/ProgramRoundReports.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/data/PlayerDataCache.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "DataTestSupport.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "UserReportTestSupport.h"
 #include "game/data/CommonDataCache.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/CurvedVal.h"
-#include "TavoAppFramework/effects/EffectFileWriter.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
+#include "TavoAppFramework/effects/particles/EffectFileWriter.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "game/core/api/KruspLogic.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 #include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "TavoAppFramework/widgets/ImageViewBinding.h"
 #include "TavoAppFramework/widgets/WebImage.h"

@@ -14,6 +14,8 @@
 #include "sdk/torvin/network/TorvinCorvaneGateway.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {

@@ -11,6 +11,7 @@
 #include "sdk/torvin/base/TorvinError.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinUtility.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {

@@ -23,6 +23,7 @@
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace QZ::Torvin {

@@ -14,6 +14,7 @@
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {

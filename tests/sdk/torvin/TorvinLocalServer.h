@@ -12,6 +12,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "tools/gameserver/LocalRoutes.h"
 #include "tests/support/LinuxHttpDriver.h"
 

@@ -10,6 +10,8 @@
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
+#include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {

@@ -3,7 +3,7 @@
 // memory, requests and downloads answered by a script the test sets, and every request kept.
 #include "sdk/vokcentralservices/core/Platform.h"
 #include "sdk/vokcentralservices/core/StringStore.h"
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 
 #include <atomic>
 #include <filesystem>

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TavoAppFramework/core/GameConstants.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"

@@ -2,7 +2,7 @@
 
 #include "TavoAppFramework/app/IAppDriver.h"
 #include "TavoAppFramework/core/PathUtils.h"
-#include "TavoAppFramework/files/ContentDigestScanner.h"
+#include "TavoAppFramework/files/parsers/ContentDigestScanner.h"
 #include "game/net/requests/ContentUpdateRequestQueue.h"
 
 std::string RegistryAccessTavo::GetString(const std::string& key)

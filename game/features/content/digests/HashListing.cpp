@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "TavoAppFramework/files/ContentDigestScanner.h"
+#include "TavoAppFramework/files/parsers/ContentDigestScanner.h"
 #include "game/features/content/download/ContentFileUtils.h"
 
 namespace Tavo::Content {

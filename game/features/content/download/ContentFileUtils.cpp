@@ -6,9 +6,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/core/FileSync.h"
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/files/FileDriver.h"
 
 namespace Tavo {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <limits>
 
-#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/application/AppDriver.h"
 
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"

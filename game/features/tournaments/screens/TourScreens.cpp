@@ -78,11 +78,6 @@ bool TourScreensNetworkAvailable()
     return network.CallOr(true);
 }
 
-void ShowTourInfo(int tab)
-{
-    CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInfoAndLeaderboard, std::make_shared<TourTabViewData>(tab));
-}
-
 void StackTourCells(cocos2d::ui::ScrollView* list, const std::vector<cocos2d::Node*>& cells, float cellHeight, float gap)
 {
     if (!list) return;

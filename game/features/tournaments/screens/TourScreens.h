@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollView.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/CocosViewData.h"
+#include "game/features/tournaments/TourViews.h"
 
 namespace cocostudio::timeline {
 class ActionTimeline;
@@ -35,21 +36,6 @@ inline constexpr int kCloseSlider = 119;
 inline constexpr int kTieBreakerOpen = 121;
 inline constexpr int kTieBreakerClose = 122;
 }  // namespace TourScreenMessages
-
-// The view names of the tournament screens.
-namespace TourViews {
-inline constexpr const char* kInfoAndLeaderboard = "TourInfoAndLB";
-inline constexpr const char* kHistory = "CSTourHistory";
-inline constexpr const char* kHelp = "TournamentHelp";
-inline constexpr const char* kInvalidCriteria = "InvalidTourCriteriaPopup";
-}  // namespace TourViews
-
-// The tab "TourInfoAndLB" opens on: 1 the information, 2 the leaderboard, 0 the screen's choice.
-class TourTabViewData : public CocosViewData {
-public:
-    explicit TourTabViewData(int value) : tab(value) {}
-    int tab;
-};
 
 // The tournament screens' hooks, set by the application. A seam it leaves unset reports itself
 // once in the log and answers "none"; the network check is a plain hook with its default.
@@ -109,8 +95,6 @@ TourController* TourScreensController();
 // The tournament user's progress record (null without the feature or a record).
 std::shared_ptr<TourProgress> TourScreensProgress();
 bool TourScreensNetworkAvailable();
-// Opens "TourInfoAndLB" on a tab.
-void ShowTourInfo(int tab);
 // The generic popup with one "OK" button and no action.
 void ShowTourNotice(const std::string& title, const std::string& message);
 

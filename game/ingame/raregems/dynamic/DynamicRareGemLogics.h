@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "game/core/raregems/rules/IRareGemTokenLogicHandler.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"

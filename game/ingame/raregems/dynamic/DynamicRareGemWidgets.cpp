@@ -6,7 +6,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"

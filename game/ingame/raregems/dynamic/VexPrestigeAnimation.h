@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "game/ingame/raregems/dynamic/PrestigeAnimation.h"
 
 namespace Tavo {

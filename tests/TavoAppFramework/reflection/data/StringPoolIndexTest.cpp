@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "JsonTestSupport.h"
-#include "TavoAppFramework/core/AppFileIO.h"
-#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/storage/AppFileIO.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "TavoAppFramework/reflection/runtime/RtClass.h"
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtProtocol.h"

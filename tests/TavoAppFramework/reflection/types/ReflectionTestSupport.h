@@ -3,7 +3,7 @@
 // Shared helpers of the reflection model tests: a private symbol database,
 // and RTON writing and reading contexts.
 
-#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/storage/RtonStream.h"
 #include "TavoAppFramework/reflection/rton/RtonDocument.h"
 #include "TavoAppFramework/reflection/rton/RtonSyncContext.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"

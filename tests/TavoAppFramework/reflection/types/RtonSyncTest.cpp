@@ -1,6 +1,6 @@
 #include "ReflectionTestSupport.h"
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/reflection/rton/RtonSmallValues.h"
 #include "TavoAppFramework/reflection/runtime/RtClass.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"

@@ -1,6 +1,6 @@
 #include "ReflectionTestSupport.h"
 
-#include "TavoAppFramework/core/CurvedVal.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
 #include "TavoAppFramework/reflection/runtime/RtSerialCommand.h"

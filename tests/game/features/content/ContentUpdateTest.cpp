@@ -18,7 +18,7 @@
 
 #include <thread>
 
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
 #include "game/features/content/ContentSystem.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"

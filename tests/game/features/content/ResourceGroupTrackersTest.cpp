@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/rules/RGLogic.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/features/content/UpdateInstaller.h"
-#include "TavoAppFramework/core/FileSync.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
 #include "game/features/content/download/ContentFileUtils.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"

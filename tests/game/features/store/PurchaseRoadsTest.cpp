@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/core/Crc32.h"
+#include "TavoAppFramework/core/hashing/Crc32.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/SysFont.h"

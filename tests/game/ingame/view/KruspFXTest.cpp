@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/widgets/UIPIEffect.h"
 #include "game/ingame/effects/KruspFX.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MTRand.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "TavoAppFramework/widgets/CoinFountain.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../../TavoAppFramework/effects/WriterNames.h"
-#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "game/ingame/finisher/FinisherAnimClip.h"
 #include "game/ingame/finisher/FinisherAnimWidgets.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/hashing/SHA1.h"
 #include "game/net/requests/ContentUpdateRequestQueue.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "TavoAppFramework/core/BackgroundFileWriter.h"
-#include "TavoAppFramework/core/FileSync.h"
-#include "TavoAppFramework/core/SavedFileRecovery.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
+#include "TavoAppFramework/core/storage/FileSync.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 #include "platform/linux/files/PrivateFile.h"
 #include "platform/linux/files/PrivateValueStore.h"
 

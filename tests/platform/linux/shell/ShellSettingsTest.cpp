@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "tests/TavoAppFramework/app/AppTestDoubles.h"
-#include "TavoAppFramework/app/AppServiceHost.h"
+#include "TavoAppFramework/app/application/AppServiceHost.h"
 #include "TavoAppFramework/app/NetworkReachability.h"
 #include "platform/linux/net/CurlHttpDriver.h"
 #include "platform/linux/files/KeychainItem.h"

@@ -17,7 +17,7 @@
 #include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreItemChestPurchasePopup.h"
-#include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "TavoAppFramework/effects/anim/AnimFileWriter.h"
 #include "engine/2d/VexAnimNode.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/base/Director.h"

@@ -1,0 +1,49 @@
+// fuzz-deps: tavo_gameserver_core
+// The local game server's player store over any bytes in a player's file, whose good copy holds
+// 4,500 coins: a file that reads as a player is that player; any other is set aside and the good
+// copy comes back, in the file too. The next change is kept in both, a device bound to the
+// player holds it and another does not, and nothing crashes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fuzz/support/FuzzScratch.h"
+#include "tools/gameserver/LocalGame.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    namespace fs = std::filesystem;
+    static const std::string folder = FuzzScratchPath("gameserver_player_file");
+    static TavoServer::LocalGame* game = [] {
+        auto* made = new TavoServer::LocalGame(folder);
+        std::string error;
+        if (!made->Prepare(error))
+            std::abort();
+        return made;
+    }();
+    const std::string id = "fuzz-player";
+    const fs::path file = fs::path(folder) / "players" / (id + ".json");
+    game->DeletePlayer(id);
+    game->WithPlayer(id, [](Json::Value& p) { p["coins"] = 4500; });
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+
+    Json::Value given;
+    const bool readable = TavoServer::ParseJson(text, given) && given.isObject();
+    const Json::Value loaded = game->GetPlayer(id);
+    if (!loaded.isObject() || (readable && loaded != given))
+        std::abort();
+    if (!readable && (loaded["coins"] != Json::Value(4500) || !fs::exists(file.string() + ".damaged")))
+        std::abort();
+
+    game->WithPlayer(id, [](Json::Value& p) { p["marked"] = true; });
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "{";
+    if (!game->GetPlayer(id)["marked"].asBool())
+        std::abort();
+    if (!game->DeviceHoldsPlayer(id, "device-a") || game->DeviceHoldsPlayer(id, "device-b"))
+        std::abort();
+    return 0;
+}
