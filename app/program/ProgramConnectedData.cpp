@@ -450,14 +450,17 @@ public:
     {
         std::make_shared<LoginErrorNotificationDialog>(kind, [] { OpenSupportPage(); })->Show();
     }
-    // Shown when the main menu is next free, not over the screen the resume failed under.
+    // Both are shown when the main menu is next free, not over the screen the resume failed
+    // under: the manager asks for the authentication once a round is left, which is while the
+    // screens change to the main menu, and a popup shown then would go with the scene it was
+    // shown over.
     void ShowSessionExpiredDialog() override
     {
         std::make_shared<SessionExpireDialog>([this] { StartLogin(); })->ShowPending();
     }
     void ShowAuthenticationDialog() override
     {
-        std::make_shared<AuthenticateNotificationDialog>([this] { StartLogin(); })->Show();
+        std::make_shared<AuthenticateNotificationDialog>([this] { StartLogin(); })->ShowPending();
     }
     void ShowNoNetworkPopup(const std::string& message) override
     {

@@ -15,7 +15,8 @@
 // (a new data file also gets its default in LocalGameData.cpp). Every route
 // refuses a request whose common values are malformed with error 101 before
 // its handler runs, and one naming a player its device does not hold (see
-// LocalGame) with error 102, so a handler acts for `playerId` only.
+// LocalGame), or a social account with a token that is not its open session,
+// with error 102, so a handler acts for `playerId` only.
 
 #include <json/json.h>
 
