@@ -450,14 +450,17 @@ public:
     {
         std::make_shared<LoginErrorNotificationDialog>(kind, [] { OpenSupportPage(); })->Show();
     }
-    // Shown when the main menu is next free, not over the screen the resume failed under.
+    // Both are shown when the main menu is next free, not over the screen the resume failed
+    // under: the manager asks for the authentication once a round is left, which is while the
+    // screens change to the main menu, and a popup shown then would go with the scene it was
+    // shown over.
     void ShowSessionExpiredDialog() override
     {
         std::make_shared<SessionExpireDialog>([this] { StartLogin(); })->ShowPending();
     }
     void ShowAuthenticationDialog() override
     {
-        std::make_shared<AuthenticateNotificationDialog>([this] { StartLogin(); })->Show();
+        std::make_shared<AuthenticateNotificationDialog>([this] { StartLogin(); })->ShowPending();
     }
     void ShowNoNetworkPopup(const std::string& message) override
     {
@@ -488,6 +491,26 @@ public:
     {
         if (const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
             challenge->DescribeResult(record);
+    }
+    // The daily challenge is the program's one of the process; the manager hands it out as its
+    // own, and a daily-challenge round is one while that challenge is active.
+    DailyChallenge* GetDailyChallenge() override
+    {
+        ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+        return challenge != nullptr ? &challenge->GetDailyChallenge() : nullptr;
+    }
+    bool IsDailyChallengeActive() const override
+    {
+        const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+        return challenge != nullptr && challenge->IsRunning();
+    }
+    // The configurations fell back to their caches: the spin-board catalogue counts as loaded
+    // when it holds a board from earlier, else as failed (announced only when that changes).
+    void SettleSpinBoards() override
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        if (SpinBoardFeature* spinBoard = app ? app->GetSpinBoardFeature() : nullptr)
+            spinBoard->GetController().GetCatalogue().SetLoadedFromCache();
     }
     // The platform's notification services fire their start once, before this program makes the
     // manager (the application starts the first sync itself): a handler runs when they start again.
@@ -2217,6 +2240,15 @@ bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
         return true;
     const FeatureServices& features = GetFeatureServices();
     return features.isTutorialFlowCompleted(step);
+}
+
+bool ProgramConnectedData::ReleaseCachedConfigs()
+{
+    ConnectedDataManager* manager = mParts ? mParts->manager.get() : nullptr;
+    if (manager == nullptr || !manager->IsConfigFailed() || manager->AreCachedConfigsApplied())
+        return false;
+    manager->SetCachedConfigsApplied();
+    return true;
 }
 
 // The task waits in its sequence until it is sent, and stays there until its reply is read.

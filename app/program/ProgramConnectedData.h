@@ -201,6 +201,9 @@ public:
     // The player logs out of the social network: the session ends here and on the server, and
     // the player goes on as the default user.
     void LogOut();
+    // Once per process, on the main menu after the client configuration failed: the manager is
+    // let apply the cached configurations at the message the menu then sends; true when let now.
+    bool ReleaseCachedConfigs();
     // The daily rival limit of the last client configuration (0 before one).
     int32_t GetRivalLimit() const;
     // The social driver with the session's friends; null before the manager is made.

@@ -256,8 +256,12 @@ void ProgramMenus::Install()
     // popup for a player it bars).
     GetMainMenuServices().showSocialConnect = [this] { mApp.ShowFacebookConnect(true); };
     // The connected data asks the character, finisher and notification configurations as soon as
-    // the client configuration is applied: nothing waits for the main menu to release it.
-    GetMainMenuServices().releaseDeferredConfigRequests = [] { return false; };
+    // the client configuration is applied. After a failed one, the first main menu lets it apply
+    // their cached replies and settle the spin boards instead (the message the menu then sends).
+    GetMainMenuServices().releaseDeferredConfigRequests = [this] {
+        auto* connected = dynamic_cast<ProgramConnectedData*>(mApp.GetServices().data);
+        return connected != nullptr && connected->ReleaseCachedConfigs();
+    };
     // A forced update the server answered stays on the main menu: closed, it shows again, so
     // the player cannot play on this client.
     GetMainMenuServices().isForcedUpdatePending = [this] { return mApp.IsForcedUpdate(); };

@@ -192,6 +192,12 @@ bool SessionHoldsPlayer(LocalRequest& r)
 {
     const std::string secondary = r.request.BodyParam("secondary_id");
     const std::string device = r.request.BodyParam("device_id");
+    // A request of a social account ("user_id") whose token is not the account's open session
+    // comes from a session the network has ended: it holds the player no more.
+    const std::string socialUser = r.request.BodyParam("user_id");
+    const std::string token = r.request.BodyParam("oauth_token");
+    if (socialUser.rfind("sn-", 0) == 0 && !token.empty() && !IsSocialSession(r, socialUser, token))
+        return false;
     if (secondary.rfind("sn-", 0) == 0)
         return IsSocialSession(r, secondary, r.request.BodyParam("oauth_token"));
     if (!secondary.empty())

@@ -15,7 +15,8 @@
 // (a new data file also gets its default in LocalGameData.cpp). Every route
 // refuses a request whose common values are malformed with error 101 before
 // its handler runs, and one naming a player its device does not hold (see
-// LocalGame) with error 102, so a handler acts for `playerId` only.
+// LocalGame), or a social account with a token that is not its open session,
+// with error 102, so a handler acts for `playerId` only.
 
 #include <json/json.h>
 
@@ -186,6 +187,12 @@ void AppendKept(Json::Value& list, Json::Value entry, Json::ArrayIndex keep);
 std::string VerifiedSocialUser(LocalRequest& request);
 // Whether `token` is the access token the social account `socialId` was last given.
 bool IsSocialSession(LocalRequest& request, const std::string& socialId, const std::string& token);
+// The social network ends the account's open session, as a changed password or an app removed
+// from the account does: the token it was last given is forgotten and the end counted
+// ("socialAccount"."sessionsEnded"). Opening the kept session again is then refused (401), and a
+// game request made with the token is answered error 102 (the session does not hold the player),
+// until the player signs in again. False when the account had no session open.
+bool EndSocialSession(LocalGame& game, const std::string& socialId);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.

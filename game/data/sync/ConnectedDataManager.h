@@ -205,6 +205,7 @@ public:
         int32_t fixedShards = 1;
     };
     void SetCachedConfigsApplied() { mCachedConfigsApplied = true; }
+    bool AreCachedConfigsApplied() const { return mCachedConfigsApplied; }
     bool IsConfigFailed() const { return mConfigFailed; }
     void SetLegalTrackersPending(bool pending) { mLegalTrackersPending = pending; }
     int32_t GetNextRelaunchTime() const { return mNextRelaunchTime; }

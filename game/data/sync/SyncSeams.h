@@ -233,11 +233,6 @@ public:
     virtual int GetUpgradeState() const { return VXUpgradeCorvane::GetUpgradeState(); }
 
     // ---- registry values and keychain items ---------------------------------------------
-    virtual std::string RegistryString(const std::string& /*key*/) const
-    {
-        ReportUnwired("ISyncAppHost::RegistryString");
-        return {};
-    }
     virtual void SetRegistryString(const std::string& /*key*/, const std::string& /*value*/)
     {
         ReportUnwired("ISyncAppHost::SetRegistryString");
@@ -289,10 +284,6 @@ public:
     {
         ReportUnwired("ISyncAppHost::SetUnreportedDelta");
     }
-    virtual void EarnCurrency(int /*type*/, int64_t /*amount*/, const std::string& /*reason*/)
-    {
-        ReportUnwired("ISyncAppHost::EarnCurrency");
-    }
 
     // ---- the player's profile and the features around it ----------------------------------
     virtual void SetProfileFlag(const std::string& /*name*/, bool /*value*/)
@@ -310,8 +301,6 @@ public:
         ReportUnwired("ISyncAppHost::RestoreProfileSetting");
     }
     virtual void ApplyProfileVolumes() { ReportUnwired("ISyncAppHost::ApplyProfileVolumes"); }
-    virtual void UnlockAllFeatures() { ReportUnwired("ISyncAppHost::UnlockAllFeatures"); }
-    virtual void CompleteAllTutorialFlows() { ReportUnwired("ISyncAppHost::CompleteAllTutorialFlows"); }
     virtual void ReplaceWithOfflineOpponents() { ReportUnwired("ISyncAppHost::ReplaceWithOfflineOpponents"); }
     virtual void RunWeeklyStep() { ReportUnwired("ISyncAppHost::RunWeeklyStep"); }
     virtual void NotifyTutorialPlayerChanged() { ReportUnwired("ISyncAppHost::NotifyTutorialPlayerChanged"); }
@@ -338,13 +327,6 @@ public:
         ReportUnwired("ISyncAppHost::DescribeDailyChallenge");
     }
     virtual std::string GetSessionId() const { ReportUnwired("ISyncAppHost::GetSessionId"); return {}; }
-    // The first level of the active rare-gem menu group's configuration, when there is one.
-    virtual bool GetActiveScheduleLevel(std::string& /*name*/, int32_t& /*coinsPerRedGem*/,
-                                        int32_t& /*fixedShards*/) const
-    {
-        ReportUnwired("ISyncAppHost::GetActiveScheduleLevel");
-        return false;
-    }
 
     // ---- the social client ----------------------------------------------------------------
     // A new social driver, not yet initialised (null: the platform has none; the

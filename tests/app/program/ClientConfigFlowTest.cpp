@@ -122,6 +122,40 @@ TEST_F(ClientConfigFlowTest, TheReplysWalletClientIdAndSwitchReachTheirOwners)
     EXPECT_EQ(kept["currency1"].asInt64(), 77);
 }
 
+// A start whose client configuration fails asks for none of the configurations that follow it:
+// once the main menu is shown after the failure, the ones the last start was given are applied
+// from their caches (the finishers' and the gem characters'), each once in the run.
+TEST_F(ClientConfigFlowTest, AfterAFailedConfigurationTheMainMenuAppliesTheCachedOnes)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\n"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getFinishers.php"));
+    mLocal.Server().AddRoute(
+        "iosUniversal/getConfigV2.php",
+        [](const TavoServer::ServerRequest&, TavoServer::GameServer&) { return TavoServer::ServerReply::Status(503); });
+    // The menu, then the loadout (Play, the rare gems' Play) and back to it, twice: the showing
+    // after the failure applies the caches, the next one nothing more.
+    const std::string toTheLoadoutAndBack = "frames 30\ntap 320 660\nwait HarvestView\nframes 20\ntap 440 690\n"
+                                            "wait BoostLoadOutView\nframes 10\nkey escape\nwait MainMenu\nidle\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\n" + toTheLoadoutAndBack +
+                         "waitlog finisher configuration 0:\nwaitlog finisher configuration 1:\n" +
+                         toTheLoadoutAndBack),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/getConfigV2.php"), 2u);
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/getFinishers.php"), 1u) << "only the first start's";
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/getGemCharacters.php"), 1u) << "only the first start's";
+    // Applied once in the run, though the main menu was shown again.
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("finisher configuration 0:"), 1u) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_EQ(count("finisher configuration 1:"), 1u);
+}
+
 // With the server's switch for keeping a guest's data off, a guest's round stays reported on the
 // device only: no report reaches the server. Switched on again at the next start, the kept round
 // goes with that start's report, and that start's configuration request counts the round the

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "ProgramFlowFixture.h"
 
@@ -34,6 +36,10 @@ protected:
         return fs::path();
     }
     void CancelTheLoginPage(const std::string& close);
+    // From the main menu: the weekly leaderboard's LOG IN (510, 531), the login page's Log in, and
+    // the new account's welcome closed with its OK (320, 570).
+    const std::string kLogIn =
+        "tap 510 531\n" + TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntap 320 570\n";
     // Every player file of the server in which `test` holds.
     Json::Value PlayerWhere(const std::function<bool(const Json::Value&)>& test)
     {
@@ -164,6 +170,93 @@ void SocialFlowTest::CancelTheLoginPage(const std::string& close)
 }
 
 TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut) { CancelTheLoginPage("key escape\n"); }
+
+// A kept session the social network has ended since (the local server's EndSocialSession) is
+// refused at the next start: the main menu asks "SESSION EXPIRED", the guest's leaderboard is back,
+// and YES opens the login page again, whose sign-in gives the account a new session.
+TEST_F(SocialFlowTest, AKeptSessionTheNetworkEndedAsksToLogInAgainAndYesSignsInOnceMore)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 30\n" + kLogIn + "idle\n"), "");
+    const Json::Value account = PlayerWhere([](const Json::Value& p) { return p["socialAccount"].isObject(); });
+    ASSERT_TRUE(account.isObject());
+    const std::string userId = account["id"].asString();
+    ASSERT_FALSE(SessionFile().empty());
+    ASSERT_TRUE(TavoServer::EndSocialSession(mLocal.Game(), userId));
+
+    // The popup's YES is its left button.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("expired.txt") + "\ntap 210 570\n" +
+                         TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntexts " + At("welcome.txt") +
+                         "\ntap 320 570\nidle\nframes 30\ntexts " + At("again.txt") + "\n"),
+              "");
+    const auto expired = ReadScreenTexts(At("expired.txt"));
+    EXPECT_TRUE(ShowsText(expired, "Text_Notify_Header", "SESSION EXPIRED"))
+        << TavoProgramTest::FileText(At("expired.txt"));
+    EXPECT_TRUE(ShowsText(expired, "Text_Notify_Desc", "Your Facebook session has expired. Do you want to re-login?"));
+    EXPECT_TRUE(ShowsText(expired, "Text_FBLogin", "LOG IN")) << "the guest's leaderboard under it";
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("welcome.txt")), "Text_Notify_Header", "WELCOME!"));
+    const auto again = ReadScreenTexts(At("again.txt"));
+    EXPECT_TRUE(ShowsText(again, "Text_PlayerName", "Rival 1")) << TavoProgramTest::FileText(At("again.txt"));
+    EXPECT_FALSE(ShowsText(again, "Text_FBLogin", "LOG IN"));
+
+    // The server refused the kept session once, then signed the same account in through its page.
+    const Json::Value after = mLocal.Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_EQ(after["sessionsEnded"].asInt(), 1);
+    EXPECT_EQ(after.get("sessions", 0).asInt(), 0) << "the ended session never opened";
+    EXPECT_EQ(after["signIns"].asInt(), 2);
+    EXPECT_EQ(after["pageSignIns"].asInt(), 2);
+    EXPECT_TRUE(after.isMember("tokenDigest"));
+    EXPECT_EQ(mLocal.Server().CountRequests("social/session.php"), 1u);
+    EXPECT_FALSE(SessionFile().empty());
+}
+
+// A session the network ends while the player is logged in: the next request naming the account
+// (the round's report) is answered that the session no longer holds the player, the program logs
+// out, and once the round is left for the main menu it says "DISCONNECTED!"; LOGIN opens the
+// login page, whose sign-in gives the account a new session.
+TEST_F(SocialFlowTest, ASessionTheNetworkEndsDuringARunAsksToSignInAndLoginSignsInOnceMore)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string loggedIn = At("loggedin.txt"), go = At("go");
+    // Play, the loadout's Play, one match of the seed's board; on the results HOME (450, 840).
+    const std::string script = TavoProgramTest::kClosePromotion + "frames 30\n" + kLogIn + "idle\ntexts " + loggedIn +
+                               "\nwaitfile " + go +
+                               "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\n"
+                               "frames 120\nswipe 148 249 148 318\nframes 90\nwait GameEnd\n"
+                               "waitlog error code : 102\nframes 120\ntap 450 840\nwait MainMenu\n"
+                               "wait GenericPopup\nframes 20\ntexts " +
+                               At("disconnected.txt") + "\ntap 210 570\n" + TavoProgramTest::kLoginPage +
+                               "wait GenericPopup\nframes 20\ntexts " + At("welcome.txt") +
+                               "\ntap 320 570\nidle\nframes 30\ntexts " + At("again.txt") + "\n";
+    std::string result;
+    std::thread run([&] { result = RunProgram(script, "--seed 7"); });
+    const bool shown = TavoProgramTest::WaitFor([&] { return fs::exists(loggedIn); }, 600);
+    const Json::Value account = PlayerWhere([](const Json::Value& p) { return p["socialAccount"].isObject(); });
+    const std::string userId = account["id"].asString();
+    const bool ended = TavoServer::EndSocialSession(mLocal.Game(), userId);
+    std::ofstream(go) << "go\n";
+    run.join();
+    ASSERT_TRUE(shown) << result;
+    ASSERT_TRUE(ended) << userId;
+    ASSERT_EQ(result, "");
+
+    const auto disconnected = ReadScreenTexts(At("disconnected.txt"));
+    EXPECT_TRUE(ShowsText(disconnected, "Text_Notify_Header", "DISCONNECTED!"))
+        << TavoProgramTest::FileText(At("disconnected.txt"));
+    EXPECT_TRUE(ShowsText(disconnected, "Text_Notify_Desc", "Please sign in to play online."));
+    EXPECT_TRUE(ShowsText(disconnected, "Text_FBLogin", "LOG IN")) << "logged out under it";
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("welcome.txt")), "Text_Notify_Header", "WELCOME!"));
+    const auto again = ReadScreenTexts(At("again.txt"));
+    EXPECT_TRUE(ShowsText(again, "Text_PlayerName", "Rival 1")) << TavoProgramTest::FileText(At("again.txt"));
+    EXPECT_FALSE(ShowsText(again, "Text_FBLogin", "LOG IN"));
+
+    const Json::Value after = mLocal.Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_EQ(after["sessionsEnded"].asInt(), 1);
+    EXPECT_EQ(after["signIns"].asInt(), 2);
+    EXPECT_EQ(after["pageSignIns"].asInt(), 2);
+    EXPECT_TRUE(after.isMember("tokenDigest"));
+    EXPECT_FALSE(SessionFile().empty());
+}
 
 // The login page keeps the browser's close button over it, in its top right corner.
 TEST_F(SocialFlowTest, TheLoginPageClosedWithItsCloseButtonLeavesTheGuestLoggedOut)

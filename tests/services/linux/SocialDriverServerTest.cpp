@@ -176,6 +176,32 @@ TEST_F(SocialDriverServerTest, ASignInIsKeptAcrossRunsUntilTheServerTakesTheToke
     EXPECT_EQ(signedOut["signOuts"].asInt(), 1);
 }
 
+// The network ending the account's session (as a changed password does) forgets its token: the
+// kept session is refused as expired at its next opening, and only a new sign-in opens one again.
+TEST_F(SocialDriverServerTest, ASessionTheNetworkEndedIsRefusedAsExpiredUntilTheNextSignIn)
+{
+    SessionStates first;
+    auto driver = Driver("device-a", "session", first);
+    ASSERT_EQ(OpenAndWait(*driver), Tavo::kSocialSessionOpen);
+    const std::string userId = driver->GetUserId();
+    EXPECT_TRUE(TavoServer::EndSocialSession(server->Game(), userId));
+    EXPECT_FALSE(TavoServer::EndSocialSession(server->Game(), userId)) << "no session is open any more";
+    EXPECT_FALSE(TavoServer::EndSocialSession(server->Game(), "device-a")) << "not a social account";
+    const Json::Value ended = server->Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_FALSE(ended.isMember("tokenDigest"));
+    EXPECT_EQ(ended["sessionsEnded"].asInt(), 1);
+
+    SessionStates second;
+    auto stale = Driver("device-a", "session", second);
+    EXPECT_EQ(OpenAndWait(*stale), Tavo::kSocialSessionExpired);
+    EXPECT_FALSE(std::filesystem::exists(folder / "session"));
+    SessionStates third;
+    auto again = Driver("device-a", "session", third);
+    ASSERT_EQ(OpenAndWait(*again), Tavo::kSocialSessionOpen);
+    EXPECT_EQ(again->GetUserId(), userId);
+    EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["signIns"].asInt(), 2);
+}
+
 // A sign-in asks for the login's read permissions and is granted those the network knows; the
 // profile is asked with the fields set and the friends with theirs; the friends come only with
 // their permission; a profile the server refuses loses the session, which is forgotten.

@@ -476,6 +476,22 @@ std::string VerifiedSocialUser(LocalRequest& r)
     return TokenMatches(r.game.GetPlayer(userId), r.request.BodyParam("oauth_token")) ? userId : std::string();
 }
 
+bool EndSocialSession(LocalGame& game, const std::string& socialId)
+{
+    if (socialId.rfind("sn-", 0) != 0)
+        return false;
+    bool ended = false;
+    game.WithPlayer(socialId, [&ended](Json::Value& p) {
+        Json::Value& account = p["socialAccount"];
+        if (!account.isObject() || !account.isMember("tokenDigest"))
+            return;
+        account.removeMember("tokenDigest");
+        account["sessionsEnded"] = account.get("sessionsEnded", 0).asInt() + 1;
+        ended = true;
+    });
+    return ended;
+}
+
 bool IsSocialSession(LocalRequest& r, const std::string& socialId, const std::string& token)
 {
     return socialId.rfind("sn-", 0) == 0 && TokenMatches(r.game.GetPlayer(socialId), token);

@@ -230,11 +230,6 @@ public:
     bool IsConsentWrapperReady() const override { return consentReady; }
     std::string GetTrackingStatusName() const override { return trackingStatus; }
     int GetUpgradeState() const override { return upgradeState; }
-    std::string RegistryString(const std::string& key) const override
-    {
-        auto found = registry.find(key);
-        return found == registry.end() ? std::string() : found->second;
-    }
     void SetRegistryString(const std::string& key, const std::string& value) override { registry[key] = value; }
     void SetRegistryInt(const std::string& key, int32_t value) override { registryInts[key] = value; }
     std::string KeychainValue(const std::string& key) const override
