@@ -50,8 +50,20 @@ Layout QuestScene()
     LayoutNode mascotButton = Make("ProjectNode", "Layer_VantrellianButton");
     mascotButton.Set("file", std::string("Scene_VKQ/Layer_VantrellianButton.csb")).Set("position", Numbers{515, 15});
     layout.root.Add(std::move(mascotButton));
+    // The hint that news waits further down: a gold tab at the bottom, bobbing while the scene's
+    // "animation_FX" loops; at the end of "animation_Intro" it is out of sight.
+    LayoutNode news = Panel("Image_NewsBelow", 320, 52, 120, 30, kQuestGold).Set("anchor", Numbers{0.5, 0.5});
+    news.Add(Label("Text_NewsBelow", "MORE BELOW", 60, 15, 16));
+    layout.root.Add(std::move(news.Set("visible", false)));
     LayoutNode blocker = Panel("Panel_TouchBlocker", 0, 0, 640, 960, Numbers{0, 0, 0}, 0);
     layout.root.Add(blocker.Set("touchEnabled", false));
+    layout.duration = 51;
+    layout.animations = {{"animation_Intro", 0, 10}, {"animation_FX", 11, 51}};
+    layout.tracks = {
+        Track{"Image_NewsBelow", "visible", {{0, false}, {10, false}, {11, true}, {51, true}}},
+        Track{"Image_NewsBelow",
+              "position",
+              {{0, Numbers{320, 52}}, {11, Numbers{320, 52}}, {31, Numbers{320, 70}}, {51, Numbers{320, 52}}}}};
     return layout;
 }
 

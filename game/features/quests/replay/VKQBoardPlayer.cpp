@@ -41,6 +41,10 @@ void VKQBoardPlayer::Start(const std::function<std::vector<VKQTaskAnimator*>(int
     VKQReplay replay = BuildVKQReplay(inputs);
     m_pending = std::move(replay.pendingPages);
     m_lastPendingPage = replay.lastPendingPage;
+    if (m_currentPage < m_lastPendingPage) {
+        m_newsBelowShown = true;
+        m_hooks.showNewsBelow(true);
+    }
     Play(std::move(replay.root));
 }
 
@@ -152,6 +156,10 @@ void VKQBoardPlayer::Update(float seconds)
 
 void VKQBoardPlayer::OnAutoScrollEnded()
 {
+    if (m_newsBelowShown && m_currentPage >= m_lastPendingPage) {
+        m_newsBelowShown = false;
+        m_hooks.showNewsBelow(false);
+    }
     if (m_current)
         return;
     const auto found = m_pending.find(m_currentPage);

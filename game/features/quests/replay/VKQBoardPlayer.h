@@ -27,6 +27,9 @@ struct VKQBoardPlayerHooks {
     // OnChestPopupClosed, an "already claimed" answer through OnChestAlreadyClaimed.
     Tavo::Seam<void(int32_t page)> claimChest{"VKQBoardPlayerHooks::claimChest"};
     Tavo::Seam<void(bool blocking)> blockTouches{"VKQBoardPlayerHooks::blockTouches"};
+    // The hint that news waits further down the column: shown when the replay starts above the
+    // lowest page with a task newly completed, ended once the column has scrolled down to it.
+    Tavo::Seam<void(bool shown)> showNewsBelow{"VKQBoardPlayerHooks::showNewsBelow"};
 };
 
 class VKQBoardPlayer : public IVKQAnimationHandler {
@@ -50,6 +53,7 @@ public:
     float GetMascotPosition() const { return m_position; }
     int32_t GetCurrentPage() const { return m_currentPage; }
     int32_t GetLastPendingPage() const { return m_lastPendingPage; }
+    bool IsNewsBelowShown() const { return m_newsBelowShown; }
     size_t GetPendingPageCount() const { return m_pending.size(); }
     bool IsChestClaimPending() const { return m_chestClaimPending; }
     // A claim of something else (the secret treasure) is under way: its popup's close must not
@@ -75,6 +79,7 @@ private:
     float m_moveSpeed = 0.0f;
     int32_t m_currentPage = 0;
     int32_t m_lastPendingPage = -1;
+    bool m_newsBelowShown = false;
     bool m_chestClaimPending = false;
     bool m_active = true;
     std::unique_ptr<VKQAnimationNode> m_current;

@@ -739,6 +739,7 @@ void CSVKQScene::AttachToScene()
             m_mascot->SetState(state);
     };
     hooks.sound = [](const char* event) { VKQSound::GetInstance().PlaySound(event); };
+    hooks.showNewsBelow = [this](bool shown) { ShowNewsBelow(shown); };
     hooks.claimChest = [this](int32_t page) {
         // Nothing to claim it with: the replay must not wait for a chest popup that never comes.
         const bool claiming = GetVKQScreenServices().claimChest(m_quest->questId, page, [this] {
@@ -794,6 +795,18 @@ CSVKQScene::~CSVKQScene()
 int32_t CSVKQScene::GetCurrentPage() const
 {
     return m_player ? m_player->GetCurrentPage() : 0;
+}
+
+void CSVKQScene::ShowNewsBelow(bool shown)
+{
+    CocosView* view = GetOwnerView();
+    cocostudio::timeline::ActionTimeline* timeline = view ? view->timeline : nullptr;
+    if (shown) {
+        PlayTimelineAnimation(timeline, this, "animation_FX", true);
+        return;
+    }
+    if (timeline && timeline->getPlayingName() == "animation_FX" && TimelineHas(timeline, "animation_Intro"))
+        timeline->gotoFrameAndPause(timeline->getAnimationInfo("animation_Intro").endIndex);
 }
 
 void CSVKQScene::ScrollToPage(int32_t page, float seconds)

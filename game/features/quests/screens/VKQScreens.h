@@ -308,6 +308,10 @@ public:
     // A lifted finger settles the view on the nearest page (only while no animation plays).
     void SnapToPage();
     int32_t GetCurrentPage() const;
+    // The hint that news waits further down: the scene's "animation_FX" looping, ended by jumping
+    // to the last frame of its "animation_Intro".
+    void ShowNewsBelow(bool shown);
+    const VKQBoardPlayer* GetPlayer() const { return m_player.get(); }
 
 private:
     friend CSVKQScene* CreateScreenNode<CSVKQScene>();

@@ -32,6 +32,8 @@
 #include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/features/quests/replay/VKQBoardPlayer.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "tests/game/features/quests/QuestTestSupport.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
@@ -607,6 +609,45 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     TapCentre(FindChildAs<cocos2d::ui::Button>(button, "VantrellianButton"));
     EXPECT_EQ(scene->GetCurrentPage(), 0);
     EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+}
+
+// A replay that starts above a lower page's newly completed task shows the hint that news waits
+// further down (the scene's "animation_FX", looping) until the column has scrolled down to it.
+TEST_F(QuestScreensGLTest, NewsFurtherDownIsHintedUntilTheColumnReachesIt)
+{
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{false, {0, 0, 0}}, {false, {5, 0, 0}}, {false, {0, 0, 0}}})));
+    Start()->ShowPopup(Tavo::VKQViews::kScene);
+    Frames(2, 1.0f / 30.0f);
+    auto* scene = Root<Tavo::CSVKQScene>(Tavo::VKQViews::kScene);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return !scene->GetPlayer()->IsPlaying(); }));
+    EXPECT_EQ(scene->GetPlayer()->GetLastPendingPage(), 1);
+    EXPECT_TRUE(scene->GetPlayer()->IsNewsBelowShown());
+    CocosView* view = CocosSceneManager::GetInstance()->GetView(Tavo::VKQViews::kScene);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->timeline, nullptr);
+    EXPECT_EQ(view->timeline->getPlayingName(), "animation_FX");
+    auto* hint = Find<cocos2d::Node>(Tavo::VKQViews::kScene, "Image_NewsBelow");
+    ASSERT_NE(hint, nullptr);
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1, 1.0f / 60.0f);
+        EXPECT_TRUE(hint->isVisible());
+        low = std::min(low, hint->getPositionY());
+        high = std::max(high, hint->getPositionY());
+    }
+    EXPECT_GT(high - low, 8.0f) << "the hint bobs";
+    EXPECT_TRUE(view->timeline->isPlaying()) << "it loops";
+
+    // Down to the page with the news: the hint ends, standing where the intro leaves it.
+    auto* scroll = Find<cocos2d::ui::ScrollView>(Tavo::VKQViews::kScene, "VKQScrollView");
+    ASSERT_NE(scroll, nullptr);
+    scroll->scrollToPercentVertical(100.0f, 0.05f, false);
+    Frames(10, 1.0f / 30.0f);
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return !scene->GetPlayer()->IsNewsBelowShown(); }, 120));
+    EXPECT_FALSE(view->timeline->isPlaying());
+    EXPECT_FALSE(hint->isVisible());
 }
 
 // Each task panel binds its icon image view to the task's picture in the web image cache's task
