@@ -68,6 +68,16 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src, float size
                               mState.mDrawMode, mState.mFastStretch, false);
         return;
     }
+    if (sizeFactor != 1.0f) {
+        // A size factor shrinks or grows the picture without a context scale too: the image
+        // fonts' small runs advance by 0.6 of a glyph, so a full-size blit would overlap the
+        // glyphs beside it.
+        Rect dest(px, py, static_cast<int>(std::ceil(static_cast<float>(src.mWidth) * sizeFactor)),
+                  static_cast<int>(std::ceil(static_cast<float>(src.mHeight) * sizeFactor)));
+        mDevice->BltStretched(image, dest, src, mState.mClipRect, ImageColor(), mState.mDrawMode, mState.mFastStretch,
+                              false);
+        return;
+    }
     Rect clipped = Rect(px, py, src.mWidth, src.mHeight).Intersection(mState.mClipRect);
     if (clipped.mWidth <= 0 || clipped.mHeight <= 0)
         return;
