@@ -231,9 +231,11 @@ void MakeProgramBoostManager(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boo
         content.downloadPermitted = app.GetContentNetworkStatus() == kWiFi || ContentState::IsCellularAllowed();
         return content;
     };
-    // REFRESH: a new client configuration, whose reply starts a new content check.
+    // REFRESH: a new client configuration, whose reply starts a new content check. The player
+    // asked for fresh data, so the wait before the next refresh sequence is over as well.
     if (app.GetServices().data)
         screens.startConfigRefresh = [&app] {
+            app.SetRefreshCooldown(0);
             ConnectionLog::LogInfo(__LINE__, "Inventory", "item box refresh: the client configuration is fetched again");
             app.GetServices().data->StartSequence("FETCH_CONFIG");
         };

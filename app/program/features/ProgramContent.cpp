@@ -6,10 +6,9 @@
 // the main menu is shown; a package that needs a resource restart waits until the
 // main menu appears, which offers "NEW CONTENT READY!" through the generic popup,
 // and "LOAD" restarts through the application's content reload. Its telemetry goes
-// through the game's custom tracking. At start-up it asks for an update
-// without rare-gem groups, so changed shared content is fetched at once; the resource-group
-// trackers then hand it the rare gems and finishers the player needs whenever their catalogue
-// arrives, and are checked again after every install.
+// through the game's custom tracking. Its checks follow the resource-group trackers, which hand
+// it the rare gems and finishers the player needs whenever their catalogue arrives (the first
+// with the start's configuration), and are checked again after every install.
 //
 // The trackers belong with the player data, but the player data sits below the content
 // system, so the application keeps them beside the content system and runs them where the
@@ -394,16 +393,11 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
     // items already complete are known.
     held->gems->DeletePendingGroups(false, false);
     held->finishers->DeletePendingGroups(false, false);
-    // A player whose data holds the server's switches checks now: no rare-gem group yet, and
-    // finishers count as delivered, so shared content is checked. A new player's first check
-    // waits for the configuration, which names the switches, the catalogue and the challenge.
-    if (app.GetServices().playerData && app.GetServices().playerData->mThrottles.empty()) {
-        held->awaitingConfiguration = true;
-        ConnectionLog::LogInfo(__LINE__, "Content", "the first content check waits for the configuration");
-        return;
-    }
-    held->downloader->SetGroupPriorities(1, {});
-    held->downloader->SetGroupPriorities(0, {});
+    // Nothing downloads before the trackers hand the downloader their lists, which they do when
+    // the configuration (the switches, the rare-gem catalogue, the challenge) and the finishers'
+    // and characters' configurations arrive: every start's first check waits for them.
+    held->awaitingConfiguration = true;
+    ConnectionLog::LogInfo(__LINE__, "Content", "the first content check waits for the configuration");
 }
 
 }  // namespace Tavo

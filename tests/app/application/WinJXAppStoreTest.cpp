@@ -265,6 +265,23 @@ TEST_F(WinJXAppStoreTest, StartUpGivesTheBoostManagerThePlayerTheCurrenciesAndTh
     EXPECT_FALSE(Tavo::GetBoostScreenServices().playRound);
 }
 
+// The item box's REFRESH fetches the client configuration again and ends the wait before the next
+// refresh sequence, so that the fresh data the player asked for is not held back.
+TEST_F(WinJXAppStoreTest, TheItemBoxsRefreshFetchesTheConfigurationAndEndsTheRefreshWait)
+{
+    rig = std::make_unique<AppRig>(
+        mRoot.string(), true, nullptr,
+        [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) { services.playerData = &data; });
+    ASSERT_TRUE(rig->app->Run());
+    rig->app->Init();
+    Tavo::BoostScreenServices& screens = Tavo::GetBoostScreenServices();
+    ASSERT_TRUE(screens.startConfigRefresh);
+    rig->app->SetRefreshCooldown(30000);  // the wait a refresh sequence leaves
+    screens.startConfigRefresh();
+    EXPECT_EQ(rig->app->GetRefreshCooldown(), 0);
+    EXPECT_TRUE(AppTest::JournalHas(rig->journal, "data.StartSequence FETCH_CONFIG"));
+}
+
 // The shipped boost configuration is read through the engine's file reading, which the first
 // scene sets up after the Boosts step: it is read then, not only on reaching the main menu.
 TEST_F(WinJXAppStoreTest, TheShippedBoostConfigurationIsReadOnceTheEnginesFileReadingExists)
