@@ -534,9 +534,21 @@ void iPhoneOSRenderDeviceES20::DrawLine(double x1, double y1, double x2, double 
 }
 
 void iPhoneOSRenderDeviceES20::ForEachPiece(
-    GLImageRenderData& record, Image* image, const Rect& srcRect,
+    GLImageRenderData& record, Image* image, const Image* asked, const Rect& srcRect,
     const std::function<void(const GLTexHolder&, const Rect&, float, float, float, float)>& visit)
 {
+    if (asked != nullptr && asked != image) {
+        // Measured over the sheet's texture, the picture's coordinates would take the picture's
+        // size of the sheet from the sheet's corner, not its own place in the sheet.
+        if (record.mPieces.empty())
+            return;
+        const float width = static_cast<float>(std::max(asked->mWidth, 1));
+        const float height = static_cast<float>(std::max(asked->mHeight, 1));
+        visit(record.mPieces[0], srcRect, static_cast<float>(srcRect.mX) / width,
+              static_cast<float>(srcRect.mY) / height, static_cast<float>(srcRect.mX + srcRect.mWidth) / width,
+              static_cast<float>(srcRect.mY + srcRect.mHeight) / height);
+        return;
+    }
     const int pieceWidth = std::max(record.mPieceWidth, 1);
     const int pieceHeight = std::max(record.mPieceHeight, 1);
     const int right = srcRect.mX + srcRect.mWidth;
@@ -572,15 +584,15 @@ void iPhoneOSRenderDeviceES20::DrawTexturedQuads(Image* image, float x, float y,
                                                  int drawMode)
 {
     GLImageRenderData* record = nullptr;
+    const Image* asked = image;
     if (!BeginScene() || !Setup2DTextured(image, drawMode, record))
         return;
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || !DrawsReachTarget())
         return;
     const std::uint32_t word = VertexColor(color);
     const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
-    ForEachPiece(*record, image, srcRect,
-                 [&](const GLTexHolder& piece, const Rect& part, float u0, float v0, float u1,
-                     float v1) {
+    ForEachPiece(*record, image, asked, srcRect,
+                 [&](const GLTexHolder& piece, const Rect& part, float u0, float v0, float u1, float v1) {
                      mStateManager.SetTexture(0, piece.mTexture, piece.mTarget);
                      mStateManager.SetTexture(1, piece.mTexture2, piece.mTarget2);
                      mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 0);
@@ -646,9 +658,8 @@ void iPhoneOSRenderDeviceES20::DrawTransformedQuads(Image* image, const TavoMatr
     const float z = mStateManager.GetMisc(SM::Misc_BltDepth)->GetValue().mFloat;
     const float shiftX = centred ? -static_cast<float>(srcRect.mWidth) / 2.0f : 0.0f;
     const float shiftY = centred ? -static_cast<float>(srcRect.mHeight) / 2.0f : 0.0f;
-    ForEachPiece(*record, image, srcRect,
-                 [&](const GLTexHolder& piece, const Rect& part, float u0, float v0, float u1,
-                     float v1) {
+    ForEachPiece(*record, image, source, srcRect,
+                 [&](const GLTexHolder& piece, const Rect& part, float u0, float v0, float u1, float v1) {
                      mStateManager.SetTexture(0, piece.mTexture, piece.mTarget);
                      mStateManager.SetTexture(1, piece.mTexture2, piece.mTarget2);
                      mStateManager.SetMiscFloats(SM::Misc_TexScale, 1, 1, 1, 1, 0);

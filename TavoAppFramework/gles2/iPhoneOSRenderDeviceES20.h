@@ -282,9 +282,12 @@ private:
                            int drawMode);
     void DrawTransformedQuads(Image* image, const TavoMatrix3& matrix, const Rect* clipRect,
                               const Color& color, int drawMode, const Rect& srcRect, bool centred);
-    void ForEachPiece(GLImageRenderData& record, Image* image, const Rect& srcRect,
-                      const std::function<void(const GLTexHolder&, const Rect&, float, float, float,
-                                               float)>& visit);
+    // Visits the texture pieces of `image` (the picture drawn, after its atlas sheet was looked
+    // up) that srcRect of `asked` overlaps. A picture cut from a sheet (asked is not image) is
+    // one piece whose coordinates run from 0 to 1 over the picture; the atlas states place them
+    // in the sheet.
+    void ForEachPiece(GLImageRenderData& record, Image* image, const Image* asked, const Rect& srcRect,
+                      const std::function<void(const GLTexHolder&, const Rect&, float, float, float, float)>& visit);
     void MapAtlas(float& u, float& v);
     void BindVertexArrays(const void* vertices, std::uint32_t format, int stride);
     // Whether what is drawn now reaches GL (see SetScreenDrawsLeftOut). A quad's picture is made

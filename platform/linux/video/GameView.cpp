@@ -25,6 +25,22 @@ public:
     void BeginFrame() override { mView.BeginFrame(); }
     void Present() override { mView.Present(); }
     void GetRenderSize(int32_t& width, int32_t& height) const override { mView.GetPixelSize(width, height); }
+    // The interface orientation switched halfway through a rotation: the screen images are
+    // checked against the display (made again when they no longer fit) and the screen target is
+    // selected afresh.
+    void ApplyOrientation(int32_t) override { mView.ResetScreenImages(); }
+    // Focus leaves and comes back: the device lets go of and rebuilds what it compiled for the
+    // context (render effects), which a platform may drop while the program is away.
+    void OnFocusLost() override
+    {
+        if (iPhoneOSRenderDeviceES20* device = mView.GetRenderDevice(); device && mView.MakeCurrent())
+            device->SuspendDevice();
+    }
+    void OnFocusGained() override
+    {
+        if (iPhoneOSRenderDeviceES20* device = mView.GetRenderDevice(); device && mView.MakeCurrent())
+            device->ResumeDevice();
+    }
     void SetRenderOption(Image* image) override
     {
         if (iPhoneOSRenderDeviceES20* device = mView.GetRenderDevice())
@@ -146,6 +162,12 @@ std::unique_ptr<IGraphicsDriver> GameView::CreateGraphicsDriver()
 iPhoneOSRenderDeviceES20* GameView::GetRenderDevice() const
 {
     return mGraphics ? mGraphics->GetRenderDevice3DES() : nullptr;
+}
+
+void GameView::ResetScreenImages()
+{
+    if (mGraphics && MakeCurrent())
+        mGraphics->ResetScreenImages();
 }
 
 void GameView::BeginFrame()

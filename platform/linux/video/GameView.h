@@ -56,6 +56,9 @@ public:
     const std::string& GetRenderDeviceError() const { return mRenderDeviceError; }
     // Begins a frame of the render device (when there is one).
     void BeginFrame();
+    // Checks the screen images against the display (made again when they no longer fit) and
+    // selects the screen target afresh, which clears it.
+    void ResetScreenImages();
     // Window coordinates to view pixels.
     void WindowToPixels(float x, float y, int32_t& px, int32_t& py) const;
 
