@@ -59,8 +59,8 @@ namespace {
 
 WinJXApp* gWinJXApp = nullptr;
 
-constexpr int32_t kWinJXAppMessages[] = {WinJXApp::kMsgRareGemOfferClosed, WinJXApp::kMsgServerChosen,
-                                         WinJXApp::kMsgConsentFlowDone, WinJXApp::kMsgConsentAgain};
+constexpr int32_t kWinJXAppMessages[] = {WinJXApp::kMsgServerChosen, WinJXApp::kMsgConsentFlowDone,
+                                         WinJXApp::kMsgConsentAgain};
 
 // The renderer of the oldest supported GPU, which gets reduced effects.
 constexpr const char* kLowEndRenderer = "powervr mbxlite with vgplite";
@@ -88,6 +88,7 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     mServices.makeBoardCheats(*this, mBoardCheats);
 #endif
     mServices.makeCrashReports(*this, mCrashReports);
+    mServices.makeRareGemOffers(*this, mRareGemOffers);
 
     // Every launch starts with the tracking explainer not yet shown.
     mRegistryKey = mServices.registryRoot.empty() ? std::string(kRegistryRoot) : mServices.registryRoot;
@@ -134,10 +135,7 @@ WinJXApp::~WinJXApp()
     mStore.Reset();
     mSceneBuilder.Reset();
     DropCurrentScreen();
-    if (mRareGemOffer) {
-        SafeDeleteWidget(mRareGemOffer);
-        mRareGemOffer = nullptr;
-    }
+    mRareGemOffers.Reset();
     mServiceHost.Uninstall();
     ProcessDeferredDeletes();
     if (mServices.data)

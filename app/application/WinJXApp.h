@@ -17,6 +17,7 @@
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "app/application/AppFeatureSlot.h"
+#include "app/application/AppRareGemOffers.h"
 #include "app/application/parts/AppGameSeams.h"
 #include "app/application/AppStore.h"
 #include "app/application/parts/DeviceIdentity.h"
@@ -253,6 +254,10 @@ struct WinJXAppServices {
     // connected data's boost requests, with the loadout's and the inventory's screens.
     Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boosts)> makeBoostManager{
         "WinJXAppServices::makeBoostManager"};
+    // With the application: the rare-gem offer on the way into a round, whose screen the offer
+    // state shows.
+    Seam<void(WinJXApp& app, AppFeatureSlot<IRareGemOffers>& offers)> makeRareGemOffers{
+        "WinJXAppServices::makeRareGemOffers"};
     // A round has begun (the game state turns to it): the features' own work at its start, such
     // as the current contest's entry, which can no longer be refunded.
     Seam<void(WinJXApp& app)> roundStarted{"WinJXAppServices::roundStarted"};
@@ -286,7 +291,6 @@ public:
 class WinJXApp : public TavoApp, public QZ::Messaging::IHandler {
 public:
     // Messages the application subscribes to.
-    static constexpr int32_t kMsgRareGemOfferClosed = 31;
     static constexpr int32_t kMsgServerChosen = 133;
     static constexpr int32_t kMsgConsentFlowDone = 172;
     static constexpr int32_t kMsgConsentAgain = 173;
@@ -504,18 +508,11 @@ public:
     void ReloadContent();
 
     // ---- game flow ----------------------------------------------------------------
-    void ShowPreGameForMode(int32_t mode);
-    void ProceedToPreGame(int32_t mode);
-    // The offer's mode for a contest's first rare gem that it gives for free.
-    static constexpr int32_t kFreeTourRareGemOffer = 2;
+    // The rare-gem offer on the way into a round (null where the program made none).
+    IRareGemOffers* GetRareGemOffers() const { return mRareGemOffers.get(); }
     void ShowBoostLoadout(const std::string& boostName);
     const std::string& GetPendingBoostName() const { return mPendingBoostName; }
     void StartGame();
-    // Shows the offer (state 12) when the gem may be offered; the controller's answer.
-    bool OfferRareGem(const std::string& gem, const RareGemOfferRecord& record, int32_t mode);
-    // Offers the gem to offer next paid from its entry in that inventory map (free unless the map
-    // is the gifts'); when it may not be offered, on to the boost loadout.
-    void OfferRareGemFromInventory(InventoryMap map);
     // A round the player leaves before its end (the pause screen's main menu and restart, a
     // replay closed): the game screen's board is abandoned now, so the game rules end the round
     // while its screen and rare gem are still there, not later when the screen goes. True when a
@@ -526,6 +523,8 @@ public:
     bool IsActiveRareGemPriority() const;
     void SetHarvestLaunchFlagA(bool value) { mHarvestLaunchA = value; mHarvestLaunchB = !value; }
     void SetHarvestLaunchFlagB(bool value) { mHarvestLaunchB = value; mHarvestLaunchA = !value; }
+    bool GetHarvestLaunchFlagA() const { return mHarvestLaunchA; }
+    bool GetHarvestLaunchFlagB() const { return mHarvestLaunchB; }
     // The loader over the screens with its touch lock; `onDone` runs once the screens take it
     // down (HideFullScreenLoader, or at once where they show none).
     void ShowFullScreenLoader(std::function<void()> onDone);
@@ -668,9 +667,6 @@ private:
     void SwitchGameState(int32_t state);
     void DropCurrentScreen();
     void ReportDownloadSpeed();
-    bool RareGemOfferAllowed(const std::string& gem) const;
-    // Enters the offer state and asks its controller; true when the offer shows.
-    bool AskRareGemOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode);
     void ShowBoostLoadoutStep();
     void ShowLoginFailedPopup(const char* title, const char* message);
 
@@ -700,7 +696,7 @@ private:
     bool mFlameLoopPlaying = false, mFlameLoopStopped = false;
     bool mATTDenied = false;
     IFrameworkScreen* mGameScreen = nullptr;
-    IFrameworkScreen* mRareGemOffer = nullptr;
+    AppFeatureSlot<IRareGemOffers> mRareGemOffers;
     IFrameworkScreen* mDailyChallengeScreen = nullptr;
     std::string mDailyChallengeSelection;
     std::string mDailyChallengeName;

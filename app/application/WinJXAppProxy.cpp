@@ -78,7 +78,11 @@ bool WinJXAppProxy::RegistryWriteInt64(const std::string& key, int64_t value)
 void WinJXAppProxy::IncrementZirorOvorTipCount() { ++mApp.mZirorOvorTipCount; }
 int32_t WinJXAppProxy::GetZirorOvorTipCount() { return mApp.mZirorOvorTipCount; }
 int32_t WinJXAppProxy::GetOpenDialogCount() { return mApp.GetOpenDialogCount(); }
-void WinJXAppProxy::ProceedToPreGame(int32_t mode) { mApp.ProceedToPreGame(mode); }
+void WinJXAppProxy::ProceedToPreGame(int32_t mode)
+{
+    if (IRareGemOffers* offers = mApp.GetRareGemOffers())
+        offers->ProceedToPreGame(mode);
+}
 void WinJXAppProxy::ShowBoostLoadout(const std::string& boostName) { mApp.ShowBoostLoadout(boostName); }
 bool WinJXAppProxy::GetForegroundFlag() { return mApp.GetSceneState().foreground; }
 void WinJXAppProxy::SetForegroundFlag(bool value) { mApp.SetForegroundFlag(value); }

@@ -256,12 +256,6 @@ void WinJXApp::ReloadContent()
 
 // ---- game flow -------------------------------------------------------------------------------
 
-bool WinJXApp::RareGemOfferAllowed(const std::string& gem) const
-{
-    return !gem.empty() && mServices.data && mServices.data->IsFeatureUnlocked("RareGemOfferA") &&
-           mServices.data->IsFeatureUnlocked("RareGemOfferB") && mServices.isRareGemAvailable(gem);
-}
-
 void WinJXApp::ShowBoostLoadoutStep()
 {
     if (!mServices.data || !mServices.data->HasPendingUserReport() || !mServices.screens) {
@@ -276,62 +270,6 @@ void WinJXApp::ShowBoostLoadoutStep()
         mUserReportLoaderShown = false;
         SetGameState(kStateBoosts);
     });
-}
-
-RareGemOfferRecord MakeRareGemOfferRecord(const std::string& gem, int32_t mode)
-{
-    switch (mode) {
-    case 1: return {gem, 1, 48};
-    case 2: return {gem, 2, 96};
-    case 3: return {gem, 3, 0};
-    default: return {};
-    }
-}
-
-bool WinJXApp::AskRareGemOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode)
-{
-    SetGameState(kStateRareGemOffer);
-    auto* controller = dynamic_cast<IRareGemOfferController*>(mRareGemOffer);
-    return controller && controller->ShowOffer(gem, record, mode);
-}
-
-void WinJXApp::ShowPreGameForMode(int32_t mode)
-{
-    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
-    if (RareGemOfferAllowed(gem) && AskRareGemOffer(gem, MakeRareGemOfferRecord(gem, mode), mode != 1 ? 1 : 0))
-        return;
-    mPendingBoostName.clear();
-    ShowBoostLoadoutStep();
-}
-
-void WinJXApp::ProceedToPreGame(int32_t mode)
-{
-    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
-    if (RareGemOfferAllowed(gem) && AskRareGemOffer(gem, RareGemOfferRecord(), mode))
-        return;
-    mPendingBoostName.clear();
-    ShowBoostLoadoutStep();
-}
-
-bool WinJXApp::OfferRareGem(const std::string& gem, const RareGemOfferRecord& record, int32_t mode)
-{
-    return RareGemOfferAllowed(gem) && AskRareGemOffer(gem, record, mode);
-}
-
-void WinJXApp::OfferRareGemFromInventory(InventoryMap map)
-{
-    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
-    const InventoryEntryKey key = map == InventoryMap::Gifts    ? RareGemInventory::MakeGiftKey(gem)
-                                  : map == InventoryMap::Shares ? RareGemInventory::MakeShareKey(gem)
-                                                                : RareGemInventory::MakeGrantKey(gem);
-    if (RareGemOfferAllowed(gem)) {
-        SetGameState(kStateRareGemOffer);
-        auto* controller = dynamic_cast<IRareGemOfferController*>(mRareGemOffer);
-        if (controller && controller->ShowInventoryOffer(gem, key, map != InventoryMap::Gifts))
-            return;
-    }
-    mPendingBoostName.clear();
-    ShowBoostLoadoutStep();
 }
 
 bool WinJXApp::SyncRareGemToLogic()
@@ -532,12 +470,6 @@ bool WinJXApp::HandleMessage(int32_t messageId, void* payload)
 {
     (void)payload;
     switch (messageId) {
-    case kMsgRareGemOfferClosed:
-        if (mRareGemOffer) {
-            SafeDeleteWidget(mRareGemOffer);
-            mRareGemOffer = nullptr;
-        }
-        break;
     case kMsgServerChosen:
         if (!mAgeGateStarted) {
             if (mServices.data)

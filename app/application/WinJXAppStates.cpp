@@ -98,13 +98,8 @@ void WinJXApp::EnterGameState(int32_t state)
             mCurrentScreen = factory->CreateStatsScreen(mProxy);
         break;
     case kStateRareGemOffer:
-        // An offer left open from an earlier visit goes; it is never leaked.
-        if (mRareGemOffer) {
-            SafeDeleteWidget(mRareGemOffer);
-            mRareGemOffer = nullptr;
-        }
-        if (factory)
-            mRareGemOffer = factory->CreateRareGemOffer(mProxy, mHarvestLaunchA, mHarvestLaunchB);
+        if (mRareGemOffers)
+            mRareGemOffers->OnOfferStateEntered();
         break;
     case kStateDailyChallenge:
         if (!LoadDailyChallengeAssets())

@@ -410,8 +410,8 @@ void ProgramLiveOps::ShowRareGemGift(bool free)
     // the inventory.
     WinJXApp* app = mParts.app;
     std::make_shared<RareGemHarvestSuccessDialog>(free, [app](InventoryMap map) {
-        if (app)
-            app->OfferRareGemFromInventory(map);
+        if (IRareGemOffers* offers = app ? app->GetRareGemOffers() : nullptr)
+            offers->OfferRareGemFromInventory(map);
     })->Show();
 }
 

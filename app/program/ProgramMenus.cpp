@@ -85,7 +85,10 @@ void ProgramMenus::Install()
     f.gameState = [this] { return mApp.GetGameState(); };
     f.gameStateName = [this] { return GetGameStateName(mApp.GetGameState()); };
     f.setGameState = [this](int state) { mApp.SetGameState(state); };
-    f.proceedToPreGame = [this](int mode) { mApp.ProceedToPreGame(mode); };
+    f.proceedToPreGame = [this](int mode) {
+        if (IRareGemOffers* offers = mApp.GetRareGemOffers())
+            offers->ProceedToPreGame(mode);
+    };
     InstallRoundExits(f, mApp, mScreens);
     // Until the tutorial starts (and in a run without it) no flow runs; once it has started it
     // answers these itself.

@@ -48,7 +48,7 @@ public:
         // application's offer record is worth in other modes has no inventory entry here either.
         // A contest's first gem may come free.
         (void)record;
-        return mController->Show(gem, InventoryEntryKey(), mode == WinJXApp::kFreeTourRareGemOffer);
+        return mController->Show(gem, InventoryEntryKey(), mode == IRareGemOffers::kFreeTourOffer);
     }
     bool ShowInventoryOffer(const std::string& gem, const InventoryEntryKey& key, bool free) override
     {

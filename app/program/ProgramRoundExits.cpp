@@ -60,8 +60,8 @@ void ProceedToPreGameOnceTheMenuIsUp(WinJXApp& app)
             const CocosSceneManager* scenes = CocosSceneManager::GetInstance();
             const bool menuUp = scenes != nullptr && !scenes->IsTransitionBusy() && scenes->GetPhase() == 0 &&
                                 app.GetGameState() == kStateMainMenu && scenes->GetTopViewName() == "MainMenu";
-            if (menuUp)
-                app.ProceedToPreGame(0);
+            if (IRareGemOffers* offers = menuUp ? app.GetRareGemOffers() : nullptr)
+                offers->ProceedToPreGame(0);
             if (menuUp || ++*frames > kMostFrames)
                 scheduler->unschedule(kKey, &app);
         },

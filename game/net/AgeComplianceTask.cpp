@@ -7,21 +7,21 @@ namespace Tavo {
 
 namespace {
 
-// The process-wide dispatcher, made when the application has not made it yet.
-QZ::Messaging::Dispatcher* AgeComplianceDispatcher()
+// The age gate's closing message comes through the process-wide dispatcher, which the program's
+// assembly makes before its services (a test, its own).
+void StopListening(QZ::Messaging::IHandler* task)
 {
-    QZ::Messaging::CreateDispatcher();
-    return QZ::Messaging::GetDispatcher();
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (dispatcher && dispatcher->IsSubscribed(task, CoppaAgeComplianceTask::kAgeGateClosedMessage))
+        dispatcher->Unsubscribe(task, CoppaAgeComplianceTask::kAgeGateClosedMessage,
+                                QZ::Messaging::Dispatcher::kAnyPriority);
 }
 
 } // namespace
 
 CoppaAgeComplianceTask::CoppaAgeComplianceTask() = default;
 
-CoppaAgeComplianceTask::~CoppaAgeComplianceTask()
-{
-    AgeComplianceDispatcher()->Unsubscribe(this, kAgeGateClosedMessage, QZ::Messaging::Dispatcher::kAnyPriority);
-}
+CoppaAgeComplianceTask::~CoppaAgeComplianceTask() { StopListening(this); }
 
 void CoppaAgeComplianceTask::Send()
 {
@@ -29,7 +29,14 @@ void CoppaAgeComplianceTask::Send()
         SetStatus(TASK_DONE);
         return;
     }
-    QZ::Messaging::Dispatcher* dispatcher = AgeComplianceDispatcher();
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (!dispatcher) {
+        // Without a dispatcher the answer could never be heard: the task fails now rather than
+        // waiting out its time.
+        NetLogWarning("Send", "no message dispatcher to hear the age gate's answer");
+        SetStatus(TASK_ERROR);
+        return;
+    }
     if (!dispatcher->IsSubscribed(this, kAgeGateClosedMessage)) {
         dispatcher->Subscribe(this, kAgeGateClosedMessage, 0);
     }
@@ -41,8 +48,7 @@ void CoppaAgeComplianceTask::Update(IHttpDriver* driver)
     ConnectedDataTask::Update(driver);
     if (GetStatus() == TASK_RUNNING && mWaitingSince != 0 && MonotonicMicroseconds() - mWaitingSince > mTimeout) {
         NetLogWarning("Update", "age gate answer did not come in time");
-        AgeComplianceDispatcher()->Unsubscribe(this, kAgeGateClosedMessage,
-                                                    QZ::Messaging::Dispatcher::kAnyPriority);
+        StopListening(this);
         SetStatus(TASK_ERROR);
     }
 }
@@ -50,10 +56,7 @@ void CoppaAgeComplianceTask::Update(IHttpDriver* driver)
 bool CoppaAgeComplianceTask::HandleMessage(int32_t messageId, void* payload)
 {
     if (messageId == kAgeGateClosedMessage) {
-        QZ::Messaging::Dispatcher* dispatcher = AgeComplianceDispatcher();
-        if (dispatcher->IsSubscribed(this, kAgeGateClosedMessage)) {
-            dispatcher->Unsubscribe(this, kAgeGateClosedMessage, QZ::Messaging::Dispatcher::kAnyPriority);
-        }
+        StopListening(this);
         SetStatus(TASK_DONE);
     }
     return true;

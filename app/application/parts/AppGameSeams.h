@@ -415,14 +415,13 @@ public:
     virtual void Dismiss() = 0;
 };
 
-// What a rare-gem offer is worth by game mode: mode 1 (gem, 1, 48), 2 (gem, 2,
-// 96), 3 (gem, 3, 0); any other mode offers nothing (empty, 0, -1).
+// What a rare-gem offer is worth (by game mode, the offers' own making of it); the default
+// offers nothing.
 struct RareGemOfferRecord {
     std::string gem;
     int32_t kind = 0;
     int32_t value = -1;
 };
-RareGemOfferRecord MakeRareGemOfferRecord(const std::string& gem, int32_t mode);
 
 // The rare-gem tracker and the game rules' rare-gem state, as the pre-game
 // flow uses them.

@@ -11,6 +11,7 @@
 #include "app/program/features/ProgramLeaderboards.h"
 #include "app/program/features/ProgramMetrics.h"
 #include "app/program/features/ProgramQuests.h"
+#include "app/program/features/ProgramRareGemOffers.h"
 #include "app/program/features/ProgramSceneBuilder.h"
 #include "app/program/features/ProgramSpinBoard.h"
 #include "app/program/features/ProgramStore.h"
@@ -23,6 +24,7 @@ void SetApplicationFeatures(WinJXAppServices& services)
     // With the application.
     services.makeCrashReports = MakeProgramCrashReports;
     services.makeUpdatePrompt = MakeProgramUpdatePrompt;
+    services.makeRareGemOffers = MakeProgramRareGemOffers;
     // On its first use.
     services.makeAppleSignIn = MakeProgramAppleSignIn;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

@@ -83,7 +83,8 @@ public:
     void SetGameState(int32_t state) override { mApp.SetGameState(state); }
     void ShowRareGemOffer(const std::string& gemId, const InventoryEntryKey&, bool) override
     {
-        mApp.OfferRareGem(gemId, RareGemOfferRecord(), 0);
+        if (IRareGemOffers* offers = mApp.GetRareGemOffers())
+            offers->OfferRareGem(gemId, RareGemOfferRecord(), 0);
     }
     void ShowBoostLoadout(const std::string& source) override { mApp.ShowBoostLoadout(source); }
     bool IsViewVisible(const std::string& view) const override

@@ -75,7 +75,10 @@ void RunWebPageAction(WinJXApp& app, const std::string& action, const std::strin
     actions.setNextOfferRareGem = [](const std::string& gem) {
         GetInterstitialActionServices().setNextOfferRareGem(gem);
     };
-    actions.proceedToPreGame = [&app](int offer) { app.ProceedToPreGame(offer); };
+    actions.proceedToPreGame = [&app](int offer) {
+        if (IRareGemOffers* offers = app.GetRareGemOffers())
+            offers->ProceedToPreGame(offer);
+    };
     actions.trackTournamentLogin = [&app] {
         TourFeature* tournaments = app.GetTourFeature();
         TrackTourAction("FTUE_FBLOGIN", "TOURNAMENT_FTUE",

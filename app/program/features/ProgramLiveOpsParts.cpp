@@ -300,7 +300,10 @@ void MakeProgramLiveOps(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)
             app.GetServices().data->SetPendingLaunchUrl(url);
     };
     actions.setHarvestLaunchFlag = [&app] { app.SetHarvestLaunchFlagA(true); };
-    actions.proceedToPreGame = [&app](bool grant) { app.ProceedToPreGame(grant ? 1 : 0); };
+    actions.proceedToPreGame = [&app](bool grant) {
+        if (IRareGemOffers* offers = app.GetRareGemOffers())
+            offers->ProceedToPreGame(grant ? 1 : 0);
+    };
     // The premium spin board on offer (never a first-time one) and its purchase.
     actions.premiumBoardOffer = [&app](std::string& boardId, std::string& sku) {
         const std::shared_ptr<SpinBoardInfo> board =

@@ -330,7 +330,9 @@ void EnterCurrentTourRound(WinJXApp& app)
     if (gem && (gem->IsSpecificRareGem() || !gem->GetDefaultRgUpSell()) && !gem->GetRareGemName().empty()) {
         const bool retry = tournaments->GetController().HasJoinedTour(tour->GetTourId());
         const bool free = gem->IsFirstRareGemFree() && !retry;
-        if (app.OfferRareGem(gem->GetRareGemName(), RareGemOfferRecord(), free ? WinJXApp::kFreeTourRareGemOffer : 0))
+        IRareGemOffers* offers = app.GetRareGemOffers();
+        if (offers && offers->OfferRareGem(gem->GetRareGemName(), RareGemOfferRecord(),
+                                           free ? IRareGemOffers::kFreeTourOffer : 0))
             return;
         app.ShowBoostLoadout("");
         return;
@@ -339,7 +341,8 @@ void EnterCurrentTourRound(WinJXApp& app)
     // offer to its usual choice, not free.
     if (gem && !gem->IsSpecificRareGem() && gem->GetDefaultRgUpSell() && app.GetServices().rareGems)
         app.GetServices().rareGems->ClearNextOfferRareGem();
-    app.ProceedToPreGame(0);
+    if (IRareGemOffers* offers = app.GetRareGemOffers())
+        offers->ProceedToPreGame(0);
 }
 
 bool PlayRecordReplay(WinJXApp& app, const PlayerRecord& player)

@@ -23,10 +23,10 @@ BoardServices BoardServices::Completed() const {
     if (out.tournament == nullptr) out.tournament = &noTournament;
     if (out.dailyChallenge == nullptr) out.dailyChallenge = &noChallenge;
     if (out.boosts == nullptr) out.boosts = &noBoosts;
-    if (out.dispatcher == nullptr) {
-        QZ::Messaging::CreateDispatcher();
+    // The process-wide dispatcher is the program's, made before its services (a test makes its
+    // own or gives one).
+    if (out.dispatcher == nullptr)
         out.dispatcher = QZ::Messaging::GetDispatcher();
-    }
     return out;
 }
 

@@ -90,10 +90,12 @@ TEST_F(WinJXAppFlowTest, PreGameOffersTheRareGemByMode)
         rig->factory.offerShown = c.controllerShows;
         rig->app->ShowBoostLoadout("Hint");
         rig->app->SetGameState(Tavo::kStateMainMenu);
+        Tavo::IRareGemOffers* offers = rig->app->GetRareGemOffers();
+        ASSERT_NE(offers, nullptr);
         if (c.proceed)
-            rig->app->ProceedToPreGame(c.mode);
+            offers->ProceedToPreGame(c.mode);
         else
-            rig->app->ShowPreGameForMode(c.mode);
+            offers->ShowPreGameForMode(c.mode);
         EXPECT_EQ(rig->app->GetGameState(), c.state) << c.name;
         const auto offer = std::find_if(rig->journal.begin(), rig->journal.end(),
                                         [](const std::string& e) { return e.rfind("offer ", 0) == 0; });
@@ -110,8 +112,10 @@ TEST_F(WinJXAppFlowTest, PreGameOffersTheRareGemByMode)
     rig->app->EndUserReportLoader();
     EXPECT_FALSE(JournalHas(rig->journal, "screens.HideLoader"));
     rig->data.pendingUserReport = true;
-    rig->app->ShowPreGameForMode(1);
-    rig->app->ShowPreGameForMode(1);
+    Tavo::IRareGemOffers* offers = rig->app->GetRareGemOffers();
+    ASSERT_NE(offers, nullptr);
+    offers->ShowPreGameForMode(1);
+    offers->ShowPreGameForMode(1);
     EXPECT_EQ(std::count(rig->journal.begin(), rig->journal.end(), "screens.ShowLoader"), 1);
     EXPECT_TRUE(rig->app->IsTouchLocked());
     EXPECT_NE(rig->app->GetGameState(), Tavo::kStateBoosts);
@@ -128,12 +132,58 @@ TEST_F(WinJXAppFlowTest, PreGameOffersTheRareGemByMode)
 
     // OfferRareGem asks only when the gem may be offered.
     Tavo::RareGemOfferRecord record{"Vozevor", 2, 96};
-    EXPECT_FALSE(rig->app->OfferRareGem("Vozevor", record, 4));
+    EXPECT_FALSE(offers->OfferRareGem("Vozevor", record, 4));
     EXPECT_FALSE(JournalHas(rig->journal, "offer Vozevor 2 96 4"));
     rig->data.unlocked = {"RareGemOfferA", "RareGemOfferB"};
     rig->availableGems.insert("Vozevor");
-    EXPECT_TRUE(rig->app->OfferRareGem("Vozevor", record, 4));
+    EXPECT_TRUE(offers->OfferRareGem("Vozevor", record, 4));
     EXPECT_TRUE(JournalHas(rig->journal, "offer Vozevor 2 96 4"));
+}
+
+// The offer state's screen is made on every visit, the one of an earlier visit going; it also
+// goes when the offer closes. An offer paid from an inventory entry is free unless the entry is
+// a gift.
+TEST_F(WinJXAppFlowTest, TheOfferScreenIsMadeOnEveryVisitAndGoesWhenTheOfferCloses)
+{
+    auto rig = Start();
+    rig->rareGems.toOffer = "Rivere";
+    rig->data.unlocked = {"RareGemOfferA", "RareGemOfferB"};
+    rig->availableGems.insert("Rivere");
+    Tavo::IRareGemOffers* offers = rig->app->GetRareGemOffers();
+    ASSERT_NE(offers, nullptr);
+    const auto count = [&rig](const std::string& entry) {
+        return std::count(rig->journal.begin(), rig->journal.end(), entry);
+    };
+
+    offers->ProceedToPreGame(0);
+    rig->app->SetGameState(Tavo::kStateMainMenu);
+    offers->ProceedToPreGame(0);
+    rig->app->ProcessDeferredDeletes();
+    EXPECT_EQ(count("created RareGemOffer"), 2);
+    EXPECT_EQ(count("deleted RareGemOffer"), 1);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::IRareGemOffers::kMsgOfferClosed);
+    rig->app->ProcessDeferredDeletes();
+    EXPECT_EQ(count("deleted RareGemOffer"), 2);
+
+    struct Case {
+        Tavo::InventoryMap map;
+        const char* price;
+    };
+    const Case cases[] = {{Tavo::InventoryMap::Gifts, "paid"},
+                          {Tavo::InventoryMap::Shares, "free"},
+                          {Tavo::InventoryMap::Grants, "free"}};
+    for (const Case& c : cases) {
+        rig->app->SetGameState(Tavo::kStateMainMenu);
+        offers->OfferRareGemFromInventory(c.map);
+        EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateRareGemOffer);
+        EXPECT_TRUE(JournalHas(rig->journal,
+                               "inventory offer Rivere " + std::to_string(static_cast<int>(c.map)) + " " + c.price));
+    }
+    // A gem that may not be offered goes on to the boosts.
+    rig->app->SetGameState(Tavo::kStateMainMenu);
+    rig->availableGems.clear();
+    offers->OfferRareGemFromInventory(Tavo::InventoryMap::Gifts);
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateBoosts);
 }
 
 // The events page's "syncwallet" action queues the wallet sync, asking for the quest progress to
