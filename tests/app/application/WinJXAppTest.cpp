@@ -977,12 +977,12 @@ TEST_F(WinJXAppTest, ContentTrackersFollowTheCatalogueAndTellTheDownloaderWhatTh
 
     // The cached catalogue only checks; the server's names the gems to fetch (not the vaulted one,
     // nor a built-in gem), and the finishers' document names the finishers.
-    // (Start-up handed over no group of either kind, so that shared content is checked at once.)
+    // (Start-up hands the downloader nothing: the first check waits for the configuration.)
     using Groups = Tavo::Content::ContentGroups;
-    EXPECT_EQ(downloader->GetGroupPriorities(), (Groups{{0, {}}, {1, {}}}));
+    EXPECT_EQ(downloader->GetGroupPriorities(), Groups{});
     app.RefreshRareGemGroups(false);
     app.RefreshFinisherGroups(false);
-    EXPECT_EQ(downloader->GetGroupPriorities(), (Groups{{0, {}}, {1, {}}}));
+    EXPECT_EQ(downloader->GetGroupPriorities(), Groups{});
     app.RefreshRareGemGroups(true);
     app.RefreshFinisherGroups(true);
     EXPECT_EQ(downloader->GetGroupPriorities(), (Groups{{0, {"ruby", "jade"}}, {1, {"blaze"}}}));
