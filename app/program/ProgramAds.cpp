@@ -166,6 +166,25 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     platform.appVersion = mSettings.appVersion;
     // The central services make their driver on their own thread: the OS layer's, given here.
     platform.driverFactory = Tavo::ProgramHttpDriverFactory();
+    // The analytics SDK keeps the player's in-house targeted-ads choice (the settings' TARGETED
+    // ADS, the consent's targeted-marketing answer) in its own store; the consent service asks the
+    // device's user defaults for it, which on this platform is that store.
+    platform.sharedUserDefault = [made = mMadeAnalytics](const std::string& key) -> std::string {
+        if (key != "internalTargetedAds")
+            return "";
+        std::shared_ptr<vokanalytics::IVokAnalytics> analytics;
+        {
+            std::lock_guard lock(made->mutex);
+            analytics = made->analytics.lock();
+        }
+        if (!analytics)
+            return "";
+        const vokanalytics::ValueMap kept = analytics->getCustomProperties();
+        const auto choice = kept.find(key);
+        if (choice == kept.end())
+            return "";  // not chosen
+        return choice->second->getBool() ? "true" : "false";
+    };
     mPlatform = std::make_shared<vokcentralservices::VokPlatformLinux>(std::move(platform));
 
     vokcentralservices::VokConsentPlatformLinux::Settings consent;
@@ -271,6 +290,13 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     wrapper.SetHost(std::move(host));
 
     ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
+    makers.analytics = [make = std::move(makers.analytics), made = mMadeAnalytics](const zubsdk::InitArgs& args,
+                                                                                   const std::string& config) {
+        std::shared_ptr<vokanalytics::IVokAnalytics> analytics = make(args, config);
+        std::lock_guard lock(made->mutex);
+        made->analytics = analytics;
+        return analytics;
+    };
     std::string services = mSettings.serverRoot;
     while (!services.empty() && services.back() == '/')
         services.pop_back();
@@ -671,7 +697,9 @@ void ProgramAds::Pump()
         for (auto& task : due)
             task();
     }
-    if (mQuestionWaiting && mSettings.canShowPopups.CallOr(true)) {
+    if (mAnsweredPopupClosing && !mSettings.genericPopupShown.CallOr(false))
+        mAnsweredPopupClosing = false;
+    if (mQuestionWaiting && !mAnsweredPopupClosing && mSettings.canShowPopups.CallOr(true)) {
         mQuestionWaiting = false;
         PutNextQuestion();
     }
@@ -811,6 +839,7 @@ void ProgramAds::AskInGame(const std::string& payload, TextCallback onEvent, Tex
     ++mPageRun;
     mQuestions.clear();
     mBirthMonth.clear();
+    mMarketingAnswer.clear();
     mTeenAge = PageAge(page, "teenAge", 18);
     if (vokcentralservices::jsonBool(page, "show_terms_update"))
         mQuestions.push_back({Question::kAcceptOrDecline, "Terms and privacy",
@@ -825,6 +854,12 @@ void ProgramAds::AskInGame(const std::string& payload, TextCallback onEvent, Tex
         mQuestions.push_back({Question::kAcceptOrDecline, "Personalised ads",
                               "May " + name + " and its ad partners use data about you to choose the ads you see?",
                               "ADS_CONSENT", asksAge});
+    // The studio's own targeted marketing: due for a player who has come of age after turning it
+    // off, and put to adults only.
+    if (vokcentralservices::jsonBool(page, "show_qz_targeted_marketing"))
+        mQuestions.push_back({Question::kAcceptOrDecline, "Targeted ads",
+                              "May " + name + " use what it knows about your play to choose its own offers for you?",
+                              "MARKETING", asksAge});
     mOnEvent = onEvent;
     mOnResult = onResult;
     mQuestionOpen = false;
@@ -844,9 +879,14 @@ void ProgramAds::PutNextQuestion()
         TextCallback done = std::move(mOnResult);
         mOnResult = nullptr;
         mOnEvent = nullptr;
-        const std::string result =
-            mBirthMonth.empty() ? "{}" : vokcentralservices::Json{{"date_of_birth", mBirthMonth}}.dump();
+        vokcentralservices::Json answers = vokcentralservices::Json::object();
+        if (!mBirthMonth.empty())
+            answers["date_of_birth"] = mBirthMonth;
+        if (!mMarketingAnswer.empty())
+            answers["marketing"] = mMarketingAnswer;
+        const std::string result = answers.dump();
         mBirthMonth.clear();
+        mMarketingAnswer.clear();
         if (done)
             done(result);
         return;
@@ -870,10 +910,15 @@ void ProgramAds::PutNextQuestion()
         // Only the two answers count; a popup closed any other way gives nothing.
         if (button == "accept" || button == "decline") {
             mPlayerAnswered = true;
-            if (mOnEvent)
+            if (prefix == "MARKETING")
+                mMarketingAnswer = button == "accept" ? "yes" : "no";
+            else if (mOnEvent)
                 mOnEvent(prefix + (button == "accept" ? "_ACCEPTED" : "_DECLINED"));
         }
-        PutNextQuestion();
+        // Inside the popup's own click: the next question is put once this popup has gone.
+        mQuestionOpen = false;
+        mQuestionWaiting = true;
+        mAnsweredPopupClosing = true;
     };
     mScreens.ShowGenericPopup(popup);
 }

@@ -40,6 +40,9 @@ class IAdvertisingListener;
 class StandInMediationClient;
 class StandInOfferwallClient;
 }
+namespace vokanalytics {
+class IVokAnalytics;
+}
 namespace vokcentralservices {
 class VokPlatformLinux;
 class ConsentDialog;
@@ -74,6 +77,9 @@ public:
         Tavo::Seam<void(int message)> postMessage{"ProgramAds::Settings::postMessage"};
         // Whether popups can show yet; a question waits until they can.
         Tavo::Seam<bool()> canShowPopups{"ProgramAds::Settings::canShowPopups"};
+        // Whether a generic popup is in front or queued: the next question waits until the one
+        // answered has gone, so that its closing does not take the next one with it.
+        Tavo::Seam<bool()> genericPopupShown{"ProgramAds::Settings::genericPopupShown"};
         // The id the SDKs know the player by, sent once the consent flow is over.
         Tavo::Seam<std::string()> userId{"ProgramAds::Settings::userId"};
         // The signed-in player's session, which the central services' account requests carry
@@ -159,7 +165,8 @@ private:
         Kind kind = kAcceptOrDecline;
         std::string title;
         std::string message;
-        std::string eventPrefix;  // "NOTICE" or "ADS_CONSENT"
+        // "NOTICE" or "ADS_CONSENT"; "MARKETING" is answered in the result, with no event.
+        std::string eventPrefix;
         // Put only once the birth month the player gave on this page is an adult's.
         bool adultsOnly = false;
     };
@@ -192,6 +199,13 @@ private:
     std::unique_ptr<ProgramBusMonitor> mBusMonitor;
     std::shared_ptr<vokcentralservices::VokPlatformLinux> mPlatform;
     std::shared_ptr<vokcentralservices::VokConsentPlatformLinux> mConsentPlatform;
+    // The analytics SDK once made, for the central services' reads of the choices it keeps
+    // (from their threads, hence the lock).
+    struct MadeAnalytics {
+        std::mutex mutex;
+        std::weak_ptr<vokanalytics::IVokAnalytics> analytics;
+    };
+    std::shared_ptr<MadeAnalytics> mMadeAnalytics = std::make_shared<MadeAnalytics>();
     std::shared_ptr<vokads::StandInMediationClient> mMediation;
     std::shared_ptr<vokads::StandInOfferwallClient> mOfferwall;
     std::unique_ptr<ZubRevenueSdk> mRevenueSdk;
@@ -220,6 +234,8 @@ private:
     TextCallback mOnEvent;
     TextCallback mOnResult;
     bool mQuestionWaiting = false;
+    // A question was answered on its popup: the next waits until that popup has gone.
+    bool mAnsweredPopupClosing = false;
     bool mQuestionOpen = false;
     bool mConsentAnswered = false;  // the consent flow is over
     bool mPlayerAnswered = false;   // the player answered a question in it
@@ -229,6 +245,9 @@ private:
     int mPageRun = 0;
     int mTeenAge = 18;
     std::string mBirthMonth;
+    // The answer to the in-house targeted-marketing question of this run, "yes" or "no"; empty
+    // while it is not answered.
+    std::string mMarketingAnswer;
     // Gone with the program's ads: a picker's late answer finds nobody.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
     std::shared_ptr<Tavo::EngineWebPage> mLoadingIndicator;

@@ -627,6 +627,9 @@ bool GameProgram::StartServices()
             dispatcher->Post(message);
     };
     adsSettings.canShowPopups = [&screens] { return screens.IsEngineStarted(); };
+    adsSettings.genericPopupShown = [&screens] {
+        return screens.GetFrontViewName() == "GenericPopup" || screens.IsPopupQueued("GenericPopup");
+    };
     // The SDKs know the player by the id the player-attribute reporter sends with every
     // configuration; the connected data is made below, before the SDKs start.
     auto& sdkPlayer = s.sdkPlayer;

@@ -437,9 +437,15 @@ std::string VokPlatformLinux::readSetting(const std::string& key)
 {
     if (key.empty())
         return "";
-    std::lock_guard lock(settingsMutex());
-    bool open = false;
-    return Tavo::GetUserDefaultString(settingsStore(mSettings.dataFolder, open), key);
+    {
+        std::lock_guard lock(settingsMutex());
+        bool open = false;
+        std::string own = Tavo::GetUserDefaultString(settingsStore(mSettings.dataFolder, open), key);
+        if (!own.empty())
+            return own;
+    }
+    // Outside the lock: the other store has its own.
+    return mSettings.sharedUserDefault(key);
 }
 
 void VokPlatformLinux::md5(std::size_t size, const std::uint8_t* bytes, std::uint8_t out[16])

@@ -1,4 +1,5 @@
 #pragma once
+#include "TavoAppFramework/core/Seam.h"
 #include "sdk/vokcentralservices/core/Platform.h"
 
 #include <condition_variable>
@@ -32,6 +33,13 @@ public:
         // layer's; empty: every request fails. A plain function: it answers a move-only driver,
         // which a seam's failure value cannot hold.
         std::function<std::unique_ptr<Tavo::IHttpDriver>()> driverFactory;
+        // The device's user defaults that other SDKs keep in stores of their own, by key (the
+        // analytics' privacy choices: "internalTargetedAds" "true" or "false", empty when not
+        // chosen). readSetting answers from them for a key this store does not hold, so that
+        // the consent service sees the choice the player made where the analytics keeps it.
+        // Called on the service thread and on the consent service's.
+        Tavo::Seam<std::string(const std::string& key)> sharedUserDefault{
+            "VokPlatformLinux::Settings::sharedUserDefault"};
     };
 
     explicit VokPlatformLinux(Settings settings);

@@ -19,6 +19,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "TavoAppFramework/core/HexFormat.h"
+#include "sdk/vokanalytics/core/Storage.h"
 
 namespace {
 
@@ -206,6 +207,60 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
     for (std::size_t i = configured; i < requests.size(); ++i)
         EXPECT_EQ(requests[i].BodyParam("dob"), given);
     EXPECT_EQ(RegistryText().find(given), std::string::npos);
+}
+
+// A player who turned the game's own targeted ads off (TARGETED ADS on the Legal page) and has
+// since come of age is asked about them once more at the next launch: the analytics keeps that
+// choice, and the consent service reads it there. Accepted, the answer reaches the analytics (the
+// choice is on again, reported to the server) and the question is not put again.
+TEST_F(AgeGateFlowTest, AnAgedUpPlayerWhoTurnedTargetedAdsOffIsAskedAgainAndTheAnswerIsKept)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // An adult's first start, then TARGETED ADS switched off in its popup (its OFF and X).
+    std::string script = TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n" +
+                         TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1) + kTapConfirm +
+                         "wait GenericPopup\nframes 10\n" + kTapAccept + "wait MainMenu\nidle\n";
+    std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(SupportLog().find("Targeted ads: May"), std::string::npos) << "an adult who never aged up is not asked";
+    failure = RunProgram("wait MainMenu\nframes 60\n" + std::string(TavoProgramTest::kLegalPage) +
+                             "tap 320 500\nwait QZTargetedAdsConsentPopup\nframes 20\ntap 430 480\nframes 30\n"
+                             "tap 540 310\nwait SettingsMenu\nframes 20\nidle\n",
+                         "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    // The consent service's record says the player has come of age since (as it writes it at the
+    // start that finds a former minor's birth month an adult's).
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+        ASSERT_TRUE(folders.Init());
+        Tavo::PrivateValueStore consent((std::filesystem::path(folders.GetAppSupportFolder()) / "vok").string());
+        ASSERT_TRUE(consent.Open("vokcentralservices"));
+        ASSERT_EQ(Tavo::GetUserDefaultString(consent, "agegate_teen"), "false");
+        Tavo::SetUserDefaultString(consent, "agegate_ageUpToAdult", "true");
+    }
+    // Aged up: the terms are asked again, then, once their popup has gone, the game's own targeted
+    // ads; accepted.
+    failure = RunProgram(TavoProgramTest::kTermsAsked + kTapAccept +
+                             "waitlog Targeted ads: May\nwait GenericPopup\nframes 20\ntexts " + At("marketing.txt") +
+                             "\n" + kTapAccept + "wait MainMenu\nframes 60\nidle\n",
+                         "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("marketing.txt")), "Text_Notify_Header"), "Targeted ads");
+    // The analytics keeps the yes and reports it.
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+    ASSERT_TRUE(folders.Init());
+    const std::string analytics = (std::filesystem::path(folders.GetAppSupportFolder()) / "vok-analytics").string();
+    EXPECT_EQ(vokanalytics::VokAnalyticsDefaults(analytics).getString("internalTargetedAds").value_or(""), "true");
+    // Answered: the next start asks nothing.
+    failure = RunProgram("wait MainMenu\nframes 60\nidle\n", "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const std::string log = SupportLog();
+    EXPECT_EQ(log.find("Targeted ads: May"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("Terms and privacy: Do you accept"), std::string::npos);
+    // The yes went to the server's analytics (in that start or, sent late, in this one).
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
+        return ServerLog("analytics.log").find("INTERNAL_TARGETED_ADS_ENABLED") != std::string::npos;
+    })) << "the yes was not reported";
 }
 
 // January of this year, chosen on the picker's wheels, is a child's: its last day, not the twelve

@@ -17,10 +17,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
 #include <tuple>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -43,9 +45,12 @@ struct ScratchFolder {
     ~ScratchFolder() { fs::remove_all(path); }
 };
 
-std::shared_ptr<VokPlatformLinux> makePlatform(const ScratchFolder& scratch)
+std::shared_ptr<VokPlatformLinux> makePlatform(const ScratchFolder& scratch,
+                                               std::function<std::string(const std::string&)> sharedUserDefault = {})
 {
     VokPlatformLinux::Settings settings;
+    if (sharedUserDefault)
+        settings.sharedUserDefault = std::move(sharedUserDefault);
     settings.driverFactory = TavoTest::LinuxHttpDriverFactory();
     settings.cacheFolder = (scratch.path / "cache").string();
     settings.dataFolder = (scratch.path / "data").string();
@@ -161,6 +166,23 @@ TEST(VokPlatformLinux, DownloadsResumeFromTheKeptBytesAndReplaceTheDestination)
     const auto [fresh, freshPath] = download(*platform, url, (scratch.path / "second.bin").string());
     EXPECT_EQ(fresh, 200);
     EXPECT_EQ(readAll(freshPath), content);
+}
+
+// A user default another SDK keeps in its own store (the analytics' targeted-ads choice) is read
+// through the program's hook, for a key this store does not hold; one it holds is its own.
+TEST(VokPlatformLinux, AUserDefaultKeptByAnotherSdkIsReadThroughTheHook)
+{
+    ScratchFolder scratch;
+    std::vector<std::string> asked;
+    auto platform = makePlatform(scratch, [&asked](const std::string& key) {
+        asked.push_back(key);
+        return key == "internalTargetedAds" ? std::string("false") : std::string();
+    });
+    EXPECT_EQ(platform->readSetting("internalTargetedAds"), "false");
+    EXPECT_EQ(platform->readSetting("usageSharing"), "");
+    platform->writeSettings("marketing", {{"show_marketing", "yes"}});
+    EXPECT_EQ(platform->readSetting("marketing_show_marketing"), "yes");
+    EXPECT_EQ(asked, (std::vector<std::string>{"internalTargetedAds", "usageSharing"}));
 }
 
 TEST(VokPlatformLinux, FilesSettingsStoreAndDigests)
