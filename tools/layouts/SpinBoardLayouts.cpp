@@ -78,7 +78,8 @@ Layout Ambient(const std::string& file, const std::string& animation, int frames
 {
     Layout layout{file, Make("Node", "Ambient"), 0, {}, {}};
     layout.root.Set("size", Numbers{10, 10});
-    for (LayoutNode& node : content) layout.root.Add(std::move(node));
+    for (LayoutNode& node : content)
+        layout.root.Add(std::move(node));
     AddAnimations(layout, {animation}, frames);
     return layout;
 }
@@ -87,7 +88,8 @@ Layout Ambient(const std::string& file, const std::string& animation, int frames
 Track Numeric(const std::string& node, const std::string& property, std::vector<std::pair<int, double>> frames)
 {
     Track track{node, property, {}};
-    for (const auto& [frame, value] : frames) track.frames.push_back(Keyframe{frame, value});
+    for (const auto& [frame, value] : frames)
+        track.frames.push_back(Keyframe{frame, value});
     return track;
 }
 
@@ -95,7 +97,8 @@ Track Numeric(const std::string& node, const std::string& property, std::vector<
 Track Scaled(const std::string& node, std::vector<std::pair<int, double>> frames)
 {
     Track track{node, "scale", {}};
-    for (const auto& [frame, value] : frames) track.frames.push_back(Keyframe{frame, Numbers{value, value}});
+    for (const auto& [frame, value] : frames)
+        track.frames.push_back(Keyframe{frame, Numbers{value, value}});
     return track;
 }
 
@@ -103,7 +106,8 @@ Track Scaled(const std::string& node, std::vector<std::pair<int, double>> frames
 Track Moved(const std::string& node, std::vector<std::pair<int, Numbers>> frames)
 {
     Track track{node, "position", {}};
-    for (auto& [frame, value] : frames) track.frames.push_back(Keyframe{frame, std::move(value)});
+    for (auto& [frame, value] : frames)
+        track.frames.push_back(Keyframe{frame, std::move(value)});
     return track;
 }
 
@@ -135,16 +139,18 @@ Layout BlinkLights(const std::string& file, const std::vector<Numbers>& places)
 
 // A strip of light that sweeps from `fromX` to `toX` over the first two thirds of a 90-frame
 // loop, fading in and out, and rests unseen for the last third.
-Layout Sheen(const std::string& file, const std::string& animation, const std::string& node, double fromX,
-             double toX, double y, double w, double h, double brightest, int frames = 90)
+Layout Sheen(const std::string& file, const std::string& animation, const std::string& node, double fromX, double toX,
+             double y, double w, double h, double brightest, int frames = 90)
 {
     std::vector<LayoutNode> content;
     content.push_back(Plate(node, fromX, y, w, h, 0));
     Layout layout = Ambient(file, animation, frames, std::move(content));
     const int sweep = frames * 2 / 3 - 1;
-    layout.tracks.push_back(Numeric(node, "opacity", {{0, 0.0}, {sweep / 6, brightest}, {sweep * 5 / 6, brightest},
-                                                      {sweep, 0.0}, {frames - 1, 0.0}}));
-    layout.tracks.push_back(Moved(node, {{0, Numbers{fromX, y}}, {sweep, Numbers{toX, y}}, {frames - 1, Numbers{toX, y}}}));
+    layout.tracks.push_back(
+        Numeric(node, "opacity",
+                {{0, 0.0}, {sweep / 6, brightest}, {sweep * 5 / 6, brightest}, {sweep, 0.0}, {frames - 1, 0.0}}));
+    layout.tracks.push_back(
+        Moved(node, {{0, Numbers{fromX, y}}, {sweep, Numbers{toX, y}}, {frames - 1, Numbers{toX, y}}}));
     return layout;
 }
 
@@ -214,7 +220,8 @@ Layout TileReward()
         layout.tracks.push_back(Shown(normal, {{0, true}, {20, false}}));
     for (const char* upgraded : {"Text_RewardAmount_Upgrade", "Image_Reward_Upgrade", "Image_UpgradeFrame"})
         layout.tracks.push_back(Shown(upgraded, {{0, false}, {20, true}}));
-    layout.tracks.push_back(Numeric("Image_UpgradeFrame", "opacity", {{0, 255.0}, {19, 255.0}, {20, 110.0}, {39, 255.0}, {59, 255.0}}));
+    layout.tracks.push_back(
+        Numeric("Image_UpgradeFrame", "opacity", {{0, 255.0}, {19, 255.0}, {20, 110.0}, {39, 255.0}, {59, 255.0}}));
     layout.tracks.push_back(Scaled("Image_Reward_Upgrade", {{0, 1.0}, {39, 1.0}, {40, 0.4}, {50, 1.3}, {59, 1.0}}));
     return layout;
 }
@@ -261,8 +268,9 @@ Layout NetworkLoader()
     layout.tracks.push_back(Shown("Panel_InfoBar", {{0, false}, {30, true}, {60, false}}));
     layout.tracks.push_back(Shown("Panel_NoInternetBar", {{0, false}, {60, true}}));
     // Each message fades in.
-    layout.tracks.push_back(Numeric("GenericErrorText", "opacity",
-                                    {{0, 255.0}, {29, 255.0}, {30, 0.0}, {42, 255.0}, {59, 255.0}, {60, 0.0}, {72, 255.0}, {89, 255.0}}));
+    layout.tracks.push_back(
+        Numeric("GenericErrorText", "opacity",
+                {{0, 255.0}, {29, 255.0}, {30, 0.0}, {42, 255.0}, {59, 255.0}, {60, 0.0}, {72, 255.0}, {89, 255.0}}));
     return layout;
 }
 
@@ -276,7 +284,9 @@ Layout FrenzyMeter()
     // The spark at the fill's end; the bar's particle timeline (its own layout has no nodes)
     // twinkles it.
     LayoutNode top = Panel("Panel_BarTopPosition", 0, 0, 6, 24, kSpinFill).Set("visible", false);
-    top.Add(Sized("Layout", "Panel_FillSpark", 3, 12, 12, 12).Set("backgroundColor", Numbers{255, 250, 220}).Set("backgroundOpacity", 255.0));
+    top.Add(Sized("Layout", "Panel_FillSpark", 3, 12, 12, 12)
+                .Set("backgroundColor", Numbers{255, 250, 220})
+                .Set("backgroundOpacity", 255.0));
     layout.root.Add(std::move(top));
     layout.root.Add(Nested("FileNode_BarGlow", "Scene_SpinBoard/Layer_FrenzyBarGlow.csb", 0, 0));
     return layout;
@@ -418,9 +428,10 @@ Layout SpinBoardPopup()
     // Each board animation passes, half way, the moment the board's tiles are (re)built.
     constexpr int kLength = 30;
     constexpr int kHalf = kLength / 2;
-    AddAnimations(layout, {"animation_BoardIntro", "animation_BoardIntro_Reset", "animation_BoardReset",
-                           "animation_BoardPreviewToRegular", "animation_Regular", "animation_Premium",
-                           "animation_PremiumPreview"},
+    AddAnimations(layout,
+                  {"animation_BoardIntro", "animation_BoardIntro_Reset", "animation_BoardReset",
+                   "animation_BoardPreviewToRegular", "animation_Regular", "animation_Premium",
+                   "animation_PremiumPreview"},
                   kLength);
     for (const Animation& animation : layout.animations)
         layout.events.emplace_back(animation.start + kHalf, "Panel_SpinBoard");
@@ -456,9 +467,15 @@ Layout SpinBoardPopup()
     const Animation& fromDeluxe = layout.animations[4];
     const Animation& preview = layout.animations[6];
     layout.tracks.push_back(Numeric("Panel_PremiumBoard", "opacity",
-                                    {{0, 255.0}, {toRegular.start, 255.0}, {toRegular.end, 0.0}, {fromDeluxe.start, 255.0},
-                                     {fromDeluxe.end, 0.0}, {fromDeluxe.end + 1, 255.0}, {preview.start, 0.0},
-                                     {preview.start + kHalf, 255.0}, {preview.end, 255.0}}));
+                                    {{0, 255.0},
+                                     {toRegular.start, 255.0},
+                                     {toRegular.end, 0.0},
+                                     {fromDeluxe.start, 255.0},
+                                     {fromDeluxe.end, 0.0},
+                                     {fromDeluxe.end + 1, 255.0},
+                                     {preview.start, 0.0},
+                                     {preview.start + kHalf, 255.0},
+                                     {preview.end, 255.0}}));
     return layout;
 }
 
@@ -493,9 +510,10 @@ Layout PremiumBuyButton()
     // Each look loops: the price breathes to draw the eye; a discounted price shows the old one
     // struck out, its strike pulsing; an in-app price has no currency icon.
     constexpr int kLook = 60;
-    AddAnimations(layout, {"animation_Discounted", "animation_NotDiscounted", "animation_IAP_Discounted",
-                           "animation_IAP_NotDiscounted"},
-                  kLook);
+    AddAnimations(
+        layout,
+        {"animation_Discounted", "animation_NotDiscounted", "animation_IAP_Discounted", "animation_IAP_NotDiscounted"},
+        kLook);
     layout.tracks.push_back(Shown("CurrencyImage", {{0, true}, {2 * kLook, false}}));
     layout.tracks.push_back(
         Shown("StrikedOutPriceText", {{0, true}, {kLook, false}, {2 * kLook, true}, {3 * kLook, false}}));
@@ -504,8 +522,9 @@ Layout PremiumBuyButton()
     for (int look = 0; look < 4; ++look) {
         const int start = look * kLook;
         const bool discounted = look % 2 == 0;
-        for (const auto& [frame, scale, opacity] : {std::tuple{start, 1.0, 255.0}, std::tuple{start + kLook / 2, 1.08, discounted ? 110.0 : 255.0},
-                                                    std::tuple{start + kLook - 1, 1.0, 255.0}}) {
+        for (const auto& [frame, scale, opacity] :
+             {std::tuple{start, 1.0, 255.0}, std::tuple{start + kLook / 2, 1.08, discounted ? 110.0 : 255.0},
+              std::tuple{start + kLook - 1, 1.0, 255.0}}) {
             price.frames.push_back(Keyframe{frame, Numbers{scale, scale}});
             strike.frames.push_back(Keyframe{frame, opacity});
         }
@@ -604,12 +623,12 @@ std::vector<Layout> SpinBoardLayouts()
                                 "BOARD CLEARED!", false));
     // The exclusive tile's sheen crosses the tile's face; the board's middle sheen crosses the
     // line of the offer under the board, the bottom one the claim button.
-    layouts.push_back(Sheen("Scene_SpinBoard/Layer_ExclusiveSheen.csb", "animation_ExclusiveSheen", "Panel_TileSheen", 4,
-                            82, 4, 14, kTileSide - 8, 110, 60));
-    layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenMiddle.csb", "animation_Sheen", "Panel_SheenMiddle", kBoardX - 10,
-                            kBoardX + 470, 240, 40, 48, 60));
-    layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenBottom.csb", "animation_Sheen", "Panel_SheenBottom", 210, 406, 165,
-                            24, 70, 90));
+    layouts.push_back(Sheen("Scene_SpinBoard/Layer_ExclusiveSheen.csb", "animation_ExclusiveSheen", "Panel_TileSheen",
+                            4, 82, 4, 14, kTileSide - 8, 110, 60));
+    layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenMiddle.csb", "animation_Sheen", "Panel_SheenMiddle",
+                            kBoardX - 10, kBoardX + 470, 240, 40, 48, 60));
+    layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenBottom.csb", "animation_Sheen", "Panel_SheenBottom", 210, 406,
+                            165, 24, 70, 90));
     // The lights sit in the board's frame (10 wide round the tiles): a row along its top, a row
     // along its bottom and a column down each side.
     std::vector<Numbers> top;
@@ -620,14 +639,16 @@ std::vector<Layout> SpinBoardLayouts()
         bottom.push_back(Numbers{kBoardX - 8 + 32.0 * i, kBoardY - 9});
     }
     for (int i = 0; i < 16; ++i)
-        for (double x : {kBoardX - 9, kBoardX + 501}) sides.push_back(Numbers{x, kBoardY + 2 + 32.0 * i});
+        for (double x : {kBoardX - 9, kBoardX + 501})
+            sides.push_back(Numbers{x, kBoardY + 2 + 32.0 * i});
     layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Top.csb", top));
     layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Mid.csb", sides));
     layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Bottom.csb", bottom));
     // The board switch's glow, over its plate (130 x 60), breathing.
     std::vector<LayoutNode> glow;
     glow.push_back(Plate("Panel_SwitchGlow", 0, 0, 130, 60, 0));
-    layouts.push_back(Ambient("Scene_SpinBoard/Layer_PremiumButtonAnim.csb", "animation_PremiumIdle", 60, std::move(glow)));
+    layouts.push_back(
+        Ambient("Scene_SpinBoard/Layer_PremiumButtonAnim.csb", "animation_PremiumIdle", 60, std::move(glow)));
     layouts.back().tracks.push_back(Numeric("Panel_SwitchGlow", "opacity", {{0, 0.0}, {30, 70.0}, {59, 0.0}}));
     layouts.push_back(Rays("Scene_SpinBoard/Layer_PopupRays.csb", "animation_Idle", Numbers{255, 220, 120}));
     layouts.push_back(Rays("Scene_SpinBoard/Layer_PopupRays_Deluxe.csb", "animation_Idle", Numbers{210, 140, 255}));

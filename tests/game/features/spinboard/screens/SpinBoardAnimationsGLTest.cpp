@@ -32,7 +32,8 @@ TEST_F(SpinBoardScreensGLTest, ANewBoardIsDealtOutOfSightThenDropsInFadingUpAndC
     LoadBoard(300, 3, 0);
     CocosSceneManager* manager = StartManager(RegistryJson({
         ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
-        ViewJson(Tavo::SpinBoardViews::kPopup, "Scene_SpinBoard/Scene_SpinBoard.csb", "SplashState", R"("isPopup":true)"),
+        ViewJson(Tavo::SpinBoardViews::kPopup, "Scene_SpinBoard/Scene_SpinBoard.csb", "SplashState",
+                 R"("isPopup":true)"),
     }));
     manager->GoToScene("Home", false);
     manager->ShowPopup(Tavo::SpinBoardViews::kPopup);
@@ -71,7 +72,8 @@ TEST_F(SpinBoardScreensGLTest, TheCursorsFrameFlickersAsItLandsOnEachTile)
     Start();
     auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return popup->GetTileStates().size() == 25u && !BoardTimeline(popup)->isPlaying(); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return popup->GetTileStates().size() == 25u && !BoardTimeline(popup)->isPlaying(); }));
     Tavo::CLTileHighlighter* cursor = popup->GetHighlighter();
     ASSERT_NE(cursor, nullptr);
     auto* side = dynamic_cast<cocos2d::ui::Layout*>(cursor->getChildByName("Panel_CursorTop"));
@@ -90,7 +92,8 @@ TEST_F(SpinBoardScreensGLTest, TheCursorsFrameFlickersAsItLandsOnEachTile)
             EXPECT_EQ(cursor->GetLastAnimation(), "animation_Tile_Highlight");
         }
         const bool low = side->getOpacity() < 200;
-        if (low && !dipped) ++dips;
+        if (low && !dipped)
+            ++dips;
         dipped = low;
     }
     EXPECT_GE(steps, 2);
@@ -103,7 +106,8 @@ TEST_F(SpinBoardScreensGLTest, TheFramesLightsTakeTurnsToBeLit)
     Start();
     auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return popup->GetTileStates().size() == 25u && !BoardTimeline(popup)->isPlaying(); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return popup->GetTileStates().size() == 25u && !BoardTimeline(popup)->isPlaying(); }));
     cocos2d::Node* top = Find<cocos2d::Node>(Tavo::SpinBoardViews::kPopup, "Layer_BlinkLightsAnim_Top");
     ASSERT_NE(top, nullptr);
     auto* first = dynamic_cast<cocos2d::ui::Layout*>(top->getChildByName("Panel_LightsA"));
@@ -137,7 +141,8 @@ TEST_F(SpinBoardScreensGLTest, TheRewardPopupsRaysTurn)
     CocosSceneManager* manager = Start();
     auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return popup->GetTileStates().size() == 25u && !BoardTimeline(popup)->isPlaying(); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return popup->GetTileStates().size() == 25u && !BoardTimeline(popup)->isPlaying(); }));
     const int first = popup->GetCursorTile();
     ASSERT_TRUE(FramesUntil([&] { return popup->GetCursorTile() != first; }));
     TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "btn_Claim"));
@@ -148,7 +153,8 @@ TEST_F(SpinBoardScreensGLTest, TheRewardPopupsRaysTurn)
     cocos2d::Node* rays = layer->getChildByName("Node_Rays");
     ASSERT_NE(rays, nullptr);
     // The loop turns them 45 degrees, then starts again from 0 (the same look): measure within one.
-    if (rays->getRotation() > 35.0f) ASSERT_TRUE(FramesUntil([&] { return rays->getRotation() < 10.0f; }));
+    if (rays->getRotation() > 35.0f)
+        ASSERT_TRUE(FramesUntil([&] { return rays->getRotation() < 10.0f; }));
     const float before = rays->getRotation();
     Frames(30, kStep);
     const float after = rays->getRotation();
