@@ -5,6 +5,7 @@
 // looping layers around the board. Only node names and animation names bind; the look is
 // plain coloured panels.
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -70,12 +71,103 @@ Track Shown(const std::string& node, std::vector<std::pair<int, bool>> frames)
     return track;
 }
 
-// A plain layer with looping animations and nothing to bind.
-Layout Ambient(const std::string& file, const std::string& animation)
+// A plain layer with one looping animation and nothing to bind; what it draws is `content`'s,
+// placed in the coordinates of where the layer is put.
+Layout Ambient(const std::string& file, const std::string& animation, int frames = 30,
+               std::vector<LayoutNode> content = {})
 {
     Layout layout{file, Make("Node", "Ambient"), 0, {}, {}};
     layout.root.Set("size", Numbers{10, 10});
-    AddAnimations(layout, {animation}, 30);
+    for (LayoutNode& node : content)
+        layout.root.Add(std::move(node));
+    AddAnimations(layout, {animation}, frames);
+    return layout;
+}
+
+// A number track (opacity, rotation) through the given keyframes.
+Track Numeric(const std::string& node, const std::string& property, std::vector<std::pair<int, double>> frames)
+{
+    Track track{node, property, {}};
+    for (const auto& [frame, value] : frames)
+        track.frames.push_back(Keyframe{frame, value});
+    return track;
+}
+
+// A uniform scale track through the given keyframes.
+Track Scaled(const std::string& node, std::vector<std::pair<int, double>> frames)
+{
+    Track track{node, "scale", {}};
+    for (const auto& [frame, value] : frames)
+        track.frames.push_back(Keyframe{frame, Numbers{value, value}});
+    return track;
+}
+
+// A position track through the given keyframes.
+Track Moved(const std::string& node, std::vector<std::pair<int, Numbers>> frames)
+{
+    Track track{node, "position", {}};
+    for (auto& [frame, value] : frames)
+        track.frames.push_back(Keyframe{frame, std::move(value)});
+    return track;
+}
+
+// A white plate (tinted by the node's colour, faded by its opacity).
+LayoutNode Plate(const std::string& name, double x, double y, double w, double h, double opacity = 255)
+{
+    return Panel(name, x, y, w, h, Numbers{255, 255, 255}).Set("opacity", opacity);
+}
+
+const Numbers kLightColour{255, 225, 120};
+
+// The marquee lights of one stretch of the board's frame: every other light belongs to the
+// first group, the rest to the second; the groups take turns to be lit.
+Layout BlinkLights(const std::string& file, const std::vector<Numbers>& places)
+{
+    LayoutNode first = Area("Panel_LightsA", 0, 0, 640, 960, Numbers{0, 0});
+    LayoutNode second = Area("Panel_LightsB", 0, 0, 640, 960, Numbers{0, 0});
+    for (size_t i = 0; i < places.size(); ++i)
+        (i % 2 == 0 ? first : second)
+            .Add(Panel("Panel_Light" + std::to_string(i + 1), places[i][0], places[i][1], 8, 8, kLightColour));
+    std::vector<LayoutNode> content;
+    content.push_back(std::move(first));
+    content.push_back(std::move(second));
+    Layout layout = Ambient(file, "animation_BlinkLights", 40, std::move(content));
+    layout.tracks.push_back(Numeric("Panel_LightsA", "opacity", {{0, 255.0}, {19, 255.0}, {20, 60.0}, {39, 60.0}}));
+    layout.tracks.push_back(Numeric("Panel_LightsB", "opacity", {{0, 60.0}, {19, 60.0}, {20, 255.0}, {39, 255.0}}));
+    return layout;
+}
+
+// A strip of light that sweeps from `fromX` to `toX` over the first two thirds of a 90-frame
+// loop, fading in and out, and rests unseen for the last third.
+Layout Sheen(const std::string& file, const std::string& animation, const std::string& node, double fromX, double toX,
+             double y, double w, double h, double brightest, int frames = 90)
+{
+    std::vector<LayoutNode> content;
+    content.push_back(Plate(node, fromX, y, w, h, 0));
+    Layout layout = Ambient(file, animation, frames, std::move(content));
+    const int sweep = frames * 2 / 3 - 1;
+    layout.tracks.push_back(
+        Numeric(node, "opacity",
+                {{0, 0.0}, {sweep / 6, brightest}, {sweep * 5 / 6, brightest}, {sweep, 0.0}, {frames - 1, 0.0}}));
+    layout.tracks.push_back(
+        Moved(node, {{0, Numbers{fromX, y}}, {sweep, Numbers{toX, y}}, {frames - 1, Numbers{toX, y}}}));
+    return layout;
+}
+
+// Rays of light behind a popup, turning slowly: four bars through the centre make eight rays
+// 45 degrees apart, so a loop that turns them 45 degrees joins up seamlessly.
+Layout Rays(const std::string& file, const std::string& animation, const Numbers& colour)
+{
+    LayoutNode rays = Make("Node", "Node_Rays");
+    for (int i = 0; i < 4; ++i)
+        rays.Add(Sized("Layout", "Panel_Ray" + std::to_string(i + 1), 0, 0, 900, 30)
+                     .Set("backgroundColor", colour)
+                     .Set("backgroundOpacity", 70.0)
+                     .Set("rotation", 45.0 * i));
+    std::vector<LayoutNode> content;
+    content.push_back(std::move(rays));
+    Layout layout = Ambient(file, animation, 240, std::move(content));
+    layout.tracks.push_back(Numeric("Node_Rays", "rotation", {{0, 0.0}, {239, 45.0}}));
     return layout;
 }
 
@@ -89,10 +181,22 @@ Layout Tile()
                         .Set("textureType", std::string("frame")));
     layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive").Set("position", Numbers{kTileSide / 2, kTileSide / 2}).Set("visible", false));
     layout.root.Add(Panel("Panel_Claimed", 4, 4, kTileSide - 8, kTileSide - 8, kSpinClaimed).Set("visible", false));
+    // The rim that flashes round a tile as it is dealt onto the board: it lies in the gap
+    // between the faces, so the face itself keeps its colour.
+    LayoutNode rim = Area("Panel_TileRim", 0, 0, kTileSide, kTileSide, Numbers{0, 0}).Set("opacity", 0.0);
+    rim.Add(Plate("Panel_RimTop", 0, kTileSide - 4, kTileSide, 4));
+    rim.Add(Plate("Panel_RimBottom", 0, 0, kTileSide, 4));
+    rim.Add(Plate("Panel_RimLeft", 0, 0, 4, kTileSide));
+    rim.Add(Plate("Panel_RimRight", kTileSide - 4, 0, 4, kTileSide));
+    layout.root.Add(std::move(rim));
     layout.root.Add(Nested("FileNode_ExclusiveSheen", "Scene_SpinBoard/Layer_ExclusiveSheen.csb", 0, 0).Set("visible", false));
     layout.root.Add(Nested("FileNode_Reward", "Scene_SpinBoard/Layer_Reward.csb", 0, 0));
-    AddAnimations(layout, {"animation_TileHighlight", "animation_TileClaiming", "animation_TileClaimed"}, 12);
-    layout.tracks.push_back(Shown("Panel_Claimed", {{0, false}, {23, true}}));
+    // Highlight: the rim flashes once. Claiming: the claimed face shows at its end. Claimed:
+    // the won reward dims, so the board shows at a glance what is still to win.
+    AddAnimations(layout, {"animation_TileHighlight", "animation_TileClaiming", "animation_TileClaimed"}, 20);
+    layout.tracks.push_back(Shown("Panel_Claimed", {{0, false}, {39, true}}));
+    layout.tracks.push_back(Numeric("Panel_TileRim", "opacity", {{0, 0.0}, {6, 255.0}, {19, 0.0}, {59, 0.0}}));
+    layout.tracks.push_back(Numeric("FileNode_Reward", "opacity", {{0, 255.0}, {40, 255.0}, {59, 110.0}}));
     return layout;
 }
 
@@ -108,10 +212,17 @@ Layout TileReward()
     layout.root.Add(Image("Image_Reward_Upgrade", kTileSide / 2, 62, 40, 40, kSpinFill).Set("visible", false));
     layout.root.Add(Label("Text_RewardAmount", "", kTileSide / 2, 24, 22));
     layout.root.Add(Label("Text_RewardAmount_Upgrade", "", kTileSide / 2, 24, 22).Set("visible", false));
-    AddAnimations(layout, {"animation_Tile_Normal", "animation_Tile_Upgrade", "animation_Tile_Upgrading"}, 10);
-    layout.tracks.push_back(Shown("Text_RewardAmount", {{0, true}, {10, false}}));
-    layout.tracks.push_back(Shown("Text_RewardAmount_Upgrade", {{0, false}, {10, true}}));
-    layout.tracks.push_back(Shown("Image_UpgradeFrame", {{0, false}, {10, true}}));
+    // Normal: the first set's reward. Upgrade (a tile drawn already upgraded): the upgraded set's
+    // reward in its frame, the frame brightening in. Upgrading (the upgrade happening): the
+    // upgraded reward pops in.
+    AddAnimations(layout, {"animation_Tile_Normal", "animation_Tile_Upgrade", "animation_Tile_Upgrading"}, 20);
+    for (const char* normal : {"Text_RewardAmount", "Image_Reward"})
+        layout.tracks.push_back(Shown(normal, {{0, true}, {20, false}}));
+    for (const char* upgraded : {"Text_RewardAmount_Upgrade", "Image_Reward_Upgrade", "Image_UpgradeFrame"})
+        layout.tracks.push_back(Shown(upgraded, {{0, false}, {20, true}}));
+    layout.tracks.push_back(
+        Numeric("Image_UpgradeFrame", "opacity", {{0, 255.0}, {19, 255.0}, {20, 110.0}, {39, 255.0}, {59, 255.0}}));
+    layout.tracks.push_back(Scaled("Image_Reward_Upgrade", {{0, 1.0}, {39, 1.0}, {40, 0.4}, {50, 1.3}, {59, 1.0}}));
     return layout;
 }
 
@@ -123,7 +234,10 @@ Layout Highlighter()
     layout.root.Add(Panel("Panel_CursorLeft", 0, 0, 8, kTileSide, kSpinCursor));
     layout.root.Add(Panel("Panel_CursorRight", kTileSide - 8, 0, 8, kTileSide, kSpinCursor));
     AddAnimations(layout, {"animation_Tile_Highlight", "animation_Highlighter_Lock"}, 15);
-    layout.tracks.push_back(Track{"Panel_CursorTop", "opacity", {{0, 255.0}, {15, 255.0}, {22, 90.0}, {29, 255.0}}});
+    // Each step the cursor lands with a flicker of its frame; the lock blinks it slower and deeper.
+    for (const char* side : {"Panel_CursorTop", "Panel_CursorBottom", "Panel_CursorLeft", "Panel_CursorRight"})
+        layout.tracks.push_back(
+            Numeric(side, "opacity", {{0, 120.0}, {7, 255.0}, {14, 255.0}, {15, 255.0}, {22, 60.0}, {29, 255.0}}));
     return layout;
 }
 
@@ -145,9 +259,18 @@ Layout NetworkLoader()
     layout.root.Add(Panel("Panel_Scrim", 0, 0, 500, 500, Numbers{0, 0, 0}, 160));
     layout.root.Add(Panel("Image_Spinner", 230, 290, 40, 40, kSpinCursor));
     layout.root.Add(Label("GenericErrorText", "", 250, 200, 22));
+    // The bar under the message says what kind of message it is: information, or no network.
+    layout.root.Add(Panel("Panel_InfoBar", 150, 170, 200, 6, kSpinCursor).Set("visible", false));
+    layout.root.Add(Panel("Panel_NoInternetBar", 150, 170, 200, 6, Numbers{220, 40, 40}).Set("visible", false));
     AddAnimations(layout, {"animation_Loading", "animation_Info", "animation_NoInternet"}, 30);
-    layout.tracks.push_back(Track{"Image_Spinner", "rotation", {{0, 0.0}, {29, 360.0}}});
+    layout.tracks.push_back(Track{"Image_Spinner", "rotation", {{0, 0.0}, {29, 360.0}, {30, 0.0}, {89, 0.0}}});
     layout.tracks.push_back(Shown("Image_Spinner", {{0, true}, {30, false}}));
+    layout.tracks.push_back(Shown("Panel_InfoBar", {{0, false}, {30, true}, {60, false}}));
+    layout.tracks.push_back(Shown("Panel_NoInternetBar", {{0, false}, {60, true}}));
+    // Each message fades in.
+    layout.tracks.push_back(
+        Numeric("GenericErrorText", "opacity",
+                {{0, 255.0}, {29, 255.0}, {30, 0.0}, {42, 255.0}, {59, 255.0}, {60, 0.0}, {72, 255.0}, {89, 255.0}}));
     return layout;
 }
 
@@ -158,7 +281,13 @@ Layout FrenzyMeter()
     layout.root.Add(Sized("LoadingBar", "LoadingBar_DSFillMeter", 120, 12, 240, 24).Set("percent", 0.0));
     layout.root.Add(Area("Panel_Markers", 0, 0, 240, 24, Numbers{0, 0}));
     layout.root.Add(Image("Image_MarkerDummy", 0, 12, 4, 24, kSpinGrey).Set("visible", false));
-    layout.root.Add(Panel("Panel_BarTopPosition", 0, 0, 6, 24, kSpinFill).Set("visible", false));
+    // The spark at the fill's end; the bar's particle timeline (its own layout has no nodes)
+    // twinkles it.
+    LayoutNode top = Panel("Panel_BarTopPosition", 0, 0, 6, 24, kSpinFill).Set("visible", false);
+    top.Add(Sized("Layout", "Panel_FillSpark", 3, 12, 12, 12)
+                .Set("backgroundColor", Numbers{255, 250, 220})
+                .Set("backgroundOpacity", 255.0));
+    layout.root.Add(std::move(top));
     layout.root.Add(Nested("FileNode_BarGlow", "Scene_SpinBoard/Layer_FrenzyBarGlow.csb", 0, 0));
     return layout;
 }
@@ -169,7 +298,13 @@ Layout FrenzyGlow()
     layout.root.Set("visible", false);
     // The upgrade burst's particle effect comes with downloaded art; the place stays.
     layout.root.Add(Make("Node", "Particle_Upgrade").Set("position", Numbers{120, 12}));
-    AddAnimations(layout, {"animation_ProgressBarGlow"}, 30);
+    // A halo just above and below the bar, pulsing; the bar itself stays as it fills.
+    LayoutNode halo = Area("Panel_BarHalo", 0, 0, 240, 24, Numbers{0, 0});
+    halo.Add(Plate("Panel_HaloTop", 0, 24, 240, 5).Set("color", kSpinFill));
+    halo.Add(Plate("Panel_HaloBottom", 0, -5, 240, 5).Set("color", kSpinFill));
+    layout.root.Add(std::move(halo));
+    AddAnimations(layout, {"animation_ProgressBarGlow"}, 40);
+    layout.tracks.push_back(Numeric("Panel_BarHalo", "opacity", {{0, 60.0}, {20, 255.0}, {39, 60.0}}));
     return layout;
 }
 
@@ -291,13 +426,56 @@ Layout SpinBoardPopup()
     root.Add(blocker.Set("touchEnabled", true).Set("visible", false));
 
     // Each board animation passes, half way, the moment the board's tiles are (re)built.
-    AddAnimations(layout, {"animation_BoardIntro", "animation_BoardIntro_Reset", "animation_BoardReset",
-                           "animation_BoardPreviewToRegular", "animation_Regular", "animation_Premium",
-                           "animation_PremiumPreview"},
-                  12);
+    constexpr int kLength = 30;
+    constexpr int kHalf = kLength / 2;
+    AddAnimations(layout,
+                  {"animation_BoardIntro", "animation_BoardIntro_Reset", "animation_BoardReset",
+                   "animation_BoardPreviewToRegular", "animation_Regular", "animation_Premium",
+                   "animation_PremiumPreview"},
+                  kLength);
     for (const Animation& animation : layout.animations)
-        layout.events.emplace_back(animation.start + 6, "Panel_SpinBoard");
-    layout.tracks.push_back(Track{"Panel_SpinBoard", "opacity", {{0, 255.0}, {layout.duration, 255.0}}});
+        layout.events.emplace_back(animation.start + kHalf, "Panel_SpinBoard");
+    // The board (its tiles, cursor and effects) rests in its place, whole. It drops in when the
+    // popup opens and is in place before its tiles are dealt; a new board drops in after its
+    // tiles are dealt out of sight; a board built anew in the open popup fades out, is rebuilt
+    // unseen and fades back in. Every boundary holds the resting place and opacity, so whichever
+    // animation plays starts and ends on the board at rest.
+    const Numbers rest{kBoardX - 10, kBoardY - 10};
+    const Numbers above{kBoardX - 10, kBoardY - 10 + 140};
+    Track place = Moved("Panel_SpinBoard", {{0, above}, {kHalf - 1, rest}});
+    Track opacity = Numeric("Panel_SpinBoard", "opacity", {{0, 0.0}, {kHalf - 1, 255.0}});
+    const Animation& introReset = layout.animations[1];
+    place.frames.push_back(Keyframe{introReset.start, rest});
+    place.frames.push_back(Keyframe{introReset.start + kHalf, above});
+    place.frames.push_back(Keyframe{introReset.end, rest});
+    opacity.frames.push_back(Keyframe{introReset.start, 0.0});
+    opacity.frames.push_back(Keyframe{introReset.start + kHalf, 0.0});
+    opacity.frames.push_back(Keyframe{introReset.end, 255.0});
+    for (size_t i = 2; i < layout.animations.size(); ++i) {
+        const Animation& rebuilt = layout.animations[i];
+        opacity.frames.push_back(Keyframe{rebuilt.start, 255.0});
+        opacity.frames.push_back(Keyframe{rebuilt.start + kHalf, 0.0});
+        opacity.frames.push_back(Keyframe{rebuilt.end, 255.0});
+    }
+    place.frames.push_back(Keyframe{layout.duration - 1, rest});
+    layout.tracks.push_back(std::move(place));
+    layout.tracks.push_back(std::move(opacity));
+    // Both board panels show while the regular board comes back from the deluxe one's preview (or
+    // the deluxe one's time ends): the deluxe panel, in front, fades away to uncover the regular
+    // one. The deluxe board's preview fades its panel in over the regular one.
+    const Animation& toRegular = layout.animations[3];
+    const Animation& fromDeluxe = layout.animations[4];
+    const Animation& preview = layout.animations[6];
+    layout.tracks.push_back(Numeric("Panel_PremiumBoard", "opacity",
+                                    {{0, 255.0},
+                                     {toRegular.start, 255.0},
+                                     {toRegular.end, 0.0},
+                                     {fromDeluxe.start, 255.0},
+                                     {fromDeluxe.end, 0.0},
+                                     {fromDeluxe.end + 1, 255.0},
+                                     {preview.start, 0.0},
+                                     {preview.start + kHalf, 255.0},
+                                     {preview.end, 255.0}}));
     return layout;
 }
 
@@ -329,10 +507,30 @@ Layout PremiumBuyButton()
     LayoutNode struck = Label("StrikedOutPriceText", "", 90, 75, 18);
     struck.Add(Panel("StrikedOutPanel", 0, 8, 60, 3, Numbers{220, 40, 40}));
     layout.root.Add(std::move(struck));
-    AddAnimations(layout, {"animation_Discounted", "animation_NotDiscounted", "animation_IAP_Discounted",
-                           "animation_IAP_NotDiscounted"},
-                  10);
-    layout.tracks.push_back(Shown("CurrencyImage", {{0, true}, {20, false}, {40, false}}));
+    // Each look loops: the price breathes to draw the eye; a discounted price shows the old one
+    // struck out, its strike pulsing; an in-app price has no currency icon.
+    constexpr int kLook = 60;
+    AddAnimations(
+        layout,
+        {"animation_Discounted", "animation_NotDiscounted", "animation_IAP_Discounted", "animation_IAP_NotDiscounted"},
+        kLook);
+    layout.tracks.push_back(Shown("CurrencyImage", {{0, true}, {2 * kLook, false}}));
+    layout.tracks.push_back(
+        Shown("StrikedOutPriceText", {{0, true}, {kLook, false}, {2 * kLook, true}, {3 * kLook, false}}));
+    Track price = Scaled("PriceText", {});
+    Track strike = Numeric("StrikedOutPanel", "opacity", {});
+    for (int look = 0; look < 4; ++look) {
+        const int start = look * kLook;
+        const bool discounted = look % 2 == 0;
+        for (const auto& [frame, scale, opacity] :
+             {std::tuple{start, 1.0, 255.0}, std::tuple{start + kLook / 2, 1.08, discounted ? 110.0 : 255.0},
+              std::tuple{start + kLook - 1, 1.0, 255.0}}) {
+            price.frames.push_back(Keyframe{frame, Numbers{scale, scale}});
+            strike.frames.push_back(Keyframe{frame, opacity});
+        }
+    }
+    layout.tracks.push_back(std::move(price));
+    layout.tracks.push_back(std::move(strike));
     return layout;
 }
 
@@ -362,7 +560,8 @@ Layout SpinPack()
     button.Add(Label("PriceText", "", 90, 30, 24));
     button.Add(Image("CurrencyImage", 20, 30, 30, 30, kSpinFill));
     layout.root.Add(std::move(button));
-    AddAnimations(layout, {"animation_Idle"}, 10);
+    AddAnimations(layout, {"animation_Idle"}, 60);
+    layout.tracks.push_back(Scaled("Text_SpinsAmount", {{0, 1.0}, {30, 1.1}, {59, 1.0}}));
     return layout;
 }
 
@@ -422,20 +621,42 @@ std::vector<Layout> SpinBoardLayouts()
                                 "FREE SPINS FOR YOU!", false, 160));
     layouts.push_back(InfoPopup("Scene_SpinBoard_Complete/Scene_SpinBoardComplete.csb", "CSSpinBoardCelebrationPopup",
                                 "BOARD CLEARED!", false));
-    const std::pair<const char*, const char*> ambient[] = {
-        {"Scene_SpinBoard/Layer_ExclusiveSheen.csb", "animation_ExclusiveSheen"},
-        {"Scene_SpinBoard/Layer_SheenMiddle.csb", "animation_Sheen"},
-        {"Scene_SpinBoard/Layer_SheenBottom.csb", "animation_Sheen"},
-        {"Scene_SpinBoard/Layer_BlinkLightsAnim_Top.csb", "animation_BlinkLights"},
-        {"Scene_SpinBoard/Layer_BlinkLightsAnim_Mid.csb", "animation_BlinkLights"},
-        {"Scene_SpinBoard/Layer_BlinkLightsAnim_Bottom.csb", "animation_BlinkLights"},
-        {"Scene_SpinBoard/Layer_PremiumButtonAnim.csb", "animation_PremiumIdle"},
-        {"Scene_SpinBoard/Layer_PopupRays.csb", "animation_Idle"},
-        {"Scene_SpinBoard/Layer_PopupRays_Deluxe.csb", "animation_Idle"},
-        {"Scene_SpinBoard/Layer_Particle.csb", "animation_Particle_Idle"},
-        {"Scene_SpinBoard_Complete/Layer_Rays.csb", "animation_idle"},
-    };
-    for (const auto& [file, animation] : ambient) layouts.push_back(Ambient(file, animation));
+    // The exclusive tile's sheen crosses the tile's face; the board's middle sheen crosses the
+    // line of the offer under the board, the bottom one the claim button.
+    layouts.push_back(Sheen("Scene_SpinBoard/Layer_ExclusiveSheen.csb", "animation_ExclusiveSheen", "Panel_TileSheen",
+                            4, 82, 4, 14, kTileSide - 8, 110, 60));
+    layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenMiddle.csb", "animation_Sheen", "Panel_SheenMiddle",
+                            kBoardX - 10, kBoardX + 470, 240, 40, 48, 60));
+    layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenBottom.csb", "animation_Sheen", "Panel_SheenBottom", 210, 406,
+                            165, 24, 70, 90));
+    // The lights sit in the board's frame (10 wide round the tiles): a row along its top, a row
+    // along its bottom and a column down each side.
+    std::vector<Numbers> top;
+    std::vector<Numbers> bottom;
+    std::vector<Numbers> sides;
+    for (int i = 0; i < 17; ++i) {
+        top.push_back(Numbers{kBoardX - 8 + 32.0 * i, kBoardY + 501});
+        bottom.push_back(Numbers{kBoardX - 8 + 32.0 * i, kBoardY - 9});
+    }
+    for (int i = 0; i < 16; ++i)
+        for (double x : {kBoardX - 9, kBoardX + 501})
+            sides.push_back(Numbers{x, kBoardY + 2 + 32.0 * i});
+    layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Top.csb", top));
+    layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Mid.csb", sides));
+    layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Bottom.csb", bottom));
+    // The board switch's glow, over its plate (130 x 60), breathing.
+    std::vector<LayoutNode> glow;
+    glow.push_back(Plate("Panel_SwitchGlow", 0, 0, 130, 60, 0));
+    layouts.push_back(
+        Ambient("Scene_SpinBoard/Layer_PremiumButtonAnim.csb", "animation_PremiumIdle", 60, std::move(glow)));
+    layouts.back().tracks.push_back(Numeric("Panel_SwitchGlow", "opacity", {{0, 0.0}, {30, 70.0}, {59, 0.0}}));
+    layouts.push_back(Rays("Scene_SpinBoard/Layer_PopupRays.csb", "animation_Idle", Numbers{255, 220, 120}));
+    layouts.push_back(Rays("Scene_SpinBoard/Layer_PopupRays_Deluxe.csb", "animation_Idle", Numbers{210, 140, 255}));
+    layouts.push_back(Rays("Scene_SpinBoard_Complete/Layer_Rays.csb", "animation_idle", Numbers{255, 235, 160}));
+    // The frenzy meter's particles: played on the meter itself, so its track names the meter's
+    // spark at the fill's end (this layout draws nothing of its own).
+    layouts.push_back(Ambient("Scene_SpinBoard/Layer_Particle.csb", "animation_Particle_Idle", 30));
+    layouts.back().tracks.push_back(Scaled("Panel_FillSpark", {{0, 0.5}, {15, 1.3}, {29, 0.5}}));
     return layouts;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cocostudio/ActionTimeline.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 #include "game/features/spinboard/screens/CSSpinBoardPopup.h"
@@ -17,6 +18,7 @@
 #include "game/features/spinboard/screens/SpinBoardTiles.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 #include "tests/game/features/spinboard/SpinBoardTestJson.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
@@ -119,6 +121,12 @@ protected:
             Frame(kFrame);
         }
         return condition();
+    }
+    // The timeline the popup's view built from its layout (the board's animations).
+    static cocostudio::timeline::ActionTimeline* BoardTimeline(const Tavo::CSSpinBoardPopup* popup)
+    {
+        CocosView* view = popup ? popup->GetOwnerView() : nullptr;
+        return view ? view->timeline : nullptr;
     }
     // A point of the tile's face that neither its texts nor the cursor cover.
     static cocos2d::Vec2 FacePoint(const Tavo::CLBoardTile* tile) { return tile->convertToWorldSpace(cocos2d::Vec2(12, 50)); }

@@ -39,8 +39,10 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return popup->GetTileStates().size() == 25u; }));
 
-    // 25 tiles, each drawn with its record: the tile face, the amount of its first reward.
+    // 25 tiles, each drawn with its record once the board has come in: the tile face, the
+    // amount of its first reward.
     ASSERT_EQ(popup->GetTiles().size(), 25u);
+    ASSERT_TRUE(FramesUntil([&] { return !BoardTimeline(popup)->isPlaying(); }));
     DrawFrame();
     for (size_t i = 0; i < 25; ++i) {
         const Tavo::CLBoardTile* tile = popup->GetTiles()[i];
