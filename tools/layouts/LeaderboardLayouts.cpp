@@ -2,6 +2,7 @@
 // leaderboard panel, the tie-breaker popup and tool tip, the nickname popup, the weekly
 // leaderboard panel with its row and info element, the post-round swap and rank layers and the
 // rank-up burst. Only node names bind; the look is plain panels.
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -168,9 +169,10 @@ Layout NameEntryPopup()
     return layout;
 }
 
-// The weekly row's looks, one per animation (frame ranges of 21): the login prompt, a row
+// The weekly row's looks, one per animation and frame range: the login prompt, a row
 // without a player, the player's own row before and with a score, the first three places, any
-// other place and a player without a score this week.
+// other place and a player without a score this week. A look's loop is 26 frames, out of step
+// with the round numbers of frames a look is watched over.
 struct WeeklyRowLook {
     const char* animation;
     Numbers colour;
@@ -183,7 +185,7 @@ Layout WeeklyRow()
     layout.root.Add(Panel("Panel_LB_Normal_BG", 0, 0, 520, 56, kBoardPlate));
     layout.root.Add(Panel("Panel_LB_Top3_BG", 0, 0, 520, 56, kBoardGold).Set("visible", false));
     LayoutNode data = Panel("Panel_PlayerData", 0, 0, 520, 56, kBoardPlate, 0).Set("touchEnabled", true);
-    // The row's own plate, which the row's animation tints and lets breathe while it loops.
+    // The row's own plate, which the row's animation tints and brightens and dims while it loops.
     data.Add(Panel("Panel_RowPlate", 0, 0, 520, 56, Numbers{255, 255, 255}));
     LayoutNode tier = Nested("Layer_RankTierBG", "Leaderboard/Layer_RankTierBG.csb", 4, 4);
     data.Add(std::move(tier.Set("scale", Numbers{0.7, 0.7})));
@@ -208,19 +210,20 @@ Layout WeeklyRow()
                                    {"animation_LBTop3", Numbers{230, 185, 60}},
                                    {"animation_LBNormal", Numbers{48, 64, 118}},
                                    {"animation_LBNoScore", Numbers{70, 72, 90}}};
+    constexpr int kLookFrames = 27;
     Track colour{"Panel_RowPlate", "color", {}};
-    Track opacity{"Panel_RowPlate", "opacity", {}};
     for (size_t k = 0; k < std::size(looks); ++k) {
-        const int start = static_cast<int>(k) * 21, end = start + 20;
+        const int start = static_cast<int>(k) * kLookFrames, end = start + kLookFrames - 1;
         layout.animations.push_back({looks[k].animation, start, end});
+        Numbers light = looks[k].colour;
+        for (double& channel : light)
+            channel = std::min(channel + 60.0, 255.0);
         colour.frames.push_back({start, looks[k].colour});
+        colour.frames.push_back({start + kLookFrames / 2, light});
         colour.frames.push_back({end, looks[k].colour});
-        opacity.frames.push_back({start, 255.0});
-        opacity.frames.push_back({start + 10, 150.0});
-        opacity.frames.push_back({end, 255.0});
     }
-    layout.duration = static_cast<int>(std::size(looks)) * 21 - 1;
-    layout.tracks = {colour, opacity};
+    layout.duration = static_cast<int>(std::size(looks)) * kLookFrames - 1;
+    layout.tracks = {colour};
     return layout;
 }
 

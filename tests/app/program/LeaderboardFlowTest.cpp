@@ -67,7 +67,7 @@ protected:
 };
 
 // A new guest's weekly rows on the main menu: the own row (no score yet this week) loops its
-// animation on the row, which tints the row's plate green and lets it breathe; the login prompt
+// animation on the row, which tints the row's plate green and brightens it; the login prompt
 // below it loops the prompt's own animation.
 TEST_F(WeeklyRowLooksFlowTest, TheMainMenusWeeklyRowsLoopTheirAnimations)
 {

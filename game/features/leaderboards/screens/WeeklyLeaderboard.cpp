@@ -294,6 +294,9 @@ void CLLeaderboardElement::SetupAnimationStates(bool showBoostPanel)
             m_boostPanel->setVisible(false);
         if (m_rivalTab)
             m_rivalTab->setVisible(false);
+        // The prompt holds no place: its tier plate is the plain one.
+        m_tierAnimation = "animation_RankTierNormal";
+        PlayLeaderboardAnimation(m_tierLayer, m_tierTimeline, m_tierAnimation, false);
         if (m_playerPanel)
             m_playerPanel->addClickEventListener([](cocos2d::Ref*) {
                 ScreenServiceCalls::PostSound("Play_generic_tap");

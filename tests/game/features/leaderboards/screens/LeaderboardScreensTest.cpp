@@ -460,8 +460,8 @@ struct RowCase {
 };
 
 // Every kind of weekly row plays its own animation on the element, looping: the row's plate takes
-// the kind's colour, breathes while the animation runs and keeps its colour round after round
-// (the other kinds' frames never show through); the rank-tier plate takes the place's colour.
+// the kind's colour and brightens and dims round after round (the other kinds' frames never show
+// through); the rank-tier plate takes the place's colour.
 TEST_F(LeaderboardScreensTest, EachKindOfWeeklyRowLoopsItsAnimationOnTheRowsPlate)
 {
     FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
@@ -499,15 +499,21 @@ TEST_F(LeaderboardScreensTest, EachKindOfWeeklyRowLoopsItsAnimationOnTheRowsPlat
         cell->SetData(&row);
         EXPECT_EQ(cell->GetRowTimeline()->getPlayingName(), c.animation);
         EXPECT_EQ(cell->GetRankText(), c.rank);
-        uint8_t faintest = 255;
+        // Between the kind's colour at rest and 60 brighter in every channel, frame after frame.
+        bool rested = false;
+        int brightest = 0;
         for (int i = 0; i < 70; ++i) {
             Frames(1);
-            faintest = std::min<uint8_t>(faintest, plate->getOpacity());
             const cocos2d::Color3B colour = plate->getColor();
-            ASSERT_TRUE(colour == c.plate)
-                << "frame " << i << ": " << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+            const int lift[3] = {colour.r - c.plate.r, colour.g - c.plate.g, colour.b - c.plate.b};
+            for (int channel : lift)
+                ASSERT_TRUE(channel >= 0 && channel <= 60)
+                    << "frame " << i << ": " << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+            rested = rested || (lift[0] + lift[1] + lift[2] < 15);
+            brightest = std::max(brightest, lift[0] + lift[1] + lift[2]);
         }
-        EXPECT_LT(faintest, 200) << "the plate breathes";
+        EXPECT_TRUE(rested);
+        EXPECT_GT(brightest, 120) << "the plate brightens while the animation runs";
         EXPECT_TRUE(cell->GetRowTimeline()->isPlaying()) << "three rounds on, it still plays: it loops";
         EXPECT_EQ(cell->GetRowTimeline()->getPlayingName(), c.animation);
     }
